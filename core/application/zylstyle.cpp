@@ -1,0 +1,27 @@
+#include "core/application/zylstyle.h"
+
+#include <QStyleFactory>
+
+namespace {
+
+QStyle* plastiqueOrFusion()
+{
+    if (QStyle* plastique = QStyleFactory::create(QStringLiteral("plastique")))
+        return plastique;
+    return QStyleFactory::create(QStringLiteral("Fusion"));
+}
+
+} // namespace
+
+CZylStyle::CZylStyle()
+    : QProxyStyle(plastiqueOrFusion())
+{
+}
+
+void CZylStyle::drawPrimitive(PrimitiveElement a_element, QStyleOption const* a_option, QPainter* a_painter,
+                              QWidget const* a_widget) const
+{
+    if (a_element == QStyle::PE_PanelButtonTool)
+        return;
+    QProxyStyle::drawPrimitive(a_element, a_option, a_painter, a_widget);
+}
