@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace json {
+
+// A QVariant tree to compact JSON text. Null variants and types without a
+// JSON form (string lists, byte arrays, dates, ...) are written as null;
+// integers are written whole, 64-bit and unsigned ones included; map
+// members in the map's own (ascending) key order.
+class CWriter
+{
+public:
+    QString write(QVariant const& a_value);
+
+    nlohmann::ordered_json buildJson(QVariant const& a_value);
+    nlohmann::ordered_json buildJsonMap(QMap<QString, QVariant> const& a_map);
+    nlohmann::ordered_json buildJsonArray(QList<QVariant> const& a_list);
+};
+
+} // namespace json

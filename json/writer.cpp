@@ -1,0 +1,78 @@
+#include "include/weftline/json/writer.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QMetaType>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace json {
+
+namespace {
+
+std::string toUtf8(QString const& a_text)
+{
+    QByteArray const utf8 = a_text.toUtf8();
+    return std::string(utf8.constData(), std::size_t(utf8.size()));
+}
+
+} // namespace
+
+QString CWriter::write(QVariant const& a_value)
+{
+    // Non-ASCII characters are written as they are, not escaped; the text
+    // is Unicode either way.
+    std::string const text = buildJson(a_value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+nlohmann::ordered_json CWriter::buildJson(QVariant const& a_value)
+{
+    if (a_value.isNull())
+        return nullptr;
+    switch (a_value.userType()) {
+    case QMetaType::Bool:
+        return a_value.toBool();
+    case QMetaType::Int:
+        return a_value.toInt();
+    case QMetaType::UInt:
+        return a_value.toUInt();
+    case QMetaType::LongLong:
+        return static_cast<std::int64_t>(a_value.toLongLong());
+    case QMetaType::ULongLong:
+        return static_cast<std::uint64_t>(a_value.toULongLong());
+    case QMetaType::QChar:
+        return a_value.toChar().unicode();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return a_value.toDouble();
+    case QMetaType::QVariantMap:
+        return buildJsonMap(a_value.toMap());
+    case QMetaType::QVariantList:
+        return buildJsonArray(a_value.toList());
+    case QMetaType::QString:
+        return toUtf8(a_value.toString());
+    default:
+        return nullptr;
+    }
+}
+
+nlohmann::ordered_json CWriter::buildJsonMap(QMap<QString, QVariant> const& a_map)
+{
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (auto entry = a_map.constBegin(); entry != a_map.constEnd(); ++entry)
+        object.emplace(toUtf8(entry.key()), buildJson(entry.value()));
+    return object;
+}
+
+nlohmann::ordered_json CWriter::buildJsonArray(QList<QVariant> const& a_list)
+{
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (QVariant const& element : a_list)
+        array.push_back(buildJson(element));
+    return array;
+}
+
+} // namespace json

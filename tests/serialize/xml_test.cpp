@@ -1,0 +1,198 @@
+#include "include/weftline/serialize/xml.h"
+
+#include "include/weftline/serialize/variant.h"
+#include "tests/serialize/assertion.h"
+
+#include <QDomDocument>
+
+#include <gtest/gtest.h>
+
+using NSerialize::CNode;
+using NSerialize::CNodePtr;
+using NSerialize::fromXml;
+using NSerialize::toXml;
+
+namespace {
+
+QDomDocument parse(QString const& a_text)
+{
+    QDomDocument document;
+    QString error;
+    EXPECT_TRUE(document.setContent(a_text, &error)) << error.toStdString();
+    return document;
+}
+
+// Through text, as a caller stores a tree.
+CNodePtr throughText(CNodePtr const& a_root)
+{
+    return fromXml(parse(toXml(a_root).toString(-1)));
+}
+
+void expectSameTree(CNodePtr const& a_left, CNodePtr const& a_right)
+{
+    ASSERT_NE(a_left, nullptr);
+    ASSERT_NE(a_right, nullptr);
+    EXPECT_EQ(a_left->tag(), a_right->tag());
+    EXPECT_EQ(a_left->text(), a_right->text());
+    ASSERT_EQ(a_left->size(), a_right->size()) << a_left->tag().toStdString();
+    for (int index = 0; index < a_left->size(); ++index)
+        expectSameTree(a_left->at(index), a_right->at(index));
+}
+
+} // namespace
+
+TEST(SerializeXml, NullRootGivesEmptyDocument)
+{
+    QDomDocument const document = toXml(CNodePtr());
+    EXPECT_FALSE(document.hasChildNodes());
+}
+
+TEST(SerializeXml, EmptyDocumentReadsAsNodeWithoutTag)
+{
+    CNodePtr result = fromXml(QDomDocument());
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->tag().isEmpty());
+    EXPECT_EQ(result->size(), 0);
+}
+
+TEST(SerializeXml, DocumentWithoutElementFailsTheTagAssertion)
+{
+    QDomDocument document;
+    document.appendChild(document.createComment("only a comment"));
+    EXPECT_NE(failedAssertion([&document] { fromXml(document); }).find("\"!m_tag.isEmpty()\""), std::string::npos);
+}
+
+TEST(SerializeXml, ValueNodeIsElementWithOneTextChild)
+{
+    QDomDocument const document = toXml(std::make_shared<CNode>("S", "abc"));
+    EXPECT_EQ(document.toString(-1), "<S>abc</S>");
+    CNodePtr back = fromXml(document);
+    EXPECT_EQ(back->tag(), "S");
+    EXPECT_EQ(back->text(), "abc");
+    EXPECT_EQ(back->size(), 0);
+}
+
+TEST(SerializeXml, NoDeclarationAttributesOrNamespaces)
+{
+    auto root = std::make_shared<CNode>("I", "42");
+    QString const text = toXml(root).toString(-1);
+    EXPECT_EQ(text, "<I>42</I>");
+}
+
+TEST(SerializeXml, EmptyTextWithChildrenWritesNoTextChild)
+{
+    auto root = std::make_shared<CNode>("root", "");
+    root->append("a", "1");
+    root->append("b", "2");
+    QDomElement const element = toXml(root).documentElement();
+    ASSERT_EQ(element.childNodes().count(), 2);
+    EXPECT_TRUE(element.firstChild().isElement());
+    EXPECT_TRUE(element.lastChild().isElement());
+}
+
+TEST(SerializeXml, TextComesBeforeChildrenAndReadsBack)
+{
+    auto root = std::make_shared<CNode>("root", "body");
+    root->append("a", "1");
+    root->append("b", QString());
+    root->append("a", "3");
+    QDomElement const element = toXml(root).documentElement();
+    EXPECT_TRUE(element.firstChild().isText());
+    EXPECT_EQ(element.firstChild().toText().data(), "body");
+    expectSameTree(throughText(root), root);
+}
+
+TEST(SerializeXml, TextSplitAroundChildReadsAsOneText)
+{
+    CNodePtr back = fromXml(parse("<root>left<c>x</c>right</root>"));
+    EXPECT_EQ(back->text(), "leftright");
+    ASSERT_EQ(back->size(), 1);
+    EXPECT_EQ(back->at(0)->tag(), "c");
+    EXPECT_EQ(back->at(0)->text(), "x");
+}
+
+TEST(SerializeXml, CDataIsTextAndCommentsAreSkipped)
+{
+    CNodePtr back = fromXml(parse("<root><![CDATA[a<b]]><!--note-->c</root>"));
+    EXPECT_EQ(back->text(), "a<bc");
+    EXPECT_EQ(back->size(), 0);
+}
+
+TEST(SerializeXml, AttributesAreIgnored)
+{
+    CNodePtr back = fromXml(parse("<root id=\"7\"><S kind=\"x\">v</S></root>"));
+    EXPECT_TRUE(back->text().isNull());
+    ASSERT_EQ(back->size(), 1);
+    EXPECT_EQ(back->at(0)->text(), "v");
+}
+
+TEST(SerializeXml, ElementWithoutContentReadsNullText)
+{
+    CNodePtr back = fromXml(parse("<root><B/></root>"));
+    ASSERT_EQ(back->size(), 1);
+    EXPECT_TRUE(back->at(0)->text().isNull());
+    EXPECT_EQ(NSerialize::toVariant(back->at(0)), QVariant(false));
+}
+
+TEST(SerializeXml, FalseBoolIsWrittenWithoutContent)
+{
+    auto root = std::make_shared<CNode>("P");
+    root->append(NSerialize::fromVariant(false));
+    EXPECT_EQ(toXml(root).toString(-1), "<P><B/></P>");
+    EXPECT_EQ(NSerialize::toVariantList(throughText(root)), QList<QVariant>({false}));
+}
+
+// Mended: the Part reads an empty string value back as null.
+TEST(SerializeXml, EmptyStringValueSurvivesTextRoundTrip)
+{
+    auto root = std::make_shared<CNode>("P");
+    root->append(NSerialize::fromVariant(QString("")));
+    CNodePtr back = throughText(root);
+    ASSERT_EQ(back->size(), 1);
+    EXPECT_FALSE(back->at(0)->text().isNull());
+    EXPECT_EQ(NSerialize::toVariantList(back), QList<QVariant>({QString("")}));
+}
+
+TEST(SerializeXml, NullStringValueStaysNull)
+{
+    auto root = std::make_shared<CNode>("P");
+    root->append(std::make_shared<CNode>("S"));
+    EXPECT_EQ(toXml(root).toString(-1), "<P><S/></P>");
+    EXPECT_TRUE(NSerialize::toVariantList(throughText(root)).isEmpty());
+}
+
+TEST(SerializeXml, CyrillicTextSurvivesUtf8Bytes)
+{
+    auto root = std::make_shared<CNode>("S", QString::fromUtf8("Привет, мир"));
+    QByteArray const bytes = toXml(root).toByteArray(1);
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(bytes));
+    EXPECT_EQ(fromXml(document)->text(), QString::fromUtf8("Привет, мир"));
+}
+
+TEST(SerializeXml, IndentedTextReadsTheSameTree)
+{
+    auto root = std::make_shared<CNode>("root");
+    auto set = root->append(std::make_shared<CNode>("PC"));
+    auto property = set->append(std::make_shared<CNode>("P"));
+    property->append("I", "5");
+    property->append("N", "k");
+    set->append("name", "a");
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(toXml(root).toByteArray(2)));
+    expectSameTree(fromXml(document), root);
+}
+
+TEST(SerializeXml, EqualTextsShareOneStringAfterLoad)
+{
+    CNodePtr back = fromXml(parse("<r><S>same</S><S>same</S></r>"));
+    ASSERT_EQ(back->size(), 2);
+    EXPECT_EQ(back->at(0)->text().constData(), back->at(1)->text().constData());
+    EXPECT_EQ(back->at(0)->tag().constData(), back->at(1)->tag().constData());
+}
+
+TEST(SerializeXml, LoadedChildVectorsAreExact)
+{
+    CNodePtr back = fromXml(parse("<r><a/><b/><c/></r>"));
+    EXPECT_EQ(back->capacity(), 3);
+}
