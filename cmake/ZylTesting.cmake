@@ -6,16 +6,12 @@ find_package(GTest REQUIRED)
 
 set(ZYL_TEST_ENVIRONMENT
     "LANG=C.UTF-8"
-    "QT_QPA_PLATFORM=offscreen"
-    # Qt keeps some process-lifetime allocations (plug-in caches, fonts);
-    # leak reports on them would drown the ones that matter.
-    "ASAN_OPTIONS=detect_leaks=0"
-    "UBSAN_OPTIONS=print_stacktrace=1")
+    "QT_QPA_PLATFORM=offscreen")
 
 function(zyl_add_test name)
   cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest zyl_sanitizer_options)
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE zyl_test_main)
   endif()
