@@ -1,0 +1,28 @@
+#include "textconvertor/html_reader.h"
+
+#include "textconvertor/document_reader.h"
+
+namespace textconvertor {
+
+template <>
+text::Internal convert<text::Internal, text::Html>(text::Html const& a_source, CSmileConvertor const* a_smiles)
+{
+    ParseHtml reader(a_source.value, a_smiles);
+    reader.parse();
+    return text::Internal { reader.result() };
+}
+
+ParseHtml::ParseHtml(QString const& a_html, CSmileConvertor const* a_smiles)
+    : m_smiles(a_smiles)
+{
+    m_document.setHtml(a_html);
+}
+
+void ParseHtml::parse()
+{
+    ParseQTextDocument reader(m_smiles, &m_document, true);
+    reader.parse();
+    m_result = reader.result();
+}
+
+} // namespace textconvertor
