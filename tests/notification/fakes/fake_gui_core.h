@@ -1,0 +1,44 @@
+#pragma once
+
+#include "include/weftline/notification/inotification_center.h"
+#include "include/weftline/sequence/notification_interfaces.h"
+#include "include/weftline/smartobject/smartobject.h"
+#include "include/zyl/iguicore.h"
+#include "include/zyl/izylapplication.h"
+
+#include <vector>
+
+// The GUI core as the notifications meet it: records every warning pop-up,
+// and as the notification handler shows caption and message, as the real
+// one does.
+class CFakeGuiCore : public CSmartObjectEx<ISmartObject>, public IGuiCore, public INotificationHandler
+{
+public:
+    struct Popup
+    {
+        QString title;
+        QString text;
+        ENotificationPhase phase;
+    };
+
+    void popupWarning(QString const& a_title, QString const& a_text) override;
+    void handleNotification(INotification const* a_notification, ENotificationPhase a_phase) override;
+
+    // The pop-ups since the last call, oldest first.
+    std::vector<Popup> takePopups();
+
+private:
+    std::vector<Popup> m_popups;
+    ENotificationPhase m_phase = EventLoopPhase;
+};
+
+class CFakeZylApplication : public CSmartObjectEx<ISmartObject>, public IZylApplication
+{
+public:
+    explicit CFakeZylApplication(Ptr<IGuiCore> const& a_guiCore);
+
+    Ptr<IGuiCore> guiCore() const override;
+
+private:
+    Ptr<IGuiCore> m_guiCore;
+};

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "include/weftline/logger/object_with_logger.h"
+#include "include/weftline/smartobject/smartobject.h"
+#include "include/zyl/iaccountmanager.h"
+#include "include/zyl/iguicore.h"
+#include "include/zyl/iimagepathresolver.h"
+#include "include/zyl/imessagepool.h"
+#include "include/zyl/ipluginmanager.h"
+#include "include/zyl/izylaccount.h"
+#include "include/zyl/izylapplication.h"
+#include "include/zyl/izylcore.h"
+
+#include <string>
+#include <vector>
+
+// The smallest world a plug-in lives in: application <- core <- plug-in
+// manager, with the services the core hands out set by the test.
+
+class CFakeGuiCore : public CSmartObjectEx<ISmartObject>, public virtual IGuiCore
+{
+public:
+    void popupWarning(QString const&, QString const&) override {}
+};
+
+class CFakeApplication : public CSmartObjectEx<ISmartObject>, public virtual IZylApplication
+{
+public:
+    Ptr<IGuiCore> guiCore() const override { return gui; }
+
+    Ptr<IGuiCore> gui;
+};
+
+class CFakeZylAccount : public CSmartObjectEx<ISmartObject>, public virtual IZylAccount
+{
+public:
+    QString id() const override { return QStringLiteral("zyl://me"); }
+    QString storagePath() const override { return QString(); }
+};
+
+class CFakeAccountManager : public CSmartObjectEx<ISmartObject>, public virtual IAccountManager
+{
+public:
+    Ptr<IZylAccount> activeZylAccount() override { return active; }
+
+    Ptr<IZylAccount> active;
+};
+
+class CFakeMessagePool : public CSmartObjectEx<ISmartObject>, public virtual IMessagePool
+{};
+
+class CFakeCore : public CSmartObjectEx<IZylApplication>, public virtual IZylCore
+{
+public:
+    explicit CFakeCore(Ptr<IZylApplication> const& a_application = Ptr<IZylApplication>())
+        : CSmartObjectEx<IZylApplication>(a_application)
+    {}
+    Ptr<IZylApplication> application() override { return check_cast<IZylApplication>(parent()); }
+    Ptr<IAccountManager> accountManager() override { return accounts; }
+    Ptr<IMessagePool> messagePool() override { return pool; }
+    Ptr<IPluginManager> pluginManager() override { return nullptr; }
+    Ptr<IImagePathResolver const> imagePathResolver() const override { return nullptr; }
+    QString zylStoragePath() const override { return QString(); }
+
+    Ptr<IAccountManager> accounts;
+    Ptr<IMessagePool> pool;
+};
+
+class CFakePluginManager : public CSmartObjectEx<IZylCore>, public virtual IPluginManager, public CopyLogger
+{
+public:
+    explicit CFakePluginManager(Ptr<IZylCore> const& a_core);
+
+    Ptr<IZylCore> core() override { return check_cast<IZylCore>(parent()); }
+
+    Ptr<IIterator<IPlugin>> pluginsIterator() override;
+    QListIterator<Ptr<IPlugin>> externalPluginsIterator() override;
+    bool addPlugin(Ptr<IPlugin> const&) override { return false; }
+    bool preparePlugins() override { return false; }
+    void loadPlugins() override {}
+    void loadExternalPlugins() override {}
+    bool registerPlugin(Ptr<IPlugin> const&) override { return false; }
+    Ptr<IPlugin> _plugin(QString const&) const override { return nullptr; }
+    Ptr<IPlugin> requiredPlugin(QString const&) const override { return nullptr; }
+    bool unregisterPlugin(Ptr<IPlugin> const&) override { return false; }
+    int protocolCount() override { return 0; }
+    IProtocol* protocolByIndex(int) override { return nullptr; }
+    IProtocol* protocolBySign(QString const&) override { return nullptr; }
+    bool canClose() override { return true; }
+    Ptr<IZylServerPlugin> zylServer() override;
+    Ptr<IHistoryPlugin> history() override;
+    Ptr<ISettingsPlugin> settings() override;
+    Ptr<ISecretPlugin> secret() override;
+    Ptr<IAccountsPlugin> accounts() override;
+    Network normalizeNetwork(QString const&) const override { return Network(); }
+    Protocol normalizeProtocol(QString const&) const override { return Protocol(); }
+    QString normalizeAccountUin(QString const&, Protocol const&) const override { return QString(); }
+    QString normalizeAccountUin(QString const&, IProtocol*) const override { return QString(); }
+    QString normalizeAccountUin(QString const&, Network const&) const override { return QString(); }
+    Protocol defaultProtocol(QString const&, Network const&) const override { return Protocol(); }
+    Network networkForProtocol(Protocol const&) const override { return Network(); }
+
+private:
+    QList<Ptr<IPlugin>> m_external;
+};
+
+// Records the name of every object released while a test watches.
+std::vector<std::string>& releaseLog();
+extern bool g_watchReleases;
+
+template <class Base>
+class CRecorded : public Base
+{
+public:
+    template <class... Args>
+    explicit CRecorded(char const* a_name, Args&&... a_args)
+        : Base(std::forward<Args>(a_args)...)
+        , m_name(a_name)
+    {}
+    void release() const override
+    {
+        if (g_watchReleases)
+            releaseLog().push_back(m_name);
+        Base::release();
+    }
+
+private:
+    char const* m_name;
+};

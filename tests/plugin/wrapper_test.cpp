@@ -1,0 +1,69 @@
+#include "include/weftline/logger/log.h"
+#include "include/weftline/plugin/cobjectwrapper.h"
+#include "include/weftline/plugin/cplugin.h"
+#include "tests/application/fakes/test_application.h"
+#include "tests/plugin/fakes/services.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(WrapperPtrTest, TakesApplicationAndGuiCoreFromTheCore)
+{
+    auto application = _new_ptr(new CFakeApplication);
+    auto core = _new_ptr(new CFakeCore(application));
+    CWrapperPtr const early(core);
+    EXPECT_EQ(application, early.application());
+    EXPECT_EQ(core, early.core());
+    EXPECT_FALSE(early.guiCore());
+
+    application->gui = _new_ptr(new CFakeGuiCore);
+    EXPECT_FALSE(early.guiCore());
+    EXPECT_EQ(application->gui, CWrapperPtr(core).guiCore());
+}
+
+TEST(WrapperPtrTest, CoreWithoutApplicationOrNoCoreIsRefused)
+{
+    struct Case
+    {
+        Ptr<IZylCore> core;
+        char const* assertion;
+    };
+    Case const cases[] = {
+        { _new_ptr(new CFakeCore), "assert \"can't cast object in check cast\"" },
+        { Ptr<IZylCore>(), "assert \"a_core\"" },
+    };
+    for (Case const& c : cases) {
+        try {
+            CWrapperPtr const wrapper(c.core);
+            ADD_FAILURE() << "built without an application";
+        } catch (std::runtime_error* error) {
+            EXPECT_EQ(0, std::string(error->what()).rfind(c.assertion, 0)) << error->what();
+            delete error;
+        }
+    }
+}
+
+TEST(ObjectWrapperTest, ReleasesTheObjectFirstAndTheApplicationLast)
+{
+    Ptr<IZylApplication> application = _new_ptr(new CRecorded<CFakeApplication>("application"));
+    Ptr<IZylCore> core = _new_ptr(new CRecorded<CFakeCore>("core", application));
+    auto manager = _new_ptr(new CFakePluginManager(core));
+    Ptr<IPlugin> plugin = _new_ptr(new CRecorded<CPlugin>("plugin", manager));
+    dynamic_cast<CFakeApplication*>(application.get())->gui = _new_ptr(new CRecorded<CFakeGuiCore>("gui"));
+
+    {
+        CObjectWrapper<IPlugin> const wrapper(plugin);
+        EXPECT_EQ(plugin, wrapper.wrappedObject());
+        EXPECT_EQ(core, wrapper.core());
+        releaseLog().clear();
+        g_watchReleases = true;
+    }
+    g_watchReleases = false;
+    EXPECT_EQ((std::vector<std::string> { "plugin", "gui", "core", "application" }), releaseLog());
+    processPostedEvents();
+}
+
+} // namespace

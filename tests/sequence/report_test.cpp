@@ -1,0 +1,54 @@
+#include "include/weftline/logger/levels.h"
+#include "include/weftline/sequence/check_exception.h"
+#include "include/weftline/sequence/deferred_result.h"
+#include "include/weftline/sequence/report.h"
+#include "tests/application/fakes/recording_sink.h"
+#include "tests/application/fakes/test_application.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// show_notification raises every failure into the dispatch, which sends
+// notifications on to the notification centre and shows the rest as critical
+// errors: a failure that is a notification is shown, not dropped.
+TEST(ShowNotification, RaisesFailuresIntoTheDispatch)
+{
+    struct Case
+    {
+        char const* name;
+        std::exception const* error;
+        char const* kind;
+    };
+    std::vector<Case> const cases = {
+        { "check exception", new CCheckException(QStringLiteral("shown")), "notification" },
+        { "logic error", new std::logic_error("logic"), "notification" },
+        { "runtime error", new std::runtime_error("crash"), "runtime error" },
+        { "empty", nullptr, "unknown" },
+    };
+    for (Case const& item : cases) {
+        SCOPED_TRACE(item.name);
+        CTestApplication::instance()->takeReports();
+        sequence::exception const failure(item.error);
+        sequence::makeException<int>(failure).add_exception_callback(&sequence::show_notification);
+        processPostedEvents();
+        auto const reports = CTestApplication::instance()->takeReports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports.front().kind, item.kind);
+        EXPECT_EQ(reports.front().exception.get(), item.error);
+    }
+}
+
+TEST(UnhandledException, WritesOneCriticalRecord)
+{
+    logRecords().take();
+    sequence::unhadled_exception();
+    auto const records = logRecords().take();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.front().level, mlog::LL_CRITICAL);
+    EXPECT_EQ(records.front().message, L"Необработанное исключение в sequence");
+}
+
+} // namespace
