@@ -1,0 +1,206 @@
+#include "core/kernel/builtinplugins.h"
+#include "core/kernel/pluginmanager.h"
+
+#include "include/weftline/logger/log.h"
+#include "include/weftline/reference/check_cast.h"
+#include "include/weftline/sequence/exception.h"
+#include "include/weftline/sequence/logic_error.h"
+#include "include/zyl/iaccountsplugin.h"
+#include "include/zyl/iimagepathresolver.h"
+#include "include/zyl/ipluginfactory.h"
+#include "include/zyl/iprotocol.h"
+#include "include/zyl/iprotocolplugin.h"
+#include "include/zyl/isecretplugin.h"
+#include "include/zyl/izylcore.h"
+#include "include/zyl/izylserverplugin.h"
+#include "include/zyl/settings/isettingsplugin.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QPluginLoader>
+
+#include <stdexcept>
+#include <string>
+
+namespace NKernel {
+
+namespace {
+
+constexpr int kMaxInitPasses = 12;
+
+// The answers of a plug-in's staged init(int).
+enum InitAnswer
+{
+    InitDone = 0,
+    InitFailed = 1,
+    InitLater = 2,
+};
+
+wchar_t const kInitCycle[] = L"plugin init cycle";
+
+} // namespace
+
+void CPluginManager::loadPlugins()
+{
+    Ptr<IZylCore> const core = _core();
+
+    m_settings = gCreateSettingsPlugin(core);
+    ZYL_ASSERT(m_settings && m_settings->init());
+    ZYL_ASSERT(addPlugin(m_settings));
+
+    Ptr<ISecretPlugin> const secret = gCreateSecretPlugin(core);
+    ZYL_ASSERT(secret && secret->init());
+    ZYL_ASSERT(addPlugin(secret));
+    m_secret = secret;
+
+    m_account = gCreateAccountsPlugin(core);
+    ZYL_ASSERT(m_account && m_account->init());
+
+    m_zylServer = gCreateZylServerPlugin(core);
+    ZYL_ASSERT(m_zylServer && m_zylServer->init());
+    ZYL_ASSERT(addPlugin(m_zylServer));
+
+    // Made before the service plug-in, registered after it.
+    ZYL_ASSERT(addPlugin(m_account));
+
+    check_cast<IStaticPluginLoader*>(core.get())->loadStaticPlugins();
+}
+
+bool CPluginManager::addPlugin(Ptr<IPlugin> const& a_plugin)
+{
+    ZYL_ASSERT(a_plugin);
+    QString const name = pluginName(a_plugin);
+    if (name.isEmpty() || m_plugins.contains(name))
+        return false;
+    m_plugins.insert(name, a_plugin);
+    m_initStages.insert(a_plugin, 0);
+    return true;
+}
+
+bool CPluginManager::preparePlugins()
+{
+    LOG_INFO << L"[begin] " << kInitCycle;
+    try {
+        for (int pass = 0; pass < kMaxInitPasses; ++pass) {
+            if (m_initStages.isEmpty()) {
+                LOG_INFO << L"[end] " << kInitCycle;
+                return true;
+            }
+            initPluginStep();
+        }
+        throw new std::logic_error("init stages is too big");
+    } catch (std::exception const* a_error) {
+        LOG_ERROR << L"[end] " << kInitCycle << L" with error: " << a_error->what();
+        throw;
+    } catch (sequence::exception const& a_error) {
+        LOG_ERROR << L"[end] " << kInitCycle << L" with error: " << sequence::info(a_error).toStdWString();
+        throw;
+    } catch (...) {
+        LOG_ERROR << L"[end] " << kInitCycle << L" with unknown error";
+        throw;
+    }
+}
+
+void CPluginManager::initPluginStep()
+{
+    QList<Ptr<IPlugin>> const snapshot = m_initStages.keys();
+    for (Ptr<IPlugin> const& plugin : snapshot) {
+        std::wstring const name = pluginName(plugin).toStdWString();
+        int const stage = m_initStages.value(plugin, 0);
+        LOG_INFO << L"call plugin " << name << L" init with stage " << stage;
+        switch (plugin->init(stage)) {
+        case InitDone:
+            LOG_INFO << L"plugin " << name << L" init complete";
+            m_initStages.remove(plugin);
+            break;
+        case InitLater:
+            LOG_INFO << L"plugin " << name << L" must init later";
+            m_initStages.insert(plugin, stage + 1);
+            break;
+        case InitFailed:
+            LOG_ERROR << L"plugin " << name << L" init failed";
+            m_initStages.remove(plugin);
+            m_plugins.remove(pluginName(plugin));
+            break;
+        default:
+            ZYL_ASSERT_FAIL("no case assert");
+        }
+    }
+}
+
+void CPluginManager::loadExternalPlugins()
+{
+    LOG_INFO << L"Загружаем внешнии плагины";
+    Ptr<IImagePathResolver const> const resolver = _core()->imagePathResolver();
+    ZYL_ASSERT(resolver);
+    QDir const folder(resolver->protocolPluginPath());
+    LOG_TRACE << L"Считываем библиотеки из директории " << folder.path().toStdWString();
+    for (QFileInfo const& file : folder.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        QString const path = file.absoluteFilePath();
+        if (!QLibrary::isLibrary(path))
+            continue;
+        QPluginLoader loader(path);
+        loader.setLoadHints(QLibrary::ExportExternalSymbolsHint);
+        LOG_DEBUG << L"Загружаем библиотеку " << loader.fileName().toStdWString();
+        loader.load();
+        QObject* const root = loader.instance();
+        if (root && tryLoadExternPlugin(root, path)) {
+            // The loader goes, the library stays for the life of the process.
+            LOG_INFO << L"Plugins from library " << path.toStdWString() << L" loaded";
+            continue;
+        }
+        loader.unload();
+        LOG_WARN << L"Не удалось загрузить библиотеку " << loader.fileName().toStdWString() << L":"
+                 << loader.errorString().toStdWString();
+    }
+}
+
+bool CPluginManager::tryLoadExternPlugin(QObject* a_root, QString const& a_path)
+{
+    LOG_TRACE << L"Пытаемся привести динамическую библиотеку к интерфейсу протокольного плагина";
+    if (auto* protocolPlugin = static_cast<IProtocolPlugin*>(a_root->qt_metacast(ZYL_PROTOCOL_PLUGIN_IID))) {
+        registerProtocolPlugin(protocolPlugin);
+        return true;
+    }
+    LOG_TRACE << L"Пытаемся привести динамическую библиотеку к интерфейсу внешнего плагина";
+    auto* factory = dynamic_cast<IPluginFactory*>(a_root);
+    if (!factory)
+        return false;
+    LOG_INFO << L"Load external plugin library " << a_path.toStdWString();
+    for (Ptr<IPlugin> const& plugin : factory->create(_core())) {
+        if (!plugin)
+            continue;
+        std::wstring const name = pluginName(plugin).toStdWString();
+        // A plug-in that could not initialise is left out: it would be
+        // staged and used half made.
+        if (!plugin->init()) {
+            LOG_ERROR << L"Init dynamic plugin " << name << L" from library " << a_path.toStdWString() << L" failed";
+            continue;
+        }
+        LOG_INFO << L"Try load and init plugin " << name;
+        addPlugin(plugin);
+        m_externalPlugins.append(plugin);
+    }
+    return true;
+}
+
+void CPluginManager::registerProtocolPlugin(IProtocolPlugin* a_plugin)
+{
+    LOG_DEBUG << L"Инициализируем плагин протокола " << a_plugin->network().text().toStdWString();
+    Ptr<IImagePathResolver const> const resolver = _core()->imagePathResolver();
+    a_plugin->init(resolver ? resolver->guiPixmapPath() : QString());
+    m_networkPlugins.insert(a_plugin->network(), a_plugin);
+    for (int index = 0; index < a_plugin->protocolCount(); ++index) {
+        IProtocol* const protocol = a_plugin->protocolByIndex(index);
+        if (!protocol) {
+            LOG_ERROR << L"protocol plugin " << a_plugin->network().text().toStdWString() << L" gave no protocol at "
+                      << index;
+            continue;
+        }
+        LOG_TRACE << L"Загружем протокол " << protocol->name().toStdWString();
+        registerProtocol(protocol);
+    }
+}
+
+} // namespace NKernel

@@ -1,0 +1,155 @@
+#include "include/weftline/sequence/check_exception.h"
+#include "tests/paths/fakes/fake_talkers.h"
+#include "tests/paths/fakes/resolver_fixture.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+class AvatarTest : public ResolverTest
+{
+protected:
+    QString avatarsFolder() const { return m_home.zylPath() + "avatars"; }
+    QString defaultAvatar() const { return m_prefix + "share/zyl/images/avatar1.png"; }
+
+    void writePicture(QString const& a_path)
+    {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(a_path, "PNG"));
+    }
+
+    // A regular file where the per-user avatar folder must go.
+    void blockAvatarsFolder()
+    {
+        QDir().mkpath(m_home.zylPath());
+        QFile blocker(avatarsFolder());
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+
+    Ptr<CImagePathResolver> m_resolver = makeResolver();
+};
+
+// The message of the check error a call throws; empty when it throws none.
+template <class F> QString checkErrorOf(F&& a_call)
+{
+    try {
+        a_call();
+    } catch (CCheckException* a_error) {
+        std::unique_ptr<CCheckException> owned(a_error);
+        return owned->message();
+    }
+    return QString();
+}
+
+TEST_F(AvatarTest, EmptyNameIsTheDefaultAvatarAndTouchesNothing)
+{
+    EXPECT_EQ(defaultAvatar(), m_resolver->avatar(QString(), true));
+    EXPECT_EQ(defaultAvatar(), m_resolver->avatar(QString(), false));
+    EXPECT_FALSE(QDir(avatarsFolder()).exists());
+}
+
+TEST_F(AvatarTest, CheckedNameWithoutPictureStaysDefaultUntilForgotten)
+{
+    QString const path = avatarsFolder() + "/pic";
+    EXPECT_EQ(defaultAvatar(), m_resolver->avatar("pic", true));
+    EXPECT_TRUE(QDir(avatarsFolder()).exists());
+
+    writePicture(path);
+    EXPECT_EQ(defaultAvatar(), m_resolver->avatar("pic", true)) << "the cached answer is used";
+    m_resolver->resetAvatar("pic");
+    EXPECT_EQ(path, m_resolver->avatar("pic", true));
+
+    QFile::remove(path);
+    EXPECT_EQ(path, m_resolver->avatar("pic", true)) << "no second image test";
+}
+
+TEST_F(AvatarTest, UncheckedNameIsThePlainPathAndReplacesTheCachedAnswer)
+{
+    EXPECT_EQ(defaultAvatar(), m_resolver->avatar("pic", true));
+    EXPECT_EQ(avatarsFolder() + "/pic", m_resolver->avatar("pic", false));
+    EXPECT_EQ(avatarsFolder() + "/pic", m_resolver->avatar("pic", true));
+}
+
+TEST_F(AvatarTest, NamesStayInsideTheAvatarFolder)
+{
+    struct Case
+    {
+        QString name;
+        QString expected;
+    };
+    Case const cases[] = {
+        { "a?b*c:d", avatarsFolder() + "/a?b*c:d" },
+        { "../../etc/passwd", avatarsFolder() + "/.._.._etc_passwd" },
+        { "a\\b", avatarsFolder() + "/a_b" },
+        { "..", defaultAvatar() },
+        { ".", defaultAvatar() },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(c.expected, m_resolver->avatar(c.name, false));
+    }
+}
+
+TEST_F(AvatarTest, TalkerAvatarsLieInTheFolderOfTheirAccount)
+{
+    Ptr<IAccount> const account = _new_ptr<IAccount>(new CFakeAccount("icq://1*2", "1*2"));
+    Ptr<ITalker> const contact = _new_ptr<ITalker>(new CFakeContact("a/b?c\\d:e", account));
+    QString const folder = avatarsFolder() + "/icq:__1_2";
+
+    EXPECT_EQ(folder + "/a_b_c_d:e", m_resolver->avatarPath(contact));
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(folder + "/1_2", m_resolver->avatarPath(account));
+}
+
+TEST_F(AvatarTest, DotNamesFromTheNetworkCannotNameAFolder)
+{
+    Ptr<IAccount> const account = _new_ptr<IAccount>(new CFakeAccount("..", "."));
+    EXPECT_EQ(avatarsFolder() + "/__/_", m_resolver->avatarPath(account));
+    Ptr<ITalker> const contact = _new_ptr<ITalker>(new CFakeContact("..", account));
+    EXPECT_EQ(avatarsFolder() + "/__/__", m_resolver->avatarPath(contact));
+}
+
+TEST_F(AvatarTest, TalkersOfOtherKindsFailTheirAssertion)
+{
+    struct Case
+    {
+        Ptr<ITalker> talker;
+        char const* assertion;
+    };
+    Case const cases[] = {
+        { _new_ptr<ITalker>(new CFakeContact("1", Ptr<IAccount>())), "assert \"account\"" },
+        { _new_ptr<ITalker>(new CFakeTalker), "assert \"can't cast object in check cast\"" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.assertion);
+        try {
+            m_resolver->avatarPath(c.talker);
+            ADD_FAILURE() << "no assertion";
+        } catch (std::runtime_error const* a_error) {
+            std::unique_ptr<std::runtime_error const> owned(a_error);
+            EXPECT_EQ(0u, std::string(owned->what()).find(c.assertion)) << owned->what();
+        }
+    }
+}
+
+TEST_F(AvatarTest, FolderThatCannotBeMadeRaisesTheCheckErrorAndKeepsTheCache)
+{
+    EXPECT_EQ(defaultAvatar(), m_resolver->avatar("pic", true));
+    QDir(avatarsFolder()).removeRecursively();
+    blockAvatarsFolder();
+
+    EXPECT_EQ(
+        "Невозможно создать директорию " + avatarsFolder(), checkErrorOf([&] { m_resolver->avatar("other", true); }));
+    EXPECT_EQ(defaultAvatar(), m_resolver->avatar("pic", true)) << "the earlier entry stays";
+
+    Ptr<IAccount> const account = _new_ptr<IAccount>(new CFakeAccount("icq://1", "1"));
+    EXPECT_EQ("Невозможно создать директорию " + avatarsFolder() + "/icq:__1",
+        checkErrorOf([&] { m_resolver->avatarPath(account); }));
+}
+
+} // namespace

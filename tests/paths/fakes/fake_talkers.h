@@ -1,0 +1,48 @@
+#pragma once
+
+#include "include/weftline/smartobject/smartobject.h"
+#include "include/zyl/iaccount.h"
+#include "include/zyl/icontact.h"
+
+// A protocol account with a fixed id and uin.
+class CFakeAccount : public CSmartObjectEx<ISmartObject>, public virtual IAccount
+{
+public:
+    CFakeAccount(QString a_id, QString a_uin)
+        : m_id(std::move(a_id))
+        , m_uin(std::move(a_uin))
+    {
+    }
+    QString id() const override { return m_id; }
+    QString uin() const override { return m_uin; }
+
+private:
+    QString m_id;
+    QString m_uin;
+};
+
+// A protocol contact of an account, or of none.
+class CFakeContact : public CSmartObjectEx<ISmartObject>, public virtual IContact
+{
+public:
+    CFakeContact(QString a_uin, Ptr<IAccount> a_account)
+        : m_uin(std::move(a_uin))
+        , m_account(std::move(a_account))
+    {
+    }
+    QString id() const override { return m_uin; }
+    QString uin() const override { return m_uin; }
+    Ptr<IAccount> account() const override { return m_account; }
+
+private:
+    QString m_uin;
+    Ptr<IAccount> m_account;
+};
+
+// A talker that is neither an account nor a contact.
+class CFakeTalker : public CSmartObjectEx<ISmartObject>, public virtual ITalker
+{
+public:
+    QString id() const override { return QStringLiteral("talker"); }
+    QString uin() const override { return QStringLiteral("1"); }
+};
