@@ -1,0 +1,28 @@
+#pragma once
+
+#include "settings/widgets/rangedbinding.h"
+
+#include <QSpinBox>
+
+// A spin box on an int setting within [minimum, maximum]; values outside are
+// neither shown nor written.
+class SettingSpinBox : public QSpinBox, public TRangedBinding<SettingSpinBox>
+{
+    Q_OBJECT
+    friend class TSettingBinding<SettingSpinBox, int>;
+
+public:
+    explicit SettingSpinBox(QWidget* a_parent = nullptr);
+    SettingSpinBox(Ptr<ISettingsPlugin> const& a_settings, QString const& a_key, QString const& a_group, int a_minimum,
+        int a_maximum, QWidget* a_parent = nullptr, bool a_shared = false);
+
+    void init(Ptr<ISettingsPlugin> const& a_settings, QString const& a_key, QString const& a_group, int a_minimum,
+        int a_maximum, bool a_shared = false);
+
+public slots:
+    void onSettingUpdated();
+    void onValueChanged(int a_value);
+
+private:
+    void connectChange();
+};

@@ -1,0 +1,406 @@
+#include "include/weftline/logger/levels.h"
+#include "include/zyl/settings/settingsstore.h"
+#include "settings/filesettingcontroller.h"
+#include "settings/zylservercontroller.h"
+#include "tests/application/fakes/recording_sink.h"
+#include "tests/settings/fakes/fakezylserver.h"
+#include "tests/settings/fakes/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace NSettings;
+
+int const kSave = 40;
+int const kServiceSave = 60;
+int const kRetry = 20;
+
+// Counts the writes of the file.
+class CCountingFileController : public CFileSettingController
+{
+public:
+    using CFileSettingController::CFileSettingController;
+
+    int saves = 0;
+    QList<qint64> saveTimes;
+    QElapsedTimer clock;
+
+protected:
+    sequence::deferred_result<void> save() override
+    {
+        ++saves;
+        saveTimes.append(clock.isValid() ? clock.elapsed() : 0);
+        return CFileSettingController::save();
+    }
+};
+
+int fileMode(QString const& a_path)
+{
+    struct stat info
+    {
+    };
+    EXPECT_EQ(::stat(QFile::encodeName(a_path).constData(), &info), 0);
+    return int(info.st_mode & 0777);
+}
+
+void settle(int a_ms = 10)
+{
+    QTest::qWait(a_ms);
+}
+
+QString document(int a_version, bool a_serverModify, QString const& a_groups)
+{
+    QString attributes;
+    if (a_version >= 0)
+        attributes += QStringLiteral(" version=\"%1\"").arg(a_version);
+    if (a_serverModify)
+        attributes += QStringLiteral(" server-modify=\"true\"");
+    return QStringLiteral("<settings%1>%2</settings>").arg(attributes, a_groups);
+}
+
+QString group(QString const& a_name, QString const& a_key, int a_value)
+{
+    return QStringLiteral("<group name=\"%1\"><setting><name>%2</name><value><int>%3</int></value></setting></group>")
+        .arg(a_name, a_key)
+        .arg(a_value);
+}
+
+class ControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        m_path = m_folder.filePath(QStringLiteral("setting.xml"));
+        m_store = std::make_shared<CSettingsStore>();
+        m_file = std::make_shared<CCountingFileController>(m_path, m_store);
+        m_file->setIntervals(kSave, kRetry);
+        m_server = _new_ptr(new CFakeZylServer());
+        m_account = _new_ptr(new CFakeZylAccount(m_folder.path() + '/'));
+    }
+
+    void makeService()
+    {
+        m_service
+            = std::make_shared<CZylServerController>(QStringLiteral("settings"), m_store, m_file, m_server, m_account);
+        m_service->setIntervals(kServiceSave, kRetry);
+    }
+
+    void writeFile(QString const& a_text)
+    {
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(a_text.toUtf8());
+    }
+
+    QDomElement fileRoot()
+    {
+        QFile file(m_path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QDomDocument parsed;
+        parsed.setContent(file.readAll());
+        return parsed.documentElement();
+    }
+
+    void begin()
+    {
+        m_file->begin();
+        if (m_service)
+            m_service->begin();
+        settle();
+    }
+
+    void change(QString const& a_key, QVariant const& a_value)
+    {
+        ASSERT_TRUE(m_store->set(a_key, QStringLiteral("g"), a_value));
+        m_file->modify(false);
+        if (m_service)
+            m_service->modify();
+    }
+
+    QTemporaryDir m_folder;
+    QString m_path;
+    SettingsStorePtr m_store;
+    std::shared_ptr<CCountingFileController> m_file;
+    std::shared_ptr<CZylServerController> m_service;
+    Ptr<CFakeZylServer> m_server;
+    Ptr<CFakeZylAccount> m_account;
+};
+
+TEST_F(ControllerTest, MissingFileLoadsAndChangesAreWrittenOwnerOnly)
+{
+    begin();
+    EXPECT_EQ(m_file->saves, 0) << "nothing is written while nothing changed";
+    change("k", 1);
+    change("k", 2);
+    settle(kSave * 3);
+    EXPECT_EQ(m_file->saves, 1) << "changes are coalesced";
+    EXPECT_EQ(fileMode(m_path), 0600);
+    EXPECT_EQ(fileRoot().attributes().count(), 0) << "no version is known";
+    EXPECT_EQ(fileRoot().firstChildElement("group").attribute("name"), "g");
+}
+
+TEST_F(ControllerTest, ReplacedFileBecomesOwnerOnly)
+{
+    writeFile(document(-1, false, group("g", "k", 1)));
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    begin();
+    EXPECT_EQ(m_store->value("k", "g"), QVariant(qlonglong(1)));
+    change("k", 5);
+    settle(kSave * 3);
+    EXPECT_EQ(fileMode(m_path), 0600);
+}
+
+TEST_F(ControllerTest, ReadsVersionAttributes)
+{
+    struct Case
+    {
+        char const* text;
+        int version;
+        bool inStep;
+    };
+    Case const cases[] = {
+        { "<settings version=\"4\"/>", 4, true },
+        { "<settings version=\"4\" server-modify=\"TRUE\"/>", 4, false },
+        { "<settings version=\"4\" server-modify=\"no\"/>", 4, true },
+        { "<settings version=\"x\"/>", -1, false },
+        { "<broken", -1, false },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetUp();
+        writeFile(QString::fromUtf8(c.text));
+        begin();
+        EXPECT_EQ(m_file->version(), c.version);
+        EXPECT_EQ(m_file->inStep(), c.inStep);
+    }
+}
+
+TEST_F(ControllerTest, ChangeBeforeLoadingWinsOverTheFile)
+{
+    writeFile(document(-1, false, group("g", "k", 1) + group("g", "other", 3)));
+    change("k", 9);
+    begin();
+    EXPECT_EQ(m_store->value("k", "g"), QVariant(9));
+    EXPECT_EQ(m_store->value("other", "g"), QVariant(qlonglong(3)));
+    settle(kSave * 3);
+    EXPECT_EQ(m_file->saves, 1) << "the change made while loading is saved";
+}
+
+TEST_F(ControllerTest, StopFlushesOnceAndOnlyWithChanges)
+{
+    begin();
+    m_file->stop();
+    EXPECT_EQ(m_file->saves, 0);
+    m_file->begin();
+    change("k", 1);
+    m_file->stop();
+    EXPECT_EQ(m_file->saves, 1) << "written at once";
+    settle(kSave * 3);
+    EXPECT_EQ(m_file->saves, 1) << "the pending timer does not save again";
+}
+
+TEST_F(ControllerTest, RetiredControllerNeverWritesAgain)
+{
+    begin();
+    change("k", 1);
+    m_file->retire();
+    EXPECT_EQ(m_file->saves, 1);
+    change("k", 2);
+    m_file->setVersion(8);
+    settle(kSave * 3);
+    EXPECT_EQ(m_file->saves, 1);
+}
+
+TEST_F(ControllerTest, ServiceCopyNewerThanTheFileWins)
+{
+    writeFile(document(3, false, group("g", "k", 1) + group("g", "localOnly", 2)));
+    makeService();
+    m_server->onGet = CFakeZylServer::copy(5, document(-1, false, group("g", "k", 7)));
+    begin();
+    EXPECT_EQ(m_store->value("k", "g"), QVariant(qlonglong(7)));
+    EXPECT_EQ(m_store->value("localOnly", "g"), QVariant(qlonglong(2)));
+    settle(kSave * 3);
+    EXPECT_EQ(fileRoot().attribute("version"), "5");
+    EXPECT_FALSE(fileRoot().hasAttribute("server-modify"));
+    settle(kServiceSave * 2);
+    EXPECT_TRUE(m_server->setCalls.isEmpty());
+}
+
+TEST_F(ControllerTest, PendingLocalChangesAreSentAndTheNewVersionRecorded)
+{
+    writeFile(document(5, true, group("g", "k", 1)));
+    makeService();
+    m_server->onGet = CFakeZylServer::copy(5, document(-1, false, group("g", "k", 2) + group("g", "remote", 3)));
+    m_server->onSet = CFakeZylServer::accepted(6);
+    begin();
+    EXPECT_EQ(m_store->value("k", "g"), QVariant(qlonglong(1))) << "local values stand";
+    EXPECT_EQ(m_store->value("remote", "g"), QVariant(qlonglong(3)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->setCalls.isEmpty(); }, 1000));
+    EXPECT_EQ(m_server->setCalls[0].version, 5);
+    settle(kSave * 3);
+    EXPECT_EQ(fileRoot().attribute("version"), "6");
+    EXPECT_FALSE(fileRoot().hasAttribute("server-modify"));
+    EXPECT_EQ(m_server->setCalls.size(), 1);
+}
+
+TEST_F(ControllerTest, LocalVersionAboveTheServiceTakesTheServiceCopy)
+{
+    writeFile(document(7, false, group("g", "k", 1) + group("g", "stale", 4)));
+    m_store->set("serverPassword", "zyl server", QStringLiteral("secret"));
+    makeService();
+    m_server->onGet = CFakeZylServer::copy(5, document(-1, false, group("g", "k", 2)));
+    logRecords().take();
+    begin();
+    std::vector<std::wstring> const errors = logRecords().take(mlog::LL_ERROR);
+    EXPECT_NE(std::find(errors.begin(), errors.end(), L"Не может быть чтоб локальная версия была больше серверно"),
+        errors.end());
+    EXPECT_EQ(m_store->value("k", "g"), QVariant(qlonglong(2)));
+    EXPECT_FALSE(m_store->value("stale", "g").isValid());
+    EXPECT_EQ(m_store->value("serverPassword", "zyl server"), QVariant("secret")) << "secrets are not on the service";
+    settle(kSave * 3);
+    EXPECT_EQ(fileRoot().attribute("version"), "5");
+}
+
+TEST_F(ControllerTest, BrokenServiceCopyKeepsTheLocalStore)
+{
+    writeFile(document(7, false, group("g", "k", 1)));
+    makeService();
+    m_server->onGet = CFakeZylServer::copy(5, QStringLiteral("<foo/>"));
+    begin();
+    EXPECT_EQ(m_store->value("k", "g"), QVariant(qlonglong(1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->setCalls.isEmpty(); }, 1000))
+        << "the local settings replace the broken copy";
+    EXPECT_EQ(m_server->setCalls[0].version, 5);
+}
+
+TEST_F(ControllerTest, SettingMissingOnTheServiceStartsAtVersionZero)
+{
+    makeService();
+    begin();
+    settle(kSave * 3);
+    EXPECT_EQ(fileRoot().attribute("version"), "0");
+    EXPECT_EQ(fileRoot().attribute("server-modify"), "true");
+    settle(kServiceSave * 2);
+    EXPECT_TRUE(m_server->setCalls.isEmpty()) << "nothing is sent before a change";
+    change("k", 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->setCalls.isEmpty(); }, 1000));
+    EXPECT_EQ(m_server->setCalls[0].version, 0);
+}
+
+TEST_F(ControllerTest, SecretsStayOutOfTheServiceCopy)
+{
+    makeService();
+    begin();
+    struct Key
+    {
+        char const* key;
+        char const* group;
+        QVariant value;
+    };
+    Key const keys[] = {
+        { "serverPassword", "zyl server", QStringLiteral("p1") },
+        { "default password", "startup", QStringLiteral("p2") },
+        { "ProxyPassword", "connection", QStringLiteral("p3") },
+        { "useServerPassword", "zyl server", true },
+        { "default login", "startup", QStringLiteral("me") },
+    };
+    for (Key const& key : keys)
+        m_store->set(key.key, key.group, key.value);
+    m_service->modify();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->setCalls.isEmpty(); }, 1000));
+    QString const sent = m_server->setCalls[0].text;
+    for (char const* secret : { "p1", "p2", "p3" })
+        EXPECT_FALSE(sent.contains(QLatin1String(secret))) << secret;
+    EXPECT_TRUE(sent.contains(QLatin1String("useServerPassword")));
+    EXPECT_TRUE(sent.contains(QLatin1String("default login")));
+}
+
+TEST_F(ControllerTest, FailingServiceLoadIsRetried)
+{
+    makeService();
+    m_server->onGet = CFakeZylServer::thrown();
+    begin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server->getCalls >= 3; }, 1000));
+    m_server->onGet = CFakeZylServer::copy(2, document(-1, false, group("g", "k", 4)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_store->value("k", "g").isValid(); }, 1000));
+    m_service->stop();
+    int const calls = m_server->getCalls;
+    settle(kRetry * 4);
+    EXPECT_EQ(m_server->getCalls, calls);
+}
+
+TEST_F(ControllerTest, RefusedVersionReloadsFromTheService)
+{
+    writeFile(document(2, false, QString()));
+    makeService();
+    m_server->onGet = CFakeZylServer::copy(2, document(-1, false, QString()));
+    m_server->onSet = CFakeZylServer::wrongVersion();
+    begin();
+    m_server->onGet = CFakeZylServer::copy(3, document(-1, false, group("g", "k", 8)));
+    change("k", 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server->getCalls == 2; }, 1000));
+    settle();
+    EXPECT_EQ(m_store->value("k", "g"), QVariant(qlonglong(8))) << "the service copy wins";
+    settle(kSave * 3);
+    EXPECT_EQ(fileRoot().attribute("version"), "3");
+}
+
+TEST_F(ControllerTest, LateAnswerAfterDestructionIsDropped)
+{
+    makeService();
+    sequence::deferred_result_controller<QPair<int, QString>> late;
+    m_server->onGet = [late] { return late; };
+    begin();
+    m_service.reset();
+    late.toResult(qMakePair(4, document(-1, false, group("g", "k", 1))));
+    settle();
+    EXPECT_FALSE(m_store->value("k", "g").isValid());
+}
+
+TEST_F(ControllerTest, WithoutServiceClientTheSettingsStayLocal)
+{
+    m_server = nullptr;
+    makeService();
+    begin();
+    change("k", 1);
+    settle(kServiceSave * 3);
+    EXPECT_EQ(m_file->version(), -1) << "no version is invented";
+    EXPECT_EQ(m_file->saves, 1);
+}
+
+// The real intervals: 5 s for the file, 7 s for the service.
+TEST_F(ControllerTest, RealTimersCoalesceABurstOfChanges)
+{
+    m_file->setIntervals(5000, kRetry);
+    makeService();
+    m_service->setIntervals(7000, kRetry);
+    begin();
+    for (int i = 0; i < 3; ++i) {
+        if (i)
+            QTest::qWait(1000);
+        change("k", i + 1);
+    }
+    m_file->clock.start();
+    qint64 const serviceBase = m_server->clock.elapsed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->setCalls.isEmpty(); }, 9000));
+    settle(300);
+    ASSERT_EQ(m_file->saves, 1);
+    EXPECT_NEAR(double(m_file->saveTimes[0]), 5000, 250);
+    ASSERT_EQ(m_server->setCalls.size(), 1);
+    EXPECT_NEAR(double(m_server->setCalls[0].at - serviceBase), 7000, 250);
+    EXPECT_EQ(fileMode(m_path), 0600);
+}
+
+} // namespace

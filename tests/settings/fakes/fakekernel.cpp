@@ -1,0 +1,34 @@
+#include "tests/settings/fakes/fakekernel.h"
+
+#include "include/weftline/reference/iterator_impl.h"
+#include "include/zyl/settings/isettingsplugin.h"
+
+Ptr<IPluginManager> CFakeCore::pluginManager()
+{
+    return *manager;
+}
+
+Ptr<IIterator<IPlugin>> CFakePluginManager::pluginsIterator()
+{
+    return makeIterator<IPlugin>(registered);
+}
+
+Ptr<IHistoryPlugin> CFakePluginManager::history()
+{
+    return nullptr;
+}
+
+Ptr<ISettingsPlugin> CFakePluginManager::settings()
+{
+    return nullptr;
+}
+
+Ptr<ISecretPlugin> CFakePluginManager::secret()
+{
+    return nullptr;
+}
+
+Ptr<IAccountsPlugin> CFakePluginManager::accounts()
+{
+    return nullptr;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "include/weftline/plugin/cplugin.h"
+#include "include/weftline/smartobject/smartobject.h"
+#include "include/zyl/izylaccount.h"
+#include "include/zyl/izylserverplugin.h"
+
+#include <QElapsedTimer>
+#include <QList>
+
+#include <functional>
+
+class CFakeZylAccount : public CSmartObjectEx<ISmartObject>, public virtual IZylAccount
+{
+public:
+    explicit CFakeZylAccount(QString const& a_folder, QString const& a_id = QStringLiteral("zyl://me"))
+        : m_folder(a_folder)
+        , m_id(a_id)
+    {
+    }
+    QString id() const override { return m_id; }
+    QString storagePath() const override { return m_folder; }
+
+private:
+    QString m_folder;
+    QString m_id;
+};
+
+// A service client whose answers the test scripts; it records every call.
+class CFakeZylServer : public CPlugin, public virtual IZylServerPlugin
+{
+public:
+    struct SetCall
+    {
+        int version;
+        QString text;
+        qint64 at; // ms since the fake was made
+    };
+
+    using GetAnswer = std::function<sequence::deferred_result<QPair<int, QString>>()>;
+    using SetAnswer = std::function<sequence::deferred_result<int>(int a_version, QString const& a_text)>;
+
+    CFakeZylServer();
+
+    sequence::deferred_result<QPair<int, QString>> getSetting(
+        Ptr<IZylAccount> const& a_account, QString const& a_name) override;
+    sequence::deferred_result<int> setSetting(
+        Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QString const& a_text) override;
+
+    // Scripted answers.
+    static GetAnswer copy(int a_version, QString const& a_text);
+    static GetAnswer notFound();
+    static GetAnswer thrown();
+    static SetAnswer accepted(int a_newVersion);
+    static SetAnswer wrongVersion();
+
+    GetAnswer onGet = notFound();
+    SetAnswer onSet = accepted(1);
+    int getCalls = 0;
+    QList<SetCall> setCalls;
+    QElapsedTimer clock;
+};
