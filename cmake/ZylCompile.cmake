@@ -13,12 +13,26 @@ add_compile_options(-Wall -Wextra)
 add_compile_options(
   -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=
   -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/include/=)
+# ccache with CCACHE_BASEDIR hands the compiler relative paths
+# (../../reference/ref_counter.cpp): map every depth a build folder can have,
+# sources first, then headers, so that the longest match comes last.
+set(zyl_up "")
+set(zyl_up_maps)
+set(zyl_up_include_maps)
+foreach(depth RANGE 1 8)
+  string(APPEND zyl_up "../")
+  list(APPEND zyl_up_maps -fmacro-prefix-map=${zyl_up}=)
+  list(APPEND zyl_up_include_maps -fmacro-prefix-map=${zyl_up}include/=)
+endforeach()
+add_compile_options(${zyl_up_maps} ${zyl_up_include_maps})
 
 include_directories(${CMAKE_SOURCE_DIR})
 
 if(ZYL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Linked into every executable of a sanitizer build.
+  add_library(zyl_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_options.cpp)
 endif()
 if(ZYL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

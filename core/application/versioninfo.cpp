@@ -1,8 +1,8 @@
 #include "core/application/versioninfo.h"
 
-#include <QObject>
 #include <QDir>
 #include <QFile>
+#include <QObject>
 #include <QStringList>
 
 namespace NApplicationInfo {
@@ -37,9 +37,8 @@ void outConfiguration(QString const& a_applicationDir, bool a_sslSupported)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     file.write(QObject::tr("AppPath=%1\n").arg(a_applicationDir).toUtf8());
-    file.write(QObject::tr("SSL=%1\n")
-                   .arg(a_sslSupported ? QLatin1String("enabled") : QLatin1String("disabled"))
-                   .toUtf8());
+    file.write(
+        QObject::tr("SSL=%1\n").arg(a_sslSupported ? QLatin1String("enabled") : QLatin1String("disabled")).toUtf8());
 }
 
 } // namespace NApplicationInfo

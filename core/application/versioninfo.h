@@ -11,7 +11,8 @@ extern char const kRequiredQtVersion[];
 // "major.minor.patch" as major * 65536 + minor * 256 + patch; a missing or
 // non-numeric field counts as 0.
 int versionNumber(QString const& a_version);
-bool isQtVersionSufficient(QString const& a_runtime, QString const& a_required = QString::fromLatin1(kRequiredQtVersion));
+bool isQtVersionSufficient(
+    QString const& a_runtime, QString const& a_required = QString::fromLatin1(kRequiredQtVersion));
 
 // "VERSION.info" in the folder: the version text alone, no line break.
 void outVersion(QString const& a_folder);

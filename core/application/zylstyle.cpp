@@ -18,8 +18,8 @@ CZylStyle::CZylStyle()
 {
 }
 
-void CZylStyle::drawPrimitive(PrimitiveElement a_element, QStyleOption const* a_option, QPainter* a_painter,
-                              QWidget const* a_widget) const
+void CZylStyle::drawPrimitive(
+    PrimitiveElement a_element, QStyleOption const* a_option, QPainter* a_painter, QWidget const* a_widget) const
 {
     if (a_element == QStyle::PE_PanelButtonTool)
         return;

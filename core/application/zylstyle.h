@@ -11,5 +11,5 @@ public:
     CZylStyle();
 
     void drawPrimitive(PrimitiveElement a_element, QStyleOption const* a_option, QPainter* a_painter,
-                       QWidget const* a_widget = nullptr) const override;
+        QWidget const* a_widget = nullptr) const override;
 };

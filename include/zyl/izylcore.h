@@ -7,6 +7,7 @@
 
 class IAccountManager;
 class IImagePathResolver;
+class IImageRepository;
 class IMessagePool;
 class IPluginManager;
 class IZylApplication;
@@ -25,4 +26,9 @@ public:
     virtual Ptr<IImagePathResolver const> imagePathResolver() const = 0;
     // The per-user folder, ending with a separator; made when missing.
     virtual QString zylStoragePath() const = 0;
+    // The application object's pixmap cache.
+    virtual Ptr<IImageRepository> imageRepository() = 0;
+    // Disconnects the active Zyl account and closes the plug-ins; the
+    // application's canDestroy() follows when all have closed.
+    virtual void close(bool a_force) = 0;
 };

@@ -12,9 +12,8 @@ int answerWith(QDialogButtonBox::StandardButton a_button)
 {
     CAssertWidget dialog;
     dialog.setErrorText(QStringLiteral("assert \"x\" at f@1"));
-    QTimer::singleShot(0, &dialog, [&dialog, a_button] {
-        dialog.findChild<QDialogButtonBox*>()->button(a_button)->click();
-    });
+    QTimer::singleShot(
+        0, &dialog, [&dialog, a_button] { dialog.findChild<QDialogButtonBox*>()->button(a_button)->click(); });
     return dialog.exec();
 }
 

@@ -24,7 +24,7 @@ std::string failureText(void (*a_action)())
 TEST(Asserter, failureThrowsHeapRuntimeErrorWithExactText)
 {
     EXPECT_EQ(failureText([] { _asserter_release("ref_count == 1", "reference/ref_counter", 42); }),
-              "assert \"ref_count == 1\" at reference/ref_counter@42");
+        "assert \"ref_count == 1\" at reference/ref_counter@42");
     EXPECT_EQ(failureText([] { _asserter_debug("x", "f", -3); }), "assert \"x\" at f@-3");
     EXPECT_EQ(failureText([] { _asserter_release("x", "f", 0); }), "assert \"x\" at f@0");
 }
@@ -44,7 +44,10 @@ TEST(Asserter, conditionRunsExactlyOnceWhetherItHoldsOrNot)
     ZYL_ASSERT(holds());
     EXPECT_EQ(calls, 1);
 
-    auto fails = [&calls] { ++calls; return false; };
+    auto fails = [&calls] {
+        ++calls;
+        return false;
+    };
     try {
         ZYL_ASSERT(fails());
         FAIL() << "assertion did not fire";

@@ -14,11 +14,10 @@ namespace {
 
 struct IteratorFixture : testing::Test
 {
-    std::atomic<int> deaths{0};
+    std::atomic<int> deaths { 0 };
     Ptr<CCounted> make(int a_id) { return _new_ptr(new CCounted(a_id, &deaths)); }
 
-    template <class Iterator>
-    static QList<int> walk(Iterator const& a_iterator)
+    template <class Iterator> static QList<int> walk(Iterator const& a_iterator)
     {
         QList<int> ids;
         for (; a_iterator->isValid(); a_iterator->next())
@@ -33,7 +32,7 @@ using SmartIterator = IteratorFixture;
 
 TEST_F(SmartIterator, nextAnswersTrueUntilTheLastElement)
 {
-    QList<Ptr<CCounted>> source{make(1), make(2), make(3)};
+    QList<Ptr<CCounted>> source { make(1), make(2), make(3) };
     Ptr<IIterator<ITestObject>> iterator = makeIterator<ITestObject>(source);
     EXPECT_EQ(iterator->count(), 3);
     EXPECT_TRUE(iterator->next());
@@ -48,14 +47,14 @@ TEST_F(SmartIterator, nextAnswersTrueUntilTheLastElement)
 
 TEST_F(SmartIterator, walksItsSnapshotWhenTheSourceIsCleared)
 {
-    std::list<Ptr<CCounted>> source{make(1), make(2), make(3)};
+    std::list<Ptr<CCounted>> source { make(1), make(2), make(3) };
     Ptr<IConstIterator<ITestObject>> iterator = makeConstIterator<ITestObject>(source);
     Ptr<IIterator<ITestObject>> independent = makeIterator<ITestObject>(source);
     independent->next();
     source.clear();
     source.push_back(make(4));
     EXPECT_EQ(deaths, 0);
-    EXPECT_EQ(walk(iterator), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(walk(iterator), (QList<int> { 1, 2, 3 }));
     EXPECT_EQ(independent->value()->id(), 2);
     iterator = nullptr;
     independent = nullptr;
@@ -72,8 +71,8 @@ TEST_F(SmartIterator, emptyAndNullEntries)
     none->reset();
     EXPECT_FALSE(none->isValid());
 
-    QList<Ptr<CCounted>> withNull{make(1), nullptr, make(3)};
-    EXPECT_EQ(walk(makeIterator<ITestObject>(withNull)), (QList<int>{1, -1, 3}));
+    QList<Ptr<CCounted>> withNull { make(1), nullptr, make(3) };
+    EXPECT_EQ(walk(makeIterator<ITestObject>(withNull)), (QList<int> { 1, -1, 3 }));
 }
 
 TEST_F(SmartIterator, mapIsWalkedInKeyOrderYieldingTheMappedObjects)
@@ -82,7 +81,7 @@ TEST_F(SmartIterator, mapIsWalkedInKeyOrderYieldingTheMappedObjects)
     source.insert(30, make(3));
     source.insert(10, make(1));
     source.insert(20, make(2));
-    EXPECT_EQ(walk(makeIterator<ITestObject>(source)), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(walk(makeIterator<ITestObject>(source)), (QList<int> { 1, 2, 3 }));
 }
 
 TEST_F(SmartIterator, weakListIteratorHoldsTheMembersAliveAtCreation)
@@ -91,7 +90,7 @@ TEST_F(SmartIterator, weakListIteratorHoldsTheMembersAliveAtCreation)
     Ptr<CCounted> kept = make(1);
     Ptr<CCounted> dead = make(2);
     Ptr<CCounted> released = make(3);
-    for (auto const& object : {kept, dead, released})
+    for (auto const& object : { kept, dead, released })
         source.append(object);
     dead = nullptr;
 
@@ -99,7 +98,7 @@ TEST_F(SmartIterator, weakListIteratorHoldsTheMembersAliveAtCreation)
     released = nullptr;
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(iterator->count(), 2);
-    EXPECT_EQ(walk(iterator), (QList<int>{1, 3}));
+    EXPECT_EQ(walk(iterator), (QList<int> { 1, 3 }));
     iterator = nullptr;
     EXPECT_EQ(deaths, 2);
 }

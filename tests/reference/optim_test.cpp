@@ -38,7 +38,7 @@ TEST(InternedStrings, constantStringsAreFoundByTextAndByAddress)
 
 TEST(InternedStrings, emptyTextIsEnteredUnderTheEmptyKey)
 {
-    KernelId empty{QString()};
+    KernelId empty { QString() };
     EXPECT_TRUE(empty.string().isEmpty());
     EXPECT_TRUE(optim::stingHashByValue<optim::KernelObjectIdHash>().contains(QString()));
 }

@@ -13,8 +13,7 @@
 
 namespace {
 
-template <class Action>
-std::string assertionOf(Action a_action)
+template <class Action> std::string assertionOf(Action a_action)
 {
     try {
         a_action();
@@ -40,7 +39,7 @@ public:
 
 TEST(Ptr, factoryTakesTheFirstReference)
 {
-    std::atomic<int> deaths{0};
+    std::atomic<int> deaths { 0 };
     CCounted* raw = new CCounted(1, &deaths);
     EXPECT_TRUE(raw->no_ref());
     {
@@ -74,7 +73,7 @@ TEST(Ptr, assigningFromAPointerInsideTheOldObjectKeepsTheNewOneAlive)
         std::atomic<int>* deaths;
         Ptr<CNode> next;
     };
-    std::atomic<int> deaths{0};
+    std::atomic<int> deaths { 0 };
     Ptr<CNode> head = _new_ptr(new CNode(&deaths));
     head->next = _new_ptr(new CNode(&deaths));
     CNode* second = head->next.get();
@@ -110,9 +109,9 @@ TEST(Ptr, castsOnNullAndOnWrongTypes)
 
     EXPECT_EQ(check_cast<ITestObject*>(counted.get())->id(), 5);
     EXPECT_EQ(assertionOf([&] { check_cast<ITestObject*>(other.get()); }),
-              assertionOf([&] { check_cast<ITestObject*>(other.get()); }));
+        assertionOf([&] { check_cast<ITestObject*>(other.get()); }));
     EXPECT_NE(assertionOf([&] { check_cast<ITestObject*>(other.get()); }).find("weftline/reference/check_cast.h@"),
-              std::string::npos);
+        std::string::npos);
 }
 
 TEST(Ptr, lastReleaseOfAQtObjectDefersTheDeletion)
@@ -131,7 +130,7 @@ TEST(Ptr, lastReleaseOfAQtObjectDefersTheDeletion)
 
 TEST(Ptr, referenceTakenBeforeTheLastReferenceCheckKeepsTheObject)
 {
-    std::atomic<int> deaths{0};
+    std::atomic<int> deaths { 0 };
     Ptr<CCounted> object = _new_ptr(new CCounted(1, &deaths));
     CCounted* raw = object.get();
 

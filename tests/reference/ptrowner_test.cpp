@@ -42,8 +42,8 @@ TEST(SoleOwners, ownerDeletesAndExternOwnerHandsBackToTheMaker)
     int deleted = 0;
     int destroyed = 0;
     {
-        CPtrOwner<CPlain> plain(new CPlain{&deleted});
-        CExternPtrOwner<CConnection> connection(new CConnection{&destroyed});
+        CPtrOwner<CPlain> plain(new CPlain { &deleted });
+        CExternPtrOwner<CConnection> connection(new CConnection { &destroyed });
         EXPECT_EQ(plain->deleted, &deleted);
     }
     EXPECT_EQ(deleted, 1);
@@ -53,10 +53,10 @@ TEST(SoleOwners, ownerDeletesAndExternOwnerHandsBackToTheMaker)
 TEST(SoleOwners, emptyOwnersAssertOnAccessAndDieQuietly)
 {
     EXPECT_EQ(assertionText([] {
-                  CPtrOwner<CPlain> empty;
-                  (void)empty->deleted;
-              }).rfind("assert \"ptr() != 0\" at zyl/zylutils/ptrowner.h@", 0),
-              0u);
+        CPtrOwner<CPlain> empty;
+        (void)empty->deleted;
+    }).rfind("assert \"ptr() != 0\" at zyl/zylutils/ptrowner.h@", 0),
+        0u);
     EXPECT_EQ(assertionText([] { CExternPtrOwner<CConnection> empty; }), "");
 }
 
@@ -68,12 +68,12 @@ TEST(SoleOwners, anOwnedObjectThatRefillsItsOwnerFailsTheDestructorCheck)
         ~CRefiller()
         {
             if (owner)
-                owner->reset(new CRefiller{nullptr});
+                owner->reset(new CRefiller { nullptr });
         }
     };
     std::string const text = assertionText([] {
         auto* owner = new CPtrOwner<CRefiller>;
-        owner->reset(new CRefiller{owner});
+        owner->reset(new CRefiller { owner });
         delete owner;
     });
     EXPECT_EQ(text.rfind("assert \"!m_ptr\" at zyl/zylutils/ptrowner.h@", 0), 0u);

@@ -9,13 +9,13 @@
 TEST(ReviveStress, concurrentReviveAndReleaseEndsEachObjectOnce)
 {
     constexpr int kRounds = 2000;
-    std::atomic<int> deaths{0};
+    std::atomic<int> deaths { 0 };
     weak_map<int, ITestObject> map;
 
     for (int round = 0; round < kRounds; ++round) {
         Ptr<ITestObject> object = _new_ptr<ITestObject>(new CCounted(round, &deaths));
         map.insert(round, object);
-        std::atomic<bool> started{false};
+        std::atomic<bool> started { false };
         std::thread reviver([&map, &started, round] {
             started = true;
             for (int attempt = 0; attempt < 50; ++attempt) {

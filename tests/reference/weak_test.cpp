@@ -8,7 +8,7 @@ namespace {
 
 struct WeakFixture : testing::Test
 {
-    std::atomic<int> deaths{0};
+    std::atomic<int> deaths { 0 };
     Ptr<ITestObject> make(int a_id) { return _new_ptr<ITestObject>(new CCounted(a_id, &deaths)); }
 };
 
@@ -158,7 +158,7 @@ TEST_F(WeakList, aDeathMovesOnlyTheIteratorsOnTheDeadElement)
     Ptr<ITestObject> one = make(1);
     Ptr<ITestObject> two = make(2);
     Ptr<ITestObject> three = make(3);
-    for (auto const& object : {one, two, three})
+    for (auto const& object : { one, two, three })
         list.append(object);
 
     auto onFirst = list.begin();

@@ -14,8 +14,8 @@ TEST(QtVersionCheck, comparesNumbersNotTexts)
         char const* runtime;
         bool accepted;
     };
-    for (Case const& check : {Case{"4.4.2", false}, Case{"4.4.3", true}, Case{"4.10.0", true}, Case{"4.4", false},
-                              Case{"5.15.8", true}, Case{"x.y.z", false}}) {
+    for (Case const& check : { Case { "4.4.2", false }, Case { "4.4.3", true }, Case { "4.10.0", true },
+             Case { "4.4", false }, Case { "5.15.8", true }, Case { "x.y.z", false } }) {
         SCOPED_TRACE(check.runtime);
         EXPECT_EQ(isQtVersionSufficient(QString::fromLatin1(check.runtime)), check.accepted);
     }

@@ -29,8 +29,8 @@ TEST(ToolButtonStyle, toolButtonPanelIsNotDrawnInAnyState)
     CZylStyle style;
     QImage blank(40, 30, QImage::Format_ARGB32);
     blank.fill(Qt::transparent);
-    for (QStyle::State state : {QStyle::State(QStyle::State_Enabled), QStyle::State_Enabled | QStyle::State_MouseOver,
-                                QStyle::State_Enabled | QStyle::State_Sunken, QStyle::State_Enabled | QStyle::State_On}) {
+    for (QStyle::State state : { QStyle::State(QStyle::State_Enabled), QStyle::State_Enabled | QStyle::State_MouseOver,
+             QStyle::State_Enabled | QStyle::State_Sunken, QStyle::State_Enabled | QStyle::State_On }) {
         QStyleOptionToolButton option;
         option.state = state;
         EXPECT_EQ(paint(style, QStyle::PE_PanelButtonTool, option), blank);

@@ -28,7 +28,7 @@ CAssertWidget::CAssertWidget(QWidget* a_parent, Qt::WindowFlags a_flags)
 {
     auto* layout = new QGridLayout(this);
     m_heading->setText(tr("Критическая ошибка в приложении. Следующая информация может быть полезна разрабочикам (")
-                       + supportAddress() + QStringLiteral("): "));
+        + supportAddress() + QStringLiteral("): "));
     m_errorText->setReadOnly(true);
     m_closing->setText(tr("Чтобы продолжить работу, нажмите Ok, или cancel чтобы завершить приложение"));
     layout->addWidget(m_heading, 0, 0);

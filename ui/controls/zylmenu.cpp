@@ -55,8 +55,8 @@ void CZylMenu::resizeEvent(QResizeEvent* a_event)
         painter.setPen(Qt::black);
         painter.setBrush(Qt::black);
         QSize const roundness = roundnessFor(size);
-        painter.drawRoundedRect(QRect(0, 0, size.width() - 1, size.height() - 1), roundness.width(),
-                                roundness.height(), Qt::RelativeSize);
+        painter.drawRoundedRect(
+            QRect(0, 0, size.width() - 1, size.height() - 1), roundness.width(), roundness.height(), Qt::RelativeSize);
     }
     setMask(shape.mask());
 }

@@ -26,5 +26,5 @@ protected:
 
 private:
     int m_stripeWidth = 10;
-    QColor m_stripeColor{99, 99, 99};
+    QColor m_stripeColor { 99, 99, 99 };
 };

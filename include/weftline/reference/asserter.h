@@ -9,10 +9,10 @@
 int _asserter_selector(char const* a_expression, char const* a_file, int a_line);
 [[noreturn]] void _asserter_abort();
 
-#define ZYL_ASSERT(condition)                                                                      \
-    do {                                                                                           \
-        if (!(condition))                                                                          \
-            _asserter_release(#condition, __FILE__, __LINE__);                                     \
+#define ZYL_ASSERT(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            _asserter_release(#condition, __FILE__, __LINE__);                                                         \
     } while (false)
 
 // Fails whenever reached; the message stands in the expression's place.

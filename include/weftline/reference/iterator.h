@@ -14,15 +14,13 @@ public:
     virtual int count() const = 0;
 };
 
-template <class T>
-class IIterator : public ISmartIterator
+template <class T> class IIterator : public ISmartIterator
 {
 public:
     virtual Ptr<T> value() const = 0;
 };
 
-template <class T>
-class IConstIterator : public ISmartIterator
+template <class T> class IConstIterator : public ISmartIterator
 {
 public:
     virtual Ptr<T const> value() const = 0;

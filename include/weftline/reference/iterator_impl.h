@@ -9,8 +9,7 @@
 
 namespace NReference::detail {
 
-template <class Iterator, class = void>
-struct has_qt_value : std::false_type
+template <class Iterator, class = void> struct has_qt_value : std::false_type
 {
 };
 template <class Iterator>
@@ -19,8 +18,7 @@ struct has_qt_value<Iterator, std::void_t<decltype(std::declval<Iterator>().valu
 };
 
 // A map's position yields its mapped pointer, the key stays hidden.
-template <class Iterator>
-decltype(auto) entryAt(Iterator const& a_position)
+template <class Iterator> decltype(auto) entryAt(Iterator const& a_position)
 {
     if constexpr (has_qt_value<Iterator>::value)
         return a_position.value();
@@ -31,8 +29,7 @@ decltype(auto) entryAt(Iterator const& a_position)
 } // namespace NReference::detail
 
 // The iterator's own copy of the source container.
-template <class T, class Container>
-class CIteratorPrivate : public NReference::CRefCounter
+template <class T, class Container> class CIteratorPrivate : public NReference::CRefCounter
 {
 public:
     explicit CIteratorPrivate(Container const& a_source)
@@ -75,8 +72,7 @@ private:
     typename Container::iterator m_current;
 };
 
-template <class T, class Container>
-class CIteratorPtr : public CIteratorOverCopy<T, Container, IIterator<T>, Ptr<T>>
+template <class T, class Container> class CIteratorPtr : public CIteratorOverCopy<T, Container, IIterator<T>, Ptr<T>>
 {
 public:
     using CIteratorOverCopy<T, Container, IIterator<T>, Ptr<T>>::CIteratorOverCopy;
@@ -122,20 +118,17 @@ private:
 
 // The accessors' way to hand an iterator out: the returned pointer holds the
 // only reference.
-template <class T, class Container>
-Ptr<IIterator<T>> makeIterator(Container const& a_source)
+template <class T, class Container> Ptr<IIterator<T>> makeIterator(Container const& a_source)
 {
     return _new_ptr<IIterator<T>>(new CIteratorPtr<T, Container>(a_source));
 }
 
-template <class T, class Container>
-Ptr<IConstIterator<T>> makeConstIterator(Container const& a_source)
+template <class T, class Container> Ptr<IConstIterator<T>> makeConstIterator(Container const& a_source)
 {
     return _new_ptr<IConstIterator<T>>(new CConstIteratorPtr<T, Container>(a_source));
 }
 
-template <class T>
-Ptr<IIterator<T>> makeIterator(weak_list<T> const& a_source)
+template <class T> Ptr<IIterator<T>> makeIterator(weak_list<T> const& a_source)
 {
     return _new_ptr<IIterator<T>>(new CIteratorWeak<T>(a_source));
 }

@@ -11,14 +11,13 @@
 #include <QHashFunctions>
 
 // The strong pointer: one reference while it holds an object.
-template <class T>
-class Ptr
+template <class T> class Ptr
 {
 public:
     using element_type = T;
 
     Ptr() noexcept = default;
-    Ptr(std::nullptr_t) noexcept {}
+    Ptr(std::nullptr_t) noexcept { }
     Ptr(T* a_object)
         : m_ptr(a_object)
     {
@@ -59,8 +58,7 @@ public:
         }
         return *this;
     }
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ptr& operator=(Ptr<U> const& a_other)
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>> Ptr& operator=(Ptr<U> const& a_other)
     {
         return reset(a_other.get());
     }
@@ -110,78 +108,65 @@ private:
     T* m_ptr = nullptr;
 };
 
-template <class T, class U>
-bool operator==(Ptr<T> const& a_left, Ptr<U> const& a_right) noexcept
+template <class T, class U> bool operator==(Ptr<T> const& a_left, Ptr<U> const& a_right) noexcept
 {
     return a_left.get() == a_right.get();
 }
-template <class T, class U>
-bool operator!=(Ptr<T> const& a_left, Ptr<U> const& a_right) noexcept
+template <class T, class U> bool operator!=(Ptr<T> const& a_left, Ptr<U> const& a_right) noexcept
 {
     return a_left.get() != a_right.get();
 }
-template <class T, class U>
-bool operator<(Ptr<T> const& a_left, Ptr<U> const& a_right) noexcept
+template <class T, class U> bool operator<(Ptr<T> const& a_left, Ptr<U> const& a_right) noexcept
 {
     return std::less<void const*>()(a_left.get(), a_right.get());
 }
-template <class T>
-bool operator==(Ptr<T> const& a_left, std::nullptr_t) noexcept
+template <class T> bool operator==(Ptr<T> const& a_left, std::nullptr_t) noexcept
 {
     return !a_left;
 }
-template <class T>
-bool operator!=(Ptr<T> const& a_left, std::nullptr_t) noexcept
+template <class T> bool operator!=(Ptr<T> const& a_left, std::nullptr_t) noexcept
 {
     return bool(a_left);
 }
-template <class T>
-bool operator==(Ptr<T> const& a_left, T const* a_right) noexcept
+template <class T> bool operator==(Ptr<T> const& a_left, T const* a_right) noexcept
 {
     return a_left.get() == a_right;
 }
-template <class T>
-bool operator!=(Ptr<T> const& a_left, T const* a_right) noexcept
+template <class T> bool operator!=(Ptr<T> const& a_left, T const* a_right) noexcept
 {
     return a_left.get() != a_right;
 }
 
-template <class T>
-uint qHash(Ptr<T> const& a_ptr, uint a_seed = 0) noexcept
+template <class T> uint qHash(Ptr<T> const& a_ptr, uint a_seed = 0) noexcept
 {
     return ::qHash(static_cast<void const*>(a_ptr.get()), a_seed);
 }
 
 namespace std {
-template <class T>
-struct hash<Ptr<T>>
+template <class T> struct hash<Ptr<T>>
 {
     size_t operator()(Ptr<T> const& a_ptr) const noexcept { return hash<void const*>()(a_ptr.get()); }
 };
 } // namespace std
 
 // An object handing out a strong pointer to itself.
-template <class T>
-Ptr<T> _this_ptr(T* a_object)
+template <class T> Ptr<T> _this_ptr(T* a_object)
 {
     return Ptr<T>(a_object);
 }
 
 // A factory wrapping an object it has just created.
-template <class T>
-Ptr<T> _new_ptr(T* a_object)
+template <class T> Ptr<T> _new_ptr(T* a_object)
 {
     return Ptr<T>::adoptNew(a_object);
 }
 
-template <class T, class U>
-Ptr<T> const dyn_cast(Ptr<U> const& a_source)
+template <class T, class U> Ptr<T> const dyn_cast(Ptr<U> const& a_source)
 {
     return Ptr<T>(dynamic_cast<T*>(a_source.get()));
 }
 
-template <class T, class U>
-Ptr<T> const check_cast(Ptr<U> const& a_source)
+template <class T, class U> Ptr<T> const check_cast(Ptr<U> const& a_source)
 {
     T* converted = dynamic_cast<T*>(a_source.get());
     if (!converted)
@@ -190,8 +175,7 @@ Ptr<T> const check_cast(Ptr<U> const& a_source)
 }
 
 // Members that may be empty: null converts to null without complaint.
-template <class T, class U, class = std::enable_if_t<!std::is_pointer_v<T>>>
-Ptr<T> check_cast(U* a_source)
+template <class T, class U, class = std::enable_if_t<!std::is_pointer_v<T>>> Ptr<T> check_cast(U* a_source)
 {
     if (!a_source)
         return Ptr<T>();

@@ -40,8 +40,8 @@ protected:
     bool mustDieLocked() const;
 
 private:
-    mutable QAtomicInt ref_count{0};
-    mutable QAtomicInt m_pendingDestroys{0};
+    mutable QAtomicInt ref_count { 0 };
+    mutable QAtomicInt m_pendingDestroys { 0 };
 };
 
 // The process-wide reference lock: taken for the last-reference check and

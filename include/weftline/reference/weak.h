@@ -46,8 +46,7 @@ private:
 } // namespace NReference
 
 // A non-owning link that turns null when its target dies.
-template <class T>
-class weak_link : private NReference::weak_link_base
+template <class T> class weak_link : private NReference::weak_link_base
 {
 public:
     weak_link() = default;
@@ -76,8 +75,7 @@ public:
         }
         return *this;
     }
-    template <class U>
-    weak_link& operator=(Ptr<U> const& a_target)
+    template <class U> weak_link& operator=(Ptr<U> const& a_target)
     {
         T* target = a_target.get();
         NReference::_ref_locker lock;
@@ -143,8 +141,7 @@ private:
 
 // Base of the weak containers: the container itself is the link, registered
 // with a target once for every entry that holds it.
-template <class C>
-class weak_container : public NReference::weak_link_base
+template <class C> class weak_container : public NReference::weak_link_base
 {
 public:
     weak_container() = default;
@@ -152,27 +149,15 @@ public:
     weak_container& operator=(weak_container const&) = delete;
 
 protected:
-    template <class T>
-    static T* objectOf(T* a_element)
-    {
-        return a_element;
-    }
-    template <class K, class T>
-    static T* objectOf(std::pair<K const, T*> const& a_element)
-    {
-        return a_element.second;
-    }
-    template <class T>
-    static NReference::IWeakTarget const* targetOf(T* a_object)
-    {
-        return a_object;
-    }
+    template <class T> static T* objectOf(T* a_element) { return a_element; }
+    template <class K, class T> static T* objectOf(std::pair<K const, T*> const& a_element) { return a_element.second; }
+    template <class T> static NReference::IWeakTarget const* targetOf(T* a_object) { return a_object; }
 
     // The first element whose object is the target.
     typename C::iterator findTarget(NReference::IWeakTarget const* a_target)
     {
         return std::find_if(m_items.begin(), m_items.end(),
-                            [a_target](auto const& a_element) { return targetOf(objectOf(a_element)) == a_target; });
+            [a_target](auto const& a_element) { return targetOf(objectOf(a_element)) == a_target; });
     }
 
     void remove_target(NReference::IWeakTarget const* a_target) override
@@ -189,8 +174,7 @@ namespace NReference::detail {
 
 // A weak container with live iterators; the iterators are told when the
 // container changes under them.
-template <class C, class T>
-class iterable_weak_container : public weak_container<C>
+template <class C, class T> class iterable_weak_container : public weak_container<C>
 {
     using Base = weak_container<C>;
 
@@ -243,8 +227,7 @@ public:
             }
             return Ptr<T>::adoptAdded(object);
         }
-        template <class Element = typename C::value_type>
-        auto key() const -> decltype(std::declval<Element>().first)
+        template <class Element = typename C::value_type> auto key() const -> decltype(std::declval<Element>().first)
         {
             _ref_locker lock;
             return m_position->first;
@@ -276,7 +259,7 @@ public:
         }
 
         iterable_weak_container* m_owner = nullptr;
-        typename C::iterator m_position{};
+        typename C::iterator m_position {};
     };
 
     ~iterable_weak_container() override
@@ -310,7 +293,7 @@ public:
     {
         _ref_locker lock;
         auto found = std::find_if(this->m_items.begin(), this->m_items.end(),
-                                  [&a_object](auto const& a_element) { return Base::objectOf(a_element) == a_object.get(); });
+            [&a_object](auto const& a_element) { return Base::objectOf(a_element) == a_object.get(); });
         return iterator(this, found);
     }
 
@@ -328,7 +311,8 @@ protected:
     void moveIteratorsOffLocked(IWeakTarget const* a_target)
     {
         for (iterator* live : m_iterators) {
-            if (live->m_position != this->m_items.end() && Base::targetOf(Base::objectOf(*live->m_position)) == a_target)
+            if (live->m_position != this->m_items.end()
+                && Base::targetOf(Base::objectOf(*live->m_position)) == a_target)
                 ++live->m_position;
         }
     }
@@ -346,8 +330,7 @@ protected:
 } // namespace NReference::detail
 
 // Objects by key, held weakly; an entry goes when its object dies.
-template <class K, class T>
-class weak_map : public NReference::detail::iterable_weak_container<std::map<K, T*>, T>
+template <class K, class T> class weak_map : public NReference::detail::iterable_weak_container<std::map<K, T*>, T>
 {
     using Base = NReference::detail::iterable_weak_container<std::map<K, T*>, T>;
 
@@ -396,8 +379,7 @@ private:
 };
 
 // A set of objects held weakly.
-template <class T>
-class weak_set : public NReference::detail::iterable_weak_container<std::set<T*>, T>
+template <class T> class weak_set : public NReference::detail::iterable_weak_container<std::set<T*>, T>
 {
     using Base = NReference::detail::iterable_weak_container<std::set<T*>, T>;
 
@@ -428,8 +410,7 @@ private:
 };
 
 // A list of objects held weakly, in the order they were appended.
-template <class T>
-class weak_list : public NReference::detail::iterable_weak_container<std::list<T*>, T>
+template <class T> class weak_list : public NReference::detail::iterable_weak_container<std::list<T*>, T>
 {
     using Base = NReference::detail::iterable_weak_container<std::list<T*>, T>;
 

@@ -26,8 +26,7 @@ private:
 void countObject(std::type_info const& a_type, int a_delta);
 
 // A class counts its live objects by listing Counter<itself> among its bases.
-template <class T>
-class Counter
+template <class T> class Counter
 {
 public:
     Counter() { countObject(typeid(T), 1); }

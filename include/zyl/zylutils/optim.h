@@ -22,8 +22,7 @@ struct KernelObjectIdHash
 namespace detail {
 QMutex& tablesLock();
 
-template <class Tag>
-QHash<QString, QString>& textTable()
+template <class Tag> QHash<QString, QString>& textTable()
 {
     static QHash<QString, QString> table;
     return table;
@@ -35,16 +34,14 @@ inline QHash<char const*, QString>& addressTable()
     return table;
 }
 
-template <class Tag>
-QString findLocked(QString const& a_text)
+template <class Tag> QString findLocked(QString const& a_text)
 {
     return textTable<Tag>().value(a_text);
 }
 } // namespace detail
 
 // A copy of a table, for diagnostics and tests.
-template <class Tag>
-QHash<QString, QString> stingHashByValue()
+template <class Tag> QHash<QString, QString> stingHashByValue()
 {
     QMutexLocker locker(&detail::tablesLock());
     return detail::textTable<Tag>();
@@ -56,8 +53,7 @@ inline QHash<char const*, QString> stingHashByPointer()
     return detail::addressTable();
 }
 
-template <class Tag>
-void hashStringByValue(QString const& a_value, QString const& a_key)
+template <class Tag> void hashStringByValue(QString const& a_value, QString const& a_key)
 {
     QMutexLocker locker(&detail::tablesLock());
     detail::textTable<Tag>().insert(a_key, a_value);
@@ -69,15 +65,13 @@ inline void hashStringByPoint(QString const& a_value, char const* a_key)
     detail::addressTable().insert(a_key, a_value);
 }
 
-template <class Tag = GlobalStrings>
-QString getStringByValue(QString const& a_text)
+template <class Tag = GlobalStrings> QString getStringByValue(QString const& a_text)
 {
     QMutexLocker locker(&detail::tablesLock());
     return detail::findLocked<Tag>(a_text);
 }
 
-template <class Tag>
-void removeStringByValue(QString const& a_key)
+template <class Tag> void removeStringByValue(QString const& a_key)
 {
     QMutexLocker locker(&detail::tablesLock());
     detail::textTable<Tag>().remove(a_key);
@@ -86,8 +80,7 @@ void removeStringByValue(QString const& a_key)
 // The shared instance of a text: the constant strings first, then the
 // table of Tag, which takes the text when neither has it. An empty value
 // found counts as not found.
-template <class Tag>
-QString intern(QString const& a_text)
+template <class Tag> QString intern(QString const& a_text)
 {
     QMutexLocker locker(&detail::tablesLock());
     QString shared = detail::findLocked<GlobalStrings>(a_text);
@@ -100,12 +93,10 @@ QString intern(QString const& a_text)
     return shared;
 }
 
-template <class Table, bool, bool>
-class CString;
+template <class Table, bool, bool> class CString;
 
 // A kernel object id; the table entry goes with the holder.
-template <>
-class CString<KernelObjectIdHash, true, false>
+template <> class CString<KernelObjectIdHash, true, false>
 {
 public:
     explicit CString(QString const& a_text)
@@ -123,12 +114,10 @@ private:
     QString m_string;
 };
 
-template <class Table>
-class CStaticString;
+template <class Table> class CStaticString;
 
 // A constant string made from a literal, found again by the literal's address.
-template <>
-class CStaticString<GlobalStrings>
+template <> class CStaticString<GlobalStrings>
 {
 public:
     explicit CStaticString(char const* a_literal);

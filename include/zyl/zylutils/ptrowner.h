@@ -5,8 +5,7 @@
 #include <utility>
 
 // Sole owners of one heap object that is not reference counted.
-template <class T>
-class auto_ref
+template <class T> class auto_ref
 {
 public:
     explicit auto_ref(T* a_object = nullptr)
@@ -28,25 +27,16 @@ namespace NReference::detail {
 
 struct DeleteOwned
 {
-    template <class T>
-    static void free(T* a_object)
-    {
-        delete a_object;
-    }
+    template <class T> static void free(T* a_object) { delete a_object; }
 };
 
 // Objects made by a plug-in are freed by the plug-in itself.
 struct DestroyOwned
 {
-    template <class T>
-    static void free(T* a_object)
-    {
-        a_object->destroy();
-    }
+    template <class T> static void free(T* a_object) { a_object->destroy(); }
 };
 
-template <class T, class Release>
-class COwner
+template <class T, class Release> class COwner
 {
 public:
     explicit COwner(T* a_object = nullptr)
@@ -83,8 +73,6 @@ private:
 
 } // namespace NReference::detail
 
-template <class T>
-using CPtrOwner = NReference::detail::COwner<T, NReference::detail::DeleteOwned>;
+template <class T> using CPtrOwner = NReference::detail::COwner<T, NReference::detail::DeleteOwned>;
 
-template <class T>
-using CExternPtrOwner = NReference::detail::COwner<T, NReference::detail::DestroyOwned>;
+template <class T> using CExternPtrOwner = NReference::detail::COwner<T, NReference::detail::DestroyOwned>;

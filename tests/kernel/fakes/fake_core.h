@@ -5,6 +5,7 @@
 #include "include/weftline/smartobject/smartobject.h"
 #include "include/zyl/iaccountmanager.h"
 #include "include/zyl/iimagepathresolver.h"
+#include "include/zyl/iimagerepository.h"
 #include "include/zyl/imessagepool.h"
 #include "include/zyl/ipluginmanager.h"
 #include "include/zyl/izylapplication.h"
@@ -23,6 +24,8 @@ public:
     Ptr<IImagePathResolver const> imagePathResolver() const override { return resolver; }
     Ptr<IPluginManager> pluginManager() override { return *manager; }
     QString zylStoragePath() const override { return QString(); }
+    Ptr<IImageRepository> imageRepository() override { return nullptr; }
+    void close(bool) override { }
     void loadStaticPlugins() override
     {
         if (onLoadStaticPlugins)

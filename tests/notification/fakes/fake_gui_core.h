@@ -2,16 +2,14 @@
 
 #include "include/weftline/notification/inotification_center.h"
 #include "include/weftline/sequence/notification_interfaces.h"
-#include "include/weftline/smartobject/smartobject.h"
-#include "include/zyl/iguicore.h"
-#include "include/zyl/izylapplication.h"
+#include "tests/support/fakes/null_services.h"
 
 #include <vector>
 
 // The GUI core as the notifications meet it: records every warning pop-up,
 // and as the notification handler shows caption and message, as the real
 // one does.
-class CFakeGuiCore : public CSmartObjectEx<ISmartObject>, public IGuiCore, public INotificationHandler
+class CFakeGuiCore : public CNullGuiCore, public INotificationHandler
 {
 public:
     struct Popup
@@ -32,7 +30,7 @@ private:
     ENotificationPhase m_phase = EventLoopPhase;
 };
 
-class CFakeZylApplication : public CSmartObjectEx<ISmartObject>, public IZylApplication
+class CFakeZylApplication : public CNullZylApplication
 {
 public:
     explicit CFakeZylApplication(Ptr<IGuiCore> const& a_guiCore);

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "include/weftline/smartobject/smartobject.h"
-#include "include/zyl/iguicore.h"
-#include "include/zyl/izylapplication.h"
+#include "tests/support/fakes/null_services.h"
 
 // The application object as the kernel sees it, without a GUI core.
-class CFakeApplication : public CSmartObjectEx<ISmartObject>, public virtual IZylApplication
+class CFakeApplication : public CNullZylApplication
 {
-public:
-    Ptr<IGuiCore> guiCore() const override { return Ptr<IGuiCore>(); }
 };

@@ -5,11 +5,13 @@
 #include "include/zyl/iaccountmanager.h"
 #include "include/zyl/iguicore.h"
 #include "include/zyl/iimagepathresolver.h"
+#include "include/zyl/iimagerepository.h"
 #include "include/zyl/imessagepool.h"
 #include "include/zyl/ipluginmanager.h"
 #include "include/zyl/izylaccount.h"
 #include "include/zyl/izylapplication.h"
 #include "include/zyl/izylcore.h"
+#include "tests/support/fakes/null_services.h"
 
 #include <string>
 #include <vector>
@@ -17,13 +19,11 @@
 // The smallest world a plug-in lives in: application <- core <- plug-in
 // manager, with the services the core hands out set by the test.
 
-class CFakeGuiCore : public CSmartObjectEx<ISmartObject>, public virtual IGuiCore
+class CFakeGuiCore : public CNullGuiCore
 {
-public:
-    void popupWarning(QString const&, QString const&) override {}
 };
 
-class CFakeApplication : public CSmartObjectEx<ISmartObject>, public virtual IZylApplication
+class CFakeApplication : public CNullZylApplication
 {
 public:
     Ptr<IGuiCore> guiCore() const override { return gui; }
@@ -47,20 +47,24 @@ public:
 };
 
 class CFakeMessagePool : public CSmartObjectEx<ISmartObject>, public virtual IMessagePool
-{};
+{
+};
 
 class CFakeCore : public CSmartObjectEx<IZylApplication>, public virtual IZylCore
 {
 public:
     explicit CFakeCore(Ptr<IZylApplication> const& a_application = Ptr<IZylApplication>())
         : CSmartObjectEx<IZylApplication>(a_application)
-    {}
+    {
+    }
     Ptr<IZylApplication> application() override { return check_cast<IZylApplication>(parent()); }
     Ptr<IAccountManager> accountManager() override { return accounts; }
     Ptr<IMessagePool> messagePool() override { return pool; }
     Ptr<IPluginManager> pluginManager() override { return nullptr; }
     Ptr<IImagePathResolver const> imagePathResolver() const override { return nullptr; }
     QString zylStoragePath() const override { return QString(); }
+    Ptr<IImageRepository> imageRepository() override { return nullptr; }
+    void close(bool) override { }
 
     Ptr<IAccountManager> accounts;
     Ptr<IMessagePool> pool;
@@ -77,8 +81,8 @@ public:
     QListIterator<Ptr<IPlugin>> externalPluginsIterator() override;
     bool addPlugin(Ptr<IPlugin> const&) override { return false; }
     bool preparePlugins() override { return false; }
-    void loadPlugins() override {}
-    void loadExternalPlugins() override {}
+    void loadPlugins() override { }
+    void loadExternalPlugins() override { }
     bool registerPlugin(Ptr<IPlugin> const&) override { return false; }
     Ptr<IPlugin> _plugin(QString const&) const override { return nullptr; }
     Ptr<IPlugin> requiredPlugin(QString const&) const override { return nullptr; }
@@ -108,15 +112,15 @@ private:
 std::vector<std::string>& releaseLog();
 extern bool g_watchReleases;
 
-template <class Base>
-class CRecorded : public Base
+template <class Base> class CRecorded : public Base
 {
 public:
     template <class... Args>
     explicit CRecorded(char const* a_name, Args&&... a_args)
         : Base(std::forward<Args>(a_args)...)
         , m_name(a_name)
-    {}
+    {
+    }
     void release() const override
     {
         if (g_watchReleases)

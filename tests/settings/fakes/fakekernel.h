@@ -6,6 +6,7 @@
 #include "include/zyl/iaccountsplugin.h"
 #include "include/zyl/ihistoryplugin.h"
 #include "include/zyl/iimagepathresolver.h"
+#include "include/zyl/iimagerepository.h"
 #include "include/zyl/imessagepool.h"
 #include "include/zyl/ipluginmanager.h"
 #include "include/zyl/isecretplugin.h"
@@ -43,6 +44,8 @@ public:
     Ptr<IPluginManager> pluginManager() override;
     Ptr<IImagePathResolver const> imagePathResolver() const override { return nullptr; }
     QString zylStoragePath() const override { return storage; }
+    Ptr<IImageRepository> imageRepository() override { return nullptr; }
+    void close(bool) override { }
 
     Ptr<IAccountManager> accounts;
     weak_link<IPluginManager> manager;

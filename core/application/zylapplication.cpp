@@ -1,0 +1,211 @@
+#include "core/application/zylapplication.h"
+
+#include "core/application/application.h"
+#include "include/weftline/logger/init_log.h"
+#include "include/weftline/logger/log.h"
+#include "include/weftline/sequence/event.h"
+#include "include/zyl/iguicore.h"
+#include "include/zyl/izylcore.h"
+#include "include/zyl/settings/isettingsplugin.h"
+#include "paths/imagepathresolver.h"
+#include "paths/imagerepository.h"
+#include "ui/controls/zylmenu.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QFileInfo>
+#include <QMetaType>
+#include <QMutex>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTimer>
+
+namespace {
+
+char const kOfflinePicture[] = "zyloffline.png";
+char const kOnlinePicture[] = "zylonline.png";
+char const kIconPicture[] = "zyl.png";
+constexpr int kStartDelayMs = 500;
+constexpr int kCounterPeriodMs = 5000;
+
+// Only the first quit request of the process goes ahead.
+QMutex g_quitLatch;
+
+} // namespace
+
+Ptr<IZylApplication> gCreateZylApplication(int& a_argc, char** a_argv)
+{
+    qDebug() << "gCreateZylApplication";
+    Ptr<CZylApplication> application = _new_ptr(new CZylApplication(a_argc, a_argv));
+    application->init();
+    return application;
+}
+
+CZylApplication::CZylApplication(int& a_argc, char** a_argv)
+    : m_argc(a_argc)
+    , m_argv(a_argv)
+    , m_startTime(QDateTime::currentDateTime())
+    , m_counterTimer(new QTimer(this))
+{
+    qDebug() << "CZylApplication constructor";
+    qRegisterMetaType<QVariant>("QVariant");
+    qDebug() << "MetaTypes registred";
+}
+
+CZylApplication::~CZylApplication()
+{
+    delete m_icon;
+    delete m_trayMenu;
+}
+
+void CZylApplication::init()
+{
+    qDebug() << "CZylApplication::init()";
+    m_application = new CApplication(m_argc, m_argv, _this_ptr<IZylApplication>(this));
+    qDebug() << "CZylApplication::init() Single Application initialized";
+    m_application->installEventFilter(this);
+    qDebug() << "CZylApplication::init()  Event Filter installed";
+
+    initLog();
+    LOG_INFO << L"application started";
+    // Before any worker thread can complete a deferred result.
+    sequence::CEvent::registerType();
+
+    if (QApplication::style()->objectName() == QLatin1String("oxygen")) {
+        if (QStyle* cleanlooks = QStyleFactory::create(QStringLiteral("cleanlooks")))
+            QApplication::setStyle(cleanlooks);
+    }
+
+    m_icon = new QSystemTrayIcon(this);
+    createTrayMenu();
+    m_icon->setContextMenu(m_trayMenu);
+
+    ZYL_ASSERT(connect(m_counterTimer, SIGNAL(timeout()), this, SLOT(onCounterTimer())));
+    m_counterTimer->start(kCounterPeriodMs);
+}
+
+int CZylApplication::exec()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    ZYL_ASSERT(connect(this, SIGNAL(anotherExit()), this, SLOT(start())));
+    QTimer::singleShot(kStartDelayMs, this, SLOT(checkAnother()));
+    return QApplication::exec();
+}
+
+void CZylApplication::checkAnother()
+{
+    emit anotherExit();
+}
+
+void CZylApplication::start()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("ZYL"));
+    createImageRepository();
+
+    // The kernel core brings the program's path resolver; until it exists
+    // the application resolves its pictures itself.
+    m_paths = _new_ptr<IImagePathResolver const>(new CImagePathResolver(_this_ptr<IZylApplication>(this)));
+    zylOfflinePath = m_paths->guiPixmapPath(QString::fromLatin1(kOfflinePicture));
+    zylOnlinePath = m_paths->guiPixmapPath(QString::fromLatin1(kOnlinePicture));
+    zylIconPath = m_paths->guiPixmapPath(QString::fromLatin1(kIconPicture));
+
+    QApplication::setWindowIcon(m_images->pixmap(zylIconPath));
+    // The cache answers a placeholder for a missing file: check the file.
+    ZYL_ASSERT(QFileInfo(zylOfflinePath).isFile());
+    m_icon->setIcon(m_images->pixmap(zylOfflinePath));
+    m_icon->setToolTip(tr("ZYL"));
+    m_icon->show();
+
+    auto* contactList = new QAction(tr("Список контактов"), this);
+    m_statusAction = new QAction(tr("Статус"), this);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    auto* settingsEntry = new QAction(tr("Настройки"), this);
+    if (m_guiCore)
+        ZYL_ASSERT(connect(contactList, SIGNAL(triggered()), m_guiCore->getQObject(), SLOT(openContactList())));
+    ZYL_ASSERT(connect(settingsEntry, SIGNAL(triggered()), this, SLOT(onSettingsClicked())));
+    for (QAction* entry : { contactList, m_statusAction, separator, settingsEntry })
+        addIconAction(entry);
+
+    ZYL_ASSERT(connect(m_icon, SIGNAL(activated(QSystemTrayIcon::ActivationReason)), this,
+        SLOT(onTrayMenuActivated(QSystemTrayIcon::ActivationReason))));
+    LOG_INFO << L"application running";
+}
+
+void CZylApplication::createImageRepository()
+{
+    m_images = _new_ptr(new CImageRepository(_this_ptr<ISmartObject>(this)));
+}
+
+void CZylApplication::quit()
+{
+    LOG_INFO << L"begin quit";
+    if (!g_quitLatch.tryLock()) {
+        LOG_TRACE << L"Процесс выхода уже начат. Игнорируем";
+        return;
+    }
+    if (m_core)
+        m_core->close(false);
+    else
+        canDestroy();
+    delete m_icon;
+    m_icon = nullptr;
+}
+
+void CZylApplication::canDestroy()
+{
+    LOG_INFO << L"Заверешена работа всех компонентов приложения";
+    m_guiCore = nullptr;
+    m_images = nullptr;
+    m_core = nullptr;
+    LOG_INFO << L"Завершим очередь приложений и выйдем";
+    QCoreApplication::quit();
+}
+
+Ptr<IZylCore> CZylApplication::zylCore() const
+{
+    return m_core;
+}
+
+Ptr<IGuiCore> CZylApplication::guiCore() const
+{
+    return m_guiCore;
+}
+
+Ptr<IImageRepository> CZylApplication::imageRepository()
+{
+    return m_images;
+}
+
+QDateTime CZylApplication::startTime() const
+{
+    return m_startTime;
+}
+
+int CZylApplication::workTime() const
+{
+    return int(m_startTime.secsTo(QDateTime::currentDateTime()));
+}
+
+QApplication* CZylApplication::application()
+{
+    return m_application;
+}
+
+Ptr<ISettingsPlugin> CZylApplication::settings()
+{
+    // The settings plug-in is found through the core's plug-in manager.
+    return Ptr<ISettingsPlugin>();
+}
+
+Ptr<IImagePathResolver const> CZylApplication::imagePathResolver() const
+{
+    if (m_core)
+        return m_core->imagePathResolver();
+    return m_paths;
+}
+
+bool CZylApplication::eventFilter(QObject*, QEvent*)
+{
+    return false;
+}

@@ -1,0 +1,102 @@
+#include "core/application/zylapplication.h"
+
+#include "include/weftline/logger/log.h"
+#include "include/zyl/iaccountbase.h"
+#include "include/zyl/iaccountmanager.h"
+#include "include/zyl/iguicore.h"
+#include "include/zyl/izylaccount.h"
+#include "include/zyl/izylcore.h"
+#include "include/zyl/settings/isettingsplugin.h"
+#include "include/zyl/settings/settingnames.h"
+#include "include/zyl/zylutils/counter.h"
+#include "paths/imagerepository.h"
+#include "ui/controls/zylmenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QNetworkProxy>
+
+namespace {
+
+constexpr int kCommonSettingsPage = 0;
+constexpr int kConnectionSettingsPage = 7;
+constexpr int kRegistrationMessageMs = 3000;
+constexpr int kMessageMs = 10000;
+
+} // namespace
+
+void CZylApplication::createTrayMenu()
+{
+    m_trayMenu = new CZylMenu(nullptr, false);
+    m_trayMenu->setStripeWidth(0);
+    m_exitAction = m_trayMenu->addAction(tr("Вы&ход"));
+    ZYL_ASSERT(connect(m_trayMenu, SIGNAL(aboutToShow()), this, SLOT(showAccountStatusesMenu())));
+    ZYL_ASSERT(connect(m_exitAction, SIGNAL(triggered(bool)), this, SLOT(quit())));
+}
+
+void CZylApplication::addIconAction(QAction* a_action)
+{
+    m_trayMenu->insertAction(m_exitAction, a_action);
+}
+
+void CZylApplication::showAccountStatusesMenu()
+{
+    // The accounts plug-in fills the "Статус" submenu; it comes with the
+    // kernel core's plug-in manager.
+}
+
+void CZylApplication::onTrayMenuActivated(QSystemTrayIcon::ActivationReason a_reason)
+{
+    if (a_reason == QSystemTrayIcon::Trigger && m_guiCore)
+        m_guiCore->applicationrReActivate();
+}
+
+void CZylApplication::changeIcon()
+{
+    if (!m_core || !m_icon || !m_images)
+        return;
+    Ptr<IAccountManager> const accounts = m_core->accountManager();
+    if (!accounts)
+        return;
+    Ptr<IAccountBase> const active = dyn_cast<IAccountBase>(accounts->activeZylAccount());
+    QString const& path = active && active->IsConnected() ? zylOnlinePath : zylOfflinePath;
+    QPixmap const picture = m_images->pixmap(path);
+    QApplication::setWindowIcon(picture);
+    m_icon->setIcon(picture);
+}
+
+void CZylApplication::onSettingsClicked()
+{
+    if (!m_guiCore)
+        return;
+    Ptr<IAccountManager> const accounts = m_core ? m_core->accountManager() : Ptr<IAccountManager>();
+    if (accounts && accounts->activeZylAccount())
+        m_guiCore->openSettings(kCommonSettingsPage, true);
+    else
+        m_guiCore->openSettings(kConnectionSettingsPage, false);
+}
+
+void CZylApplication::onSettingsChanged(QString const&, QString const& a_group)
+{
+    Ptr<ISettingsPlugin> const settingsPlugin = settings();
+    if (a_group == NSettings::NConnection::groupName && settingsPlugin)
+        QNetworkProxy::setApplicationProxy(settingsPlugin->proxyInfo());
+}
+
+void CZylApplication::onNewUinRegistered()
+{
+    if (m_icon)
+        m_icon->showMessage(tr("Регистрация"), tr("Новый аккаунт успешно зарегистрирован."),
+            QSystemTrayIcon::Information, kRegistrationMessageMs);
+}
+
+void CZylApplication::message(QString const& a_text, QString const& a_title)
+{
+    if (m_icon)
+        m_icon->showMessage(a_title, a_text, QSystemTrayIcon::Information, kMessageMs);
+}
+
+void CZylApplication::onCounterTimer()
+{
+    LOG_TRACE << L"Memory: \n" << utils::obj_counter(QStringLiteral("%1: %2"));
+}

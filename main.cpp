@@ -1,0 +1,80 @@
+#include "core/application/versioninfo.h"
+#include "core/application/zylapplication.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSslSocket>
+
+#include <memory>
+
+namespace {
+
+bool asksForVersion(int a_argc, char** a_argv)
+{
+    for (int index = 0; index < a_argc; ++index) {
+        if (QString::fromLocal8Bit(a_argv[index]).trimmed() == QLatin1String("-v"))
+            return true;
+    }
+    return false;
+}
+
+void refuseOldQt(int& a_argc, char** a_argv)
+{
+    std::unique_ptr<QApplication> temporary;
+    if (!QCoreApplication::instance())
+        temporary = std::make_unique<QApplication>(a_argc, a_argv);
+    QString const text
+        = QApplication::translate("QApplication", "Executable '%1' requires Qt %2, found Qt %3.")
+              .arg(QFileInfo(QString::fromLocal8Bit(a_argv[0])).fileName(),
+                  QString::fromLatin1(NApplicationInfo::kRequiredQtVersion), QString::fromLatin1(qVersion()));
+    QMessageBox::critical(
+        nullptr, QApplication::translate("QApplication", "Incompatible Qt Library Error"), text, QMessageBox::Abort);
+    qFatal("%s", text.toLatin1().constData());
+}
+
+void showMainFailure(int& a_argc, char** a_argv)
+{
+    std::unique_ptr<QApplication> temporary;
+    if (!QCoreApplication::instance())
+        temporary = std::make_unique<QApplication>(a_argc, a_argv);
+    QMessageBox::information(nullptr, QStringLiteral("Exception"), QStringLiteral("in main()"), QMessageBox::Ok);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (asksForVersion(argc, argv)) {
+        NApplicationInfo::outVersion(QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath());
+        return 0;
+    }
+    if (!NApplicationInfo::isQtVersionSufficient(QString::fromLatin1(qVersion())))
+        refuseOldQt(argc, argv);
+
+    QDir().mkpath(QDir::homePath() + QDir::separator() + QLatin1String(".ZYL"));
+
+    Ptr<IZylApplication> application;
+    try {
+        qDebug() << __FILE__ << __LINE__ << "creating the application object";
+        application = gCreateZylApplication(argc, argv);
+        if (QCoreApplication::arguments().contains(QStringLiteral("-c")))
+            NApplicationInfo::outConfiguration(QCoreApplication::applicationDirPath(), QSslSocket::supportsSsl());
+        else
+            application->exec();
+    } catch (std::exception const* error) {
+        delete error;
+        showMainFailure(argc, argv);
+        return -1;
+    } catch (...) {
+        showMainFailure(argc, argv);
+        return -1;
+    }
+    application = nullptr;
+    // The application object is a Qt object deleted later: let it go now
+    // that the event loop has ended.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}

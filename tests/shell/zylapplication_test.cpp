@@ -1,0 +1,40 @@
+#include "include/zyl/iimagerepository.h"
+#include "tests/shell/fakes/running_application.h"
+#include "ui/controls/zylmenu.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+// One run of the whole life: start 500 ms into the event loop, then quit.
+TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
+{
+    CZylApplication* application = runningApplication();
+    ASSERT_TRUE(application);
+    ASSERT_TRUE(application->trayIcon());
+    EXPECT_EQ(application->trayMenu()->actions().size(), 1);
+
+    QStringList entries;
+    QString toolTip;
+    bool visible = false;
+    QTimer::singleShot(800, [&] {
+        for (QAction* entry : application->trayMenu()->actions())
+            entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        toolTip = application->trayIcon()->toolTip();
+        visible = application->trayIcon()->isVisible();
+        application->quit();
+        application->quit();
+    });
+    EXPECT_EQ(application->exec(), 0);
+
+    EXPECT_EQ(entries,
+        (QStringList { QStringLiteral("Список контактов"), QStringLiteral("Статус"), QStringLiteral("-"),
+            QStringLiteral("Настройки"), QStringLiteral("Вы&ход") }));
+    EXPECT_EQ(toolTip, QStringLiteral("ZYL"));
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(application->trayIcon());
+    EXPECT_FALSE(application->imageRepository());
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("ZYL"));
+}
