@@ -1,4 +1,4 @@
-// The saved form of property sets (Part 1.112): a "PC" node per set, holding
+// The saved form of property sets: a "PC" node per set, holding
 // its "P" property nodes and, for a named set, a "name" node; a property
 // node holds one value node and a key node "N". A save updates the nodes in
 // place and reports whether it changed any.

@@ -70,43 +70,7 @@ public:
     Ptr<IMessagePool> pool;
 };
 
-class CFakePluginManager : public CSmartObjectEx<IZylCore>, public virtual IPluginManager, public CopyLogger
-{
-public:
-    explicit CFakePluginManager(Ptr<IZylCore> const& a_core);
-
-    Ptr<IZylCore> core() override { return check_cast<IZylCore>(parent()); }
-
-    Ptr<IIterator<IPlugin>> pluginsIterator() override;
-    QListIterator<Ptr<IPlugin>> externalPluginsIterator() override;
-    bool addPlugin(Ptr<IPlugin> const&) override { return false; }
-    bool preparePlugins() override { return false; }
-    void loadPlugins() override { }
-    void loadExternalPlugins() override { }
-    bool registerPlugin(Ptr<IPlugin> const&) override { return false; }
-    Ptr<IPlugin> _plugin(QString const&) const override { return nullptr; }
-    Ptr<IPlugin> requiredPlugin(QString const&) const override { return nullptr; }
-    bool unregisterPlugin(Ptr<IPlugin> const&) override { return false; }
-    int protocolCount() override { return 0; }
-    IProtocol* protocolByIndex(int) override { return nullptr; }
-    IProtocol* protocolBySign(QString const&) override { return nullptr; }
-    bool canClose() override { return true; }
-    Ptr<IZylServerPlugin> zylServer() override;
-    Ptr<IHistoryPlugin> history() override;
-    Ptr<ISettingsPlugin> settings() override;
-    Ptr<ISecretPlugin> secret() override;
-    Ptr<IAccountsPlugin> accounts() override;
-    Network normalizeNetwork(QString const&) const override { return Network(); }
-    Protocol normalizeProtocol(QString const&) const override { return Protocol(); }
-    QString normalizeAccountUin(QString const&, Protocol const&) const override { return QString(); }
-    QString normalizeAccountUin(QString const&, IProtocol*) const override { return QString(); }
-    QString normalizeAccountUin(QString const&, Network const&) const override { return QString(); }
-    Protocol defaultProtocol(QString const&, Network const&) const override { return Protocol(); }
-    Network networkForProtocol(Protocol const&) const override { return Network(); }
-
-private:
-    QList<Ptr<IPlugin>> m_external;
-};
+using CFakePluginManager = CNullPluginManager;
 
 // Records the name of every object released while a test watches.
 std::vector<std::string>& releaseLog();

@@ -12,23 +12,3 @@ Ptr<IIterator<IPlugin>> CFakePluginManager::pluginsIterator()
 {
     return makeIterator<IPlugin>(registered);
 }
-
-Ptr<IHistoryPlugin> CFakePluginManager::history()
-{
-    return nullptr;
-}
-
-Ptr<ISettingsPlugin> CFakePluginManager::settings()
-{
-    return nullptr;
-}
-
-Ptr<ISecretPlugin> CFakePluginManager::secret()
-{
-    return nullptr;
-}
-
-Ptr<IAccountsPlugin> CFakePluginManager::accounts()
-{
-    return nullptr;
-}

@@ -15,6 +15,7 @@
 #include "include/zyl/izylcore.h"
 #include "include/zyl/izylserverplugin.h"
 #include "settings/secretkeystore.h"
+#include "tests/support/fakes/null_services.h"
 
 #include <QObject>
 
@@ -53,41 +54,14 @@ public:
 };
 
 // Registers nothing; pluginsIterator() walks the list the test sets.
-class CFakePluginManager : public CSmartObjectEx<IZylCore>, public virtual IPluginManager, public CopyLogger
+class CFakePluginManager : public CNullPluginManager
 {
 public:
-    explicit CFakePluginManager(Ptr<IZylCore> const& a_core)
-        : CSmartObjectEx<IZylCore>(a_core)
-    {
-    }
+    using CNullPluginManager::CNullPluginManager;
 
-    Ptr<IZylCore> core() override { return check_cast<IZylCore>(parent()); }
     Ptr<IIterator<IPlugin>> pluginsIterator() override;
     QListIterator<Ptr<IPlugin>> externalPluginsIterator() override { return QListIterator<Ptr<IPlugin>>(registered); }
-    bool addPlugin(Ptr<IPlugin> const&) override { return false; }
-    bool preparePlugins() override { return false; }
-    void loadPlugins() override { }
-    void loadExternalPlugins() override { }
-    bool registerPlugin(Ptr<IPlugin> const&) override { return false; }
-    Ptr<IPlugin> _plugin(QString const&) const override { return nullptr; }
-    Ptr<IPlugin> requiredPlugin(QString const&) const override { return nullptr; }
-    bool unregisterPlugin(Ptr<IPlugin> const&) override { return false; }
-    int protocolCount() override { return 0; }
-    IProtocol* protocolByIndex(int) override { return nullptr; }
-    IProtocol* protocolBySign(QString const&) override { return nullptr; }
-    bool canClose() override { return true; }
     Ptr<IZylServerPlugin> zylServer() override { return server; }
-    Ptr<IHistoryPlugin> history() override;
-    Ptr<ISettingsPlugin> settings() override;
-    Ptr<ISecretPlugin> secret() override;
-    Ptr<IAccountsPlugin> accounts() override;
-    Network normalizeNetwork(QString const&) const override { return Network(); }
-    Protocol normalizeProtocol(QString const&) const override { return Protocol(); }
-    QString normalizeAccountUin(QString const&, Protocol const&) const override { return QString(); }
-    QString normalizeAccountUin(QString const&, IProtocol*) const override { return QString(); }
-    QString normalizeAccountUin(QString const&, Network const&) const override { return QString(); }
-    Protocol defaultProtocol(QString const&, Network const&) const override { return Protocol(); }
-    Network networkForProtocol(Protocol const&) const override { return Network(); }
 
     QList<Ptr<IPlugin>> registered;
     Ptr<IZylServerPlugin> server;
