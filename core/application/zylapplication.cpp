@@ -15,10 +15,11 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QMetaType>
-#include <QMutex>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -28,8 +29,8 @@ char const kIconPicture[] = "zyl.png";
 constexpr int kStartDelayMs = 500;
 constexpr int kCounterPeriodMs = 5000;
 
-// Only the first quit request of the process goes ahead.
-QMutex g_quitLatch;
+// Only the first quit request of the process goes ahead; never reset.
+std::atomic_flag g_quitStarted = ATOMIC_FLAG_INIT;
 
 } // namespace
 
@@ -140,7 +141,7 @@ void CZylApplication::createImageRepository()
 void CZylApplication::quit()
 {
     LOG_INFO << L"begin quit";
-    if (!g_quitLatch.tryLock()) {
+    if (g_quitStarted.test_and_set()) {
         LOG_TRACE << L"Процесс выхода уже начат. Игнорируем";
         return;
     }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -18,11 +21,17 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
 
     QStringList entries;
     QString toolTip;
+    QImage menuPicture;
     bool visible = false;
     QTimer::singleShot(800, [&] {
         for (QAction* entry : application->trayMenu()->actions())
             entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
         toolTip = application->trayIcon()->toolTip();
+        // What the user sees when the menu opens: kept beside the test for a look.
+        application->trayMenu()->popup(QPoint(20, 20));
+        menuPicture = application->trayMenu()->grab().toImage();
+        menuPicture.save(QStringLiteral("traymenu.png"));
+        application->trayMenu()->hide();
         visible = application->trayIcon()->isVisible();
         application->quit();
         application->quit();
@@ -34,6 +43,10 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
             QStringLiteral("Настройки"), QStringLiteral("Вы&ход") }));
     EXPECT_EQ(toolTip, QStringLiteral("ZYL"));
     EXPECT_TRUE(visible);
+    ASSERT_FALSE(menuPicture.isNull());
+    // Five rows, the separator thinner than an entry.
+    EXPECT_GT(menuPicture.height(), 4 * QFontMetrics(QApplication::font()).height());
+    EXPECT_EQ(application->trayMenu()->stripeWidth(), 0);
     EXPECT_FALSE(application->trayIcon());
     EXPECT_FALSE(application->imageRepository());
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("ZYL"));
