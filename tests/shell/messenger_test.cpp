@@ -6,7 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-// The program's command line, run as a user would run it.
+// The program's command line, run as a user would run it, from a folder of
+// its own so that tests running side by side do not share the written files.
 namespace {
 
 struct MessengerRun
@@ -17,15 +18,20 @@ struct MessengerRun
 
 MessengerRun runMessenger(QStringList const& a_arguments, QString const& a_home)
 {
+    QString const folder = a_home + QStringLiteral("/bin");
+    QString const program = folder + QStringLiteral("/messenger");
+    QDir().mkpath(folder);
+    if (!QFile::exists(program))
+        EXPECT_TRUE(QFile::copy(QStringLiteral(ZYL_MESSENGER), program));
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), a_home);
     environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ZYL_MESSENGER), a_arguments);
+    process.start(program, a_arguments);
     EXPECT_TRUE(process.waitForFinished(30000));
-    return { process.exitCode(), QFileInfo(QStringLiteral(ZYL_MESSENGER)).absolutePath() };
+    return { process.exitCode(), folder };
 }
 
 QByteArray contentOf(QString const& a_path)
@@ -42,11 +48,10 @@ TEST(MessengerCommandLine, versionSwitchWritesSevenBytesAndExits)
     for (QStringList const& arguments : { QStringList { QStringLiteral("-v") }, QStringList { QStringLiteral(" -v ") },
              QStringList { QStringLiteral("-v"), QStringLiteral("-c") } }) {
         SCOPED_TRACE(arguments.join(QLatin1Char(',')).toStdString());
-        QFile::remove(QFileInfo(QStringLiteral(ZYL_MESSENGER)).absolutePath() + QStringLiteral("/VERSION.info"));
-        QFile::remove(QFileInfo(QStringLiteral(ZYL_MESSENGER)).absolutePath() + QStringLiteral("/CONFIGURATION.info"));
         MessengerRun const run = runMessenger(arguments, home.path());
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(contentOf(run.folder + QStringLiteral("/VERSION.info")), QByteArray("1.0.4.3"));
+        QFile::remove(run.folder + QStringLiteral("/VERSION.info"));
         EXPECT_FALSE(QFile::exists(run.folder + QStringLiteral("/CONFIGURATION.info")));
         EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/.ZYL")));
     }
