@@ -1,4 +1,6 @@
 #include "core/application/application.h"
+#include "include/weftline/logger/levels.h"
+#include "tests/application/fakes/recording_sink.h"
 #include "ui/controls/assertwidget.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +9,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -87,9 +92,12 @@ TEST(EventDispatch, aLogicErrorOpensNoDialog)
     receiver.onEvent = [] { throw std::logic_error("bad state"); };
     DialogAnswer answer;
     QEvent event(QEvent::User);
+    logRecords().take();
     EXPECT_FALSE(application()->notify(&receiver, &event));
     QCoreApplication::processEvents();
     EXPECT_FALSE(QApplication::activeModalWidget());
+    std::vector<std::wstring> const critical = logRecords().take(mlog::LL_CRITICAL);
+    EXPECT_NE(std::find(critical.begin(), critical.end(), L"LOGIC EXCEPTION IN EVENT LOOP: bad state"), critical.end());
 }
 
 TEST(EventDispatch, aRegisteredUserEventRunsItsHandlerThenReachesTheReceiver)

@@ -1,4 +1,5 @@
 #include "include/zyl/iimagerepository.h"
+#include "tests/application/fakes/recording_sink.h"
 #include "tests/shell/fakes/running_application.h"
 #include "ui/controls/zylmenu.h"
 
@@ -10,6 +11,10 @@
 #include <QImage>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 // One run of the whole life: start 500 ms into the event loop, then quit.
 TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
@@ -47,6 +52,17 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
     // Five rows, the separator thinner than an entry.
     EXPECT_GT(menuPicture.height(), 4 * QFontMetrics(QApplication::font()).height());
     EXPECT_EQ(application->trayMenu()->stripeWidth(), 0);
+
+    // The second quit() is only noted.
+    std::vector<std::wstring> messages;
+    for (auto const& record : logRecords().take())
+        messages.push_back(record.message);
+    auto count
+        = [&messages](std::wstring const& a_text) { return std::count(messages.begin(), messages.end(), a_text); };
+    EXPECT_EQ(count(L"begin quit"), 2);
+    EXPECT_EQ(count(L"Процесс выхода уже начат. Игнорируем"), 1);
+    EXPECT_EQ(count(L"Заверешена работа всех компонентов приложения"), 1);
+    EXPECT_EQ(count(L"application started"), 1);
     EXPECT_FALSE(application->trayIcon());
     EXPECT_FALSE(application->imageRepository());
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("ZYL"));
