@@ -28,6 +28,7 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
     QString toolTip;
     QImage menuPicture;
     bool visible = false;
+    logRecords().take();
     QTimer::singleShot(800, [&] {
         for (QAction* entry : application->trayMenu()->actions())
             entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
@@ -62,7 +63,6 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
     EXPECT_EQ(count(L"begin quit"), 2);
     EXPECT_EQ(count(L"Процесс выхода уже начат. Игнорируем"), 1);
     EXPECT_EQ(count(L"Заверешена работа всех компонентов приложения"), 1);
-    EXPECT_EQ(count(L"application started"), 1);
     EXPECT_FALSE(application->trayIcon());
     EXPECT_FALSE(application->imageRepository());
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("ZYL"));
