@@ -1,8 +1,8 @@
 #include "include/zyl/zylutils/counter.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
+
+#include <mutex>
 
 namespace utils {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 // Counted objects live on several threads (the history worker among them).
 struct Registry
 {
-    QMutex lock;
+    std::mutex lock;
     QMap<TypeInfo, int> counters;
 };
 
@@ -25,7 +25,7 @@ Registry& registry()
 void countObject(std::type_info const& a_type, int a_delta)
 {
     Registry& shared = registry();
-    QMutexLocker locker(&shared.lock);
+    std::lock_guard<std::mutex> locker(shared.lock);
     shared.counters[TypeInfo(a_type)] += a_delta;
 }
 
@@ -34,7 +34,7 @@ QString obj_counter(QString const& a_format)
     QMap<TypeInfo, int> snapshot;
     {
         Registry& shared = registry();
-        QMutexLocker locker(&shared.lock);
+        std::lock_guard<std::mutex> locker(shared.lock);
         snapshot = shared.counters;
     }
     QStringList lines;
