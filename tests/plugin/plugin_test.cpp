@@ -5,6 +5,8 @@
 #include "tests/application/fakes/test_application.h"
 #include "tests/plugin/fakes/services.h"
 
+#include "tests/support/assertion.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -51,14 +53,8 @@ TEST_F(PluginTest, StageZeroWiresUpOnceAndLaterStagesFail)
     EXPECT_EQ(1, m_plugin->wired);
     EXPECT_EQ(std::vector<std::wstring> { L"[INIT]  at stage 0" }, logRecords().take(mlog::LL_DEBUG));
 
-    try {
-        m_plugin->init(1);
-        ADD_FAILURE() << "stage 1 accepted";
-    } catch (std::runtime_error* error) {
-        EXPECT_EQ(0, std::string(error->what()).rfind("assert \"a_stage == 0\" at plugin/cplugin.cpp@", 0))
-            << error->what();
-        delete error;
-    }
+    std::string const refusal = failedAssertion([this] { m_plugin->init(1); });
+    EXPECT_EQ(0u, refusal.rfind("assert \"a_stage == 0\" at plugin/cplugin.cpp@", 0)) << refusal;
     EXPECT_EQ(1, m_plugin->wired);
     EXPECT_EQ(std::vector<std::wstring> { L"[INIT]  at stage 1" }, logRecords().take(mlog::LL_DEBUG));
 }

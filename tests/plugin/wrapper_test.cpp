@@ -4,6 +4,8 @@
 #include "tests/application/fakes/test_application.h"
 #include "tests/plugin/fakes/services.h"
 
+#include "tests/support/assertion.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -36,13 +38,8 @@ TEST(WrapperPtrTest, CoreWithoutApplicationOrNoCoreIsRefused)
         { Ptr<IZylCore>(), "assert \"a_core\"" },
     };
     for (Case const& c : cases) {
-        try {
-            CWrapperPtr const wrapper(c.core);
-            ADD_FAILURE() << "built without an application";
-        } catch (std::runtime_error* error) {
-            EXPECT_EQ(0, std::string(error->what()).rfind(c.assertion, 0)) << error->what();
-            delete error;
-        }
+        std::string const refusal = failedAssertion([&c] { CWrapperPtr const wrapper(c.core); });
+        EXPECT_EQ(0u, refusal.rfind(c.assertion, 0)) << refusal;
     }
 }
 

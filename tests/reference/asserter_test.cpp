@@ -1,4 +1,5 @@
 #include "include/weftline/reference/asserter.h"
+#include "tests/support/assertion.h"
 
 #include <gtest/gtest.h>
 
@@ -6,35 +7,20 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
-
-std::string failureText(void (*a_action)())
-{
-    try {
-        a_action();
-    } catch (std::runtime_error* error) {
-        std::unique_ptr<std::runtime_error> owned(error);
-        return owned->what();
-    }
-    return "no exception";
-}
-
-} // namespace
-
 TEST(Asserter, failureThrowsHeapRuntimeErrorWithExactText)
 {
-    EXPECT_EQ(failureText([] { _asserter_release("ref_count == 1", "reference/ref_counter", 42); }),
+    EXPECT_EQ(failedAssertion([] { _asserter_release("ref_count == 1", "reference/ref_counter", 42); }),
         "assert \"ref_count == 1\" at reference/ref_counter@42");
-    EXPECT_EQ(failureText([] { _asserter_debug("x", "f", -3); }), "assert \"x\" at f@-3");
-    EXPECT_EQ(failureText([] { _asserter_release("x", "f", 0); }), "assert \"x\" at f@0");
+    EXPECT_EQ(failedAssertion([] { _asserter_debug("x", "f", -3); }), "assert \"x\" at f@-3");
+    EXPECT_EQ(failedAssertion([] { _asserter_release("x", "f", 0); }), "assert \"x\" at f@0");
 }
 
 TEST(Asserter, macroNamesConditionFileAndLine)
 {
     int const line = __LINE__ + 1;
-    std::string const text = failureText([] { ZYL_ASSERT(1 + 1 == 3); });
+    std::string const text = failedAssertion([] { ZYL_ASSERT(1 + 1 == 3); });
     EXPECT_EQ(text, "assert \"1 + 1 == 3\" at tests/reference/asserter_test.cpp@" + std::to_string(line));
-    EXPECT_EQ(failureText([] { ZYL_ASSERT_FAIL("no case assert"); }).rfind("assert \"no case assert\" at ", 0), 0u);
+    EXPECT_EQ(failedAssertion([] { ZYL_ASSERT_FAIL("no case assert"); }).rfind("assert \"no case assert\" at ", 0), 0u);
 }
 
 TEST(Asserter, conditionRunsExactlyOnceWhetherItHoldsOrNot)

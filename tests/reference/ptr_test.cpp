@@ -1,4 +1,5 @@
 #include "fakes/counted.h"
+#include "tests/support/assertion.h"
 
 #include "include/weftline/reference/check_cast.h"
 #include "include/weftline/reference/ptr.h"
@@ -12,17 +13,6 @@
 #include <thread>
 
 namespace {
-
-template <class Action> std::string assertionOf(Action a_action)
-{
-    try {
-        a_action();
-    } catch (std::runtime_error* error) {
-        std::unique_ptr<std::runtime_error> owned(error);
-        return owned->what();
-    }
-    return {};
-}
 
 // A counted object whose constructor wrongly keeps a reference to itself.
 class CSelfHolding : public NReference::CRefCounter
@@ -54,7 +44,7 @@ TEST(Ptr, factoryTakesTheFirstReference)
 TEST(Ptr, firstReferenceOnAnObjectAlreadyHeldFailsWithItsText)
 {
     CSelfHolding* raw = new CSelfHolding;
-    std::string const text = assertionOf([raw] { _new_ptr(raw); });
+    std::string const text = failedAssertion([raw] { _new_ptr(raw); });
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^assert "ref_count == 1" at reference/ref_counter\.cpp@\d+$)"))
                     .match(QString::fromStdString(text))
                     .hasMatch())
@@ -100,17 +90,17 @@ TEST(Ptr, castsOnNullAndOnWrongTypes)
     EXPECT_EQ(check_cast<ITestObject>(counted)->id(), 5);
 
     std::string const castFailure = "assert \"can't cast object in check cast\" at weftline/reference/ptr.h@";
-    EXPECT_EQ(assertionOf([&] { check_cast<ITestObject>(none); }).rfind(castFailure, 0), 0u);
-    EXPECT_EQ(assertionOf([&] { check_cast<ITestObject>(other); }).rfind(castFailure, 0), 0u);
+    EXPECT_EQ(failedAssertion([&] { check_cast<ITestObject>(none); }).rfind(castFailure, 0), 0u);
+    EXPECT_EQ(failedAssertion([&] { check_cast<ITestObject>(other); }).rfind(castFailure, 0), 0u);
 
     NReference::IWeakTarget* nullRaw = nullptr;
     EXPECT_FALSE(check_cast<ITestObject>(nullRaw));
-    EXPECT_EQ(assertionOf([&] { check_cast<ITestObject>(other.get()); }).rfind(castFailure, 0), 0u);
+    EXPECT_EQ(failedAssertion([&] { check_cast<ITestObject>(other.get()); }).rfind(castFailure, 0), 0u);
 
     EXPECT_EQ(check_cast<ITestObject*>(counted.get())->id(), 5);
-    EXPECT_EQ(assertionOf([&] { check_cast<ITestObject*>(other.get()); }),
-        assertionOf([&] { check_cast<ITestObject*>(other.get()); }));
-    EXPECT_NE(assertionOf([&] { check_cast<ITestObject*>(other.get()); }).find("weftline/reference/check_cast.h@"),
+    EXPECT_EQ(failedAssertion([&] { check_cast<ITestObject*>(other.get()); }),
+        failedAssertion([&] { check_cast<ITestObject*>(other.get()); }));
+    EXPECT_NE(failedAssertion([&] { check_cast<ITestObject*>(other.get()); }).find("weftline/reference/check_cast.h@"),
         std::string::npos);
 }
 

@@ -1,4 +1,5 @@
 #include "include/zyl/zylutils/ptrowner.h"
+#include "tests/support/assertion.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,6 @@ struct CPlain
     ~CPlain() { ++*deleted; }
 };
 
-std::string assertionText(std::function<void()> const& a_action)
-{
-    try {
-        a_action();
-    } catch (std::runtime_error* error) {
-        std::unique_ptr<std::runtime_error> owned(error);
-        return owned->what();
-    }
-    return {};
-}
-
 } // namespace
 
 TEST(SoleOwners, ownerDeletesAndExternOwnerHandsBackToTheMaker)
@@ -52,12 +42,12 @@ TEST(SoleOwners, ownerDeletesAndExternOwnerHandsBackToTheMaker)
 
 TEST(SoleOwners, emptyOwnersAssertOnAccessAndDieQuietly)
 {
-    EXPECT_EQ(assertionText([] {
+    EXPECT_EQ(failedAssertion([] {
         CPtrOwner<CPlain> empty;
         (void)empty->deleted;
     }).rfind("assert \"ptr() != 0\" at zyl/zylutils/ptrowner.h@", 0),
         0u);
-    EXPECT_EQ(assertionText([] { CExternPtrOwner<CConnection> empty; }), "");
+    EXPECT_EQ(failedAssertion([] { CExternPtrOwner<CConnection> empty; }), "");
 }
 
 TEST(SoleOwners, anOwnedObjectThatRefillsItsOwnerFailsTheDestructorCheck)
@@ -71,7 +61,7 @@ TEST(SoleOwners, anOwnedObjectThatRefillsItsOwnerFailsTheDestructorCheck)
                 owner->reset(new CRefiller { nullptr });
         }
     };
-    std::string const text = assertionText([] {
+    std::string const text = failedAssertion([] {
         auto* owner = new CPtrOwner<CRefiller>;
         owner->reset(new CRefiller { owner });
         delete owner;

@@ -1,6 +1,6 @@
 #include "include/weftline/serialize/node.h"
 
-#include "tests/serialize/assertion.h"
+#include "tests/support/assertion.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "include/weftline/serialize/xml.h"
 
 #include "include/weftline/serialize/variant.h"
-#include "tests/serialize/assertion.h"
+#include "tests/support/assertion.h"
 
 #include <QDomDocument>
 

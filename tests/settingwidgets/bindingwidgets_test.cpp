@@ -59,7 +59,7 @@ TEST_F(CheckBoxTest, BindingTwiceFailsTheAssertion)
 {
     SettingCheckBox box;
     box.init(m_settings, kKey, kGroup);
-    std::string const failure = assertionOf([&] { box.init(m_settings, kKey, kGroup, true); });
+    std::string const failure = failedAssertion([&] { box.init(m_settings, kKey, kGroup, true); });
     EXPECT_NE(failure.find("\"!m_settingControl\""), std::string::npos) << failure;
 }
 

@@ -56,7 +56,7 @@ TEST_F(SettingControlTest, WritesOnlyChangesToTheChosenLayer)
 TEST_F(SettingControlTest, AnOwnerWithoutTheSlotFailsTheAssertion)
 {
     QObject owner;
-    std::string const failure = assertionOf([&] { new CSettingControl(m_settings, "k", "g", &owner, false); });
+    std::string const failure = failedAssertion([&] { new CSettingControl(m_settings, "k", "g", &owner, false); });
     EXPECT_NE(failure.find("SIGNAL(settingUpdated())"), std::string::npos) << failure;
     EXPECT_NE(failure.find("settings/widgets/settingcontrol.cpp@"), std::string::npos) << failure;
 }
@@ -65,7 +65,7 @@ TEST_F(SettingControlTest, NoPluginFailsTheAssertionInsteadOfCrashing)
 {
     CRecordingOwner owner;
     EXPECT_NE(
-        assertionOf([&] { new CSettingControl(Ptr<ISettingsPlugin>(), "k", "g", &owner, false); }), std::string());
+        failedAssertion([&] { new CSettingControl(Ptr<ISettingsPlugin>(), "k", "g", &owner, false); }), std::string());
 }
 
 } // namespace

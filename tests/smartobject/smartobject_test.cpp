@@ -1,6 +1,6 @@
 #include "tests/smartobject/fakes/objects.h"
 
-#include "tests/serialize/assertion.h"
+#include "tests/support/assertion.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>

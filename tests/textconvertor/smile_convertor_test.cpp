@@ -2,6 +2,8 @@
 #include "fakes/smile_fixture.h"
 #include "textconvertor/smile_convertor.h"
 
+#include "tests/support/assertion.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -126,11 +128,6 @@ TEST(SmileConvertor, SkipsInvalidRecordsAndEmptyMatchingPatterns)
 
 TEST(SmileConvertor, ConvertToInternalIsNotSupported)
 {
-    try {
-        CSmileConvertor().convertToInternal("x");
-        FAIL() << "no assertion";
-    } catch (std::runtime_error* error) {
-        EXPECT_NE(std::string(error->what()).find("no case assert"), std::string::npos);
-        delete error;
-    }
+    EXPECT_NE(
+        failedAssertion([] { CSmileConvertor().convertToInternal("x"); }).find("no case assert"), std::string::npos);
 }

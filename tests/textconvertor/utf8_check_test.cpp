@@ -1,6 +1,8 @@
 #include "fakes/qstring_printer.h"
 #include "textconvertor/utf8_check.h"
 
+#include "tests/support/assertion.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -46,11 +48,6 @@ TEST(Utf8Check, CorrectStringReplacesOnlyUnacceptableUnits)
 
 TEST(Utf8Check, CorrectStringRefusesAnUnacceptableReplacement)
 {
-    try {
-        correctString("a", "\v");
-        FAIL() << "no assertion";
-    } catch (std::runtime_error* error) {
-        EXPECT_NE(std::string(error->what()).find("isStringCorrect(a_replacement)"), std::string::npos);
-        delete error;
-    }
+    EXPECT_NE(
+        failedAssertion([] { correctString("a", "\v"); }).find("isStringCorrect(a_replacement)"), std::string::npos);
 }
