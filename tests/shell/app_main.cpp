@@ -18,12 +18,6 @@ CZylApplication* runningApplication()
     return dynamic_cast<CZylApplication*>(g_application.get());
 }
 
-CRecordingSink& logRecords()
-{
-    static CRecordingSink* const sink = new CRecordingSink; // owned by the module logger
-    return *sink;
-}
-
 // These tests run inside the program's own application object, so that
 // every event passes through its dispatch; it logs everything, as with
 // "-logger -loglevel 6", into a sink the tests read.

@@ -28,3 +28,9 @@ std::vector<std::wstring> CRecordingSink::take(int a_level)
     }
     return result;
 }
+
+CRecordingSink& logRecords()
+{
+    static CRecordingSink* const sink = new CRecordingSink; // owned by the module logger
+    return *sink;
+}

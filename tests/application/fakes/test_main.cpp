@@ -8,12 +8,6 @@
 
 #include <QtGlobal>
 
-CRecordingSink& logRecords()
-{
-    static CRecordingSink* const sink = new CRecordingSink; // owned by the module logger
-    return *sink;
-}
-
 // Logging is set up before anything logs, then the application object is
 // built and registers the deferred results' event type, as the program does.
 int main(int argc, char** argv)
