@@ -1,5 +1,5 @@
-#include "core/application/versioninfo.h"
-#include "core/application/zylapplication.h"
+#include <zyl/application/versioninfo.h>
+#include <zyl/application/zylapplication.h>
 
 #include <QApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
-#include "include/weftline/application/application.h"
+#include <weftline/application/application.h>
 
-#include "include/weftline/logger/log.h"
+#include <weftline/logger/log.h>
 
 #include <QReadLocker>
 #include <QWriteLocker>

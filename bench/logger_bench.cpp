@@ -1,7 +1,7 @@
 // A log statement that the enabled flag excludes, against an empty loop:
 // the ratio of the two is the cost of leaving statements in hot code.
 
-#include "include/weftline/logger/log.h"
+#include <weftline/logger/log.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "include/weftline/application/application.h"
-#include "include/weftline/sequence/deferred_result.h"
+#include <weftline/application/application.h>
+#include <weftline/sequence/deferred_result.h>
 
 #include <benchmark/benchmark.h>
 

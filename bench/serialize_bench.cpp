@@ -2,8 +2,8 @@
 // and parsing the same document with QDomDocument alone. The interesting
 // number is the ratio of the two (aim: within 1.5x).
 
-#include "include/weftline/serialize/node.h"
-#include "include/weftline/serialize/xml.h"
+#include <weftline/serialize/node.h>
+#include <weftline/serialize/xml.h>
 
 #include <QByteArray>
 #include <QDomDocument>

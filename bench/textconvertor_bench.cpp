@@ -1,6 +1,6 @@
-#include "textconvertor/html_writer.h"
-#include "textconvertor/plain_parser.h"
-#include "textconvertor/simple_html_policy.h"
+#include "html_writer.h"
+#include "plain_parser.h"
+#include "simple_html_policy.h"
 
 #include <benchmark/benchmark.h>
 

@@ -26,7 +26,6 @@ foreach(depth RANGE 1 8)
 endforeach()
 add_compile_options(${zyl_up_maps} ${zyl_up_include_maps})
 
-include_directories(${CMAKE_SOURCE_DIR})
 
 if(ZYL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

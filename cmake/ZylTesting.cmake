@@ -1,6 +1,9 @@
 # zyl_add_test(<name> SOURCES ... [LIBS ...] [OWN_MAIN])
-# One GoogleTest executable registered with ctest. Without OWN_MAIN it links
-# the shared main, which runs the tests inside a QApplication.
+# One GoogleTest executable registered with ctest, linked with the whole
+# support library as the program is. Test sources include shared support as
+# "support/...", and a folder's fakes by their path under tests/. Without
+# OWN_MAIN it links the shared main, which runs the tests inside a
+# QApplication.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
@@ -11,7 +14,8 @@ set(ZYL_TEST_ENVIRONMENT
 function(zyl_add_test name)
   cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest)
+  target_link_libraries(${name} PRIVATE zyl::weftline ${ARG_LIBS} GTest::gmock GTest::gtest)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   if(TARGET zyl_sanitizer_options)
     target_link_libraries(${name} PRIVATE zyl_sanitizer_options)
   endif()
@@ -22,4 +26,13 @@ function(zyl_add_test name)
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${ZYL_TEST_ENVIRONMENT}" TIMEOUT 120)
+endfunction()
+
+# zyl_add_test_library(<name> SOURCES ... [LIBS ...]): fakes shared by the
+# tests of several executables.
+function(zyl_add_test_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PUBLIC zyl::interfaces ${ARG_LIBS})
 endfunction()

@@ -1,6 +1,6 @@
-#include "include/weftline/defer/defer_callbacks.h"
+#include <weftline/defer/defer_callbacks.h>
 
-#include "include/weftline/defer/wait_list.h"
+#include <weftline/defer/wait_list.h>
 
 namespace defer::callback {
 

@@ -1,4 +1,4 @@
-#include "include/weftline/json/reader.h"
+#include <weftline/json/reader.h>
 
 #include <QByteArray>
 #include <QVariantList>

@@ -1,4 +1,4 @@
-#include "include/weftline/json/writer.h"
+#include <weftline/json/writer.h>
 
 #include <QByteArray>
 #include <QChar>

@@ -1,5 +1,5 @@
-#include "include/weftline/logger/console_sink.h"
-#include "logger/utf8.h"
+#include <weftline/logger/console_sink.h>
+#include "utf8.h"
 
 namespace mlog {
 

@@ -1,6 +1,6 @@
-#include "include/weftline/logger/filter.h"
-#include "include/weftline/logger/format_provider.h"
-#include "include/weftline/reference/asserter.h"
+#include <weftline/logger/filter.h>
+#include <weftline/logger/format_provider.h>
+#include <weftline/reference/asserter.h>
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "include/weftline/logger/format.h"
-#include "include/weftline/logger/format_provider.h"
-#include "include/weftline/logger/tag_provider.h"
-#include "include/weftline/reference/asserter.h"
+#include <weftline/logger/format.h>
+#include <weftline/logger/format_provider.h>
+#include <weftline/logger/tag_provider.h>
+#include <weftline/reference/asserter.h>
 
 #include <iomanip>
 #include <stdexcept>

@@ -1,9 +1,9 @@
-#include "include/weftline/logger/console_sink.h"
-#include "include/weftline/logger/file_sink.h"
-#include "include/weftline/logger/init_log.h"
-#include "include/weftline/logger/log.h"
-#include "include/weftline/logger/module_logger.h"
-#include "include/weftline/reference/asserter.h"
+#include <weftline/logger/console_sink.h>
+#include <weftline/logger/file_sink.h>
+#include <weftline/logger/init_log.h>
+#include <weftline/logger/log.h>
+#include <weftline/logger/module_logger.h>
+#include <weftline/reference/asserter.h>
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,6 +1,6 @@
-#include "include/weftline/logger/module_logger.h"
-#include "include/weftline/logger/default_tag_provider.h"
-#include "include/weftline/logger/level_names.h"
+#include <weftline/logger/module_logger.h>
+#include <weftline/logger/default_tag_provider.h>
+#include <weftline/logger/level_names.h>
 
 #include <mutex>
 #include <stdexcept>

@@ -1,5 +1,5 @@
-#include "include/weftline/logger/object_with_logger.h"
-#include "include/weftline/logger/log.h"
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/logger/log.h>
 
 ObjectWithLogger::ObjectWithLogger(mlog::module_logger_itf<wchar_t>* a_logger, mlog::tag_provider<wchar_t>* a_tags)
     : m_logger(a_logger)

@@ -1,7 +1,7 @@
-#include "include/weftline/logger/inplace_format_provider.h"
-#include "include/weftline/logger/level_names.h"
-#include "include/weftline/logger/tag_provider.h"
-#include "logger/empty_text.h"
+#include <weftline/logger/inplace_format_provider.h>
+#include <weftline/logger/level_names.h>
+#include <weftline/logger/tag_provider.h>
+#include "empty_text.h"
 
 #include <sys/time.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "include/weftline/logger/sink.h"
+#include <weftline/logger/sink.h>
 
 namespace mlog {
 

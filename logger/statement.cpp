@@ -1,4 +1,4 @@
-#include "include/weftline/logger/tl_caller.h"
+#include <weftline/logger/tl_caller.h>
 
 #include <memory>
 

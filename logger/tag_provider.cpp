@@ -1,6 +1,6 @@
-#include "include/weftline/logger/default_tag_provider.h"
-#include "include/weftline/logger/level_names.h"
-#include "logger/empty_text.h"
+#include <weftline/logger/default_tag_provider.h>
+#include <weftline/logger/level_names.h>
+#include "empty_text.h"
 
 #include <mutex>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "logger/utf8.h"
+#include "utf8.h"
 
 namespace mlog::detail {
 

@@ -1,10 +1,10 @@
-#include "include/weftline/notification/notification_center.h"
+#include <weftline/notification/notification_center.h>
 
-#include "include/weftline/application/iapplication.h"
-#include "include/weftline/logger/log.h"
-#include "include/weftline/notification/notification_center_error.h"
-#include "include/weftline/reference/check_cast.h"
-#include "include/weftline/sequence/logic_error.h"
+#include <weftline/application/iapplication.h>
+#include <weftline/logger/log.h>
+#include <weftline/notification/notification_center_error.h>
+#include <weftline/reference/check_cast.h>
+#include <weftline/sequence/logic_error.h>
 
 #include <atomic>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "include/weftline/notification/notification_error.h"
+#include <weftline/notification/notification_error.h>
 
-#include "include/weftline/notification/notification_event.h"
-#include "include/weftline/reference/asserter.h"
+#include <weftline/notification/notification_event.h>
+#include <weftline/reference/asserter.h>
 
 #include <QCoreApplication>
 

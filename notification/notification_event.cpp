@@ -1,8 +1,8 @@
-#include "include/weftline/notification/notification_event.h"
+#include <weftline/notification/notification_event.h>
 
-#include "include/weftline/logger/log.h"
-#include "include/weftline/reference/asserter.h"
-#include "include/zyl/iguicore.h"
+#include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
+#include <zyl/gui/iguicore.h>
 
 #include <memory>
 

@@ -1,12 +1,12 @@
-#include "paths/imagepathresolver.h"
+#include <zyl/paths/imagepathresolver.h>
 
-#include "include/weftline/logger/log.h"
-#include "include/weftline/logger/log_stream.h"
-#include "include/weftline/sequence/check_exception.h"
-#include "include/zyl/iaccount.h"
-#include "include/zyl/icontact.h"
-#include "include/zyl/italker.h"
-#include "include/zyl/izylapplication.h"
+#include <weftline/logger/log.h>
+#include <weftline/logger/log_stream.h>
+#include <weftline/sequence/check_exception.h>
+#include <zyl/kernel/iaccount.h>
+#include <zyl/kernel/icontact.h>
+#include <zyl/kernel/italker.h>
+#include <zyl/application/izylapplication.h>
 
 #include <QDir>
 #include <QImage>

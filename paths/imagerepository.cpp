@@ -1,4 +1,4 @@
-#include "paths/imagerepository.h"
+#include <zyl/paths/imagerepository.h>
 
 #include <QPainter>
 

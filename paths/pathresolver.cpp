@@ -1,4 +1,4 @@
-#include "paths/pathresolver.h"
+#include <zyl/paths/pathresolver.h>
 
 #include <QCoreApplication>
 #include <QDebug>

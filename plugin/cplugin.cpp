@@ -1,12 +1,12 @@
-#include "include/weftline/plugin/cplugin.h"
-#include "include/weftline/logger/log.h"
-#include "include/weftline/smartobject/propertiescontainer.h"
-#include "include/zyl/iaccountmanager.h"
-#include "include/zyl/iimagepathresolver.h"
-#include "include/zyl/imessagepool.h"
-#include "include/zyl/izylaccount.h"
-#include "include/zyl/izylapplication.h"
-#include "include/zyl/izylcore.h"
+#include <weftline/plugin/cplugin.h>
+#include <weftline/logger/log.h>
+#include <weftline/smartobject/propertiescontainer.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/application/iimagepathresolver.h>
+#include <zyl/kernel/imessagepool.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/kernel/izylcore.h>
 
 char const pluginInfoProperties[] = "info";
 

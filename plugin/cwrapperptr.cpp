@@ -1,7 +1,7 @@
-#include "include/weftline/plugin/cwrapperptr.h"
-#include "include/zyl/iguicore.h"
-#include "include/zyl/izylapplication.h"
-#include "include/zyl/izylcore.h"
+#include <weftline/plugin/cwrapperptr.h>
+#include <zyl/gui/iguicore.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/kernel/izylcore.h>
 
 namespace {
 

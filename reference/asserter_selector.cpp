@@ -1,4 +1,4 @@
-#include "include/weftline/reference/asserter.h"
+#include <weftline/reference/asserter.h>
 
 #include <QMessageBox>
 #include <QPushButton>

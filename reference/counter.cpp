@@ -1,4 +1,4 @@
-#include "include/zyl/zylutils/counter.h"
+#include <zyl/zylutils/counter.h>
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "include/weftline/reference/ref_counter.h"
+#include <weftline/reference/ref_counter.h>
 
-#include "include/weftline/reference/asserter.h"
+#include <weftline/reference/asserter.h>
 
 #include <QMutex>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "include/weftline/reference/weak.h"
+#include <weftline/reference/weak.h>
 
 #include <algorithm>
 

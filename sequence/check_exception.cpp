@@ -1,4 +1,4 @@
-#include "include/weftline/sequence/check_exception.h"
+#include <weftline/sequence/check_exception.h>
 
 CCheckException::CCheckException(QString const& a_message)
     : ICheckException("check exception")

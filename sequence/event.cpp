@@ -1,7 +1,7 @@
-#include "include/weftline/sequence/event.h"
+#include <weftline/sequence/event.h>
 
-#include "include/weftline/application/iapplication.h"
-#include "include/weftline/logger/log.h"
+#include <weftline/application/iapplication.h>
+#include <weftline/logger/log.h>
 
 #include <atomic>
 #include <mutex>

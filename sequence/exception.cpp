@@ -1,6 +1,6 @@
-#include "include/weftline/sequence/exception.h"
+#include <weftline/sequence/exception.h>
 
-#include "include/weftline/sequence/report.h"
+#include <weftline/sequence/report.h>
 
 #include <stdexcept>
 

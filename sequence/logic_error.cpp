@@ -1,8 +1,8 @@
-#include "include/weftline/sequence/logic_error.h"
+#include <weftline/sequence/logic_error.h>
 
-#include "include/weftline/reference/asserter.h"
-#include "include/weftline/sequence/exception.h"
-#include "include/weftline/sequence/variant_to_string.h"
+#include <weftline/reference/asserter.h>
+#include <weftline/sequence/exception.h>
+#include <weftline/sequence/variant_to_string.h>
 
 BaseLogicError::BaseLogicError(char const* a_what, QString const& a_text)
     : std::logic_error(a_what)

@@ -1,4 +1,4 @@
-#include "include/weftline/sequence/parallel_try.h"
+#include <weftline/sequence/parallel_try.h>
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "include/weftline/sequence/report.h"
+#include <weftline/sequence/report.h>
 
-#include "include/weftline/logger/log.h"
-#include "include/weftline/sequence/exception.h"
+#include <weftline/logger/log.h>
+#include <weftline/sequence/exception.h>
 
 namespace sequence {
 

@@ -1,4 +1,4 @@
-#include "include/weftline/sequence/variant_to_string.h"
+#include <weftline/sequence/variant_to_string.h>
 
 QString CConvertQVariantToSimpleString::convert(QVariant const& a_value)
 {

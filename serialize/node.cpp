@@ -1,6 +1,6 @@
-#include "include/weftline/serialize/node.h"
+#include <weftline/serialize/node.h>
 
-#include "include/weftline/reference/asserter.h"
+#include <weftline/reference/asserter.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "include/weftline/serialize/variant.h"
+#include <weftline/serialize/variant.h>
 
 #include <QByteArray>
 #include <QDateTime>

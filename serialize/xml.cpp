@@ -1,6 +1,6 @@
-#include "include/weftline/serialize/xml.h"
+#include <weftline/serialize/xml.h>
 
-#include "include/zyl/zylutils/optim.h"
+#include <zyl/zylutils/optim.h>
 
 #include <QDomCDATASection>
 #include <QDomText>

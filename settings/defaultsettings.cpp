@@ -1,8 +1,8 @@
-#include "include/zyl/settings/defaultsettings.h"
+#include <zyl/settings/defaultsettings.h>
 
-#include "include/weftline/logger/log.h"
-#include "include/zyl/settings/isettingsplugin.h"
-#include "include/zyl/settings/settingnames.h"
+#include <weftline/logger/log.h>
+#include <zyl/settings/isettingsplugin.h>
+#include <zyl/settings/settingnames.h>
 
 #include <QColor>
 #include <QCoreApplication>

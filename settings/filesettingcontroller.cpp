@@ -1,8 +1,8 @@
-#include "settings/filesettingcontroller.h"
+#include "filesettingcontroller.h"
 
-#include "include/weftline/logger/log.h"
-#include "include/weftline/reference/asserter.h"
-#include "include/zyl/settings/settingserrors.h"
+#include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
+#include <zyl/settings/settingserrors.h>
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/zyl/settings/settingsstore.h"
-#include "settings/settingcontroller.h"
+#include <zyl/settings/settingsstore.h>
+#include "settingcontroller.h"
 
 #include <memory>
 

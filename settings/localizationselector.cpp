@@ -1,7 +1,7 @@
-#include "include/zyl/settings/localizationselector.h"
+#include <zyl/settings/localizationselector.h>
 
-#include "include/weftline/reference/asserter.h"
-#include "include/zyl/settings/isettingsplugin.h"
+#include <weftline/reference/asserter.h>
+#include <zyl/settings/isettingsplugin.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "include/zyl/settings/isettingsplugin.h"
+#include <zyl/settings/isettingsplugin.h>
 
 namespace NSettings {
 

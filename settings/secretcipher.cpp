@@ -1,6 +1,6 @@
-#include "settings/secretcipher.h"
+#include "secretcipher.h"
 
-#include "include/weftline/logger/log.h"
+#include <weftline/logger/log.h>
 
 #include <QRandomGenerator>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/secretkeystore.h"
+#include "secretkeystore.h"
 
 #include <QByteArray>
 #include <QList>

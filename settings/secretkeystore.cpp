@@ -1,6 +1,6 @@
-#include "settings/secretkeystore.h"
+#include "secretkeystore.h"
 
-#include "include/weftline/logger/log.h"
+#include <weftline/logger/log.h>
 
 #include <QEventLoop>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "settings/settingcontroller.h"
+#include "settingcontroller.h"
 
-#include "include/weftline/logger/log.h"
-#include "include/weftline/reference/asserter.h"
-#include "include/weftline/sequence/chain.h"
-#include "include/weftline/sequence/logic_error.h"
-#include "include/zyl/settings/settingserrors.h"
-#include "settings/nullpointer.h"
+#include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
+#include <weftline/sequence/chain.h>
+#include <weftline/sequence/logic_error.h>
+#include <zyl/settings/settingserrors.h>
+#include "nullpointer.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "include/zyl/settings/settingnames.h"
+#include <zyl/settings/settingnames.h>
 
 namespace NSettings {
 

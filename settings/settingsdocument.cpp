@@ -1,8 +1,8 @@
-#include "include/zyl/settings/settingsdocument.h"
+#include <zyl/settings/settingsdocument.h>
 
-#include "include/zyl/settings/settingserrors.h"
-#include "include/zyl/settings/xmlbuilder.h"
-#include "include/zyl/settings/xmlparser.h"
+#include <zyl/settings/settingserrors.h>
+#include <zyl/settings/xmlbuilder.h>
+#include <zyl/settings/xmlparser.h>
 
 #include <QDomDocument>
 

@@ -1,4 +1,4 @@
-#include "include/zyl/settings/settingserrors.h"
+#include <zyl/settings/settingserrors.h>
 
 namespace {
 QString const kPluginTag = QStringLiteral("settings");

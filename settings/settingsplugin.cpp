@@ -1,19 +1,19 @@
-#include "settings/settingsplugin.h"
+#include "settingsplugin.h"
 
-#include "include/weftline/logger/log.h"
-#include "include/weftline/reference/asserter.h"
-#include "include/weftline/reference/iterator.h"
-#include "include/weftline/smartobject/propertiescontainer.h"
-#include "include/zyl/iaccountmanager.h"
-#include "include/zyl/iimagepathresolver.h"
-#include "include/zyl/ipluginmanager.h"
-#include "include/zyl/izylcore.h"
-#include "include/zyl/izylserverplugin.h"
-#include "include/zyl/pluginnames.h"
-#include "include/zyl/pluginwaitcloseother.h"
-#include "include/zyl/settings/defaultsettings.h"
-#include "include/zyl/settings/settingnames.h"
-#include "settings/translations.h"
+#include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
+#include <weftline/reference/iterator.h>
+#include <weftline/smartobject/propertiescontainer.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/application/iimagepathresolver.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugins/izylserverplugin.h>
+#include <zyl/plugin/pluginnames.h>
+#include <zyl/plugin/pluginwaitcloseother.h>
+#include <zyl/settings/defaultsettings.h>
+#include <zyl/settings/settingnames.h>
+#include "translations.h"
 
 namespace NSettings {
 

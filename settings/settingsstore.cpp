@@ -1,4 +1,4 @@
-#include "include/zyl/settings/settingsstore.h"
+#include <zyl/settings/settingsstore.h>
 
 namespace NSettings {
 

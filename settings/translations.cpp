@@ -1,7 +1,7 @@
-#include "settings/translations.h"
+#include "translations.h"
 
-#include "include/weftline/logger/log.h"
-#include "include/zyl/zylutils/filelist.h"
+#include <weftline/logger/log.h>
+#include <zyl/zylutils/filelist.h>
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/zyl/settings/localization.h"
+#include <zyl/settings/localization.h>
 
 #include <QList>
 #include <QPair>

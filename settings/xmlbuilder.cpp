@@ -1,6 +1,6 @@
-#include "include/zyl/settings/xmlbuilder.h"
+#include <zyl/settings/xmlbuilder.h>
 
-#include "include/zyl/settings/xmltypes.h"
+#include <zyl/settings/xmltypes.h>
 
 #include <QColor>
 #include <QKeySequence>

@@ -1,6 +1,6 @@
-#include "include/zyl/settings/xmlparser.h"
+#include <zyl/settings/xmlparser.h>
 
-#include "include/zyl/settings/xmltypes.h"
+#include <zyl/settings/xmltypes.h>
 
 #include <QColor>
 #include <QKeySequence>

@@ -1,4 +1,4 @@
-#include "include/zyl/settings/xmltypes.h"
+#include <zyl/settings/xmltypes.h>
 
 namespace NXml {
 

@@ -1,8 +1,8 @@
-#include "settings/zylaccountsettings.h"
+#include "zylaccountsettings.h"
 
-#include "include/weftline/logger/log.h"
-#include "include/zyl/izylaccount.h"
-#include "include/zyl/izylserverplugin.h"
+#include <weftline/logger/log.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/plugins/izylserverplugin.h>
 
 namespace NSettings {
 

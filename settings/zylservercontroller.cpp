@@ -1,13 +1,13 @@
-#include "settings/zylservercontroller.h"
+#include "zylservercontroller.h"
 
-#include "include/weftline/logger/log.h"
-#include "include/weftline/reference/asserter.h"
-#include "include/weftline/sequence/chain.h"
-#include "include/zyl/izylaccount.h"
-#include "include/zyl/izylserverplugin.h"
-#include "include/zyl/settings/settingserrors.h"
-#include "include/zyl/zylservererrors.h"
-#include "settings/nullpointer.h"
+#include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
+#include <weftline/sequence/chain.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/plugins/izylserverplugin.h>
+#include <zyl/settings/settingserrors.h>
+#include <zyl/plugins/zylservererrors.h>
+#include "nullpointer.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "include/weftline/reference/ptr.h"
-#include "include/zyl/settings/settingsstore.h"
-#include "settings/filesettingcontroller.h"
-#include "settings/settingcontroller.h"
+#include <weftline/reference/ptr.h>
+#include <zyl/settings/settingsstore.h>
+#include "filesettingcontroller.h"
+#include "settingcontroller.h"
 
 #include <QPair>
 

@@ -1,7 +1,7 @@
-#include "include/weftline/smartobject/propertiescontainer.h"
+#include <weftline/smartobject/propertiescontainer.h>
 
-#include "include/weftline/reference/asserter.h"
-#include "include/weftline/smartobject/smartobjectbase.h"
+#include <weftline/reference/asserter.h>
+#include <weftline/smartobject/smartobjectbase.h>
 
 void CPropertiesContainer::notifyChange()
 {

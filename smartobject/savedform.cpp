@@ -3,10 +3,10 @@
 // node holds one value node and a key node "N". A save updates the nodes in
 // place and reports whether it changed any.
 
-#include "include/weftline/reference/asserter.h"
-#include "include/weftline/serialize/variant.h"
-#include "include/weftline/smartobject/propertiescontainer.h"
-#include "include/weftline/smartobject/smartobjectbase.h"
+#include <weftline/reference/asserter.h>
+#include <weftline/serialize/variant.h>
+#include <weftline/smartobject/propertiescontainer.h>
+#include <weftline/smartobject/smartobjectbase.h>
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "include/weftline/smartobject/smartobjectbase.h"
+#include <weftline/smartobject/smartobjectbase.h>
 
-#include "include/weftline/reference/ref_counter.h"
+#include <weftline/reference/ref_counter.h>
 
 #include <QList>
 #include <QPair>

@@ -1,8 +1,8 @@
-#include "textconvertor/convert_to_internal.h"
+#include "convert_to_internal.h"
 
-#include "textconvertor/html_reader.h"
-#include "textconvertor/plain_parser.h"
-#include "textconvertor/rtf_reader.h"
+#include "html_reader.h"
+#include "plain_parser.h"
+#include "rtf_reader.h"
 
 #include <QCoreApplication>
 #include <QTextCodec>

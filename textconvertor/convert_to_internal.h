@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/reference/ptr.h"
-#include "textconvertor/smile_table.h"
+#include <weftline/reference/ptr.h>
+#include "smile_table.h"
 
 #include <QByteArray>
 #include <QString>

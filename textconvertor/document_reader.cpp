@@ -1,8 +1,8 @@
-#include "textconvertor/document_reader.h"
+#include "document_reader.h"
 
-#include "textconvertor/plain_parser.h"
-#include "textconvertor/smile_records.h"
-#include "textconvertor/tags.h"
+#include "plain_parser.h"
+#include "smile_records.h"
+#include "tags.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textconvertor/texts.h"
+#include "texts.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "textconvertor/document_writer.h"
+#include "document_writer.h"
 
-#include "textconvertor/step_parsing_convert.h"
+#include "step_parsing_convert.h"
 
 #include <QTextCharFormat>
 #include <QTextImageFormat>

@@ -1,4 +1,4 @@
-#include "textconvertor/entity_table.h"
+#include "entity_table.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "textconvertor/grama_parser.h"
+#include "grama_parser.h"
 
-#include "textconvertor/tags.h"
-#include "textconvertor/unescape.h"
+#include "tags.h"
+#include "unescape.h"
 
 namespace textconvertor {
 namespace {

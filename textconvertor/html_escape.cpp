@@ -1,4 +1,4 @@
-#include "textconvertor/html_escape.h"
+#include "html_escape.h"
 
 namespace textconvertor {
 

@@ -1,6 +1,6 @@
-#include "textconvertor/html_reader.h"
+#include "html_reader.h"
 
-#include "textconvertor/document_reader.h"
+#include "document_reader.h"
 
 namespace textconvertor {
 

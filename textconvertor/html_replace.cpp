@@ -1,11 +1,11 @@
-#include "textconvertor/html_replace.h"
+#include "html_replace.h"
 
-#include "textconvertor/grama_parser.h"
-#include "textconvertor/html_escape.h"
-#include "textconvertor/link_finder.h"
-#include "textconvertor/smile_element.h"
-#include "textconvertor/tags.h"
-#include "textconvertor/unescape.h"
+#include "grama_parser.h"
+#include "html_escape.h"
+#include "link_finder.h"
+#include "smile_element.h"
+#include "tags.h"
+#include "unescape.h"
 
 namespace textconvertor {
 namespace {

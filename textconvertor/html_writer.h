@@ -1,8 +1,8 @@
 #pragma once
 
-#include "textconvertor/html_replace.h"
-#include "textconvertor/smile_element.h"
-#include "textconvertor/tags.h"
+#include "html_replace.h"
+#include "smile_element.h"
+#include "tags.h"
 
 namespace textconvertor {
 

@@ -1,4 +1,4 @@
-#include "textconvertor/link_finder.h"
+#include "link_finder.h"
 
 #include <QRegExp>
 

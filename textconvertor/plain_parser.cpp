@@ -1,9 +1,9 @@
-#include "textconvertor/plain_parser.h"
+#include "plain_parser.h"
 
-#include "textconvertor/html_escape.h"
-#include "textconvertor/link_finder.h"
-#include "textconvertor/smile_convertor.h"
-#include "textconvertor/tags.h"
+#include "html_escape.h"
+#include "link_finder.h"
+#include "smile_convertor.h"
+#include "tags.h"
 
 namespace textconvertor {
 namespace {

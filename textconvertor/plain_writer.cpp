@@ -1,6 +1,6 @@
-#include "textconvertor/plain_writer.h"
+#include "plain_writer.h"
 
-#include "textconvertor/smile_code.h"
+#include "smile_code.h"
 
 namespace textconvertor {
 

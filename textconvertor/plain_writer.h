@@ -1,7 +1,7 @@
 #pragma once
 
-#include "textconvertor/smile_type.h"
-#include "textconvertor/spaced_writer.h"
+#include "smile_type.h"
+#include "spaced_writer.h"
 
 namespace textconvertor {
 

@@ -1,9 +1,9 @@
-#include "textconvertor/rtf_reader.h"
+#include "rtf_reader.h"
 
-#include "include/weftline/logger/log.h"
-#include "textconvertor/plain_parser.h"
-#include "textconvertor/rtf_unicode.h"
-#include "textconvertor/tags.h"
+#include <weftline/logger/log.h>
+#include "plain_parser.h"
+#include "rtf_unicode.h"
+#include "tags.h"
 
 #include <QTextCodec>
 

@@ -1,4 +1,4 @@
-#include "textconvertor/rtf_unicode.h"
+#include "rtf_unicode.h"
 
 namespace textconvertor {
 namespace {

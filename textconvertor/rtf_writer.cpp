@@ -1,7 +1,7 @@
-#include "textconvertor/rtf_writer.h"
+#include "rtf_writer.h"
 
-#include "textconvertor/rtf_unicode.h"
-#include "textconvertor/smile_code.h"
+#include "rtf_unicode.h"
+#include "smile_code.h"
 
 namespace textconvertor {
 namespace {

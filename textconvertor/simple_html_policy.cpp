@@ -1,7 +1,7 @@
-#include "textconvertor/simple_html_policy.h"
+#include "simple_html_policy.h"
 
-#include "textconvertor/smile_code.h"
-#include "textconvertor/tags.h"
+#include "smile_code.h"
+#include "tags.h"
 
 namespace textconvertor {
 

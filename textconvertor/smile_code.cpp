@@ -1,7 +1,7 @@
-#include "textconvertor/smile_code.h"
+#include "smile_code.h"
 
-#include "textconvertor/smile_convertor.h"
-#include "textconvertor/unescape.h"
+#include "smile_convertor.h"
+#include "unescape.h"
 
 namespace textconvertor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textconvertor/smile_type.h"
+#include "smile_type.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "textconvertor/smile_records.h"
-#include "textconvertor/smile_type.h"
+#include "smile_records.h"
+#include "smile_type.h"
 
 #include <QChar>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "textconvertor/smile_element.h"
+#include "smile_element.h"
 
-#include "textconvertor/tags.h"
+#include "tags.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "textconvertor/smile_records.h"
+#include "smile_records.h"
 
 namespace textconvertor {
 

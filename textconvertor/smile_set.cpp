@@ -1,6 +1,6 @@
-#include "textconvertor/smile_set.h"
+#include "smile_set.h"
 
-#include "include/zyl/iimagepathresolver.h"
+#include <zyl/application/iimagepathresolver.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/reference/ptr.h"
-#include "textconvertor/ismile_set.h"
+#include <weftline/reference/ptr.h>
+#include "ismile_set.h"
 
 #include <QList>
 #include <QMultiMap>

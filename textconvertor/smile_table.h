@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/reference/ref_counter.h"
+#include <weftline/reference/ref_counter.h>
 
 #include <QString>
 

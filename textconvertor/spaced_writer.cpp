@@ -1,4 +1,4 @@
-#include "textconvertor/spaced_writer.h"
+#include "spaced_writer.h"
 
 namespace textconvertor {
 namespace {

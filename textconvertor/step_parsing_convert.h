@@ -1,8 +1,8 @@
 #pragma once
 
-#include "textconvertor/grama_parser.h"
-#include "textconvertor/smile_element.h"
-#include "textconvertor/tags.h"
+#include "grama_parser.h"
+#include "smile_element.h"
+#include "tags.h"
 
 namespace textconvertor {
 

@@ -1,4 +1,4 @@
-#include "textconvertor/tags.h"
+#include "tags.h"
 
 namespace textconvertor {
 

@@ -1,6 +1,6 @@
-#include "textconvertor/unescape.h"
+#include "unescape.h"
 
-#include "textconvertor/entity_table.h"
+#include "entity_table.h"
 
 namespace textconvertor {
 namespace {

@@ -1,6 +1,6 @@
-#include "textconvertor/utf8_check.h"
+#include "utf8_check.h"
 
-#include "include/weftline/reference/asserter.h"
+#include <weftline/reference/asserter.h>
 
 namespace {
 

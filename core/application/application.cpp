@@ -1,11 +1,11 @@
-#include "core/application/application.h"
+#include "application.h"
 
-#include "include/weftline/defer/event_callbacks.h"
-#include "include/weftline/logger/log.h"
-#include "include/weftline/notification/inotification_center.h"
-#include "include/weftline/sequence/exception.h"
-#include "include/weftline/sequence/notification_interfaces.h"
-#include "ui/controls/assertwidget.h"
+#include <weftline/defer/event_callbacks.h>
+#include <weftline/logger/log.h>
+#include <weftline/notification/inotification_center.h>
+#include <weftline/sequence/exception.h>
+#include <weftline/sequence/notification_interfaces.h>
+#include <zyl/controls/assertwidget.h>
 
 #include <QObject>
 #include <QString>

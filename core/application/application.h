@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/application/macapplication.h"
-#include "include/weftline/application/application.h"
-#include "include/weftline/notification/notification_event.h"
-#include "include/weftline/reference/ptr.h"
+#include "macapplication.h"
+#include <weftline/application/application.h>
+#include <weftline/notification/notification_event.h>
+#include <weftline/reference/ptr.h>
 
 #include <stdexcept>
 #include <string>

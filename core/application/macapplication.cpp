@@ -1,4 +1,4 @@
-#include "core/application/macapplication.h"
+#include "macapplication.h"
 
 #include <QDebug>
 

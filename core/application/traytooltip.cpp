@@ -1,4 +1,4 @@
-#include "core/application/traytooltip.h"
+#include "traytooltip.h"
 
 QString trayToolTip(QString const& a_title, QList<QPair<QString, QString>> const& a_captionsAndUins)
 {

@@ -1,4 +1,4 @@
-#include "core/application/versioninfo.h"
+#include <zyl/application/versioninfo.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
-#include "core/application/zylapplication.h"
+#include <zyl/application/zylapplication.h>
 
-#include "core/application/application.h"
-#include "include/weftline/logger/init_log.h"
-#include "include/weftline/logger/log.h"
-#include "include/weftline/sequence/event.h"
-#include "include/zyl/iguicore.h"
-#include "include/zyl/izylcore.h"
-#include "include/zyl/settings/isettingsplugin.h"
-#include "paths/imagepathresolver.h"
-#include "paths/imagerepository.h"
-#include "ui/controls/zylmenu.h"
+#include "application.h"
+#include <weftline/logger/init_log.h>
+#include <weftline/logger/log.h>
+#include <weftline/sequence/event.h>
+#include <zyl/gui/iguicore.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/settings/isettingsplugin.h>
+#include <zyl/paths/imagepathresolver.h>
+#include <zyl/paths/imagerepository.h>
+#include <zyl/controls/zylmenu.h>
 
 #include <QAction>
 #include <QDebug>

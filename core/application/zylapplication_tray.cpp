@@ -1,16 +1,16 @@
-#include "core/application/zylapplication.h"
+#include <zyl/application/zylapplication.h>
 
-#include "include/weftline/logger/log.h"
-#include "include/zyl/iaccountbase.h"
-#include "include/zyl/iaccountmanager.h"
-#include "include/zyl/iguicore.h"
-#include "include/zyl/izylaccount.h"
-#include "include/zyl/izylcore.h"
-#include "include/zyl/settings/isettingsplugin.h"
-#include "include/zyl/settings/settingnames.h"
-#include "include/zyl/zylutils/counter.h"
-#include "paths/imagerepository.h"
-#include "ui/controls/zylmenu.h"
+#include <weftline/logger/log.h>
+#include <zyl/kernel/iaccountbase.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/gui/iguicore.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/settings/isettingsplugin.h>
+#include <zyl/settings/settingnames.h>
+#include <zyl/zylutils/counter.h>
+#include <zyl/paths/imagerepository.h>
+#include <zyl/controls/zylmenu.h>
 
 #include <QAction>
 #include <QApplication>

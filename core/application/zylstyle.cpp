@@ -1,4 +1,4 @@
-#include "core/application/zylstyle.h"
+#include "zylstyle.h"
 
 #include <QStyleFactory>
 

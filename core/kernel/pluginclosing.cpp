@@ -1,10 +1,10 @@
-#include "core/kernel/pluginmanager.h"
+#include "pluginmanager.h"
 
-#include "core/kernel/pluginmanagererrors.h"
-#include "include/weftline/logger/log.h"
-#include "include/weftline/sequence/chain.h"
-#include "include/weftline/sequence/parallel_try.h"
-#include "include/zyl/pluginwaitcloseother.h"
+#include <zyl/plugin/pluginmanagererrors.h>
+#include <weftline/logger/log.h>
+#include <weftline/sequence/chain.h>
+#include <weftline/sequence/parallel_try.h>
+#include <zyl/plugin/pluginwaitcloseother.h>
 
 #include <algorithm>
 

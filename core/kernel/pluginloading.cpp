@@ -1,19 +1,19 @@
-#include "core/kernel/builtinplugins.h"
-#include "core/kernel/pluginmanager.h"
+#include "builtinplugins.h"
+#include "pluginmanager.h"
 
-#include "include/weftline/logger/log.h"
-#include "include/weftline/reference/check_cast.h"
-#include "include/weftline/sequence/exception.h"
-#include "include/weftline/sequence/logic_error.h"
-#include "include/zyl/iaccountsplugin.h"
-#include "include/zyl/iimagepathresolver.h"
-#include "include/zyl/ipluginfactory.h"
-#include "include/zyl/iprotocol.h"
-#include "include/zyl/iprotocolplugin.h"
-#include "include/zyl/isecretplugin.h"
-#include "include/zyl/izylcore.h"
-#include "include/zyl/izylserverplugin.h"
-#include "include/zyl/settings/isettingsplugin.h"
+#include <weftline/logger/log.h>
+#include <weftline/reference/check_cast.h>
+#include <weftline/sequence/exception.h>
+#include <weftline/sequence/logic_error.h>
+#include <zyl/plugins/iaccountsplugin.h>
+#include <zyl/application/iimagepathresolver.h>
+#include <zyl/plugin/ipluginfactory.h>
+#include <zyl/protocol/iprotocol.h>
+#include <zyl/protocol/iprotocolplugin.h>
+#include <zyl/plugins/isecretplugin.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugins/izylserverplugin.h>
+#include <zyl/settings/isettingsplugin.h>
 
 #include <QDir>
 #include <QFileInfo>

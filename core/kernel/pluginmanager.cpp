@@ -1,18 +1,18 @@
-#include "core/kernel/pluginmanager.h"
+#include "pluginmanager.h"
 
-#include "core/kernel/pluginmanagererrors.h"
-#include "include/weftline/logger/log.h"
-#include "include/weftline/reference/iterator_impl.h"
-#include "include/weftline/smartobject/propertiescontainer.h"
-#include "include/zyl/iaccountsplugin.h"
-#include "include/zyl/ihistoryplugin.h"
-#include "include/zyl/iprotocol.h"
-#include "include/zyl/iprotocolplugin.h"
-#include "include/zyl/isecretplugin.h"
-#include "include/zyl/izylcore.h"
-#include "include/zyl/izylserverplugin.h"
-#include "include/zyl/pluginnames.h"
-#include "include/zyl/settings/isettingsplugin.h"
+#include <zyl/plugin/pluginmanagererrors.h>
+#include <weftline/logger/log.h>
+#include <weftline/reference/iterator_impl.h>
+#include <weftline/smartobject/propertiescontainer.h>
+#include <zyl/plugins/iaccountsplugin.h>
+#include <zyl/plugins/ihistoryplugin.h>
+#include <zyl/protocol/iprotocol.h>
+#include <zyl/protocol/iprotocolplugin.h>
+#include <zyl/plugins/isecretplugin.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugins/izylserverplugin.h>
+#include <zyl/plugin/pluginnames.h>
+#include <zyl/settings/isettingsplugin.h>
 
 namespace NKernel {
 

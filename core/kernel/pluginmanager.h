@@ -1,12 +1,12 @@
 #pragma once
 
-#include "include/weftline/logger/object_with_logger.h"
-#include "include/weftline/reference/weak.h"
-#include "include/weftline/sequence/deferred_result.h"
-#include "include/weftline/sequence/exception.h"
-#include "include/weftline/smartobject/smartobject.h"
-#include "include/zyl/ipluginmanager.h"
-#include "include/zyl/protocolrecords.h"
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/reference/weak.h>
+#include <weftline/sequence/deferred_result.h>
+#include <weftline/sequence/exception.h>
+#include <weftline/smartobject/smartobject.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/protocol/protocolrecords.h>
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "core/kernel/pluginmanagererrors.h"
+#include <zyl/plugin/pluginmanagererrors.h>
 
 PluginManagerError::PluginManagerError(QString const& a_text)
     : BaseLogicError("error in plugin manager", a_text)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/widgets/settingbinding.h"
+#include "settingbinding.h"
 
 // Check boxes and checkable buttons: a bool setting shown as the checked
 // state, or as its negation when inverted.

@@ -1,8 +1,8 @@
-#include "settings/widgets/questionstable.h"
+#include "questionstable.h"
 
-#include "include/weftline/reference/asserter.h"
-#include "include/zyl/iantispamplugin.h"
-#include "include/zyl/settings/isettingsplugin.h"
+#include <weftline/reference/asserter.h>
+#include <zyl/plugins/iantispamplugin.h>
+#include <zyl/settings/isettingsplugin.h>
 
 #include <QHeaderView>
 #include <QResizeEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/widgets/settingbinding.h"
+#include "settingbinding.h"
 
 #include <QtGlobal>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "include/weftline/reference/asserter.h"
-#include "include/weftline/reference/ptr.h"
-#include "settings/widgets/settingcontrol.h"
+#include <weftline/reference/asserter.h>
+#include <weftline/reference/ptr.h>
+#include "settingcontrol.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "settings/widgets/settingcheckbox.h"
+#include "settingcheckbox.h"
 
 SettingCheckBox::SettingCheckBox(QWidget* a_parent)
     : QCheckBox(a_parent)

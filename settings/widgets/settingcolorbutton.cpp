@@ -1,4 +1,4 @@
-#include "settings/widgets/settingcolorbutton.h"
+#include "settingcolorbutton.h"
 
 #include <QColorDialog>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "settings/widgets/settingcombobox.h"
+#include "settingcombobox.h"
 
 SettingComboBox::SettingComboBox(QWidget* a_parent)
     : QComboBox(a_parent)

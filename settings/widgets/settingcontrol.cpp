@@ -1,7 +1,7 @@
-#include "settings/widgets/settingcontrol.h"
+#include "settingcontrol.h"
 
-#include "include/weftline/reference/asserter.h"
-#include "include/zyl/settings/isettingsplugin.h"
+#include <weftline/reference/asserter.h>
+#include <zyl/settings/isettingsplugin.h>
 
 CSettingControl::CSettingControl(Ptr<ISettingsPlugin> const& a_settings, QString const& a_key, QString const& a_group,
     QObject* a_parent, bool a_shared)

@@ -1,4 +1,4 @@
-#include "settings/widgets/settinglineedit.h"
+#include "settinglineedit.h"
 
 SettingLineEdit::SettingLineEdit(QWidget* a_parent)
     : QLineEdit(a_parent)

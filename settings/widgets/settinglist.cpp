@@ -1,4 +1,4 @@
-#include "settings/widgets/settinglist.h"
+#include "settinglist.h"
 
 #include <QSignalBlocker>
 

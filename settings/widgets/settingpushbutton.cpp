@@ -1,4 +1,4 @@
-#include "settings/widgets/settingpushbutton.h"
+#include "settingpushbutton.h"
 
 CSettingPushButton::CSettingPushButton(Ptr<ISettingsPlugin> const& a_settings, QString const& a_key,
     QString const& a_group, bool a_inverted, QWidget* a_parent, bool a_shared)

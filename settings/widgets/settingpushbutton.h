@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/widgets/checkablebinding.h"
+#include "checkablebinding.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "settings/widgets/settingradiobutton.h"
+#include "settingradiobutton.h"
 
 SettingRadioButton::SettingRadioButton(QWidget* a_parent)
     : QRadioButton(a_parent)

@@ -1,4 +1,4 @@
-#include "settings/widgets/settingshortcut.h"
+#include "settingshortcut.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

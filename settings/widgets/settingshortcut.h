@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/widgets/settinglineedit.h"
+#include "settinglineedit.h"
 
 class QKeyEvent;
 

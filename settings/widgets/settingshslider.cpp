@@ -1,4 +1,4 @@
-#include "settings/widgets/settingshslider.h"
+#include "settingshslider.h"
 
 SettingsHSlider::SettingsHSlider(QWidget* a_parent)
     : QSlider(a_parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/widgets/rangedbinding.h"
+#include "rangedbinding.h"
 
 #include <QSlider>
 

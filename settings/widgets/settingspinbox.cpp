@@ -1,4 +1,4 @@
-#include "settings/widgets/settingspinbox.h"
+#include "settingspinbox.h"
 
 SettingSpinBox::SettingSpinBox(QWidget* a_parent)
     : QSpinBox(a_parent)

@@ -1,7 +1,7 @@
-#include "include/weftline/application/application.h"
-#include "include/weftline/logger/levels.h"
-#include "tests/application/fakes/recording_sink.h"
-#include "tests/application/fakes/test_application.h"
+#include <weftline/application/application.h>
+#include <weftline/logger/levels.h>
+#include "fakes/recording_sink.h"
+#include "fakes/test_application.h"
 
 #include <gtest/gtest.h>
 

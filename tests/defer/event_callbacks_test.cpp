@@ -1,6 +1,6 @@
-#include "include/weftline/defer/defer_callbacks.h"
-#include "include/weftline/defer/event_callbacks.h"
-#include "tests/application/fakes/test_application.h"
+#include <weftline/defer/defer_callbacks.h>
+#include <weftline/defer/event_callbacks.h>
+#include "application/fakes/test_application.h"
 
 #include <gtest/gtest.h>
 

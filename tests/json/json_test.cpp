@@ -1,5 +1,5 @@
-#include "include/weftline/json/reader.h"
-#include "include/weftline/json/writer.h"
+#include <weftline/json/reader.h>
+#include <weftline/json/writer.h>
 
 #include <QByteArray>
 #include <QDateTime>

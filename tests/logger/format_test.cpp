@@ -1,9 +1,9 @@
-#include "include/weftline/logger/default_tag_provider.h"
-#include "include/weftline/logger/filter.h"
-#include "include/weftline/logger/format.h"
-#include "include/weftline/logger/inplace_format_provider.h"
-#include "include/weftline/logger/level_names.h"
-#include "tests/logger/fakes/recording_sink.h"
+#include <weftline/logger/default_tag_provider.h>
+#include <weftline/logger/filter.h>
+#include <weftline/logger/format.h>
+#include <weftline/logger/inplace_format_provider.h>
+#include <weftline/logger/level_names.h>
+#include "fakes/recording_sink.h"
 
 #include <gtest/gtest.h>
 

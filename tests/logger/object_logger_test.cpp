@@ -1,4 +1,4 @@
-#include "tests/logger/fakes/local_logger.h"
+#include "fakes/local_logger.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,12 +1,12 @@
-#include "include/weftline/logger/levels.h"
-#include "include/weftline/notification/notification_center.h"
-#include "include/weftline/notification/notification_center_error.h"
-#include "include/weftline/sequence/chain.h"
-#include "include/weftline/sequence/check_exception.h"
-#include "include/weftline/sequence/notify.h"
-#include "include/weftline/sequence/report.h"
-#include "tests/application/fakes/recording_sink.h"
-#include "tests/notification/fakes/gui_fixture.h"
+#include <weftline/logger/levels.h>
+#include <weftline/notification/notification_center.h>
+#include <weftline/notification/notification_center_error.h>
+#include <weftline/sequence/chain.h>
+#include <weftline/sequence/check_exception.h>
+#include <weftline/sequence/notify.h>
+#include <weftline/sequence/report.h>
+#include "application/fakes/recording_sink.h"
+#include "fakes/gui_fixture.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "include/weftline/sequence/check_exception.h"
-#include "tests/paths/fakes/fake_talkers.h"
-#include "tests/paths/fakes/resolver_fixture.h"
+#include <weftline/sequence/check_exception.h>
+#include "fakes/fake_talkers.h"
+#include "fakes/resolver_fixture.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "include/weftline/logger/levels.h"
-#include "tests/application/fakes/recording_sink.h"
-#include "tests/paths/fakes/resolver_fixture.h"
+#include <weftline/logger/levels.h>
+#include "application/fakes/recording_sink.h"
+#include "fakes/resolver_fixture.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
-#include "include/weftline/logger/log.h"
-#include "include/weftline/plugin/cplugin.h"
-#include "include/weftline/smartobject/propertiescontainer.h"
-#include "tests/application/fakes/recording_sink.h"
-#include "tests/application/fakes/test_application.h"
-#include "tests/plugin/fakes/services.h"
+#include <weftline/logger/log.h>
+#include <weftline/plugin/cplugin.h>
+#include <weftline/smartobject/propertiescontainer.h>
+#include "application/fakes/recording_sink.h"
+#include "application/fakes/test_application.h"
+#include "fakes/services.h"
 
-#include "tests/support/assertion.h"
+#include "support/assertion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "include/weftline/logger/log.h"
-#include "include/weftline/plugin/cobjectwrapper.h"
-#include "include/weftline/plugin/cplugin.h"
-#include "tests/application/fakes/test_application.h"
-#include "tests/plugin/fakes/services.h"
+#include <weftline/logger/log.h>
+#include <weftline/plugin/cobjectwrapper.h>
+#include <weftline/plugin/cplugin.h>
+#include "application/fakes/test_application.h"
+#include "fakes/services.h"
 
-#include "tests/support/assertion.h"
+#include "support/assertion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "include/weftline/reference/asserter.h"
-#include "tests/support/assertion.h"
+#include <weftline/reference/asserter.h>
+#include "support/assertion.h"
 
 #include <gtest/gtest.h>
 

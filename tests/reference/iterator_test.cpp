@@ -1,6 +1,6 @@
 #include "fakes/counted.h"
 
-#include "include/weftline/reference/iterator_impl.h"
+#include <weftline/reference/iterator_impl.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "include/zyl/zylutils/optim.h"
+#include <zyl/zylutils/optim.h>
 
 #include <gtest/gtest.h>
 

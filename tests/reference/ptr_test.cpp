@@ -1,8 +1,8 @@
 #include "fakes/counted.h"
-#include "tests/support/assertion.h"
+#include "support/assertion.h"
 
-#include "include/weftline/reference/check_cast.h"
-#include "include/weftline/reference/ptr.h"
+#include <weftline/reference/check_cast.h>
+#include <weftline/reference/ptr.h>
 
 #include <gtest/gtest.h>
 

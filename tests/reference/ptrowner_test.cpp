@@ -1,5 +1,5 @@
-#include "include/zyl/zylutils/ptrowner.h"
-#include "tests/support/assertion.h"
+#include <zyl/zylutils/ptrowner.h>
+#include "support/assertion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "include/weftline/logger/levels.h"
-#include "include/weftline/sequence/chain.h"
-#include "tests/application/fakes/recording_sink.h"
-#include "tests/application/fakes/test_application.h"
-#include "tests/sequence/outcome.h"
+#include <weftline/logger/levels.h>
+#include <weftline/sequence/chain.h>
+#include "application/fakes/recording_sink.h"
+#include "application/fakes/test_application.h"
+#include "outcome.h"
 
 #include <gtest/gtest.h>
 

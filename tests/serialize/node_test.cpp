@@ -1,6 +1,6 @@
-#include "include/weftline/serialize/node.h"
+#include <weftline/serialize/node.h>
 
-#include "tests/support/assertion.h"
+#include "support/assertion.h"
 
 #include <QStringList>
 

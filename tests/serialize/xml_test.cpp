@@ -1,7 +1,7 @@
-#include "include/weftline/serialize/xml.h"
+#include <weftline/serialize/xml.h>
 
-#include "include/weftline/serialize/variant.h"
-#include "tests/support/assertion.h"
+#include <weftline/serialize/variant.h>
+#include "support/assertion.h"
 
 #include <QDomDocument>
 

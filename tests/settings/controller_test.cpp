@@ -1,10 +1,10 @@
-#include "include/weftline/logger/levels.h"
-#include "include/zyl/settings/settingsstore.h"
-#include "settings/filesettingcontroller.h"
-#include "settings/zylservercontroller.h"
-#include "tests/application/fakes/recording_sink.h"
-#include "tests/settings/fakes/fakezylserver.h"
-#include "tests/settings/fakes/qtprinters.h"
+#include <weftline/logger/levels.h>
+#include <zyl/settings/settingsstore.h>
+#include "filesettingcontroller.h"
+#include "zylservercontroller.h"
+#include "application/fakes/recording_sink.h"
+#include "fakes/fakezylserver.h"
+#include "fakes/qtprinters.h"
 
 #include <gtest/gtest.h>
 

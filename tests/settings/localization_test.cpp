@@ -1,10 +1,10 @@
-#include "include/weftline/logger/levels.h"
-#include "include/zyl/settings/localizationselector.h"
-#include "include/zyl/settings/settingnames.h"
-#include "settings/translations.h"
-#include "tests/application/fakes/recording_sink.h"
-#include "tests/settings/fakes/pluginworld.h"
-#include "tests/settings/fakes/qtprinters.h"
+#include <weftline/logger/levels.h>
+#include <zyl/settings/localizationselector.h>
+#include <zyl/settings/settingnames.h>
+#include "translations.h"
+#include "application/fakes/recording_sink.h"
+#include "fakes/pluginworld.h"
+#include "fakes/qtprinters.h"
 
 #include <gtest/gtest.h>
 

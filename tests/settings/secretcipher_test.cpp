@@ -1,6 +1,6 @@
-#include "settings/secretcipher.h"
-#include "tests/settings/fakes/fakekernel.h"
-#include "tests/settings/fakes/qtprinters.h"
+#include "secretcipher.h"
+#include "fakes/fakekernel.h"
+#include "fakes/qtprinters.h"
 
 #include <gtest/gtest.h>
 

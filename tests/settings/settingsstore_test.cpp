@@ -1,8 +1,8 @@
-#include "include/weftline/sequence/exception.h"
-#include "include/zyl/settings/settingserrors.h"
-#include "include/zyl/settings/settingsstore.h"
+#include <weftline/sequence/exception.h>
+#include <zyl/settings/settingserrors.h>
+#include <zyl/settings/settingsstore.h>
 
-#include "tests/settings/fakes/qtprinters.h"
+#include "fakes/qtprinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "include/zyl/settings/xmlbuilder.h"
-#include "include/zyl/settings/xmlparser.h"
+#include <zyl/settings/xmlbuilder.h>
+#include <zyl/settings/xmlparser.h>
 
-#include "tests/settings/fakes/qtprinters.h"
+#include "fakes/qtprinters.h"
 
 #include <gtest/gtest.h>
 

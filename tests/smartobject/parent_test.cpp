@@ -1,6 +1,6 @@
-#include "tests/smartobject/fakes/objects.h"
+#include "fakes/objects.h"
 
-#include "tests/support/assertion.h"
+#include "support/assertion.h"
 
 #include <QPointer>
 

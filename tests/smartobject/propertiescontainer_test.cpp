@@ -1,4 +1,4 @@
-#include "tests/smartobject/fakes/objects.h"
+#include "fakes/objects.h"
 
 #include <gtest/gtest.h>
 

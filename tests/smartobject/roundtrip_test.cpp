@@ -1,8 +1,8 @@
 // object -> tree -> XML text -> tree -> object, as a profile file takes it.
 
-#include "tests/smartobject/fakes/objects.h"
+#include "fakes/objects.h"
 
-#include "include/weftline/serialize/xml.h"
+#include <weftline/serialize/xml.h>
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,6 +1,6 @@
-#include "tests/smartobject/fakes/objects.h"
+#include "fakes/objects.h"
 
-#include "include/weftline/serialize/variant.h"
+#include <weftline/serialize/variant.h>
 
 #include <QDateTime>
 #include <QStringList>

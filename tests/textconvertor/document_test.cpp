@@ -1,8 +1,8 @@
 #include "fakes/qstring_printer.h"
 #include "fakes/smile_fixture.h"
-#include "textconvertor/document_reader.h"
-#include "textconvertor/document_writer.h"
-#include "textconvertor/html_reader.h"
+#include "document_reader.h"
+#include "document_writer.h"
+#include "html_reader.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

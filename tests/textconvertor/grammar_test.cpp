@@ -1,7 +1,7 @@
 #include "fakes/qstring_printer.h"
-#include "textconvertor/grama_parser.h"
-#include "textconvertor/smile_element.h"
-#include "textconvertor/unescape.h"
+#include "grama_parser.h"
+#include "smile_element.h"
+#include "unescape.h"
 
 #include <gtest/gtest.h>
 

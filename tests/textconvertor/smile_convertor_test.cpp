@@ -1,8 +1,8 @@
 #include "fakes/qstring_printer.h"
 #include "fakes/smile_fixture.h"
-#include "textconvertor/smile_convertor.h"
+#include "smile_convertor.h"
 
-#include "tests/support/assertion.h"
+#include "support/assertion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "fakes/qstring_printer.h"
-#include "textconvertor/utf8_check.h"
+#include "utf8_check.h"
 
-#include "tests/support/assertion.h"
+#include "support/assertion.h"
 
 #include <gtest/gtest.h>
 

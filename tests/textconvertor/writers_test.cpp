@@ -1,10 +1,10 @@
 #include "fakes/qstring_printer.h"
 #include "fakes/smile_fixture.h"
-#include "textconvertor/html_writer.h"
-#include "textconvertor/plain_writer.h"
-#include "textconvertor/rtf_writer.h"
-#include "textconvertor/simple_html_policy.h"
-#include "textconvertor/step_parsing_convert.h"
+#include "html_writer.h"
+#include "plain_writer.h"
+#include "rtf_writer.h"
+#include "simple_html_policy.h"
+#include "step_parsing_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "include/zyl/zylutils/filelist.h"
+#include <zyl/zylutils/filelist.h>
 
 #include <QDir>
 #include <QFile>

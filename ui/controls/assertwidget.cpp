@@ -1,6 +1,6 @@
-#include "ui/controls/assertwidget.h"
+#include <zyl/controls/assertwidget.h>
 
-#include "include/weftline/reference/asserter.h"
+#include <weftline/reference/asserter.h>
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "ui/controls/zylmenu.h"
+#include <zyl/controls/zylmenu.h>
 
 #include <QBitmap>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/application/iapplication.h"
+#include <weftline/application/iapplication.h>
 
 #include <QHash>
 #include <QReadWriteLock>

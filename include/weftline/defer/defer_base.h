@@ -1,8 +1,8 @@
 #pragma once
 
-#include "include/weftline/reference/asserter.h"
-#include "include/weftline/reference/ptr.h"
-#include "include/weftline/reference/ref_counter.h"
+#include <weftline/reference/asserter.h>
+#include <weftline/reference/ptr.h>
+#include <weftline/reference/ref_counter.h>
 
 #include <memory>
 #include <utility>

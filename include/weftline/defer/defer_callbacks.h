@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/defer/defer_base.h"
-#include "include/weftline/notification/notification_error.h"
+#include <weftline/defer/defer_base.h>
+#include <weftline/notification/notification_error.h>
 
 #include <functional>
 #include <tuple>

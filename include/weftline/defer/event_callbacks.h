@@ -1,8 +1,8 @@
 #pragma once
 
-#include "include/weftline/defer/defer_base.h"
-#include "include/weftline/reference/asserter.h"
-#include "include/weftline/reference/check_cast.h"
+#include <weftline/defer/defer_base.h>
+#include <weftline/reference/asserter.h>
+#include <weftline/reference/check_cast.h>
 
 #include <atomic>
 #include <memory>

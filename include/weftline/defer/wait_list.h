@@ -1,9 +1,9 @@
 #pragma once
 
-#include "include/weftline/defer/defer_base.h"
-#include "include/weftline/defer/defer_callbacks.h"
-#include "include/weftline/notification/notification_error.h"
-#include "include/weftline/reference/asserter.h"
+#include <weftline/defer/defer_base.h>
+#include <weftline/defer/defer_callbacks.h>
+#include <weftline/notification/notification_error.h>
+#include <weftline/reference/asserter.h>
 
 #include <set>
 #include <type_traits>

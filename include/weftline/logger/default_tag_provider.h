@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/logger/tag_provider.h"
+#include <weftline/logger/tag_provider.h>
 
 #include <shared_mutex>
 

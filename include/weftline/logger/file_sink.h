@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/logger/sink.h"
+#include <weftline/logger/sink.h>
 
 #include <QFile>
 

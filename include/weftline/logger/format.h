@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/logger/attr.h"
+#include <weftline/logger/attr.h>
 
 #include <memory>
 #include <type_traits>

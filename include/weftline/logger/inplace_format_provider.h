@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/logger/format_provider.h"
+#include <weftline/logger/format_provider.h>
 
 namespace mlog {
 

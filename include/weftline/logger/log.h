@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/logger/levels.h"
-#include "include/weftline/logger/tl_caller.h"
+#include <weftline/logger/levels.h>
+#include <weftline/logger/tl_caller.h>
 
 // The program's module logger and its global tags, exported to plug-ins.
 mlog::module_logger_itf<wchar_t>* logger();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/logger/log_qt.h"
+#include <weftline/logger/log_qt.h>
 
 #include <QByteArray>
 

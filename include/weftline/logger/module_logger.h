@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/logger/module_logger_itf.h"
-#include "include/weftline/logger/sink.h"
+#include <weftline/logger/module_logger_itf.h>
+#include <weftline/logger/sink.h>
 
 #include <atomic>
 #include <locale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/logger/buffer_stream.h"
+#include <weftline/logger/buffer_stream.h>
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/logger/module_logger_itf.h"
-#include "include/weftline/logger/tag_provider.h"
+#include <weftline/logger/module_logger_itf.h>
+#include <weftline/logger/tag_provider.h>
 
 #include <QtPlugin>
 

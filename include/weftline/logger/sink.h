@@ -1,8 +1,8 @@
 #pragma once
 
-#include "include/weftline/logger/buffer_stream.h"
-#include "include/weftline/logger/filter.h"
-#include "include/weftline/logger/format.h"
+#include <weftline/logger/buffer_stream.h>
+#include <weftline/logger/filter.h>
+#include <weftline/logger/format.h>
 
 #include <locale>
 #include <memory>

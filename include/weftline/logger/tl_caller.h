@@ -1,8 +1,8 @@
 #pragma once
 
-#include "include/weftline/logger/inplace_format_provider.h"
-#include "include/weftline/logger/log_stream.h"
-#include "include/weftline/logger/module_logger_itf.h"
+#include <weftline/logger/inplace_format_provider.h>
+#include <weftline/logger/log_stream.h>
+#include <weftline/logger/module_logger_itf.h>
 
 namespace mlog::detail {
 

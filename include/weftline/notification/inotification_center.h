@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/reference/ptr.h"
-#include "include/weftline/reference/ref_counter.h"
+#include <weftline/reference/ptr.h>
+#include <weftline/reference/ref_counter.h>
 
 class INotification;
 

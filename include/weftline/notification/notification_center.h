@@ -1,9 +1,9 @@
 #pragma once
 
-#include "include/weftline/logger/object_with_logger.h"
-#include "include/weftline/notification/inotification_center.h"
-#include "include/weftline/sequence/exception.h"
-#include "include/weftline/sequence/notification_interfaces.h"
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/notification/inotification_center.h>
+#include <weftline/sequence/exception.h>
+#include <weftline/sequence/notification_interfaces.h>
 
 #include <QEvent>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/sequence/logic_error.h"
+#include <weftline/sequence/logic_error.h>
 
 class NotificationCenterError : public BaseLogicError
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/notification/cnotify.h"
+#include <weftline/notification/cnotify.h>
 
 #include <exception>
 #include <functional>

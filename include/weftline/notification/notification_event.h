@@ -1,8 +1,8 @@
 #pragma once
 
-#include "include/weftline/notification/cnotify.h"
-#include "include/weftline/reference/weak.h"
-#include "include/zyl/izylapplication.h"
+#include <weftline/notification/cnotify.h>
+#include <weftline/reference/weak.h>
+#include <zyl/application/izylapplication.h>
 
 #include <memory>
 

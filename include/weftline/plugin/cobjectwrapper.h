@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/plugin/cwrapperptr.h"
-#include "include/weftline/reference/asserter.h"
+#include <weftline/plugin/cwrapperptr.h>
+#include <weftline/reference/asserter.h>
 
 // CWrapperPtr built from the core of the object it serves (a plug-in or a
 // Zyl account), keeping that object too; the object is released first.

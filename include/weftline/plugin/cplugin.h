@@ -1,9 +1,9 @@
 #pragma once
 
-#include "include/weftline/logger/object_with_logger.h"
-#include "include/weftline/smartobject/smartobject.h"
-#include "include/zyl/iplugin.h"
-#include "include/zyl/ipluginmanager.h"
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/smartobject/smartobject.h>
+#include <zyl/plugin/iplugin.h>
+#include <zyl/plugin/ipluginmanager.h>
 
 class IAccountManager;
 class IImagePathResolver;

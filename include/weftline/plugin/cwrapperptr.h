@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/reference/ptr.h"
+#include <weftline/reference/ptr.h>
 
 class IGuiCore;
 class IZylApplication;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/reference/ptr.h"
-#include "include/weftline/reference/ref_counter.h"
+#include <weftline/reference/ptr.h>
+#include <weftline/reference/ref_counter.h>
 
 // Reference-counted iterators that objects hand out instead of their
 // containers; each walks its own snapshot taken when it was made.

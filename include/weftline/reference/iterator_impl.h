@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/reference/iterator.h"
-#include "include/weftline/reference/weak.h"
+#include <weftline/reference/iterator.h>
+#include <weftline/reference/weak.h>
 
 #include <QList>
 

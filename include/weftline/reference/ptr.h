@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/reference/asserter.h"
-#include "include/weftline/reference/ref_counter.h"
+#include <weftline/reference/asserter.h>
+#include <weftline/reference/ref_counter.h>
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/sequence/notification_interfaces.h"
+#include <weftline/sequence/notification_interfaces.h>
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "include/weftline/reference/asserter.h"
-#include "include/weftline/sequence/event.h"
-#include "include/weftline/sequence/exception.h"
+#include <weftline/reference/asserter.h>
+#include <weftline/sequence/event.h>
+#include <weftline/sequence/exception.h>
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/sequence/notification_interfaces.h"
+#include <weftline/sequence/notification_interfaces.h>
 
 // A logic error of kind E that is also shown to the user; thrown as a bare
 // pointer. Throwers pass "@error@" as the caption.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/sequence/deferred_result.h"
+#include <weftline/sequence/deferred_result.h>
 
 #include <functional>
 #include <list>

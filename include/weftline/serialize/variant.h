@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/serialize/node.h"
+#include <weftline/serialize/node.h>
 
 #include <QList>
 #include <QVariant>

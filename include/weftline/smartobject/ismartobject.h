@@ -1,9 +1,9 @@
 #pragma once
 
-#include "include/weftline/reference/ptr.h"
-#include "include/weftline/reference/weak.h"
-#include "include/weftline/serialize/node.h"
-#include "include/weftline/serialize/serialize_type.h"
+#include <weftline/reference/ptr.h>
+#include <weftline/reference/weak.h>
+#include <weftline/serialize/node.h>
+#include <weftline/serialize/serialize_type.h>
 
 #include <QObject>
 #include <QString>

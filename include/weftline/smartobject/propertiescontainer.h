@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/serialize/node.h"
-#include "include/weftline/serialize/serialize_type.h"
+#include <weftline/serialize/node.h>
+#include <weftline/serialize/serialize_type.h>
 
 #include <QHash>
 #include <QSet>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "include/weftline/reference/ptr.h"
-#include "include/weftline/reference/ref_counter.h"
-#include "include/weftline/reference/weak.h"
-#include "include/weftline/smartobject/smartobjectbase.h"
+#include <weftline/reference/ptr.h>
+#include <weftline/reference/ref_counter.h>
+#include <weftline/reference/weak.h>
+#include <weftline/smartobject/smartobjectbase.h>
 
 // The base of every concrete smart object: the sets of _CSmartObjectEx, one
 // reference count with weak-link support, and a weak parent link typed by

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/smartobject/ismartobject.h"
-#include "include/weftline/smartobject/propertiescontainer.h"
+#include <weftline/smartobject/ismartobject.h>
+#include <weftline/smartobject/propertiescontainer.h>
 
 #include <QMap>
 #include <QObject>

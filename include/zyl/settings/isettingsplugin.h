@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/zyl/iplugin.h"
-#include "include/zyl/settings/localization.h"
+#include <zyl/plugin/iplugin.h>
+#include <zyl/settings/localization.h>
 
 #include <QList>
 #include <QNetworkProxy>

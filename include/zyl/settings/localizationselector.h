@@ -1,7 +1,7 @@
 #pragma once
 
-#include "include/weftline/reference/ptr.h"
-#include "include/zyl/settings/localization.h"
+#include <weftline/reference/ptr.h>
+#include <zyl/settings/localization.h>
 
 #include <QComboBox>
 

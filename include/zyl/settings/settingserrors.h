@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/zyl/zylpluginerror.h"
+#include <zyl/plugins/zylpluginerror.h>
 
 // The base of every error of the settings: "settings: " and the text.
 class SettingsPluginError : public ZylPluginError

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/zyl/settings/settingsdocument.h"
+#include <zyl/settings/settingsdocument.h>
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/reference/asserter.h"
+#include <weftline/reference/asserter.h>
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "tests/application/fakes/recording_sink.h"
+#include "recording_sink.h"
 
-#include "include/weftline/logger/format_provider.h"
+#include <weftline/logger/format_provider.h>
 
 void CRecordingSink::log_string(
     wchar_t const* a_text, std::streamsize a_length, mlog::format_provider<wchar_t> const& a_record)

@@ -1,8 +1,8 @@
-#include "tests/application/fakes/test_application.h"
+#include "test_application.h"
 
-#include "include/weftline/defer/event_callbacks.h"
-#include "include/weftline/notification/inotification_center.h"
-#include "include/weftline/sequence/notification_interfaces.h"
+#include <weftline/defer/event_callbacks.h>
+#include <weftline/notification/inotification_center.h>
+#include <weftline/sequence/notification_interfaces.h>
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "include/weftline/application/application.h"
-#include "include/weftline/notification/notification_event.h"
-#include "include/weftline/sequence/exception.h"
+#include <weftline/application/application.h>
+#include <weftline/notification/notification_event.h>
+#include <weftline/sequence/exception.h>
 
 #include <memory>
 #include <string>

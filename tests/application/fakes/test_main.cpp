@@ -1,8 +1,8 @@
-#include "include/weftline/logger/log.h"
-#include "include/weftline/logger/module_logger.h"
-#include "include/weftline/sequence/event.h"
-#include "tests/application/fakes/recording_sink.h"
-#include "tests/application/fakes/test_application.h"
+#include <weftline/logger/log.h>
+#include <weftline/logger/module_logger.h>
+#include <weftline/sequence/event.h>
+#include "recording_sink.h"
+#include "test_application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/defer/defer_base.h"
+#include <weftline/defer/defer_base.h>
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "tests/notification/fakes/fake_gui_core.h"
+#include "fake_gui_core.h"
 
 void CFakeGuiCore::popupWarning(QString const& a_title, QString const& a_text)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "include/weftline/notification/inotification_center.h"
-#include "include/weftline/sequence/notification_interfaces.h"
-#include "tests/support/fakes/null_services.h"
+#include <weftline/notification/inotification_center.h>
+#include <weftline/sequence/notification_interfaces.h>
+#include "support/fakes/null_services.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/fakes/null_services.h"
+#include "support/fakes/null_services.h"
 
 // The application object as the kernel sees it, without a GUI core.
 class CFakeApplication : public CNullZylApplication

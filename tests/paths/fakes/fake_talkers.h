@@ -1,8 +1,8 @@
 #pragma once
 
-#include "include/weftline/smartobject/smartobject.h"
-#include "include/zyl/iaccount.h"
-#include "include/zyl/icontact.h"
+#include <weftline/smartobject/smartobject.h>
+#include <zyl/kernel/iaccount.h>
+#include <zyl/kernel/icontact.h>
 
 // A protocol account with a fixed id and uin.
 class CFakeAccount : public CSmartObjectEx<ISmartObject>, public virtual IAccount

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "paths/imagepathresolver.h"
-#include "tests/paths/fakes/fake_application.h"
-#include "tests/paths/fakes/temp_home.h"
+#include <zyl/paths/imagepathresolver.h>
+#include "fake_application.h"
+#include "temp_home.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "tests/paths/fakes/temp_home.h"
+#include "temp_home.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "tests/plugin/fakes/services.h"
+#include "services.h"
 
 std::vector<std::string>& releaseLog()
 {

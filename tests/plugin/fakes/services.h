@@ -1,17 +1,17 @@
 #pragma once
 
-#include "include/weftline/logger/object_with_logger.h"
-#include "include/weftline/smartobject/smartobject.h"
-#include "include/zyl/iaccountmanager.h"
-#include "include/zyl/iguicore.h"
-#include "include/zyl/iimagepathresolver.h"
-#include "include/zyl/iimagerepository.h"
-#include "include/zyl/imessagepool.h"
-#include "include/zyl/ipluginmanager.h"
-#include "include/zyl/izylaccount.h"
-#include "include/zyl/izylapplication.h"
-#include "include/zyl/izylcore.h"
-#include "tests/support/fakes/null_services.h"
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/smartobject/smartobject.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/gui/iguicore.h>
+#include <zyl/application/iimagepathresolver.h>
+#include <zyl/application/iimagerepository.h>
+#include <zyl/kernel/imessagepool.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/kernel/izylcore.h>
+#include "support/fakes/null_services.h"
 
 #include <string>
 #include <vector>

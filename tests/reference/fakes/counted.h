@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/reference/weak.h"
+#include <weftline/reference/weak.h>
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "tests/settings/fakes/fakekernel.h"
+#include "fakekernel.h"
 
-#include "include/weftline/reference/iterator_impl.h"
-#include "include/zyl/settings/isettingsplugin.h"
+#include <weftline/reference/iterator_impl.h>
+#include <zyl/settings/isettingsplugin.h>
 
 Ptr<IPluginManager> CFakeCore::pluginManager()
 {

@@ -1,21 +1,21 @@
 #pragma once
 
-#include "include/weftline/logger/object_with_logger.h"
-#include "include/weftline/smartobject/smartobject.h"
-#include "include/zyl/iaccountmanager.h"
-#include "include/zyl/iaccountsplugin.h"
-#include "include/zyl/ihistoryplugin.h"
-#include "include/zyl/iimagepathresolver.h"
-#include "include/zyl/iimagerepository.h"
-#include "include/zyl/imessagepool.h"
-#include "include/zyl/ipluginmanager.h"
-#include "include/zyl/isecretplugin.h"
-#include "include/zyl/izylaccount.h"
-#include "include/zyl/izylapplication.h"
-#include "include/zyl/izylcore.h"
-#include "include/zyl/izylserverplugin.h"
-#include "settings/secretkeystore.h"
-#include "tests/support/fakes/null_services.h"
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/smartobject/smartobject.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/plugins/iaccountsplugin.h>
+#include <zyl/plugins/ihistoryplugin.h>
+#include <zyl/application/iimagepathresolver.h>
+#include <zyl/application/iimagerepository.h>
+#include <zyl/kernel/imessagepool.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/plugins/isecretplugin.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugins/izylserverplugin.h>
+#include "secretkeystore.h"
+#include "support/fakes/null_services.h"
 
 #include <QObject>
 

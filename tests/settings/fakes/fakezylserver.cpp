@@ -1,6 +1,6 @@
-#include "tests/settings/fakes/fakezylserver.h"
+#include "fakezylserver.h"
 
-#include "include/zyl/zylservererrors.h"
+#include <zyl/plugins/zylservererrors.h>
 
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "include/weftline/plugin/cplugin.h"
-#include "include/weftline/smartobject/smartobject.h"
-#include "include/zyl/izylaccount.h"
-#include "include/zyl/izylserverplugin.h"
+#include <weftline/plugin/cplugin.h>
+#include <weftline/smartobject/smartobject.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/plugins/izylserverplugin.h>
 
 #include <QElapsedTimer>
 #include <QList>

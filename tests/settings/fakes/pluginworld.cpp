@@ -1,4 +1,4 @@
-#include "tests/settings/fakes/pluginworld.h"
+#include "pluginworld.h"
 
 #include <QDir>
 #include <QFile>

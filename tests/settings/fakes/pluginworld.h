@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settings/settingsplugin.h"
-#include "tests/settings/fakes/fakekernel.h"
-#include "tests/settings/fakes/fakezylserver.h"
+#include "settingsplugin.h"
+#include "fakekernel.h"
+#include "fakezylserver.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "include/weftline/smartobject/smartobject.h"
+#include <weftline/smartobject/smartobject.h>
 
 #include <QCoreApplication>
 #include <QEvent>

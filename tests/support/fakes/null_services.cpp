@@ -1,13 +1,13 @@
-#include "tests/support/fakes/null_services.h"
+#include "null_services.h"
 
-#include "include/zyl/iaccountsplugin.h"
-#include "include/zyl/ihistoryplugin.h"
-#include "include/zyl/iimagepathresolver.h"
-#include "include/zyl/iimagerepository.h"
-#include "include/zyl/isecretplugin.h"
-#include "include/zyl/izylcore.h"
-#include "include/zyl/izylserverplugin.h"
-#include "include/zyl/settings/isettingsplugin.h"
+#include <zyl/plugins/iaccountsplugin.h>
+#include <zyl/plugins/ihistoryplugin.h>
+#include <zyl/application/iimagepathresolver.h>
+#include <zyl/application/iimagerepository.h>
+#include <zyl/plugins/isecretplugin.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugins/izylserverplugin.h>
+#include <zyl/settings/isettingsplugin.h>
 
 Ptr<IZylCore> CNullZylApplication::zylCore() const
 {

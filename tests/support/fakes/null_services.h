@@ -1,10 +1,10 @@
 #pragma once
 
-#include "include/weftline/logger/object_with_logger.h"
-#include "include/weftline/smartobject/smartobject.h"
-#include "include/zyl/iguicore.h"
-#include "include/zyl/ipluginmanager.h"
-#include "include/zyl/izylapplication.h"
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/smartobject/smartobject.h>
+#include <zyl/gui/iguicore.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/application/izylapplication.h>
 
 #include <QList>
 

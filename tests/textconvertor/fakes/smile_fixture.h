@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textconvertor/smile_convertor.h"
+#include "smile_convertor.h"
 
 namespace textconvertor_test {
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <weftline/reference/ptr.h>
+#include <weftline/smartobject/ismartobject.h>
+
+#include <QDateTime>
+
+class IGuiCore;
+class IImagePathResolver;
+class IImageRepository;
+class ISettingsPlugin;
+class IZylCore;
+class QAction;
+class QApplication;
+
+// The application object as the kernel, the GUI and the plug-ins see it.
+class IZylApplication : public virtual ISmartObject
+{
+public:
+    // Null before the start and after canDestroy().
+    virtual Ptr<IZylCore> zylCore() const = 0;
+    virtual Ptr<IGuiCore> guiCore() const = 0;
+    // Begins the orderly shut-down; only the first call has an effect.
+    virtual void quit() = 0;
+    // Every plug-in has closed: release the cores and end the event loop.
+    virtual void canDestroy() = 0;
+    virtual int exec() = 0;
+    virtual Ptr<IImageRepository> imageRepository() = 0;
+    virtual QDateTime startTime() const = 0;
+    // Whole seconds since the application object was made.
+    virtual int workTime() const = 0;
+    // Window and tray icons from the connection state.
+    virtual void changeIcon() = 0;
+    virtual QApplication* application() = 0;
+    // Null while there is no core or no plug-in manager.
+    virtual Ptr<ISettingsPlugin> settings() = 0;
+    virtual Ptr<IImagePathResolver const> imagePathResolver() const = 0;
+    // An entry of the tray menu, above the exit entry.
+    virtual void addIconAction(QAction* a_action) = 0;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <weftline/smartobject/smartobject.h>
+#include <zyl/application/izylapplication.h>
+
+#include <QApplication>
+
+#include <QDateTime>
+#include <QSystemTrayIcon>
+
+class CApplication;
+class CImageRepository;
+class CZylMenu;
+class IImagePathResolver;
+class IImageRepository;
+class ISettingsPlugin;
+class IZylCore;
+class QAction;
+class QTimer;
+
+// The application object: owns the Qt application object, the tray icon,
+// the pixmap cache and the cores, starts them in order and shuts them down.
+class CZylApplication : public CSmartObjectEx<ISmartObject>, public virtual IZylApplication
+{
+    Q_OBJECT
+public:
+    CZylApplication(int& a_argc, char** a_argv);
+    ~CZylApplication() override;
+
+    void init();
+
+    int exec() override;
+    Ptr<IZylCore> zylCore() const override;
+    Ptr<IGuiCore> guiCore() const override;
+    Ptr<IImageRepository> imageRepository() override;
+    QDateTime startTime() const override;
+    int workTime() const override;
+    QApplication* application() override;
+    Ptr<ISettingsPlugin> settings() override;
+    void changeIcon() override;
+    Ptr<IImagePathResolver const> imagePathResolver() const override;
+    void addIconAction(QAction* a_action) override;
+
+    bool eventFilter(QObject* a_watched, QEvent* a_event) override;
+
+    QSystemTrayIcon* trayIcon() const { return m_icon; }
+    CZylMenu* trayMenu() const { return m_trayMenu; }
+
+signals:
+    void anotherExit();
+
+public slots:
+    void start();
+    void onTrayMenuActivated(QSystemTrayIcon::ActivationReason a_reason);
+    void quit() override;
+    void canDestroy() override;
+    void message(QString const& a_text, QString const& a_title);
+
+protected slots:
+    void onSettingsClicked();
+    void onSettingsChanged(QString const& a_key, QString const& a_group);
+    void onNewUinRegistered();
+    void checkAnother();
+    void showAccountStatusesMenu();
+
+private slots:
+    void onCounterTimer();
+
+private:
+    void createTrayMenu();
+    void createImageRepository();
+
+    int m_argc;
+    char** m_argv;
+    QSystemTrayIcon* m_icon = nullptr;
+    CApplication* m_application = nullptr;
+    QDateTime m_startTime;
+    Ptr<IZylCore> m_core;
+    Ptr<IGuiCore> m_guiCore;
+    Ptr<CImageRepository> m_images;
+    // Until the kernel core makes the program's path resolver, the
+    // application keeps one of its own for its pictures.
+    Ptr<IImagePathResolver const> m_paths;
+    QString zylOfflinePath;
+    QString zylOnlinePath;
+    QString zylIconPath;
+    QAction* m_statusAction = nullptr;
+    CZylMenu* m_trayMenu = nullptr;
+    QAction* m_exitAction = nullptr;
+    QTimer* m_counterTimer;
+};
+
+// Constructs the application object, takes its first reference and runs init().
+Ptr<IZylApplication> gCreateZylApplication(int& a_argc, char** a_argv);

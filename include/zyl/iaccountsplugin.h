@@ -1,8 +1,0 @@
-#pragma once
-
-#include "include/zyl/iplugin.h"
-
-// The accounts plug-in; its operations come with the account sync.
-class IAccountsPlugin : public virtual IPlugin
-{
-};

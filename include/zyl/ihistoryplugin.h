@@ -1,8 +1,0 @@
-#pragma once
-
-#include "include/zyl/iplugin.h"
-
-// The message history plug-in; its operations come with the history store.
-class IHistoryPlugin : public virtual IPlugin
-{
-};

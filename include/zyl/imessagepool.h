@@ -1,8 +1,0 @@
-#pragma once
-
-#include "include/weftline/smartobject/ismartobject.h"
-
-// The message hub of the kernel; its operations come with the kernel
-// objects.
-class IMessagePool : public virtual ISmartObject
-{};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <zyl/plugin/iplugin.h>
+
+#include <QString>
+
+// The anti-spam plug-in as the settings pages use it. A task text is the
+// plug-in's own form of one question; callers treat it as opaque. A task
+// text that is not JSON makes the readers throw the JSON reader's error.
+class IAntiSpamPlugin : public virtual IPlugin
+{
+public:
+    // What to show as the question; empty for a text that is no task.
+    virtual QString description(QString const& a_task) const = 0;
+    // What to show as the expected answer.
+    virtual QString answer(QString const& a_task) const = 0;
+    // The task text of a plain question with its answer.
+    virtual QString makeSimpleQuestion(QString const& a_question, QString const& a_answer) const = 0;
+    // Whether the user may change the task.
+    virtual bool isEditable(QString const& a_task) const = 0;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "scripted_plugin.h"
+
+#include <string>
+#include <vector>
+
+// The built-in kernel plug-ins the fake factories make for the core's
+// manager: their scripts, and the order in which the factories ran.
+struct BuiltinWorld
+{
+    PluginScript settings { QStringLiteral("settingsPlugin") };
+    PluginScript secret { QStringLiteral("secretPlugin") };
+    PluginScript accounts { QStringLiteral("AccountsPlugin") };
+    PluginScript zylServer { QStringLiteral("zyl-serverPlugin") };
+    std::vector<std::string> calls;
+};
+
+// The world the factories use; reset by each test that loads plug-ins.
+BuiltinWorld& builtinWorld();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "builtinplugins.h"
+#include <weftline/reference/weak.h>
+#include <weftline/smartobject/smartobject.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/application/iimagepathresolver.h>
+#include <zyl/application/iimagerepository.h>
+#include <zyl/kernel/imessagepool.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/kernel/izylcore.h>
+
+#include <functional>
+
+// The kernel core as the plug-in manager sees it: a path resolver set by
+// the test and a hook for the plug-ins the core adds itself.
+class CFakeCore : public CSmartObjectEx<ISmartObject>, public virtual IZylCore, public NKernel::IStaticPluginLoader
+{
+public:
+    Ptr<IZylApplication> application() override { return Ptr<IZylApplication>(); }
+    Ptr<IAccountManager> accountManager() override { return Ptr<IAccountManager>(); }
+    Ptr<IMessagePool> messagePool() override { return Ptr<IMessagePool>(); }
+    Ptr<IImagePathResolver const> imagePathResolver() const override { return resolver; }
+    Ptr<IPluginManager> pluginManager() override { return *manager; }
+    QString zylStoragePath() const override { return QString(); }
+    Ptr<IImageRepository> imageRepository() override { return nullptr; }
+    void close(bool) override { }
+    void loadStaticPlugins() override
+    {
+        if (onLoadStaticPlugins)
+            onLoadStaticPlugins();
+    }
+
+    Ptr<IImagePathResolver> resolver;
+    // Weak: the manager's parent link points back at the core.
+    weak_link<IPluginManager> manager;
+    std::function<void()> onLoadStaticPlugins;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <weftline/plugin/cplugin.h>
+#include <weftline/sequence/deferred_result.h>
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// What a fake plug-in answers, and what was asked of it.
+struct PluginScript
+{
+    explicit PluginScript(QString a_name = QString(), bool a_initAnswer = true, std::vector<int> a_stageAnswers = {})
+        : name(std::move(a_name))
+        , initAnswer(a_initAnswer)
+        , stageAnswers(std::move(a_stageAnswers))
+    {
+    }
+
+    QString name;
+    bool initAnswer;
+    // The answer of init(int) at each stage; 0 beyond the list.
+    std::vector<int> stageAnswers;
+    // Its close(); by default it closes at once.
+    std::function<sequence::deferred_result<void>(IPluginManager&)> close;
+    // Runs inside init(int), before the answer.
+    std::function<void(int)> onStage;
+
+    mutable std::vector<int> stagesCalled;
+    mutable int closeCalls = 0;
+};
+
+// close() scripts.
+namespace closing {
+// Fails with PluginWaitCloseOther (thrown, as the real plug-ins do) while
+// more than a_limit plug-ins are registered.
+std::function<sequence::deferred_result<void>(IPluginManager&)> waitWhileMoreThan(int a_limit);
+// Fails with an ordinary plug-in error.
+std::function<sequence::deferred_result<void>(IPluginManager&)> fail(QString const& a_message);
+} // namespace closing
+
+// A plug-in of interface I driven by a script the test keeps.
+template <class I> class TScriptedPlugin : public CPlugin, public virtual I
+{
+public:
+    TScriptedPlugin(Ptr<IPluginManager> const& a_manager, PluginScript const& a_script)
+        : CPlugin(a_manager)
+        , m_script(a_script)
+    {
+        setPropertyValue(QStringLiteral("name"), a_script.name, QStringLiteral("info"));
+    }
+
+    bool init() override
+    {
+        CPlugin::init();
+        return m_script.initAnswer;
+    }
+    int init(int a_stage) override
+    {
+        m_script.stagesCalled.push_back(a_stage);
+        if (m_script.onStage)
+            m_script.onStage(a_stage);
+        return a_stage < int(m_script.stageAnswers.size()) ? m_script.stageAnswers[size_t(a_stage)] : 0;
+    }
+    sequence::deferred_result<void> close() override
+    {
+        ++m_script.closeCalls;
+        if (m_script.close)
+            return m_script.close(*pluginManager());
+        return CPlugin::close();
+    }
+
+private:
+    PluginScript const& m_script;
+};
+
+using CScriptedPlugin = TScriptedPlugin<IPlugin>;
+
+template <class I = IPlugin> Ptr<I> makePlugin(Ptr<IPluginManager> const& a_manager, PluginScript const& a_script)
+{
+    return _new_ptr<I>(new TScriptedPlugin<I>(a_manager, a_script));
+}
