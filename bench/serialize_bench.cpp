@@ -31,7 +31,7 @@ QVector<Property> const& properties()
 {
     static QVector<Property> const data = [] {
         QVector<Property> result;
-        QString const tags[] = {QStringLiteral("S"), QStringLiteral("I"), QStringLiteral("D"), QStringLiteral("B")};
+        QString const tags[] = { QStringLiteral("S"), QStringLiteral("I"), QStringLiteral("D"), QStringLiteral("B") };
         for (int index = 0; index < kProperties; ++index) {
             QString const tag = tags[index % 4];
             QString value;
@@ -43,7 +43,7 @@ QVector<Property> const& properties()
                 value = QString::number(index / 7.0, 'g', 6);
             else
                 value = index % 2 ? QStringLiteral("y") : QString();
-            result.append({tag, value, QStringLiteral("key%1").arg(index % 50)});
+            result.append({ tag, value, QStringLiteral("key%1").arg(index % 50) });
         }
         return result;
     }();

@@ -1,11 +1,12 @@
-#include <weftline/logger/console_sink.h>
 #include "utf8.h"
+#include <weftline/logger/console_sink.h>
 
 namespace mlog {
 
 wcout_sink::wcout_sink(std::FILE* a_output)
     : m_output(a_output)
-{}
+{
+}
 
 void wcout_sink::write_string(wchar_t const* a_text, std::streamsize a_length)
 {

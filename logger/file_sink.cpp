@@ -1,5 +1,5 @@
-#include <weftline/logger/file_sink.h>
 #include "utf8.h"
+#include <weftline/logger/file_sink.h>
 
 qtFile_debug_sink::qtFile_debug_sink(QString const& a_fileName)
     : m_file(a_fileName)

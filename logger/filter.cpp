@@ -15,7 +15,8 @@ class message_contains : public filter<wchar_t>
 public:
     explicit message_contains(std::wstring const& a_text)
         : m_text(a_text)
-    {}
+    {
+    }
     bool allow(format_provider<wchar_t> const&, wchar_t const* a_text, std::streamsize a_length) const override
     {
         if (!a_text || a_length <= 0)
@@ -33,7 +34,8 @@ class stag_exists : public filter<wchar_t>
 public:
     explicit stag_exists(std::wstring const& a_name)
         : m_name(a_name)
-    {}
+    {
+    }
     bool allow(format_provider<wchar_t> const& a_record, wchar_t const*, std::streamsize) const override
     {
         return *a_record.get_tag(m_name.c_str()) != L'\0';
@@ -49,7 +51,8 @@ public:
     stag_is(std::wstring const& a_name, std::wstring const& a_value)
         : m_name(a_name)
         , m_value(a_value)
-    {}
+    {
+    }
     bool allow(format_provider<wchar_t> const& a_record, wchar_t const*, std::streamsize) const override
     {
         return m_value == a_record.get_tag(m_name.c_str());
@@ -66,7 +69,8 @@ public:
     or_filter(filter_ptr const& a_first, filter_ptr const& a_second)
         : m_first(a_first)
         , m_second(a_second)
-    {}
+    {
+    }
     bool allow(format_provider<wchar_t> const& a_record, wchar_t const* a_text, std::streamsize a_length) const override
     {
         return m_first->allow(a_record, a_text, a_length) || m_second->allow(a_record, a_text, a_length);

@@ -8,8 +8,7 @@
 
 namespace mlog {
 
-template <class Char>
-format<Char>& format<Char>::operator<<(attr_ptr const& a_attribute)
+template <class Char> format<Char>& format<Char>::operator<<(attr_ptr const& a_attribute)
 {
     ZYL_ASSERT(a_attribute);
     if (a_attribute->is_message()) {
@@ -22,8 +21,7 @@ format<Char>& format<Char>::operator<<(attr_ptr const& a_attribute)
     return *this;
 }
 
-template <class Char>
-format<Char>& format<Char>::operator<<(log_part a_part)
+template <class Char> format<Char>& format<Char>::operator<<(log_part a_part)
 {
     return *this << attr_ptr(std::make_shared<detail::part_attr<Char>>(a_part));
 }
@@ -41,8 +39,7 @@ namespace detail {
 
 namespace {
 
-template <class Char>
-void writeNumber(std::basic_ostream<Char>& a_stream, int a_value, int a_width)
+template <class Char> void writeNumber(std::basic_ostream<Char>& a_stream, int a_value, int a_width)
 {
     a_stream.width(a_width);
     a_stream << a_value;

@@ -5,10 +5,10 @@ namespace mlog {
 template <class Char>
 sink<Char>::sink()
     : m_enabled(true)
-{}
+{
+}
 
-template <class Char>
-sink<Char>::~sink() = default;
+template <class Char> sink<Char>::~sink() = default;
 
 template <class Char>
 void sink<Char>::log_string(Char const* a_text, std::streamsize a_length, format_provider<Char> const& a_record)
@@ -25,25 +25,20 @@ void sink<Char>::log_string(Char const* a_text, std::streamsize a_length, format
         apply(m_format->tail(), a_record, m_tail);
 }
 
-template <class Char>
-void sink<Char>::imbue(std::locale const& a_locale)
+template <class Char> void sink<Char>::imbue(std::locale const& a_locale)
 {
     m_head.imbue(a_locale);
     m_tail.imbue(a_locale);
 }
 
-template <class Char>
-void sink<Char>::rotate()
-{}
+template <class Char> void sink<Char>::rotate() { }
 
-template <class Char>
-void sink<Char>::add_filter(std::shared_ptr<filter<Char>> const& a_filter)
+template <class Char> void sink<Char>::add_filter(std::shared_ptr<filter<Char>> const& a_filter)
 {
     m_filters.push_back(a_filter);
 }
 
-template <class Char>
-void sink<Char>::set_format(format<Char> const& a_format)
+template <class Char> void sink<Char>::set_format(format<Char> const& a_format)
 {
     m_format = std::make_shared<format<Char>>(a_format);
 }
@@ -57,8 +52,7 @@ void sink<Char>::apply(typename format<Char>::attr_list const& a_attributes, for
     write_format(a_stream);
 }
 
-template <class Char>
-void sink<Char>::write_format(detail::buffer_stream<Char>& a_stream)
+template <class Char> void sink<Char>::write_format(detail::buffer_stream<Char>& a_stream)
 {
     if (a_stream.text())
         write_string(a_stream.text(), a_stream.length());

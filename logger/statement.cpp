@@ -10,8 +10,7 @@ namespace {
 
 // A statement inside another statement's message must not rewind the
 // stream the outer one is writing: it gets one of its own.
-template <class Char>
-std::shared_ptr<thread_logger<Char>> freeStream(std::shared_ptr<thread_logger<Char>> a_shared)
+template <class Char> std::shared_ptr<thread_logger<Char>> freeStream(std::shared_ptr<thread_logger<Char>> a_shared)
 {
     if (!a_shared->busy)
         return a_shared;
@@ -39,8 +38,7 @@ tl_caller_ex<Char>::tl_caller_ex(
     m_thread->flags(std::ios_base::dec | std::ios_base::fixed | std::ios_base::skipws);
 }
 
-template <class Char>
-tl_caller_ex<Char>::~tl_caller_ex()
+template <class Char> tl_caller_ex<Char>::~tl_caller_ex()
 {
     try {
         m_logger.tl_completed(m_thread, m_record);

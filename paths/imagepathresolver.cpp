@@ -3,10 +3,10 @@
 #include <weftline/logger/log.h>
 #include <weftline/logger/log_stream.h>
 #include <weftline/sequence/check_exception.h>
+#include <zyl/application/izylapplication.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/italker.h>
-#include <zyl/application/izylapplication.h>
 
 #include <QDir>
 #include <QImage>

@@ -1,11 +1,11 @@
-#include <weftline/plugin/cplugin.h>
 #include <weftline/logger/log.h>
+#include <weftline/plugin/cplugin.h>
 #include <weftline/smartobject/propertiescontainer.h>
-#include <zyl/kernel/iaccountmanager.h>
 #include <zyl/application/iimagepathresolver.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/imessagepool.h>
 #include <zyl/kernel/izylaccount.h>
-#include <zyl/application/izylapplication.h>
 #include <zyl/kernel/izylcore.h>
 
 char const pluginInfoProperties[] = "info";
@@ -22,7 +22,8 @@ IObjectWithLogger const* loggerSideOf(Ptr<IPluginManager> const& a_manager)
 CPlugin::CPlugin(Ptr<IPluginManager> const& a_manager)
     : CSmartObjectEx<IPluginManager>(a_manager)
     , CopyLogger(loggerSideOf(a_manager))
-{}
+{
+}
 
 CPlugin::~CPlugin() = default;
 
@@ -42,11 +43,9 @@ int CPlugin::init(int a_stage)
     return 0;
 }
 
-void CPlugin::setupInterconnections()
-{}
+void CPlugin::setupInterconnections() { }
 
-void CPlugin::start()
-{}
+void CPlugin::start() { }
 
 bool CPlugin::finish()
 {

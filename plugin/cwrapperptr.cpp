@@ -1,6 +1,6 @@
 #include <weftline/plugin/cwrapperptr.h>
-#include <zyl/gui/iguicore.h>
 #include <zyl/application/izylapplication.h>
+#include <zyl/gui/iguicore.h>
 #include <zyl/kernel/izylcore.h>
 
 namespace {
@@ -17,6 +17,7 @@ CWrapperPtr::CWrapperPtr(Ptr<IZylCore> const& a_core)
     : m_application(applicationOf(a_core))
     , m_core(a_core)
     , m_guiCore(m_application ? m_application->guiCore() : Ptr<IGuiCore>())
-{}
+{
+}
 
 CWrapperPtr::~CWrapperPtr() = default;

@@ -37,7 +37,8 @@ CNodePtr CNode::append(QString const& a_tag, QString const& a_text)
 
 int CNode::remove(QString const& a_tag)
 {
-    auto const tail = std::remove_if(begin(), end(), [&a_tag](CNodePtr const& a_child) { return a_child->m_tag == a_tag; });
+    auto const tail
+        = std::remove_if(begin(), end(), [&a_tag](CNodePtr const& a_child) { return a_child->m_tag == a_tag; });
     int const removed = int(end() - tail);
     erase(tail, end());
     return removed;

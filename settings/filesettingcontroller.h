@@ -1,7 +1,7 @@
 #pragma once
 
-#include <zyl/settings/settingsstore.h>
 #include "settingcontroller.h"
+#include <zyl/settings/settingsstore.h>
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #include "settingcontroller.h"
 
+#include "nullpointer.h"
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/sequence/chain.h>
 #include <weftline/sequence/logic_error.h>
 #include <zyl/settings/settingserrors.h>
-#include "nullpointer.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,19 +1,19 @@
 #include "settingsplugin.h"
 
+#include "translations.h"
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/reference/iterator.h>
 #include <weftline/smartobject/propertiescontainer.h>
-#include <zyl/kernel/iaccountmanager.h>
 #include <zyl/application/iimagepathresolver.h>
-#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylcore.h>
-#include <zyl/plugins/izylserverplugin.h>
+#include <zyl/plugin/ipluginmanager.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugin/pluginwaitcloseother.h>
+#include <zyl/plugins/izylserverplugin.h>
 #include <zyl/settings/defaultsettings.h>
 #include <zyl/settings/settingnames.h>
-#include "translations.h"
 
 namespace NSettings {
 

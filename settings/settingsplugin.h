@@ -1,12 +1,12 @@
 #pragma once
 
+#include "filesettingcontroller.h"
+#include "secretcipher.h"
+#include "zylaccountsettings.h"
 #include <weftline/plugin/cplugin.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/settings/isettingsplugin.h>
 #include <zyl/settings/settingsstore.h>
-#include "filesettingcontroller.h"
-#include "secretcipher.h"
-#include "zylaccountsettings.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <weftline/reference/ptr.h>
-#include <zyl/settings/settingsstore.h>
 #include "filesettingcontroller.h"
 #include "zylservercontroller.h"
+#include <weftline/reference/ptr.h>
+#include <zyl/settings/settingsstore.h>
 
 #include <memory>
 

@@ -1,13 +1,13 @@
 #include "zylservercontroller.h"
 
+#include "nullpointer.h"
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/sequence/chain.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/plugins/izylserverplugin.h>
-#include <zyl/settings/settingserrors.h>
 #include <zyl/plugins/zylservererrors.h>
-#include "nullpointer.h"
+#include <zyl/settings/settingserrors.h>
 
 #include <QPointer>
 

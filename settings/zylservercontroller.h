@@ -1,9 +1,9 @@
 #pragma once
 
-#include <weftline/reference/ptr.h>
-#include <zyl/settings/settingsstore.h>
 #include "filesettingcontroller.h"
 #include "settingcontroller.h"
+#include <weftline/reference/ptr.h>
+#include <zyl/settings/settingsstore.h>
 
 #include <QPair>
 

@@ -3,9 +3,7 @@
 #include <weftline/reference/asserter.h>
 #include <weftline/smartobject/smartobjectbase.h>
 
-void CPropertiesContainer::notifyChange()
-{
-}
+void CPropertiesContainer::notifyChange() { }
 
 CPropertiesContainer::~CPropertiesContainer() = default;
 
@@ -32,9 +30,7 @@ void CPropertiesContainer::clear()
     notifyChange();
 }
 
-void CPropertiesContainer::setSerializable(bool, bool)
-{
-}
+void CPropertiesContainer::setSerializable(bool, bool) { }
 
 bool CPropertiesContainer::isSerializable(bool) const
 {
@@ -46,9 +42,7 @@ QString CPropertiesContainer::name() const
     return QString();
 }
 
-void CFlagsContainer::notifyChange()
-{
-}
+void CFlagsContainer::notifyChange() { }
 
 CFlagsContainer::~CFlagsContainer() = default;
 

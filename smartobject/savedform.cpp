@@ -59,7 +59,7 @@ struct Index
         if (unmatched.isEmpty())
             return false;
         auto const tail = std::remove_if(a_parent.begin(), a_parent.end(),
-                                         [this](CNodePtr const& a_child) { return unmatched.contains(a_child.get()); });
+            [this](CNodePtr const& a_child) { return unmatched.contains(a_child.get()); });
         a_parent.erase(tail, a_parent.end());
         return true;
     }

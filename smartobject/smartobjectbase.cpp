@@ -9,8 +9,7 @@ namespace {
 
 // A snapshot of another object's sets, so that copying never iterates a map
 // that the copy itself may change (an object copied into itself).
-template <class Set>
-QList<QPair<QString, Set>> snapshot(QMap<QString, Set> const& a_sets)
+template <class Set> QList<QPair<QString, Set>> snapshot(QMap<QString, Set> const& a_sets)
 {
     QList<QPair<QString, Set>> sets;
     NReference::_ref_locker lock;

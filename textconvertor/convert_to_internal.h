@@ -1,7 +1,7 @@
 #pragma once
 
-#include <weftline/reference/ptr.h>
 #include "smile_table.h"
+#include <weftline/reference/ptr.h>
 
 #include <QByteArray>
 #include <QString>

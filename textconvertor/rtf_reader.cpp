@@ -1,9 +1,9 @@
 #include "rtf_reader.h"
 
-#include <weftline/logger/log.h>
 #include "plain_parser.h"
 #include "rtf_unicode.h"
 #include "tags.h"
+#include <weftline/logger/log.h>
 
 #include <QTextCodec>
 

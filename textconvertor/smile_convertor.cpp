@@ -1,8 +1,8 @@
 #include "smile_convertor.h"
 
+#include "smile_element.h"
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
-#include "smile_element.h"
 
 #include <QSet>
 #include <QStringList>

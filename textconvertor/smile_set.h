@@ -1,7 +1,7 @@
 #pragma once
 
-#include <weftline/reference/ptr.h>
 #include "ismile_set.h"
+#include <weftline/reference/ptr.h>
 
 #include <QList>
 #include <QMultiMap>

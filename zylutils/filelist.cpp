@@ -1,5 +1,5 @@
-#include <zyl/zylutils/filelist.h>
 #include <weftline/logger/log.h>
+#include <zyl/zylutils/filelist.h>
 
 #include <QDir>
 #include <QFile>

@@ -4,12 +4,12 @@
 #include <weftline/logger/init_log.h>
 #include <weftline/logger/log.h>
 #include <weftline/sequence/event.h>
+#include <zyl/controls/zylmenu.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/kernel/izylcore.h>
-#include <zyl/settings/isettingsplugin.h>
 #include <zyl/paths/imagepathresolver.h>
 #include <zyl/paths/imagerepository.h>
-#include <zyl/controls/zylmenu.h>
+#include <zyl/settings/isettingsplugin.h>
 
 #include <QAction>
 #include <QDebug>

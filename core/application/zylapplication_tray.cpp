@@ -1,16 +1,16 @@
 #include <zyl/application/zylapplication.h>
 
 #include <weftline/logger/log.h>
+#include <zyl/controls/zylmenu.h>
+#include <zyl/gui/iguicore.h>
 #include <zyl/kernel/iaccountbase.h>
 #include <zyl/kernel/iaccountmanager.h>
-#include <zyl/gui/iguicore.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/paths/imagerepository.h>
 #include <zyl/settings/isettingsplugin.h>
 #include <zyl/settings/settingnames.h>
 #include <zyl/zylutils/counter.h>
-#include <zyl/paths/imagerepository.h>
-#include <zyl/controls/zylmenu.h>
 
 #include <QAction>
 #include <QApplication>

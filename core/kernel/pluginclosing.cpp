@@ -1,9 +1,9 @@
 #include "pluginmanager.h"
 
-#include <zyl/plugin/pluginmanagererrors.h>
 #include <weftline/logger/log.h>
 #include <weftline/sequence/chain.h>
 #include <weftline/sequence/parallel_try.h>
+#include <zyl/plugin/pluginmanagererrors.h>
 #include <zyl/plugin/pluginwaitcloseother.h>
 
 #include <algorithm>

@@ -5,14 +5,14 @@
 #include <weftline/reference/check_cast.h>
 #include <weftline/sequence/exception.h>
 #include <weftline/sequence/logic_error.h>
-#include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/application/iimagepathresolver.h>
+#include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/ipluginfactory.h>
+#include <zyl/plugins/iaccountsplugin.h>
+#include <zyl/plugins/isecretplugin.h>
+#include <zyl/plugins/izylserverplugin.h>
 #include <zyl/protocol/iprotocol.h>
 #include <zyl/protocol/iprotocolplugin.h>
-#include <zyl/plugins/isecretplugin.h>
-#include <zyl/kernel/izylcore.h>
-#include <zyl/plugins/izylserverplugin.h>
 #include <zyl/settings/isettingsplugin.h>
 
 #include <QDir>

@@ -1,17 +1,17 @@
 #include "pluginmanager.h"
 
-#include <zyl/plugin/pluginmanagererrors.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/iterator_impl.h>
 #include <weftline/smartobject/propertiescontainer.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/pluginmanagererrors.h>
+#include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/plugins/ihistoryplugin.h>
+#include <zyl/plugins/isecretplugin.h>
+#include <zyl/plugins/izylserverplugin.h>
 #include <zyl/protocol/iprotocol.h>
 #include <zyl/protocol/iprotocolplugin.h>
-#include <zyl/plugins/isecretplugin.h>
-#include <zyl/kernel/izylcore.h>
-#include <zyl/plugins/izylserverplugin.h>
-#include <zyl/plugin/pluginnames.h>
 #include <zyl/settings/isettingsplugin.h>
 
 namespace NKernel {

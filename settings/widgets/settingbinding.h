@@ -1,8 +1,8 @@
 #pragma once
 
+#include "settingcontrol.h"
 #include <weftline/reference/asserter.h>
 #include <weftline/reference/ptr.h>
-#include "settingcontrol.h"
 
 #include <QString>
 #include <QVariant>

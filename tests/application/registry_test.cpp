@@ -1,7 +1,7 @@
-#include <weftline/application/application.h>
-#include <weftline/logger/levels.h>
 #include "fakes/recording_sink.h"
 #include "fakes/test_application.h"
+#include <weftline/application/application.h>
+#include <weftline/logger/levels.h>
 
 #include <gtest/gtest.h>
 

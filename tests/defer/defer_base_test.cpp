@@ -1,8 +1,8 @@
-#include <weftline/defer/defer_base.h>
-#include <weftline/defer/defer_callbacks.h>
 #include "fakes/tracked_defer.h"
 #include "notification/fakes/gui_fixture.h"
 #include "sequence/outcome.h"
+#include <weftline/defer/defer_base.h>
+#include <weftline/defer/defer_callbacks.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "application/fakes/test_application.h"
 #include <weftline/defer/defer_callbacks.h>
 #include <weftline/defer/event_callbacks.h>
-#include "application/fakes/test_application.h"
 
 #include <gtest/gtest.h>
 

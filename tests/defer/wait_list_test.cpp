@@ -1,6 +1,6 @@
+#include "sequence/outcome.h"
 #include <weftline/defer/defer_callbacks.h>
 #include <weftline/defer/wait_list.h>
-#include "sequence/outcome.h"
 
 #include <gtest/gtest.h>
 

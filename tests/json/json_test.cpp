@@ -39,25 +39,25 @@ TEST(JsonWriter, Table)
     ordered.insert("b", 1);
     ordered.insert("a", 2);
     Case const cases[] = {
-        {"invalid", QVariant(), "null"},
-        {"null string", QVariant(QString()), "null"},
-        {"empty string", QVariant(QString("")), "\"\""},
-        {"true", true, "true"},
-        {"false", false, "false"},
-        {"int", -5, "-5"},
-        {"QChar", QVariant(QChar('A')), "65"},
-        {"double", 0.5, "0.5"},
-        {"float as double", QVariant(0.25f), "0.25"},
-        {"keys b, a", ordered, "{\"a\":2,\"b\":1}"},
-        {"list", QVariantList{1, "x", QVariant()}, "[1,\"x\",null]"},
-        {"string list", QStringList{"x", "y"}, "null"},
-        {"byte array", QByteArray("ab"), "null"},
-        {"date-time", QDateTime::currentDateTime(), "null"},
+        { "invalid", QVariant(), "null" },
+        { "null string", QVariant(QString()), "null" },
+        { "empty string", QVariant(QString("")), "\"\"" },
+        { "true", true, "true" },
+        { "false", false, "false" },
+        { "int", -5, "-5" },
+        { "QChar", QVariant(QChar('A')), "65" },
+        { "double", 0.5, "0.5" },
+        { "float as double", QVariant(0.25f), "0.25" },
+        { "keys b, a", ordered, "{\"a\":2,\"b\":1}" },
+        { "list", QVariantList { 1, "x", QVariant() }, "[1,\"x\",null]" },
+        { "string list", QStringList { "x", "y" }, "null" },
+        { "byte array", QByteArray("ab"), "null" },
+        { "date-time", QDateTime::currentDateTime(), "null" },
         // Mended: the Part narrows these through toInt.
-        {"2^40", QVariant(qlonglong(1) << 40), "1099511627776"},
-        {"int64 min", QVariant(std::numeric_limits<qlonglong>::min()), "-9223372036854775808"},
-        {"uint", QVariant(4000000000u), "4000000000"},
-        {"uint64 max", QVariant(std::numeric_limits<qulonglong>::max()), "18446744073709551615"},
+        { "2^40", QVariant(qlonglong(1) << 40), "1099511627776" },
+        { "int64 min", QVariant(std::numeric_limits<qlonglong>::min()), "-9223372036854775808" },
+        { "uint", QVariant(4000000000u), "4000000000" },
+        { "uint64 max", QVariant(std::numeric_limits<qulonglong>::max()), "18446744073709551615" },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,7 +68,7 @@ TEST(JsonWriter, Table)
 TEST(JsonWriter, NestedValuesAndCyrillic)
 {
     QVariantMap inner;
-    inner.insert(QString::fromUtf8("ключ"), QVariantList{QString::fromUtf8("значение"), true});
+    inner.insert(QString::fromUtf8("ключ"), QVariantList { QString::fromUtf8("значение"), true });
     QVariantMap outer;
     outer.insert("inner", inner);
     outer.insert("count", 2);
@@ -88,7 +88,8 @@ TEST(JsonWriter, WritesDoublesThatReadBackExactly)
 
 TEST(JsonReader, Values)
 {
-    QVariant const value = read(QString::fromUtf8(R"({"s":"текст","t":true,"f":false,"n":null,"i":-3,"u":7,"d":1.5,"a":[1,"x"],"o":{"k":1}})"));
+    QVariant const value = read(
+        QString::fromUtf8(R"({"s":"текст","t":true,"f":false,"n":null,"i":-3,"u":7,"d":1.5,"a":[1,"x"],"o":{"k":1}})"));
     QVariantMap const map = value.toMap();
     EXPECT_EQ(value.userType(), QMetaType::QVariantMap);
     EXPECT_EQ(map.value("s"), QString::fromUtf8("текст"));
@@ -101,7 +102,7 @@ TEST(JsonReader, Values)
     EXPECT_EQ(map.value("u").userType(), QMetaType::LongLong);
     EXPECT_EQ(map.value("d").userType(), QMetaType::Double);
     EXPECT_EQ(map.value("d").toDouble(), 1.5);
-    EXPECT_EQ(map.value("a"), QVariant(QVariantList{qlonglong(1), QString("x")}));
+    EXPECT_EQ(map.value("a"), QVariant(QVariantList { qlonglong(1), QString("x") }));
     EXPECT_EQ(map.value("o").toMap().value("k").toLongLong(), 1);
 }
 
@@ -119,13 +120,13 @@ TEST(JsonReader, RoundTripOfWriter)
     QVariantMap map;
     map.insert("id", QVariant(qlonglong(1) << 40));
     map.insert("name", QString::fromUtf8("Имя"));
-    map.insert("list", QVariantList{qlonglong(1), 2.5, QString("")});
+    map.insert("list", QVariantList { qlonglong(1), 2.5, QString("") });
     EXPECT_EQ(read(write(map)), QVariant(map));
 }
 
 TEST(JsonReader, TextThatDoesNotParseThrowsLogicErrorPointer)
 {
-    for (char const* text : {"{", "", "[1,", "{\"a\" 1}", "tru"}) {
+    for (char const* text : { "{", "", "[1,", "{\"a\" 1}", "tru" }) {
         SCOPED_TRACE(text);
         std::unique_ptr<std::logic_error> caught;
         try {

@@ -1,9 +1,9 @@
+#include "fakes/recording_sink.h"
 #include <weftline/logger/default_tag_provider.h>
 #include <weftline/logger/filter.h>
 #include <weftline/logger/format.h>
 #include <weftline/logger/inplace_format_provider.h>
 #include <weftline/logger/level_names.h>
-#include "fakes/recording_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // fixed set of records, so that a test can check what reaches the console
 // and the log file.
 
+#include "fakes/recording_sink.h"
 #include <weftline/logger/init_log.h>
 #include <weftline/logger/log.h>
 #include <weftline/logger/module_logger.h>
 #include <weftline/logger/object_with_logger.h>
-#include "fakes/recording_sink.h"
 
 #include <QCoreApplication>
 

@@ -43,7 +43,8 @@ TEST(LogQtTypeTest, QtValuesAsQtDebugShowsThemWithoutAMessage)
 }
 
 class ObjectLoggerTest : public LocalLoggerTest
-{};
+{
+};
 
 TEST_F(ObjectLoggerTest, MessagesTakeNarrowUtf8WideTextAndQtValues)
 {

@@ -1,3 +1,5 @@
+#include "application/fakes/recording_sink.h"
+#include "fakes/gui_fixture.h"
 #include <weftline/logger/levels.h>
 #include <weftline/notification/notification_center.h>
 #include <weftline/notification/notification_center_error.h>
@@ -5,8 +7,6 @@
 #include <weftline/sequence/check_exception.h>
 #include <weftline/sequence/notify.h>
 #include <weftline/sequence/report.h>
-#include "application/fakes/recording_sink.h"
-#include "fakes/gui_fixture.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
-#include <weftline/notification/notification_error.h>
-#include <weftline/notification/notification_event.h>
 #include "application/fakes/test_application.h"
 #include "fakes/gui_fixture.h"
 #include "sequence/outcome.h"
+#include <weftline/notification/notification_error.h>
+#include <weftline/notification/notification_event.h>
 
 #include <QCoreApplication>
 

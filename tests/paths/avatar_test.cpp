@@ -1,6 +1,6 @@
-#include <weftline/sequence/check_exception.h>
 #include "fakes/fake_talkers.h"
 #include "fakes/resolver_fixture.h"
+#include <weftline/sequence/check_exception.h>
 
 #include <QFile>
 #include <QImage>

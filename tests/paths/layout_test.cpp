@@ -1,6 +1,6 @@
-#include <weftline/logger/levels.h>
 #include "application/fakes/recording_sink.h"
 #include "fakes/resolver_fixture.h"
+#include <weftline/logger/levels.h>
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
+#include "application/fakes/recording_sink.h"
+#include "fakes/link_probe.h"
 #include <weftline/logger/levels.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/ref_counter.h>
-#include "application/fakes/recording_sink.h"
-#include "fakes/link_probe.h"
 
 #include <QPluginLoader>
 

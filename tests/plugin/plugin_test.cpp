@@ -1,9 +1,9 @@
-#include <weftline/logger/log.h>
-#include <weftline/plugin/cplugin.h>
-#include <weftline/smartobject/propertiescontainer.h>
 #include "application/fakes/recording_sink.h"
 #include "application/fakes/test_application.h"
 #include "fakes/services.h"
+#include <weftline/logger/log.h>
+#include <weftline/plugin/cplugin.h>
+#include <weftline/smartobject/propertiescontainer.h>
 
 #include "support/assertion.h"
 

@@ -1,8 +1,8 @@
+#include "application/fakes/test_application.h"
+#include "fakes/services.h"
 #include <weftline/logger/log.h>
 #include <weftline/plugin/cobjectwrapper.h>
 #include <weftline/plugin/cplugin.h>
-#include "application/fakes/test_application.h"
-#include "fakes/services.h"
 
 #include "support/assertion.h"
 

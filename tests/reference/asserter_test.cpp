@@ -1,5 +1,5 @@
-#include <weftline/reference/asserter.h>
 #include "support/assertion.h"
+#include <weftline/reference/asserter.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include <zyl/zylutils/ptrowner.h>
 #include "support/assertion.h"
+#include <zyl/zylutils/ptrowner.h>
 
 #include <gtest/gtest.h>
 

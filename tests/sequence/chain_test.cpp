@@ -1,8 +1,8 @@
-#include <weftline/logger/levels.h>
-#include <weftline/sequence/chain.h>
 #include "application/fakes/recording_sink.h"
 #include "application/fakes/test_application.h"
 #include "outcome.h"
+#include <weftline/logger/levels.h>
+#include <weftline/sequence/chain.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include <weftline/application/application.h>
-#include <weftline/logger/levels.h>
-#include <weftline/sequence/deferred_result.h>
 #include "application/fakes/recording_sink.h"
 #include "application/fakes/test_application.h"
 #include "outcome.h"
+#include <weftline/application/application.h>
+#include <weftline/logger/levels.h>
+#include <weftline/sequence/deferred_result.h>
 
 #include <gtest/gtest.h>
 

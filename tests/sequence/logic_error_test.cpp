@@ -1,8 +1,8 @@
+#include "outcome.h"
 #include <weftline/sequence/check_exception.h>
 #include <weftline/sequence/exception.h>
 #include <weftline/sequence/logic_error.h>
 #include <weftline/sequence/notify.h>
-#include "outcome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include <weftline/logger/levels.h>
-#include <weftline/sequence/chain.h>
-#include <weftline/sequence/parallel_try.h>
 #include "application/fakes/recording_sink.h"
 #include "application/fakes/test_application.h"
 #include "outcome.h"
+#include <weftline/logger/levels.h>
+#include <weftline/sequence/chain.h>
+#include <weftline/sequence/parallel_try.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
+#include "application/fakes/recording_sink.h"
+#include "application/fakes/test_application.h"
 #include <weftline/logger/levels.h>
 #include <weftline/sequence/check_exception.h>
 #include <weftline/sequence/deferred_result.h>
 #include <weftline/sequence/report.h>
-#include "application/fakes/recording_sink.h"
-#include "application/fakes/test_application.h"
 
 #include <gtest/gtest.h>
 

@@ -45,7 +45,9 @@ TEST(SerializeNode, TagAndTextConstructorKeepsBoth)
 
 TEST(SerializeNode, EmptyTagFailsAssertion)
 {
-    EXPECT_NE(failedAssertion([] { CNode node{QString()}; }).find("assert \"!m_tag.isEmpty()\" at serialize/node.cpp@"), std::string::npos);
+    EXPECT_NE(
+        failedAssertion([] { CNode node { QString() }; }).find("assert \"!m_tag.isEmpty()\" at serialize/node.cpp@"),
+        std::string::npos);
     EXPECT_NE(failedAssertion([] { CNode node(QString(), "x"); }).find("\"!m_tag.isEmpty()\""), std::string::npos);
 }
 
@@ -67,7 +69,8 @@ TEST(SerializeNode, AppendNodeWithEmptyTagFailsAndAddsNothing)
 TEST(SerializeNode, AppendByTagAndTextFailsOnEmptyTag)
 {
     CNode node("root");
-    EXPECT_NE(failedAssertion([&node] { node.append(QString(), "x"); }).find("\"!m_tag.isEmpty()\""), std::string::npos);
+    EXPECT_NE(
+        failedAssertion([&node] { node.append(QString(), "x"); }).find("\"!m_tag.isEmpty()\""), std::string::npos);
     EXPECT_EQ(node.size(), 0);
 }
 
@@ -85,10 +88,10 @@ TEST(SerializeNode, AppendKeepsOrderAndReturnsTheChild)
 TEST(SerializeNode, RemoveTakesEveryChildOfTheTagAndKeepsTheOthersInOrder)
 {
     CNode node("root");
-    for (char const* tag : {"x", "a", "x", "b", "x", "c"})
+    for (char const* tag : { "x", "a", "x", "b", "x", "c" })
         node.append(tag, QString());
     EXPECT_EQ(node.remove("x"), 3);
-    EXPECT_EQ(tagsOf(node), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(tagsOf(node), QStringList({ "a", "b", "c" }));
     EXPECT_EQ(node.remove("absent"), 0);
     EXPECT_EQ(node.remove("A"), 0);
     EXPECT_EQ(node.size(), 3);

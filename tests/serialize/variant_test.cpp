@@ -39,23 +39,23 @@ TEST(SerializeVariant, FromVariantTable)
 {
     QDateTime const dateTime(QDate(2011, 3, 4), QTime(5, 6, 7));
     ToNodeCase const cases[] = {
-        {"true", true, "B", "y"},
-        {"false", false, "B", ""},
-        {"int", 42, "I", "42"},
-        {"negative int", -7, "I", "-7"},
-        {"pi", 3.14159265, "D", "3.14159"},
-        {"seven digits", 1234567.0, "D", "1.23457e+06"},
-        {"0.1 + 0.2", 0.1 + 0.2, "D", "0.3"},
-        {"float as double", QVariant(1.5f), "D", "1.5"},
-        {"string", QString("abc"), "S", "abc"},
-        {"cyrillic", QString::fromUtf8("Привет"), "S", QString::fromUtf8("Привет")},
-        {"bytes", QByteArray("\x00\xff", 2), "b_array", "00ff"},
-        {"date-time local", dateTime, "date", "2011-03-04T05:06:07"},
+        { "true", true, "B", "y" },
+        { "false", false, "B", "" },
+        { "int", 42, "I", "42" },
+        { "negative int", -7, "I", "-7" },
+        { "pi", 3.14159265, "D", "3.14159" },
+        { "seven digits", 1234567.0, "D", "1.23457e+06" },
+        { "0.1 + 0.2", 0.1 + 0.2, "D", "0.3" },
+        { "float as double", QVariant(1.5f), "D", "1.5" },
+        { "string", QString("abc"), "S", "abc" },
+        { "cyrillic", QString::fromUtf8("Привет"), "S", QString::fromUtf8("Привет") },
+        { "bytes", QByteArray("\x00\xff", 2), "b_array", "00ff" },
+        { "date-time local", dateTime, "date", "2011-03-04T05:06:07" },
         // Mended: the Part narrows these through toInt.
-        {"2^40", QVariant(qlonglong(1) << 40), "I", "1099511627776"},
-        {"int64 min", QVariant(std::numeric_limits<qlonglong>::min()), "I", "-9223372036854775808"},
-        {"uint above int", QVariant(4000000000u), "I", "4000000000"},
-        {"uint64 max", QVariant(std::numeric_limits<qulonglong>::max()), "I", "18446744073709551615"},
+        { "2^40", QVariant(qlonglong(1) << 40), "I", "1099511627776" },
+        { "int64 min", QVariant(std::numeric_limits<qlonglong>::min()), "I", "-9223372036854775808" },
+        { "uint above int", QVariant(4000000000u), "I", "4000000000" },
+        { "uint64 max", QVariant(std::numeric_limits<qulonglong>::max()), "I", "18446744073709551615" },
     };
     for (ToNodeCase const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,9 +88,9 @@ TEST(SerializeVariant, TypesWithoutValueNodeGiveNull)
         QVariant(),
         QVariant(QDate(2011, 3, 4)),
         QVariant(QTime(5, 6, 7)),
-        QVariant(QStringList{"a"}),
-        QVariant(QVariantList{1}),
-        QVariant(QVariantMap{{"k", 1}}),
+        QVariant(QStringList { "a" }),
+        QVariant(QVariantList { 1 }),
+        QVariant(QVariantMap { { "k", 1 } }),
         QVariant(QChar('A')),
     };
     for (QVariant const& value : values) {
@@ -108,20 +108,20 @@ TEST(SerializeVariant, ToVariantTable)
         QVariant expected;
     };
     Case const cases[] = {
-        {"B", "y", true},
-        {"B", "", false},
-        {"B", "Y", false},
-        {"B", "1", false},
-        {"I", "42", 42},
-        {"I", "x", 0},
-        {"D", "3.14159", 3.14159},
-        {"D", "nonsense", 0.0},
-        {"S", "abc", QString("abc")},
-        {"b_array", "00ff", QByteArray("\x00\xff", 2)},
-        {"b_array", "00FF", QByteArray("\x00\xff", 2)},
-        {"date", "2011-03-04T05:06:07", QDateTime(QDate(2011, 3, 4), QTime(5, 6, 7))},
-        {"I", "1099511627776", QVariant(qlonglong(1) << 40)},
-        {"I", "18446744073709551615", QVariant(std::numeric_limits<qulonglong>::max())},
+        { "B", "y", true },
+        { "B", "", false },
+        { "B", "Y", false },
+        { "B", "1", false },
+        { "I", "42", 42 },
+        { "I", "x", 0 },
+        { "D", "3.14159", 3.14159 },
+        { "D", "nonsense", 0.0 },
+        { "S", "abc", QString("abc") },
+        { "b_array", "00ff", QByteArray("\x00\xff", 2) },
+        { "b_array", "00FF", QByteArray("\x00\xff", 2) },
+        { "date", "2011-03-04T05:06:07", QDateTime(QDate(2011, 3, 4), QTime(5, 6, 7)) },
+        { "I", "1099511627776", QVariant(qlonglong(1) << 40) },
+        { "I", "18446744073709551615", QVariant(std::numeric_limits<qulonglong>::max()) },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE((c.tag + " " + c.text).toStdString());
@@ -175,7 +175,7 @@ TEST(SerializeVariant, ToVariantListSkipsNullValues)
     parent->append("S", "a");
     parent->append("other", "x");
     parent->append("I", "3");
-    EXPECT_EQ(toVariantList(parent), QList<QVariant>({QString("a"), 3}));
+    EXPECT_EQ(toVariantList(parent), QList<QVariant>({ QString("a"), 3 }));
 }
 
 TEST(SerializeVariant, ToVariantListSkipsNullStringsAndBadDates)

@@ -1,7 +1,7 @@
 #include <weftline/serialize/xml.h>
 
-#include <weftline/serialize/variant.h>
 #include "support/assertion.h"
+#include <weftline/serialize/variant.h>
 
 #include <QDomDocument>
 
@@ -139,7 +139,7 @@ TEST(SerializeXml, FalseBoolIsWrittenWithoutContent)
     auto root = std::make_shared<CNode>("P");
     root->append(NSerialize::fromVariant(false));
     EXPECT_EQ(toXml(root).toString(-1), "<P><B/></P>");
-    EXPECT_EQ(NSerialize::toVariantList(throughText(root)), QList<QVariant>({false}));
+    EXPECT_EQ(NSerialize::toVariantList(throughText(root)), QList<QVariant>({ false }));
 }
 
 // Mended: the Part reads an empty string value back as null.
@@ -150,7 +150,7 @@ TEST(SerializeXml, EmptyStringValueSurvivesTextRoundTrip)
     CNodePtr back = throughText(root);
     ASSERT_EQ(back->size(), 1);
     EXPECT_FALSE(back->at(0)->text().isNull());
-    EXPECT_EQ(NSerialize::toVariantList(back), QList<QVariant>({QString("")}));
+    EXPECT_EQ(NSerialize::toVariantList(back), QList<QVariant>({ QString("") }));
 }
 
 TEST(SerializeXml, NullStringValueStaysNull)

@@ -1,10 +1,10 @@
-#include <weftline/logger/levels.h>
-#include <zyl/settings/settingsstore.h>
-#include "filesettingcontroller.h"
-#include "zylservercontroller.h"
 #include "application/fakes/recording_sink.h"
 #include "fakes/fakezylserver.h"
 #include "fakes/qtprinters.h"
+#include "filesettingcontroller.h"
+#include "zylservercontroller.h"
+#include <weftline/logger/levels.h>
+#include <zyl/settings/settingsstore.h>
 
 #include <gtest/gtest.h>
 

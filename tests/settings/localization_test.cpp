@@ -1,10 +1,10 @@
-#include <weftline/logger/levels.h>
-#include <zyl/settings/localizationselector.h>
-#include <zyl/settings/settingnames.h>
-#include "translations.h"
 #include "application/fakes/recording_sink.h"
 #include "fakes/pluginworld.h"
 #include "fakes/qtprinters.h"
+#include "translations.h"
+#include <weftline/logger/levels.h>
+#include <zyl/settings/localizationselector.h>
+#include <zyl/settings/settingnames.h>
 
 #include <gtest/gtest.h>
 

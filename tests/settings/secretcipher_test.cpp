@@ -1,6 +1,6 @@
-#include "secretcipher.h"
 #include "fakes/fakekernel.h"
 #include "fakes/qtprinters.h"
+#include "secretcipher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
+#include "application/fakes/recording_sink.h"
+#include "fakes/pluginworld.h"
+#include "fakes/qtprinters.h"
 #include <weftline/logger/levels.h>
 #include <weftline/sequence/chain.h>
 #include <zyl/plugin/pluginwaitcloseother.h>
 #include <zyl/settings/settingnames.h>
-#include "application/fakes/recording_sink.h"
-#include "fakes/pluginworld.h"
-#include "fakes/qtprinters.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@ public:
 
 TEST(PropertiesContainer, NullValuesRemoveAndNotifyOnce)
 {
-    QVariant const nullValues[] = {QVariant(), QVariant(QString()), QVariant(QByteArray())};
+    QVariant const nullValues[] = { QVariant(), QVariant(QString()), QVariant(QByteArray()) };
     for (QVariant const& value : nullValues) {
         SCOPED_TRACE(value.typeName() ? value.typeName() : "invalid");
         CCountingSet set;
@@ -86,10 +86,10 @@ TEST(PropertiesContainer, SerializeModeTable)
         bool forOtherKind;
     };
     Case const cases[] = {
-        {false, false, 0, false, false},
-        {false, true, 0, false, false},
-        {true, true, 1, true, false},
-        {true, false, 2, true, true},
+        { false, false, 0, false, false },
+        { false, true, 0, false, false },
+        { true, true, 1, true, false },
+        { true, false, 2, true, true },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.serializable << " " << c.kind1Only);

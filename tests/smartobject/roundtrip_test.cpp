@@ -18,13 +18,14 @@ using NSerialize::CNodePtr;
 
 namespace {
 
-QStringList const kSets = {QString(), QStringLiteral("a"), QStringLiteral("cl")};
+QStringList const kSets = { QString(), QStringLiteral("a"), QStringLiteral("cl") };
 
 Ptr<ISmartObject> filledObject(NSerialize::SerializeType a_kindOfSets)
 {
     Ptr<ISmartObject> object = make<CTestObject>();
     for (QString const& set : kSets)
-        static_cast<CPropertiesContainerEx&>(object->properties(set)).setSerializable(true, a_kindOfSets == NSerialize::LocalSerialize);
+        static_cast<CPropertiesContainerEx&>(object->properties(set))
+            .setSerializable(true, a_kindOfSets == NSerialize::LocalSerialize);
     object->setPropertyValue("big", QVariant(qlonglong(1) << 40));
     object->setPropertyValue("negative", QVariant(-(qlonglong(1) << 40)));
     object->setPropertyValue("unsigned", QVariant(std::numeric_limits<qulonglong>::max()), "a");

@@ -118,14 +118,14 @@ TEST(SavedForm, ModeTable)
         bool written;
     };
     Case const cases[] = {
-        {0, LocalSerialize, false},
-        {0, ServerSerialize, false},
-        {1, LocalSerialize, true},
-        {1, ServerSerialize, false},
-        {2, LocalSerialize, true},
-        {2, ServerSerialize, true},
-        {2, NSerialize::SerializeType(3), true},
-        {1, NSerialize::SerializeType(3), false},
+        { 0, LocalSerialize, false },
+        { 0, ServerSerialize, false },
+        { 1, LocalSerialize, true },
+        { 1, ServerSerialize, false },
+        { 2, LocalSerialize, true },
+        { 2, ServerSerialize, true },
+        { 2, NSerialize::SerializeType(3), true },
+        { 1, NSerialize::SerializeType(3), false },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " kind " << c.kind);
@@ -207,7 +207,7 @@ TEST(SavedForm, RepeatedPropertyNodesKeepTheLater)
 TEST(SavedForm, NewSetNodesComeInSetNameOrder)
 {
     Ptr<ISmartObject> object = make<CTestObject>();
-    for (QString const& name : {QString("b"), QString("a"), QString("c")}) {
+    for (QString const& name : { QString("b"), QString("a"), QString("c") }) {
         setOf(object, name).setSerializable(true, false);
         object->setPropertyValue("k", name, name);
     }
@@ -217,7 +217,7 @@ TEST(SavedForm, NewSetNodesComeInSetNameOrder)
     QStringList names;
     for (CNodePtr const& child : *node)
         names << (child->value("name") ? child->value("name")->text() : child->tag());
-    EXPECT_EQ(names, QStringList({"first", "a", "b", "c"}));
+    EXPECT_EQ(names, QStringList({ "first", "a", "b", "c" }));
 }
 
 TEST(SavedForm, ValuesThatReadBackDifferentlyAreRewrittenEachTime)
@@ -225,7 +225,7 @@ TEST(SavedForm, ValuesThatReadBackDifferentlyAreRewrittenEachTime)
     QVariant const values[] = {
         3.14159265,
         QDateTime(QDate(2011, 3, 4), QTime(5, 6, 7, 890)),
-        QVariant(QStringList{"no value node"}),
+        QVariant(QStringList { "no value node" }),
     };
     for (QVariant const& value : values) {
         SCOPED_TRACE(value.typeName());
@@ -240,7 +240,7 @@ TEST(SavedForm, ValuesThatReadBackDifferentlyAreRewrittenEachTime)
 // equal and a second save changes nothing.
 TEST(SavedForm, WholeIntegersAreStable)
 {
-    QVariant const values[] = {QVariant(qlonglong(1) << 40), QVariant(4000000000u), QVariant(qulonglong(1) << 63)};
+    QVariant const values[] = { QVariant(qlonglong(1) << 40), QVariant(4000000000u), QVariant(qulonglong(1) << 63) };
     for (QVariant const& value : values) {
         SCOPED_TRACE(value.toString().toStdString());
         Ptr<ISmartObject> object = objectWith("a", 2, "k", value);
@@ -255,7 +255,7 @@ TEST(SavedForm, WholeIntegersAreStable)
 
 TEST(SavedForm, TypeWithoutValueNodeIsSavedAsKeyOnly)
 {
-    Ptr<ISmartObject> object = objectWith("a", 2, "k", QVariant(QStringList{"x"}));
+    Ptr<ISmartObject> object = objectWith("a", 2, "k", QVariant(QStringList { "x" }));
     CNodePtr node = newNode();
     object->saveProperties(ServerSerialize, node);
     EXPECT_EQ(shape(node), "root[PC[P[N \"k\"], name \"a\"]]");
@@ -312,13 +312,13 @@ TEST(SavedForm, LoadRaisesTheModeByKind)
         int after;
     };
     Case const cases[] = {
-        {0, LocalSerialize, 1},
-        {1, LocalSerialize, 1},
-        {2, LocalSerialize, 2},
-        {0, ServerSerialize, 2},
-        {1, ServerSerialize, 2},
-        {0, NSerialize::SerializeType(0), 0},
-        {1, NSerialize::SerializeType(5), 1},
+        { 0, LocalSerialize, 1 },
+        { 1, LocalSerialize, 1 },
+        { 2, LocalSerialize, 2 },
+        { 0, ServerSerialize, 2 },
+        { 1, ServerSerialize, 2 },
+        { 0, NSerialize::SerializeType(0), 0 },
+        { 1, NSerialize::SerializeType(5), 1 },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " by " << c.kind);
@@ -384,19 +384,39 @@ TEST(SavedForm, UpdatePropertiesCounts)
     };
     CNodePtr node = newNode();
     Step const steps[] = {
-        {"create a set", [&] { object->properties("a"); object->flags("a"); }, 0},
-        {"propertyValue and flagState", [&] { object->propertyValue("k", "a"); object->flagState("f", "a"); }, 0},
-        {"setPropertyValue", [&] { object->setPropertyValue("k", 1, "a"); }, 1},
-        {"same value again", [&] { object->setPropertyValue("k", 1, "a"); }, 1},
-        {"remove absent", [&] { object->properties("a").remove("absent"); }, 1},
-        {"clear", [&] { object->properties("b").clear(); }, 1},
-        {"flag added", [&] { object->setFlagState("f", true, "a"); }, 1},
-        {"flag already set", [&] { object->setFlagState("f", true, "a"); }, 0},
-        {"saveProperties", [&] { setOf(object, "a").setSerializable(true, false); object->saveProperties(ServerSerialize, node); }, 0},
-        {"saveFlags and loadFlags", [&] { object->saveFlags(ServerSerialize, node); object->loadFlags(node, ServerSerialize); }, 0},
-        {"loadProperties of one property", [&] { object->loadProperties(node, ServerSerialize); }, 1},
-        {"clearPropertiesSet", [&] { object->clearPropertiesSet("b"); }, 1},
-        {"clearFlagsSet", [&] { object->clearFlagsSet("a"); }, 1},
+        { "create a set",
+            [&] {
+                object->properties("a");
+                object->flags("a");
+            },
+            0 },
+        { "propertyValue and flagState",
+            [&] {
+                object->propertyValue("k", "a");
+                object->flagState("f", "a");
+            },
+            0 },
+        { "setPropertyValue", [&] { object->setPropertyValue("k", 1, "a"); }, 1 },
+        { "same value again", [&] { object->setPropertyValue("k", 1, "a"); }, 1 },
+        { "remove absent", [&] { object->properties("a").remove("absent"); }, 1 },
+        { "clear", [&] { object->properties("b").clear(); }, 1 },
+        { "flag added", [&] { object->setFlagState("f", true, "a"); }, 1 },
+        { "flag already set", [&] { object->setFlagState("f", true, "a"); }, 0 },
+        { "saveProperties",
+            [&] {
+                setOf(object, "a").setSerializable(true, false);
+                object->saveProperties(ServerSerialize, node);
+            },
+            0 },
+        { "saveFlags and loadFlags",
+            [&] {
+                object->saveFlags(ServerSerialize, node);
+                object->loadFlags(node, ServerSerialize);
+            },
+            0 },
+        { "loadProperties of one property", [&] { object->loadProperties(node, ServerSerialize); }, 1 },
+        { "clearPropertiesSet", [&] { object->clearPropertiesSet("b"); }, 1 },
+        { "clearFlagsSet", [&] { object->clearFlagsSet("a"); }, 1 },
     };
     for (Step const& step : steps) {
         SCOPED_TRACE(step.name);

@@ -175,8 +175,10 @@ TEST(SmartObject, CopyFromNullFailsTheCheckCast)
     Ptr<ISmartObject> target = make<CTestObject>();
     std::string const text = failedAssertion([&target] { target->copyAllProperties(Ptr<ISmartObject const>()); });
     EXPECT_NE(text.find("can't cast object in check cast"), std::string::npos) << text;
-    EXPECT_NE(failedAssertion([&target] { target->copyAllFlags(Ptr<ISmartObject const>()); }).find("can't cast object in check cast"),
-              std::string::npos);
+    EXPECT_NE(failedAssertion([&target] {
+        target->copyAllFlags(Ptr<ISmartObject const>());
+    }).find("can't cast object in check cast"),
+        std::string::npos);
 }
 
 TEST(SmartObject, FlagsAreNeverSaved)

@@ -5,8 +5,7 @@
 
 // The text of the recoverable assertion that the call fails, or empty when
 // it throws none.
-template <class Call>
-std::string failedAssertion(Call&& a_call)
+template <class Call> std::string failedAssertion(Call&& a_call)
 {
     try {
         a_call();

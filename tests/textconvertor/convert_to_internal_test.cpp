@@ -1,6 +1,6 @@
+#include "convert_to_internal.h"
 #include "fakes/qstring_printer.h"
 #include "fakes/smile_fixture.h"
-#include "convert_to_internal.h"
 
 #include <gtest/gtest.h>
 

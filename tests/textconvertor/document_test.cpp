@@ -1,7 +1,7 @@
-#include "fakes/qstring_printer.h"
-#include "fakes/smile_fixture.h"
 #include "document_reader.h"
 #include "document_writer.h"
+#include "fakes/qstring_printer.h"
+#include "fakes/smile_fixture.h"
 #include "html_reader.h"
 
 #include <QTextBlock>

@@ -5,8 +5,7 @@
 
 namespace mlog {
 
-template <class Char>
-class format_provider;
+template <class Char> class format_provider;
 
 // The parts of a record a format can write.
 enum log_part : int
@@ -35,8 +34,7 @@ enum log_part : int
 namespace detail {
 
 // One immutable element of a format; shared between copies of the format.
-template <class Char>
-class attr
+template <class Char> class attr
 {
 public:
     virtual ~attr() = default;
@@ -46,26 +44,26 @@ public:
 
 // A value the stream writes or applies itself: a width, a fill, a
 // manipulator, a narrow text (kept as a pointer) or a narrow character.
-template <class Char, class T>
-class type_attr : public attr<Char>
+template <class Char, class T> class type_attr : public attr<Char>
 {
 public:
     explicit type_attr(T a_value)
         : m_value(a_value)
-    {}
+    {
+    }
     void apply(format_provider<Char> const&, std::basic_ostream<Char>& a_stream) const override { a_stream << m_value; }
 
 private:
     T m_value;
 };
 
-template <class Char>
-class part_attr : public attr<Char>
+template <class Char> class part_attr : public attr<Char>
 {
 public:
     explicit part_attr(int a_part)
         : m_part(a_part)
-    {}
+    {
+    }
     void apply(format_provider<Char> const& a_record, std::basic_ostream<Char>& a_stream) const override;
     bool is_message() const override { return m_part == part_message; }
 
@@ -74,8 +72,7 @@ private:
 };
 
 // The record's named tags as "name: value, name: value".
-template <class Char>
-class str_tags : public attr<Char>
+template <class Char> class str_tags : public attr<Char>
 {
 public:
     void apply(format_provider<Char> const& a_record, std::basic_ostream<Char>& a_stream) const override;

@@ -8,8 +8,7 @@ namespace mlog::detail {
 // A string output stream whose characters are read in place: rewinding
 // keeps the buffer and its capacity, and the text is handed on as a pointer
 // and the put position, never copied.
-template <class Char>
-class buffer_stream : public std::basic_ostream<Char>
+template <class Char> class buffer_stream : public std::basic_ostream<Char>
 {
 public:
     buffer_stream()
@@ -36,7 +35,8 @@ private:
     public:
         buffer()
             : std::basic_stringbuf<Char>(std::ios_base::out)
-        {}
+        {
+        }
         Char const* start() const { return this->pbase(); }
         std::streamsize position() const { return this->pptr() - this->pbase(); }
     };
@@ -45,8 +45,7 @@ private:
 };
 
 // The stream a thread composes its messages in.
-template <class Char>
-class thread_logger : public buffer_stream<Char>
+template <class Char> class thread_logger : public buffer_stream<Char>
 {
 public:
     // Set while a statement of this thread writes into the stream, so that a

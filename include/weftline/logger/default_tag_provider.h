@@ -6,8 +6,7 @@
 
 namespace mlog::detail {
 
-template <class Char>
-class default_tag_provider : public tag_provider<Char>
+template <class Char> class default_tag_provider : public tag_provider<Char>
 {
 public:
     using typename tag_provider<Char>::string_type;

@@ -6,13 +6,11 @@
 
 namespace mlog {
 
-template <class Char>
-class format_provider;
+template <class Char> class format_provider;
 
 // Decides whether a sink writes a record; the text is the statement's own
 // message, not terminated.
-template <class Char>
-class filter
+template <class Char> class filter
 {
 public:
     virtual ~filter() = default;

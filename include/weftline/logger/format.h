@@ -10,8 +10,7 @@ namespace mlog {
 
 // The attributes written around a message: those before the message marker
 // form the head, those after it the tail. Copies share the attributes.
-template <class Char>
-class format
+template <class Char> class format
 {
 public:
     using attr_ptr = std::shared_ptr<detail::attr<Char> const>;
@@ -21,8 +20,7 @@ public:
     format& operator<<(attr_ptr const& a_attribute);
     format& operator<<(log_part a_part);
     format& operator<<(std::basic_ostream<Char>& (*a_manipulator)(std::basic_ostream<Char>&));
-    template <class T>
-    format& operator<<(T const& a_value)
+    template <class T> format& operator<<(T const& a_value)
     {
         using stored = std::decay_t<T const>;
         return *this << attr_ptr(std::make_shared<detail::type_attr<Char, stored>>(a_value));

@@ -5,8 +5,7 @@
 
 namespace mlog {
 
-template <class Char>
-class tag_provider;
+template <class Char> class tag_provider;
 
 // When a record was made: the milliseconds and the local calendar time.
 struct log_time
@@ -16,8 +15,7 @@ struct log_time
 };
 
 // What a sink may ask about the record it writes.
-template <class Char>
-class format_provider
+template <class Char> class format_provider
 {
 public:
     virtual ~format_provider() = default;

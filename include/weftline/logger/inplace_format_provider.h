@@ -4,15 +4,13 @@
 
 namespace mlog {
 
-template <class Char>
-class level_name_provider;
+template <class Char> class level_name_provider;
 
 namespace detail {
 
 // The record of one statement. It lives inside the statement and points at
 // texts it does not own, so filling it allocates nothing.
-template <class Char>
-class inplace_format_provider : public format_provider<Char>
+template <class Char> class inplace_format_provider : public format_provider<Char>
 {
 public:
     struct source

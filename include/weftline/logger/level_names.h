@@ -2,8 +2,7 @@
 
 namespace mlog {
 
-template <class Char>
-class level_name_provider
+template <class Char> class level_name_provider
 {
 public:
     virtual ~level_name_provider() = default;
@@ -13,8 +12,7 @@ public:
 namespace detail {
 
 // NONE … TRACE for 0 to 6, UNKNOWN for anything else.
-template <class Char>
-class default_level_name_provider : public level_name_provider<Char>
+template <class Char> class default_level_name_provider : public level_name_provider<Char>
 {
 public:
     Char const* level_name(int a_level) const override;

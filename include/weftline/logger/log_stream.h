@@ -13,13 +13,14 @@ namespace mlog {
 
 namespace detail {
 
-template <class T, class = void>
-struct is_wide_insertable : std::false_type
-{};
+template <class T, class = void> struct is_wide_insertable : std::false_type
+{
+};
 template <class T>
 struct is_wide_insertable<T, std::void_t<decltype(std::declval<std::wostream&>() << std::declval<T const&>())>>
     : std::true_type
-{};
+{
+};
 
 } // namespace detail
 
@@ -31,7 +32,8 @@ class log_stream
 public:
     explicit log_stream(std::wostream& a_stream)
         : m_stream(a_stream)
-    {}
+    {
+    }
 
     log_stream& operator<<(char const* a_text);
     log_stream& operator<<(std::string const& a_text);
@@ -39,8 +41,7 @@ public:
     log_stream& operator<<(std::wostream& (*a_manipulator)(std::wostream&));
     log_stream& operator<<(std::ios_base& (*a_manipulator)(std::ios_base&));
 
-    template <class T>
-    log_stream& operator<<(T const& a_value)
+    template <class T> log_stream& operator<<(T const& a_value)
     {
         if constexpr (detail::is_wide_insertable<T>::value)
             m_stream << a_value;

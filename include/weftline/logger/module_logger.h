@@ -15,8 +15,7 @@ namespace mlog {
 // Owns the sinks, the per-thread streams, the level and the global tags.
 // Setup (sinks, filters, format) is open only until a first statement has
 // passed in any thread.
-template <class Char>
-class module_logger : public module_logger_itf<Char>
+template <class Char> class module_logger : public module_logger_itf<Char>
 {
 public:
     using typename module_logger_itf<Char>::thread_logger_ptr;

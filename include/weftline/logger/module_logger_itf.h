@@ -6,16 +6,12 @@
 
 namespace mlog {
 
-template <class Char>
-class format_provider;
-template <class Char>
-class tag_provider;
-template <class Char>
-class level_name_provider;
+template <class Char> class format_provider;
+template <class Char> class tag_provider;
+template <class Char> class level_name_provider;
 
 // The logger a statement writes through: the program's one module logger.
-template <class Char>
-class module_logger_itf
+template <class Char> class module_logger_itf
 {
 public:
     using thread_logger_ptr = std::shared_ptr<detail::thread_logger<Char>>;

@@ -13,8 +13,7 @@ namespace mlog {
 
 // A log destination. Everything but construction runs under its mutex,
 // which the module logger holds while it hands a record over.
-template <class Char>
-class sink
+template <class Char> class sink
 {
 public:
     sink();

@@ -7,8 +7,7 @@ namespace mlog {
 
 // A set of tags naming the object a record comes from. Named tags are keyed
 // by the address of the literal that names them.
-template <class Char>
-class tag_provider
+template <class Char> class tag_provider
 {
 public:
     using string_type = std::basic_string<Char>;

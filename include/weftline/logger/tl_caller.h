@@ -8,8 +8,7 @@ namespace mlog::detail {
 
 // One statement in progress: it prepares the thread's stream, and when the
 // statement ends hands the record to the logger. It never throws out.
-template <class Char>
-class tl_caller_ex
+template <class Char> class tl_caller_ex
 {
 public:
     tl_caller_ex(
@@ -29,8 +28,7 @@ private:
 
 extern template class tl_caller_ex<wchar_t>;
 
-template <class Char>
-inline bool log_passes(module_logger_itf<Char> const* a_logger, int a_level)
+template <class Char> inline bool log_passes(module_logger_itf<Char> const* a_logger, int a_level)
 {
     return a_logger->is_enabled() && a_logger->get_level() >= a_level;
 }

@@ -7,7 +7,7 @@ namespace NSerialize {
 // fixed underlying type makes every int a valid value).
 enum SerializeType : int
 {
-    LocalSerialize = 1,  // the profile's local files
+    LocalSerialize = 1, // the profile's local files
     ServerSerialize = 2, // the copy kept by the Zyl service
 };
 

@@ -36,7 +36,6 @@ private:
 
     QHash<QString, QString> m_strings;
     QHash<QString, QString> m_tags; // names already passed through optim
-
 };
 
 } // namespace NSerialize

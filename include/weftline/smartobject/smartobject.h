@@ -9,8 +9,7 @@
 // reference count with weak-link support, and a weak parent link typed by
 // the parent's class T. The parent is never kept alive by its children and
 // is not told about them.
-template <class T>
-class CSmartObjectEx : public UpdateProperties, public virtual NReference::weak_target
+template <class T> class CSmartObjectEx : public UpdateProperties, public virtual NReference::weak_target
 {
 public:
     explicit CSmartObjectEx(Ptr<T> const& a_parent = Ptr<T>())

@@ -5,4 +5,5 @@
 // The message hub of the kernel; its operations come with the kernel
 // objects.
 class IMessagePool : public virtual ISmartObject
-{};
+{
+};

@@ -1,8 +1,8 @@
+#include "recording_sink.h"
+#include "test_application.h"
 #include <weftline/logger/log.h>
 #include <weftline/logger/module_logger.h>
 #include <weftline/sequence/event.h>
-#include "recording_sink.h"
-#include "test_application.h"
 
 #include <gtest/gtest.h>
 

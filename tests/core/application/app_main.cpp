@@ -1,7 +1,7 @@
-#include <weftline/logger/log.h>
-#include <weftline/logger/module_logger.h>
 #include "application/fakes/recording_sink.h"
 #include "fakes/running_application.h"
+#include <weftline/logger/log.h>
+#include <weftline/logger/module_logger.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "application.h"
-#include <weftline/logger/levels.h>
 #include "application/fakes/recording_sink.h"
+#include <weftline/logger/levels.h>
 #include <zyl/controls/assertwidget.h>
 
 #include <gtest/gtest.h>

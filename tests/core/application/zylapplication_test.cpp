@@ -1,6 +1,6 @@
-#include <zyl/application/iimagerepository.h>
 #include "application/fakes/recording_sink.h"
 #include "fakes/running_application.h"
+#include <zyl/application/iimagerepository.h>
 #include <zyl/controls/zylmenu.h>
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include <zyl/plugin/pluginmanagererrors.h>
+#include "fakes/manager_fixture.h"
 #include <weftline/sequence/parallel_try.h>
+#include <zyl/plugin/pluginmanagererrors.h>
 #include <zyl/plugin/pluginwaitcloseother.h>
 #include <zyl/plugins/zylpluginerror.h>
-#include "fakes/manager_fixture.h"
 
 namespace {
 

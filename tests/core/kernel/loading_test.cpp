@@ -1,8 +1,8 @@
-#include <zyl/protocol/iprotocol.h>
-#include <zyl/protocol/iprotocolplugin.h>
-#include <zyl/paths/imagepathresolver.h>
 #include "fakes/manager_fixture.h"
 #include "paths/fakes/fake_application.h"
+#include <zyl/paths/imagepathresolver.h>
+#include <zyl/protocol/iprotocol.h>
+#include <zyl/protocol/iprotocolplugin.h>
 
 #include <QDir>
 #include <QTemporaryDir>

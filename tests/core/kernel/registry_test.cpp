@@ -1,11 +1,11 @@
-#include <zyl/plugin/pluginmanagererrors.h>
+#include "fakes/manager_fixture.h"
 #include <weftline/reference/iterator.h>
 #include <weftline/sequence/logic_error.h>
+#include <zyl/plugin/pluginmanagererrors.h>
 #include <zyl/plugins/ihistoryplugin.h>
-#include <zyl/protocol/iprotocol.h>
 #include <zyl/plugins/isecretplugin.h>
+#include <zyl/protocol/iprotocol.h>
 #include <zyl/settings/isettingsplugin.h>
-#include "fakes/manager_fixture.h"
 
 #include <QSignalSpy>
 

@@ -1,10 +1,10 @@
+#include "fakes/manager_fixture.h"
 #include <weftline/sequence/logic_error.h>
 #include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/plugins/isecretplugin.h>
 #include <zyl/plugins/izylserverplugin.h>
-#include <zyl/settings/isettingsplugin.h>
 #include <zyl/plugins/zylpluginerror.h>
-#include "fakes/manager_fixture.h"
+#include <zyl/settings/isettingsplugin.h>
 
 #include <memory>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "recording_sink.h"
 #include <weftline/logger/log.h>
 #include <weftline/logger/module_logger.h>
 #include <weftline/logger/object_with_logger.h>
-#include "recording_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "support/fakes/null_services.h"
 #include <weftline/notification/inotification_center.h>
 #include <weftline/sequence/notification_interfaces.h>
-#include "support/fakes/null_services.h"
 
 #include <vector>
 

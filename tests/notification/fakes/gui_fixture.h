@@ -1,8 +1,8 @@
 #pragma once
 
-#include <weftline/notification/inotification_center.h>
 #include "application/fakes/test_application.h"
 #include "fake_gui_core.h"
+#include <weftline/notification/inotification_center.h>
 
 #include <gtest/gtest.h>
 

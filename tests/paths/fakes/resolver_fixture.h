@@ -1,8 +1,8 @@
 #pragma once
 
-#include <zyl/paths/imagepathresolver.h>
 #include "fake_application.h"
 #include "temp_home.h"
+#include <zyl/paths/imagepathresolver.h>
 
 #include <QCoreApplication>
 #include <QDir>

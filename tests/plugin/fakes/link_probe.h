@@ -3,8 +3,7 @@
 #include <QtPlugin>
 
 namespace mlog {
-template <class Char>
-class module_logger_itf;
+template <class Char> class module_logger_itf;
 }
 
 // What the test plug-in library reports of the symbols it was bound to.

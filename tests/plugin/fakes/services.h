@@ -1,17 +1,17 @@
 #pragma once
 
+#include "support/fakes/null_services.h"
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/smartobject/smartobject.h>
-#include <zyl/kernel/iaccountmanager.h>
-#include <zyl/gui/iguicore.h>
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/iimagerepository.h>
-#include <zyl/kernel/imessagepool.h>
-#include <zyl/plugin/ipluginmanager.h>
-#include <zyl/kernel/izylaccount.h>
 #include <zyl/application/izylapplication.h>
+#include <zyl/gui/iguicore.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/imessagepool.h>
+#include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcore.h>
-#include "support/fakes/null_services.h"
+#include <zyl/plugin/ipluginmanager.h>
 
 #include <string>
 #include <vector>

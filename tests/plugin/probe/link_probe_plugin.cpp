@@ -1,9 +1,9 @@
 // A plug-in library that carries no copy of the support library: every
 // symbol below is resolved against the executable that loads it.
 
+#include "plugin/fakes/link_probe.h"
 #include <weftline/logger/log.h>
 #include <weftline/reference/ref_counter.h>
-#include "plugin/fakes/link_probe.h"
 
 #include <QObject>
 

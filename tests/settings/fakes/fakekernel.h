@@ -1,21 +1,21 @@
 #pragma once
 
-#include <weftline/logger/object_with_logger.h>
-#include <weftline/smartobject/smartobject.h>
-#include <zyl/kernel/iaccountmanager.h>
-#include <zyl/plugins/iaccountsplugin.h>
-#include <zyl/plugins/ihistoryplugin.h>
-#include <zyl/application/iimagepathresolver.h>
-#include <zyl/application/iimagerepository.h>
-#include <zyl/kernel/imessagepool.h>
-#include <zyl/plugin/ipluginmanager.h>
-#include <zyl/plugins/isecretplugin.h>
-#include <zyl/kernel/izylaccount.h>
-#include <zyl/application/izylapplication.h>
-#include <zyl/kernel/izylcore.h>
-#include <zyl/plugins/izylserverplugin.h>
 #include "secretkeystore.h"
 #include "support/fakes/null_services.h"
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/smartobject/smartobject.h>
+#include <zyl/application/iimagepathresolver.h>
+#include <zyl/application/iimagerepository.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/imessagepool.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/plugins/iaccountsplugin.h>
+#include <zyl/plugins/ihistoryplugin.h>
+#include <zyl/plugins/isecretplugin.h>
+#include <zyl/plugins/izylserverplugin.h>
 
 #include <QObject>
 

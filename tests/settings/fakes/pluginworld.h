@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settingsplugin.h"
 #include "fakekernel.h"
 #include "fakezylserver.h"
+#include "settingsplugin.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

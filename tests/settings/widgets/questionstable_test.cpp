@@ -1,5 +1,5 @@
-#include "questionstable.h"
 #include "fakes/fakeantispamplugin.h"
+#include "questionstable.h"
 #include "widgettestsupport.h"
 
 #include <QHeaderView>

@@ -47,8 +47,7 @@ public:
     }
 };
 
-template <class T, class... Args>
-Ptr<T> make(Args&&... a_args)
+template <class T, class... Args> Ptr<T> make(Args&&... a_args)
 {
     return _new_ptr(new T(std::forward<Args>(a_args)...));
 }
@@ -61,12 +60,12 @@ inline void runDeferredDeletes()
 
 inline std::unique_ptr<QSignalSpy> spyProperties(Ptr<ISmartObject> const& a_object)
 {
-    return std::make_unique<QSignalSpy>(qobject_cast<_CSmartObjectEx*>(a_object->getQObject()),
-                                        &_CSmartObjectEx::updateProperties);
+    return std::make_unique<QSignalSpy>(
+        qobject_cast<_CSmartObjectEx*>(a_object->getQObject()), &_CSmartObjectEx::updateProperties);
 }
 
 inline std::unique_ptr<QSignalSpy> spyChildren(Ptr<ISmartObject> const& a_object)
 {
-    return std::make_unique<QSignalSpy>(qobject_cast<_CSmartObjectEx*>(a_object->getQObject()),
-                                        &_CSmartObjectEx::updateChildren);
+    return std::make_unique<QSignalSpy>(
+        qobject_cast<_CSmartObjectEx*>(a_object->getQObject()), &_CSmartObjectEx::updateChildren);
 }

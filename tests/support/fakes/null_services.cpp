@@ -1,11 +1,11 @@
 #include "null_services.h"
 
-#include <zyl/plugins/iaccountsplugin.h>
-#include <zyl/plugins/ihistoryplugin.h>
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/iimagerepository.h>
-#include <zyl/plugins/isecretplugin.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/plugins/iaccountsplugin.h>
+#include <zyl/plugins/ihistoryplugin.h>
+#include <zyl/plugins/isecretplugin.h>
 #include <zyl/plugins/izylserverplugin.h>
 #include <zyl/settings/isettingsplugin.h>
 

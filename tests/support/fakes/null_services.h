@@ -2,9 +2,9 @@
 
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/smartobject/smartobject.h>
+#include <zyl/application/izylapplication.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/plugin/ipluginmanager.h>
-#include <zyl/application/izylapplication.h>
 
 #include <QList>
 

@@ -1,11 +1,11 @@
 #include "builtin_factories.h"
 
 #include "builtinplugins.h"
+#include "fake_settings_plugin.h"
+#include <zyl/kernel/izylcore.h>
 #include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/plugins/isecretplugin.h>
-#include <zyl/kernel/izylcore.h>
 #include <zyl/plugins/izylserverplugin.h>
-#include "fake_settings_plugin.h"
 
 namespace {
 

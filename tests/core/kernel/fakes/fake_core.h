@@ -3,13 +3,13 @@
 #include "builtinplugins.h"
 #include <weftline/reference/weak.h>
 #include <weftline/smartobject/smartobject.h>
-#include <zyl/kernel/iaccountmanager.h>
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/iimagerepository.h>
-#include <zyl/kernel/imessagepool.h>
-#include <zyl/plugin/ipluginmanager.h>
 #include <zyl/application/izylapplication.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/imessagepool.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/ipluginmanager.h>
 
 #include <functional>
 

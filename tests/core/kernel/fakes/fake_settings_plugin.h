@@ -1,7 +1,7 @@
 #pragma once
 
-#include <zyl/settings/isettingsplugin.h>
 #include "scripted_plugin.h"
+#include <zyl/settings/isettingsplugin.h>
 
 // A settings plug-in that stores nothing.
 class CFakeSettingsPlugin : public TScriptedPlugin<ISettingsPlugin>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "pluginmanager.h"
-#include <weftline/logger/levels.h>
 #include "application/fakes/recording_sink.h"
 #include "builtin_factories.h"
 #include "fake_core.h"
+#include "pluginmanager.h"
 #include "scripted_plugin.h"
 #include "sequence/outcome.h"
+#include <weftline/logger/levels.h>
 
 #include <QCoreApplication>
 

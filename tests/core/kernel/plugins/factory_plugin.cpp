@@ -1,6 +1,6 @@
 #include <weftline/plugin/cplugin.h>
-#include <zyl/plugin/ipluginfactory.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/ipluginfactory.h>
 
 #include <QObject>
 
