@@ -107,7 +107,7 @@ TEST_F(ReaderTreeTest, ParseRunsChildrenInOrderThenTheNextReaderAndSumsThem)
     first->appendChild(reader("inner", 2));
     top->appendChild(std::move(first));
     top->appendChild(reader("second", 4));
-    CReadBuffer input{QByteArray()};
+    CReadBuffer input { QByteArray() };
 
     EXPECT_EQ(7, top->parse(input.device()));
     EXPECT_EQ(QStringList({ "top", "first", "inner", "second" }), m_log);
