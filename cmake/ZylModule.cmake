@@ -24,15 +24,18 @@ function(zyl_module_names folder target_var alias_var)
 endfunction()
 
 # zyl_add_module(SOURCES ... [HEADERS ...] [QT Core Gui ...] [LINK ...]
-#                [PRIVATE_LINK ...] [SUPPORT] [WHOLE])
+#                [PRIVATE_LINK ...] [SUPPORT] [WHOLE] [PLUGIN_BASE])
 # Declares the static library of the folder it is called from.
 #   HEADERS   public headers under include/ that moc must see
 #   QT        the Qt modules the folder uses
 #   LINK      modules (and packages) its public headers need
 #   SUPPORT   part of the support library, linked whole into every executable
 #   WHOLE     linked whole into the messenger and exported to plug-ins
+#   PLUGIN_BASE  linked into protocol plug-ins: hidden symbols, so that each
+#             plug-in keeps its own copy, and every conversion between text
+#             and bytes names its character set
 function(zyl_add_module)
-  cmake_parse_arguments(ARG "SUPPORT;WHOLE" "" "SOURCES;HEADERS;QT;LINK;PRIVATE_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "SUPPORT;WHOLE;PLUGIN_BASE" "" "SOURCES;HEADERS;QT;LINK;PRIVATE_LINK" ${ARGN})
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   zyl_module_names(${folder} target alias)
   set(headers)
@@ -59,6 +62,10 @@ function(zyl_add_module)
   target_include_directories(${target}_internals INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target}_internals INTERFACE ${target})
 
+  if(ARG_PLUGIN_BASE)
+    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
+  endif()
   if(ARG_SUPPORT)
     set_property(GLOBAL APPEND PROPERTY ZYL_SUPPORT_MODULES ${target})
   endif()

@@ -1,0 +1,168 @@
+#include <zyl/network/imsocket.h>
+
+#include <zyl/network/check.h>
+#include <zyl/network/protocolexceptions.h>
+#include <zyl/network/timescale.h>
+
+#include <QAuthenticator>
+#include <QHostInfo>
+#include <QStringList>
+#include <QTimerEvent>
+
+namespace NZylNetwork {
+
+CIMSocket::CIMSocket(QObject* a_parent)
+    : QSslSocket(a_parent)
+{
+    m_connectTimer.setSingleShot(true);
+    connect(&m_connectTimer, &QTimer::timeout, this, &CIMSocket::onConnectTimeout);
+    connect(this, &QAbstractSocket::stateChanged, this, &CIMSocket::onStateChanged);
+    connect(this, &QAbstractSocket::errorOccurred, this, &CIMSocket::onError);
+    connect(this, &QAbstractSocket::connected, this, &CIMSocket::onConnected);
+    connect(this, &QIODevice::readyRead, this, &CIMSocket::onDataReady);
+    // Queued, so that the owner's own handling of the drop has run first.
+    connect(this, &QAbstractSocket::disconnected, this, &CIMSocket::onDisconnect, Qt::QueuedConnection);
+    connect(this, qOverload<QList<QSslError> const&>(&QSslSocket::sslErrors), this, &CIMSocket::onSSLErrors);
+    connect(this, &QAbstractSocket::proxyAuthenticationRequired, this, &CIMSocket::onProxyAuthenticationRequired);
+}
+
+CIMSocket::~CIMSocket()
+{
+    // The Qt socket still reports its last state changes while it goes;
+    // this part of the object is gone by then.
+    disconnect(this, nullptr, this, nullptr);
+}
+
+bool CIMSocket::connectToHost(QString const& a_address, bool a_secure)
+{
+    QStringList const parts = a_address.split(QLatin1Char(':'));
+    if (parts.size() != 2)
+        return false;
+    bool isNumber = false;
+    quint16 const port = parts.at(1).toUShort(&isNumber, 10);
+    if (!isNumber)
+        return false;
+    try {
+        prepareMainSocket();
+    } catch (CProtocolException const&) {
+        return false;
+    }
+    if (a_secure)
+        connectToHostEncrypted(parts.at(0), port, QIODevice::ReadWrite);
+    else
+        QSslSocket::connectToHost(parts.at(0), port, QIODevice::ReadWrite);
+    m_connectTimer.start(scaledInterval(kConnectTimeoutMs));
+    return true;
+}
+
+void CIMSocket::prepareMainSocket()
+{
+    // A proxy set on the socket (the account's) is kept; only a socket
+    // without one takes the application's.
+    QNetworkProxy used = proxy();
+    if (used.type() == QNetworkProxy::DefaultProxy)
+        used = QNetworkProxy::applicationProxy();
+    if (used.type() != QNetworkProxy::NoProxy && used.type() != QNetworkProxy::DefaultProxy) {
+        QList<QHostAddress> const addresses = lookUpProxyHost(used.hostName());
+        if (addresses.isEmpty())
+            throw CProtocolException();
+        used.setHostName(addresses.first().toString());
+    }
+    setProxy(used);
+}
+
+QList<QHostAddress> CIMSocket::lookUpProxyHost(QString const& a_host)
+{
+    return QHostInfo::fromName(a_host).addresses();
+}
+
+void CIMSocket::startPing(int a_intervalMs)
+{
+    if (m_pingTimerId == 0)
+        m_pingTimerId = startTimer(scaledInterval(a_intervalMs));
+}
+
+void CIMSocket::stopPing()
+{
+    if (m_pingTimerId != 0)
+        killTimer(m_pingTimerId);
+    m_pingTimerId = 0;
+}
+
+void CIMSocket::timerEvent(QTimerEvent* a_event)
+{
+    if (m_pingTimerId != 0 && a_event->timerId() == m_pingTimerId) {
+        emit sendPing();
+        a_event->accept();
+    }
+    QSslSocket::timerEvent(a_event);
+}
+
+void CIMSocket::onStateChanged(QAbstractSocket::SocketState)
+{
+    emit stateChanged();
+}
+
+void CIMSocket::onError(QAbstractSocket::SocketError) { }
+
+void CIMSocket::onConnected() { }
+
+void CIMSocket::onSSLErrors(QList<QSslError> const&) { }
+
+void CIMSocket::onDataReady()
+{
+    try {
+        parseData();
+    } catch (CProtocolFatalException const&) {
+        qCWarning(networkLog) << "Fatal protocol fault; the rest of this read is left unread";
+        abortIfNotConnected();
+    } catch (CProtocolException const&) {
+        qCWarning(networkLog) << "Protocol fault nobody caught; the rest of this read is left unread";
+    }
+}
+
+void CIMSocket::onDisconnect()
+{
+    stopPing();
+}
+
+void CIMSocket::onNewPacket()
+{
+    emit newPacket();
+}
+
+void CIMSocket::onProxyAuthenticationRequired(QNetworkProxy const& a_proxy, QAuthenticator* a_authenticator)
+{
+    if (!a_proxy.user().isEmpty() && !a_proxy.password().isEmpty()) {
+        a_authenticator->setUser(a_proxy.user());
+        a_authenticator->setPassword(a_proxy.password());
+        return;
+    }
+    emit proxyAuthrequired();
+    onDisconnect();
+}
+
+void CIMSocket::onConnectTimeout()
+{
+    if (state() == QAbstractSocket::ConnectedState)
+        return;
+    if (state() != QAbstractSocket::UnconnectedState) {
+        // The attempt is given up here rather than left to the operating
+        // system, so the owner sees the error and the unconnected state now.
+        setSocketError(QAbstractSocket::SocketTimeoutError);
+        setErrorString(QStringLiteral("Connection timed out"));
+        emit errorOccurred(QAbstractSocket::SocketTimeoutError);
+    }
+    abortIfNotConnected();
+}
+
+void CIMSocket::abortIfNotConnected()
+{
+    if (state() == QAbstractSocket::ConnectedState)
+        return;
+    if (state() != QAbstractSocket::UnconnectedState)
+        QSslSocket::abort();
+    onDisconnect();
+}
+
+} // namespace NZylNetwork

@@ -1,0 +1,10 @@
+#include "coders/simplesnaccoder.h"
+
+namespace NZylNetwork::NOscar {
+
+qint64 CSimpleSnacCoder::write(QIODevice* a_device)
+{
+    return writeSnacData(a_device, QByteArray());
+}
+
+} // namespace NZylNetwork::NOscar

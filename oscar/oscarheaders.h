@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+
+namespace NZylNetwork::NOscar {
+
+constexpr unsigned char kFlapMarker = 0x2A;
+constexpr int kFlapHeaderSize = 6;
+constexpr int kSnacHeaderSize = 10;
+// The largest body a FLAP frame or a TLV value can carry: its length is a 16-bit word.
+constexpr int kMaxFlapBody = 0xFFFF;
+constexpr int kMaxTlvValue = 0xFFFF;
+// A SNAC with this flag carries a length-prefixed block ahead of its body.
+constexpr unsigned short kSnacExtraBlockFlag = 0x8000;
+
+// The header of a FLAP frame; length is 0 in a header built for sending.
+struct _FLAP_HEADER
+{
+    unsigned char marker = kFlapMarker;
+    unsigned char channel = 0;
+    unsigned short sequence = 0;
+    unsigned short length = 0;
+};
+
+struct _SNAC_HEADER
+{
+    unsigned short family = 0;
+    unsigned short subtype = 0;
+    unsigned short flags = 0;
+    unsigned int requestId = 0;
+};
+
+struct _TLV_HEADER
+{
+    unsigned short type = 0;
+    unsigned short length = 0;
+};
+
+// TLV values by type; a type met twice keeps the later value.
+using TlvList = QHash<unsigned short, QByteArray>;
+
+} // namespace NZylNetwork::NOscar

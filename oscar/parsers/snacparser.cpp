@@ -1,0 +1,52 @@
+#include "parsers/snacparser.h"
+
+#include "parsers/readerfactory.h"
+
+#include <map>
+
+namespace NZylNetwork::NOscar {
+
+namespace {
+
+// The body reader of each SNAC family; a family without one leaves the
+// packet with its two headers.
+std::map<unsigned short, ReaderFactory> const kFamilyReaders = {};
+
+} // namespace
+
+void CSnacParser::parseBody(QIODevice* a_body)
+{
+    parseSnac(a_body);
+}
+
+void CSnacParser::parseSnac(QIODevice* a_body)
+{
+    _SNAC_HEADER header;
+    header.family = read<unsigned short>(a_body, true);
+    header.subtype = read<unsigned short>(a_body, true);
+    header.flags = read<unsigned short>(a_body, true);
+    header.requestId = read<unsigned int>(a_body, true);
+    packet()->appendValue(header, NValues::SnacHeader);
+    if (header.flags & kSnacExtraBlockFlag)
+        readRawData(a_body, read<unsigned short>(a_body, true));
+    if (std::unique_ptr<CFlapParser> reader = parserFor(header.family))
+        appendChild(std::move(reader));
+    try {
+        CParser::parse(a_body);
+    } catch (CInsufficientDataException const&) {
+        // A family reader that runs out of body leaves what it has read.
+    }
+}
+
+_SNAC_HEADER CSnacParser::snacHeader() const
+{
+    return packet()->value<_SNAC_HEADER>(NValues::SnacHeader);
+}
+
+std::unique_ptr<CFlapParser> CSnacParser::parserFor(unsigned short a_family) const
+{
+    auto const found = kFamilyReaders.find(a_family);
+    return found != kFamilyReaders.end() ? found->second(packet()) : nullptr;
+}
+
+} // namespace NZylNetwork::NOscar
