@@ -53,8 +53,12 @@ function(zyl_add_module)
     list(APPEND qt_targets Qt5::${module})
   endforeach()
   target_link_libraries(${target} PUBLIC zyl_interfaces ${qt_targets} ${ARG_LINK} PRIVATE ${ARG_PRIVATE_LINK})
-  zyl_pch_level_for(level ${ARG_QT})
-  zyl_use_pch(${target} ${level})
+  # The plug-in base's own definitions change what the Qt headers declare, so
+  # the shared precompiled headers do not fit it.
+  if(NOT ARG_PLUGIN_BASE)
+    zyl_pch_level_for(level ${ARG_QT})
+    zyl_use_pch(${target} ${level})
+  endif()
 
   # The folder's own tests reach its private headers through this target.
   add_library(${target}_internals INTERFACE)
