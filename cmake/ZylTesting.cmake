@@ -1,9 +1,8 @@
-# zyl_add_test(<name> SOURCES ... [LIBS ...] [OWN_MAIN])
+# zyl_add_test(<name> SOURCES ... [LIBS ...])
 # One GoogleTest executable registered with ctest, linked with the whole
-# support library as the program is. Test sources include shared support as
-# "support/...", and a folder's fakes by their path under tests/. Without
-# OWN_MAIN it links the shared main, which runs the tests inside a
-# QApplication.
+# support library as the program is, and with the one test main
+# (tests/support/test_main.cpp). Test sources include shared support as
+# "support/...", and a folder's fakes by their path under tests/.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
@@ -12,16 +11,13 @@ set(ZYL_TEST_ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen")
 
 function(zyl_add_test name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE zyl::weftline ${ARG_LIBS} GTest::gmock GTest::gtest)
+  target_link_libraries(${name} PRIVATE zyl::weftline ${ARG_LIBS} zyl_test_main GTest::gmock GTest::gtest)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   zyl_use_pch(${name} tests)
   if(TARGET zyl_sanitizer_options)
     target_link_libraries(${name} PRIVATE zyl_sanitizer_options)
-  endif()
-  if(NOT ARG_OWN_MAIN)
-    target_link_libraries(${name} PRIVATE zyl_test_main)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

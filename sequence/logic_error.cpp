@@ -1,6 +1,5 @@
 #include <weftline/sequence/logic_error.h>
 
-#include <weftline/reference/asserter.h>
 #include <weftline/sequence/exception.h>
 #include <weftline/sequence/variant_to_string.h>
 
@@ -33,12 +32,6 @@ QVariant BaseLogicError::property(QString const& a_name) const
 undefineError::undefineError()
     : BaseLogicError("undefine error", QStringLiteral("undefine error"))
 {
-}
-
-void throw_exception(std::exception const* a_exception)
-{
-    ZYL_ASSERT(a_exception);
-    throw sequence::exception(a_exception);
 }
 
 namespace sequence {

@@ -1,5 +1,6 @@
 #include "secretkeystore.h"
 
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
 
 #include <QEventLoop>
@@ -26,7 +27,7 @@ bool runJob(QKeychain::Job& a_job, int a_timeoutMs)
         finished = true;
         loop.quit();
     });
-    QTimer::singleShot(a_timeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeSeam::scaled(std::chrono::milliseconds(a_timeoutMs)), &loop, &QEventLoop::quit);
     a_job.start();
     if (!finished)
         loop.exec();

@@ -1,6 +1,7 @@
 #include "settingcontroller.h"
 
 #include "nullpointer.h"
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/sequence/chain.h>
@@ -14,13 +15,18 @@
 namespace NSettings {
 
 namespace {
-int const kDefaultSaveInterval = 5000;
-int const kRetryInterval = 5000;
+constexpr std::chrono::milliseconds kDefaultSaveInterval { 5000 };
+constexpr std::chrono::milliseconds kRetryInterval { 5000 };
+
+std::chrono::milliseconds scaled(int a_interval)
+{
+    return timeSeam::scaled(std::chrono::milliseconds(a_interval));
+}
 } // namespace
 
 CSettingController::CSettingController(int a_saveInterval)
-    : m_saveInterval(a_saveInterval < 0 ? kDefaultSaveInterval : a_saveInterval)
-    , m_retryInterval(kRetryInterval)
+    : m_saveInterval(a_saveInterval < 0 ? int(kDefaultSaveInterval.count()) : a_saveInterval)
+    , m_retryInterval(int(kRetryInterval.count()))
 {
 }
 
@@ -68,7 +74,7 @@ void CSettingController::modify()
     if (m_saveTimer)
         killTimer(m_saveTimer);
     // Coarse timers may fire 5 % early; the intervals are part of the contract.
-    m_saveTimer = startTimer(m_saveInterval, Qt::PreciseTimer);
+    m_saveTimer = startTimer(scaled(m_saveInterval), Qt::PreciseTimer);
 }
 
 sequence::deferred_result<void> CSettingController::started(
@@ -120,7 +126,7 @@ void CSettingController::successLoading()
 void CSettingController::catchLoadingError(sequence::exception const& a_error)
 {
     LOG_ERROR << L"Ошибка загрузки настроек " << sequence::info(a_error);
-    QTimer::singleShot(m_retryInterval, Qt::PreciseTimer, this, &CSettingController::onLoad);
+    QTimer::singleShot(scaled(m_retryInterval), Qt::PreciseTimer, this, &CSettingController::onLoad);
 }
 
 void CSettingController::timerEvent(QTimerEvent* a_event)

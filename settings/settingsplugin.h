@@ -6,6 +6,7 @@
 #include <weftline/plugin/cplugin.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/settings/isettingsplugin.h>
+#include <zyl/settings/settingspluginfactory.h>
 #include <zyl/settings/settingsstore.h>
 
 #include <QHash>
@@ -95,5 +96,3 @@ private:
 };
 
 } // namespace NSettings
-
-Ptr<ISettingsPlugin> gCreateSettingsPlugin(Ptr<IZylCore> const& a_core);

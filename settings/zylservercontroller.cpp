@@ -11,11 +11,13 @@
 
 #include <QPointer>
 
+#include <chrono>
+
 namespace NSettings {
 
 namespace {
 
-int const kServiceSaveInterval = 7000;
+constexpr std::chrono::milliseconds kServiceSaveInterval { 7000 };
 
 template <class T> bool is(sequence::exception const& a_error)
 {
@@ -47,7 +49,7 @@ SettingsTable withoutSecrets(SettingsTable a_table)
 CZylServerController::CZylServerController(QString const& a_name, SettingsStorePtr const& a_store,
     FileSettingControllerPtr const& a_fileController, Ptr<IZylServerPlugin> const& a_server,
     Ptr<IZylAccount> const& a_account)
-    : CSettingController(kServiceSaveInterval)
+    : CSettingController(int(kServiceSaveInterval.count()))
     , m_name(a_name)
     , m_store(a_store)
     , m_fileController(a_fileController)

@@ -1,6 +1,7 @@
 #include <zyl/application/zylapplication.h>
 
 #include "application.h"
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/init_log.h>
 #include <weftline/logger/log.h>
 #include <weftline/sequence/event.h>
@@ -20,14 +21,15 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 
 namespace {
 
 char const kOfflinePicture[] = "zyloffline.png";
 char const kOnlinePicture[] = "zylonline.png";
 char const kIconPicture[] = "zyl.png";
-constexpr int kStartDelayMs = 500;
-constexpr int kCounterPeriodMs = 5000;
+constexpr std::chrono::milliseconds kStartDelay { 500 };
+constexpr std::chrono::milliseconds kCounterPeriod { 5000 };
 
 // Only the first quit request of the process goes ahead; never reset.
 std::atomic_flag g_quitStarted = ATOMIC_FLAG_INIT;
@@ -82,14 +84,14 @@ void CZylApplication::init()
     m_icon->setContextMenu(m_trayMenu);
 
     ZYL_ASSERT(connect(m_counterTimer, SIGNAL(timeout()), this, SLOT(onCounterTimer())));
-    m_counterTimer->start(kCounterPeriodMs);
+    m_counterTimer->start(timeSeam::scaled(kCounterPeriod));
 }
 
 int CZylApplication::exec()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     ZYL_ASSERT(connect(this, SIGNAL(anotherExit()), this, SLOT(start())));
-    QTimer::singleShot(kStartDelayMs, this, SLOT(checkAnother()));
+    QTimer::singleShot(int(timeSeam::scaled(kStartDelay).count()), this, SLOT(checkAnother()));
     return QApplication::exec();
 }
 

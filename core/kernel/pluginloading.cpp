@@ -1,5 +1,5 @@
-#include "builtinplugins.h"
 #include "pluginmanager.h"
+#include "staticpluginloader.h"
 
 #include <weftline/logger/log.h>
 #include <weftline/reference/check_cast.h>
@@ -8,6 +8,7 @@
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/ipluginfactory.h>
+#include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/plugins/isecretplugin.h>
 #include <zyl/plugins/izylserverplugin.h>
@@ -38,27 +39,37 @@ enum InitAnswer
 };
 
 wchar_t const kInitCycle[] = L"plugin init cycle";
+QString const kNoPluginInterface = QStringLiteral("the library is neither a protocol plugin nor a plugin factory");
 
 } // namespace
+
+template <class T> Ptr<T> CPluginManager::createBuiltin(QString const& a_name, Ptr<IZylCore> const& a_core) const
+{
+    BuiltinPluginFactory const factory = m_builtinFactories.value(a_name);
+    if (!factory) {
+        LOG_ERROR << L"no factory for the built-in plugin " << a_name.toStdWString();
+        ZYL_ASSERT_FAIL("no factory for a built-in plugin");
+    }
+    Ptr<IPlugin> const made = factory(a_core);
+    Ptr<T> const plugin = made ? check_cast<T>(made) : Ptr<T>();
+    ZYL_ASSERT(plugin && plugin->init());
+    return plugin;
+}
 
 void CPluginManager::loadPlugins()
 {
     Ptr<IZylCore> const core = _core();
 
-    m_settings = gCreateSettingsPlugin(core);
-    ZYL_ASSERT(m_settings && m_settings->init());
+    m_settings = createBuiltin<ISettingsPlugin>(NPluginNames::settings, core);
     ZYL_ASSERT(addPlugin(m_settings));
 
-    Ptr<ISecretPlugin> const secret = gCreateSecretPlugin(core);
-    ZYL_ASSERT(secret && secret->init());
+    Ptr<ISecretPlugin> const secret = createBuiltin<ISecretPlugin>(NPluginNames::secret, core);
     ZYL_ASSERT(addPlugin(secret));
     m_secret = secret;
 
-    m_account = gCreateAccountsPlugin(core);
-    ZYL_ASSERT(m_account && m_account->init());
+    m_account = createBuiltin<IAccountsPlugin>(NPluginNames::accounts, core);
 
-    m_zylServer = gCreateZylServerPlugin(core);
-    ZYL_ASSERT(m_zylServer && m_zylServer->init());
+    m_zylServer = createBuiltin<IZylServerPlugin>(NPluginNames::zylServer, core);
     ZYL_ASSERT(addPlugin(m_zylServer));
 
     // Made before the service plug-in, registered after it.
@@ -120,6 +131,7 @@ void CPluginManager::initPluginStep()
             break;
         case InitFailed:
             LOG_ERROR << L"plugin " << name << L" init failed";
+            recordLoadError(pluginName(plugin), QStringLiteral("init failed at stage %1").arg(stage));
             m_initStages.remove(plugin);
             m_plugins.remove(pluginName(plugin));
             break;
@@ -150,9 +162,11 @@ void CPluginManager::loadExternalPlugins()
             LOG_INFO << L"Plugins from library " << path.toStdWString() << L" loaded";
             continue;
         }
+        QString const error = root ? kNoPluginInterface : loader.errorString();
         loader.unload();
         LOG_WARN << L"Не удалось загрузить библиотеку " << loader.fileName().toStdWString() << L":"
-                 << loader.errorString().toStdWString();
+                 << error.toStdWString();
+        recordLoadError(path, error);
     }
 }
 
@@ -171,15 +185,24 @@ bool CPluginManager::tryLoadExternPlugin(QObject* a_root, QString const& a_path)
     for (Ptr<IPlugin> const& plugin : factory->create(_core())) {
         if (!plugin)
             continue;
-        std::wstring const name = pluginName(plugin).toStdWString();
+        // A plug-in fills its information set, and so its name, in init().
+        bool const initialised = plugin->init();
+        QString const name = pluginName(plugin);
         // A plug-in that could not initialise is left out: it would be
         // staged and used half made.
-        if (!plugin->init()) {
-            LOG_ERROR << L"Init dynamic plugin " << name << L" from library " << a_path.toStdWString() << L" failed";
+        if (!initialised) {
+            LOG_ERROR << L"Init dynamic plugin " << name.toStdWString() << L" from library " << a_path.toStdWString()
+                      << L" failed";
+            recordLoadError(a_path, QStringLiteral("init of plugin \"%1\" failed").arg(name));
             continue;
         }
-        LOG_INFO << L"Try load and init plugin " << name;
-        addPlugin(plugin);
+        LOG_INFO << L"Try load and init plugin " << name.toStdWString();
+        if (!addPlugin(plugin)) {
+            LOG_ERROR << L"Dynamic plugin " << name.toStdWString() << L" from library " << a_path.toStdWString()
+                      << L" has an empty or taken name";
+            recordLoadError(a_path, QStringLiteral("plugin name \"%1\" is empty or taken").arg(name));
+            continue;
+        }
         m_externalPlugins.append(plugin);
     }
     return true;

@@ -14,6 +14,8 @@
 #include <zyl/protocol/iprotocolplugin.h>
 #include <zyl/settings/isettingsplugin.h>
 
+#include <utility>
+
 namespace NKernel {
 
 namespace {
@@ -23,8 +25,9 @@ QString const kSignatureEnd = QStringLiteral("://");
 
 } // namespace
 
-CPluginManager::CPluginManager(Ptr<IZylCore> const& a_core)
+CPluginManager::CPluginManager(Ptr<IZylCore> const& a_core, BuiltinPluginFactories a_builtinFactories)
     : CSmartObjectEx<ISmartObject>(a_core)
+    , m_builtinFactories(std::move(a_builtinFactories))
 {
     tags()->set_tag(kSubmoduleTag, L"plugin manager");
 }
@@ -44,6 +47,16 @@ Ptr<IZylCore> CPluginManager::core()
 QString CPluginManager::pluginName(Ptr<IPlugin> const& a_plugin)
 {
     return a_plugin->pluginInfo().value(Value_Name).toString();
+}
+
+QList<PluginLoadError> CPluginManager::loadErrors() const
+{
+    return m_loadErrors;
+}
+
+void CPluginManager::recordLoadError(QString const& a_source, QString const& a_text)
+{
+    m_loadErrors.append({ a_source, a_text });
 }
 
 Ptr<IIterator<IPlugin>> CPluginManager::pluginsIterator()

@@ -5,7 +5,9 @@
 #include <weftline/sequence/deferred_result.h>
 #include <weftline/sequence/exception.h>
 #include <weftline/smartobject/smartobject.h>
+#include <zyl/plugin/builtinpluginfactories.h>
 #include <zyl/plugin/ipluginmanager.h>
+#include <zyl/plugin/pluginloaderror.h>
 #include <zyl/protocol/protocolrecords.h>
 
 #include <QHash>
@@ -34,7 +36,9 @@ class CPluginManager : public CSmartObjectEx<ISmartObject>, public virtual IPlug
     Q_INTERFACES(IPluginManager)
 
 public:
-    explicit CPluginManager(Ptr<IZylCore> const& a_core);
+    // a_builtinFactories makes the built-in kernel plug-ins loadPlugins()
+    // needs: settings, secret store, accounts and service client.
+    CPluginManager(Ptr<IZylCore> const& a_core, BuiltinPluginFactories a_builtinFactories);
     ~CPluginManager() override;
 
     Ptr<IIterator<IPlugin>> pluginsIterator() override;
@@ -64,6 +68,7 @@ public:
     QString normalizeAccountUin(QString const& a_uin, Network const& a_network) const override;
     Protocol defaultProtocol(QString const& a_uin, Network const& a_network) const override;
     Network networkForProtocol(Protocol const& a_protocol) const override;
+    QList<PluginLoadError> loadErrors() const override;
 
     // Completes when every registered plug-in has closed; fails with the
     // first pass whose failures are not all waits.
@@ -77,9 +82,11 @@ private:
     Ptr<IZylCore> _core() const;
     static QString pluginName(Ptr<IPlugin> const& a_plugin);
 
+    template <class T> Ptr<T> createBuiltin(QString const& a_name, Ptr<IZylCore> const& a_core) const;
     void initPluginStep();
     bool tryLoadExternPlugin(QObject* a_root, QString const& a_path);
     void registerProtocolPlugin(IProtocolPlugin* a_plugin);
+    void recordLoadError(QString const& a_source, QString const& a_text);
 
     sequence::deferred_result<void> closeAllPlugins();
     sequence::deferred_result<void> closePlugin(Ptr<IPlugin> const& a_plugin);
@@ -89,6 +96,8 @@ private:
     sequence::deferred_result<void> closePluginsError(sequence::exception const& a_failure);
     void closePluginEnd();
 
+    BuiltinPluginFactories m_builtinFactories;
+    QList<PluginLoadError> m_loadErrors;
     QHash<QString, Ptr<IPlugin>> m_plugins;
     Ptr<IAccountsPlugin> m_account;
     Ptr<ISettingsPlugin> m_settings;

@@ -1,5 +1,5 @@
-#include "fakes/recording_sink.h"
-#include "fakes/test_application.h"
+#include "support/recording_sink.h"
+#include "support/test_application.h"
 #include <weftline/application/application.h>
 #include <weftline/logger/levels.h>
 

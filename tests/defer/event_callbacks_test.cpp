@@ -1,4 +1,4 @@
-#include "application/fakes/test_application.h"
+#include "support/test_application.h"
 #include <weftline/defer/defer_callbacks.h>
 #include <weftline/defer/event_callbacks.h>
 

@@ -53,7 +53,7 @@ TEST(JsonWriter, Table)
         { "string list", QStringList { "x", "y" }, "null" },
         { "byte array", QByteArray("ab"), "null" },
         { "date-time", QDateTime::currentDateTime(), "null" },
-        // Mended: the Part narrows these through toInt.
+        // Written whole: narrowing through toInt would corrupt them.
         { "2^40", QVariant(qlonglong(1) << 40), "1099511627776" },
         { "int64 min", QVariant(std::numeric_limits<qlonglong>::min()), "-9223372036854775808" },
         { "uint", QVariant(4000000000u), "4000000000" },

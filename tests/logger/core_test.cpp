@@ -19,11 +19,11 @@ protected:
 
 TEST_F(LoggerCoreTest, DisabledStatementEvaluatesNothingAndKeepsSetupOpen)
 {
-    RecordingSink* sink = addSink();
+    CRecordingSink* sink = addSink();
     module.enable(false);
     LOG_CRITICAL << evaluated(1);
     EXPECT_EQ(0, m_evaluations);
-    EXPECT_TRUE(sink->records.empty());
+    EXPECT_TRUE(sink->written().empty());
     EXPECT_NO_THROW(module.set_format(mlog::format<wchar_t>()));
 }
 
@@ -36,39 +36,39 @@ TEST_F(LoggerCoreTest, LevelAdmitsStatementsUpToIt)
         bool passes;
     };
     Case const cases[] = { { 0, 1, false }, { 4, 4, true }, { 4, 5, false }, { 9, 6, true }, { 9, 1, true } };
-    RecordingSink* sink = addSink();
+    CRecordingSink* sink = addSink();
     for (Case const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.loggerLevel << " / " << c.statementLevel);
         module.set_level(c.loggerLevel);
         m_evaluations = 0;
-        sink->records.clear();
+        sink->take();
         ZYL_LOG_AT(c.statementLevel) << evaluated(7);
         EXPECT_EQ(c.passes ? 1 : 0, m_evaluations);
-        EXPECT_EQ(c.passes ? 1u : 0u, sink->records.size());
+        EXPECT_EQ(c.passes ? 1u : 0u, sink->written().size());
     }
 }
 
 TEST_F(LoggerCoreTest, RecordIsExactlyTheLastMessageWithTwoDecimals)
 {
-    RecordingSink* sink = addSink();
+    CRecordingSink* sink = addSink();
     LOG_INFO << L"a rather long message " << 42;
     LOG_INFO << L"pi " << 3.14159;
     LOG_INFO << L"ok";
-    ASSERT_EQ(3u, sink->records.size());
-    EXPECT_EQ(L"a rather long message 42", sink->records[0]);
-    EXPECT_EQ(L"pi 3.14", sink->records[1]);
-    EXPECT_EQ(L"ok", sink->records[2]);
+    ASSERT_EQ(3u, sink->written().size());
+    EXPECT_EQ(L"a rather long message 42", sink->written()[0]);
+    EXPECT_EQ(L"pi 3.14", sink->written()[1]);
+    EXPECT_EQ(L"ok", sink->written()[2]);
 }
 
 TEST_F(LoggerCoreTest, EmptyMessageStillWritesHeadAndTail)
 {
-    RecordingSink* sink = addSink();
+    CRecordingSink* sink = addSink();
     mlog::format<wchar_t> format;
     format << "[" << mlog::part_message << "]";
     module.set_format(format);
     LOG_WARN;
     LOG_WARN << L"x";
-    EXPECT_EQ((std::vector<std::wstring> { L"[]", L"[x]" }), sink->records);
+    EXPECT_EQ((std::vector<std::wstring> { L"[]", L"[x]" }), sink->written());
 }
 
 TEST_F(LoggerCoreTest, SetupIsRefusedOnceAnyThreadHasLogged)
@@ -85,37 +85,37 @@ TEST_F(LoggerCoreTest, SetupIsRefusedOnceAnyThreadHasLogged)
                 error.what());
         }
     };
-    expectRefused([this] { module.add_sink(new RecordingSink); });
+    expectRefused([this] { module.add_sink(new CRecordingSink); });
     expectRefused([this] { module.add_filter(mlog::message_contains(L"x")); });
     expectRefused([this] { module.set_format(mlog::format<wchar_t>()); });
 }
 
 TEST_F(LoggerCoreTest, FailingSinkDoesNotDisturbTheCaller)
 {
-    RecordingSink* broken = addSink();
+    CRecordingSink* broken = addSink();
     broken->failing = true;
     EXPECT_NO_THROW(LOG_ERROR << L"lost");
     broken->failing = false;
     LOG_ERROR << L"next";
-    ASSERT_EQ(1u, broken->records.size());
-    EXPECT_EQ(L"next", broken->records.back());
+    ASSERT_EQ(1u, broken->written().size());
+    EXPECT_EQ(L"next", broken->written().back());
 }
 
 TEST_F(LoggerCoreTest, MessageThatLogsDoesNotSpoilTheOuterRecord)
 {
-    RecordingSink* sink = addSink();
+    CRecordingSink* sink = addSink();
     auto inner = [this] {
         LOG_INFO << L"inner";
         return 5;
     };
     LOG_INFO << L"outer " << inner() << L" end";
-    EXPECT_EQ((std::vector<std::wstring> { L"inner", L"outer 5 end" }), sink->records);
+    EXPECT_EQ((std::vector<std::wstring> { L"inner", L"outer 5 end" }), sink->written());
 }
 
 TEST_F(LoggerCoreTest, ConcurrentRecordsAreWholeAndInTheSameOrderEverywhere)
 {
-    RecordingSink* first = addSink();
-    RecordingSink* second = addSink();
+    CRecordingSink* first = addSink();
+    CRecordingSink* second = addSink();
     constexpr int kPerThread = 300;
     auto writer = [this](wchar_t const* a_name) {
         for (int i = 0; i < kPerThread; ++i)
@@ -126,9 +126,9 @@ TEST_F(LoggerCoreTest, ConcurrentRecordsAreWholeAndInTheSameOrderEverywhere)
     a.join();
     b.join();
 
-    ASSERT_EQ(2u * kPerThread, first->records.size());
-    EXPECT_EQ(first->records, second->records);
-    for (std::wstring const& record : first->records) {
+    ASSERT_EQ(2u * kPerThread, first->written().size());
+    EXPECT_EQ(first->written(), second->written());
+    for (std::wstring const& record : first->written()) {
         bool const whole = (record.rfind(L"alpha record ", 0) == 0 || record.rfind(L"beta record ", 0) == 0)
             && record.size() > 5 && record.compare(record.size() - 5, 5, L" done") == 0;
         EXPECT_TRUE(whole) << std::string(record.begin(), record.end());

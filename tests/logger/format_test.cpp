@@ -1,4 +1,4 @@
-#include "fakes/recording_sink.h"
+#include "support/recording_sink.h"
 #include <weftline/logger/default_tag_provider.h>
 #include <weftline/logger/filter.h>
 #include <weftline/logger/format.h>
@@ -29,10 +29,10 @@ mlog::log_time timeOf(int a_year, int a_day, int a_milliseconds)
 // Writes one record with the given message through a sink with the format.
 std::wstring render(mlog::format<wchar_t> const& a_format, Record const& a_record, std::wstring const& a_message)
 {
-    RecordingSink sink;
+    CRecordingSink sink;
     sink.set_format(a_format);
     sink.log_string(a_message.data(), static_cast<std::streamsize>(a_message.size()), a_record);
-    return sink.records.empty() ? std::wstring() : sink.records.front();
+    return sink.written().empty() ? std::wstring() : sink.written().front();
 }
 
 TEST(LevelNamesTest, NamesAndUnknown)
@@ -190,7 +190,7 @@ TEST(FilterTest, Admission)
 
 TEST(FilterTest, SinkWritesNothingOfARefusedRecord)
 {
-    RecordingSink sink;
+    CRecordingSink sink;
     mlog::format<wchar_t> format;
     format << "head " << mlog::part_message << " tail";
     sink.set_format(format);
@@ -198,7 +198,7 @@ TEST(FilterTest, SinkWritesNothingOfARefusedRecord)
     Record const record({ 1, L"" });
     for (std::wstring const message : { L"drop me", L"keep me" })
         sink.log_string(message.data(), std::streamsize(message.size()), record);
-    EXPECT_EQ((std::vector<std::wstring> { L"", L"head keep me tail" }), sink.records);
+    EXPECT_EQ((std::vector<std::wstring> { L"", L"head keep me tail" }), sink.written());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // fixed set of records, so that a test can check what reaches the console
 // and the log file.
 
-#include "fakes/recording_sink.h"
+#include "support/recording_sink.h"
 #include <weftline/logger/init_log.h>
 #include <weftline/logger/log.h>
 #include <weftline/logger/module_logger.h>
@@ -48,7 +48,7 @@ void tryLateSetup()
 {
     auto* module = dynamic_cast<mlog::module_logger<wchar_t>*>(logger());
     try {
-        module->add_sink(new RecordingSink);
+        module->add_sink(new CRecordingSink);
         std::fprintf(stderr, "late setup accepted\n");
     } catch (std::logic_error const& error) {
         std::fprintf(stderr, "late setup: %s\n", error.what());

@@ -48,10 +48,10 @@ class ObjectLoggerTest : public LocalLoggerTest
 
 TEST_F(ObjectLoggerTest, MessagesTakeNarrowUtf8WideTextAndQtValues)
 {
-    RecordingSink* sink = addSink();
+    CRecordingSink* sink = addSink();
     LOG_INFO << "Пока " << std::string("ok ") << L"мир " << QString("q") << QByteArray("b") << ' ' << L'w';
-    ASSERT_EQ(1u, sink->records.size());
-    EXPECT_EQ(L"Пока ok мир \"q\" \"b\"  w", sink->records.front());
+    ASSERT_EQ(1u, sink->written().size());
+    EXPECT_EQ(L"Пока ok мир \"q\" \"b\"  w", sink->written().front());
 }
 
 // An object that logs under tags of its own.
@@ -70,7 +70,7 @@ TEST_F(ObjectLoggerTest, ObjectsCopyTheTagsOfTheirOrigin)
 {
     static wchar_t const kSubmodule[] = L"submodule";
     static wchar_t const kObject[] = L"object";
-    RecordingSink* sink = addSink();
+    CRecordingSink* sink = addSink();
     mlog::format<wchar_t> format;
     format << mlog::str_tags() << "|" << mlog::part_message;
     module.set_format(format);
@@ -81,12 +81,12 @@ TEST_F(ObjectLoggerTest, ObjectsCopyTheTagsOfTheirOrigin)
     plugin.write(L"p");
     LOG_INFO << L"g";
 
-    ASSERT_EQ(3u, sink->records.size());
-    EXPECT_EQ(L"submodule: plugin manager|m", sink->records[0]);
-    std::wstring const both = sink->records[1];
+    ASSERT_EQ(3u, sink->written().size());
+    EXPECT_EQ(L"submodule: plugin manager|m", sink->written()[0]);
+    std::wstring const both = sink->written()[1];
     EXPECT_TRUE(both == L"submodule: plugin manager, object: history|p"
         || both == L"object: history, submodule: plugin manager|p");
-    EXPECT_EQ(L"|g", sink->records[2]);
+    EXPECT_EQ(L"|g", sink->written()[2]);
     EXPECT_TRUE(module.get_tag_provider()->str_tags().empty());
 }
 

@@ -1,5 +1,5 @@
-#include "application/fakes/recording_sink.h"
 #include "fakes/gui_fixture.h"
+#include "support/recording_sink.h"
 #include <weftline/logger/levels.h>
 #include <weftline/notification/notification_center.h>
 #include <weftline/notification/notification_center_error.h>

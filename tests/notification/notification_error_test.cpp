@@ -1,6 +1,6 @@
-#include "application/fakes/test_application.h"
 #include "fakes/gui_fixture.h"
 #include "sequence/outcome.h"
+#include "support/test_application.h"
 #include <weftline/notification/notification_error.h>
 #include <weftline/notification/notification_event.h>
 

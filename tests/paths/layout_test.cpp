@@ -1,5 +1,5 @@
-#include "application/fakes/recording_sink.h"
 #include "fakes/resolver_fixture.h"
+#include "support/recording_sink.h"
 #include <weftline/logger/levels.h>
 
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "application/fakes/recording_sink.h"
-#include "application/fakes/test_application.h"
 #include "fakes/services.h"
+#include "support/recording_sink.h"
+#include "support/test_application.h"
 #include <weftline/logger/log.h>
 #include <weftline/plugin/cplugin.h>
 #include <weftline/smartobject/propertiescontainer.h>

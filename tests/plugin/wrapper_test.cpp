@@ -1,5 +1,5 @@
-#include "application/fakes/test_application.h"
 #include "fakes/services.h"
+#include "support/test_application.h"
 #include <weftline/logger/log.h>
 #include <weftline/plugin/cobjectwrapper.h>
 #include <weftline/plugin/cplugin.h>

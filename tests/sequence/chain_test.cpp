@@ -1,6 +1,6 @@
-#include "application/fakes/recording_sink.h"
-#include "application/fakes/test_application.h"
 #include "outcome.h"
+#include "support/recording_sink.h"
+#include "support/test_application.h"
 #include <weftline/logger/levels.h>
 #include <weftline/sequence/chain.h>
 

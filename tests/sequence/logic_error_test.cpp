@@ -76,7 +76,7 @@ TEST(LogicError, ThrowExceptionRaisesAnOwningHandle)
         EXPECT_EQ(sequence::info(a_exception), QStringLiteral("undefine error\nmap:"));
     }
     std::string const text = assertionText([] { throw_exception(nullptr); });
-    EXPECT_EQ(text.rfind("assert \"a_exception\" at sequence/logic_error.cpp@", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("assert \"a_exception\" at notification/notificationcenter.cpp@", 0), 0u) << text;
 }
 
 TEST(LogicError, InfoOfOtherExceptionsIsTheirWhat)

@@ -1,5 +1,5 @@
-#include "application/fakes/recording_sink.h"
-#include "application/fakes/test_application.h"
+#include "support/recording_sink.h"
+#include "support/test_application.h"
 #include <weftline/logger/levels.h>
 #include <weftline/sequence/check_exception.h>
 #include <weftline/sequence/deferred_result.h>

@@ -51,7 +51,7 @@ TEST(SerializeVariant, FromVariantTable)
         { "cyrillic", QString::fromUtf8("Привет"), "S", QString::fromUtf8("Привет") },
         { "bytes", QByteArray("\x00\xff", 2), "b_array", "00ff" },
         { "date-time local", dateTime, "date", "2011-03-04T05:06:07" },
-        // Mended: the Part narrows these through toInt.
+        // Written whole: narrowing through toInt would corrupt them.
         { "2^40", QVariant(qlonglong(1) << 40), "I", "1099511627776" },
         { "int64 min", QVariant(std::numeric_limits<qlonglong>::min()), "I", "-9223372036854775808" },
         { "uint above int", QVariant(4000000000u), "I", "4000000000" },

@@ -142,7 +142,8 @@ TEST(SerializeXml, FalseBoolIsWrittenWithoutContent)
     EXPECT_EQ(NSerialize::toVariantList(throughText(root)), QList<QVariant>({ false }));
 }
 
-// Mended: the Part reads an empty string value back as null.
+// An empty string value reads back as an empty string, not as a null one,
+// so that an empty value and a missing one stay apart.
 TEST(SerializeXml, EmptyStringValueSurvivesTextRoundTrip)
 {
     auto root = std::make_shared<CNode>("P");

@@ -1,8 +1,9 @@
-#include "application/fakes/recording_sink.h"
 #include "fakes/fakezylserver.h"
-#include "fakes/qtprinters.h"
 #include "filesettingcontroller.h"
+#include "support/qt_printers.h"
+#include "support/recording_sink.h"
 #include "zylservercontroller.h"
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
 #include <zyl/settings/settingsstore.h>
 
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 
 #include <sys/stat.h>
 
@@ -380,26 +382,33 @@ TEST_F(ControllerTest, WithoutServiceClientTheSettingsStayLocal)
     EXPECT_EQ(m_file->saves, 1);
 }
 
-// The real intervals: 5 s for the file, 7 s for the service.
+// The program's own intervals, 5 s for the file and 7 s for the service,
+// run 25 times faster through the time seam: a burst of changes a "second"
+// apart is saved once by each, counted from the last change. A timer never
+// fires early; a late one may be late by up to a "second".
 TEST_F(ControllerTest, RealTimersCoalesceABurstOfChanges)
 {
-    m_file->setIntervals(5000, kRetry);
-    makeService();
-    m_service->setIntervals(7000, kRetry);
+    timeSeam::CScopedScale const faster(1.0 / 25);
+    auto const scaled = [](int a_ms) { return int(timeSeam::scaled(std::chrono::milliseconds(a_ms)).count()); };
+    m_file = std::make_shared<CCountingFileController>(m_path, m_store);
+    m_service
+        = std::make_shared<CZylServerController>(QStringLiteral("settings"), m_store, m_file, m_server, m_account);
     begin();
     for (int i = 0; i < 3; ++i) {
         if (i)
-            QTest::qWait(1000);
+            QTest::qWait(scaled(1000));
         change("k", i + 1);
     }
     m_file->clock.start();
     qint64 const serviceBase = m_server->clock.elapsed();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->setCalls.isEmpty(); }, 9000));
-    settle(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->setCalls.isEmpty(); }, scaled(20000)));
+    settle(scaled(300));
     ASSERT_EQ(m_file->saves, 1);
-    EXPECT_NEAR(double(m_file->saveTimes[0]), 5000, 250);
+    EXPECT_GE(m_file->saveTimes[0], scaled(5000) - 1);
+    EXPECT_LE(m_file->saveTimes[0], scaled(6000));
     ASSERT_EQ(m_server->setCalls.size(), 1);
-    EXPECT_NEAR(double(m_server->setCalls[0].at - serviceBase), 7000, 250);
+    EXPECT_GE(m_server->setCalls[0].at - serviceBase, scaled(7000) - 1);
+    EXPECT_LE(m_server->setCalls[0].at - serviceBase, scaled(8000));
     EXPECT_EQ(fileMode(m_path), 0600);
 }
 

@@ -1,6 +1,6 @@
-#include "application/fakes/recording_sink.h"
 #include "fakes/pluginworld.h"
-#include "fakes/qtprinters.h"
+#include "support/qt_printers.h"
+#include "support/recording_sink.h"
 #include "translations.h"
 #include <weftline/logger/levels.h>
 #include <zyl/settings/localizationselector.h>

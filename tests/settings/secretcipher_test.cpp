@@ -1,6 +1,6 @@
 #include "fakes/fakekernel.h"
-#include "fakes/qtprinters.h"
 #include "secretcipher.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

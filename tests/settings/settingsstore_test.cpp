@@ -2,7 +2,7 @@
 #include <zyl/settings/settingserrors.h>
 #include <zyl/settings/settingsstore.h>
 
-#include "fakes/qtprinters.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <zyl/settings/xmlbuilder.h>
 #include <zyl/settings/xmlparser.h>
 
-#include "fakes/qtprinters.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

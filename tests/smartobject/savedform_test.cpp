@@ -236,7 +236,7 @@ TEST(SavedForm, ValuesThatReadBackDifferentlyAreRewrittenEachTime)
     }
 }
 
-// Mended: 64-bit and unsigned integers are kept whole, so they read back
+// 64-bit and unsigned integers are kept whole, so they read back
 // equal and a second save changes nothing.
 TEST(SavedForm, WholeIntegersAreStable)
 {

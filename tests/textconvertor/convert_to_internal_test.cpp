@@ -1,6 +1,6 @@
 #include "convert_to_internal.h"
-#include "fakes/qstring_printer.h"
 #include "fakes/smile_fixture.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "document_reader.h"
 #include "document_writer.h"
-#include "fakes/qstring_printer.h"
 #include "fakes/smile_fixture.h"
 #include "html_reader.h"
+#include "support/qt_printers.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

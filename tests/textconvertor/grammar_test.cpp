@@ -1,6 +1,6 @@
-#include "fakes/qstring_printer.h"
 #include "grama_parser.h"
 #include "smile_element.h"
+#include "support/qt_printers.h"
 #include "unescape.h"
 
 #include <gtest/gtest.h>

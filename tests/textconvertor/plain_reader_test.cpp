@@ -1,6 +1,6 @@
-#include "fakes/qstring_printer.h"
 #include "fakes/smile_fixture.h"
 #include "plain_parser.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "fakes/qstring_printer.h"
 #include "fakes/smile_fixture.h"
 #include "rtf_reader.h"
 #include "rtf_writer.h"
 #include "step_parsing_convert.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

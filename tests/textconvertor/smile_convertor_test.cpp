@@ -1,6 +1,6 @@
-#include "fakes/qstring_printer.h"
 #include "fakes/smile_fixture.h"
 #include "smile_convertor.h"
+#include "support/qt_printers.h"
 
 #include "support/assertion.h"
 

@@ -1,6 +1,6 @@
 #include "fakes/gif_bytes.h"
-#include "fakes/qstring_printer.h"
 #include "smile_set.h"
+#include "support/qt_printers.h"
 
 #include <QDir>
 #include <QFile>

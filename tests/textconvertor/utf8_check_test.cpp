@@ -1,4 +1,4 @@
-#include "fakes/qstring_printer.h"
+#include "support/qt_printers.h"
 #include "utf8_check.h"
 
 #include "support/assertion.h"

@@ -1,10 +1,10 @@
-#include "fakes/qstring_printer.h"
 #include "fakes/smile_fixture.h"
 #include "html_writer.h"
 #include "plain_writer.h"
 #include "rtf_writer.h"
 #include "simple_html_policy.h"
 #include "step_parsing_convert.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -43,7 +43,8 @@ public:
     undefineError();
 };
 
-// Raises a new error object as a sequence::exception that owns it.
+// Raises a new error object as a sequence::exception that owns it; defined
+// beside the notification centre (notification/).
 [[noreturn]] void throw_exception(std::exception const* a_exception);
 
 namespace sequence {

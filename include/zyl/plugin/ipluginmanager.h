@@ -5,8 +5,10 @@
 #include <weftline/reference/ptr.h>
 #include <weftline/smartobject/ismartobject.h>
 #include <zyl/plugin/iplugin.h>
+#include <zyl/plugin/pluginloaderror.h>
 #include <zyl/protocol/protocolrecords.h>
 
+#include <QList>
 #include <QListIterator>
 #include <QString>
 #include <QtPlugin>
@@ -58,6 +60,9 @@ public:
     virtual QString normalizeAccountUin(QString const& a_uin, Network const& a_network) const = 0;
     virtual Protocol defaultProtocol(QString const& a_uin, Network const& a_network) const = 0;
     virtual Network networkForProtocol(Protocol const& a_protocol) const = 0;
+    // What failed to load or initialise so far, oldest first; each failure
+    // is logged as well. A manager that loads nothing has none.
+    virtual QList<PluginLoadError> loadErrors() const { return {}; }
 
     // The plug-in of that name as the interface T: PluginNotFoundError when
     // there is none, a failed check cast when it is of another type.

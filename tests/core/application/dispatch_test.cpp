@@ -1,5 +1,5 @@
 #include "application.h"
-#include "application/fakes/recording_sink.h"
+#include "support/recording_sink.h"
 #include <weftline/logger/levels.h>
 #include <zyl/controls/assertwidget.h>
 

@@ -1,5 +1,5 @@
-#include "application/fakes/recording_sink.h"
 #include "fakes/running_application.h"
+#include "support/recording_sink.h"
 #include <zyl/application/iimagerepository.h>
 #include <zyl/controls/zylmenu.h>
 

@@ -49,6 +49,8 @@ TEST_F(LoadingTest, LibrariesLoadByNameIgnoringCaseAndOthersAreSkippedOrRefused)
     std::vector<std::wstring> const info = atLevel(records, mlog::LL_INFO);
     for (char const* library : { "Aprotocol.so", "bfactory.so", "Cempty.so" })
         EXPECT_EQ(1, countOf(info, L"Plugins from library " + (folder + library + " loaded").toStdWString()));
+    // Named only once init() has filled the plug-in's information set.
+    EXPECT_EQ(1, countOf(info, L"Try load and init plugin external good"));
     EXPECT_EQ(std::vector<std::wstring> { L"Init dynamic plugin external broken from library "
                   + (folder + "bfactory.so failed").toStdWString() },
         atLevel(records, mlog::LL_ERROR));
@@ -88,6 +90,35 @@ TEST_F(LoadingTest, FactoryPluginsAreRegisteredUnlessTheirInitFails)
     EXPECT_TRUE(m_manager->preparePlugins());
 }
 
+TEST_F(LoadingTest, FailuresAreKeptWithTheirLibraryAndReason)
+{
+    useInstallation(kPrefix);
+    m_manager->loadExternalPlugins();
+    QString const folder = kPrefix + "lib/zyl/";
+
+    QList<PluginLoadError> const errors = m_manager->loadErrors();
+    ASSERT_EQ(2, errors.size());
+    EXPECT_EQ((PluginLoadError { folder + "bfactory.so", "init of plugin \"external broken\" failed" }), errors[0]);
+    EXPECT_EQ(folder + "dplain.so", errors[1].source);
+    EXPECT_FALSE(errors[1].text.isEmpty()) << "the loader's reason";
+    IPluginManager const& manager = *m_manager;
+    EXPECT_EQ(errors, manager.loadErrors()) << "readable through the interface";
+}
+
+TEST_F(LoadingTest, PluginWhoseNameIsTakenIsRefusedAndNotKept)
+{
+    useInstallation(kPrefix);
+    Ptr<IPlugin> const first = add(PluginScript { "external good" });
+    m_manager->loadExternalPlugins();
+
+    EXPECT_EQ(first, m_manager->_plugin("external good"));
+    EXPECT_FALSE(m_manager->externalPluginsIterator().hasNext());
+    QList<PluginLoadError> const errors = m_manager->loadErrors();
+    ASSERT_EQ(3, errors.size());
+    EXPECT_EQ((PluginLoadError { kPrefix + "lib/zyl/bfactory.so", "plugin name \"external good\" is empty or taken" }),
+        errors[0]);
+}
+
 TEST_F(LoadingTest, MissingFolderLoadsNothing)
 {
     QTemporaryDir empty;
@@ -98,6 +129,7 @@ TEST_F(LoadingTest, MissingFolderLoadsNothing)
     EXPECT_EQ(L"Загружаем внешнии плагины", records[0].message);
     EXPECT_EQ(L"Считываем библиотеки из директории " + (empty.path() + "/lib/zyl").toStdWString(), records[1].message);
     EXPECT_EQ(0, m_manager->protocolCount());
+    EXPECT_TRUE(m_manager->loadErrors().isEmpty());
 }
 
 } // namespace

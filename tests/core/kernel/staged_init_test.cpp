@@ -1,5 +1,6 @@
 #include "fakes/manager_fixture.h"
 #include <weftline/sequence/logic_error.h>
+#include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/plugins/isecretplugin.h>
 #include <zyl/plugins/izylserverplugin.h>
@@ -62,6 +63,7 @@ TEST_F(StagedInitTest, FailedPluginIsDroppedAndTheOthersGoOn)
     add(fine);
     EXPECT_TRUE(m_manager->preparePlugins());
     EXPECT_EQ(std::vector<std::wstring> { L"plugin X init failed" }, atLevel(takeLogs(), mlog::LL_ERROR));
+    EXPECT_EQ((QList<PluginLoadError> { { "X", "init failed at stage 0" } }), m_manager->loadErrors());
     EXPECT_FALSE(m_manager->_plugin("X"));
     EXPECT_TRUE(m_manager->_plugin("Y"));
     EXPECT_TRUE(m_manager->preparePlugins());
@@ -128,6 +130,18 @@ TEST_F(StagedInitTest, BuiltInPluginThatFailsInitStopsTheLoading)
     EXPECT_NE(std::string::npos, assertionText([&] { m_manager->loadPlugins(); }).find("init()"));
     EXPECT_EQ((std::vector<std::string> { "settings", "secret" }), builtinWorld().calls);
     EXPECT_FALSE(m_manager->secret());
+}
+
+TEST_F(StagedInitTest, BuiltInPluginWithoutFactoryStopsTheLoading)
+{
+    BuiltinPluginFactories factories = builtinFactories();
+    factories.remove(NPluginNames::accounts);
+    Ptr<NKernel::CPluginManager> const manager = _new_ptr(new NKernel::CPluginManager(m_core, factories));
+    m_core->manager = manager;
+    EXPECT_NE(std::string::npos, assertionText([&] { manager->loadPlugins(); }).find("no factory"));
+    EXPECT_EQ((std::vector<std::string> { "settings", "secret" }), builtinWorld().calls);
+    EXPECT_EQ(std::vector<std::wstring> { L"no factory for the built-in plugin AccountsPlugin" },
+        atLevel(takeLogs(), mlog::LL_ERROR));
 }
 
 TEST_F(StagedInitTest, DroppedBuiltInPluginIsStillHeldByItsMember)

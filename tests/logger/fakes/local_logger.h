@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recording_sink.h"
+#include "support/recording_sink.h"
 #include <weftline/logger/log.h>
 #include <weftline/logger/module_logger.h>
 #include <weftline/logger/object_with_logger.h>
@@ -24,9 +24,9 @@ protected:
     }
 
     // The sink stays owned by the module logger.
-    RecordingSink* addSink()
+    CRecordingSink* addSink()
     {
-        auto* result = new RecordingSink;
+        auto* result = new CRecordingSink;
         module.add_sink(result);
         return result;
     }

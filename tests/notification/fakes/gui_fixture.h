@@ -1,7 +1,7 @@
 #pragma once
 
-#include "application/fakes/test_application.h"
 #include "fake_gui_core.h"
+#include "support/test_application.h"
 #include <weftline/notification/inotification_center.h>
 
 #include <gtest/gtest.h>

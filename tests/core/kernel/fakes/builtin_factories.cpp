@@ -1,8 +1,8 @@
 #include "builtin_factories.h"
 
-#include "builtinplugins.h"
 #include "fake_settings_plugin.h"
 #include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/plugins/isecretplugin.h>
 #include <zyl/plugins/izylserverplugin.h>
@@ -32,26 +32,30 @@ BuiltinWorld& builtinWorld()
     return world;
 }
 
-Ptr<ISettingsPlugin> gCreateSettingsPlugin(Ptr<IZylCore> const& a_core)
+BuiltinPluginFactories builtinFactories()
 {
-    builtinWorld().calls.push_back("settings");
-    return _new_ptr<ISettingsPlugin>(new CFakeSettingsPlugin(a_core->pluginManager(), builtinWorld().settings));
-}
-
-Ptr<ISecretPlugin> gCreateSecretPlugin(Ptr<IZylCore> const& a_core)
-{
-    builtinWorld().calls.push_back("secret");
-    return makePlugin<ISecretPlugin>(a_core->pluginManager(), builtinWorld().secret);
-}
-
-Ptr<IAccountsPlugin> gCreateAccountsPlugin(Ptr<IZylCore> const& a_core)
-{
-    builtinWorld().calls.push_back("accounts");
-    return makePlugin<IAccountsPlugin>(a_core->pluginManager(), builtinWorld().accounts);
-}
-
-Ptr<IZylServerPlugin> gCreateZylServerPlugin(Ptr<IZylCore> const& a_core)
-{
-    builtinWorld().calls.push_back("zylServer");
-    return _new_ptr<IZylServerPlugin>(new CFakeZylServerPlugin(a_core->pluginManager(), builtinWorld().zylServer));
+    return {
+        { NPluginNames::settings,
+            [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> {
+                builtinWorld().calls.push_back("settings");
+                return _new_ptr<ISettingsPlugin>(
+                    new CFakeSettingsPlugin(a_core->pluginManager(), builtinWorld().settings));
+            } },
+        { NPluginNames::secret,
+            [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> {
+                builtinWorld().calls.push_back("secret");
+                return makePlugin<ISecretPlugin>(a_core->pluginManager(), builtinWorld().secret);
+            } },
+        { NPluginNames::accounts,
+            [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> {
+                builtinWorld().calls.push_back("accounts");
+                return makePlugin<IAccountsPlugin>(a_core->pluginManager(), builtinWorld().accounts);
+            } },
+        { NPluginNames::zylServer,
+            [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> {
+                builtinWorld().calls.push_back("zylServer");
+                return _new_ptr<IZylServerPlugin>(
+                    new CFakeZylServerPlugin(a_core->pluginManager(), builtinWorld().zylServer));
+            } },
+    };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scripted_plugin.h"
+#include <zyl/plugin/builtinpluginfactories.h>
 
 #include <string>
 #include <vector>
@@ -18,3 +19,6 @@ struct BuiltinWorld
 
 // The world the factories use; reset by each test that loads plug-ins.
 BuiltinWorld& builtinWorld();
+
+// Factories of fake built-in plug-ins that record their calls in the world.
+BuiltinPluginFactories builtinFactories();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "builtinplugins.h"
+#include "staticpluginloader.h"
 #include <weftline/reference/weak.h>
 #include <weftline/smartobject/smartobject.h>
 #include <zyl/application/iimagepathresolver.h>

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "application/fakes/recording_sink.h"
 #include "builtin_factories.h"
 #include "fake_core.h"
 #include "pluginmanager.h"
 #include "scripted_plugin.h"
 #include "sequence/outcome.h"
+#include "support/qt_printers.h"
+#include "support/recording_sink.h"
 #include <weftline/logger/levels.h>
 
 #include <QCoreApplication>
@@ -64,5 +65,5 @@ protected:
     }
 
     Ptr<CFakeCore> m_core = _new_ptr(new CFakeCore);
-    Ptr<NKernel::CPluginManager> m_manager = _new_ptr(new NKernel::CPluginManager(m_core));
+    Ptr<NKernel::CPluginManager> m_manager = _new_ptr(new NKernel::CPluginManager(m_core, builtinFactories()));
 };

@@ -6,19 +6,26 @@
 
 namespace {
 
-// An external plug-in whose init() answers as it was made to.
+// An external plug-in that, like the real ones, fills its information set
+// (and so its name) in init(), then answers as it was made to.
 class CExternalPlugin : public CPlugin
 {
 public:
     CExternalPlugin(Ptr<IPluginManager> const& a_manager, QString const& a_name, bool a_initAnswer)
         : CPlugin(a_manager)
+        , m_name(a_name)
         , m_initAnswer(a_initAnswer)
     {
-        setPropertyValue(QStringLiteral("name"), a_name, QStringLiteral("info"));
     }
-    bool init() override { return CPlugin::init() && m_initAnswer; }
+    bool init() override
+    {
+        bool const base = CPlugin::init();
+        setPropertyValue(QStringLiteral("name"), m_name, QStringLiteral("info"));
+        return base && m_initAnswer;
+    }
 
 private:
+    QString m_name;
     bool m_initAnswer;
 };
 

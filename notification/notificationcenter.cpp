@@ -3,7 +3,9 @@
 #include <weftline/application/iapplication.h>
 #include <weftline/logger/log.h>
 #include <weftline/notification/notification_center_error.h>
+#include <weftline/reference/asserter.h>
 #include <weftline/reference/check_cast.h>
+#include <weftline/sequence/exception.h>
 #include <weftline/sequence/logic_error.h>
 
 #include <atomic>
@@ -168,3 +170,10 @@ void newExceptionCreated(exception const& a_exception)
 }
 
 } // namespace sequence
+
+// Errors are raised beside the centre that shows them to the user.
+void throw_exception(std::exception const* a_exception)
+{
+    ZYL_ASSERT(a_exception);
+    throw sequence::exception(a_exception);
+}

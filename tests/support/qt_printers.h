@@ -1,11 +1,14 @@
 #pragma once
 
+#include <zyl/plugin/pluginloaderror.h>
+
 #include <QString>
 #include <QVariant>
 
 #include <ostream>
 
-// Readable failure messages for the Qt values the settings tests compare.
+// Readable gtest failure messages for the Qt values (and the records built
+// of them) that tests compare.
 inline void PrintTo(QString const& a_text, std::ostream* a_out)
 {
     *a_out << '"' << a_text.toStdString() << '"';
@@ -14,4 +17,9 @@ inline void PrintTo(QString const& a_text, std::ostream* a_out)
 inline void PrintTo(QVariant const& a_value, std::ostream* a_out)
 {
     *a_out << a_value.typeName() << '(' << a_value.toString().toStdString() << ')';
+}
+
+inline void PrintTo(PluginLoadError const& a_error, std::ostream* a_out)
+{
+    *a_out << '{' << a_error.source.toStdString() << ": " << a_error.text.toStdString() << '}';
 }

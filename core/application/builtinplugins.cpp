@@ -1,0 +1,13 @@
+#include <zyl/application/builtinplugins.h>
+
+#include <zyl/plugin/pluginnames.h>
+#include <zyl/settings/isettingsplugin.h>
+#include <zyl/settings/settingspluginfactory.h>
+
+BuiltinPluginFactories gBuiltinPluginFactories()
+{
+    return {
+        { NPluginNames::settings,
+            [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateSettingsPlugin(a_core); } },
+    };
+}
