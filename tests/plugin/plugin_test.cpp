@@ -30,7 +30,7 @@ protected:
     void TearDown() override { processPostedEvents(); }
 
     Ptr<CFakeApplication> m_application = _new_ptr(new CFakeApplication);
-    Ptr<CFakeCore> m_core = _new_ptr(new CFakeCore(m_application));
+    Ptr<CFakeZylCore> m_core = _new_ptr(new CFakeZylCore(m_application));
     Ptr<CFakePluginManager> m_manager = _new_ptr(new CFakePluginManager(m_core));
     Ptr<CWiredPlugin> m_plugin = _new_ptr(new CWiredPlugin(m_manager));
 };
@@ -98,7 +98,7 @@ TEST_F(PluginTest, ServicesComeThroughManagerAndCore)
     EXPECT_FALSE(m_plugin->imagePathResolver());
 
     auto accounts = _new_ptr(new CFakeAccountManager);
-    auto pool = _new_ptr(new CFakeMessagePool);
+    auto pool = _new_ptr(new CNullMessagePool);
     m_core->accounts = accounts;
     m_core->pool = pool;
     EXPECT_EQ(accounts, m_plugin->accountManager());

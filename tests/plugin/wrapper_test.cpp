@@ -15,13 +15,13 @@ namespace {
 TEST(WrapperPtrTest, TakesApplicationAndGuiCoreFromTheCore)
 {
     auto application = _new_ptr(new CFakeApplication);
-    auto core = _new_ptr(new CFakeCore(application));
+    auto core = _new_ptr(new CFakeZylCore(application));
     CWrapperPtr const early(core);
     EXPECT_EQ(application, early.application());
     EXPECT_EQ(core, early.core());
     EXPECT_FALSE(early.guiCore());
 
-    application->gui = _new_ptr(new CFakeGuiCore);
+    application->gui = _new_ptr(new CNullGuiCore);
     EXPECT_FALSE(early.guiCore());
     EXPECT_EQ(application->gui, CWrapperPtr(core).guiCore());
 }
@@ -34,7 +34,7 @@ TEST(WrapperPtrTest, CoreWithoutApplicationOrNoCoreIsRefused)
         char const* assertion;
     };
     Case const cases[] = {
-        { _new_ptr(new CFakeCore), "assert \"can't cast object in check cast\"" },
+        { _new_ptr(new CFakeZylCore), "assert \"can't cast object in check cast\"" },
         { Ptr<IZylCore>(), "assert \"a_core\"" },
     };
     for (Case const& c : cases) {
@@ -46,10 +46,10 @@ TEST(WrapperPtrTest, CoreWithoutApplicationOrNoCoreIsRefused)
 TEST(ObjectWrapperTest, ReleasesTheObjectFirstAndTheApplicationLast)
 {
     Ptr<IZylApplication> application = _new_ptr(new CRecorded<CFakeApplication>("application"));
-    Ptr<IZylCore> core = _new_ptr(new CRecorded<CFakeCore>("core", application));
+    Ptr<IZylCore> core = _new_ptr(new CRecorded<CFakeZylCore>("core", application));
     auto manager = _new_ptr(new CFakePluginManager(core));
     Ptr<IPlugin> plugin = _new_ptr(new CRecorded<CPlugin>("plugin", manager));
-    dynamic_cast<CFakeApplication*>(application.get())->gui = _new_ptr(new CRecorded<CFakeGuiCore>("gui"));
+    dynamic_cast<CFakeApplication*>(application.get())->gui = _new_ptr(new CRecorded<CNullGuiCore>("gui"));
 
     {
         CObjectWrapper<IPlugin> const wrapper(plugin);

@@ -42,3 +42,26 @@ TEST(InternedStrings, emptyTextIsEnteredUnderTheEmptyKey)
     EXPECT_TRUE(empty.string().isEmpty());
     EXPECT_TRUE(optim::stingHashByValue<optim::KernelObjectIdHash>().contains(QString()));
 }
+
+TEST(InternedStrings, equalLiteralsAtTwoAddressesAreBothRecordedAndTheLastWinsByValue)
+{
+    static char const kFirst[] = "vcard-tag";
+    static char const kSecond[] = "vcard-tag";
+    optim::CStaticString<GlobalStrings> first(kFirst);
+    optim::CStaticString<GlobalStrings> second(kSecond);
+    QHash<char const*, QString> const byPointer = optim::stingHashByPointer();
+    EXPECT_TRUE(byPointer.contains(kFirst));
+    EXPECT_TRUE(byPointer.contains(kSecond));
+    EXPECT_FALSE(sameInstance(first, second));
+    EXPECT_TRUE(sameInstance(second, optim::stingHashByValue<GlobalStrings>().value(QStringLiteral("vcard-tag"))));
+}
+
+TEST(InternedStrings, anEmptyLiteralGivesAnEmptyConstantEachTime)
+{
+    static char const kEmpty[] = "";
+    optim::CStaticString<GlobalStrings> first(kEmpty);
+    optim::CStaticString<GlobalStrings> second(kEmpty);
+    EXPECT_TRUE(first.string().isEmpty());
+    EXPECT_TRUE(second.string().isEmpty());
+    EXPECT_TRUE(optim::stingHashByPointer().contains(kEmpty));
+}

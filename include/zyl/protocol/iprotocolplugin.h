@@ -10,19 +10,27 @@ class IProtocol;
 
 // The root object of a protocol plug-in library. It and its protocols
 // belong to the library, which stays loaded for the life of the process.
+// The slot order is part of the contract with the plug-ins.
 class IProtocolPlugin
 {
 public:
-    // Called once, with the images folder, before anything else.
-    virtual void init(QString const& a_imagesPath) = 0;
-    virtual Network network() const = 0;
-    virtual int protocolCount() const = 0;
-    virtual IProtocol* protocolByIndex(int a_index) const = 0;
-    // The plug-in's protocols that can serve the uin, best first.
-    virtual QList<IProtocol*> protocolsFor(QString const& a_uin) const = 0;
+    virtual ~IProtocolPlugin() = default;
 
-protected:
-    ~IProtocolPlugin() = default;
+    // Frees the root object with its protocols.
+    virtual void destroy() = 0;
+    virtual int protocolCount() const = 0;
+    // Null outside 0 to protocolCount() - 1.
+    virtual IProtocol* protocolByIndex(int a_index) const = 0;
+    // The protocol whose signature is exactly the text, else null.
+    virtual IProtocol* protocolBySignature(QString const& a_signature) const = 0;
+    // Whether one of its protocols accepts the text as an account uin.
+    virtual bool isSupportedUin(QString const& a_uin) const = 0;
+    // Every protocol that accepts the text as an account uin, in index order.
+    virtual QList<IProtocol*> protocolsFor(QString const& a_uin) const = 0;
+    virtual Network network() const = 0;
+    // Called once, first, with the folder of the plug-in's images; false
+    // when the plug-in cannot work.
+    virtual bool init(QString const& a_imagesPath) = 0;
 };
 
 #define ZYL_PROTOCOL_PLUGIN_IID "ru.weftline.zyl/0.1"

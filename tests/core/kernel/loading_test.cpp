@@ -1,5 +1,5 @@
 #include "fakes/manager_fixture.h"
-#include "paths/fakes/fake_application.h"
+#include "support/fakes/fake_application.h"
 #include <zyl/paths/imagepathresolver.h>
 #include <zyl/protocol/iprotocol.h>
 #include <zyl/protocol/iprotocolplugin.h>

@@ -1,10 +1,10 @@
 #include "fakes/manager_fixture.h"
+#include "support/fakes/null_protocol.h"
 #include <weftline/reference/iterator.h>
 #include <weftline/sequence/logic_error.h>
 #include <zyl/plugin/pluginmanagererrors.h>
 #include <zyl/plugins/ihistoryplugin.h>
 #include <zyl/plugins/isecretplugin.h>
-#include <zyl/protocol/iprotocol.h>
 #include <zyl/settings/isettingsplugin.h>
 
 #include <QSignalSpy>
@@ -14,7 +14,7 @@ namespace {
 using RegistryTest = ManagerTest;
 
 // A protocol of no plug-in, normalising uins to lower case.
-class CLowerProtocol : public IProtocol
+class CLowerProtocol : public CNullProtocol
 {
 public:
     explicit CLowerProtocol(QString a_signature)
@@ -22,7 +22,6 @@ public:
     {
     }
     QString signature() const override { return m_signature; }
-    IProtocolPlugin* plugin() const override { return nullptr; }
     QString normalizeUIN(QString const& a_uin) const override { return a_uin.toLower(); }
     QString name() const override { return m_signature; }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fake_application.h"
+#include "support/fakes/fake_application.h"
 #include "temp_home.h"
 #include <zyl/paths/imagepathresolver.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/fakes/fake_application.h"
+#include "support/fakes/fake_kernel.h"
 #include "support/fakes/null_services.h"
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/smartobject/smartobject.h>
@@ -18,57 +20,6 @@
 
 // The smallest world a plug-in lives in: application <- core <- plug-in
 // manager, with the services the core hands out set by the test.
-
-class CFakeGuiCore : public CNullGuiCore
-{
-};
-
-class CFakeApplication : public CNullZylApplication
-{
-public:
-    Ptr<IGuiCore> guiCore() const override { return gui; }
-
-    Ptr<IGuiCore> gui;
-};
-
-class CFakeZylAccount : public CSmartObjectEx<ISmartObject>, public virtual IZylAccount
-{
-public:
-    QString id() const override { return QStringLiteral("zyl://me"); }
-    QString storagePath() const override { return QString(); }
-};
-
-class CFakeAccountManager : public CSmartObjectEx<ISmartObject>, public virtual IAccountManager
-{
-public:
-    Ptr<IZylAccount> activeZylAccount() override { return active; }
-
-    Ptr<IZylAccount> active;
-};
-
-class CFakeMessagePool : public CSmartObjectEx<ISmartObject>, public virtual IMessagePool
-{
-};
-
-class CFakeCore : public CSmartObjectEx<IZylApplication>, public virtual IZylCore
-{
-public:
-    explicit CFakeCore(Ptr<IZylApplication> const& a_application = Ptr<IZylApplication>())
-        : CSmartObjectEx<IZylApplication>(a_application)
-    {
-    }
-    Ptr<IZylApplication> application() override { return check_cast<IZylApplication>(parent()); }
-    Ptr<IAccountManager> accountManager() override { return accounts; }
-    Ptr<IMessagePool> messagePool() override { return pool; }
-    Ptr<IPluginManager> pluginManager() override { return nullptr; }
-    Ptr<IImagePathResolver const> imagePathResolver() const override { return nullptr; }
-    QString zylStoragePath() const override { return QString(); }
-    Ptr<IImageRepository> imageRepository() override { return nullptr; }
-    void close(bool) override { }
-
-    Ptr<IAccountManager> accounts;
-    Ptr<IMessagePool> pool;
-};
 
 using CFakePluginManager = CNullPluginManager;
 

@@ -3,11 +3,6 @@
 #include <weftline/reference/iterator_impl.h>
 #include <zyl/settings/isettingsplugin.h>
 
-Ptr<IPluginManager> CFakeCore::pluginManager()
-{
-    return *manager;
-}
-
 Ptr<IIterator<IPlugin>> CFakePluginManager::pluginsIterator()
 {
     return makeIterator<IPlugin>(registered);

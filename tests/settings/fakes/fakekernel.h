@@ -1,6 +1,7 @@
 #pragma once
 
 #include "secretkeystore.h"
+#include "support/fakes/fake_kernel.h"
 #include "support/fakes/null_services.h"
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/smartobject/smartobject.h>
@@ -18,40 +19,6 @@
 #include <zyl/plugins/izylserverplugin.h>
 
 #include <QObject>
-
-// The account manager as the settings see it: the active account and the
-// four account signals, which the test emits.
-class CFakeAccountManager : public CSmartObjectEx<ISmartObject>, public virtual IAccountManager
-{
-    Q_OBJECT
-public:
-    Ptr<IZylAccount> activeZylAccount() override { return active; }
-
-    Ptr<IZylAccount> active;
-
-signals:
-    void zylAccountCreated(ZylAccountPtr a_account);
-    void zylAccountRemoved(ZylAccountPtr a_account);
-    void zylAccountActivated(ZylAccountPtr a_account);
-    void zylAccountDeactivated(ZylAccountPtr a_account);
-};
-
-class CFakeCore : public CSmartObjectEx<ISmartObject>, public virtual IZylCore
-{
-public:
-    Ptr<IZylApplication> application() override { return nullptr; }
-    Ptr<IAccountManager> accountManager() override { return accounts; }
-    Ptr<IMessagePool> messagePool() override { return nullptr; }
-    Ptr<IPluginManager> pluginManager() override;
-    Ptr<IImagePathResolver const> imagePathResolver() const override { return nullptr; }
-    QString zylStoragePath() const override { return storage; }
-    Ptr<IImageRepository> imageRepository() override { return nullptr; }
-    void close(bool) override { }
-
-    Ptr<IAccountManager> accounts;
-    weak_link<IPluginManager> manager;
-    QString storage;
-};
 
 // Registers nothing; pluginsIterator() walks the list the test sets.
 class CFakePluginManager : public CNullPluginManager

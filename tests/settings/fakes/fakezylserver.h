@@ -1,7 +1,7 @@
 #pragma once
 
+#include "support/fakes/fake_kernel.h"
 #include <weftline/plugin/cplugin.h>
-#include <weftline/smartobject/smartobject.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/plugins/izylserverplugin.h>
 
@@ -9,22 +9,6 @@
 #include <QList>
 
 #include <functional>
-
-class CFakeZylAccount : public CSmartObjectEx<ISmartObject>, public virtual IZylAccount
-{
-public:
-    explicit CFakeZylAccount(QString const& a_folder, QString const& a_id = QStringLiteral("zyl://me"))
-        : m_folder(a_folder)
-        , m_id(a_id)
-    {
-    }
-    QString id() const override { return m_id; }
-    QString storagePath() const override { return m_folder; }
-
-private:
-    QString m_folder;
-    QString m_id;
-};
 
 // A service client whose answers the test scripts; it records every call.
 class CFakeZylServer : public CPlugin, public virtual IZylServerPlugin

@@ -4,7 +4,7 @@
 #include <QFile>
 
 CPluginWorld::CPluginWorld(QStringList const& a_translationFolders)
-    : core(_new_ptr(new CFakeCore()))
+    : core(_new_ptr(new CFakeZylCore()))
     , accounts(_new_ptr(new CFakeAccountManager()))
     , server(_new_ptr(new CFakeZylServer()))
 {

@@ -19,7 +19,7 @@ struct CPluginWorld
     QByteArray sharedFile() const;
 
     QTemporaryDir folder;
-    Ptr<CFakeCore> core;
+    Ptr<CFakeZylCore> core;
     Ptr<CFakeAccountManager> accounts;
     Ptr<CFakePluginManager> manager;
     Ptr<CFakeZylServer> server;

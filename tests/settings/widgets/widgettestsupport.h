@@ -2,7 +2,7 @@
 
 #include "support/assertion.h"
 
-#include "fakes/fakesettingsplugin.h"
+#include "fakes/recordingsettingsplugin.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -24,5 +24,5 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    Ptr<CFakeSettingsPlugin> m_settings = _new_ptr(new CFakeSettingsPlugin());
+    Ptr<CRecordingSettingsPlugin> m_settings = _new_ptr(new CRecordingSettingsPlugin());
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "staticpluginloader.h"
+#include "support/fakes/null_kernel.h"
 #include <weftline/reference/weak.h>
 #include <weftline/smartobject/smartobject.h>
 #include <zyl/application/iimagepathresolver.h>
@@ -15,17 +16,11 @@
 
 // The kernel core as the plug-in manager sees it: a path resolver set by
 // the test and a hook for the plug-ins the core adds itself.
-class CFakeCore : public CSmartObjectEx<ISmartObject>, public virtual IZylCore, public NKernel::IStaticPluginLoader
+class CFakeCore : public CNullZylCore, public NKernel::IStaticPluginLoader
 {
 public:
-    Ptr<IZylApplication> application() override { return Ptr<IZylApplication>(); }
-    Ptr<IAccountManager> accountManager() override { return Ptr<IAccountManager>(); }
-    Ptr<IMessagePool> messagePool() override { return Ptr<IMessagePool>(); }
     Ptr<IImagePathResolver const> imagePathResolver() const override { return resolver; }
     Ptr<IPluginManager> pluginManager() override { return *manager; }
-    QString zylStoragePath() const override { return QString(); }
-    Ptr<IImageRepository> imageRepository() override { return nullptr; }
-    void close(bool) override { }
     void loadStaticPlugins() override
     {
         if (onLoadStaticPlugins)

@@ -1,26 +1,12 @@
 #pragma once
 
 #include "scripted_plugin.h"
+#include "support/fakes/null_settings.h"
 #include <zyl/settings/isettingsplugin.h>
 
 // A settings plug-in that stores nothing.
-class CFakeSettingsPlugin : public TScriptedPlugin<ISettingsPlugin>
+class CFakeSettingsPlugin : public TScriptedPlugin<ISettingsPlugin>, public CNullSettingsPlugin
 {
 public:
     using TScriptedPlugin<ISettingsPlugin>::TScriptedPlugin;
-
-    QVariant sharedSetting(QString const&, QString const&) const override { return QVariant(); }
-    void setSharedSetting(QString const&, QVariant const&, QString const&) override { }
-    void setSharedSettingToDefault(QString const&, QString const&) override { }
-    void registerSharedSetting(QString const&, QVariant const&, QString const&) override { }
-    QVariant setting(QString const&, QString const&) const override { return QVariant(); }
-    void setSetting(QString const&, QVariant const&, QString const&) override { }
-    void setSettingToDefault(QString const&, QString const&) override { }
-    void registerSetting(QString const&, QVariant const&, QString const&) override { }
-    void setAllSettingsToDefault() override { }
-    bool checkUpdates() override { return false; }
-    QNetworkProxy proxyInfo() override { return QNetworkProxy(); }
-    QString currentLocal() const override { return QString(); }
-    void setCurrentLocal(QString const&) override { }
-    QList<Localization> availableLocalization() const override { return {}; }
 };

@@ -1,12 +1,11 @@
-#include <zyl/protocol/iprotocol.h>
-#include <zyl/protocol/iprotocolplugin.h>
+#include "support/fakes/null_protocol.h"
 
 #include <QObject>
 
 namespace {
 
 // A protocol whose normal uin form has no dashes.
-class CTestProtocol : public IProtocol
+class CTestProtocol : public CNullProtocol
 {
 public:
     CTestProtocol(IProtocolPlugin* a_plugin, QString a_signature)
@@ -28,14 +27,18 @@ private:
 
 // The network "icq" with the protocols "icq://" (numeric uins) and "aim://";
 // the images folder it was given is kept in the property "imagesPath".
-class CTestProtocolPlugin : public QObject, public IProtocolPlugin
+class CTestProtocolPlugin : public QObject, public CNullProtocolPlugin
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ZYL_PROTOCOL_PLUGIN_IID)
     Q_INTERFACES(IProtocolPlugin)
 
 public:
-    void init(QString const& a_imagesPath) override { setProperty("imagesPath", a_imagesPath); }
+    bool init(QString const& a_imagesPath) override
+    {
+        setProperty("imagesPath", a_imagesPath);
+        return true;
+    }
     Network network() const override { return Network(QStringLiteral("icq")); }
     int protocolCount() const override { return 2; }
     IProtocol* protocolByIndex(int a_index) const override

@@ -8,7 +8,7 @@
 
 // Two plain stores with the plug-in's change signals; records every write
 // that reached it.
-class CFakeSettingsPlugin : public CPlugin, public virtual ISettingsPlugin
+class CRecordingSettingsPlugin : public CPlugin, public virtual ISettingsPlugin
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ public:
         QVariant value;
     };
 
-    CFakeSettingsPlugin();
+    CRecordingSettingsPlugin();
 
     QVariant sharedSetting(QString const& a_key, QString const& a_group) const override;
     void setSharedSetting(QString const& a_key, QVariant const& a_value, QString const& a_group) override;
