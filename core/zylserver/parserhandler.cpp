@@ -37,6 +37,8 @@ bool ParserHandler::startPrefixMapping(QString const& a_prefix, QString const& a
 bool ParserHandler::startElement(
     QString const& a_namespaceURI, QString const& a_localName, QString const& a_qName, QXmlAttributes const& a_atts)
 {
+    if (m_depth >= kMaxDepth)
+        return false;
     if (m_depth == 0) {
         QXmlAttributes atts;
         for (int i = 0; i < a_atts.count(); ++i) {

@@ -23,6 +23,10 @@ class StreamInput;
 class ParserHandler : public QXmlDefaultHandler
 {
 public:
+    // Deeper elements are refused: the SAX reader descends into each one
+    // by recursion, and a peer could nest until the stack runs out.
+    static constexpr int kMaxDepth = 256;
+
     ParserHandler(StreamInput* a_input, QDomDocument* a_document, bool a_invertHasAttribute);
 
     bool startDocument() override;

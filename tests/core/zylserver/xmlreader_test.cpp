@@ -1,3 +1,4 @@
+#include "parserhandler.h"
 #include "streaminput.h"
 #include "xmppparser.h"
 
@@ -293,4 +294,15 @@ TEST(StreamInput, BufferStaysBounded)
         ASSERT_LT(input.heldBytes(), XMPP::StreamInput::kCompactAt + chunk.size());
     }
     EXPECT_EQ(QString::fromUtf8(kHeader + chunk.repeated(200)), read);
+}
+
+// A peer that never closes its elements must not exhaust the stack.
+TEST(XmlStreamReader, DeepNestingEndsInAnError)
+{
+    int const limit = XMPP::ParserHandler::kMaxDepth;
+    QByteArray const deepest = QByteArray("<a>").repeated(limit - 1) + QByteArray("</a>").repeated(limit - 1);
+    EXPECT_EQ(
+        (std::vector<int> { Parser::Event::DocumentOpen, Parser::Event::Element }), types(feed({ kHeader + deepest })));
+    EXPECT_EQ((std::vector<int> { Parser::Event::DocumentOpen, Parser::Event::Error }),
+        types(feed({ kHeader + QByteArray("<a>").repeated(200000) })));
 }
