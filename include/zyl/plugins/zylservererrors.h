@@ -13,7 +13,54 @@ public:
     }
 };
 
+// A command that needs an authorised connection was called before the login.
+class ZylServerNotAuthorizeError : public ZylServerError
+{
+public:
+    ZylServerNotAuthorizeError()
+        : ZylServerError(QStringLiteral("not authorize"))
+    {
+    }
+};
+
 namespace NZylServer {
+
+// Groups the failures of proving that the user owns an account.
+class AuthorizeError : public ZylServerError
+{
+public:
+    using ZylServerError::ZylServerError;
+};
+
+// No bot sent the cookie in time.
+class ChatbackAuthorizeTimeoutError : public AuthorizeError
+{
+public:
+    ChatbackAuthorizeTimeoutError()
+        : AuthorizeError(QStringLiteral("chatback authorize timeout. bot don't responsible"))
+    {
+    }
+};
+
+// The account's network cannot receive the cookie from a bot.
+class ChatbackAuthorizeNotSupportError : public AuthorizeError
+{
+public:
+    using AuthorizeError::AuthorizeError;
+};
+
+// The service refused the cookie (fault 5001); "cookie" and "id" name the
+// refused cookie and the account it was sent for.
+class InvalidCookieError : public AuthorizeError
+{
+public:
+    InvalidCookieError(QString const& a_cookie, QString const& a_accountId)
+        : AuthorizeError(QStringLiteral("invalide authorize cookie"))
+    {
+        setProperty(QStringLiteral("cookie"), a_cookie);
+        setProperty(QStringLiteral("id"), a_accountId);
+    }
+};
 
 class SettingError : public ZylServerError
 {
@@ -37,6 +84,24 @@ class SettingNotFoundError : public ZylServerError
 public:
     SettingNotFoundError()
         : ZylServerError(QStringLiteral("setting not found"))
+    {
+    }
+};
+
+// Groups the failures of the identity commands. Not a ZylServerError: the
+// account sync handles them apart from failures of the service itself.
+class IdentityError : public ZylPluginError
+{
+public:
+    using ZylPluginError::ZylPluginError;
+};
+
+// The service knows no such account in the identity (fault 7001).
+class AccountNotFoundIdentityError : public IdentityError
+{
+public:
+    AccountNotFoundIdentityError()
+        : IdentityError(QLatin1String(""), QStringLiteral("acccount not found"))
     {
     }
 };

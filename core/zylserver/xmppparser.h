@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+
+// QtXml's SAX classes are deprecated in Qt 5.15 but still shipped; only they
+// can be fed a character at a time and suspended when the data runs out.
+// Their warnings are silenced in the reader's own files.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <QXmlAttributes>
+
+#include <memory>
+
+namespace XMPP {
+
+// Reads the service's XML stream as it arrives in chunks of bytes: the
+// opening of the root element, each complete first-level element (a
+// stanza), the closing of the root and parse errors. It never waits: when
+// the bytes so far do not complete an event, readNext answers a null event.
+class Parser
+{
+public:
+    class Event
+    {
+    public:
+        enum Type
+        {
+            DocumentOpen,
+            DocumentClose,
+            Element,
+            Error
+        };
+
+        Event();
+        Event(Event const& a_other);
+        Event& operator=(Event const& a_other);
+        ~Event();
+
+        bool isNull() const { return !m_record; }
+        // -1 for the null event.
+        int type() const;
+
+        // Defined for events that are not null.
+        QString namespaceURI() const;
+        QString localName() const;
+        QString qName() const;
+        QXmlAttributes atts() const;
+        // The URI of a namespace prefix declared on the root element.
+        QString nsprefix(QString const& a_prefix) const;
+        QDomElement element() const;
+        // The text decoded for this event, markup included.
+        QString actualString() const;
+
+        void setDocumentOpen(QString const& a_namespaceURI, QString const& a_localName, QString const& a_qName,
+            QXmlAttributes const& a_atts, QStringList const& a_prefixNames, QStringList const& a_prefixUris);
+        void setDocumentClose(QString const& a_namespaceURI, QString const& a_localName, QString const& a_qName);
+        void setElement(QDomElement const& a_element);
+        void setError();
+        void setActualString(QString const& a_text);
+
+    private:
+        struct Record;
+        Record& record();
+
+        std::unique_ptr<Record> m_record;
+    };
+
+    Parser();
+    ~Parser();
+    Parser(Parser const&) = delete;
+    Parser& operator=(Parser const&) = delete;
+
+    // Drops every queued event and undecoded byte and starts afresh.
+    void reset();
+    // Call once per received chunk, then readNext until it answers a null
+    // event or an Error.
+    void appendData(QByteArray const& a_data);
+    Event readNext();
+    // The bytes received and not yet decoded.
+    QByteArray unprocessed() const;
+    QString encoding() const;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace XMPP
+
+#pragma GCC diagnostic pop
