@@ -1,5 +1,6 @@
 #include "rtf_reader.h"
 
+#include "formatted_size.h"
 #include "plain_parser.h"
 #include "rtf_unicode.h"
 #include "tags.h"
@@ -52,6 +53,8 @@ int numberEnd(QString const& a_text, int a_at, bool a_signed)
 template <>
 text::Internal convert<text::Internal, text::Rtf>(text::Rtf const& a_source, CSmileConvertor const* a_smiles)
 {
+    if (a_source.value.size() > kMaxFormattedLength)
+        return convert<text::Internal, text::Plain>(text::Plain { a_source.value }, a_smiles);
     ParseRtf reader(a_source.value, a_smiles);
     reader.parse();
     return text::Internal { reader.result() };

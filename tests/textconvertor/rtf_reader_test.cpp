@@ -1,5 +1,6 @@
 #include "fakes/qstring_printer.h"
 #include "fakes/smile_fixture.h"
+#include "formatted_size.h"
 #include "rtf_reader.h"
 #include "rtf_writer.h"
 #include "step_parsing_convert.h"
@@ -71,4 +72,13 @@ TEST(RtfReader, SurvivesHostileNesting)
     QString const deep = QString("{").repeated(100000) + "x" + QString("}").repeated(100000);
     EXPECT_EQ(read("{\\rtf1 a" + deep + "b}"), "<mm><p>ab</p></mm>");
     EXPECT_EQ(read(QString("{").repeated(5000)), "<mm></mm>");
+}
+
+TEST(RtfReader, ReadsRtfLongerThanAnyMessageAsPlainText)
+{
+    QString const filler(kMaxFormattedLength, 'x');
+    QString const rtf = "{\\rtf1 a}";
+    EXPECT_EQ(read(rtf + filler.left(kMaxFormattedLength - rtf.size())),
+        "<mm><p>a" + filler.left(kMaxFormattedLength - rtf.size()) + "</p></mm>");
+    EXPECT_EQ(read(rtf + filler), "<mm><p>{\\rtf1 a}" + filler + "</p></mm>");
 }
