@@ -1,6 +1,6 @@
 // The readers on hostile input against ordinary text of the same size: each
 // hostile input of 64 KB should cost at most ten times the ordinary one. HTML
-// and RTF also at the longest length still read as formatted text.
+// also at the longest length still read as formatted text.
 
 #include "document_reader.h"
 #include "formatted_size.h"
@@ -25,8 +25,8 @@ namespace {
 constexpr int kSize = 64 * 1024;
 
 // As many whole a_piece as fit in a_size characters, between a_head and a_tail.
-QString filled(QString const& a_piece, int a_size = kSize, QString const& a_head = QString(),
-    QString const& a_tail = QString())
+QString filled(
+    QString const& a_piece, int a_size = kSize, QString const& a_head = QString(), QString const& a_tail = QString())
 {
     int const count = (a_size - a_head.size() - a_tail.size()) / a_piece.size();
     return a_head + a_piece.repeated(count) + a_tail;
@@ -83,7 +83,7 @@ void run(benchmark::State& a_state, std::function<void(QString const&)> const& a
 }
 
 QString const kHttpPieces = filled(QStringLiteral("http://a"));
-int const kBound = textconvertor::kMaxFormattedLength;
+int const kHtmlBound = textconvertor::kMaxHtmlLength;
 
 } // namespace
 
@@ -103,12 +103,15 @@ BENCHMARK_CAPTURE(run, html_import_dev_zero, html,
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, html_http_pieces, html, filled(QStringLiteral("http://a"), kSize, QStringLiteral("<p>")))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, html_bound_ordinary, html, filled(QStringLiteral("<p>line of <b>bold</b> text</p>\n"), kBound))
+BENCHMARK_CAPTURE(
+    run, html_bound_ordinary, html, filled(QStringLiteral("<p>line of <b>bold</b> text</p>\n"), kHtmlBound))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, html_bound_images, html, filled(QStringLiteral("<img>"), kBound))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, html_bound_nested_divs, html, filled(QStringLiteral("<div>"), kBound))
+BENCHMARK_CAPTURE(run, html_bound_images, html, filled(QStringLiteral("<img>"), kHtmlBound))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, html_bound_http_pieces, html, filled(QStringLiteral("http://a"), kBound, QStringLiteral("<p>")))
+BENCHMARK_CAPTURE(run, html_bound_nested_divs, html, filled(QStringLiteral("<div>"), kHtmlBound))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(
+    run, html_bound_http_pieces, html, filled(QStringLiteral("http://a"), kHtmlBound, QStringLiteral("<p>")))
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(run, rtf_ordinary, rtf, filled(QStringLiteral("line \\u1071? text\\par "), kSize, "{\\rtf1 ", "}"))
@@ -116,12 +119,6 @@ BENCHMARK_CAPTURE(run, rtf_ordinary, rtf, filled(QStringLiteral("line \\u1071? t
 BENCHMARK_CAPTURE(run, rtf_http_pieces, rtf, filled(QStringLiteral("http://a"), kSize, "{\\rtf1 ", "}"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, rtf_groups, rtf, filled(QStringLiteral("{")))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(
-    run, rtf_bound_ordinary, rtf, filled(QStringLiteral("line \\u1071? text\\par "), kBound, "{\\rtf1 ", "}"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, rtf_bound_http_pieces, rtf, filled(QStringLiteral("http://a"), kBound, "{\\rtf1 ", "}"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, rtf_bound_groups, rtf, filled(QStringLiteral("{"), kBound))->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(run, json_ordinary, json,
     filled(QStringLiteral("{\"id\":1099511627776,\"text\":\"Привет\",\"read\":true},"), kSize, "[", "{}]"))

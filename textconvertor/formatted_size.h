@@ -2,10 +2,14 @@
 
 namespace textconvertor {
 
-// The longest HTML or RTF text that the readers read as formatted text, in
-// UTF-16 code units; a longer one is read as plain text. Qt's HTML import
-// takes time superlinear in the markup, and no real message comes near
-// this: an ICQ message travels in one SNAC of at most 8,000 bytes.
-constexpr int kMaxFormattedLength = 16 * 1024;
+// The longest received HTML and RTF texts read as formatted text, in UTF-16
+// code units; a longer one is read as plain text, so that one message costs
+// bounded time. Qt's HTML import takes time superlinear in the markup, and
+// HTML arrives over ICQ alone, in one message SNAC of at most 8,000 bytes:
+// twice that is far beyond any real message. The RTF reader is linear, and
+// RTF written by a client spends up to eight characters on one letter (\u
+// escapes), so its bound leaves room for the longest messages people send.
+constexpr int kMaxHtmlLength = 16 * 1024;
+constexpr int kMaxRtfLength = 256 * 1024;
 
 } // namespace textconvertor

@@ -9,7 +9,7 @@ namespace textconvertor {
 template <>
 text::Internal convert<text::Internal, text::Html>(text::Html const& a_source, CSmileConvertor const* a_smiles)
 {
-    if (a_source.value.size() > kMaxFormattedLength)
+    if (a_source.value.size() > kMaxHtmlLength)
         return convert<text::Internal, text::Plain>(text::Plain { a_source.value }, a_smiles);
     ParseHtml reader(a_source.value, a_smiles);
     reader.parse();

@@ -13,7 +13,7 @@ template <>
 text::Internal convert<text::Internal, text::Html>(text::Html const& a_source, CSmileConvertor const* a_smiles);
 
 // Reads HTML through a rich-text document that Qt builds of it, so that no
-// tag reaches the internal text. HTML longer than kMaxFormattedLength is
+// tag reaches the internal text. HTML longer than kMaxHtmlLength is
 // read as plain text by convert.
 class ParseHtml
 {

@@ -53,7 +53,7 @@ int numberEnd(QString const& a_text, int a_at, bool a_signed)
 template <>
 text::Internal convert<text::Internal, text::Rtf>(text::Rtf const& a_source, CSmileConvertor const* a_smiles)
 {
-    if (a_source.value.size() > kMaxFormattedLength)
+    if (a_source.value.size() > kMaxRtfLength)
         return convert<text::Internal, text::Plain>(text::Plain { a_source.value }, a_smiles);
     ParseRtf reader(a_source.value, a_smiles);
     reader.parse();

@@ -228,8 +228,8 @@ TEST(HtmlReader, LoadsNoResourceTheHtmlNames)
 
 TEST(HtmlReader, ReadsHtmlLongerThanAnyMessageAsPlainText)
 {
-    QString const filler(kMaxFormattedLength, 'x');
-    EXPECT_EQ(readHtml("<b>a</b>" + filler.left(kMaxFormattedLength - 8)),
-        "<mm><p>a" + filler.left(kMaxFormattedLength - 8) + "</p></mm>");
+    QString const filler(kMaxHtmlLength, 'x');
+    EXPECT_EQ(readHtml("<b>a</b>" + filler.left(kMaxHtmlLength - 8)),
+        "<mm><p>a" + filler.left(kMaxHtmlLength - 8) + "</p></mm>");
     EXPECT_EQ(readHtml("<b>a</b>" + filler), "<mm><p>&lt;b&gt;a&lt;/b&gt;" + filler + "</p></mm>");
 }

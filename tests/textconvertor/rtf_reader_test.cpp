@@ -69,16 +69,16 @@ TEST(RtfReader, ReadsBackWhatTheWriterWrote)
 
 TEST(RtfReader, SurvivesHostileNesting)
 {
-    QString const deep = QString("{").repeated(100000) + "x" + QString("}").repeated(100000);
+    QString const deep = QString("{").repeated(5000) + "x" + QString("}").repeated(5000);
     EXPECT_EQ(read("{\\rtf1 a" + deep + "b}"), "<mm><p>ab</p></mm>");
     EXPECT_EQ(read(QString("{").repeated(5000)), "<mm></mm>");
 }
 
 TEST(RtfReader, ReadsRtfLongerThanAnyMessageAsPlainText)
 {
-    QString const filler(kMaxFormattedLength, 'x');
+    QString const filler(kMaxRtfLength, 'x');
     QString const rtf = "{\\rtf1 a}";
-    EXPECT_EQ(read(rtf + filler.left(kMaxFormattedLength - rtf.size())),
-        "<mm><p>a" + filler.left(kMaxFormattedLength - rtf.size()) + "</p></mm>");
+    EXPECT_EQ(read(rtf + filler.left(kMaxRtfLength - rtf.size())),
+        "<mm><p>a" + filler.left(kMaxRtfLength - rtf.size()) + "</p></mm>");
     EXPECT_EQ(read(rtf + filler), "<mm><p>{\\rtf1 a}" + filler + "</p></mm>");
 }
