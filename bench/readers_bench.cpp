@@ -35,23 +35,23 @@ QString filled(
 QString const kChat = QStringLiteral("Привет, как дела? Смотри http://example.com/path?a=1&b=2 <- вот\n"
                                      "Just a plain line of English text, nothing special in it at all.\n");
 
-void plain(QString const& a_text)
+void readPlain(QString const& a_text)
 {
     textconvertor::convert<text::Internal, text::Plain>(text::Plain { a_text }, nullptr);
 }
 
-void html(QString const& a_text)
+void readHtml(QString const& a_text)
 {
     textconvertor::convert<text::Internal, text::Html>(text::Html { a_text }, nullptr);
 }
 
-void rtf(QString const& a_text)
+void readRtf(QString const& a_text)
 {
     textconvertor::convert<text::Internal, text::Rtf>(text::Rtf { a_text }, nullptr);
 }
 
 // The message window's input editor: plain text in a document, then read.
-void document(QString const& a_text)
+void readDocument(QString const& a_text)
 {
     QTextDocument source;
     source.setPlainText(a_text);
@@ -59,7 +59,7 @@ void document(QString const& a_text)
     reader.parse();
 }
 
-void json(QString const& a_text)
+void readJson(QString const& a_text)
 {
     try {
         json::CReader().read(a_text);
@@ -68,7 +68,7 @@ void json(QString const& a_text)
     }
 }
 
-void xml(QString const& a_text)
+void readXml(QString const& a_text)
 {
     QDomDocument parsed;
     if (NSerialize::setBoundedContent(parsed, a_text))
@@ -87,47 +87,48 @@ int const kHtmlBound = textconvertor::kMaxHtmlLength;
 
 } // namespace
 
-BENCHMARK_CAPTURE(run, plain_ordinary, plain, filled(kChat))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, plain_www, plain, filled(QStringLiteral("www.")))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, plain_http_pieces, plain, kHttpPieces)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, plain_ordinary, readPlain, filled(kChat))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, plain_www, readPlain, filled(QStringLiteral("www.")))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, plain_http_pieces, readPlain, kHttpPieces)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(run, document_ordinary, document, filled(kChat))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, document_http_pieces, document, kHttpPieces)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, document_ordinary, readDocument, filled(kChat))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, document_http_pieces, readDocument, kHttpPieces)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(run, html_ordinary, html, filled(QStringLiteral("<p>line of <b>bold</b> text</p>\n")))
+BENCHMARK_CAPTURE(run, html_ordinary, readHtml, filled(QStringLiteral("<p>line of <b>bold</b> text</p>\n")))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, html_images, html, filled(QStringLiteral("<img>")))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, html_nested_divs, html, filled(QStringLiteral("<div>")))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, html_import_dev_zero, html,
+BENCHMARK_CAPTURE(run, html_images, readHtml, filled(QStringLiteral("<img>")))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, html_nested_divs, readHtml, filled(QStringLiteral("<div>")))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, html_import_dev_zero, readHtml,
     filled(QStringLiteral("x"), kSize, QStringLiteral("<style>@import \"/dev/zero\";</style>")))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, html_http_pieces, html, filled(QStringLiteral("http://a"), kSize, QStringLiteral("<p>")))
+BENCHMARK_CAPTURE(run, html_http_pieces, readHtml, filled(QStringLiteral("http://a"), kSize, QStringLiteral("<p>")))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(
-    run, html_bound_ordinary, html, filled(QStringLiteral("<p>line of <b>bold</b> text</p>\n"), kHtmlBound))
+    run, html_bound_ordinary, readHtml, filled(QStringLiteral("<p>line of <b>bold</b> text</p>\n"), kHtmlBound))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, html_bound_images, html, filled(QStringLiteral("<img>"), kHtmlBound))
+BENCHMARK_CAPTURE(run, html_bound_images, readHtml, filled(QStringLiteral("<img>"), kHtmlBound))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, html_bound_nested_divs, html, filled(QStringLiteral("<div>"), kHtmlBound))
+BENCHMARK_CAPTURE(run, html_bound_nested_divs, readHtml, filled(QStringLiteral("<div>"), kHtmlBound))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(
-    run, html_bound_http_pieces, html, filled(QStringLiteral("http://a"), kHtmlBound, QStringLiteral("<p>")))
+    run, html_bound_http_pieces, readHtml, filled(QStringLiteral("http://a"), kHtmlBound, QStringLiteral("<p>")))
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(run, rtf_ordinary, rtf, filled(QStringLiteral("line \\u1071? text\\par "), kSize, "{\\rtf1 ", "}"))
+BENCHMARK_CAPTURE(
+    run, rtf_ordinary, readRtf, filled(QStringLiteral("line \\u1071? text\\par "), kSize, "{\\rtf1 ", "}"))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, rtf_http_pieces, rtf, filled(QStringLiteral("http://a"), kSize, "{\\rtf1 ", "}"))
+BENCHMARK_CAPTURE(run, rtf_http_pieces, readRtf, filled(QStringLiteral("http://a"), kSize, "{\\rtf1 ", "}"))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, rtf_groups, rtf, filled(QStringLiteral("{")))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, rtf_groups, readRtf, filled(QStringLiteral("{")))->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(run, json_ordinary, json,
+BENCHMARK_CAPTURE(run, json_ordinary, readJson,
     filled(QStringLiteral("{\"id\":1099511627776,\"text\":\"Привет\",\"read\":true},"), kSize, "[", "{}]"))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, json_nested, json, filled(QStringLiteral("[")))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, json_nested, readJson, filled(QStringLiteral("[")))->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(run, xml_ordinary, xml, filled(QStringLiteral("<S>text</S><I>42</I>"), kSize, "<R>", "</R>"))
+BENCHMARK_CAPTURE(run, xml_ordinary, readXml, filled(QStringLiteral("<S>text</S><I>42</I>"), kSize, "<R>", "</R>"))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, xml_nested, xml, filled(QStringLiteral("<a>")))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, xml_nested, readXml, filled(QStringLiteral("<a>")))->Unit(benchmark::kMillisecond);
 
 // Rich-text documents need a GUI application.
 int main(int argc, char** argv)

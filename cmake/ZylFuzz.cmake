@@ -9,7 +9,7 @@
 #   ZYL_FUZZ (clang)  <name>_fuzz is a libFuzzer binary; scripts/fuzz.sh
 #                     builds and runs it
 #   GUI               the target needs a Qt GUI application (rich-text
-#                     documents); it links the shared one
+#                     documents), made in LLVMFuzzerInitialize
 option(ZYL_FUZZ "Build the fuzz targets as libFuzzer binaries (clang)" OFF)
 
 if(ZYL_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -20,6 +20,9 @@ set(ZYL_FUZZ_DIR ${CMAKE_SOURCE_DIR}/fuzz)
 
 function(zyl_add_fuzz_target name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  if(ARG_GUI)
+    list(APPEND ARG_SOURCES ${ZYL_FUZZ_DIR}/support/gui_application.cpp)
+  endif()
   set(folders ${ZYL_FUZZ_DIR}/corpus/${name} ${ZYL_FUZZ_DIR}/regressions/${name})
   foreach(folder IN LISTS folders)
     if(NOT IS_DIRECTORY ${folder})
@@ -39,7 +42,7 @@ function(zyl_add_fuzz_target name)
   target_link_libraries(${executable} PRIVATE zyl::weftline ${ARG_LIBS})
   target_include_directories(${executable} PRIVATE ${ZYL_FUZZ_DIR})
   if(ARG_GUI)
-    target_link_libraries(${executable} PRIVATE zyl_fuzz_gui)
+    target_link_libraries(${executable} PRIVATE Qt5::Gui)
   endif()
   if(TARGET zyl_sanitizer_options)
     target_link_libraries(${executable} PRIVATE zyl_sanitizer_options)

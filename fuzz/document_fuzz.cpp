@@ -1,7 +1,6 @@
 // The rich-text document writer and reader: the input as an internal text
 // (well formed or not) and as plain text read into one, each written into a
 // document and read back.
-#include "support/gui_application.h"
 #include "support/input.h"
 #include "support/smiles.h"
 
@@ -26,7 +25,6 @@ void writeAndRead(QString const& a_internal)
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_size)
 {
-    fuzz::ensureGuiApplication();
     QString const text = fuzz::utf8(a_data, a_size);
     writeAndRead(text);
     writeAndRead(textconvertor::convert<text::Internal, text::Plain>(text::Plain { text }, &fuzz::smiles()).value);

@@ -1,7 +1,6 @@
 // Received bytes as the connection reader hands them over: the first byte
 // chooses the declared type and charset (empty type: detected), the rest is
 // the message.
-#include "support/gui_application.h"
 #include "support/input.h"
 
 #include "convert_to_internal.h"
@@ -14,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_
     static char const* const kCharsets[] = { "UTF-8", "CP1251", "UTF-16LE", "KOI8-R", "no-such-charset" };
     if (a_size == 0)
         return 0;
-    fuzz::ensureGuiApplication();
     std::uint8_t const choice = a_data[0];
     textconvertor::ConvertToInternal const converter(QString::fromLatin1(kTypes[choice % std::size(kTypes)]),
         QByteArray(kCharsets[(choice / std::size(kTypes)) % std::size(kCharsets)]), Ptr<ISmileTable const>());

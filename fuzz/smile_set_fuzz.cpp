@@ -1,6 +1,5 @@
 // A smile set's "smiles.txt" (codes and patterns of a set the user
 // installed): loaded from a folder without pictures, then searched.
-#include "support/gui_application.h"
 #include "support/input.h"
 
 #include "smile_set.h"
@@ -15,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_
     // Patterns are compiled and run per line: a few KB is a large set file.
     constexpr std::size_t kMaxSetFile = 4 * 1024;
     constexpr int kSearchedLength = 64;
-    fuzz::ensureGuiApplication();
     static QTemporaryDir const folder;
     QByteArray const bytes = fuzz::bytes(a_data, a_size, kMaxSetFile);
     QFile file(folder.path() + QStringLiteral("/smiles.txt"));

@@ -2,7 +2,9 @@
 # Fuzzes one reader with clang's libFuzzer: scripts/fuzz.sh TARGET SECONDS.
 # Builds build/fuzz (clang, AddressSanitizer, UndefinedBehaviorSanitizer and
 # coverage for libFuzzer) and runs TARGET on a copy of its seed corpus, so
-# that the corpus in the tree stays the small one. Findings are written to
+# that the corpus in the tree stays the small one. The regression inputs are
+# large on purpose and are replayed by ctest; fuzzing starts from the seeds,
+# so that a run measures many small inputs. Findings are written to
 # build/fuzz/findings/TARGET/; add each one, once mended, to
 # fuzz/regressions/TARGET/.
 set -euo pipefail
@@ -41,8 +43,8 @@ cmake --build "$build" --target "${target}_fuzz" -j "${FUZZ_JOBS:-4}"
 corpus="$build/corpus/$target"
 findings="$build/findings/$target"
 mkdir -p "$corpus" "$findings"
-cp -n "$root/fuzz/corpus/$target/"* "$root/fuzz/regressions/$target/"* "$corpus/" 2>/dev/null || true
+cp -n "$root/fuzz/corpus/$target/"* "$corpus/"
 cd "$findings"
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
-exec "$build/fuzz/${target}_fuzz" "$corpus" -max_total_time="$seconds" -max_len=262144 -timeout=10 \
-  -rss_limit_mb=4096 -print_final_stats=1
+exec "$build/fuzz/${target}_fuzz" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+  -print_final_stats=1

@@ -1,19 +1,15 @@
-#include "support/gui_application.h"
-
+// Linked into the targets that read rich-text documents, which need a Qt GUI
+// application. Made before the first input, so that the allocations Qt keeps
+// for the process (platform, screens, fonts) are not taken for leaks of an
+// input; the offscreen platform unless another one is chosen.
 #include <QGuiApplication>
 
-namespace fuzz {
-
-void ensureGuiApplication()
+extern "C" int LLVMFuzzerInitialize(int* a_argc, char*** a_argv)
 {
-    if (QGuiApplication::instance())
-        return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = { name, nullptr };
-    static QGuiApplication application(argc, argv);
+    // Never destroyed: what Qt leaves behind at shutdown is no finding.
+    static QGuiApplication* const application = new QGuiApplication(*a_argc, *a_argv);
+    Q_UNUSED(application);
+    return 0;
 }
-
-} // namespace fuzz

@@ -11,9 +11,13 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_size);
+// Defined by the targets that need it, as libFuzzer allows.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* a_argc, char*** a_argv);
 
 int main(int argc, char** argv)
 {
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
     std::set<std::filesystem::path> files;
     for (int i = 1; i < argc; ++i) {
         for (auto const& entry : std::filesystem::directory_iterator(argv[i])) {
