@@ -45,6 +45,6 @@ findings="$build/findings/$target"
 mkdir -p "$corpus" "$findings"
 cp -n "$root/fuzz/corpus/$target/"* "$corpus/"
 cd "$findings"
-export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8
+export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp"
 exec "$build/fuzz/${target}_fuzz" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
   -print_final_stats=1
