@@ -11,8 +11,9 @@
 namespace textconvertor {
 namespace {
 
-// Deeper groups would exhaust the stack on hostile input; no real RTF nests so deep.
-constexpr int kMaxGroupDepth = 100;
+// Deeper groups would exhaust the stack on hostile input, and every level
+// reads its group's text once more; RTF of real messages nests a few levels.
+constexpr int kMaxGroupDepth = 32;
 constexpr int kHexEscapeLength = 4;
 
 // The index of the brace that closes the group opened at a_open, or -1.
