@@ -1,5 +1,7 @@
 #include <weftline/json/reader.h>
 
+#include <weftline/json/depth.h>
+
 #include <QByteArray>
 #include <QVariantList>
 #include <QVariantMap>
@@ -9,10 +11,44 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace json {
 
 namespace {
+
+[[noreturn]] void throwParseError(int a_byte, char const* a_what)
+{
+    throw new std::logic_error("parse error at byte " + std::to_string(a_byte + 1) + ": " + a_what);
+}
+
+// The parser takes a 0 byte for the end of the text, and the tree it gives
+// is converted recursively, so both are refused before it runs. A 0 byte is
+// never valid JSON: outside a string it is no token, inside one it is an
+// unescaped control character.
+void checkBytesAndNesting(QByteArray const& a_utf8)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (int i = 0; i < a_utf8.size(); ++i) {
+        char const c = a_utf8.at(i);
+        if (c == '\0')
+            throwParseError(i, "0 byte in the text");
+        if (escaped)
+            escaped = false;
+        else if (inString && c == '\\')
+            escaped = true;
+        else if (c == '"')
+            inString = !inString;
+        else if (inString)
+            continue;
+        else if ((c == '[' || c == '{') && ++depth > kMaxDepth)
+            throwParseError(i, "nesting deeper than the limit");
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+}
 
 QString fromUtf8(std::string const& a_text)
 {
@@ -62,6 +98,7 @@ QVariant toVariant(nlohmann::json const& a_value)
 QVariant CReader::read(QString const& a_text)
 {
     QByteArray const utf8 = a_text.toUtf8();
+    checkBytesAndNesting(utf8);
     nlohmann::json parsed;
     try {
         parsed = nlohmann::json::parse(utf8.constData(), utf8.constData() + utf8.size());

@@ -4,6 +4,8 @@
 #include <zyl/settings/xmlbuilder.h>
 #include <zyl/settings/xmlparser.h>
 
+#include <weftline/serialize/xml.h>
+
 #include <QDomDocument>
 
 namespace NSettings {
@@ -44,7 +46,9 @@ QString serialize(SettingsTable const& a_table, DocumentAttributes const& a_attr
 SettingsTable unserialize(QString const& a_text, DocumentAttributes& a_attributes)
 {
     QDomDocument document;
-    document.setContent(a_text, false);
+    // Text that does not parse, or nests too deep for the DOM parser, leaves
+    // the document without its root.
+    NSerialize::setBoundedContent(document, a_text);
     QDomElement const root = document.firstChildElement(kRoot);
     if (root.isNull())
         throw_exception(new UnserializeError(QStringLiteral("root ") + kRoot + QStringLiteral(" tag not found")));

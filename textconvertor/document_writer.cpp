@@ -59,9 +59,11 @@ void ConvertToQTextDocumentHelper::breaklinke()
     m_cursor.insertText(QString(kLineSeparator));
 }
 
+// A tab in code too is a tab alone: the document reader keeps every
+// character, so padding written here would grow with each round trip.
 void ConvertToQTextDocumentHelper::tab()
 {
-    m_cursor.insertText(m_codeDepth > 0 ? QStringLiteral("    \t") : QStringLiteral("\t"));
+    m_cursor.insertText(QStringLiteral("\t"));
 }
 
 void ConvertToQTextDocumentHelper::text(QString const& a_text)

@@ -1,12 +1,16 @@
 #include "html_reader.h"
 
 #include "document_reader.h"
+#include "formatted_size.h"
+#include "plain_parser.h"
 
 namespace textconvertor {
 
 template <>
 text::Internal convert<text::Internal, text::Html>(text::Html const& a_source, CSmileConvertor const* a_smiles)
 {
+    if (a_source.value.size() > kMaxHtmlLength)
+        return convert<text::Internal, text::Plain>(text::Plain { a_source.value }, a_smiles);
     ParseHtml reader(a_source.value, a_smiles);
     reader.parse();
     return text::Internal { reader.result() };

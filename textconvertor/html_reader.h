@@ -1,9 +1,9 @@
 #pragma once
 
+#include "resourceless_document.h"
 #include "texts.h"
 
 #include <QString>
-#include <QTextDocument>
 
 namespace textconvertor {
 
@@ -13,7 +13,8 @@ template <>
 text::Internal convert<text::Internal, text::Html>(text::Html const& a_source, CSmileConvertor const* a_smiles);
 
 // Reads HTML through a rich-text document that Qt builds of it, so that no
-// tag reaches the internal text.
+// tag reaches the internal text. HTML longer than kMaxHtmlLength is
+// read as plain text by convert.
 class ParseHtml
 {
 public:
@@ -23,7 +24,7 @@ public:
     QString const& result() const { return m_result; }
 
 private:
-    QTextDocument m_document;
+    CResourcelessDocument m_document;
     QString m_result;
     CSmileConvertor const* m_smiles = nullptr;
 };

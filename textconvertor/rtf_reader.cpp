@@ -1,5 +1,6 @@
 #include "rtf_reader.h"
 
+#include "formatted_size.h"
 #include "plain_parser.h"
 #include "rtf_unicode.h"
 #include "tags.h"
@@ -10,8 +11,9 @@
 namespace textconvertor {
 namespace {
 
-// Deeper groups would exhaust the stack on hostile input; no real RTF nests so deep.
-constexpr int kMaxGroupDepth = 100;
+// Deeper groups would exhaust the stack on hostile input, and every level
+// reads its group's text once more; RTF of real messages nests a few levels.
+constexpr int kMaxGroupDepth = 32;
 constexpr int kHexEscapeLength = 4;
 
 // The index of the brace that closes the group opened at a_open, or -1.
@@ -52,6 +54,8 @@ int numberEnd(QString const& a_text, int a_at, bool a_signed)
 template <>
 text::Internal convert<text::Internal, text::Rtf>(text::Rtf const& a_source, CSmileConvertor const* a_smiles)
 {
+    if (a_source.value.size() > kMaxRtfLength)
+        return convert<text::Internal, text::Plain>(text::Plain { a_source.value }, a_smiles);
     ParseRtf reader(a_source.value, a_smiles);
     reader.parse();
     return text::Internal { reader.result() };

@@ -2,13 +2,11 @@
 
 #include "tags.h"
 
-#include <QDebug>
-
 namespace textconvertor {
 namespace {
 
 // The value of a="..." or v="..." in the attribute text; null when absent.
-QString attribute(QString const& a_attributes, QString const& a_key, int* a_at = nullptr)
+QString attribute(QString const& a_attributes, QString const& a_key)
 {
     int const at = a_attributes.indexOf(a_key);
     if (at < 0)
@@ -17,8 +15,6 @@ QString attribute(QString const& a_attributes, QString const& a_key, int* a_at =
     int const end = a_attributes.indexOf(QLatin1Char('"'), begin);
     if (end < 0)
         return QString();
-    if (a_at)
-        *a_at = at;
     return a_attributes.mid(begin, end - begin);
 }
 
@@ -59,10 +55,7 @@ QPair<Type, QString> parseSmileForData(QString const& a_element)
     if (!splitSmileElement(a_element, &attributes, &result.first))
         return QPair<Type, QString>();
 
-    int codeAt = -1;
-    result.first.text = attribute(attributes, QStringLiteral("v=\""), &codeAt);
-    if (codeAt >= 0)
-        qDebug() << "smile code" << result.first.text << attributes << codeAt << result.first.text.size();
+    result.first.text = attribute(attributes, QStringLiteral("v=\""));
     result.second = attribute(attributes, QStringLiteral("a=\""));
     return result;
 }

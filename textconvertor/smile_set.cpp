@@ -28,7 +28,9 @@ QString translatedApplication(char const* a_text)
     return QCoreApplication::translate("QApplication", a_text);
 }
 
-// Where the found text of a match lies: (start, length); length -1 gives the pattern up.
+// Where the found text of a match lies: (start, length); length -1 gives the
+// pattern up. With three groups it is the second group where it matched: in
+// "(a)(b)(c)" right behind the first, and inside the match when groups nest.
 QPair<int, int> foundText(QRegExp const& a_pattern, int a_match)
 {
     switch (a_pattern.captureCount()) {
@@ -37,7 +39,9 @@ QPair<int, int> foundText(QRegExp const& a_pattern, int a_match)
     case 1:
         return { a_match, a_pattern.cap(1).size() };
     case kGroupsWithSecond:
-        return { a_match + a_pattern.cap(1).size(), a_pattern.cap(2).size() };
+        if (a_pattern.pos(2) < 0)
+            return { a_match, 0 };
+        return { a_pattern.pos(2), a_pattern.cap(2).size() };
     default:
         return { a_match, -1 };
     }

@@ -1,3 +1,4 @@
+#include <weftline/json/depth.h>
 #include <weftline/json/reader.h>
 #include <weftline/json/writer.h>
 
@@ -23,6 +24,37 @@ QString write(QVariant const& a_value)
 QVariant read(QString const& a_text)
 {
     return json::CReader().read(a_text);
+}
+
+// The message of the logic error a call throws by pointer; empty when it
+// throws none.
+template <typename Call> std::string thrownMessage(Call a_call)
+{
+    std::unique_ptr<std::logic_error> caught;
+    try {
+        a_call();
+    } catch (std::logic_error* error) {
+        caught.reset(error);
+    }
+    return caught ? caught->what() : std::string();
+}
+
+std::string readError(QString const& a_text)
+{
+    return thrownMessage([&] { read(a_text); });
+}
+
+QString nestedArrays(int a_depth)
+{
+    return QString(a_depth, '[') + QString(a_depth, ']');
+}
+
+QVariant nestedLists(int a_depth)
+{
+    QVariant value = QVariantList();
+    for (int i = 1; i < a_depth; ++i)
+        value = QVariantList { value };
+    return value;
 }
 
 } // namespace
@@ -128,13 +160,49 @@ TEST(JsonReader, TextThatDoesNotParseThrowsLogicErrorPointer)
 {
     for (char const* text : { "{", "", "[1,", "{\"a\" 1}", "tru" }) {
         SCOPED_TRACE(text);
-        std::unique_ptr<std::logic_error> caught;
-        try {
-            read(text);
-        } catch (std::logic_error* error) {
-            caught.reset(error);
-        }
-        ASSERT_NE(caught, nullptr);
-        EXPECT_NE(std::string(caught->what()).find("parse error"), std::string::npos) << caught->what();
+        EXPECT_NE(readError(text).find("parse error"), std::string::npos) << readError(text);
+    }
+}
+
+// The parser alone would stop at the 0 byte and take what comes before it
+// for the whole text.
+TEST(JsonReader, ZeroByteAnywhereIsAParseError)
+{
+    for (QByteArray const& text : { QByteArray("[1]\0xyz", 7), QByteArray("{\"a\":1}\0{\"b\":2", 15),
+             QByteArray("1\0", 2), QByteArray("[\"a\0b\"]", 7), QByteArray("\0", 1) }) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_NE(readError(QString::fromUtf8(text.constData(), text.size())).find("parse error"), std::string::npos);
+    }
+}
+
+TEST(JsonReader, RefusesNestingDeeperThanTheLimit)
+{
+    EXPECT_EQ(readError(nestedArrays(json::kMaxDepth)), "");
+    QString deepObject;
+    for (int i = 0; i <= json::kMaxDepth; ++i)
+        deepObject += "{\"a\":";
+    deepObject += "1" + QString(json::kMaxDepth + 1, '}');
+    // 30,000 levels overflow the stack of a release build when converted.
+    for (QString const& text : { nestedArrays(json::kMaxDepth + 1), deepObject, nestedArrays(30000) }) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        EXPECT_NE(readError(text).find("parse error"), std::string::npos);
+    }
+}
+
+TEST(JsonReader, BracketsInsideStringsDoNotNest)
+{
+    QString const brackets(json::kMaxDepth + 1, '[');
+    QString const text = "[\"" + brackets + "\",\"\\\"" + brackets + "\"]";
+    EXPECT_EQ(read(text), QVariant(QVariantList { brackets, "\"" + brackets }));
+}
+
+TEST(JsonWriter, RefusesValuesNestedDeeperThanTheLimit)
+{
+    EXPECT_EQ(write(nestedLists(json::kMaxDepth)), nestedArrays(json::kMaxDepth));
+    QVariantMap deepMap;
+    deepMap.insert("a", nestedLists(json::kMaxDepth));
+    for (QVariant const& value : { nestedLists(json::kMaxDepth + 1), QVariant(deepMap) }) {
+        std::string const message = thrownMessage([&] { write(value); });
+        EXPECT_NE(message.find("deeper than the limit"), std::string::npos) << message;
     }
 }

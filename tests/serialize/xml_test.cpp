@@ -197,3 +197,47 @@ TEST(SerializeXml, LoadedChildVectorsAreExact)
     CNodePtr back = fromXml(parse("<r><a/><b/><c/></r>"));
     EXPECT_EQ(back->capacity(), 3);
 }
+
+namespace {
+
+QString nestedElements(int a_depth)
+{
+    return QStringLiteral("<a>").repeated(a_depth) + QStringLiteral("</a>").repeated(a_depth);
+}
+
+int depthOf(CNodePtr const& a_node)
+{
+    int depth = 0;
+    for (CNodePtr node = a_node; node; node = node->size() > 0 ? node->at(0) : CNodePtr())
+        ++depth;
+    return depth;
+}
+
+} // namespace
+
+// 25,000 nested elements overflowed the stack of the DOM parser.
+TEST(XmlTest, BoundedContentRefusesNestingPastTheLimit)
+{
+    QDomDocument document;
+    QString error;
+    ASSERT_TRUE(NSerialize::setBoundedContent(document, nestedElements(NSerialize::kMaxXmlDepth), &error))
+        << error.toStdString();
+    EXPECT_EQ(depthOf(fromXml(document)), NSerialize::kMaxXmlDepth);
+
+    for (int depth : { NSerialize::kMaxXmlDepth + 1, 100000 }) {
+        SCOPED_TRACE(depth);
+        EXPECT_FALSE(NSerialize::setBoundedContent(document, nestedElements(depth).toUtf8(), &error));
+        EXPECT_TRUE(error.contains("nested deeper")) << error.toStdString();
+        EXPECT_FALSE(document.hasChildNodes());
+    }
+}
+
+TEST(XmlTest, BoundedContentTellsTheParseErrorOfMalformedText)
+{
+    QDomDocument document;
+    QString error;
+    EXPECT_FALSE(NSerialize::setBoundedContent(document, QStringLiteral("<a><b></a>"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(NSerialize::setBoundedContent(document, QStringLiteral("<a>x<b/></a>")));
+    EXPECT_EQ(fromXml(document)->text(), "x");
+}

@@ -65,6 +65,24 @@ TEST(SettingsDocumentTest, RejectsTextsWithoutRoot)
     }
 }
 
+// The service's settings copy is read the same way: 9,000 levels of arrays
+// overflowed the stack of the DOM parser.
+TEST(SettingsDocumentTest, RejectsValuesNestedTooDeepAndReadsDeepOnes)
+{
+    auto const nested = [](int a_levels) {
+        return "<settings><group name=\"g\"><setting><name>k</name>"
+            + QStringLiteral("<value><array><data>").repeated(a_levels) + "<value><int>1</int></value>"
+            + QStringLiteral("</data></array></value>").repeated(a_levels) + "</setting></group></settings>";
+    };
+    NSettings::DocumentAttributes attributes;
+    QVariant expected = QVariantList { qlonglong(1) };
+    for (int i = 1; i < 50; ++i)
+        expected = QVariantList { expected };
+    EXPECT_EQ(NSettings::unserialize(nested(50), attributes).value("g").value("k"), expected);
+    EXPECT_EQ(unserializeError([&] { NSettings::unserialize(nested(9000), attributes); }),
+        QStringLiteral("settings: root settings tag not found"));
+}
+
 TEST(SettingsDocumentTest, SkipsUnreadableSettingsAndJoinsGroups)
 {
     QString const text

@@ -1,13 +1,17 @@
 #include "document_reader.h"
 #include "document_writer.h"
 #include "fakes/smile_fixture.h"
+#include "formatted_size.h"
 #include "html_reader.h"
 #include "support/qt_printers.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +122,7 @@ TEST(DocumentReader, RoundTripsInternalTexts)
         "<mm><p>a <link>http://a.b/c?d=1&e=2</link> b</p><p></p><p>c</p></mm>",
         "<mm><p><sm>heart:red</sm> and <sm>grin</sm></p></mm>",
         "<mm><p>x<code>int a &lt; b;<br>return;</code>y</p></mm>",
+        "<mm><p><code>if (a)<br><tab>return;<tab><tab>x</code></p></mm>",
         "<mm><p>&lt;b&gt; &amp; &quot;q&quot;<tab>t<br>u</p></mm>",
     };
     for (auto const& text : texts) {
@@ -136,8 +141,7 @@ TEST(DocumentWriter, WritesCodeTabsTipsAndRestoresTheFont)
     plain.setFontFamily("Serif");
     cursor.setCharFormat(plain);
     insertInternal(cursor, "<mm><p><code>a<tab><code>b</code>c</code>d<tab><sm a=\"tip\">x:y</sm><sm>z</sm></p></mm>");
-    EXPECT_EQ(
-        document.toPlainText(), QString("{{{a    \tbc}}}d\t") + QString(2, QChar(QChar::ObjectReplacementCharacter)));
+    EXPECT_EQ(document.toPlainText(), QString("{{{a\tbc}}}d\t") + QString(2, QChar(QChar::ObjectReplacementCharacter)));
     EXPECT_EQ(images(document), (QStringList { "x:y|tip", "z|" }));
 
     QTextBlock const block = document.begin();
@@ -202,4 +206,30 @@ TEST(HtmlReader, BuildsAsManyParagraphsAsQtMakesBlocks)
     EXPECT_EQ(internal.count("<p>"), document.blockCount());
     EXPECT_FALSE(internal.contains("<script")) << internal.toStdString();
     EXPECT_FALSE(internal.contains("<h1")) << internal.toStdString();
+}
+
+// Qt's own document reads the style sheets that HTML names from the disk:
+// "@import" of /dev/zero ate memory, a FIFO blocked for ever.
+TEST(HtmlReader, LoadsNoResourceTheHtmlNames)
+{
+    QTemporaryDir folder;
+    QString const sheet = folder.path() + "/sheet.css";
+    QFile file(sheet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("p { white-space: pre }");
+    file.close();
+    QString const url = QUrl::fromLocalFile(sheet).toString();
+    for (QString const& head : { "<style>@import \"" + sheet + "\";</style>",
+             "<style>@import url(" + url + ");</style>", "<link rel=\"stylesheet\" href=\"" + sheet + "\">" }) {
+        SCOPED_TRACE(head.toStdString());
+        EXPECT_EQ(readHtml("<html><head>" + head + "</head><body><p>a   b</p></body></html>"), "<mm><p>a b</p></mm>");
+    }
+}
+
+TEST(HtmlReader, ReadsHtmlLongerThanAnyMessageAsPlainText)
+{
+    QString const filler(kMaxHtmlLength, 'x');
+    EXPECT_EQ(readHtml("<b>a</b>" + filler.left(kMaxHtmlLength - 8)),
+        "<mm><p>a" + filler.left(kMaxHtmlLength - 8) + "</p></mm>");
+    EXPECT_EQ(readHtml("<b>a</b>" + filler), "<mm><p>&lt;b&gt;a&lt;/b&gt;" + filler + "</p></mm>");
 }

@@ -3,6 +3,9 @@
 #include "support/qt_printers.h"
 #include "unescape.h"
 
+#include <QStringList>
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 using namespace textconvertor;
@@ -122,6 +125,18 @@ TEST(Grammar, ReadsSmileElements)
         EXPECT_EQ(smile.first.text, c.text);
         EXPECT_EQ(smile.second, c.alt);
     }
+}
+
+// Message content must never reach the console.
+TEST(Grammar, ReadingASmileElementPrintsNothing)
+{
+    static QStringList messages;
+    messages.clear();
+    QtMessageHandler const previous = qInstallMessageHandler(
+        [](QtMsgType, QMessageLogContext const&, QString const& a_message) { messages.append(a_message); });
+    parseSmileForData("<sm a=\"hi\" v=\"secret\">heart</sm>");
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(messages, QStringList());
 }
 
 TEST(Grammar, SmileTypesCompareOnNameAndVariantOnly)

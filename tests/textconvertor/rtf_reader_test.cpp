@@ -1,4 +1,5 @@
 #include "fakes/smile_fixture.h"
+#include "formatted_size.h"
 #include "rtf_reader.h"
 #include "rtf_writer.h"
 #include "step_parsing_convert.h"
@@ -68,7 +69,16 @@ TEST(RtfReader, ReadsBackWhatTheWriterWrote)
 
 TEST(RtfReader, SurvivesHostileNesting)
 {
-    QString const deep = QString("{").repeated(100000) + "x" + QString("}").repeated(100000);
+    QString const deep = QString("{").repeated(5000) + "x" + QString("}").repeated(5000);
     EXPECT_EQ(read("{\\rtf1 a" + deep + "b}"), "<mm><p>ab</p></mm>");
     EXPECT_EQ(read(QString("{").repeated(5000)), "<mm></mm>");
+}
+
+TEST(RtfReader, ReadsRtfLongerThanAnyMessageAsPlainText)
+{
+    QString const filler(kMaxRtfLength, 'x');
+    QString const rtf = "{\\rtf1 a}";
+    EXPECT_EQ(read(rtf + filler.left(kMaxRtfLength - rtf.size())),
+        "<mm><p>a" + filler.left(kMaxRtfLength - rtf.size()) + "</p></mm>");
+    EXPECT_EQ(read(rtf + filler), "<mm><p>{\\rtf1 a}" + filler + "</p></mm>");
 }

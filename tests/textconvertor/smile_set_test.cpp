@@ -97,6 +97,17 @@ TEST_F(SmileSetTest, ReadsTheLineFormat)
     EXPECT_EQ(finds(set, "klm xrr st"), (QMap<int, QPair<int, int>> { { 1, { 1, 4 } }, { 4, { 2, 5 } } }));
 }
 
+// Placed behind the first group, the second group of "((aaa))(b)" ran past
+// the end of "aaab".
+TEST_F(SmileSetTest, AFindWithThreeGroupsLiesInsideItsMatch)
+{
+    CSmileSet set(recorder());
+    set.load(makeSet("nested", "p\t\t((aaa))(b)\nq\t\t(x(y))(z)\nr\t\t(m)(n)?(o)\n", 3));
+    EXPECT_EQ(finds(set, "aaab"), (QMap<int, QPair<int, int>> { { 0, { 3, 0 } } }));
+    EXPECT_EQ(finds(set, "xyz"), (QMap<int, QPair<int, int>> { { 1, { 1, 1 } } }));
+    EXPECT_EQ(finds(set, "mo"), (QMap<int, QPair<int, int>>()));
+}
+
 TEST_F(SmileSetTest, ALongerFindReplacesAShorterOverlappingOne)
 {
     CSmileSet set(recorder());

@@ -12,8 +12,9 @@ namespace json {
 class CReader
 {
 public:
-    // Text that does not parse throws a new std::logic_error by pointer,
-    // with the parser's message; the catcher owns it.
+    // Text that does not parse, holds a 0 byte or nests arrays and objects
+    // deeper than kMaxDepth throws a new std::logic_error by pointer whose
+    // message tells the parse error and where; the catcher owns it.
     QVariant read(QString const& a_text);
 };
 

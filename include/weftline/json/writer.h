@@ -12,7 +12,9 @@ namespace json {
 // A QVariant tree to compact JSON text. Null variants and types without a
 // JSON form (string lists, byte arrays, dates, ...) are written as null;
 // integers are written whole, 64-bit and unsigned ones included; map
-// members in the map's own (ascending) key order.
+// members in the map's own (ascending) key order. A value with arrays and
+// objects nested deeper than kMaxDepth throws a new std::logic_error by
+// pointer, as the reader does; the catcher owns it.
 class CWriter
 {
 public:

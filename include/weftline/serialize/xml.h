@@ -23,6 +23,18 @@ QDomElement _element(QDomDocument& a_document, CNodePtr const& a_node);
 // Never null: an empty document reads as a node without a tag.
 CNodePtr fromXml(QDomDocument const& a_document);
 
+// The deepest nesting of elements that text read with setBoundedContent may
+// have: far beyond any document of ours, and shallow enough that the DOM
+// parser and the readers of the tree, all recursive, stay within the stack.
+constexpr int kMaxXmlDepth = 256;
+
+// QDomDocument::setContent (without namespace processing) for XML from the
+// network or from a file: text whose elements nest deeper than kMaxXmlDepth
+// is refused before the DOM parser sees it. False, with the error in a_error
+// when given, for text that nests too deep or does not parse.
+bool setBoundedContent(QDomDocument& a_document, QByteArray const& a_text, QString* a_error = nullptr);
+bool setBoundedContent(QDomDocument& a_document, QString const& a_text, QString* a_error = nullptr);
+
 // Reads one document; equal texts of the document share one string, and
 // tag names go through the interned-string tables (optim).
 class Loader
