@@ -11,6 +11,9 @@ namespace textconvertor {
 // spends up to eight characters on one letter (\u escapes), so its bound
 // leaves room for the longest messages people send.
 constexpr int kMaxHtmlLength = 8000;
+// Within that length Qt's import is still quadratic in the number of images;
+// more images than this in one message are read as plain text.
+constexpr int kMaxHtmlImages = 200;
 constexpr int kMaxRtfLength = 256 * 1024;
 
 } // namespace textconvertor

@@ -9,7 +9,8 @@ namespace textconvertor {
 template <>
 text::Internal convert<text::Internal, text::Html>(text::Html const& a_source, CSmileConvertor const* a_smiles)
 {
-    if (a_source.value.size() > kMaxHtmlLength)
+    if (a_source.value.size() > kMaxHtmlLength
+        || a_source.value.count(QLatin1String("<img"), Qt::CaseInsensitive) > kMaxHtmlImages)
         return convert<text::Internal, text::Plain>(text::Plain { a_source.value }, a_smiles);
     ParseHtml reader(a_source.value, a_smiles);
     reader.parse();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "addressrecords.h"
+#include <zyl/protocol/protocolrecords.h>
 
 #include <QDateTime>
 #include <QList>
@@ -10,8 +10,6 @@
 
 // Builders of the values that the commands send.
 namespace NParser {
-
-using NZylServer::Buddy;
 
 // a_extra holds members that the builders of records add to the object
 // they build; the builders here only hand it on.

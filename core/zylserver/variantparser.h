@@ -1,6 +1,6 @@
 #pragma once
 
-#include "addressrecords.h"
+#include <zyl/protocol/protocolrecords.h>
 
 #include <QDateTime>
 #include <QList>
@@ -12,9 +12,6 @@
 // default; a value of another kind raises a parser error (parsererrors.h)
 // through throw_exception.
 namespace NParser {
-
-using NZylServer::AccountBuddy;
-using NZylServer::Buddy;
 
 template <class T> T convert(QVariant const& a_value, T const& a_default);
 

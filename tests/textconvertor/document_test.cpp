@@ -233,3 +233,10 @@ TEST(HtmlReader, ReadsHtmlLongerThanAnyMessageAsPlainText)
         "<mm><p>a" + filler.left(kMaxHtmlLength - 8) + "</p></mm>");
     EXPECT_EQ(readHtml("<b>a</b>" + filler), "<mm><p>&lt;b&gt;a&lt;/b&gt;" + filler + "</p></mm>");
 }
+
+TEST(HtmlReader, ReadsHtmlWithMoreImagesThanAnyMessageAsPlainText)
+{
+    EXPECT_EQ(readHtml(QStringLiteral("<IMG>").repeated(kMaxHtmlImages) + "<b>a</b>"), "<mm><p>a</p></mm>");
+    EXPECT_EQ(readHtml(QStringLiteral("<img>").repeated(kMaxHtmlImages + 1)),
+        "<mm><p>" + QStringLiteral("&lt;img&gt;").repeated(kMaxHtmlImages + 1) + "</p></mm>");
+}

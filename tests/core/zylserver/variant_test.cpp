@@ -10,9 +10,6 @@
 
 #include <functional>
 
-using NZylServer::AccountBuddy;
-using NZylServer::Buddy;
-
 namespace {
 
 // The error the call raises through throw_exception; empty when none.
