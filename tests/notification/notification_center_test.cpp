@@ -12,10 +12,10 @@
 
 namespace {
 
-class CTestError : public BaseLogicError
+class CShownLogicError : public BaseLogicError
 {
 public:
-    CTestError()
+    CShownLogicError()
         : BaseLogicError("test error", QStringLiteral("Текст ошибки"))
     {
     }
@@ -37,14 +37,14 @@ TEST_F(NotificationCenter, EachKindArrivesWithItsCaptionAndMessage)
         QString caption;
         QString message;
     };
-    auto* logic = new CTestError;
+    auto* logic = new CShownLogicError;
     logic->setProperty(QStringLiteral("uin"), QStringLiteral("42"));
     std::vector<Case> const cases = {
         { "check exception", new CCheckException(QStringLiteral("имя занято")), QStringLiteral("error"),
             QStringLiteral("имя занято") },
         { "logic error", logic, QString(), QStringLiteral("Текст ошибки\nmap:\nuin:QString: 42") },
         { "std::logic_error", new std::logic_error("plain logic"), QString(), QStringLiteral("plain logic") },
-        { "notification first", new notify<CTestError>(QStringLiteral("m"), QStringLiteral("@error@"), QString()),
+        { "notification first", new notify<CShownLogicError>(QStringLiteral("m"), QStringLiteral("@error@"), QString()),
             QStringLiteral("@error@"), QStringLiteral("m") },
     };
     for (Case const& item : cases) {
