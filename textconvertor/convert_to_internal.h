@@ -1,7 +1,7 @@
 #pragma once
 
-#include "smile_table.h"
 #include <weftline/reference/ptr.h>
+#include <zyl/textconvertor/smile_table.h>
 
 #include <QByteArray>
 #include <QString>

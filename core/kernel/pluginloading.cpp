@@ -1,5 +1,4 @@
 #include "pluginmanager.h"
-#include "staticpluginloader.h"
 
 #include <weftline/logger/log.h>
 #include <weftline/reference/check_cast.h>
@@ -40,6 +39,12 @@ enum InitAnswer
 
 wchar_t const kInitCycle[] = L"plugin init cycle";
 QString const kNoPluginInterface = QStringLiteral("the library is neither a protocol plugin nor a plugin factory");
+QString const kProtocolInitFailed = QStringLiteral("init of the protocol plugin failed");
+
+void logLibraryLoaded(QString const& a_path)
+{
+    LOG_INFO << L"Plugins from library " << a_path.toStdWString() << L" loaded";
+}
 
 } // namespace
 
@@ -75,7 +80,7 @@ void CPluginManager::loadPlugins()
     // Made before the service plug-in, registered after it.
     ZYL_ASSERT(addPlugin(m_account));
 
-    check_cast<IStaticPluginLoader*>(core.get())->loadStaticPlugins();
+    core->loadStaticPlugins();
 }
 
 bool CPluginManager::addPlugin(Ptr<IPlugin> const& a_plugin)
@@ -157,11 +162,9 @@ void CPluginManager::loadExternalPlugins()
         LOG_DEBUG << L"Загружаем библиотеку " << loader.fileName().toStdWString();
         loader.load();
         QObject* const root = loader.instance();
-        if (root && tryLoadExternPlugin(root, path)) {
-            // The loader goes, the library stays for the life of the process.
-            LOG_INFO << L"Plugins from library " << path.toStdWString() << L" loaded";
+        // The loader goes, the library stays for the life of the process.
+        if (root && tryLoadExternPlugin(root, path))
             continue;
-        }
         QString const error = root ? kNoPluginInterface : loader.errorString();
         loader.unload();
         LOG_WARN << L"Не удалось загрузить библиотеку " << loader.fileName().toStdWString() << L":"
@@ -174,7 +177,8 @@ bool CPluginManager::tryLoadExternPlugin(QObject* a_root, QString const& a_path)
 {
     LOG_TRACE << L"Пытаемся привести динамическую библиотеку к интерфейсу протокольного плагина";
     if (auto* protocolPlugin = static_cast<IProtocolPlugin*>(a_root->qt_metacast(ZYL_PROTOCOL_PLUGIN_IID))) {
-        registerProtocolPlugin(protocolPlugin);
+        if (registerProtocolPlugin(protocolPlugin, a_path))
+            logLibraryLoaded(a_path);
         return true;
     }
     LOG_TRACE << L"Пытаемся привести динамическую библиотеку к интерфейсу внешнего плагина";
@@ -205,14 +209,20 @@ bool CPluginManager::tryLoadExternPlugin(QObject* a_root, QString const& a_path)
         }
         m_externalPlugins.append(plugin);
     }
+    logLibraryLoaded(a_path);
     return true;
 }
 
-void CPluginManager::registerProtocolPlugin(IProtocolPlugin* a_plugin)
+bool CPluginManager::registerProtocolPlugin(IProtocolPlugin* a_plugin, QString const& a_path)
 {
-    LOG_DEBUG << L"Инициализируем плагин протокола " << a_plugin->network().text().toStdWString();
+    // The plug-in may know its network only once it has initialised.
+    LOG_DEBUG << L"Инициализируем плагин протокола из " << a_path.toStdWString();
     Ptr<IImagePathResolver const> const resolver = _core()->imagePathResolver();
-    a_plugin->init(resolver ? resolver->guiPixmapPath() : QString());
+    if (!a_plugin->init(resolver ? resolver->guiPixmapPath() : QString())) {
+        LOG_ERROR << L"Init of protocol plugin " << a_path.toStdWString() << L" failed";
+        recordLoadError(a_path, kProtocolInitFailed);
+        return false;
+    }
     m_networkPlugins.insert(a_plugin->network(), a_plugin);
     for (int index = 0; index < a_plugin->protocolCount(); ++index) {
         IProtocol* const protocol = a_plugin->protocolByIndex(index);
@@ -224,6 +234,7 @@ void CPluginManager::registerProtocolPlugin(IProtocolPlugin* a_plugin)
         LOG_TRACE << L"Загружем протокол " << protocol->name().toStdWString();
         registerProtocol(protocol);
     }
+    return true;
 }
 
 } // namespace NKernel

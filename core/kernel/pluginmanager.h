@@ -85,7 +85,9 @@ private:
     template <class T> Ptr<T> createBuiltin(QString const& a_name, Ptr<IZylCore> const& a_core) const;
     void initPluginStep();
     bool tryLoadExternPlugin(QObject* a_root, QString const& a_path);
-    void registerProtocolPlugin(IProtocolPlugin* a_plugin);
+    // A plug-in whose init() answers false is logged, kept among the load
+    // errors and left out (false); its library stays loaded.
+    bool registerProtocolPlugin(IProtocolPlugin* a_plugin, QString const& a_path);
     void recordLoadError(QString const& a_source, QString const& a_text);
 
     sequence::deferred_result<void> closeAllPlugins();

@@ -5,6 +5,7 @@
 #include <weftline/serialize/node.h>
 #include <weftline/serialize/serialize_type.h>
 
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -49,3 +50,8 @@ public:
 };
 
 Q_DECLARE_INTERFACE(ISmartObject, "ISmartObject")
+
+// The name the object stands under in Qt signal and slot signatures and
+// inside a QVariant.
+using SmartObjectPtr = Ptr<ISmartObject>;
+Q_DECLARE_METATYPE(SmartObjectPtr)

@@ -6,6 +6,7 @@
 #include <weftline/smartobject/ismartobject.h>
 
 #include <QList>
+#include <QMetaType>
 #include <QtPlugin>
 
 class CPropertiesContainer;
@@ -33,3 +34,8 @@ public:
 };
 
 Q_DECLARE_INTERFACE(IPlugin, "IPlugin")
+
+// The name the plug-in stands under in Qt signal and slot signatures and
+// inside a QVariant.
+using PluginPtr = Ptr<IPlugin>;
+Q_DECLARE_METATYPE(PluginPtr)

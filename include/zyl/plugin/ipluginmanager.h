@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QListIterator>
+#include <QMetaType>
 #include <QString>
 #include <QtPlugin>
 
@@ -70,3 +71,8 @@ public:
 };
 
 Q_DECLARE_INTERFACE(IPluginManager, "IPluginManager")
+
+// The name the plug-in manager stands under in Qt signal and slot signatures and
+// inside a QVariant.
+using PluginManagerPtr = Ptr<IPluginManager>;
+Q_DECLARE_METATYPE(PluginManagerPtr)

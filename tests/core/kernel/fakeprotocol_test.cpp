@@ -213,4 +213,40 @@ TEST_F(FakeProtocolTest, AnsweredRequestsReportAndDeleteThemselvesLater)
     EXPECT_FALSE(alive);
 }
 
+// A protocol plug-in whose init() answers false is left out and reported.
+class RefusedProtocolTest : public ManagerTest
+{
+protected:
+    RefusedProtocolTest()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("ZYL"));
+        m_core->resolver = _new_ptr<IImagePathResolver>(new CImagePathResolver(m_application, kPrefix + "bin"));
+        m_control = qobject_cast<IFakeProtocolControl*>(QPluginLoader(kLibrary).instance());
+    }
+    ~RefusedProtocolTest() override
+    {
+        if (m_control)
+            m_control->setInitRefused(false);
+    }
+
+    QString const kLibrary = kPrefix + "lib/zyl/fakeprotocol.so";
+    Ptr<IZylApplication> m_application = _new_ptr<IZylApplication>(new CFakeApplication);
+    IFakeProtocolControl* m_control = nullptr;
+};
+
+TEST_F(RefusedProtocolTest, PluginWhoseInitFailsRegistersNothingAndIsReported)
+{
+    ASSERT_TRUE(m_control);
+    m_control->setInitRefused(true);
+    takeLogs();
+    m_manager->loadExternalPlugins();
+
+    EXPECT_EQ(0, m_manager->protocolCount());
+    EXPECT_FALSE(m_manager->protocolBySign("fake://"));
+    EXPECT_EQ((QList<PluginLoadError> { { kLibrary, "init of the protocol plugin failed" } }), m_manager->loadErrors());
+    EXPECT_EQ(1,
+        countOf(
+            atLevel(takeLogs(), mlog::LL_ERROR), L"Init of protocol plugin " + kLibrary.toStdWString() + L" failed"));
+}
+
 } // namespace

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <weftline/smartobject/smartobject.h>
-#include <zyl/kernel/iaccount.h>
-#include <zyl/kernel/icontact.h>
+#include "support/fakes/null_contactlist.h"
 
 // A protocol account with a fixed id and uin.
-class CFakeAccount : public CSmartObjectEx<ISmartObject>, public virtual IAccount
+class CFakeAccount : public CNullAccount
 {
 public:
     CFakeAccount(QString a_id, QString a_uin)
@@ -22,7 +20,7 @@ private:
 };
 
 // A protocol contact of an account, or of none.
-class CFakeContact : public CSmartObjectEx<ISmartObject>, public virtual IContact
+class CFakeContact : public CNullContact
 {
 public:
     CFakeContact(QString a_uin, Ptr<IAccount> a_account)
@@ -32,6 +30,7 @@ public:
     }
     QString id() const override { return m_uin; }
     QString uin() const override { return m_uin; }
+    Ptr<IAccount> account() override { return m_account; }
     Ptr<IAccount> account() const override { return m_account; }
 
 private:
@@ -40,7 +39,7 @@ private:
 };
 
 // A talker that is neither an account nor a contact.
-class CFakeTalker : public CSmartObjectEx<ISmartObject>, public virtual ITalker
+class CFakeTalker : public CNullTalker
 {
 public:
     QString id() const override { return QStringLiteral("talker"); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "null_contactlist.h"
 #include "null_kernel.h"
 #include <weftline/reference/weak.h>
 #include <zyl/application/izylapplication.h>
@@ -45,7 +46,7 @@ signals:
 };
 
 // A Zyl account with the folder and id the test gives.
-class CFakeZylAccount : public CSmartObjectEx<ISmartObject>, public virtual IZylAccount
+class CFakeZylAccount : public CNullZylAccount
 {
 public:
     explicit CFakeZylAccount(QString a_folder = QString(), QString a_id = QStringLiteral("zyl://me"));

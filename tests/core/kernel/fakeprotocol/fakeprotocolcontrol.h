@@ -76,6 +76,9 @@ public:
     virtual ~IFakeProtocolControl() = default;
 
     virtual QString imagesPath() const = 0;
+    // init() answers false while refused; the plug-in stays loaded between
+    // tests, so a test that refuses must allow again.
+    virtual void setInitRefused(bool a_refused) = 0;
     // Both protocols' mimeTypes() and those of new connections.
     virtual void setMimeTypes(QHash<QString, QByteArray> const& a_types) = 0;
     // Live connections, in creation order.

@@ -96,10 +96,17 @@ Network CFakeProtocolPlugin::network() const
 
 bool CFakeProtocolPlugin::init(QString const& a_imagesPath)
 {
+    if (m_initRefused)
+        return false;
     m_imagesPath = a_imagesPath;
     if (!m_imagesPath.endsWith(QDir::separator()))
         m_imagesPath += QDir::separator();
     return true;
+}
+
+void CFakeProtocolPlugin::setInitRefused(bool a_refused)
+{
+    m_initRefused = a_refused;
 }
 
 QString CFakeProtocolPlugin::imagesPath() const

@@ -33,6 +33,7 @@ public:
     bool init(QString const& a_imagesPath) override;
 
     QString imagesPath() const override;
+    void setInitRefused(bool a_refused) override;
     void setMimeTypes(QHash<QString, QByteArray> const& a_types) override;
     int connectionCount() const override;
     IFakeConnectionControl* connection(int a_index) const override;
@@ -52,4 +53,5 @@ private:
     QString m_imagesPath;
     QStringList m_requestAnswers;
     int m_destroyed = 0;
+    bool m_initRefused = false;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "staticpluginloader.h"
 #include "support/fakes/null_kernel.h"
 #include <weftline/reference/weak.h>
 #include <weftline/smartobject/smartobject.h>
@@ -16,7 +15,7 @@
 
 // The kernel core as the plug-in manager sees it: a path resolver set by
 // the test and a hook for the plug-ins the core adds itself.
-class CFakeCore : public CNullZylCore, public NKernel::IStaticPluginLoader
+class CFakeCore : public CNullZylCore
 {
 public:
     Ptr<IImagePathResolver const> imagePathResolver() const override { return resolver; }
