@@ -87,34 +87,33 @@ TEST(VariantParser, ValuesOfAnotherKindNameBothTypes)
 
 TEST(VariantParser, Buddies)
 {
-    NZylServer::Buddy const fallback { "default-uin", "default-net" };
-    sequence::exception const empty = raised([&] { NParser::convert<NZylServer::Buddy>(QVariantMap(), fallback); });
+    Buddy const fallback { "default-uin", "default-net" };
+    sequence::exception const empty = raised([&] { NParser::convert<Buddy>(QVariantMap(), fallback); });
     ASSERT_NE(nullptr, as<NParser::NoMemberParserError>(empty));
     EXPECT_EQ("network", as<NParser::NoMemberParserError>(empty)->property("name").toString());
 
     QVariantMap const nullLogin = object({ { "login", QVariant() }, { "network", "icq" } });
-    EXPECT_EQ((NZylServer::Buddy { "default-uin", "icq" }), NParser::convert<NZylServer::Buddy>(nullLogin, fallback));
+    EXPECT_EQ((Buddy { "default-uin", "icq" }), NParser::convert<Buddy>(nullLogin, fallback));
 
-    EXPECT_NE(nullptr,
-        as<NParser::NotStructParserError>(raised([&] { NParser::convert<NZylServer::Buddy>(QVariant(), fallback); })));
+    EXPECT_NE(
+        nullptr, as<NParser::NotStructParserError>(raised([&] { NParser::convert<Buddy>(QVariant(), fallback); })));
     EXPECT_NE(nullptr, as<NParser::ConvertParserError>(raised([&] {
-        NParser::convert<NZylServer::Buddy>(object({ { "login", 1 }, { "network", "icq" } }), fallback);
+        NParser::convert<Buddy>(object({ { "login", 1 }, { "network", "icq" } }), fallback);
     })));
 
-    NZylServer::AccountBuddy const account = NParser::convert<NZylServer::AccountBuddy>(
-        object({ { "login", "123" }, { "network", "mrim" } }), NZylServer::AccountBuddy());
-    EXPECT_EQ((NZylServer::AccountBuddy { AccountUin("123"), "mrim" }), account);
+    AccountBuddy const account
+        = NParser::convert<AccountBuddy>(object({ { "login", "123" }, { "network", "mrim" } }), AccountBuddy());
+    EXPECT_EQ((AccountBuddy { AccountUin("123"), "mrim" }), account);
 }
 
 TEST(VariantParser, Lists)
 {
-    EXPECT_NE(nullptr, as<NParser::NotListParserError>(raised([] {
-        NParser::list<NZylServer::Buddy>(QVariant(QVariantMap()), NZylServer::Buddy());
-    })));
-    EXPECT_TRUE(NParser::list<NZylServer::Buddy>(QVariant(QVariantList()), NZylServer::Buddy()).isEmpty());
+    EXPECT_NE(nullptr,
+        as<NParser::NotListParserError>(raised([] { NParser::list<Buddy>(QVariant(QVariantMap()), Buddy()); })));
+    EXPECT_TRUE(NParser::list<Buddy>(QVariant(QVariantList()), Buddy()).isEmpty());
 
-    QList<NZylServer::Buddy> const buddies { { "1", "icq" }, { "2", "mrim" } };
-    EXPECT_EQ(buddies, NParser::list<NZylServer::Buddy>(viaJson(NParser::build(buddies)), NZylServer::Buddy()));
+    QList<Buddy> const buddies { { "1", "icq" }, { "2", "mrim" } };
+    EXPECT_EQ(buddies, NParser::list<Buddy>(viaJson(NParser::build(buddies)), Buddy()));
     EXPECT_EQ((QList<QVariant> { 1, "x" }), NParser::list<QVariant>(QVariantList { QVariant(), "x" }, QVariant(1)));
 
     // One bad item fails the whole array.
@@ -154,9 +153,9 @@ TEST(VariantParser, Dates)
 
 TEST(VariantBuilder, ObjectsAndSums)
 {
-    QVariantMap const buddy = NParser::build(NZylServer::Buddy { "42", "icq" }).toMap();
+    QVariantMap const buddy = NParser::build(Buddy { "42", "icq" }).toMap();
     EXPECT_EQ(QStringList({ "login", "network" }), buddy.keys());
-    EXPECT_EQ((NZylServer::Buddy { "42", "icq" }), NParser::convert<NZylServer::Buddy>(buddy, NZylServer::Buddy()));
+    EXPECT_EQ((Buddy { "42", "icq" }), NParser::convert<Buddy>(buddy, Buddy()));
 
     QDateTime const march(QDate(2009, 3, 15), QTime(12, 34, 56));
     QVariantList const built = NParser::build(QVariant(QVariantList { march, 1 })).toList();
@@ -167,6 +166,6 @@ TEST(VariantBuilder, ObjectsAndSums)
     QVariantMap const params = NParser::element("name", QString("x")) + NParser::element("version", 2)
         + NParser::element("ids", Q_UINT64_C(9223372036854775813)) + NParser::element("only", true);
     EXPECT_EQ(R"({"ids":9223372036854775813,"name":"x","only":true,"version":2})", json::CWriter().write(params));
-    EXPECT_EQ(1, NParser::element("contact", NZylServer::Buddy { "1", "icq" }).size());
+    EXPECT_EQ(1, NParser::element("contact", Buddy { "1", "icq" }).size());
     EXPECT_EQ(2, (NParser::element("a", 1) + NParser::element("a", 2)).value("a").toInt());
 }
