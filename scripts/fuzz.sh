@@ -5,7 +5,7 @@
 # that the corpus in the tree stays the small one. The regression inputs are
 # large on purpose and are replayed by ctest; fuzzing starts from the seeds,
 # so that a run measures many small inputs. Findings are written to
-# build/fuzz/findings/TARGET/; add each one, once mended, to
+# build/fuzz/findings/TARGET/; add each one, once fixed, to
 # fuzz/regressions/TARGET/.
 set -euo pipefail
 if [ $# -ne 2 ]; then

@@ -49,7 +49,7 @@ public:
     static QString readString(QIODevice* a_device, qint64 a_length);
 
 protected:
-    // The part of a frame received so far, for readers that collect one.
+    // The bytes of a frame received so far, for readers that collect one.
     QByteArray& buffer() { return m_buffer; }
 
 private:
