@@ -31,6 +31,10 @@ add_compile_options(${zyl_up_maps} ${zyl_up_include_maps})
 
 
 if(ZYL_SANITIZE)
+  # The sanitizer build is the test build: -O1 keeps the reports exact and
+  # compiles test code far faster than -O2, and line tables are all the
+  # sanitizers' stack traces need.
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   # Linked into every executable of a sanitizer build.
