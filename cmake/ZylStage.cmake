@@ -17,3 +17,20 @@ add_custom_target(zyl_share ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/share/zyl ${ZYL_STAGE_DIR}/share/zyl
   COMMENT "Staging the shared data folder")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/share/zyl DESTINATION share)
+
+# zyl_add_protocol_plugin(<name> SOURCES ... [LIBS ...]): a protocol plug-in.
+# It carries its own copy of the plug-in base, exports nothing but the Qt
+# plug-in entry points, so that two protocol plug-ins never bind to each
+# other's code, and may leave nothing undefined, since it links nothing of
+# the program.
+function(zyl_add_protocol_plugin name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  zyl_add_plugin(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+  set(exports ${CMAKE_SOURCE_DIR}/cmake/protocol_plugin.map)
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS ${exports})
+  target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--version-script=${exports})
+endfunction()

@@ -64,4 +64,17 @@ QByteArray guessCharset(QByteArray const& a_bytes)
     return isUtf8(a_bytes) ? QByteArrayLiteral("UTF-8") : QByteArrayLiteral("Windows-1251");
 }
 
+QByteArray guessMessageCharset(QByteArray const& a_bytes)
+{
+    if (isUtf8(a_bytes))
+        return QByteArrayLiteral("UTF-8");
+    if (a_bytes.size() % 2 != 0)
+        return QByteArrayLiteral("Windows-1251");
+    if (sampleSum(a_bytes, 0, kEvenSample) <= kZeroHalfLimit)
+        return QByteArrayLiteral("UTF-16BE");
+    if (sampleSum(a_bytes, 1, kOddSample) <= kZeroHalfLimit)
+        return QByteArrayLiteral("UTF-16LE");
+    return QByteArrayLiteral("Windows-1251");
+}
+
 } // namespace NZylNetwork

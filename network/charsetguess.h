@@ -9,4 +9,9 @@ namespace NZylNetwork {
 // "UTF-8" when the bytes form whole UTF-8 sequences, else "Windows-1251".
 QByteArray guessCharset(QByteArray const& a_bytes);
 
+// The same guess for a received message, trying UTF-8 first: "UTF-8" for
+// whole UTF-8 sequences (and for no bytes), else "Windows-1251" for an odd
+// count, else UTF-16 by the zero halves, else "Windows-1251".
+QByteArray guessMessageCharset(QByteArray const& a_bytes);
+
 } // namespace NZylNetwork

@@ -4,6 +4,7 @@
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/init_log.h>
 #include <weftline/logger/log.h>
+#include <weftline/logger/qt_message_log.h>
 #include <weftline/sequence/event.h>
 #include <zyl/controls/zylmenu.h>
 #include <zyl/gui/iguicore.h>
@@ -70,6 +71,7 @@ void CZylApplication::init()
     qDebug() << "CZylApplication::init()  Event Filter installed";
 
     initLog();
+    installQtMessageLog();
     LOG_INFO << L"application started";
     // Before any worker thread can complete a deferred result.
     sequence::CEvent::registerType();

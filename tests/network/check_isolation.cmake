@@ -1,6 +1,6 @@
 # Fails when a source of FOLDERS includes a header of include/weftline/, or
-# when LINKED holds anything but Qt, the interface headers and the two
-# plug-in base targets. Both lists are separated by "|".
+# when LINKED holds anything but Qt, the interface headers and the plug-in
+# base and protocol core targets. Both lists are separated by "|".
 string(REPLACE "|" ";" folders "${FOLDERS}")
 string(REPLACE "|" ";" linked "${LINKED}")
 
@@ -21,7 +21,7 @@ foreach(source IN LISTS sources)
 endforeach()
 
 foreach(item IN LISTS linked)
-  if(NOT item MATCHES "^(zyl_network|zyl_oscar|zyl_interfaces|Qt5::[A-Za-z]+)$")
+  if(NOT item MATCHES "^(zyl_network|zyl_oscar|zyl_mrim|zyl_interfaces|Qt5::[A-Za-z]+)$")
     message(SEND_ERROR "the plug-in base links ${item}")
   endif()
 endforeach()

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Sends Qt's messages (those of the plug-ins included, which link nothing
+// of the program) into the program's log at their level: debug, info,
+// warning as WARN, critical as ERROR, fatal as CRITICAL. Answers the handler
+// it replaces.
+QtMessageHandler installQtMessageLog();

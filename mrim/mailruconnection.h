@@ -1,0 +1,103 @@
+#pragma once
+
+#include "parsers/mailruparser.h"
+
+#include <zyl/network/baseconnection.h>
+
+#include <QHash>
+#include <QPointer>
+
+class QTimerEvent;
+
+namespace NZylNetwork::NMailRu {
+
+class CMrimQuery;
+class CMrimSocket;
+
+// One MRIM account's connection: it routes each received packet to the
+// query registered under its sequence number, else to the default handler,
+// numbers the packets sent, keeps the typing notices and reports the end of
+// the socket. Until sign-on exists every operation fails as not connected.
+class CMailRuConnection : public CBaseConnection
+{
+    Q_OBJECT
+public:
+    // A Qt child of the protocol.
+    CMailRuConnection(IAccountInternal* a_account, CBaseProtocol* a_protocol);
+    ~CMailRuConnection() override;
+
+    // A uin the protocol accepts as an account uin.
+    bool isValidUin(QString const& a_uin) const override;
+    void requestAutorization(QString const& a_uin, QString const& a_reason) override;
+
+    // The socket of the session, taken over (a Qt child from now on) with
+    // its signals; sign-on hands it over once connected.
+    void useSocket(CMrimSocket* a_socket);
+    CMrimSocket* socket() const;
+    // The query that takes every packet no registered query claims.
+    void setDefaultHandler(CMrimQuery* a_handler);
+
+    // Each answers the next value; the first is 1. Never reset.
+    quint32 nextSequenceNum();
+    quint64 nextMessageCookie();
+    quint32 nextTransferCookie();
+
+    // CInvalidImplementationException when a live query holds the number.
+    void registerRequest(quint32 a_sequence, CMrimQuery* a_query);
+    void unregisterRequest(quint32 a_sequence);
+    // To the registered query, else the default handler, else dropped.
+    void processPacket(XPacket<CMailRuParser>* a_packet);
+
+    // A typing packet from the contact: the notice stays on until 10 s
+    // after the last one, or until a message from the contact.
+    void onContactTyping(QString const& a_uin);
+    void onMessageFrom(QString const& a_uin);
+
+    static constexpr int kTypingNoticeMs = 10000;
+
+protected:
+    CQuery* connect() override;
+    void disconnect(quint64 a_cookie) override;
+    CQuery* createChangeStatusRequest() override;
+    CQuery* createChangeExStatusRequest() override;
+    CQuery* createAddGroupRequest(QString const& a_name) override;
+    CQuery* createRenameGroupRequest(QVariant const& a_gid, QString const& a_name, QString const& a_oldName) override;
+    CQuery* createRemoveGroupRequest(QVariant const& a_gid) override;
+    CQuery* createAddContactRequest(QString const& a_uin, QVariant const& a_gid, QString const& a_caption) override;
+    CQuery* createModifyContactRequest(QString const& a_uin, QHash<QString, QVariant> const& a_props) override;
+    CQuery* createMoveContactRequest(QString const& a_uin, QVariant const& a_toGid, QVariant const& a_fromGid) override;
+    CQuery* createRemoveContactRequest(QString const& a_uin, QVariant const& a_gid) override;
+    CMessageSendQuery* createSendMessageRequest(
+        QString const& a_uin, QHash<QString, QVariant> const& a_record) override;
+    CBaseRequest* createSendFilesRequest(QString const& a_uin, QStringList const& a_files) override;
+    CQuery* createSearchRequest(QHash<QString, QVariant> const& a_criteria, quint16 a_page) override;
+    CQuery* createAvatarRequest(QString const& a_uin) override;
+    // The own avatar cannot be uploaded: 11.
+    CQuery* createUploadAvatarRequest(QByteArray const& a_image) override;
+    // The own information cannot be saved: 10.
+    CQuery* createSetInfoRequest(QHash<QString, QVariant> const& a_info) override;
+    void authorizeContact(QString const& a_uin, bool a_grant, QString const& a_reason) override;
+    void timerEvent(QTimerEvent* a_event) override;
+
+private slots:
+    void onNewPacket();
+    void onConnectionStateChanged();
+
+private:
+    CQuery* failing(NErrors::ProtocolErrors a_code);
+    // Every query still waiting for a reply fails: none will come.
+    void failWaitingQueries();
+    void startTimerFor(QString const& a_uin);
+    void killTimerFor(QString const& a_uin);
+
+    CMrimSocket* m_socket = nullptr;
+    quint64 m_pendingDisconnect = 0;
+    quint32 m_sequence = 0;
+    QPointer<CMrimQuery> m_defaultHandler;
+    QHash<quint32, QPointer<CMrimQuery>> m_requests;
+    quint64 m_messageCookie = 0;
+    quint32 m_transferCookie = 0;
+    QHash<QString, int> m_typingTimers;
+};
+
+} // namespace NZylNetwork::NMailRu

@@ -1,0 +1,18 @@
+#include "mrimsocket.h"
+
+#include <zyl/network/check.h>
+
+namespace NZylNetwork::NMailRu {
+
+void CMrimSocket::onDataReady()
+{
+    try {
+        parseData();
+    } catch (CProtocolException const&) {
+        qCWarning(networkLog) << "An MRIM packet cannot be read; the connection ends";
+        m_fault = true;
+        abort();
+    }
+}
+
+} // namespace NZylNetwork::NMailRu

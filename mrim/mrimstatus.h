@@ -1,0 +1,21 @@
+#pragma once
+
+#include <zyl/protocol/protocolrecords.h>
+
+#include <QString>
+
+namespace NZylNetwork::NMailRu {
+
+// The MRIM status word: bit 0 online, bit 1 away, bit 2 extended status,
+// bit 31 invisible; 0 is offline.
+constexpr quint32 kStatusOffline = 0x00000000;
+constexpr quint32 kStatusOnline = 0x00000001;
+constexpr quint32 kStatusAway = 0x00000002;
+constexpr quint32 kStatusExtended = 0x00000004;
+constexpr quint32 kStatusInvisible = 0x80000000;
+
+// Any status with an extended-status name is sent as extended.
+quint32 encodeStatus(ContactStatus a_status, QString const& a_extendedName);
+ContactStatus decodeStatus(quint32 a_word);
+
+} // namespace NZylNetwork::NMailRu

@@ -1,0 +1,67 @@
+#include "parsers/mrimpacketparser.h"
+
+#include "mrimpacketheader.h"
+#include <zyl/network/check.h>
+
+#include <QBuffer>
+#include <QHash>
+
+namespace NZylNetwork::NMailRu {
+
+namespace {
+
+using BodyReaderFactory = std::unique_ptr<CMailRuParser> (*)(XPacket<CMailRuParser>* a_packet);
+
+// Command code -> body reader. The rows come with the bodies' readers.
+QHash<quint32, BodyReaderFactory> const& bodyReaders()
+{
+    static QHash<quint32, BodyReaderFactory> const table;
+    return table;
+}
+
+} // namespace
+
+CMrimPacketParser::CMrimPacketParser(XPacket<CMailRuParser>* a_packet)
+    : CMailRuParser(a_packet)
+{
+}
+
+qint64 CMrimPacketParser::parse(QIODevice* a_device)
+{
+    auto const header = packet()->value<mrim_packet_header_t>(kMrimHeaderValue);
+    qint64 const missing = qint64(header.dlen) - buffer().size();
+    QByteArray const taken = a_device->read(qMin(missing, a_device->bytesAvailable()));
+    buffer().append(taken);
+    if (buffer().size() < qint64(header.dlen))
+        return taken.size();
+    if (buffer().size() > qint64(header.dlen))
+        throw CInvalidPacketException(QStringLiteral("Packet too large. ") + ZYL_NETWORK_HERE);
+    QBuffer body(&buffer());
+    body.open(QIODevice::ReadOnly);
+    parsePacket(&body);
+    packet()->setCompleted();
+    return taken.size();
+}
+
+void CMrimPacketParser::parsePacket(QIODevice* a_body)
+{
+    auto const header = packet()->value<mrim_packet_header_t>(kMrimHeaderValue);
+    if (std::unique_ptr<CMailRuParser> reader = parserFor(header, packet()))
+        appendChild(std::move(reader));
+    CParser::parse(a_body);
+}
+
+std::unique_ptr<CMailRuParser> CMrimPacketParser::parserFor(
+    mrim_packet_header_t const& a_header, XPacket<CMailRuParser>* a_packet)
+{
+    BodyReaderFactory const make = bodyReaders().value(a_header.msg);
+    return make ? make(a_packet) : nullptr;
+}
+
+QString CMrimPacketParser::readMrimString(QIODevice* a_device)
+{
+    quint32 const count = read<quint32>(a_device, false);
+    return readString(a_device, count);
+}
+
+} // namespace NZylNetwork::NMailRu

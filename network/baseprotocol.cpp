@@ -1,0 +1,91 @@
+#include <zyl/network/baseprotocol.h>
+
+#include <zyl/network/baseprotocolplugin.h>
+
+#include <QDir>
+#include <QIcon>
+
+namespace NZylNetwork {
+
+CBaseProtocol::CBaseProtocol(CBaseProtocolPlugin* a_plugin)
+    : QObject(a_plugin)
+{
+}
+
+CBaseProtocol::~CBaseProtocol() = default;
+
+QObject* CBaseProtocol::getQObject()
+{
+    return this;
+}
+
+CBaseProtocolPlugin* CBaseProtocol::plugin()
+{
+    return qobject_cast<CBaseProtocolPlugin*>(parent());
+}
+
+IProtocolPlugin* CBaseProtocol::plugin() const
+{
+    return qobject_cast<CBaseProtocolPlugin*>(parent());
+}
+
+Network CBaseProtocol::network() const
+{
+    IProtocolPlugin const* const owner = plugin();
+    return owner ? owner->network() : Network();
+}
+
+QIcon* CBaseProtocol::icon() const
+{
+    return m_smallIcon.get();
+}
+
+QIcon* CBaseProtocol::largeIcon() const
+{
+    return m_bigIcon.get();
+}
+
+QHash<QString, QByteArray> CBaseProtocol::mimeTypes() const
+{
+    return m_messageFormats;
+}
+
+QStringList CBaseProtocol::avatarMimeTypes() const
+{
+    return m_avatarFormats;
+}
+
+int CBaseProtocol::features() const
+{
+    return 0;
+}
+
+QStringList CBaseProtocol::servers() const
+{
+    return {};
+}
+
+void CBaseProtocol::setIcon(QString const& a_fileName)
+{
+    CBaseProtocolPlugin const* const owner = plugin();
+    QString const path = QDir(owner ? owner->imagePath() : QString()).filePath(a_fileName);
+    if (!m_bigIcon)
+        m_bigIcon = std::make_unique<QIcon>(path);
+    if (!m_smallIcon)
+        m_smallIcon = std::make_unique<QIcon>(path);
+}
+
+void CBaseProtocol::registerMessageFormat(QString const& a_mimeType, QByteArray const& a_charset)
+{
+    if (a_mimeType.isEmpty() || a_charset.isEmpty())
+        return;
+    m_messageFormats.insert(a_mimeType, a_charset);
+}
+
+void CBaseProtocol::registerAvatarFormat(QString const& a_mimeType)
+{
+    if (!m_avatarFormats.contains(a_mimeType))
+        m_avatarFormats.append(a_mimeType);
+}
+
+} // namespace NZylNetwork

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "mrimwire.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+namespace NSandbox::NMrim {
+
+// A stand-in MRIM server on the loopback address. It records every packet
+// each connection sends, answers a command with the packets scripted for it
+// (each carrying the seq of the packet it answers), pushes unsolicited
+// packets with seq 0, and plays the fault scripted for a command instead of
+// or around its answer.
+class CMrimStandIn : public QObject
+{
+    Q_OBJECT
+public:
+    struct Reply
+    {
+        quint32 msg;
+        QByteArray body;
+    };
+
+    enum class Fault
+    {
+        // Closes the connection instead of answering.
+        Close,
+        // Answers nothing.
+        Silence,
+        // Sends n bytes that form no packet instead of the answer.
+        Garbage,
+        // Answers n ms later.
+        Delay,
+        // Writes the answer in pieces of n bytes.
+        Pieces,
+    };
+
+    explicit CMrimStandIn(QObject* a_parent = nullptr);
+
+    // On 127.0.0.1; port 0 takes a free one.
+    bool listen(quint16 a_port = 0);
+    quint16 port() const;
+    // "127.0.0.1:port".
+    QString address() const;
+
+    void answer(quint32 a_command, QList<Reply> a_replies);
+    void fault(quint32 a_command, Fault a_fault, int a_amount = 0);
+    // To every open connection.
+    void push(quint32 a_msg, QByteArray const& a_body);
+    void push(QByteArray const& a_bytes);
+    void closeConnections();
+
+    int connectionCount() const;
+    // The packets the connection (in order of arrival) has sent so far.
+    QList<WirePacket> received(int a_connection) const;
+
+signals:
+    void packetReceived(int a_connection, quint32 a_msg);
+
+private:
+    struct FaultScript
+    {
+        Fault fault;
+        int amount;
+    };
+    struct Client
+    {
+        QTcpSocket* socket;
+        QByteArray pending;
+        QList<WirePacket> received;
+    };
+
+    void onNewConnection();
+    void onReadyRead(int a_index);
+    void handle(int a_index, WirePacket const& a_packet);
+    void send(QTcpSocket* a_socket, QByteArray const& a_bytes, int a_pieceSize);
+
+    QTcpServer m_server;
+    QList<Client> m_clients;
+    QHash<quint32, QList<Reply>> m_answers;
+    QHash<quint32, FaultScript> m_faults;
+};
+
+} // namespace NSandbox::NMrim

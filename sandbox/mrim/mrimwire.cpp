@@ -1,0 +1,66 @@
+#include "mrimwire.h"
+
+#include <QTextCodec>
+
+namespace NSandbox::NMrim {
+
+namespace {
+
+constexpr quint32 kMagic = 0xDEADBEEF;
+constexpr quint32 kVersion = 0x00010010;
+constexpr int kDlenOffset = 16;
+constexpr int kSeqOffset = 8;
+constexpr int kMsgOffset = 12;
+
+quint32 readUl(QByteArray const& a_bytes, int a_offset)
+{
+    quint32 value = 0;
+    for (int index = 3; index >= 0; --index)
+        value = (value << 8) | uchar(a_bytes.at(a_offset + index));
+    return value;
+}
+
+} // namespace
+
+QByteArray ul(quint32 a_value)
+{
+    QByteArray bytes;
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.append(char((a_value >> shift) & 0xFF));
+    return bytes;
+}
+
+QByteArray lps(QString const& a_text, bool a_unicode)
+{
+    QTextCodec* const codec = QTextCodec::codecForName(a_unicode ? "UTF-16LE" : "Windows-1251");
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return lps(codec->fromUnicode(a_text.constData(), a_text.size(), &state));
+}
+
+QByteArray lps(QByteArray const& a_bytes)
+{
+    return ul(quint32(a_bytes.size())) + a_bytes;
+}
+
+QByteArray packet(quint32 a_seq, quint32 a_msg, QByteArray const& a_body)
+{
+    return ul(kMagic) + ul(kVersion) + ul(a_seq) + ul(a_msg) + ul(quint32(a_body.size())) + ul(0) + ul(0)
+        + QByteArray(16, '\0') + a_body;
+}
+
+bool takePacket(QByteArray& a_stream, WirePacket& a_packet)
+{
+    if (a_stream.size() < kHeaderSize)
+        return false;
+    quint32 const dlen = readUl(a_stream, kDlenOffset);
+    if (quint64(a_stream.size()) < quint64(kHeaderSize) + dlen)
+        return false;
+    a_packet.seq = readUl(a_stream, kSeqOffset);
+    a_packet.msg = readUl(a_stream, kMsgOffset);
+    a_packet.dlen = dlen;
+    a_packet.body = a_stream.mid(kHeaderSize, int(dlen));
+    a_stream.remove(0, kHeaderSize + int(dlen));
+    return true;
+}
+
+} // namespace NSandbox::NMrim

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The stand-in's own MRIM wire forms: the 44-byte little-endian header, UL
+// and LPS. Written from the protocol, not from the client's code.
+namespace NSandbox::NMrim {
+
+constexpr int kHeaderSize = 44;
+
+struct WirePacket
+{
+    quint32 seq = 0;
+    quint32 msg = 0;
+    quint32 dlen = 0;
+    QByteArray body;
+};
+
+QByteArray ul(quint32 a_value);
+// UTF-16LE without a byte-order mark, or Windows-1251.
+QByteArray lps(QString const& a_text, bool a_unicode);
+QByteArray lps(QByteArray const& a_bytes);
+QByteArray packet(quint32 a_seq, quint32 a_msg, QByteArray const& a_body);
+
+// Cuts the next whole packet off the front of a_stream; false, taking
+// nothing, while it is incomplete.
+bool takePacket(QByteArray& a_stream, WirePacket& a_packet);
+
+} // namespace NSandbox::NMrim

@@ -1,0 +1,28 @@
+cmake_minimum_required(VERSION 3.24)
+# cmake -DSANDBOX=<folder> -DCLIENT=<folder|folder...> -P check_isolation.cmake:
+# fails when a source under SANDBOX includes a header that one of the
+# client's folders holds, or one of the client's public headers: a
+# stand-in that shared the client's readers and writers would prove nothing.
+string(REPLACE "|" ";" client_folders "${CLIENT}")
+set(client_headers)
+foreach(folder IN LISTS client_folders)
+  file(GLOB_RECURSE found RELATIVE ${folder} ${folder}/*.h)
+  foreach(header IN LISTS found)
+    get_filename_component(name ${header} NAME)
+    list(APPEND client_headers ${name})
+  endforeach()
+endforeach()
+file(GLOB_RECURSE sources ${SANDBOX}/*.h ${SANDBOX}/*.cpp)
+if(NOT sources)
+  message(FATAL_ERROR "no sources under ${SANDBOX}")
+endif()
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^<\"]*[<\"]([^>\"]*)[>\"].*$" "\\1" included "${line}")
+    get_filename_component(name ${included} NAME)
+    if(included MATCHES "^zyl/(network|protocol)/" OR name IN_LIST client_headers)
+      message(SEND_ERROR "${source} includes the client's ${included}")
+    endif()
+  endforeach()
+endforeach()

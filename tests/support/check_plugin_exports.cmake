@@ -1,0 +1,38 @@
+cmake_minimum_required(VERSION 3.24)
+# cmake -DLIBRARY=<plug-in> -P check_plugin_exports.cmake: fails when a
+# protocol plug-in exports anything but the Qt plug-in entry points and the
+# linker's own markers, or names a symbol of the plug-in base at all (a
+# second plug-in could bind to it).
+execute_process(COMMAND nm -D --defined-only ${LIBRARY}
+  OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+set(allowed qt_plugin_instance qt_plugin_query_metadata _edata _end __bss_start _init _fini)
+string(REPLACE "\n" ";" lines "${listing}")
+set(unexpected)
+set(found)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-f]+ [A-Za-z] (.+)$")
+    string(REGEX REPLACE "@.*$" "" symbol "${CMAKE_MATCH_1}")
+    if(symbol IN_LIST allowed)
+      list(APPEND found ${symbol})
+    else()
+      list(APPEND unexpected ${symbol})
+    endif()
+  endif()
+endforeach()
+if(unexpected)
+  list(JOIN unexpected "\n  " shown)
+  message(FATAL_ERROR "${LIBRARY} exports more than the plug-in entry points:\n  ${shown}")
+endif()
+foreach(entry qt_plugin_instance qt_plugin_query_metadata)
+  if(NOT entry IN_LIST found)
+    message(FATAL_ERROR "${LIBRARY} does not export ${entry}")
+  endif()
+endforeach()
+
+execute_process(COMMAND nm -DC ${LIBRARY} OUTPUT_VARIABLE demangled)
+if(demangled MATCHES "NZylNetwork")
+  message(FATAL_ERROR "${LIBRARY} names a symbol of the plug-in base in its dynamic table")
+endif()
