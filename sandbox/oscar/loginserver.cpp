@@ -1,9 +1,7 @@
 #include "loginserver.h"
 
 #include <QCryptographicHash>
-#include <QHostAddress>
 #include <QRandomGenerator>
-#include <QTcpSocket>
 
 namespace sandbox::oscar {
 
@@ -42,63 +40,36 @@ QByteArray expectedHash(QByteArray const& a_key, QString const& a_password)
 } // namespace
 
 LoginServer::LoginServer(World const& a_world, QObject* a_parent)
-    : QObject(a_parent)
+    : FrameServer(a_parent)
     , m_world(a_world)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &LoginServer::onNewConnection);
 }
 
-bool LoginServer::listen(quint16 a_port)
+QString LoginServer::takeCookie(QByteArray const& a_cookie)
 {
-    return m_server.listen(QHostAddress::LocalHost, a_port);
+    return m_cookies.take(a_cookie);
 }
 
-bool LoginServer::takeCookie(QByteArray const& a_cookie)
+void LoginServer::onFrame(Client& a_client, Frame const& a_frame, Snac const* a_snac)
 {
-    return m_cookies.remove(a_cookie);
-}
-
-void LoginServer::onNewConnection()
-{
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        socket->setParent(this);
-        m_clients.insert(socket, Client());
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_clients.remove(socket);
-            socket->deleteLater();
-        });
-        send(socket, 1, u32(1));
+    if (a_frame.channel == 4) {
+        close(a_client);
+        return;
     }
-}
-
-void LoginServer::onReadyRead(QTcpSocket* a_socket)
-{
-    Client& client = m_clients[a_socket];
-    client.reader.feed(a_socket->readAll());
-    Frame frame;
-    while (client.reader.next(&frame)) {
-        ReceivedFrame received;
-        received.channel = frame.channel;
-        bool const isSnac = frame.channel == 2 && readSnac(frame.body, &received.snac);
-        m_received << received;
-        if (frame.channel == 4) {
-            a_socket->disconnectFromHost();
-            return;
-        }
-        if (isSnac && received.snac.family == kLoginFamily)
-            onSnac(a_socket, received.snac);
-    }
-}
-
-void LoginServer::onSnac(QTcpSocket* a_socket, Snac const& a_snac)
-{
-    Client& client = m_clients[a_socket];
-    if (a_snac.subtype == kKeyRequest) {
-        client.key = QByteArray::number(QRandomGenerator::global()->bounded(1000000000u));
-        sendSnac(a_socket, kKeyReply, a_snac.requestId, u16(quint16(client.key.size())) + client.key);
-    } else if (a_snac.subtype == kLoginRequest) {
-        sendSnac(a_socket, kLoginReply, a_snac.requestId, loginReply(readTlvs(a_snac.body), client.key));
+    if (!a_snac || a_snac->family != kLoginFamily)
+        return;
+    Snac reply;
+    reply.family = kLoginFamily;
+    reply.requestId = a_snac->requestId;
+    if (a_snac->subtype == kKeyRequest) {
+        a_client.key = QByteArray::number(QRandomGenerator::global()->bounded(1000000000u));
+        reply.subtype = kKeyReply;
+        reply.body = u16(quint16(a_client.key.size())) + a_client.key;
+        sendSnac(a_client, reply);
+    } else if (a_snac->subtype == kLoginRequest) {
+        reply.subtype = kLoginReply;
+        reply.body = loginReply(readTlvs(a_snac->body), a_client.key);
+        sendSnac(a_client, reply);
     }
 }
 
@@ -114,27 +85,8 @@ QByteArray LoginServer::loginReply(Tlvs const& a_request, QByteArray const& a_ke
     if (a_key.isEmpty() || a_request.value(kHashTlv) != expectedHash(a_key, user->password))
         return reply + tlv(kErrorTlv, u16(kWrongPassword));
     QByteArray const cookie = randomBytes(kCookieSize);
-    m_cookies.insert(cookie);
+    m_cookies.insert(cookie, user->uin);
     return reply + tlv(kAddressTlv, m_bosAddress.toLatin1()) + tlv(kCookieTlv, cookie);
-}
-
-void LoginServer::send(QTcpSocket* a_socket, quint8 a_channel, QByteArray const& a_body)
-{
-    Frame frame;
-    frame.channel = a_channel;
-    frame.sequence = m_clients[a_socket].sequence++;
-    frame.body = a_body;
-    a_socket->write(frameBytes(frame));
-}
-
-void LoginServer::sendSnac(QTcpSocket* a_socket, quint16 a_subtype, quint32 a_requestId, QByteArray const& a_body)
-{
-    Snac snac;
-    snac.family = kLoginFamily;
-    snac.subtype = a_subtype;
-    snac.requestId = a_requestId;
-    snac.body = a_body;
-    send(a_socket, 2, snacBytes(snac));
 }
 
 } // namespace sandbox::oscar

@@ -1,68 +1,41 @@
 #pragma once
 
-#include "wire.h"
+#include "frameserver.h"
 #include "world.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <QList>
-#include <QObject>
-#include <QSet>
-#include <QTcpServer>
-
-class QTcpSocket;
+#include <QString>
 
 namespace sandbox::oscar {
 
-// A frame the stand-in received, as a test reads it back.
-struct ReceivedFrame
-{
-    quint8 channel = 0;
-    Snac snac;
-};
-
 // The OSCAR login server: the MD5 login of family 0x0017. A user who signs
 // on gets the BOS address and a fresh cookie, which the BOS server accepts.
-class LoginServer : public QObject
+// The client's close frame ends the connection.
+class LoginServer : public FrameServer
 {
     Q_OBJECT
 public:
+    // a_world outlives the server.
     explicit LoginServer(World const& a_world, QObject* a_parent = nullptr);
-
-    // On 127.0.0.1; port 0 takes a free one.
-    bool listen(quint16 a_port = 0);
-    quint16 port() const { return m_server.serverPort(); }
 
     // "host:port" of the BOS server, sent with every successful login.
     void setBosAddress(QString const& a_address) { m_bosAddress = a_address; }
 
-    // Whether a_cookie was issued by a login; each is accepted once.
-    bool takeCookie(QByteArray const& a_cookie);
-    QList<ReceivedFrame> const& received() const { return m_received; }
+    // The uin a_cookie was issued to, or a null text; each is accepted once.
+    QString takeCookie(QByteArray const& a_cookie);
 
     static constexpr int kCookieSize = 256;
 
-private:
-    struct Client
-    {
-        FrameReader reader;
-        QByteArray key;
-        quint16 sequence = 0;
-    };
+protected:
+    void onFrame(Client& a_client, Frame const& a_frame, Snac const* a_snac) override;
 
-    void onNewConnection();
-    void onReadyRead(QTcpSocket* a_socket);
-    void onSnac(QTcpSocket* a_socket, Snac const& a_snac);
-    void send(QTcpSocket* a_socket, quint8 a_channel, QByteArray const& a_body);
-    void sendSnac(QTcpSocket* a_socket, quint16 a_subtype, quint32 a_requestId, QByteArray const& a_body);
+private:
     QByteArray loginReply(Tlvs const& a_request, QByteArray const& a_key);
 
-    World m_world;
-    QTcpServer m_server;
+    World const& m_world;
     QString m_bosAddress;
-    QHash<QTcpSocket*, Client> m_clients;
-    QSet<QByteArray> m_cookies;
-    QList<ReceivedFrame> m_received;
+    QHash<QByteArray, QString> m_cookies;
 };
 
 } // namespace sandbox::oscar
