@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QString>
 
 namespace NZylNetwork::NOscar {
 
@@ -39,5 +40,16 @@ struct _TLV_HEADER
 
 // TLV values by type; a type met twice keeps the later value.
 using TlvList = QHash<unsigned short, QByteArray>;
+
+// One item of the server-side contact list. Its identity is (itemType,
+// groupId) for a group and (itemType, itemId) for anything else.
+struct _LIST_ENTRY
+{
+    QString name;
+    unsigned short groupId = 0;
+    unsigned short itemId = 0;
+    unsigned short itemType = 0;
+    TlvList tlvs;
+};
 
 } // namespace NZylNetwork::NOscar

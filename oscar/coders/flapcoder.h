@@ -4,8 +4,11 @@
 
 #include <zyl/network/coder.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
+
+#include <utility>
 
 namespace NZylNetwork::NOscar {
 
@@ -28,6 +31,18 @@ public:
     // A value longer than a TLV can carry is refused before anything is written.
     qint64 writeTlvRawData(
         QIODevice* a_device, unsigned short a_type, QByteArray const& a_value, bool a_bigEndian = true);
+
+    // The bytes that a_write(QIODevice*) writes, gathered in memory so that
+    // a body is whole before anything reaches the device.
+    template <class Write> static QByteArray gather(Write&& a_write)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        std::forward<Write>(a_write)(&buffer);
+        buffer.close();
+        return bytes;
+    }
 
 private:
     XPacket<CFlapParser>* m_packet;

@@ -1,26 +1,28 @@
 #include "parsers/flapparser.h"
 
 #include "parsers/flapbodyparser.h"
+#include "parsers/oscarauthparser.h"
+#include "parsers/oscardisconnectparser.h"
 #include "parsers/readerfactory.h"
 #include "parsers/snacparser.h"
 
 #include <zyl/network/check.h>
-
-#include <map>
 
 namespace NZylNetwork::NOscar {
 
 namespace {
 
 // The body reader of each channel; a channel without one has its body skipped.
-std::map<unsigned char, ReaderFactory> const kChannelReaders = {
+ReaderTable const kChannelReaders = {
+    { 1, &makeReader<COscarAuthParser> },
     { 2, &makeReader<CSnacParser> },
+    { 4, &makeReader<COscarDisconnectParser> },
 };
 
 std::unique_ptr<CFlapParser> bodyReaderFor(unsigned char a_channel, XPacket<CFlapParser>* a_packet)
 {
-    auto const found = kChannelReaders.find(a_channel);
-    return found != kChannelReaders.end() ? found->second(a_packet) : makeReader<CFlapBodyParser>(a_packet);
+    std::unique_ptr<CFlapParser> reader = readerFor(kChannelReaders, a_channel, a_packet);
+    return reader ? std::move(reader) : makeReader<CFlapBodyParser>(a_packet);
 }
 
 } // namespace

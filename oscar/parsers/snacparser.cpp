@@ -1,8 +1,9 @@
 #include "parsers/snacparser.h"
 
+#include "parsers/genericparser.h"
 #include "parsers/readerfactory.h"
-
-#include <map>
+#include "parsers/snacauthparser.h"
+#include "parsers/snacssiparser.h"
 
 namespace NZylNetwork::NOscar {
 
@@ -10,7 +11,11 @@ namespace {
 
 // The body reader of each SNAC family; a family without one leaves the
 // packet with its two headers.
-std::map<unsigned short, ReaderFactory> const kFamilyReaders = {};
+ReaderTable const kFamilyReaders = {
+    { 0x0001, &makeReader<CGenericParser> },
+    { 0x0013, &makeReader<CSnacSSIParser> },
+    { 0x0017, &makeReader<CSnacAuthParser> },
+};
 
 } // namespace
 
@@ -45,8 +50,7 @@ _SNAC_HEADER CSnacParser::snacHeader() const
 
 std::unique_ptr<CFlapParser> CSnacParser::parserFor(unsigned short a_family) const
 {
-    auto const found = kFamilyReaders.find(a_family);
-    return found != kFamilyReaders.end() ? found->second(packet()) : nullptr;
+    return readerFor(kFamilyReaders, a_family, packet());
 }
 
 } // namespace NZylNetwork::NOscar

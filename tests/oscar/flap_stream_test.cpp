@@ -1,5 +1,6 @@
 #include "network/fakes/buffers.h"
 #include "network/fakes/scriptedbyteserver.h"
+#include "oscar/fakes/oscarframes.h"
 
 #include "parsers/flapparser.h"
 
@@ -114,6 +115,21 @@ TEST_F(FlapStreamTest, JunkCostsOneByteEachAndTheFramesOfThatReadAreDeliveredAtO
     EXPECT_EQ(1, sequenceOf(0));
     EXPECT_EQ(2, sequenceOf(1));
     EXPECT_EQ(3, sequenceOf(2));
+}
+
+TEST_F(FlapStreamTest, BodyOfEachChannelIsReadOverTheSocket)
+{
+    QByteArray const hello = oscarframes::frame(1, hex("00000001"));
+    QByteArray const loginReply
+        = oscarframes::snacFrame("0017 0003 0000 00000002  0005 000E 3132372E302E302E313A35313930  0006 0004 01020304");
+    QByteArray const closeNotice = oscarframes::frame(4, hex("0009 0002 0018"));
+    play({ { 0, hello + loginReply.left(9) }, { 30, loginReply.mid(9) + closeNotice } });
+
+    ASSERT_TRUE(waitForPackets(3));
+    EXPECT_EQ(1u, m_packets.at(0)->value<unsigned int>(NValues::ProtocolVersion));
+    EXPECT_EQ(QStringLiteral("127.0.0.1:5190"), m_packets.at(1)->value<QString>(NValues::ServerAddress));
+    EXPECT_EQ(hex("01020304"), m_packets.at(1)->value<QByteArray>(NValues::Cookie));
+    EXPECT_EQ(0x0018, m_packets.at(2)->value<unsigned short>(NValues::ErrorCode));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "network/fakes/buffers.h"
+#include "oscar/fakes/oscarframes.h"
 
 #include "coders/blobsnaccoder.h"
 #include "coders/simplesnaccoder.h"
@@ -80,15 +81,7 @@ TEST(SnacParserTest, ExtraBlockIsSkippedSoTheFamilyReaderStartsAtTheBody)
     }
 }
 
-std::unique_ptr<Packet> readFrame(QByteArray const& a_frame, qint64* a_left)
-{
-    auto packet = std::make_unique<Packet>();
-    packet->setParser(std::make_unique<CFlapParser>(packet.get()));
-    CReadBuffer input(a_frame);
-    packet->parser()->parse(input.device());
-    *a_left = input.device()->bytesAvailable();
-    return packet;
-}
+using oscarframes::readFrame;
 
 TEST(SnacParserTest, FamilyWithoutReaderLeavesBothHeadersAndConsumesTheBody)
 {

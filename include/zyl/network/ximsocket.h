@@ -3,6 +3,7 @@
 #include <zyl/network/imsocket.h>
 #include <zyl/network/packet.h>
 #include <zyl/network/protocolexceptions.h>
+#include <zyl/network/xpacketstream.h>
 
 #include <deque>
 #include <memory>
@@ -35,35 +36,15 @@ public:
 protected:
     int parseData() override
     {
-        int queued = 0;
-        bool progress = true;
-        while (progress && bytesAvailable() > 0) {
-            qint64 const before = bytesAvailable();
-            try {
-                if (!m_currentPacket)
-                    m_currentPacket = std::make_unique<XPacket<P>>();
-                if (!m_currentPacket->parser())
-                    m_currentPacket->setParser(std::make_unique<P>(m_currentPacket.get()));
-                progress = m_currentPacket->parser()->parse(this) > 0;
-                if (m_currentPacket->isCompleted()) {
-                    m_packets.push_back(std::move(m_currentPacket));
-                    ++queued;
-                    onNewPacket();
-                }
-            } catch (CInvalidPacketException const&) {
-                // The packet in progress is dropped. The bytes it took are
-                // gone, so the rest of this read is read at once rather than
-                // waiting for more data.
-                m_currentPacket.reset();
-                progress = bytesAvailable() < before;
-            }
-        }
-        return queued;
+        return m_stream.read(this, [this](std::unique_ptr<XPacket<P>> a_packet) {
+            m_packets.push_back(std::move(a_packet));
+            onNewPacket();
+        });
     }
 
 private:
     std::deque<std::unique_ptr<XPacket<P>>> m_packets;
-    std::unique_ptr<XPacket<P>> m_currentPacket;
+    XPacketStream<P> m_stream;
 };
 
 } // namespace NZylNetwork

@@ -1,0 +1,23 @@
+#include "parsers/genericservicereplyparser.h"
+
+#include "parsers/zeroterminated.h"
+
+namespace NZylNetwork::NOscar {
+
+namespace {
+
+constexpr unsigned short kServerAddressTlv = 0x0005;
+constexpr unsigned short kCookieTlv = 0x0006;
+
+} // namespace
+
+qint64 CGenericServiceReplyParser::parse(QIODevice* a_body)
+{
+    TlvList const tlvs = readTlvList(a_body, -1, true);
+    if (tlvs.contains(kServerAddressTlv))
+        packet()->appendValue(QString::fromUtf8(upToFirstZero(tlvs.value(kServerAddressTlv))), NValues::ServerAddress);
+    packet()->appendValue(tlvs.value(kCookieTlv), NValues::Cookie);
+    return 0;
+}
+
+} // namespace NZylNetwork::NOscar

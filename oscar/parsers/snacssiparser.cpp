@@ -1,0 +1,26 @@
+#include "parsers/snacssiparser.h"
+
+#include "parsers/contactscommandparser.h"
+#include "parsers/contactsparser.h"
+#include "parsers/editackparser.h"
+
+namespace NZylNetwork::NOscar {
+
+namespace {
+
+ReaderTable const kSubtypeReaders = {
+    { 0x0006, &makeReader<CContactsParser> },
+    { 0x0008, &makeReader<CContactsCommandParser> },
+    { 0x0009, &makeReader<CContactsCommandParser> },
+    { 0x000A, &makeReader<CContactsCommandParser> },
+    { 0x000E, &makeReader<CEditAckParser> },
+};
+
+} // namespace
+
+CSnacSSIParser::CSnacSSIParser(XPacket<CFlapParser>* a_packet)
+    : CFamilyParser(a_packet, kSubtypeReaders)
+{
+}
+
+} // namespace NZylNetwork::NOscar

@@ -1,0 +1,164 @@
+#include "bosserver.h"
+
+#include "loginserver.h"
+
+#include <algorithm>
+
+namespace sandbox::oscar {
+
+namespace {
+
+constexpr quint16 kListFamily = 0x0013;
+constexpr quint16 kListRequest = 0x0004;
+constexpr quint16 kListReply = 0x0006;
+constexpr quint16 kAdd = 0x0008;
+constexpr quint16 kChange = 0x0009;
+constexpr quint16 kDelete = 0x000A;
+constexpr quint16 kEditAck = 0x000E;
+constexpr quint16 kListUnchanged = 0x000F;
+constexpr quint16 kMoreParts = 0x0001;
+constexpr quint16 kCookieTlv = 0x0006;
+constexpr quint16 kGroupType = 1;
+constexpr int kSignonVersionSize = 4;
+
+bool sameItem(ListItem const& a_left, ListItem const& a_right)
+{
+    auto const id = [](ListItem const& a_item) { return a_item.type == kGroupType ? a_item.groupId : a_item.itemId; };
+    return a_left.type == a_right.type && id(a_left) == id(a_right);
+}
+
+} // namespace
+
+BosServer::BosServer(World& a_world, LoginServer& a_login, QObject* a_parent)
+    : FrameServer(a_parent)
+    , m_world(a_world)
+    , m_login(a_login)
+{
+}
+
+QByteArray BosServer::itemBytes(ListItem const& a_item)
+{
+    QByteArray tlvs;
+    for (auto entry = a_item.tlvs.begin(); entry != a_item.tlvs.end(); ++entry)
+        tlvs += tlv(entry.key(), entry.value());
+    QByteArray const name = a_item.name.toUtf8();
+    return u16(quint16(name.size())) + name + u16(a_item.groupId) + u16(a_item.itemId) + u16(a_item.type)
+        + u16(quint16(tlvs.size())) + tlvs;
+}
+
+QList<ListItem> BosServer::readItems(QByteArray const& a_bytes)
+{
+    QList<ListItem> items;
+    int offset = 0;
+    while (offset + 2 <= a_bytes.size()) {
+        int const nameLength = readU16(a_bytes, offset);
+        int const fixed = offset + 2 + nameLength;
+        if (fixed + 8 > a_bytes.size())
+            break;
+        int const tlvLength = readU16(a_bytes, fixed + 6);
+        if (fixed + 8 + tlvLength > a_bytes.size())
+            break;
+        ListItem item;
+        item.name = QString::fromUtf8(a_bytes.mid(offset + 2, nameLength));
+        item.groupId = readU16(a_bytes, fixed);
+        item.itemId = readU16(a_bytes, fixed + 2);
+        item.type = readU16(a_bytes, fixed + 4);
+        item.tlvs = readTlvs(a_bytes.mid(fixed + 8, tlvLength));
+        items << item;
+        offset = fixed + 8 + tlvLength;
+    }
+    return items;
+}
+
+void BosServer::onFrame(Client& a_client, Frame const& a_frame, Snac const* a_snac)
+{
+    if (a_frame.channel == 4) {
+        close(a_client);
+    } else if (a_frame.channel == 1) {
+        onSignOn(a_client, a_frame);
+    } else if (a_snac && !a_client.uin.isEmpty() && a_snac->family == kListFamily) {
+        onListSnac(a_client, *a_snac);
+    }
+}
+
+void BosServer::onSignOn(Client& a_client, Frame const& a_frame)
+{
+    QByteArray const cookie = readTlvs(a_frame.body.mid(kSignonVersionSize)).value(kCookieTlv);
+    a_client.uin = cookie.isEmpty() ? QString() : m_login.takeCookie(cookie);
+    if (a_client.uin.isEmpty()) {
+        send(a_client, 4, QByteArray());
+        close(a_client);
+    }
+}
+
+void BosServer::onListSnac(Client& a_client, Snac const& a_snac)
+{
+    if (a_snac.subtype == kListRequest) {
+        sendList(a_client, a_snac.requestId);
+        return;
+    }
+    if (a_snac.subtype != kAdd && a_snac.subtype != kChange && a_snac.subtype != kDelete)
+        return;
+    QByteArray codes;
+    for (ListItem const& item : readItems(a_snac.body)) {
+        if (m_editResult == 0)
+            apply(a_client.uin, a_snac.subtype, item);
+        codes += u16(m_editResult);
+    }
+    sendSnac(a_client, { kListFamily, kEditAck, 0, a_snac.requestId, codes });
+}
+
+void BosServer::sendList(Client& a_client, quint32 a_requestId)
+{
+    if (m_unchanged) {
+        sendSnac(a_client, { kListFamily, kListUnchanged, 0, a_requestId, u32(0) });
+        return;
+    }
+    User const* user = m_world.user(a_client.uin);
+    QList<ListItem> const items = user ? user->list : QList<ListItem>();
+    int const partSize = m_partSize > 0 ? m_partSize : qMax(1, items.size());
+    int first = 0;
+    do {
+        QList<ListItem> const part = items.mid(first, partSize);
+        first += partSize;
+        bool const last = first >= items.size();
+        QByteArray body = QByteArray(1, '\0') + u16(quint16(part.size()));
+        for (ListItem const& item : part)
+            body += itemBytes(item);
+        sendSnac(a_client, { kListFamily, kListReply, last ? quint16(0) : kMoreParts, a_requestId, body + u32(0) });
+    } while (first < items.size());
+}
+
+void BosServer::apply(QString const& a_uin, quint16 a_subtype, ListItem const& a_item)
+{
+    User* user = m_world.user(a_uin);
+    if (!user)
+        return;
+    QList<ListItem>& list = user->list;
+    auto const stored
+        = std::find_if(list.begin(), list.end(), [&](ListItem const& a_stored) { return sameItem(a_stored, a_item); });
+    if (a_subtype == kDelete) {
+        if (stored != list.end())
+            list.erase(stored);
+    } else if (stored != list.end()) {
+        *stored = a_item;
+    } else {
+        list << a_item;
+    }
+}
+
+void BosServer::sendTo(QString const& a_uin, Snac const& a_snac)
+{
+    for (Client* client : clients()) {
+        if (client->uin == a_uin)
+            sendSnac(*client, a_snac);
+    }
+}
+
+void BosServer::push(QString const& a_uin, quint16 a_subtype, ListItem const& a_item, quint32 a_requestId)
+{
+    apply(a_uin, a_subtype, a_item);
+    sendTo(a_uin, { kListFamily, a_subtype, 0, a_requestId, itemBytes(a_item) });
+}
+
+} // namespace sandbox::oscar

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "frameserver.h"
+#include "world.h"
+
+namespace sandbox::oscar {
+
+class LoginServer;
+
+// The BOS server as far as the stand-in plays it yet: the sign-on with a
+// cookie the login server issued, and the server-side list of family 0x0013
+// (the list in parts, edits applied to the world, changes pushed). The
+// client's close frame ends the connection.
+class BosServer : public FrameServer
+{
+    Q_OBJECT
+public:
+    // a_world and a_login outlive the server.
+    BosServer(World& a_world, LoginServer& a_login, QObject* a_parent = nullptr);
+
+    // Items per 13/06 part; 0 sends the list in one part.
+    void setListPartSize(int a_items) { m_partSize = a_items; }
+    // Answers 13/04 with 13/0F, "the list has not changed".
+    void setListUnchanged(bool a_unchanged) { m_unchanged = a_unchanged; }
+    // The result code of every edit; a non-zero code leaves the world as it is.
+    void setEditResult(quint16 a_code) { m_editResult = a_code; }
+
+    // Sends a_snac to every connection signed on as a_uin.
+    void sendTo(QString const& a_uin, Snac const& a_snac);
+    // A change of a_uin's list made elsewhere (13/08 add, 13/09 change, 13/0A
+    // delete), applied to the world and pushed with a_requestId.
+    void push(QString const& a_uin, quint16 a_subtype, ListItem const& a_item, quint32 a_requestId);
+
+    static QByteArray itemBytes(ListItem const& a_item);
+    // The whole items of a_bytes, up to the first one cut short.
+    static QList<ListItem> readItems(QByteArray const& a_bytes);
+
+protected:
+    void onFrame(Client& a_client, Frame const& a_frame, Snac const* a_snac) override;
+
+private:
+    void onSignOn(Client& a_client, Frame const& a_frame);
+    void onListSnac(Client& a_client, Snac const& a_snac);
+    void sendList(Client& a_client, quint32 a_requestId);
+    void apply(QString const& a_uin, quint16 a_subtype, ListItem const& a_item);
+
+    World& m_world;
+    LoginServer& m_login;
+    int m_partSize = 0;
+    bool m_unchanged = false;
+    quint16 m_editResult = 0;
+};
+
+} // namespace sandbox::oscar

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "frameserver.h"
+#include "world.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+namespace sandbox::oscar {
+
+// The OSCAR login server: the MD5 login of family 0x0017. A user who signs
+// on gets the BOS address and a fresh cookie, which the BOS server accepts.
+// The client's close frame ends the connection.
+class LoginServer : public FrameServer
+{
+    Q_OBJECT
+public:
+    // a_world outlives the server.
+    explicit LoginServer(World const& a_world, QObject* a_parent = nullptr);
+
+    // "host:port" of the BOS server, sent with every successful login.
+    void setBosAddress(QString const& a_address) { m_bosAddress = a_address; }
+
+    // The uin a_cookie was issued to, or a null text; each is accepted once.
+    QString takeCookie(QByteArray const& a_cookie);
+
+    static constexpr int kCookieSize = 256;
+
+protected:
+    void onFrame(Client& a_client, Frame const& a_frame, Snac const* a_snac) override;
+
+private:
+    QByteArray loginReply(Tlvs const& a_request, QByteArray const& a_key);
+
+    World const& m_world;
+    QString m_bosAddress;
+    QHash<QByteArray, QString> m_cookies;
+};
+
+} // namespace sandbox::oscar

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "wire.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace sandbox::oscar {
+
+// One item of a server-side list, as the server keeps it.
+struct ListItem
+{
+    QString name;
+    quint16 groupId = 0;
+    quint16 itemId = 0;
+    quint16 type = 0;
+    Tlvs tlvs;
+};
+
+struct User
+{
+    QString uin;
+    QString password;
+    QString nickname;
+    // The login server refuses the user as temporarily blocked.
+    bool blocked = false;
+    QList<ListItem> list;
+};
+
+// The users the stand-in knows.
+class World
+{
+public:
+    // {"users": [{"uin", "password", "nickname", "blocked", "list": [{"name",
+    // "group", "item", "type", "tlvs": {"0131": "<hex>"}}]}]}; an unreadable
+    // text gives an empty world.
+    static World fromJson(QByteArray const& a_json);
+
+    void addUser(User const& a_user) { m_users << a_user; }
+    User const* user(QString const& a_uin) const;
+    User* user(QString const& a_uin);
+
+private:
+    QList<User> m_users;
+};
+
+} // namespace sandbox::oscar
