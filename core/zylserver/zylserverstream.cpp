@@ -379,10 +379,11 @@ void CZylServerStream::socket_disconnected()
     if (isClose())
         return;
     Ptr<CZylServerStream> const self = _this_ptr(this);
-    if (m_connecting)
+    if (m_connecting) {
         LOG_TRACE << L"[socket] disconnected while connecting";
-    else if (m_connection && !m_streaming)
+    } else if (m_connection && !m_streaming) {
         LOG_TRACE << L"[socket] disconnected while open streaming";
+    }
     if (m_streaming) {
         LOG_TRACE << L"[socket] disconnected while streaming";
         streamClose(notification::CError(zylServerDisconnectError));

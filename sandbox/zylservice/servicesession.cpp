@@ -17,10 +17,12 @@ QByteArray const kServiceHeader = QByteArrayLiteral("<?xml version='1.0'?><strea
 QByteArray const kGarbage = QByteArrayLiteral("\x01\x02 this is <<< no &xml; at all >>>\n");
 
 QString const kPing = QStringLiteral("zyl.test.ping");
+QString const kCookieLogin = QStringLiteral("zyl.authorize.cookie");
+QString const kClientId = QStringLiteral("zyl.info.client_id.generate");
 
 } // namespace
 
-CServiceSession::CServiceSession(QSslSocket* a_socket, ServiceOptions const& a_options, QObject* a_parent)
+CServiceSession::CServiceSession(QSslSocket* a_socket, ServiceOptions& a_options, QObject* a_parent)
     : QObject(a_parent)
     , m_socket(a_socket)
     , m_options(a_options)
@@ -159,17 +161,48 @@ void CServiceSession::onRequest(RecordedRequest a_request)
         send(stanza);
 }
 
-ServiceAnswer CServiceSession::answerFor(RecordedRequest const& a_request) const
+ServiceAnswer CServiceSession::answerFor(RecordedRequest const& a_request)
 {
     auto const scripted = m_options.answers.constFind(a_request.method);
     if (scripted != m_options.answers.constEnd())
         return scripted.value();
-    if (a_request.method == kPing) {
-        nlohmann::json const ping
-            = a_request.params.is_object() ? a_request.params.value("ping", nlohmann::json(0)) : nlohmann::json(0);
-        return ServiceAnswer::result({ { "ping_result", ping.is_number_integer() ? ping.get<long long>() + 1 : 1 } });
-    }
+    if (a_request.method == kPing)
+        return ping(a_request.params);
+    if (a_request.method == kCookieLogin)
+        return cookieLogin(a_request.params);
+    if (a_request.method == kClientId)
+        return ServiceAnswer::result({ { "client_id", m_options.nextClientId++ } });
     return ServiceAnswer::fault(1, "unknown method");
+}
+
+ServiceAnswer CServiceSession::ping(nlohmann::json const& a_params) const
+{
+    nlohmann::json const ping = a_params.is_object() ? a_params.value("ping", nlohmann::json(0)) : nlohmann::json(0);
+    long long const counter = ping.is_number_integer() ? ping.get<long long>() : 0;
+    switch (m_options.ping) {
+    case ServiceOptions::Ping::Wrong:
+        return ServiceAnswer::result({ { "ping_result", counter } });
+    case ServiceOptions::Ping::Fault:
+        return ServiceAnswer::fault(1, "ping refused");
+    case ServiceOptions::Ping::Silent:
+        return ServiceAnswer::silence();
+    default:
+        return ServiceAnswer::result({ { "ping_result", counter + 1 } });
+    }
+}
+
+ServiceAnswer CServiceSession::cookieLogin(nlohmann::json const& a_params)
+{
+    if (a_params.is_object() && a_params.contains("cookie") && a_params["cookie"].is_string()
+        && a_params.contains("contact")) {
+        QString const cookie = QString::fromStdString(a_params["cookie"].get<std::string>());
+        auto const issued = m_options.cookies.find(cookie);
+        if (issued != m_options.cookies.end() && issued.value() == a_params["contact"]) {
+            m_options.cookies.erase(issued);
+            return ServiceAnswer::result(nlohmann::json::object());
+        }
+    }
+    return ServiceAnswer::fault(5001, "invalid cookie");
 }
 
 } // namespace NSandbox

@@ -45,6 +45,21 @@ struct ServiceOptions
     // By method; "zyl.test.ping" answers {"ping_result": ping + 1} unless
     // scripted, any other method without a script a fault.
     QHash<QString, ServiceAnswer> answers;
+
+    enum class Ping
+    {
+        Correct,
+        // The counter itself.
+        Wrong,
+        Fault,
+        Silent
+    };
+    Ping ping = Ping::Correct;
+
+    // The world, shared by every connection: the cookies issued, by cookie,
+    // with the contact each was issued for; each logs in once.
+    QHash<QString, nlohmann::json> cookies;
+    int nextClientId = 17;
 };
 
 struct RecordedRequest
@@ -62,7 +77,7 @@ class CServiceSession : public QObject
 {
     Q_OBJECT
 public:
-    CServiceSession(QSslSocket* a_socket, ServiceOptions const& a_options, QObject* a_parent);
+    CServiceSession(QSslSocket* a_socket, ServiceOptions& a_options, QObject* a_parent);
     ~CServiceSession() override;
 
     // Every byte the client sent.
@@ -83,12 +98,14 @@ private:
     void readTokens();
     void onClientHeader();
     void onRequest(RecordedRequest a_request);
-    ServiceAnswer answerFor(RecordedRequest const& a_request) const;
+    ServiceAnswer answerFor(RecordedRequest const& a_request);
+    ServiceAnswer ping(nlohmann::json const& a_params) const;
+    ServiceAnswer cookieLogin(nlohmann::json const& a_params);
     void writeNow(QByteArray const& a_bytes);
     void writeNextByte();
 
     QSslSocket* m_socket;
-    ServiceOptions const& m_options;
+    ServiceOptions& m_options;
     QByteArray m_received;
     std::unique_ptr<QTextDecoder> m_decoder;
     QString m_text;

@@ -35,6 +35,13 @@ QList<RecordedRequest> CZylService::requests() const
     return newest ? newest->requests() : QList<RecordedRequest>();
 }
 
+QString CZylService::issueCookie(QString const& a_login, QString const& a_network)
+{
+    QString const cookie = QStringLiteral("c-%1").arg(++m_cookies);
+    options.cookies.insert(cookie, { { "login", a_login.toStdString() }, { "network", a_network.toStdString() } });
+    return cookie;
+}
+
 void CZylService::incomingConnection(qintptr a_descriptor)
 {
     auto* socket = new QSslSocket;

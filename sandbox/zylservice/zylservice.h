@@ -36,6 +36,9 @@ public:
 
     ServiceOptions options;
 
+    // A cookie for the contact's login, as a bot would send it: "c-1", "c-2"…
+    QString issueCookie(QString const& a_login, QString const& a_network);
+
     int sessionCount() const { return m_sessions.size(); }
     // The newest connection, null before the first or once it has gone.
     CServiceSession* session() const;
@@ -54,6 +57,7 @@ private:
     QSslCertificate m_certificate;
     QSslKey m_key;
     QList<QPointer<CServiceSession>> m_sessions;
+    int m_cookies = 0;
 };
 
 } // namespace NSandbox
