@@ -1,8 +1,9 @@
 #include "zylserverconnection.h"
 
 #include "callerrors.h"
+#include "commands/authorizecmd.h"
+#include "commands/infocmd.h"
 #include "components/zylserverping.h"
-#include "connectioncommands.h"
 #include "unknownerror.h"
 #include "zylserverstream.h"
 
@@ -146,7 +147,7 @@ void CZylServerConnection::endPing()
 
 void CZylServerConnection::onStreamClosedByService()
 {
-    if (m_stream && !m_connecting && m_stream->isClose())
+    if (m_stream && !m_connecting && !m_disconnected && m_stream->isClose())
         toClose(notification::CError());
 }
 
@@ -225,6 +226,8 @@ void CZylServerConnection::disconnectFromServer()
 {
     if (Ptr<IZylServerConnectionHost> const host = zylServerPlugin())
         host->removeConnectionForChatbackAuthorize(_this_ptr(this));
+    // Asked for: the host drops this connection, nothing reconnects.
+    m_disconnected = true;
     if (m_stream)
         m_stream->close(0);
 }
@@ -293,13 +296,6 @@ void CZylServerConnection::setCurrentClientId(int a_clientId)
         host->setCurrentClientId(a_clientId);
     if (m_stream)
         m_stream->setIdPrefix(a_clientId);
-}
-
-sequence::deferred_result<int> CZylServerConnection::getClientId()
-{
-    sequence::deferred_result<QVariant> const answer
-        = sendingStream()->request(NInfo::NCliendId::method, NInfo::NCliendId::param());
-    return sequence::node<void, QVariant>(answer).try_(&NInfo::NCliendId::parse);
 }
 
 sequence::deferred_result<int> CZylServerConnection::ping(int a_counter)

@@ -10,8 +10,10 @@
 #include <weftline/sequence/deferred_result.h>
 #include <weftline/smartobject/smartobject.h>
 #include <zyl/izylserverconnection.h>
+#include <zyl/protocol/protocolrecords.h>
 
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -48,6 +50,17 @@ public:
     sequence::deferred_result<void> connectToServer() override;
     void disconnectFromServer() override;
     sequence::deferred_result<int> getClientId() override;
+    sequence::deferred_result<QString> autoupdate(
+        QSet<zyl::FileInfo> const& a_files, zyl::ClientVersion const& a_version) override;
+
+    // The commands; those of the identity need a login and throw
+    // ZylServerNotAuthorizeError before it.
+    sequence::deferred_result<QSet<AccountBuddy>> getIdentity();
+    sequence::deferred_result<void> addAccount(QString const& a_cookie);
+    sequence::deferred_result<void> delAccount(AccountBuddy const& a_account);
+    sequence::deferred_result<QPair<int, QString>> getSetting(QString const& a_name);
+    sequence::deferred_result<int> setSetting(QString const& a_name, int a_version, QString const& a_value);
+    sequence::deferred_result<QSet<Buddy>> queryBots();
 
     // The cookie login with the protocol account the cookie was sent to.
     sequence::deferred_result<void> login(QPair<Ptr<IAccount>, QString> const& a_cookie);
@@ -109,6 +122,8 @@ private:
     Ptr<CZylServerStream> m_stream;
     Ptr<defer::defer_base> m_connecting;
     bool m_closing = false;
+    // disconnectFromServer was called: a closed stream is not replaced.
+    bool m_disconnected = false;
     CPinger* m_pinger;
     bool m_authorized = false;
 };

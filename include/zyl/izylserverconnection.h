@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 namespace zyl {
@@ -44,4 +45,8 @@ public:
     virtual void disconnectFromServer() = 0;
     // A new client id from the service.
     virtual sequence::deferred_result<int> getClientId() = 0;
+    // The service's update script for this client, as XML text.
+    virtual sequence::deferred_result<QString> autoupdate(
+        QSet<zyl::FileInfo> const& a_files, zyl::ClientVersion const& a_version)
+        = 0;
 };

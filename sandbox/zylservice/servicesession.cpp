@@ -4,6 +4,7 @@
 #include <QTextCodec>
 #include <QTextDecoder>
 
+#include <algorithm>
 #include <utility>
 
 namespace NSandbox {
@@ -19,6 +20,9 @@ QByteArray const kGarbage = QByteArrayLiteral("\x01\x02 this is <<< no &xml; at 
 QString const kPing = QStringLiteral("zyl.test.ping");
 QString const kCookieLogin = QStringLiteral("zyl.authorize.cookie");
 QString const kClientId = QStringLiteral("zyl.info.client_id.generate");
+QString const kBots = QStringLiteral("zyl.info.bots.get");
+QString const kIdentity = QStringLiteral("zyl.identity.");
+QString const kSettings = QStringLiteral("zyl.settings.");
 
 } // namespace
 
@@ -172,6 +176,12 @@ ServiceAnswer CServiceSession::answerFor(RecordedRequest const& a_request)
         return cookieLogin(a_request.params);
     if (a_request.method == kClientId)
         return ServiceAnswer::result({ { "client_id", m_options.nextClientId++ } });
+    if (a_request.method == kBots)
+        return ServiceAnswer::result({ { "bots", m_options.bots } });
+    if (a_request.method.startsWith(kIdentity))
+        return identityCommand(a_request.method, a_request.params);
+    if (a_request.method.startsWith(kSettings))
+        return settingsCommand(a_request.method, a_request.params);
     return ServiceAnswer::fault(1, "unknown method");
 }
 
@@ -191,18 +201,85 @@ ServiceAnswer CServiceSession::ping(nlohmann::json const& a_params) const
     }
 }
 
+nlohmann::json CServiceSession::takeCookie(nlohmann::json const& a_params)
+{
+    if (!a_params.is_object() || !a_params.contains("cookie") || !a_params["cookie"].is_string())
+        return nullptr;
+    auto const issued = m_options.cookies.find(QString::fromStdString(a_params["cookie"].get<std::string>()));
+    if (issued == m_options.cookies.end())
+        return nullptr;
+    nlohmann::json const contact = issued.value();
+    m_options.cookies.erase(issued);
+    return contact;
+}
+
 ServiceAnswer CServiceSession::cookieLogin(nlohmann::json const& a_params)
 {
-    if (a_params.is_object() && a_params.contains("cookie") && a_params["cookie"].is_string()
-        && a_params.contains("contact")) {
-        QString const cookie = QString::fromStdString(a_params["cookie"].get<std::string>());
-        auto const issued = m_options.cookies.find(cookie);
-        if (issued != m_options.cookies.end() && issued.value() == a_params["contact"]) {
-            m_options.cookies.erase(issued);
-            return ServiceAnswer::result(nlohmann::json::object());
-        }
+    if (!a_params.is_object() || !a_params.contains("contact") || !a_params.contains("cookie")
+        || !a_params["cookie"].is_string())
+        return ServiceAnswer::fault(5001, "invalid cookie");
+    auto const issued = m_options.cookies.constFind(QString::fromStdString(a_params["cookie"].get<std::string>()));
+    if (issued == m_options.cookies.constEnd() || issued.value() != a_params["contact"])
+        return ServiceAnswer::fault(5001, "invalid cookie");
+    nlohmann::json const contact = takeCookie(a_params);
+    for (int index = 0; index < m_options.identities.size(); ++index) {
+        nlohmann::json const& members = m_options.identities[index];
+        if (std::find(members.begin(), members.end(), contact) != members.end())
+            m_identity = index;
     }
-    return ServiceAnswer::fault(5001, "invalid cookie");
+    if (m_identity < 0) {
+        m_options.identities.append(nlohmann::json::array({ contact }));
+        m_identity = m_options.identities.size() - 1;
+    }
+    return ServiceAnswer::result(nlohmann::json::object());
+}
+
+ServiceAnswer CServiceSession::identityCommand(QString const& a_method, nlohmann::json const& a_params)
+{
+    if (m_identity < 0)
+        return ServiceAnswer::fault(1000, "not authorized");
+    nlohmann::json& members = m_options.identities[m_identity];
+    if (a_method == QLatin1String("zyl.identity.contacts"))
+        return ServiceAnswer::result({ { "contacts", members } });
+    if (a_method == QLatin1String("zyl.identity.merge")) {
+        nlohmann::json const contact = takeCookie(a_params);
+        if (contact.is_null())
+            return ServiceAnswer::fault(5001, "invalid cookie");
+        members.push_back(contact);
+        return ServiceAnswer::result(nlohmann::json::object());
+    }
+    if (a_method == QLatin1String("zyl.identity.contact.delete") && a_params.is_object()
+        && a_params.contains("contact")) {
+        auto const found = std::find(members.begin(), members.end(), a_params["contact"]);
+        if (found == members.end())
+            return ServiceAnswer::fault(7001, "contact not in the identity");
+        members.erase(found);
+        return ServiceAnswer::result(nlohmann::json::object());
+    }
+    return ServiceAnswer::fault(1, "unknown method");
+}
+
+ServiceAnswer CServiceSession::settingsCommand(QString const& a_method, nlohmann::json const& a_params)
+{
+    if (!a_params.is_object() || !a_params.contains("name") || !a_params["name"].is_string())
+        return ServiceAnswer::fault(1, "no name");
+    QString const name = QString::fromStdString(a_params["name"].get<std::string>());
+    auto const stored = m_options.settings.constFind(name);
+    if (a_method == QLatin1String("zyl.settings.get")) {
+        if (stored == m_options.settings.constEnd())
+            return ServiceAnswer::fault(2002, "no such setting");
+        return ServiceAnswer::result({ { "value", stored->first }, { "version", stored->second } });
+    }
+    if (a_method == QLatin1String("zyl.settings.post")) {
+        int const current = stored == m_options.settings.constEnd() ? 0 : stored->second;
+        if (!a_params.contains("version") || a_params["version"] != current)
+            return ServiceAnswer::fault(2001, "wrong version");
+        if (!a_params.contains("value") || !a_params["value"].is_string())
+            return ServiceAnswer::fault(1, "no value");
+        m_options.settings.insert(name, { a_params["value"].get<std::string>(), current + 1 });
+        return ServiceAnswer::result({ { "version", current + 1 } });
+    }
+    return ServiceAnswer::fault(1, "unknown method");
 }
 
 } // namespace NSandbox

@@ -60,6 +60,12 @@ struct ServiceOptions
     // with the contact each was issued for; each logs in once.
     QHash<QString, nlohmann::json> cookies;
     int nextClientId = 17;
+    // Each an array of contacts {"login", "network"}; a cookie login binds
+    // the stream to the identity of its contact, made when there is none.
+    QList<nlohmann::json> identities;
+    // By name: the text and its version.
+    QHash<QString, std::pair<std::string, int>> settings;
+    nlohmann::json bots = nlohmann::json::array();
 };
 
 struct RecordedRequest
@@ -101,11 +107,17 @@ private:
     ServiceAnswer answerFor(RecordedRequest const& a_request);
     ServiceAnswer ping(nlohmann::json const& a_params) const;
     ServiceAnswer cookieLogin(nlohmann::json const& a_params);
+    ServiceAnswer identityCommand(QString const& a_method, nlohmann::json const& a_params);
+    ServiceAnswer settingsCommand(QString const& a_method, nlohmann::json const& a_params);
+    // The contact a cookie was issued for, taking the cookie; null for none.
+    nlohmann::json takeCookie(nlohmann::json const& a_params);
     void writeNow(QByteArray const& a_bytes);
     void writeNextByte();
 
     QSslSocket* m_socket;
     ServiceOptions& m_options;
+    // The identity this stream logged in to; -1 before.
+    int m_identity = -1;
     QByteArray m_received;
     std::unique_ptr<QTextDecoder> m_decoder;
     QString m_text;

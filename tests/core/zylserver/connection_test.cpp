@@ -3,8 +3,7 @@
 // intervals run at 1/100: pings every 100 ms, reconnection after 300 ms or
 // 1.2 s.
 #include "components/zylserverping.h"
-#include "core/zylserver/fakes/connection_host.h"
-#include "core/zylserver/fakes/stream_world.h"
+#include "core/zylserver/fakes/connection_fixture.h"
 #include "unknownerror.h"
 #include "zylserverconnection.h"
 #include "zylserverstream.h"
@@ -26,78 +25,7 @@ using NSandbox::ServiceOptions;
 
 namespace {
 
-bool logged(int a_level, std::wstring const& a_start, std::vector<CRecordingSink::Record>& a_seen)
-{
-    std::vector<CRecordingSink::Record> records = logRecords().take();
-    a_seen.insert(a_seen.end(), records.begin(), records.end());
-    return std::any_of(a_seen.begin(), a_seen.end(), [&](CRecordingSink::Record const& a_record) {
-        return a_record.level == a_level && a_record.message.rfind(a_start, 0) == 0;
-    });
-}
-
-class ConnectionTest : public ::testing::Test
-{
-protected:
-    ConnectionTest()
-        : host(_new_ptr(new CConnectionHost(world.endpoint())))
-    {
-        logRecords().take();
-    }
-
-    ~ConnectionTest() override
-    {
-        int const closed = host->closedCount;
-        connection->close();
-        CStreamWorld::waitFor([&] { return host->closedCount > closed; });
-        connection = nullptr;
-        QTest::qWait(0);
-    }
-
-    Ptr<CZylServerConnection> makeConnection()
-    {
-        Ptr<CZylServerConnection> const made = _new_ptr(new CZylServerConnection(host))->init(nullptr);
-        made->pinger()->setCounterSource([] { return 100; });
-        return made;
-    }
-
-    bool connect()
-    {
-        auto const done = std::make_shared<bool>(false);
-        connection->connectToServer().add_callback([done] { *done = true; });
-        return CStreamWorld::waitFor([&] { return *done; });
-    }
-
-    QStringList methods() const
-    {
-        QStringList result;
-        for (NSandbox::RecordedRequest const& request : world.service.requests())
-            result << request.method;
-        return result;
-    }
-
-    // Waits until the record has been written.
-    bool waitForRecord(int a_level, std::wstring const& a_start)
-    {
-        return CStreamWorld::waitFor([&] { return logged(a_level, a_start, seen); });
-    }
-
-    sequence::exception login(QString const& a_cookie, Ptr<CZylServerConnection> const& a_connection)
-    {
-        auto const outcome = std::make_shared<std::optional<sequence::exception>>();
-        sequence::deferred_result<void> const result
-            = a_connection->login(qMakePair(Ptr<IAccount>(_new_ptr(new CFakeProtocolAccount)), a_cookie));
-        result.add_callback([outcome] { outcome->emplace(); });
-        result.add_exception_callback([outcome](sequence::exception a_error) { outcome->emplace(a_error); });
-        EXPECT_TRUE(CStreamWorld::waitFor([&] { return outcome->has_value(); }));
-        return outcome->value_or(sequence::exception());
-    }
-
-    timeSeam::CScopedScale scale { 0.01 };
-    CStreamWorld world;
-    Ptr<CConnectionHost> host;
-    Ptr<CZylServerConnection> connection = makeConnection();
-    std::vector<CRecordingSink::Record> seen;
-};
+using ConnectionTest = CConnectionFixture;
 
 TEST_F(ConnectionTest, PingsEveryTenSecondsWithTheCounterRising)
 {
@@ -217,6 +145,32 @@ TEST_F(ConnectionTest, CloseWhileAuthorisedEndsWithoutReconnecting)
     EXPECT_FALSE(connection->isReconnecting());
     QTest::qWait(400);
     EXPECT_EQ(world.service.sessionCount(), 1) << "no reconnection after a close for good";
+}
+
+TEST_F(ConnectionTest, ConnectWhileUpOrGoingAndCloseWithoutALogin)
+{
+    bool first = false;
+    bool second = false;
+    connection->connectToServer().add_callback([&] { first = true; });
+    connection->connectToServer().add_callback([&] { second = true; });
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return first && second; }));
+    EXPECT_EQ(world.service.sessionCount(), 1) << "one attempt for both";
+    EXPECT_TRUE(connection->connectToServer().is_execute_callback()) << "up already";
+
+    connection->disconnectFromServer();
+    ASSERT_TRUE(connection->stream());
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return connection->stream()->isClose(); }));
+    EXPECT_TRUE(connection->connectToServer().is_execute_exception_callback()) << "on its way down";
+    EXPECT_THROW(connection->getSetting("x"), sequence::exception) << "a closed stream sends nothing";
+
+    Ptr<CZylServerConnection> const unauthorised = makeConnection();
+    bool up = false;
+    unauthorised->connectToServer().add_callback([&] { up = true; });
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return up; }));
+    int const closed = host->closedCount;
+    unauthorised->close();
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return host->closedCount == closed + 1; }))
+        << "a connection that never logged in closes too";
 }
 
 TEST_F(ConnectionTest, CloseWhileAReconnectionWaitsEndsAtOnce)

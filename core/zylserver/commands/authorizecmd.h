@@ -8,8 +8,7 @@
 
 class IAccount;
 
-// The commands the connection itself sends: the cookie login and the
-// client id.
+// The cookie login.
 namespace NZylServer {
 
 namespace NAuthorize::NAuthorize {
@@ -22,12 +21,5 @@ void parse(QVariant const& a_answer);
 // is raised again unchanged.
 [[noreturn]] void catchFailed(sequence::exception const& a_error, Ptr<IAccount> const& a_account);
 } // namespace NAuthorize::NAuthorize
-
-namespace NInfo::NCliendId {
-extern QString const method;
-QVariant param();
-// The required integer "client_id".
-int parse(QVariant const& a_answer);
-} // namespace NInfo::NCliendId
 
 } // namespace NZylServer
