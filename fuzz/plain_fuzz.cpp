@@ -4,7 +4,7 @@
 #include "support/smiles.h"
 
 #include "plain_parser.h"
-#include "utf8_check.h"
+#include <zyl/textconvertor/utf8_check.h>
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_size)
 {

@@ -11,6 +11,10 @@ QString const useServerPassword = QStringLiteral("useServerPassword");
 QString const serverLogin = QStringLiteral("serverLogin");
 QString const serverPassword = QStringLiteral("serverPassword");
 QString const botList = QStringLiteral("bot list");
+QString const serverHost = QStringLiteral("server host");
+QString const serverPort = QStringLiteral("server port");
+QString const serverTransport = QStringLiteral("server transport");
+QString const serverCaFile = QStringLiteral("server ca file");
 } // namespace NZylServer
 
 namespace NStartUp {

@@ -70,8 +70,8 @@ TEST_F(SettingsPluginTest, InitRegistersTheDefaults)
     QSignalSpy changed(&plugin, &CSettingsPlugin::settingChanged);
     QSignalSpy shared(&plugin, &CSettingsPlugin::updateSharedSetting);
     ASSERT_TRUE(plugin.init());
-    EXPECT_EQ(changed.count(), 47);
-    EXPECT_EQ(shared.count(), 13);
+    EXPECT_EQ(changed.count(), 51);
+    EXPECT_EQ(shared.count(), 17);
     EXPECT_EQ(plugin.pluginInfo().value("name"), QVariant("settingsPlugin"));
 
     EXPECT_EQ(plugin.setting(NContactList::columnCount, NContactList::groupName), QVariant(2));
@@ -80,6 +80,7 @@ TEST_F(SettingsPluginTest, InitRegistersTheDefaults)
         QVariant::fromValue(QColor(100, 100, 100)));
     EXPECT_EQ(plugin.sharedSetting(NMessageWindow::theme, NMessageWindow::groupName), QVariant("ZYL"));
     EXPECT_EQ(plugin.sharedSetting(NConnection::proxyPort, NConnection::groupName), QVariant("80"));
+    EXPECT_EQ(plugin.sharedSetting(NZylServer::serverTransport, NZylServer::groupName), QVariant("tls"));
     EXPECT_FALSE(plugin.setting(NKeys::antiBoss, NKeys::groupName).isValid());
     EXPECT_FALSE(plugin.setting(NMessageWindow::theme, NMessageWindow::groupName).isValid())
         << "the layers never fall back to each other";

@@ -1,5 +1,5 @@
 #include "support/qt_printers.h"
-#include "utf8_check.h"
+#include <zyl/textconvertor/utf8_check.h>
 
 #include "support/assertion.h"
 

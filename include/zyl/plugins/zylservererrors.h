@@ -49,15 +49,15 @@ public:
     using AuthorizeError::AuthorizeError;
 };
 
-// The service refused the cookie (fault 5001); "cookie" and "id" name the
-// refused cookie and the account it was sent for.
+// The service refused the cookie (fault 5001); "id" names the account it
+// was sent for. "cookie" is there, masked: the error's details reach logs.
 class InvalidCookieError : public AuthorizeError
 {
 public:
-    InvalidCookieError(QString const& a_cookie, QString const& a_accountId)
+    explicit InvalidCookieError(QString const& a_accountId)
         : AuthorizeError(QStringLiteral("invalide authorize cookie"))
     {
-        setProperty(QStringLiteral("cookie"), a_cookie);
+        setProperty(QStringLiteral("cookie"), QStringLiteral("***"));
         setProperty(QStringLiteral("id"), a_accountId);
     }
 };

@@ -15,6 +15,13 @@ extern QString const useServerPassword;
 extern QString const serverLogin;
 extern QString const serverPassword;
 extern QString const botList;
+// The service's endpoint, program-wide: host, port (0: the transport's
+// own), transport ("tls", or "plain" only when asked for) and CA file
+// (empty: the certificates folder's file named after the host).
+extern QString const serverHost;
+extern QString const serverPort;
+extern QString const serverTransport;
+extern QString const serverCaFile;
 } // namespace NZylServer
 
 namespace NStartUp {

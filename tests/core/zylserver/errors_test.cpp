@@ -43,7 +43,7 @@ TEST(ZylServerErrors, CallersTellTheKindsApartByClass)
         { "timeout as ZylServerError", catches<ZylServerError>(new ChatbackAuthorizeTimeoutError), true },
         { "timeout as ZylPluginError", catches<ZylPluginError>(new ChatbackAuthorizeTimeoutError), true },
         { "timeout as BaseLogicError", catches<BaseLogicError>(new ChatbackAuthorizeTimeoutError), true },
-        { "cookie as AuthorizeError", catches<AuthorizeError>(new InvalidCookieError("c", "id")), true },
+        { "cookie as AuthorizeError", catches<AuthorizeError>(new InvalidCookieError("id")), true },
         { "not supported as AuthorizeError", catches<AuthorizeError>(new ChatbackAuthorizeNotSupportError("")), true },
         { "not authorize as AuthorizeError", catches<AuthorizeError>(new ZylServerNotAuthorizeError), false },
         { "account not found as IdentityError", catches<IdentityError>(new AccountNotFoundIdentityError), true },
@@ -87,7 +87,7 @@ TEST(ZylServerErrors, TextsAndTags)
         { std::make_shared<ZylServerNotAuthorizeError>(), "zyl-server: not authorize", server },
         { std::make_shared<ChatbackAuthorizeTimeoutError>(),
             "zyl-server: chatback authorize timeout. bot don't responsible", server },
-        { std::make_shared<InvalidCookieError>("c", "id"), "zyl-server: invalide authorize cookie", server },
+        { std::make_shared<InvalidCookieError>("id"), "zyl-server: invalide authorize cookie", server },
         { std::make_shared<ConnectionNotFoundError>("a"), "zyl-server: connection for zyl account not founc", server },
         { std::make_shared<ZylServerResponceFailed>(), "zyl-server: fault zyl server responce", server },
         { std::make_shared<ZylServerNotReadyError>(), "zyl-server: zyl server not ready", server },
@@ -121,8 +121,8 @@ TEST(ZylServerErrors, TextsAndTags)
 TEST(ZylServerErrors, PropertiesNameWhatFailed)
 {
     using namespace NZylServer;
-    InvalidCookieError const cookie("secret", "icq:1");
-    EXPECT_EQ("secret", cookie.property("cookie").toString());
+    InvalidCookieError const cookie("icq:1");
+    EXPECT_EQ("***", cookie.property("cookie").toString()) << "the cookie itself never reaches a log";
     EXPECT_EQ("icq:1", cookie.property("id").toString());
 
     // An account without an id still names itself.

@@ -3,9 +3,9 @@
 // against the executable that loads it.
 
 #include "plugin/fakes/link_probe.h"
-#include "utf8_check.h"
 #include <weftline/logger/log.h>
 #include <weftline/reference/ref_counter.h>
+#include <zyl/textconvertor/utf8_check.h>
 
 #include <QObject>
 

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/sequence/deferred_result.h>
+#include <weftline/sequence/exception.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <chrono>
+#include <functional>
+
+class QTimer;
+
+namespace NZylServer {
+
+class CZylServerConnection;
+
+namespace NTest::NPing {
+extern QString const method;
+// {"ping": n}
+QVariant param(int a_counter);
+// The required integer "ping_result".
+int parse(QVariant const& a_answer);
+} // namespace NTest::NPing
+
+// Checks that the service answers: every 10 s while the connection's stream
+// is streaming it sends "zyl.test.ping" with a rising counter and expects
+// the counter plus one back. A wrong answer, a failed ping, or four pings
+// left unanswered make the connection close its stream and reconnect.
+class CPinger : public QObject, public CopyLogger
+{
+    Q_OBJECT
+    Q_INTERFACES(CopyLogger)
+public:
+    static constexpr std::chrono::milliseconds kInterval { 10000 };
+    static constexpr int kMaxWaiting = 3;
+
+    explicit CPinger(CZylServerConnection* a_connection);
+
+    // Starts the timer with a new random counter and nothing waiting.
+    void begin();
+    void end();
+    void clear() { end(); }
+
+    sequence::deferred_result<int> ping(int a_counter);
+
+    // Where begin() takes its start counter; QRandomGenerator by default.
+    void setCounterSource(std::function<int()> a_source) { m_counterSource = std::move(a_source); }
+
+private slots:
+    void pingTimerShot();
+
+private:
+    void pingResponce(int a_ping, int a_pong);
+    void pingResponceFailed(sequence::exception const& a_error);
+
+    QPointer<CZylServerConnection> m_owner;
+    QTimer* m_pingTimer;
+    int m_counter = -1;
+    int m_waiting = -1;
+    std::function<int()> m_counterSource;
+};
+
+} // namespace NZylServer

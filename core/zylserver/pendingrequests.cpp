@@ -1,0 +1,145 @@
+#include "pendingrequests.h"
+
+#include "callerrors.h"
+#include "cookiemask.h"
+#include "variantparser.h"
+
+#include <weftline/json/reader.h>
+#include <weftline/logger/log.h>
+#include <weftline/sequence/exception.h>
+
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+#include <stdexcept>
+
+namespace NZylServer {
+
+namespace {
+
+QString const kMethodResponse = QStringLiteral("methodResponse");
+QString const kFault = QStringLiteral("fault");
+QString const kParams = QStringLiteral("params");
+QString const kFaultCode = QStringLiteral("fault_code");
+QString const kFaultMessage = QStringLiteral("fault_message");
+
+QString const kInvalidJson = QStringLiteral("parse json responce from zyl server failed");
+QString const kInvalidRoot = QStringLiteral("invalid root json responce tag");
+
+std::wstring const kIndent(19, L' ');
+
+template <class E> void fail(Request const& a_request, E* a_error)
+{
+    a_request.result.toException(sequence::exception(a_error));
+}
+
+} // namespace
+
+CPendingRequests::CPendingRequests(IObjectWithLogger const& a_log)
+    : m_log(a_log)
+{
+}
+
+sequence::deferred_result<QVariant> CPendingRequests::add(
+    QString const& a_id, QString const& a_method, QVariant const& a_params, std::time_t a_now)
+{
+    Request request;
+    request.valid = true;
+    request.method = a_method;
+    request.params = a_params;
+    request.sendTime = a_now;
+    request.id = a_id;
+    m_requests.insert(a_id, request);
+    return request.result;
+}
+
+void CPendingRequests::parseJsonResponce(QDomElement const& a_element, QString const& a_id)
+{
+    LOG_TRACE << L"parse json responce with id " << a_id.toStdWString();
+    Request const request = m_requests.take(a_id);
+    if (!request.valid) {
+        LOG_ERROR << L"Request with id " << a_id.toStdWString() << L"not found";
+        return;
+    }
+    QString const text = a_element.text();
+    ZYL_LOG_AT(8) << L"parse json responce" << maskCookies(text).toStdWString();
+
+    QVariant value;
+    try {
+        value = json::CReader().read(text);
+    } catch (std::logic_error* error) {
+        delete error;
+        LOG_ERROR << L"invalide json for request " << a_id.toStdWString();
+        failUnreadable(request, text, kInvalidJson);
+        return;
+    }
+    QVariantMap const root = value.toMap();
+    if (root.size() != 1) {
+        LOG_ERROR << L"invalide json for request " << a_id.toStdWString();
+        failUnreadable(request, text, kInvalidJson);
+        return;
+    }
+    QString const tag = root.firstKey();
+    QVariant const member = root.first();
+    if (tag == kMethodResponse) {
+        LOG_DEBUG << L"success request " << a_id.toStdWString();
+        request.result.toResult(member.toMap().value(kParams));
+    } else if (tag == kFault) {
+        try {
+            completeFault(request, member);
+        } catch (sequence::exception const&) {
+            LOG_ERROR << L"invalide json for request " << a_id.toStdWString() << L": unreadable fault";
+            failUnreadable(request, text, kInvalidJson);
+        }
+    } else {
+        LOG_ERROR << L"invalide json for request " << a_id.toStdWString() << L": invalide tag";
+        failUnreadable(request, text, kInvalidRoot);
+    }
+}
+
+void CPendingRequests::completeFault(Request const& a_request, QVariant const& a_fault)
+{
+    int const code = NParser::member<int, true>(kFaultCode, 0).from(a_fault);
+    QString const message = NParser::member<QString, true>(kFaultMessage, QString()).from(a_fault);
+    LOG_DEBUG << L"error request " << a_request.id.toStdWString() << L" with " << code << L":"
+              << message.toStdWString();
+    auto* error = new ZylServerResponceFailed;
+    error->setProperty(QStringLiteral("code"), code);
+    error->setProperty(QStringLiteral("message"), message);
+    error->method(a_request.method);
+    error->setProperty(kParams, a_request.params);
+    error->id(a_request.id);
+    fail(a_request, error);
+}
+
+void CPendingRequests::failUnreadable(Request const& a_request, QString const& a_text, QString const& a_message)
+{
+    auto* error = new ZylServerInvalidJsonResponceError(a_message);
+    error->invalideJson(a_text);
+    fail(a_request, addRequestInfo(error, a_request));
+}
+
+void CPendingRequests::cleanDeferredRequest()
+{
+    QHash<QString, Request> const requests = m_requests;
+    m_requests.clear();
+    for (Request const& request : requests)
+        fail(request, new std::logic_error("clean defer request"));
+}
+
+QString CPendingRequests::dumpText(std::time_t a_now) const
+{
+    QString text = QStringLiteral("non answered request: %1\n").arg(m_requests.size());
+    QString const indent = QString::fromStdWString(kIndent);
+    text += indent + QStringLiteral("current requests for time %1\n").arg(qint64(a_now));
+    for (Request const& request : m_requests) {
+        text += indent
+            + QStringLiteral("request %1 with id %2 old %3 sec\n")
+                  .arg(request.method, request.id, QString::number(qint64(a_now - request.sendTime)));
+    }
+    text += indent + QStringLiteral("end request list");
+    return text;
+}
+
+} // namespace NZylServer

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/sequence/deferred_result.h>
+
+#include <QDomElement>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <ctime>
+
+namespace NZylServer {
+
+// One call sent and not yet answered; copies share its result.
+struct Request
+{
+    bool valid = false;
+    sequence::deferred_result_controller<QVariant> result;
+    QString method;
+    QVariant params;
+    std::time_t sendTime = 0;
+    QString id;
+};
+
+// Names the call on an error about its answer; returns the same error.
+template <class E> E* addRequestInfo(E* a_error, Request const& a_request)
+{
+    a_error->setProperty(QStringLiteral("method"), QVariant(a_request.method));
+    a_error->setProperty(QStringLiteral("params"), a_request.params);
+    a_error->setProperty(QStringLiteral("id"), QVariant(a_request.id));
+    return a_error;
+}
+
+// The calls of one stream waiting for their answers, by request id, and the
+// reading of those answers. Every call's result completes once: with the
+// answer's "params", a fault, an unreadable answer, or the stream's end.
+class CPendingRequests
+{
+public:
+    // Logs through the stream's logger and tags.
+    explicit CPendingRequests(IObjectWithLogger const& a_log);
+
+    sequence::deferred_result<QVariant> add(
+        QString const& a_id, QString const& a_method, QVariant const& a_params, std::time_t a_now);
+    bool isEmpty() const { return m_requests.isEmpty(); }
+    int count() const { return m_requests.size(); }
+
+    // Completes the request the response names; an id that waits for
+    // nothing is logged and dropped.
+    void parseJsonResponce(QDomElement const& a_element, QString const& a_id);
+    // Fails every request with "clean defer request" and forgets them.
+    void cleanDeferredRequest();
+    // The record of the requests waiting, with their ages at a_now.
+    QString dumpText(std::time_t a_now) const;
+
+private:
+    mlog::tag_provider<wchar_t>* tags() const { return m_log.tags(); }
+    mlog::module_logger_itf<wchar_t>* logger() const { return m_log.logger(); }
+
+    void completeFault(Request const& a_request, QVariant const& a_fault);
+    void failUnreadable(Request const& a_request, QString const& a_text, QString const& a_message);
+
+    IObjectWithLogger const& m_log;
+    QHash<QString, Request> m_requests;
+};
+
+} // namespace NZylServer

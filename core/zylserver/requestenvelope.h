@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace NZylServer {
+
+namespace tagsDictionary {
+extern QString const request;
+extern QString const rpc;
+} // namespace tagsDictionary
+
+// The JSON-RPC call, compact: {"methodCall":{"method":…,"params":…}}.
+// Throws a new std::logic_error by pointer for parameters nested too deep.
+QString jsonRequest(QString const& a_method, QVariant const& a_params);
+
+// The request stanza around a call's JSON text, three lines each ended by a
+// line feed: <request id="…">, one blank and <rpc xmlns="api:zyl:json:rpc">
+// with the text, </request>. NUL characters are dropped, and every ">"
+// outside a tag is written "&gt;".
+QString buildRequest(QString const& a_id, QString const& a_json);
+
+} // namespace NZylServer

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "zylserverconnectionhost.h"
+#include "zylserverstreamowner.h"
+
+#include <weftline/defer/defer_base.h>
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/notification/notification_error.h>
+#include <weftline/reference/ptr.h>
+#include <weftline/sequence/deferred_result.h>
+#include <weftline/smartobject/smartobject.h>
+#include <zyl/izylserverconnection.h>
+#include <zyl/protocol/protocolrecords.h>
+
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <chrono>
+
+class IAccount;
+class IZylAccount;
+
+namespace NZylServer {
+
+class CPinger;
+class CZylServerStream;
+
+// One Zyl account's link to the Zyl service: one stream at a time, made
+// anew for every attempt; the pinger while it streams; a reconnection 30 s
+// after a stream closed (120 s when it was up and nobody had logged in);
+// the login with a cookie and the client id. Once authorised it stays so,
+// through reconnections.
+class CZylServerConnection : public CSmartObjectEx<IZylServerConnectionHost>,
+                             public virtual IZylServerConnection,
+                             public virtual IZylServerStreamOwner,
+                             public CopyLogger
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds kReconnectDelay { 30 };
+    static constexpr std::chrono::seconds kReconnectDelayNotLoggedIn { 120 };
+
+    explicit CZylServerConnection(Ptr<IZylServerConnectionHost> const& a_host);
+    ~CZylServerConnection() override;
+
+    Ptr<CZylServerConnection> init(Ptr<IZylAccount> const& a_account);
+
+    sequence::deferred_result<void> connectToServer() override;
+    void disconnectFromServer() override;
+    sequence::deferred_result<int> getClientId() override;
+    sequence::deferred_result<QString> autoupdate(
+        QSet<zyl::FileInfo> const& a_files, zyl::ClientVersion const& a_version) override;
+
+    // The commands; those of the identity need a login and throw
+    // ZylServerNotAuthorizeError before it.
+    sequence::deferred_result<QSet<AccountBuddy>> getIdentity();
+    sequence::deferred_result<void> addAccount(QString const& a_cookie);
+    sequence::deferred_result<void> delAccount(AccountBuddy const& a_account);
+    sequence::deferred_result<QPair<int, QString>> getSetting(QString const& a_name);
+    sequence::deferred_result<int> setSetting(QString const& a_name, int a_version, QString const& a_value);
+    sequence::deferred_result<QSet<Buddy>> queryBots();
+
+    // The cookie login with the protocol account the cookie was sent to.
+    sequence::deferred_result<void> login(QPair<Ptr<IAccount>, QString> const& a_cookie);
+    // Closes for good; the host hears connectionClosed once it has.
+    void close();
+
+    sequence::deferred_result<int> ping(int a_counter);
+    // Closes the stream for a reconnection.
+    void toClose(notification::CError const& a_error);
+
+    // Throws ZylServerNotAuthorizeError unless a login succeeded.
+    void checkAuthorized() const;
+    // Throws zylServer::authorized once a login succeeded.
+    void checkNotAuthorized() const;
+    bool isAuthorized() const { return m_authorized; }
+    bool isConnecting() const { return bool(m_connecting); }
+    bool isReconnecting() const { return m_reconnecting; }
+
+    Ptr<CZylServerStream> stream() const { return m_stream; }
+    CPinger* pinger() const { return m_pinger; }
+
+    Endpoint endpoint() const override;
+    Ptr<IZylServerConnectionHost> zylServerPlugin() const;
+    sequence::deferred_result<QVariant> new_request(QString const& a_method, QVariant const& a_params);
+
+signals:
+    void ready();
+    void authorized();
+
+protected:
+    virtual Ptr<CZylServerStream> newZylServerStream();
+
+private slots:
+    void reconnectionTimer();
+
+private:
+    void setAuthorized(bool a_authorized) { m_authorized = a_authorized; }
+    std::chrono::seconds reconnectTimeout() const;
+    sequence::deferred_result<void> selectCurrentCleintId();
+    void setCurrentClientId(int a_clientId);
+    void toConnecting();
+    void beginConnection();
+    void connectionSuccess();
+    void beginPing();
+    void endPing();
+    void reconnect(std::chrono::seconds a_delay);
+    void reconnect(notification::CError const& a_error);
+    void toCloseAfterCloseStream(notification::CError const& a_error);
+    // The stream closed without being asked (the service ended it, the
+    // socket failed): reconnect as after toClose.
+    void onStreamClosedByService();
+    void clear();
+    // The stream to send through; ZylServerNotReadyError without one.
+    Ptr<CZylServerStream> sendingStream() const;
+
+    Ptr<IZylAccount> m_zylAccount;
+    bool m_clearing = false;
+    bool m_reconnecting = false;
+    Ptr<CZylServerStream> m_stream;
+    Ptr<defer::defer_base> m_connecting;
+    bool m_closing = false;
+    // disconnectFromServer was called: a closed stream is not replaced.
+    bool m_disconnected = false;
+    CPinger* m_pinger;
+    bool m_authorized = false;
+};
+
+} // namespace NZylServer

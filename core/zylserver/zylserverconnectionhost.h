@@ -1,0 +1,29 @@
+#pragma once
+
+#include "zylserverendpoint.h"
+
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/reference/ptr.h>
+#include <weftline/smartobject/ismartobject.h>
+
+namespace NZylServer {
+
+class CZylServerConnection;
+
+// What a connection needs of the plug-in that holds it: the stored client
+// id, the endpoint, its logger, and being told when the connection has
+// finished closing.
+class IZylServerConnectionHost : public virtual ISmartObject, public virtual IObjectWithLogger
+{
+public:
+    // The program-wide setting "client id" of "zyl server"; 0 when none.
+    virtual int getCurrentClientId() const = 0;
+    virtual void setCurrentClientId(int a_clientId) = 0;
+    virtual Endpoint endpoint() const = 0;
+    // The connection has closed for good; the host forgets it.
+    virtual void connectionClosed(Ptr<CZylServerConnection> const& a_connection) = 0;
+    // The bot filter stops handing cookies to the connection.
+    virtual void removeConnectionForChatbackAuthorize(Ptr<CZylServerConnection> const& a_connection) = 0;
+};
+
+} // namespace NZylServer

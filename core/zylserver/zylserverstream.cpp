@@ -1,0 +1,558 @@
+#include "zylserverstream.h"
+
+#include "cookiemask.h"
+#include "streamerrors.h"
+#include "xmppparser.h"
+
+#include <weftline/defer/defer_callbacks.h>
+#include <weftline/defer/event_callbacks.h>
+#include <weftline/logger/log.h>
+#include <weftline/notification/notification_event.h>
+#include <weftline/reference/asserter.h>
+
+#include <QAuthenticator>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHostInfo>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTimer>
+#include <QtDebug>
+
+namespace NZylServer {
+
+namespace {
+
+wchar_t const kConnectionTag[] = L"connection";
+
+QByteArray const kXmlDeclaration = QByteArrayLiteral("<?xml version=\"1.0\"?>\n");
+
+QByteArray streamHeader(QString const& a_apiHost)
+{
+    return "<stream:stream to='"
+        + a_apiHost.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&apos;")).toUtf8()
+        + "' xmlns='zyl:api' xmlns:stream='http://etherx.jabber.org/streams' version='1.0'>";
+}
+
+bool isPending(Ptr<defer::defer_base> const& a_defer)
+{
+    return a_defer && !a_defer->m_success && !a_defer->m_error;
+}
+
+bool isConfigured(QNetworkProxy const& a_proxy)
+{
+    return a_proxy.type() != QNetworkProxy::NoProxy && a_proxy.type() != QNetworkProxy::DefaultProxy;
+}
+
+using VoidCallback = defer::callback::_callback<void>;
+
+// Read once per process: every connection attempt would parse the whole
+// store again.
+QList<QSslCertificate> const& systemAuthorities()
+{
+    static QList<QSslCertificate> const authorities = QSslConfiguration::systemCaCertificates();
+    return authorities;
+}
+
+} // namespace
+
+CZylServerStream::CZylServerStream(Ptr<IZylServerStreamOwner> const& a_owner)
+    : CopyLogger(a_owner.get())
+    , m_links(a_owner)
+    , m_endpoint(a_owner ? a_owner->endpoint() : Endpoint())
+    , m_parser(new XMPP::Parser)
+    , m_requests(*this)
+{
+    tags()->set_tag(kConnectionTag, std::wstring());
+    LOG_DEBUG << L"[CONSTUCTOR] " << L"[begin] ";
+
+    LOG_TRACE << L"get application proxy";
+    QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+    if (isConfigured(proxy) && !resolveApplicationProxy(proxy)) {
+        notification::post(QCoreApplication::translate("NZylServer::CZylServerStream",
+                               "Невозожмно подключиться к серверу ЗЫЛ (адресс прокси сервера недоступен)"),
+            QString());
+    }
+
+    LOG_TRACE << L"create and link socket";
+    m_socket = new QSslSocket(this);
+    m_socket->setProxy(isConfigured(proxy) ? proxy : QNetworkProxy(QNetworkProxy::NoProxy));
+    ZYL_ASSERT(connect(m_socket, &QAbstractSocket::proxyAuthenticationRequired, this,
+        &CZylServerStream::proxyAuthenticationRequired, Qt::DirectConnection));
+
+    LOG_TRACE << L"create wait defer";
+    m_closeDefer = _new_ptr(new defer::defer_base);
+    LOG_TRACE << L"reser xml parser";
+    m_parser->reset();
+}
+
+CZylServerStream::~CZylServerStream()
+{
+    m_requests.cleanDeferredRequest();
+    if (m_socket) {
+        disconnect(m_socket, nullptr, this, nullptr);
+        delete m_socket;
+    }
+}
+
+void CZylServerStream::delete_this() const
+{
+    const_cast<CZylServerStream*>(this)->deleteLater();
+}
+
+Ptr<IZylServerStreamOwner> CZylServerStream::connection() const
+{
+    return *m_links;
+}
+
+bool CZylServerStream::resolveApplicationProxy(QNetworkProxy& a_proxy)
+{
+    LOG_TRACE << L"resolve proxy host name";
+    QList<QHostAddress> const addresses = QHostInfo::fromName(a_proxy.hostName()).addresses();
+    if (addresses.isEmpty())
+        return false;
+    a_proxy.setHostName(addresses.first().toString());
+    LOG_TRACE << L"proxy: " << a_proxy.hostName().toStdWString();
+    return true;
+}
+
+Ptr<defer::defer_base> CZylServerStream::connectToServer()
+{
+    LOG_INFO << L"[command] " << L"connect ot server";
+    toConnecting();
+    // Bound before anything can fail, so that every end of the attempt goes
+    // through toClose and completes the close deferred.
+    Ptr<CZylServerStream> const self = _this_ptr(this);
+    m_connectDefer->addCallback(
+        defer::callback::event_callback<VoidCallback>(defer::callback::method(&CZylServerStream::toConnected, self)));
+    m_connectDefer->addErrback(defer::callback::method(&CZylServerStream::toClose, self));
+
+    m_host = m_endpoint.host;
+    m_port = m_endpoint.port;
+    ZYL_ASSERT(m_socket);
+    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
+    connectSignals();
+    ZYL_ASSERT(m_socket->state() == QAbstractSocket::UnconnectedState);
+
+    QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+    if (isConfigured(proxy)) {
+        if (!resolveApplicationProxy(proxy)) {
+            LOG_ERROR << L"proxy servers not found for zyl server";
+            m_connectDefer->error(notification::CError(connectionToZylServerError));
+            return m_waitDefer;
+        }
+        m_socket->setProxy(proxy);
+    }
+
+    if (m_endpoint.transport == Endpoint::Transport::Tls) {
+        if (!QSslSocket::supportsSsl()) {
+            LOG_ERROR << L"no TLS library: the zyl server is not reached unencrypted unless the settings ask for it";
+            m_connectDefer->error(notification::CError(connectionToZylServerError));
+            return m_waitDefer;
+        }
+        useCaCertificate();
+        LOG_INFO << L"[socket] connect ssl " << m_host.toStdWString() << L":" << m_port;
+        ZYL_ASSERT(
+            connect(m_socket, &QSslSocket::encrypted, this, &CZylServerStream::socket_connected, Qt::QueuedConnection));
+        m_socket->connectToHostEncrypted(m_host, m_port, QIODevice::ReadWrite);
+    } else {
+        LOG_WARN << L"[socket] plain TCP as the settings ask: requests to the zyl server are not encrypted";
+        LOG_INFO << L"[socket] connect " << m_host.toStdWString() << L":" << m_port;
+        ZYL_ASSERT(connect(
+            m_socket, &QAbstractSocket::connected, this, &CZylServerStream::socket_connected, Qt::QueuedConnection));
+        m_socket->connectToHost(m_host, m_port, QIODevice::ReadWrite);
+    }
+    return m_waitDefer;
+}
+
+void CZylServerStream::useCaCertificate()
+{
+    QSslConfiguration configuration = m_socket->sslConfiguration();
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    QFile file(m_endpoint.caFile);
+    QSslCertificate const certificate
+        = file.open(QIODevice::ReadOnly) ? QSslCertificate(&file, QSsl::Pem) : QSslCertificate();
+    if (certificate.isNull()) {
+        LOG_WARN << L"[socket] no CA certificate in \"" << m_endpoint.caFile.toStdWString()
+                 << L"\": the system's authorities alone verify the zyl server";
+    } else {
+        // Named in full, so that the system's authorities stay beside it.
+        configuration.setCaCertificates(systemAuthorities());
+        configuration.addCaCertificate(certificate);
+    }
+    m_socket->setSslConfiguration(configuration);
+}
+
+void CZylServerStream::toConnecting()
+{
+    ZYL_ASSERT(!m_connecting);
+    ZYL_ASSERT(!m_connection);
+    ZYL_ASSERT(!m_streaming);
+    ZYL_ASSERT(!m_closing);
+    ZYL_ASSERT(!m_close);
+    m_connecting = true;
+    ZYL_ASSERT(m_socket);
+    ZYL_ASSERT(m_socket->state() == QAbstractSocket::UnconnectedState);
+    m_waitDefer = _new_ptr(new defer::defer_base);
+    m_connectDefer = _new_ptr(new defer::defer_base);
+}
+
+void CZylServerStream::socket_connected()
+{
+    if (!m_connecting || !isPending(m_connectDefer)) {
+        LOG_TRACE << L"[socket] ignore connect";
+        return;
+    }
+    LOG_DEBUG << L"[socket] connected";
+    m_connectDefer->done();
+}
+
+void CZylServerStream::toConnected()
+{
+    LOG_TRACE << L"to connected";
+    // A failure or a close after the connection and before this step has
+    // ended the attempt already.
+    if (m_close)
+        return;
+    ZYL_ASSERT(isConnecting());
+    ZYL_ASSERT(!m_connection);
+    ZYL_ASSERT(!m_streaming);
+    ZYL_ASSERT(!m_closing);
+    ZYL_ASSERT(!m_close);
+    m_connecting = false;
+    m_connection = true;
+    emit beginStream();
+    beginExchange();
+}
+
+void CZylServerStream::beginExchange()
+{
+    LOG_TRACE << L"begin exchange";
+    ZYL_ASSERT(!isStreaming());
+    ZYL_ASSERT(isConnected());
+    Ptr<defer::defer_base> const opened = openStreamToServer();
+    Ptr<CZylServerStream> const self = _this_ptr(this);
+    opened->addCallback(
+        defer::callback::event_callback<VoidCallback>(defer::callback::method(&CZylServerStream::toStreaming, self)));
+    opened->addErrback(defer::callback::method(&CZylServerStream::toClose, self));
+}
+
+Ptr<defer::defer_base> CZylServerStream::openStreamToServer()
+{
+    LOG_TRACE << L"open stream";
+    ZYL_ASSERT(isConnected());
+    m_openDefer = _new_ptr(new defer::defer_base);
+    socket_write(kXmlDeclaration);
+    socket_write(streamHeader(m_host));
+    return m_openDefer;
+}
+
+void CZylServerStream::toStreaming()
+{
+    LOG_TRACE << L"to straming";
+    if (m_close)
+        return;
+    ZYL_ASSERT(isConnected());
+    ZYL_ASSERT(!m_streaming);
+    ZYL_ASSERT(!m_closing);
+    ZYL_ASSERT(!m_close);
+    m_streaming = true;
+    Ptr<CZylServerStream> const self = _this_ptr(this);
+    m_waitDefer->done();
+    emit openStream();
+    // A stanza that came with the service's header waits in the reader.
+    if (m_streaming)
+        takeEvents();
+}
+
+bool CZylServerStream::connectStepPosted() const
+{
+    return m_connecting && m_connectDefer && m_connectDefer->m_success;
+}
+
+bool CZylServerStream::openStepPosted() const
+{
+    return m_connection && !m_streaming && m_openDefer && m_openDefer->m_success;
+}
+
+void CZylServerStream::connectSignals()
+{
+    ZYL_ASSERT(m_socket);
+    ZYL_ASSERT(connect(
+        m_socket, &QAbstractSocket::disconnected, this, &CZylServerStream::socket_disconnected, Qt::QueuedConnection));
+    ZYL_ASSERT(connect(m_socket, &QIODevice::readyRead, this, &CZylServerStream::socket_read, Qt::QueuedConnection));
+    ZYL_ASSERT(connect(
+        m_socket, &QAbstractSocket::errorOccurred, this, &CZylServerStream::socket_error, Qt::QueuedConnection));
+    if (QSslSocket::supportsSsl()) {
+        ZYL_ASSERT(connect(m_socket, qOverload<QList<QSslError> const&>(&QSslSocket::sslErrors), this,
+            &CZylServerStream::onSslErrors));
+    }
+}
+
+void CZylServerStream::disconnectSignals()
+{
+    ZYL_ASSERT(m_socket);
+    disconnect(m_socket, &QAbstractSocket::disconnected, this, &CZylServerStream::socket_disconnected);
+    disconnect(m_socket, &QIODevice::readyRead, this, &CZylServerStream::socket_read);
+    disconnect(m_socket, &QAbstractSocket::errorOccurred, this, &CZylServerStream::socket_error);
+    disconnect(m_socket, &QAbstractSocket::connected, this, &CZylServerStream::socket_connected);
+    disconnect(m_socket, &QSslSocket::encrypted, this, &CZylServerStream::socket_connected);
+}
+
+void CZylServerStream::socket_write(QString const& a_str)
+{
+    socket_write(a_str.toUtf8());
+}
+
+void CZylServerStream::socket_write(QByteArray const& a_array)
+{
+    LOG_TRACE << L"[socket] write";
+    ZYL_LOG_AT(8) << L"[socket] << " << maskCookies(QString::fromUtf8(a_array)).toStdWString();
+    ZYL_ASSERT(isConnected());
+    ZYL_ASSERT(m_socket);
+    m_socket->write(a_array);
+}
+
+void CZylServerStream::socket_read()
+{
+    LOG_TRACE << L"[socket] read";
+    if (!isConnected() || !m_socket)
+        return;
+    QByteArray const bytes = m_socket->readAll();
+    ZYL_LOG_AT(8) << L"[socket] >> " << maskCookies(QString::fromUtf8(bytes)).toStdWString();
+    m_parser->appendData(bytes);
+    // toStreaming takes what came after the service's header.
+    if (!openStepPosted())
+        takeEvents();
+}
+
+void CZylServerStream::takeEvents()
+{
+    do {
+        XMPP::Parser::Event const event = m_parser->readNext();
+        if (event.isNull())
+            return;
+        switch (event.type()) {
+        case XMPP::Parser::Event::DocumentOpen:
+            ZYL_ASSERT(m_connection);
+            if (isPending(m_openDefer))
+                m_openDefer->done();
+            break;
+        case XMPP::Parser::Event::DocumentClose:
+            if (m_streaming)
+                streamClose(notification::CError());
+            else
+                m_openDefer->error(notification::CError(openZylStreamError));
+            return;
+        case XMPP::Parser::Event::Element:
+            parseResponce(event.element());
+            break;
+        case XMPP::Parser::Event::Error:
+            if (m_streaming)
+                streamClose(notification::CError(streamZylServerError));
+            else
+                m_openDefer->error(notification::CError(openZylStreamError));
+            return;
+        default:
+            break;
+        }
+    } while (m_streaming && m_parser);
+}
+
+void CZylServerStream::socket_error(QAbstractSocket::SocketError)
+{
+    if (isClose()) {
+        LOG_TRACE << L"[socker] ignore erorr";
+        return;
+    }
+    LOG_DEBUG << L"[socket] error";
+    Ptr<CZylServerStream> const self = _this_ptr(this);
+    if (m_streaming)
+        streamClose(notification::CError(socketZylServerError));
+    else
+        failAttempt();
+}
+
+void CZylServerStream::socket_disconnected()
+{
+    LOG_DEBUG << L"[socket] disconnected";
+    if (isClose())
+        return;
+    Ptr<CZylServerStream> const self = _this_ptr(this);
+    if (m_connecting) {
+        LOG_TRACE << L"[socket] disconnected while connecting";
+    } else if (m_connection && !m_streaming) {
+        LOG_TRACE << L"[socket] disconnected while open streaming";
+    }
+    if (m_streaming) {
+        LOG_TRACE << L"[socket] disconnected while streaming";
+        streamClose(notification::CError(zylServerDisconnectError));
+    } else {
+        failAttempt();
+    }
+}
+
+void CZylServerStream::failAttempt()
+{
+    if (m_connecting) {
+        if (isPending(m_connectDefer))
+            m_connectDefer->error(notification::CError(connectionToZylServerError));
+        else if (connectStepPosted())
+            toClose(notification::CError(connectionToZylServerError));
+    } else if (m_connection && !m_streaming) {
+        if (isPending(m_openDefer))
+            m_openDefer->error(notification::CError(openZylStreamError));
+        else
+            toClose(notification::CError(openZylStreamError));
+    }
+}
+
+void CZylServerStream::onSslErrors(QList<QSslError> const& a_errors)
+{
+    qDebug() << "SSL error in Zyl Server connection";
+    for (QSslError const& error : a_errors)
+        qDebug() << error.errorString();
+}
+
+void CZylServerStream::proxyAuthenticationRequired(QNetworkProxy const& a_proxy, QAuthenticator* a_auth)
+{
+    a_auth->setUser(a_proxy.user());
+    a_auth->setPassword(a_proxy.password());
+}
+
+Ptr<defer::defer_base> CZylServerStream::closeDefer()
+{
+    return m_closeDefer;
+}
+
+Ptr<defer::defer_base> CZylServerStream::close(int a_ms)
+{
+    LOG_INFO << L"[command] " << L"close (timeout " << a_ms << L")";
+    if (m_connecting) {
+        LOG_TRACE << L"close while connecting";
+        if (isPending(m_connectDefer))
+            m_connectDefer->error();
+        else
+            toClose(notification::CError(connectionToZylServerError));
+    } else if (m_connection && !m_streaming) {
+        LOG_TRACE << L"close while open streaming";
+        if (isPending(m_openDefer))
+            m_openDefer->error();
+        else
+            toClose(notification::CError(openZylStreamError));
+    } else if (m_streaming && !m_closing) {
+        LOG_TRACE << L"close while streaming";
+        if (!m_requests.isEmpty()) {
+            LOG_TRACE << L"some non answed requests";
+            toClosing();
+            if (a_ms >= 0)
+                QTimer::singleShot(a_ms + 1, this, &CZylServerStream::closeTimeOutSlot);
+        } else {
+            LOG_TRACE << L"no request";
+            streamClose(notification::CError());
+        }
+    } else {
+        LOG_TRACE << L"close any";
+        if (!m_close) {
+            LOG_TRACE << L"not close";
+            toClose(notification::CError());
+        }
+    }
+    return m_closeDefer;
+}
+
+void CZylServerStream::toClosing()
+{
+    LOG_TRACE << L"to close";
+    m_closing = true;
+}
+
+void CZylServerStream::closeTimeOutSlot()
+{
+    LOG_TRACE << L"close timout";
+    toClose(notification::CError());
+}
+
+void CZylServerStream::streamClose(notification::CError const& a_error)
+{
+    LOG_TRACE << L"stream close" << a_error.message().toStdWString();
+    ZYL_ASSERT(isStreaming());
+    toClose(a_error);
+}
+
+void CZylServerStream::toClose(notification::CError const& a_error)
+{
+    LOG_TRACE << L"to close with error " << a_error.message().toStdWString();
+    bool const open = m_connecting || m_connection;
+    if (m_close && !open)
+        return;
+    Ptr<CZylServerStream> const self = _this_ptr(this);
+    if (!m_close) {
+        m_close = true;
+        m_closeDefer->done();
+    }
+    bool const cancelled = a_error == notification::NoError;
+    if (m_connecting) {
+        LOG_TRACE << L"close while connecting";
+        m_connecting = false;
+        ZYL_ASSERT(!m_connecting && !m_connection && !m_streaming && !m_closing && m_close);
+        m_waitDefer->error(a_error);
+    } else if (m_connection && !m_streaming) {
+        LOG_TRACE << L"close while opn stream";
+        m_connection = false;
+        m_socket->disconnectFromHost();
+        ZYL_ASSERT(!m_connecting && !m_connection && !m_streaming && !m_closing && m_close);
+        m_waitDefer->error(a_error);
+    } else if (m_streaming) {
+        if (m_closing) {
+            LOG_TRACE << L"close while closing";
+        } else {
+            LOG_TRACE << L"close while streaming";
+            toClosing();
+        }
+        endStreaming(a_error);
+        return;
+    } else {
+        return;
+    }
+    if (cancelled)
+        emit beginStreamCancel();
+    else
+        emit beginStreamError(a_error);
+}
+
+void CZylServerStream::endStreaming(notification::CError const& a_error)
+{
+    m_requests.cleanDeferredRequest();
+    m_connection = false;
+    m_streaming = false;
+    m_closing = false;
+    m_socket->disconnectFromHost();
+    ZYL_ASSERT(!m_connecting && !m_connection && !m_streaming && !m_closing && m_close);
+    if (a_error != notification::NoError)
+        emit streamError(a_error);
+    emit closeStream();
+}
+
+void CZylServerStream::finishCloseByLastAnswer()
+{
+    disconnectSignals();
+    m_socket->disconnectFromHost();
+    clean();
+    m_close = true;
+    m_closeDefer->done();
+}
+
+void CZylServerStream::clean()
+{
+    disconnectSignals();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+    m_parser.reset();
+    m_connecting = false;
+    m_connection = false;
+    m_streaming = false;
+    m_closing = false;
+}
+
+} // namespace NZylServer

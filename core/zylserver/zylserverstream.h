@@ -1,0 +1,149 @@
+#pragma once
+
+#include "pendingrequests.h"
+#include "requestid.h"
+#include "zylserverstreamowner.h"
+
+#include <weftline/defer/defer_base.h>
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/notification/notification_error.h>
+#include <weftline/reference/ptr.h>
+#include <weftline/reference/ref_counter.h>
+#include <weftline/reference/weak.h>
+#include <weftline/sequence/deferred_result.h>
+
+#include <QAbstractSocket>
+#include <QList>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QSslError>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QAuthenticator;
+class QDomElement;
+class QSslSocket;
+
+namespace XMPP {
+class Parser;
+}
+
+namespace NZylServer {
+
+// One XML stream to the Zyl service over one socket, for one connection
+// attempt: it connects (TLS unless the endpoint asks for plain TCP), sends
+// the stream header, carries JSON-RPC calls in request stanzas and matches
+// the responses to them, and closes. It is never reconnected.
+//
+// States: New, Connecting, Opening (headers exchanged), Streaming, Closing
+// (waiting for the answers still due), Closed. connectToServer's deferred
+// succeeds when the stream is streaming and fails when it closes before;
+// the close deferred succeeds exactly once, when it closes.
+class CZylServerStream : public QObject,
+                         public NReference::CRefCounter,
+                         public AdvancedRequestIdGenerator,
+                         public CopyLogger
+{
+    Q_OBJECT
+public:
+    // Takes the owner's logger, tags and endpoint; links back to it weakly.
+    explicit CZylServerStream(Ptr<IZylServerStreamOwner> const& a_owner);
+    ~CZylServerStream() override;
+
+    // Once per stream, from New.
+    virtual Ptr<defer::defer_base> connectToServer();
+    // In any state, any number of times. With requests pending on a
+    // streaming stream it waits a_ms + 1 ms for their answers (for ever when
+    // a_ms is negative), then fails those left.
+    virtual Ptr<defer::defer_base> close(int a_ms);
+    virtual Ptr<defer::defer_base> closeDefer();
+
+    virtual bool isConnecting() const { return m_connecting; }
+    virtual bool isConnected() const { return m_connection; }
+    virtual bool isStreaming() const { return m_streaming; }
+    virtual bool isClosing() const { return m_closing; }
+    virtual bool isClose() const { return m_close; }
+
+    // Deleted later from the event loop, so it outlives the handler in
+    // which its last holder lets it go.
+    void delete_this() const override;
+
+    // One call; throws ZylServerNotReadyError unless streaming and not
+    // closing, and "incorrect string" for text no stanza may carry.
+    sequence::deferred_result<QVariant> request(QString const& a_method, QVariant const& a_params);
+
+    Ptr<IZylServerStreamOwner> connection() const;
+
+signals:
+    void beginStream();
+    void beginStreamError(notification::CError a_error);
+    void beginStreamCancel();
+    void openStream();
+    void closeStream();
+    void streamError(notification::CError a_error);
+
+private slots:
+    void socket_connected();
+    void socket_disconnected();
+    void socket_read();
+    void socket_write(QString const& a_str);
+    void socket_write(QByteArray const& a_array);
+    void socket_error(QAbstractSocket::SocketError a_error);
+    void onSslErrors(QList<QSslError> const& a_errors);
+    void proxyAuthenticationRequired(QNetworkProxy const& a_proxy, QAuthenticator* a_auth);
+    void closeTimeOutSlot();
+
+private:
+    sequence::deferred_result<QVariant> sendRequest(QString const& a_method, QVariant const& a_params);
+    void parseResponce(QDomElement const& a_element);
+    void dumpAllRequests();
+
+    void toConnecting();
+    void toConnected();
+    void beginExchange();
+    Ptr<defer::defer_base> openStreamToServer();
+    void toStreaming();
+    void toClosing();
+    void streamClose(notification::CError const& a_error);
+    void toClose(notification::CError const& a_error);
+    void endStreaming(notification::CError const& a_error);
+    void finishCloseByLastAnswer();
+    void clean();
+    void connectSignals();
+    void disconnectSignals();
+
+    // Handles the reader's events until one stops the stream or, before
+    // Streaming, after the first.
+    void takeEvents();
+    // A socket error or a drop while connecting or opening.
+    void failAttempt();
+    // The connect (or open) deferred succeeded and its step still waits in
+    // the event loop.
+    bool connectStepPosted() const;
+    bool openStepPosted() const;
+    // The application's proxy, its host resolved; false when it does not
+    // resolve.
+    bool resolveApplicationProxy(QNetworkProxy& a_proxy);
+    void useCaCertificate();
+
+    weak_link<IZylServerStreamOwner> m_links;
+    Endpoint m_endpoint;
+    bool m_connecting = false;
+    bool m_connection = false;
+    bool m_streaming = false;
+    bool m_closing = false;
+    bool m_close = false;
+    QSslSocket* m_socket = nullptr;
+    std::unique_ptr<XMPP::Parser> m_parser;
+    QString m_host;
+    quint16 m_port = 0;
+    Ptr<defer::defer_base> m_waitDefer;
+    Ptr<defer::defer_base> m_connectDefer;
+    Ptr<defer::defer_base> m_openDefer;
+    Ptr<defer::defer_base> m_closeDefer;
+    CPendingRequests m_requests;
+};
+
+} // namespace NZylServer

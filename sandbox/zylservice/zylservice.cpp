@@ -1,0 +1,64 @@
+#include "zylservice.h"
+
+#include <QHostAddress>
+#include <QSslSocket>
+
+namespace NSandbox {
+
+CZylService::CZylService(Transport a_transport, QObject* a_parent)
+    : QTcpServer(a_parent)
+    , m_transport(a_transport)
+{
+}
+
+CZylService::~CZylService() = default;
+
+void CZylService::setCertificate(QSslCertificate const& a_certificate, QSslKey const& a_key)
+{
+    m_certificate = a_certificate;
+    m_key = a_key;
+}
+
+bool CZylService::start(quint16 a_port)
+{
+    return listen(QHostAddress::LocalHost, a_port);
+}
+
+CServiceSession* CZylService::session() const
+{
+    return m_sessions.isEmpty() ? nullptr : m_sessions.last().data();
+}
+
+QList<RecordedRequest> CZylService::requests() const
+{
+    CServiceSession* const newest = session();
+    return newest ? newest->requests() : QList<RecordedRequest>();
+}
+
+QString CZylService::issueCookie(QString const& a_login, QString const& a_network)
+{
+    QString const cookie = QStringLiteral("c-%1").arg(++m_cookies);
+    options.cookies.insert(cookie, { { "login", a_login.toStdString() }, { "network", a_network.toStdString() } });
+    return cookie;
+}
+
+void CZylService::incomingConnection(qintptr a_descriptor)
+{
+    auto* socket = new QSslSocket;
+    if (!socket->setSocketDescriptor(a_descriptor)) {
+        delete socket;
+        return;
+    }
+    auto* session = new CServiceSession(socket, options, this);
+    connect(session, &CServiceSession::requestReceived, this, &CZylService::requestReceived);
+    m_sessions.append(session);
+    if (m_transport == Transport::Tls && options.onAccept != ServiceOptions::OnAccept::Drop) {
+        socket->setLocalCertificate(m_certificate);
+        socket->setPrivateKey(m_key);
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket->startServerEncryption();
+    }
+    emit sessionStarted();
+}
+
+} // namespace NSandbox

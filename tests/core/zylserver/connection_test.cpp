@@ -1,0 +1,186 @@
+// The service connection against the stand-in: pings, reconnection after a
+// closed stream, the cookie login and the client id, closing for good. The
+// intervals run at 1/100: pings every 100 ms, reconnection after 300 ms or
+// 1.2 s.
+#include "components/zylserverping.h"
+#include "core/zylserver/fakes/connection_fixture.h"
+#include "unknownerror.h"
+#include "zylserverconnection.h"
+#include "zylserverstream.h"
+
+#include "support/recording_sink.h"
+
+#include <weftline/application/time_seam.h>
+#include <weftline/logger/levels.h>
+#include <zyl/plugins/zylservererrors.h>
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <algorithm>
+
+using namespace NZylServer;
+using NSandbox::ServiceOptions;
+
+namespace {
+
+using ConnectionTest = CConnectionFixture;
+
+TEST_F(ConnectionTest, PingsEveryTenSecondsWithTheCounterRising)
+{
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.service.requests().size() >= 3; }));
+    QList<NSandbox::RecordedRequest> const requests = world.service.requests();
+    EXPECT_EQ(requests[0].params.dump(), R"({"ping":101})");
+    EXPECT_EQ(requests[1].params.dump(), R"({"ping":102})");
+    EXPECT_EQ(requests[2].params.dump(), R"({"ping":103})");
+    EXPECT_EQ(world.service.sessionCount(), 1) << "every answer was right";
+}
+
+TEST_F(ConnectionTest, WrongPingAnswerReconnectsAfterTwoMinutesWithoutALogin)
+{
+    world.service.options.ping = ServiceOptions::Ping::Wrong;
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(waitForRecord(mlog::LL_DEBUG, L"reconect in 120 seccond"));
+    world.service.options.ping = ServiceOptions::Ping::Correct;
+    ASSERT_TRUE(CStreamWorld::waitFor(
+        [&] { return world.service.sessionCount() == 2 && !world.service.requests().isEmpty(); }));
+    EXPECT_EQ(world.service.requests().first().id, "0_239") << "a new stream counts afresh";
+}
+
+TEST_F(ConnectionTest, LoginSendsTheCookieThenTakesANewClientId)
+{
+    ASSERT_TRUE(connect());
+    QString const cookie = world.service.issueCookie("123456", "fake");
+    EXPECT_EQ(cookie, "c-1");
+    sequence::exception const failure = login(cookie, connection);
+    EXPECT_TRUE(failure.empty()) << sequence::info(failure).toStdString();
+    EXPECT_TRUE(connection->isAuthorized());
+
+    QList<NSandbox::RecordedRequest> requests = world.service.requests();
+    auto const byMethod = [&](char const* a_method) {
+        return *std::find_if(requests.begin(), requests.end(),
+            [&](NSandbox::RecordedRequest const& a_request) { return a_request.method == a_method; });
+    };
+    NSandbox::RecordedRequest const cookieLogin = byMethod("zyl.authorize.cookie");
+    EXPECT_TRUE(cookieLogin.raw.contains(R"({"contact":{"login":"123456","network":"fake"},"cookie":"c-1"})"))
+        << cookieLogin.raw.toStdString();
+    EXPECT_EQ(byMethod("zyl.info.client_id.generate").params.dump(), "{}");
+    EXPECT_EQ(host->clientId, 17);
+
+    int const before = world.service.requests().size();
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.service.requests().size() > before; }));
+    EXPECT_TRUE(world.service.requests().last().id.startsWith("17_"));
+
+    try {
+        login("c-2", connection);
+        ADD_FAILURE() << "an authorised connection logs in once";
+    } catch (zylServer::authorized const* a_error) {
+        delete a_error;
+    }
+}
+
+TEST_F(ConnectionTest, RefusedCookieLeavesTheConnectionUnauthorised)
+{
+    ASSERT_TRUE(connect());
+    QString const cookie = world.service.issueCookie("123456", "fake");
+    ASSERT_TRUE(login(cookie, connection).empty());
+
+    Ptr<CZylServerConnection> const second = makeConnection();
+    auto const done = std::make_shared<bool>(false);
+    second->connectToServer().add_callback([done] { *done = true; });
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return *done; }));
+    sequence::exception const refused = login(cookie, second);
+    auto const* error = dynamic_cast<InvalidCookieError const*>(refused.get());
+    ASSERT_TRUE(error) << sequence::info(refused).toStdString();
+    EXPECT_EQ(error->property("id"), QVariant("fake:123456"));
+    EXPECT_EQ(error->property("cookie"), QVariant("***"));
+    EXPECT_FALSE(second->isAuthorized());
+    second->close();
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return host->closedCount == 1; }));
+}
+
+TEST_F(ConnectionTest, AfterALoginAFailureReconnectsAfterThirtySecondsStillAuthorised)
+{
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(login(world.service.issueCookie("123456", "fake"), connection).empty());
+    world.service.options.ping = ServiceOptions::Ping::Fault;
+    ASSERT_TRUE(waitForRecord(mlog::LL_DEBUG, L"reconect in 30 seccond"));
+    world.service.options.ping = ServiceOptions::Ping::Correct;
+    ASSERT_TRUE(CStreamWorld::waitFor([&] {
+        return world.service.sessionCount() == 2 && connection->stream() && connection->stream()->isStreaming();
+    }));
+    EXPECT_TRUE(connection->isAuthorized());
+    EXPECT_THROW(connection->login(qMakePair(Ptr<IAccount>(_new_ptr(new CFakeProtocolAccount)), QString("c-9"))),
+        zylServer::authorized*);
+}
+
+TEST_F(ConnectionTest, SilentServiceIsGivenUpAfterFourPings)
+{
+    world.service.options.ping = ServiceOptions::Ping::Silent;
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(waitForRecord(mlog::LL_ERROR, L"Сервер не отвечает. В очереди ожидания находиться более 4поптыток"));
+    EXPECT_EQ(methods(), QStringList({ "zyl.test.ping", "zyl.test.ping", "zyl.test.ping", "zyl.test.ping" }));
+    ASSERT_TRUE(waitForRecord(mlog::LL_DEBUG, L"reconect in 120 seccond"));
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.service.sessionCount() == 2; }));
+}
+
+TEST_F(ConnectionTest, StreamTheServiceEndsIsReplaced)
+{
+    ASSERT_TRUE(connect());
+    world.service.session()->closeStream();
+    ASSERT_TRUE(waitForRecord(mlog::LL_DEBUG, L"reconect in 120 seccond"));
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.service.sessionCount() == 2; }));
+}
+
+TEST_F(ConnectionTest, CloseWhileAuthorisedEndsWithoutReconnecting)
+{
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(login(world.service.issueCookie("123456", "fake"), connection).empty());
+    Ptr<CZylServerStream> const stream = connection->stream();
+    connection->close();
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return host->closedCount == 1; }));
+    EXPECT_TRUE(stream->isClose());
+    EXPECT_FALSE(connection->isReconnecting());
+    QTest::qWait(400);
+    EXPECT_EQ(world.service.sessionCount(), 1) << "no reconnection after a close for good";
+}
+
+TEST_F(ConnectionTest, ConnectWhileUpOrGoingAndCloseWithoutALogin)
+{
+    bool first = false;
+    bool second = false;
+    connection->connectToServer().add_callback([&] { first = true; });
+    connection->connectToServer().add_callback([&] { second = true; });
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return first && second; }));
+    EXPECT_EQ(world.service.sessionCount(), 1) << "one attempt for both";
+    EXPECT_TRUE(connection->connectToServer().is_execute_callback()) << "up already";
+
+    connection->disconnectFromServer();
+    ASSERT_TRUE(connection->stream());
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return connection->stream()->isClose(); }));
+    EXPECT_TRUE(connection->connectToServer().is_execute_exception_callback()) << "on its way down";
+    EXPECT_THROW(connection->getSetting("x"), sequence::exception) << "a closed stream sends nothing";
+
+    Ptr<CZylServerConnection> const unauthorised = makeConnection();
+    bool up = false;
+    unauthorised->connectToServer().add_callback([&] { up = true; });
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return up; }));
+    int const closed = host->closedCount;
+    unauthorised->close();
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return host->closedCount == closed + 1; }))
+        << "a connection that never logged in closes too";
+}
+
+TEST_F(ConnectionTest, CloseWhileAReconnectionWaitsEndsAtOnce)
+{
+    world.service.refuseConnections();
+    connection->connectToServer();
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return connection->isReconnecting(); }));
+    connection->close();
+    EXPECT_EQ(host->closedCount, 1);
+    EXPECT_FALSE(connection->isReconnecting());
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// Calls over the service stream: the request stanza on the wire, request
+// ids, and how each kind of answer completes its call.
+#include "callerrors.h"
+#include "core/zylserver/fakes/stream_world.h"
+#include "support/recording_sink.h"
+
+#include <weftline/logger/log.h>
+#include <weftline/logger/module_logger.h>
+#include <weftline/sequence/logic_error.h>
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+using namespace NZylServer;
+using NSandbox::ServiceAnswer;
+
+namespace {
+
+class RequestsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(world.open()); }
+
+    // Sends the call and waits for its end.
+    std::shared_ptr<RequestOutcome> call(QString const& a_method, QVariant const& a_params)
+    {
+        auto outcome = watch(world.stream->request(a_method, a_params));
+        EXPECT_TRUE(CStreamWorld::waitFor([&] { return outcome->ended(); })) << a_method.toStdString();
+        return outcome;
+    }
+
+    template <class E> E const* errorOf(RequestOutcome const& a_outcome)
+    {
+        return dynamic_cast<E const*>(a_outcome.error.get());
+    }
+
+    CStreamWorld world;
+};
+
+TEST_F(RequestsTest, FirstRequestGoesOutExactlyAndCompletesWithTheAnswer)
+{
+    QByteArray const header = world.service.session()->received();
+    auto const answered = call("zyl.test.ping", QVariantMap());
+    EXPECT_EQ(world.service.session()->received().mid(header.size()),
+        "<request id=\"0_239\">\n <rpc xmlns=\"api:zyl:json:rpc\">"
+        "{\"methodCall\":{\"method\":\"zyl.test.ping\",\"params\":{}}}</rpc>\n</request>\n");
+    EXPECT_EQ(answered->value, QVariant(QVariantMap { { "ping_result", 1 } }));
+}
+
+TEST_F(RequestsTest, IdsCountPerStreamAndCarryThePrefix)
+{
+    call("zyl.test.ping", QVariantMap());
+    call("zyl.test.ping", QVariantMap());
+    world.stream->setIdPrefix(17);
+    call("zyl.test.ping", QVariantMap());
+    QStringList ids;
+    for (NSandbox::RecordedRequest const& request : world.service.requests())
+        ids << request.id;
+    EXPECT_EQ(ids, QStringList({ "0_239", "0_240", "17_241" }));
+}
+
+TEST_F(RequestsTest, ControlCharactersGoOutEscaped)
+{
+    call("zyl.test.echo", QVariantMap { { "text", QString("bell\x07\x01") } });
+    EXPECT_TRUE(world.service.requests().first().raw.contains(R"("bell\u0007\u0001")"));
+}
+
+TEST(RequestsNotReadyTest, StreamThatIsNotStreamingSendsNothingAndKeepsItsCount)
+{
+    CStreamWorld world;
+    world.makeStream();
+    try {
+        world.stream->request("zyl.test.ping", QVariantMap());
+        ADD_FAILURE() << "a stream that is not streaming sends nothing";
+    } catch (sequence::exception const& a_error) {
+        EXPECT_TRUE(dynamic_cast<ZylServerNotReadyError const*>(a_error.get()));
+    }
+    ASSERT_TRUE(world.open());
+    auto const answered = watch(world.stream->request("zyl.test.ping", QVariantMap()));
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return answered->ended(); }));
+    EXPECT_EQ(world.service.requests().first().id, "0_239");
+}
+
+TEST_F(RequestsTest, GreaterThanInTextIsEscapedAndReadBack)
+{
+    QString const text = QStringLiteral("a > b < c & \"d\"");
+    call("zyl.test.echo", QVariantMap { { "text", text } });
+    NSandbox::RecordedRequest const request = world.service.requests().first();
+    EXPECT_TRUE(request.raw.contains(R"(a &gt; b &lt; c &amp; \"d\")")) << request.raw.toStdString();
+    EXPECT_EQ(request.params["text"].get<std::string>(), text.toStdString());
+}
+
+TEST_F(RequestsTest, AnswerInOrWithoutAnRpcChildCompletesAlike)
+{
+    for (bool const inRpc : { true, false }) {
+        world.service.options.responseInRpc = inRpc;
+        world.service.options.answers.insert("zyl.test.list", ServiceAnswer::result({ 1, "two" }));
+        auto const answered = call("zyl.test.list", QVariantMap());
+        EXPECT_EQ(answered->value, QVariant(QVariantList { 1, "two" })) << inRpc;
+    }
+}
+
+TEST_F(RequestsTest, FaultFailsTheCallWithItsCodeAndTheCall)
+{
+    world.service.options.answers.insert("zyl.test.refuse", ServiceAnswer::fault(3, "no such thing"));
+    QVariantMap const params { { "what", "x" } };
+    auto const refused = call("zyl.test.refuse", params);
+    auto const* fault = errorOf<ZylServerResponceFailed>(*refused);
+    ASSERT_TRUE(fault) << refused->what().toStdString();
+    EXPECT_EQ(fault->property("code"), QVariant(int(3)));
+    EXPECT_EQ(fault->property("code").type(), QVariant::Int);
+    EXPECT_EQ(fault->property("message"), QVariant("no such thing"));
+    EXPECT_EQ(fault->property("method"), QVariant("zyl.test.refuse"));
+    EXPECT_EQ(fault->property("params"), QVariant(params));
+    EXPECT_EQ(fault->property("id"), QVariant("0_239"));
+}
+
+TEST_F(RequestsTest, UnreadableAnswersFailOnlyTheirCall)
+{
+    struct Case
+    {
+        char const* name;
+        ServiceAnswer answer;
+        QString message;
+    };
+    Case const cases[] = {
+        { "not JSON", ServiceAnswer::text("this is not json"), "parse json responce from zyl server failed" },
+        { "empty object", ServiceAnswer::text("{}"), "parse json responce from zyl server failed" },
+        { "both members", ServiceAnswer::text(R"({"methodResponse":{},"fault":{}})"),
+            "parse json responce from zyl server failed" },
+        { "unreadable fault", ServiceAnswer::text(R"({"fault":{"fault_code":"three"}})"),
+            "parse json responce from zyl server failed" },
+        { "other member", ServiceAnswer::text(R"({"answer":1})"), "invalid root json responce tag" },
+    };
+    for (Case const& test : cases) {
+        SCOPED_TRACE(test.name);
+        world.service.options.answers.insert("zyl.test.odd", test.answer);
+        auto const odd = call("zyl.test.odd", QVariantMap());
+        auto const* error = errorOf<ZylServerInvalidJsonResponceError>(*odd);
+        ASSERT_TRUE(error) << odd->what().toStdString();
+        EXPECT_EQ(error->info(), "zyl-server: " + test.message);
+        EXPECT_EQ(error->property("invalideJson"), QVariant(QString::fromUtf8(test.answer.raw)));
+        EXPECT_EQ(error->property("method"), QVariant("zyl.test.odd"));
+        EXPECT_TRUE(world.stream->isStreaming());
+    }
+    EXPECT_TRUE(call("zyl.test.ping", QVariantMap())->value.has_value()) << "the stream goes on answering";
+}
+
+TEST_F(RequestsTest, ResponsesThatMatchNoPendingCallCompleteNothing)
+{
+    ServiceAnswer unknown = ServiceAnswer::result(1);
+    unknown.id = ServiceAnswer::Id::Unknown;
+    ServiceAnswer anonymous = ServiceAnswer::result(1);
+    anonymous.id = ServiceAnswer::Id::None;
+    ServiceAnswer twice = ServiceAnswer::result(2);
+    twice.twice = true;
+    world.service.options.answers.insert("zyl.test.unknown", unknown);
+    world.service.options.answers.insert("zyl.test.anonymous", anonymous);
+    world.service.options.answers.insert("zyl.test.twice", twice);
+    world.service.options.answers.insert("zyl.test.junk", ServiceAnswer::silence());
+
+    auto const lost = watch(world.stream->request("zyl.test.unknown", QVariantMap()));
+    auto const nameless = watch(world.stream->request("zyl.test.anonymous", QVariantMap()));
+    auto const doubled = call("zyl.test.twice", QVariantMap());
+    world.service.session()->send("<message to='nobody'/>");
+    EXPECT_EQ(doubled->value, QVariant(2));
+    EXPECT_TRUE(call("zyl.test.ping", QVariantMap())->value.has_value());
+    EXPECT_FALSE(lost->ended());
+    EXPECT_FALSE(nameless->ended());
+    EXPECT_TRUE(world.stream->isStreaming()) << "an unknown stanza is dropped";
+}
+
+TEST_F(RequestsTest, CookieValuesReachNoLogRecordAndNoErrorText)
+{
+    auto* log = dynamic_cast<mlog::module_logger<wchar_t>*>(logger());
+    log->set_level(8);
+    world.service.options.answers.insert("zyl.authorize.cookie", ServiceAnswer::fault(5001, "bad cookie"));
+    logRecords().take();
+    auto const refused = call("zyl.authorize.cookie", QVariantMap { { "cookie", "s3cr3t" } });
+    log->set_level(mlog::LL_TRACE);
+
+    std::vector<CRecordingSink::Record> const records = logRecords().take();
+    bool sawRequestBytes = false;
+    for (CRecordingSink::Record const& record : records) {
+        EXPECT_EQ(record.message.find(L"s3cr3t"), std::wstring::npos) << record.message;
+        sawRequestBytes = sawRequestBytes || record.message.find(L"[socket] << <request") == 0;
+    }
+    EXPECT_TRUE(sawRequestBytes) << "the level-8 records were written, masked";
+    ASSERT_TRUE(refused->error.get());
+    EXPECT_FALSE(sequence::info(refused->error).contains("s3cr3t"));
+    EXPECT_TRUE(world.service.requests().first().raw.contains("s3cr3t")) << "the wire still carries it";
+}
+
+} // namespace

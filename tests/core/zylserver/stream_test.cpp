@@ -1,0 +1,304 @@
+// The service stream's transport and states, against the stand-in over
+// loopback.
+#include "core/zylserver/fakes/stream_world.h"
+#include "streamerrors.h"
+#include "support/recording_sink.h"
+
+#include <weftline/logger/levels.h>
+
+#include <gtest/gtest.h>
+
+#include <QNetworkProxy>
+#include <QSslSocket>
+#include <QTest>
+
+using namespace NZylServer;
+using NSandbox::CZylService;
+using NSandbox::ServiceAnswer;
+using NSandbox::ServiceOptions;
+
+namespace {
+
+QByteArray const kClientHeader = "<?xml version=\"1.0\"?>\n<stream:stream to='127.0.0.1' xmlns='zyl:api' "
+                                 "xmlns:stream='http://etherx.jabber.org/streams' version='1.0'>";
+
+bool hasRecord(std::vector<CRecordingSink::Record> const& a_records, int a_level, std::wstring const& a_start)
+{
+    for (CRecordingSink::Record const& record : a_records) {
+        if (record.level == a_level && record.message.rfind(a_start, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+class StreamTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(NSandbox::CServiceCertificates::shared().error(), QString());
+        logRecords().take();
+    }
+
+    CStreamWorld world;
+};
+
+TEST_F(StreamTest, SendsTheHeaderAloneUntilTheFirstRequest)
+{
+    ASSERT_TRUE(world.open());
+    EXPECT_TRUE(world.stream->isStreaming());
+    EXPECT_EQ(world.signalNames, QStringList({ "beginStream", "openStream" }));
+    QTest::qWait(20);
+    EXPECT_EQ(world.service.session()->received(), kClientHeader);
+    EXPECT_EQ(kClientHeader.indexOf('\n'), 21) << "the declaration and its line feed are 22 bytes";
+}
+
+TEST_F(StreamTest, ServiceCertificateFromAnotherAuthorityFailsTheAttempt)
+{
+    Endpoint endpoint = world.endpoint();
+    endpoint.caFile = NSandbox::CServiceCertificates::shared().otherCaFile();
+    world.makeStream(endpoint);
+    ASSERT_FALSE(world.open());
+    ASSERT_TRUE(world.opened->error);
+    EXPECT_TRUE(*world.opened->error == connectionToZylServerError);
+    EXPECT_EQ(world.signalNames, QStringList({ "beginStreamError" }));
+    EXPECT_TRUE(world.stream->isClose());
+}
+
+TEST_F(StreamTest, WithoutItsCaFileTheServiceIsNotTrustedAndPlainTcpIsNeverTried)
+{
+    Endpoint endpoint = world.endpoint();
+    endpoint.caFile = QStringLiteral("/nonexistent/127.0.0.1.cert");
+    world.makeStream(endpoint);
+    ASSERT_FALSE(world.open());
+    EXPECT_TRUE(*world.opened->error == connectionToZylServerError);
+    EXPECT_EQ(world.signalNames, QStringList({ "beginStreamError" }));
+    std::vector<CRecordingSink::Record> const records = logRecords().take();
+    std::wstring const port = std::to_wstring(world.service.port());
+    EXPECT_TRUE(hasRecord(records, mlog::LL_INFO, L"[socket] connect ssl 127.0.0.1:" + port));
+    EXPECT_FALSE(hasRecord(records, mlog::LL_INFO, L"[socket] connect 127.0.0.1:"));
+    EXPECT_TRUE(hasRecord(records, mlog::LL_WARN, L"[socket] no CA certificate in"));
+}
+
+TEST(StreamTransportTest, PlainTcpOnlyWhenAskedForAndWithAWarning)
+{
+    CStreamWorld world(CZylService::Transport::Plain);
+    logRecords().take();
+    Endpoint endpoint = world.endpoint();
+    endpoint.transport = Endpoint::Transport::Plain;
+    world.makeStream(endpoint);
+    ASSERT_TRUE(world.open());
+    std::vector<CRecordingSink::Record> const records = logRecords().take();
+    EXPECT_TRUE(
+        hasRecord(records, mlog::LL_INFO, L"[socket] connect 127.0.0.1:" + std::to_wstring(world.service.port())));
+    EXPECT_TRUE(hasRecord(records, mlog::LL_WARN, L"[socket] plain TCP"));
+}
+
+TEST_F(StreamTest, RefusedOrDroppedConnectionFailsTheAttempt)
+{
+    for (bool const refuse : { true, false }) {
+        SCOPED_TRACE(refuse ? "refused" : "dropped after accept");
+        CStreamWorld local;
+        if (refuse)
+            local.service.refuseConnections();
+        else
+            local.service.options.onAccept = ServiceOptions::OnAccept::Drop;
+        ASSERT_FALSE(local.open());
+        EXPECT_TRUE(*local.opened->error == connectionToZylServerError);
+        EXPECT_EQ(local.signalNames, QStringList({ "beginStreamError" }));
+        EXPECT_TRUE(local.stream->closeDefer()->m_success);
+    }
+}
+
+TEST_F(StreamTest, CloseWithOneRequestPendingWaitsOneMillisecondThenFailsIt)
+{
+    world.service.options.answers.insert("zyl.test.silent", ServiceAnswer::silence());
+    ASSERT_TRUE(world.open());
+    auto const pending = watch(world.stream->request("zyl.test.silent", QVariantMap()));
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.service.requests().size() == 1; }));
+
+    auto const closed = watch(world.stream->close(0));
+    EXPECT_TRUE(world.stream->isClosing());
+    EXPECT_FALSE(closed->ended());
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return pending->ended(); }));
+    EXPECT_EQ(pending->what(), "clean defer request");
+    EXPECT_TRUE(closed->succeeded);
+    EXPECT_EQ(world.signalNames.mid(2), QStringList({ "closeStream" }));
+}
+
+TEST_F(StreamTest, AnswerDuringTheCloseFinishesItWithoutSignals)
+{
+    world.service.options.answerDelayMs = 30;
+    ASSERT_TRUE(world.open());
+    auto const pending = watch(world.stream->request("zyl.test.ping", QVariantMap { { "ping", 4 } }));
+    auto const closed = watch(world.stream->close(-1));
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return pending->ended(); }));
+    EXPECT_EQ(pending->value, QVariant(QVariantMap { { "ping_result", 5 } }));
+    EXPECT_TRUE(closed->succeeded);
+    EXPECT_TRUE(world.stream->isClose());
+    EXPECT_EQ(world.signalNames, QStringList({ "beginStream", "openStream" }));
+    EXPECT_TRUE(world.stream->close(0) == world.stream->closeDefer()) << "a closed stream keeps its close deferred";
+}
+
+TEST_F(StreamTest, ServiceEndingItsStreamFailsEveryPendingRequestWithoutAnError)
+{
+    world.service.options.answers.insert("zyl.test.silent", ServiceAnswer::silence());
+    ASSERT_TRUE(world.open());
+    auto const first = watch(world.stream->request("zyl.test.silent", QVariantMap()));
+    auto const second = watch(world.stream->request("zyl.test.silent", QVariantMap()));
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.service.requests().size() == 2; }));
+    world.service.session()->closeStream();
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return first->ended() && second->ended(); }));
+    EXPECT_EQ(first->what(), "clean defer request");
+    EXPECT_EQ(second->what(), "clean defer request");
+    EXPECT_EQ(world.signalNames, QStringList({ "beginStream", "openStream", "closeStream" }));
+    EXPECT_TRUE(world.stream->closeDefer()->m_success);
+}
+
+TEST_F(StreamTest, StreamErrorStanzaAndDropCloseWithTheirErrors)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(NSandbox::CServiceSession&)> act;
+        notification::CErrorFactory const& error;
+    };
+    Case const cases[] = {
+        { "stream error", [](NSandbox::CServiceSession& a_session) { a_session.sendStreamError(); },
+            serverZylStreamError },
+        { "drop", [](NSandbox::CServiceSession& a_session) { a_session.drop(); }, socketZylServerError },
+        { "garbage", [](NSandbox::CServiceSession& a_session) { a_session.send("<<&&>>"); }, streamZylServerError },
+    };
+    for (Case const& test : cases) {
+        SCOPED_TRACE(test.name);
+        CStreamWorld local;
+        ASSERT_TRUE(local.open());
+        std::optional<notification::CError> error;
+        QObject::connect(local.stream.get(), &CZylServerStream::streamError,
+            [&](notification::CError a_error) { error.emplace(a_error); });
+        test.act(*local.service.session());
+        ASSERT_TRUE(CStreamWorld::waitFor([&] { return local.stream->isClose(); }));
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(*error == test.error);
+        EXPECT_EQ(local.signalNames.mid(2), QStringList({ "streamError", "closeStream" }));
+        EXPECT_THROW(local.stream->request("zyl.test.ping", QVariantMap()), sequence::exception);
+    }
+}
+
+TEST_F(StreamTest, GarbageInPlaceOfTheHeaderFailsTheOpening)
+{
+    world.service.options.onAccept = ServiceOptions::OnAccept::Garbage;
+    ASSERT_FALSE(world.open());
+    EXPECT_TRUE(*world.opened->error == openZylStreamError);
+    EXPECT_EQ(world.signalNames, QStringList({ "beginStream", "beginStreamError" }));
+}
+
+TEST_F(StreamTest, SilentServiceLeavesTheStreamOpeningUntilClosed)
+{
+    world.service.options.onAccept = ServiceOptions::OnAccept::NoHeader;
+    world.makeStream();
+    world.opened = watch(world.stream->connectToServer());
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.stream->isConnected(); }));
+    QTest::qWait(50);
+    EXPECT_FALSE(world.opened->ended());
+
+    world.stream->close(0);
+    ASSERT_TRUE(world.opened->failed);
+    EXPECT_TRUE(*world.opened->error == notification::NoError);
+    EXPECT_EQ(world.signalNames, QStringList({ "beginStream", "beginStreamCancel" }));
+    EXPECT_TRUE(world.stream->closeDefer()->m_success);
+}
+
+TEST_F(StreamTest, CloseBeforeOrWhileConnectingCompletesTheCloseAtOnce)
+{
+    world.makeStream();
+    auto const closed = watch(world.stream->close(0));
+    EXPECT_TRUE(closed->succeeded);
+    EXPECT_TRUE(world.signalNames.isEmpty()) << "a stream that never connected says nothing";
+
+    CStreamWorld connecting;
+    connecting.makeStream();
+    connecting.opened = watch(connecting.stream->connectToServer());
+    auto const closing = watch(connecting.stream->close(0));
+    EXPECT_TRUE(closing->succeeded);
+    ASSERT_TRUE(connecting.opened->failed);
+    EXPECT_TRUE(*connecting.opened->error == notification::NoError);
+    EXPECT_EQ(connecting.signalNames, QStringList({ "beginStreamCancel" }));
+    QTest::qWait(50);
+    EXPECT_FALSE(connecting.stream->isConnected()) << "a connection made after the close is ignored";
+}
+
+TEST_F(StreamTest, StanzaInTheHeadersChunkIsHandledWithoutMoreBytes)
+{
+    world.service.options.stanzaWithHeader = "<stream:error/>";
+    ASSERT_TRUE(world.open());
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.stream->isClose(); }));
+    EXPECT_EQ(world.signalNames, QStringList({ "beginStream", "openStream", "streamError", "closeStream" }));
+}
+
+TEST(StreamChunksTest, OutputSplitByteByByteStillOpensAndAnswers)
+{
+    // Plain TCP, so that every byte is not a TLS record of its own.
+    CStreamWorld world(CZylService::Transport::Plain);
+    world.service.options.splitOutput = true;
+    Endpoint endpoint = world.endpoint();
+    endpoint.transport = Endpoint::Transport::Plain;
+    world.makeStream(endpoint);
+    ASSERT_TRUE(world.open());
+    auto const answered = watch(world.stream->request("zyl.test.ping", QVariantMap { { "ping", 1 } }));
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return answered->ended(); }));
+    EXPECT_EQ(answered->value, QVariant(QVariantMap { { "ping_result", 2 } }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StreamTest, UnresolvableProxyEndsTheAttemptAndTheClose)
+{
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, "proxy.invalid", 1080));
+    world.makeStream();
+    world.opened = watch(world.stream->connectToServer());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    ASSERT_TRUE(world.opened->failed);
+    EXPECT_TRUE(*world.opened->error == connectionToZylServerError);
+    EXPECT_TRUE(world.stream->closeDefer()->m_success);
+    EXPECT_EQ(world.signalNames, QStringList({ "beginStreamError" }));
+    EXPECT_EQ(
+        logRecords().take(mlog::LL_ERROR), std::vector<std::wstring>({ L"proxy servers not found for zyl server" }));
+}
+
+// Between a deferred's success and the step it posts, a failure or a close
+// ends the attempt once; the posted step then finds the stream closed.
+TEST_F(StreamTest, CloseBeforeAPostedStepEndsTheAttemptOnce)
+{
+    world.makeStream();
+    world.opened = watch(world.stream->connectToServer());
+    ASSERT_TRUE(QMetaObject::invokeMethod(world.stream.get(), "socket_connected", Qt::DirectConnection));
+    world.stream->close(0);
+    ASSERT_TRUE(world.opened->failed);
+    EXPECT_TRUE(*world.opened->error == connectionToZylServerError);
+    QTest::qWait(20);
+    EXPECT_EQ(world.signalNames, QStringList({ "beginStreamError" }));
+    EXPECT_FALSE(world.stream->isConnected());
+
+    CStreamWorld opening;
+    opening.service.options.onAccept = ServiceOptions::OnAccept::NoHeader;
+    opening.makeStream();
+    opening.opened = watch(opening.stream->connectToServer());
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return opening.service.session() && opening.stream->isConnected(); }));
+    auto* const socket = opening.stream->findChild<QSslSocket*>();
+    ASSERT_TRUE(socket);
+    opening.service.session()->send("<?xml version='1.0'?><stream:stream xmlns='zyl:api' "
+                                    "xmlns:stream='http://etherx.jabber.org/streams' version='1.0'>");
+    ASSERT_TRUE(socket->waitForReadyRead(5000));
+    ASSERT_TRUE(QMetaObject::invokeMethod(opening.stream.get(), "socket_read", Qt::DirectConnection));
+    opening.stream->close(0);
+    ASSERT_TRUE(opening.opened->failed);
+    EXPECT_TRUE(*opening.opened->error == openZylStreamError);
+    QTest::qWait(20);
+    EXPECT_FALSE(opening.stream->isStreaming());
+    EXPECT_EQ(opening.signalNames, QStringList({ "beginStream", "beginStreamError" }));
+}
+
+} // namespace
