@@ -16,9 +16,17 @@ namespace {
 
 QString const kTextType = QStringLiteral("text");
 
-int talkerId(long long a_column)
+quint64 idColumn(Result const& a_row, int a_column)
 {
-    return int(quint32(a_column));
+    long long id = 0;
+    saveTo(id, a_row, a_column);
+    return quint64(id);
+}
+
+// A talker id is read by its low 32 bits.
+int talkerIdColumn(Result const& a_row, int a_column)
+{
+    return int(quint32(idColumn(a_row, a_column)));
 }
 
 } // namespace
@@ -26,16 +34,14 @@ int talkerId(long long a_column)
 zyl::Conversation CBackEnd::readConversation(Result const& a_row)
 {
     zyl::Conversation conversation;
-    long long number = 0;
-    saveTo(number, a_row, 0);
-    conversation.localId = quint64(number);
-    saveTo(number, a_row, 1);
-    conversation.serverId = quint64(number);
+    conversation.localId = idColumn(a_row, 0);
+    conversation.serverId = idColumn(a_row, 1);
     saveTo(conversation.dateStart, a_row, 2);
     // 0, NULL and 4294967295 all stand for an open conversation.
-    saveTo(number, a_row, 3);
-    if (qint32(quint32(number)) > 0)
-        conversation.dateFinish = fromTime_t(number);
+    long long finish = 0;
+    saveTo(finish, a_row, 3);
+    if (qint32(quint32(finish)) > 0)
+        conversation.dateFinish = fromTime_t(finish);
     conversation.talkers = getConversationMembers(conversation.localId);
     conversation.fill = true;
     return conversation;
@@ -61,15 +67,11 @@ QSet<Buddy> CBackEnd::getConversationMembers(quint64 a_conversationId)
 zyl::Message CBackEnd::readMessage(Result const& a_row, bool a_withoutConversationColumn)
 {
     zyl::Message msg;
+    msg.localId = idColumn(a_row, 0);
+    msg.serverId = idColumn(a_row, 1);
+    int const sender = talkerIdColumn(a_row, 2);
+    int const receiver = talkerIdColumn(a_row, 3);
     long long number = 0;
-    saveTo(number, a_row, 0);
-    msg.localId = quint64(number);
-    saveTo(number, a_row, 1);
-    msg.serverId = quint64(number);
-    long long sender = 0;
-    long long receiver = 0;
-    saveTo(sender, a_row, 2);
-    saveTo(receiver, a_row, 3);
     saveTo(number, a_row, 4);
     msg.time = number;
     saveTo(number, a_row, 5);
@@ -80,15 +82,13 @@ zyl::Message CBackEnd::readMessage(Result const& a_row, bool a_withoutConversati
         return zyl::Message();
     saveTo(msg.formattedText, a_row, 7);
     saveTo(msg.text, a_row, 8);
-    msg.from = buddyFromDB(talkerId(sender));
-    msg.to = buddyFromDB(talkerId(receiver));
+    msg.from = buddyFromDB(sender);
+    msg.to = buddyFromDB(receiver);
     if (msg.from.uin.isEmpty() || msg.from.net.isEmpty() || msg.to.uin.isEmpty() || msg.to.net.isEmpty())
         return zyl::Message();
     msg.fill = true;
-    if (!a_withoutConversationColumn) {
-        saveTo(number, a_row, 9);
-        msg.conversation.localId = quint64(number);
-    }
+    if (!a_withoutConversationColumn)
+        msg.conversation.localId = idColumn(a_row, 9);
     return msg;
 }
 

@@ -12,6 +12,14 @@
 
 namespace NHistory::db {
 
+struct SyncAnswers
+{
+    char const* table;
+    wchar_t const* logName;
+    char const* cancel;
+    char const* store;
+};
+
 namespace {
 
 int const kSyncLogLevel = 8;
@@ -21,6 +29,23 @@ int const kHandedOut = 1;
 // The message cannot be sent as it is stored; only a newer program could
 // clear this, and the opening's repair leaves it.
 int const kNeverToSend = 2;
+
+// A conversation's cancel clears only a mark that was set; its Sync stays
+// 1, so it is offered again after the next opening. A message's clears
+// always, so the next request offers it again.
+SyncAnswers const kConversationAnswers = {
+    "Conversations",
+    L"conversation",
+    "UPDATE Conversations SET ServerSent=0 WHERE id=:id AND ServerSent=1",
+    "UPDATE Conversations SET ServerSent=0, ServerId=:sId WHERE id=:id ",
+};
+
+SyncAnswers const kMessageAnswers = {
+    "Messages",
+    L"message",
+    "UPDATE Messages SET ServerSent=0 WHERE id=:id",
+    "UPDATE Messages SET ServerId=:sId WHERE id=:id",
+};
 
 } // namespace
 
@@ -89,53 +114,30 @@ QList<zyl::Message> CBackEnd::getMessagesForSync(int a_limit)
 
 quint64 CBackEnd::syncConversation(QPair<quint64, quint64> const& a_ids)
 {
-    LOG_TRACE << L"[db] sync conversation: lid = " << a_ids.first << L" sid = " << a_ids.second;
-    if (a_ids.second == 0) {
-        conversationSyncCancel(a_ids.first);
-        return 0;
-    }
-    return conversationSynced(a_ids);
-}
-
-void CBackEnd::conversationSyncCancel(quint64 a_localId)
-{
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("UPDATE Conversations SET ServerSent=0 WHERE id=:id AND ServerSent=1"));
-    query.bindValue(QStringLiteral(":id"), idValue(a_localId));
-    query.exec();
-    check_error<writeError>(query);
-}
-
-quint64 CBackEnd::conversationSynced(QPair<quint64, quint64> a_ids)
-{
-    ZYL_LOG_AT(kSyncLogLevel) << L"save conversation synced " << a_ids.first << L" " << a_ids.second;
-    storeServerId("Conversations", "UPDATE Conversations SET ServerSent=0, ServerId=:sId WHERE id=:id ", a_ids);
-    return 0;
+    return answerSync(kConversationAnswers, a_ids);
 }
 
 quint64 CBackEnd::syncMessage(QPair<quint64, quint64> const& a_ids)
 {
-    LOG_TRACE << L"[db] sync message: lid = " << a_ids.first << L" sid = " << a_ids.second;
-    if (a_ids.second == 0) {
-        messageSyncCancel(a_ids.first);
+    return answerSync(kMessageAnswers, a_ids);
+}
+
+// A server id of 0 cancels the hand-out; any other is stored. No local row
+// is removed, so the answer is always 0.
+quint64 CBackEnd::answerSync(SyncAnswers const& a_answers, QPair<quint64, quint64> const& a_ids)
+{
+    LOG_TRACE << L"[db] sync " << a_answers.logName << L": lid = " << a_ids.first << L" sid = " << a_ids.second;
+    if (a_ids.second != 0) {
+        ZYL_LOG_AT(kSyncLogLevel) << L"save " << a_answers.logName << L" synced " << a_ids.first << L" "
+                                  << a_ids.second;
+        storeServerId(a_answers.table, a_answers.store, a_ids);
         return 0;
     }
-    return messageSynced(a_ids);
-}
-
-void CBackEnd::messageSyncCancel(quint64 a_localId)
-{
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("UPDATE Messages SET ServerSent=0 WHERE id=:id"));
-    query.bindValue(QStringLiteral(":id"), idValue(a_localId));
+    query.prepare(QString::fromLatin1(a_answers.cancel));
+    query.bindValue(QStringLiteral(":id"), idValue(a_ids.first));
     query.exec();
     check_error<writeError>(query);
-}
-
-quint64 CBackEnd::messageSynced(QPair<quint64, quint64> a_ids)
-{
-    LOG_TRACE << L"message synced: lid " << a_ids.first << L" sid " << a_ids.second;
-    storeServerId("Messages", "UPDATE Messages SET ServerId=:sId WHERE id=:id", a_ids);
     return 0;
 }
 

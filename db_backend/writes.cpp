@@ -18,6 +18,28 @@ namespace {
 // 1977-01-30 07:19:49 UTC: an end at or before it is no real end.
 quint32 const kEarliestFinish = 223456789u;
 
+// The row of the table (Conversations or Messages) that holds the server
+// id; 0 when none does.
+quint64 localIdByServerId(QSqlDatabase const& a_db, char const* a_table, quint64 a_serverId)
+{
+    QSqlQuery query(a_db);
+    query.prepare(QStringLiteral("SELECT id FROM %1 WHERE ServerId=:servId").arg(QLatin1String(a_table)));
+    query.bindValue(QStringLiteral(":servId"), idValue(a_serverId));
+    query.exec();
+    check_error<readError>(query);
+    return query.next() ? query.value(0).toULongLong() : 0;
+}
+
+void setServerId(QSqlDatabase const& a_db, char const* a_table, quint64 a_localId, quint64 a_serverId)
+{
+    QSqlQuery query(a_db);
+    query.prepare(QStringLiteral("UPDATE %1 SET ServerId=:servId WHERE id=:id").arg(QLatin1String(a_table)));
+    query.bindValue(QStringLiteral(":id"), idValue(a_localId));
+    query.bindValue(QStringLiteral(":servId"), idValue(a_serverId));
+    query.exec();
+    check_error<writeError>(query);
+}
+
 } // namespace
 
 quint64 CBackEnd::insertConversation(zyl::Conversation const& a_conversation)
@@ -36,24 +58,13 @@ quint64 CBackEnd::insertConversation(zyl::Conversation const& a_conversation)
 quint64 CBackEnd::updateConversation(zyl::Conversation const& a_conversation)
 {
     if (a_conversation.localId != 0) {
-        if (a_conversation.serverId != 0) {
-            QSqlQuery query(m_db);
-            query.prepare(QStringLiteral("UPDATE Conversations SET ServerId=:servId WHERE id=:id"));
-            query.bindValue(QStringLiteral(":id"), idValue(a_conversation.localId));
-            query.bindValue(QStringLiteral(":servId"), idValue(a_conversation.serverId));
-            query.exec();
-            check_error<writeError>(query);
-        }
+        if (a_conversation.serverId != 0)
+            setServerId(m_db, "Conversations", a_conversation.localId, a_conversation.serverId);
         setConversationMembers(a_conversation.localId, a_conversation.talkers);
         return a_conversation.localId;
     }
     ZYL_ASSERT(a_conversation.serverId != 0);
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("SELECT id FROM Conversations WHERE ServerId=:servId"));
-    query.bindValue(QStringLiteral(":servId"), idValue(a_conversation.serverId));
-    query.exec();
-    check_error<readError>(query);
-    quint64 const found = query.next() ? query.value(0).toULongLong() : 0;
+    quint64 const found = localIdByServerId(m_db, "Conversations", a_conversation.serverId);
     if (found == 0)
         return 0;
     setConversationMembers(found, a_conversation.talkers);
@@ -131,21 +142,10 @@ quint64 CBackEnd::updateMessage(zyl::Message const& a_msg)
 {
     if (a_msg.localId == 0) {
         ZYL_ASSERT(a_msg.serverId != 0);
-        QSqlQuery query(m_db);
-        query.prepare(QStringLiteral("SELECT id FROM Messages WHERE ServerId=:servId"));
-        query.bindValue(QStringLiteral(":servId"), idValue(a_msg.serverId));
-        query.exec();
-        check_error<readError>(query);
-        return query.next() ? query.value(0).toULongLong() : 0;
+        return localIdByServerId(m_db, "Messages", a_msg.serverId);
     }
-    if (a_msg.serverId != 0) {
-        QSqlQuery query(m_db);
-        query.prepare(QStringLiteral("UPDATE Messages SET ServerId=:servId WHERE id=:id"));
-        query.bindValue(QStringLiteral(":id"), idValue(a_msg.localId));
-        query.bindValue(QStringLiteral(":servId"), idValue(a_msg.serverId));
-        query.exec();
-        check_error<writeError>(query);
-    }
+    if (a_msg.serverId != 0)
+        setServerId(m_db, "Messages", a_msg.localId, a_msg.serverId);
     return a_msg.localId;
 }
 

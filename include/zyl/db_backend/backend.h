@@ -34,6 +34,9 @@ enum Verstion
 
 char const* versionLogName(Verstion a_version);
 
+// The statements that answer the hand-outs of one table.
+struct SyncAnswers;
+
 // The current row of an executed query, handed to the row readers.
 struct Result
 {
@@ -109,11 +112,7 @@ public:
     // The result is the local id of a row the answer removed: always 0, as
     // no local row is removed on a clash.
     quint64 syncConversation(QPair<quint64, quint64> const& a_ids);
-    quint64 conversationSynced(QPair<quint64, quint64> a_ids);
-    void conversationSyncCancel(quint64 a_localId);
     quint64 syncMessage(QPair<quint64, quint64> const& a_ids);
-    quint64 messageSynced(QPair<quint64, quint64> a_ids);
-    void messageSyncCancel(quint64 a_localId);
 
 private:
     void openConnection();
@@ -137,6 +136,7 @@ private:
     void prepareDB();
     void closeDB();
     void remember(Buddy const& a_buddy, quint64 a_id);
+    quint64 answerSync(SyncAnswers const& a_answers, QPair<quint64, quint64> const& a_ids);
     // Gives a row its server id (local id, server id) by the update given.
     void storeServerId(char const* a_table, char const* a_update, QPair<quint64, quint64> const& a_ids);
     // Another row of the table than the local id holds the server id.
