@@ -315,6 +315,21 @@ void CBackEnd::prepareDB()
         });
 }
 
+// The statements every stored message runs, prepared once per opening: a
+// batch of thousands would otherwise spend most of its time preparing.
+// Only writes are kept, so no kept statement holds a read open.
+QSqlQuery& CBackEnd::statement(QString const& a_text)
+{
+    auto kept = m_statements.constFind(a_text);
+    if (kept == m_statements.constEnd()) {
+        auto query = std::make_shared<QSqlQuery>(m_db);
+        if (!query->prepare(a_text))
+            return *(m_failedStatement = query);
+        kept = m_statements.insert(a_text, query);
+    }
+    return *kept.value();
+}
+
 void CBackEnd::close()
 {
     closeDB();
@@ -326,6 +341,8 @@ void CBackEnd::closeDB()
 {
     LOG_INFO << L"[db] [begin] close db";
     bool const registered = m_db.isValid();
+    m_statements.clear();
+    m_failedStatement.reset();
     m_db.close();
     m_db = QSqlDatabase();
     if (registered)

@@ -106,8 +106,8 @@ void CBackEnd::setConversationMembers(quint64 a_conversationId, QSet<Buddy> cons
               << a_conversationId;
     if (a_conversationId == 0)
         return;
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("INSERT INTO ConversationMemebers( ConvId, TalkerId ) VALUES (:convId, :talkerId);"));
+    QSqlQuery& query = statement(
+        QStringLiteral("INSERT INTO ConversationMemebers( ConvId, TalkerId ) VALUES (:convId, :talkerId);"));
     for (Buddy const& talker : a_talkers) {
         query.bindValue(QStringLiteral(":convId"), idValue(a_conversationId));
         query.bindValue(QStringLiteral(":talkerId"), idValue(buddyIdInDB(talker)));
@@ -126,8 +126,8 @@ quint64 CBackEnd::insertMessage(zyl::Message const& a_msg)
     LOG_TRACE << "Выполнить обычно добавление в базу";
     quint64 const id = addMessage(a_msg);
     // A later message moves the conversation's end and asks for another sync.
-    QSqlQuery finish(m_db);
-    finish.prepare(QStringLiteral("UPDATE Conversations SET Finish=:t, Sync=0 WHERE id=:id AND Finish<:f"));
+    QSqlQuery& finish
+        = statement(QStringLiteral("UPDATE Conversations SET Finish=:t, Sync=0 WHERE id=:id AND Finish<:f"));
     finish.bindValue(QStringLiteral(":t"), a_msg.time);
     finish.bindValue(QStringLiteral(":f"), a_msg.time);
     finish.bindValue(QStringLiteral(":id"), idValue(a_msg.conversation.localId));
@@ -192,11 +192,12 @@ quint64 CBackEnd::addMessage(zyl::Message const& a_msg)
 void CBackEnd::setMessageTalkers(quint64 a_id, Buddy const& a_from, Buddy const& a_to)
 {
     ZYL_ASSERT(a_id != 0);
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("UPDATE Messages SET sender=:from, receiver=:to WHERE id=:id"));
+    QVariant const from = idValue(buddyIdInDB(a_from));
+    QVariant const to = idValue(buddyIdInDB(a_to));
+    QSqlQuery& query = statement(QStringLiteral("UPDATE Messages SET sender=:from, receiver=:to WHERE id=:id"));
     query.bindValue(QStringLiteral(":id"), idValue(a_id));
-    query.bindValue(QStringLiteral(":from"), idValue(buddyIdInDB(a_from)));
-    query.bindValue(QStringLiteral(":to"), idValue(buddyIdInDB(a_to)));
+    query.bindValue(QStringLiteral(":from"), from);
+    query.bindValue(QStringLiteral(":to"), to);
     query.exec();
     check_error<writeError>(query);
 }

@@ -136,6 +136,9 @@ private:
     void prepareDB();
     void closeDB();
     void remember(Buddy const& a_buddy, quint64 a_id);
+    // A write statement prepared once and kept until the connection closes;
+    // one whose preparation failed is not kept, and executing it fails.
+    QSqlQuery& statement(QString const& a_text);
     quint64 answerSync(SyncAnswers const& a_answers, QPair<quint64, quint64> const& a_ids);
     // Gives a row its server id (local id, server id) by the update given.
     void storeServerId(char const* a_table, char const* a_update, QPair<quint64, quint64> const& a_ids);
@@ -145,6 +148,8 @@ private:
     QSqlDatabase m_db;
     QHash<Buddy, quint64> m_buddyIds;
     QHash<quint64, Buddy> m_buddies;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    std::shared_ptr<QSqlQuery> m_failedStatement;
     int m_busyTimeout;
 };
 
