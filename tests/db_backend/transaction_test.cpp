@@ -112,6 +112,16 @@ TEST_F(Transactions, FailedCommitRaisesWriteErrorAndRollsTheBatchBack)
     logRecords().take();
     m_backEnd.buddyIdInDB(you);
     EXPECT_TRUE(askedTheFile());
+
+    // The statements kept from the failed batch serve the next one.
+    Trasaction next(&m_backEnd);
+    next.begin();
+    quint64 const conv = m_backEnd.insertConversation(conversation({ me }, kT));
+    m_backEnd.insertMessage(message(conv, me, you, QStringLiteral("stored"), kT + 1));
+    next.commit();
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT PlainText FROM Messages")), (QList<QVariantList> { { QStringLiteral("stored") } }));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ConversationMemebers")).toInt(), 2);
 }
 
 TEST_F(Transactions, GuardUsedOutOfOrderFailsItsAssertion)
