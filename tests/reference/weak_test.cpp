@@ -67,6 +67,24 @@ TEST_F(WeakMap, oneObjectUnderTwoKeysLosesBothEntries)
     EXPECT_EQ(map[QStringLiteral("c")]->id(), 2);
 }
 
+TEST_F(WeakMap, erasedEntryGoesAndItsObjectLivesOnUnlinked)
+{
+    weak_map<int, ITestObject> map;
+    Ptr<ITestObject> object = make(1);
+    map.insert(5, object);
+    map.insert(9, object);
+    EXPECT_EQ(map.keyOf(object), 5);
+    map.erase(5);
+    map.erase(7);
+    EXPECT_EQ(map.keyOf(object), 9);
+    EXPECT_FALSE(map[5]);
+    EXPECT_EQ(map[9]->id(), 1);
+    EXPECT_EQ(map.size(), 1);
+    // The remaining link still reports the death; the erased one is gone.
+    object = nullptr;
+    EXPECT_EQ(map.size(), 0);
+}
+
 TEST_F(WeakMap, insertingOrADeathDuringALoopEndsTheLoop)
 {
     weak_map<int, ITestObject> map;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -369,6 +370,29 @@ public:
         return this->makeIteratorLocked(this->m_items.find(a_key));
     }
     using Base::find;
+
+    // The key of the first entry, in key order, that holds the object.
+    std::optional<K> keyOf(Ptr<T> const& a_object) const
+    {
+        NReference::_ref_locker lock;
+        for (auto const& element : this->m_items) {
+            if (element.second == a_object.get())
+                return element.first;
+        }
+        return std::nullopt;
+    }
+
+    // Drops the entry under the key and its weak link; the object lives on.
+    void erase(K const& a_key)
+    {
+        NReference::_ref_locker lock;
+        auto found = this->m_items.find(a_key);
+        if (found == this->m_items.end())
+            return;
+        Base::targetOf(found->second)->remove_link(this);
+        this->m_items.erase(found);
+        this->moveIteratorsToEndLocked();
+    }
 
 private:
     void remove_target(NReference::IWeakTarget const* a_target) override
