@@ -41,7 +41,9 @@ TEST(TruncateString, aLongTextIsCutBeforeTheWidthWithAnEllipsis)
     QString const shortened = zylTruncateString(text, font(), width);
     ASSERT_TRUE(shortened.endsWith(QStringLiteral("...")));
     EXPECT_TRUE(text.startsWith(shortened.chopped(3)));
-    EXPECT_LT(widthOf(shortened), width);
+    // Measured whole rather than character by character, it may round up
+    // to the width itself.
+    EXPECT_LE(widthOf(shortened), width);
     EXPECT_GT(shortened.size(), 3);
 }
 

@@ -26,6 +26,7 @@ public:
         setFixedSize(300, 150);
     }
     QString id() const override { return m_id; }
+    using CPopupWindow::setOpacityFollowsTimeLine;
 
 private:
     QString m_id;
@@ -172,6 +173,9 @@ TEST_F(PopupWindowTest, opacityRisesWithTheTimeLineUpToTheTransparencySetting)
     EXPECT_NEAR(popup.windowOpacity(), 0.9, step);
     world.settings->setSetting(NSettings::NNotification::transparency, 40, NSettings::NNotification::groupName);
     popup.updateStep(0.95);
+    EXPECT_NEAR(popup.windowOpacity(), 0.4, step);
+    popup.setOpacityFollowsTimeLine(false);
+    popup.updateStep(0.1);
     EXPECT_NEAR(popup.windowOpacity(), 0.4, step);
 }
 
