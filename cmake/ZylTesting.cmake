@@ -10,15 +10,21 @@ set(ZYL_TEST_ENVIRONMENT
     "LANG=C.UTF-8"
     "QT_QPA_PLATFORM=offscreen")
 
-function(zyl_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE zyl::weftline ${ARG_LIBS} zyl_test_main GTest::gmock GTest::gtest)
+# The executable of a test, linked as the program is, with the one test main.
+function(zyl_test_executable name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE zyl::weftline zyl_test_main GTest::gmock GTest::gtest)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   zyl_use_pch(${name} tests)
   if(TARGET zyl_sanitizer_options)
     target_link_libraries(${name} PRIVATE zyl_sanitizer_options)
   endif()
+endfunction()
+
+function(zyl_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  zyl_test_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
@@ -35,4 +41,25 @@ function(zyl_add_test_library name)
   # test headers are then valid here too.
   target_link_libraries(${name} PUBLIC zyl::interfaces ${ARG_LIBS} Qt5::Widgets GTest::gtest)
   zyl_use_pch(${name} tests)
+endfunction()
+
+# zyl_add_x11_test(<name> SOURCES ... [LIBS ...] [SCREEN <WxHxD>] [WINDOW_MANAGER]):
+# a test executable run whole under its own Xvfb server on the xcb platform,
+# with openbox managing its windows when asked, for what only a real X
+# server shows (screen geometry, window-manager hints, decorations).
+find_program(ZYL_XVFB_RUN xvfb-run)
+function(zyl_add_x11_test name)
+  cmake_parse_arguments(ARG "WINDOW_MANAGER" "SCREEN" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SCREEN)
+    set(ARG_SCREEN 1280x1024x24)
+  endif()
+  zyl_test_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set(command $<TARGET_FILE:${name}>)
+  if(ARG_WINDOW_MANAGER)
+    set(command ${CMAKE_SOURCE_DIR}/scripts/with-openbox.sh ${command})
+  endif()
+  add_test(NAME ${name} COMMAND ${ZYL_XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}" ${command})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "LANG=C.UTF-8;QT_QPA_PLATFORM=xcb" TIMEOUT 120 LABELS x11)
 endfunction()

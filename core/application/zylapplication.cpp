@@ -9,6 +9,7 @@
 #include <zyl/controls/zylmenu.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/netwm/netwm.h>
 #include <zyl/paths/imagepathresolver.h>
 #include <zyl/paths/imagerepository.h>
 #include <zyl/settings/isettingsplugin.h>
@@ -80,6 +81,7 @@ void CZylApplication::init()
         if (QStyle* cleanlooks = QStyleFactory::create(QStringLiteral("cleanlooks")))
             QApplication::setStyle(cleanlooks);
     }
+    netwm::init();
 
     m_icon = new QSystemTrayIcon(this);
     createTrayMenu();

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kCommonSettingsPage = 0;
-constexpr int kConnectionSettingsPage = 7;
 constexpr int kRegistrationMessageMs = 3000;
 constexpr int kMessageMs = 10000;
 
@@ -71,9 +69,9 @@ void CZylApplication::onSettingsClicked()
         return;
     Ptr<IAccountManager> const accounts = m_core ? m_core->accountManager() : Ptr<IAccountManager>();
     if (accounts && accounts->activeZylAccount())
-        m_guiCore->openSettings(kCommonSettingsPage, true);
+        m_guiCore->openSettings(CommonSettingsTab, true);
     else
-        m_guiCore->openSettings(kConnectionSettingsPage, false);
+        m_guiCore->openSettings(ConnectionSettingsTab, false);
 }
 
 void CZylApplication::onSettingsChanged(QString const&, QString const& a_group)

@@ -2,6 +2,7 @@
 
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/iimagerepository.h>
+#include <zyl/gui/isoundcore.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/plugins/ihistoryplugin.h>
@@ -50,11 +51,155 @@ Ptr<IImagePathResolver const> CNullZylApplication::imagePathResolver() const
 }
 void CNullZylApplication::addIconAction(QAction*) { }
 
-void CNullGuiCore::popupWarning(QString const&, QString const&) { }
-void CNullGuiCore::login() { }
+QString CNullImagePathResolver::avatarPath(Ptr<ITalker> const&) const
+{
+    return {};
+}
+QString CNullImagePathResolver::defaultAvatar() const
+{
+    return {};
+}
+QString CNullImagePathResolver::avatar(QString const&, bool) const
+{
+    return {};
+}
+QString CNullImagePathResolver::statusIconPath(int) const
+{
+    return {};
+}
+QString CNullImagePathResolver::guiPixmapPath(QString const&) const
+{
+    return {};
+}
+QString CNullImagePathResolver::guiPixmapPath() const
+{
+    return {};
+}
+QString CNullImagePathResolver::smilesPath() const
+{
+    return {};
+}
+QString CNullImagePathResolver::zylAvatarsPath() const
+{
+    return {};
+}
+QString CNullImagePathResolver::soundsPath() const
+{
+    return {};
+}
+QString CNullImagePathResolver::messageThemes() const
+{
+    return {};
+}
+QString CNullImagePathResolver::fileStorePath() const
+{
+    return {};
+}
+QString CNullImagePathResolver::certificatesPath() const
+{
+    return {};
+}
+QString CNullImagePathResolver::protocolPluginPath() const
+{
+    return {};
+}
+QString CNullImagePathResolver::zylAvatarsCollectionPath() const
+{
+    return {};
+}
+QString CNullImagePathResolver::writablePath() const
+{
+    return {};
+}
+void CNullImagePathResolver::resetAvatar(QString const&) const { }
+QStringList CNullImagePathResolver::translations() const
+{
+    return {};
+}
+
+CNullGuiCore::CNullGuiCore(Ptr<ISmartObject> const& a_parent)
+    : CSmartObjectEx<ISmartObject>(a_parent)
+{
+}
+CGeometryController* CNullGuiCore::geometryController() const
+{
+    return nullptr;
+}
+QColor CNullGuiCore::colorByStatus(ContactStatus)
+{
+    return {};
+}
+QString CNullGuiCore::truncateString(QString const&, QFont const&, int)
+{
+    return {};
+}
+int CNullGuiCore::stringWidth(QString const&, QFont const&)
+{
+    return 0;
+}
+void CNullGuiCore::quit(bool) { }
 void CNullGuiCore::openContactList(Ptr<IZylContact> const&) { }
-void CNullGuiCore::openSettings(int, bool) { }
+void CNullGuiCore::openMessageWindow(Ptr<IZylContact> const&) { }
+void CNullGuiCore::openSettings(SettingTabs, bool) { }
+void CNullGuiCore::openHistory(Ptr<IZylContact> const&) { }
+void CNullGuiCore::openInfo(Ptr<IZylContact> const&) { }
+void CNullGuiCore::openInfo(Ptr<IContact> const&) { }
+void CNullGuiCore::toogleAntiboss() { }
+void CNullGuiCore::popupWarning(QString const&, QString const&) { }
+void CNullGuiCore::popupMessage(Ptr<IMessage>) { }
+void CNullGuiCore::sendFilesTo(Ptr<IZylContact> const&, QStringList) { }
+void CNullGuiCore::openAddContact(QString const&) { }
+void CNullGuiCore::openMergeWindow(Ptr<IAccount> const&) { }
+void CNullGuiCore::login() { }
+void CNullGuiCore::addAccount() { }
+Ptr<defer::defer_base> CNullGuiCore::askPassword(Ptr<IAccount>)
+{
+    return defer::create_error();
+}
+void CNullGuiCore::askClosePermission(QString const&) { }
+void CNullGuiCore::promtZylAccountPasword(Ptr<IZylAccount> const&, QString const&) { }
+void CNullGuiCore::openAuthorizationRequestWindow(Ptr<IZylContact> const&) { }
+void CNullGuiCore::moveToCenter(QWidget*) { }
+void CNullGuiCore::setupScrollBar(QAbstractScrollArea*) { }
+void CNullGuiCore::setupPalette(QWidget*) { }
+ISmileSet* CNullGuiCore::getSmileSet(QString const&)
+{
+    return nullptr;
+}
+ISmileSet* CNullGuiCore::getSmileSet()
+{
+    return nullptr;
+}
+Ptr<ISoundCore> CNullGuiCore::soundCore()
+{
+    return {};
+}
+Ptr<IZylCore> CNullGuiCore::zylCore()
+{
+    return {};
+}
+Ptr<IZylApplication> CNullGuiCore::application()
+{
+    return {};
+}
+Ptr<IImagePathResolver const> CNullGuiCore::imagePathResolver() const
+{
+    return {};
+}
+void CNullGuiCore::loadStaticPlugins() { }
+void CNullGuiCore::alertMessageWindow() { }
+void CNullGuiCore::alertContactList() { }
 void CNullGuiCore::applicationrReActivate() { }
+void CNullGuiCore::contactListStartSync(QString) { }
+void CNullGuiCore::contactListStopSync() { }
+QStringList CNullGuiCore::getMessageWindowThemes()
+{
+    return {};
+}
+QStringList CNullGuiCore::getMessageWindowThemeVariants(QString)
+{
+    return {};
+}
 
 CNullPluginManager::CNullPluginManager(Ptr<IZylCore> const& a_core)
     : CSmartObjectEx<IZylCore>(a_core)

@@ -2,13 +2,13 @@
 
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/smartobject/smartobject.h>
+#include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/izylapplication.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/plugin/ipluginmanager.h>
 
 #include <QList>
 
-class IImagePathResolver;
 class IImageRepository;
 class ISettingsPlugin;
 class IZylContact;
@@ -34,14 +34,74 @@ public:
     void addIconAction(QAction*) override;
 };
 
-class CNullGuiCore : public CSmartObjectEx<ISmartObject>, public virtual IGuiCore
+// Folders that are all empty.
+class CNullImagePathResolver : public virtual IImagePathResolver, public virtual NReference::CRefCounter
 {
 public:
-    void popupWarning(QString const&, QString const&) override;
-    void login() override;
+    QString avatarPath(Ptr<ITalker> const&) const override;
+    QString defaultAvatar() const override;
+    QString avatar(QString const&, bool) const override;
+    void resetAvatar(QString const&) const override;
+    QString statusIconPath(int) const override;
+    QString guiPixmapPath(QString const&) const override;
+    QString guiPixmapPath() const override;
+    QString smilesPath() const override;
+    QString zylAvatarsPath() const override;
+    QString soundsPath() const override;
+    QString messageThemes() const override;
+    QString fileStorePath() const override;
+    QString certificatesPath() const override;
+    QString protocolPluginPath() const override;
+    QString zylAvatarsCollectionPath() const override;
+    QString writablePath() const override;
+    QStringList translations() const override;
+};
+
+class CNullGuiCore : public CSmartObjectEx<ISmartObject>, public virtual IGuiCore, public CopyLogger
+{
+public:
+    explicit CNullGuiCore(Ptr<ISmartObject> const& a_parent = Ptr<ISmartObject>());
+
+    CGeometryController* geometryController() const override;
+    QColor colorByStatus(ContactStatus) override;
+    QString truncateString(QString const&, QFont const&, int) override;
+    int stringWidth(QString const&, QFont const&) override;
+    void quit(bool) override;
     void openContactList(Ptr<IZylContact> const&) override;
-    void openSettings(int, bool) override;
+    void openMessageWindow(Ptr<IZylContact> const&) override;
+    void openSettings(SettingTabs, bool) override;
+    void openHistory(Ptr<IZylContact> const&) override;
+    void openInfo(Ptr<IZylContact> const&) override;
+    void openInfo(Ptr<IContact> const&) override;
+    void toogleAntiboss() override;
+    void popupWarning(QString const&, QString const&) override;
+    void popupMessage(Ptr<IMessage>) override;
+    void sendFilesTo(Ptr<IZylContact> const&, QStringList) override;
+    void openAddContact(QString const&) override;
+    void openMergeWindow(Ptr<IAccount> const&) override;
+    void login() override;
+    void addAccount() override;
+    Ptr<defer::defer_base> askPassword(Ptr<IAccount>) override;
+    void askClosePermission(QString const&) override;
+    void promtZylAccountPasword(Ptr<IZylAccount> const&, QString const&) override;
+    void openAuthorizationRequestWindow(Ptr<IZylContact> const&) override;
+    void moveToCenter(QWidget*) override;
+    void setupScrollBar(QAbstractScrollArea*) override;
+    void setupPalette(QWidget*) override;
+    ISmileSet* getSmileSet(QString const&) override;
+    ISmileSet* getSmileSet() override;
+    Ptr<ISoundCore> soundCore() override;
+    Ptr<IZylCore> zylCore() override;
+    Ptr<IZylApplication> application() override;
+    Ptr<IImagePathResolver const> imagePathResolver() const override;
+    void loadStaticPlugins() override;
+    void alertMessageWindow() override;
+    void alertContactList() override;
     void applicationrReActivate() override;
+    void contactListStartSync(QString) override;
+    void contactListStopSync() override;
+    QStringList getMessageWindowThemes() override;
+    QStringList getMessageWindowThemeVariants(QString) override;
 };
 
 // A plug-in manager under a core that registers nothing and finds nothing;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <weftline/defer/defer_base.h>
+#include <weftline/reference/ptr.h>
+#include <zyl/popup/popupwindow.h>
+
+class IAccount;
+class QCheckBox;
+class QLineEdit;
+
+// Asks for the password of a protocol account whose password was refused.
+// The deferred completes with the typed password, or fails on "Отключить"
+// and when the pop-up goes without an answer.
+class CAskPasswordPopup : public CPopupWindow
+{
+    Q_OBJECT
+public:
+    CAskPasswordPopup(Ptr<IGuiCore> const& a_guiCore, Ptr<IAccount> const& a_account);
+    ~CAskPasswordPopup() override;
+
+    QString id() const override;
+    Ptr<defer::defer_base> result() const { return m_result; }
+
+public slots:
+    void onAccepted();
+    void onRejected();
+
+private:
+    void failOpenResult();
+
+    QLineEdit* m_password;
+    Ptr<IAccount> m_account;
+    QCheckBox* m_remember;
+    Ptr<defer::defer_base> m_result;
+};

@@ -1,0 +1,67 @@
+#include "support/qt_printers.h"
+#include <zyl/controls/truncatestring.h>
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+
+namespace {
+
+QFont const& font()
+{
+    static QFont const chosen(QStringLiteral("DejaVu Sans"), 10);
+    return chosen;
+}
+
+int widthOf(QString const& a_text)
+{
+    return QFontMetrics(font()).horizontalAdvance(a_text);
+}
+
+} // namespace
+
+TEST(TruncateString, nothingFitsUpToTheWidthOfTheEllipsis)
+{
+    int const ellipsis = widthOf(QStringLiteral("..."));
+    EXPECT_EQ(zylTruncateString(QStringLiteral("long text"), font(), ellipsis), QString());
+    EXPECT_EQ(zylTruncateString(QString(), font(), ellipsis - 1), QString());
+    EXPECT_EQ(zylTruncateString(QString(), font(), ellipsis + 1), QString());
+}
+
+TEST(TruncateString, aTextThatFitsComesBackWhole)
+{
+    QString const text = QStringLiteral("Привет");
+    EXPECT_EQ(zylTruncateString(text, font(), widthOf(text + QStringLiteral("...")) + 1), text);
+}
+
+TEST(TruncateString, aLongTextIsCutBeforeTheWidthWithAnEllipsis)
+{
+    QString const text = QStringLiteral("Очень длинное имя контакта");
+    int const width = widthOf(QStringLiteral("Очень дл..."));
+    QString const shortened = zylTruncateString(text, font(), width);
+    ASSERT_TRUE(shortened.endsWith(QStringLiteral("...")));
+    EXPECT_TRUE(text.startsWith(shortened.chopped(3)));
+    // Measured whole rather than character by character, it may round up
+    // to the width itself.
+    EXPECT_LE(widthOf(shortened), width);
+    EXPECT_GT(shortened.size(), 3);
+}
+
+TEST(TruncateString, aFirstCharacterThatReachesTheWidthLeavesTheEllipsisAlone)
+{
+    QString const text = QStringLiteral("WW");
+    int const width = widthOf(QStringLiteral("...")) + QFontMetrics(font()).charWidth(text, 0);
+    EXPECT_EQ(zylTruncateString(text, font(), width), QStringLiteral("..."));
+}
+
+TEST(TruncateString, repeatedRequestsAreAnsweredFromTheCache)
+{
+    QString const text = QStringLiteral("Кэшированная строка для проверки");
+    int const width = widthOf(QStringLiteral("Кэш..."));
+    QString const first = zylTruncateString(text, font(), width);
+    QString const second = zylTruncateString(QString(text), QFont(font()), width);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(second.constData(), first.constData());
+    QString const wider = zylTruncateString(text, font(), width + widthOf(QStringLiteral("ированная")));
+    EXPECT_NE(wider, first);
+}

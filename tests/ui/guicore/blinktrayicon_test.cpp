@@ -1,0 +1,102 @@
+#include "blinktrayicon.h"
+#include "support/fakes/null_contactlist.h"
+#include "support/qt_printers.h"
+#include <weftline/application/time_seam.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A Zyl contact whose caption and unread state the test sets.
+class CWaitingContact : public CNullZylContact
+{
+public:
+    explicit CWaitingContact(QString a_caption)
+        : name(std::move(a_caption))
+    {
+    }
+    QString caption() const override { return name; }
+    bool hasNewMessages() const override { return unread; }
+    void changed() { emit updateProperties(); }
+
+    QString name;
+    bool unread = true;
+};
+
+class BlinkTrayIconTest : public testing::Test
+{
+protected:
+    BlinkTrayIconTest()
+    {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::red);
+        picture.save(folder.filePath(QStringLiteral("blinkicon.png")));
+    }
+    QList<QAction*> entries() const { return icon.contextMenu()->actions(); }
+
+    QTemporaryDir folder;
+    CBlinkTrayIcon icon { nullptr, folder.filePath(QStringLiteral("blinkicon.png")) };
+    Ptr<CWaitingContact> anna = _new_ptr(new CWaitingContact(QStringLiteral("Аня")));
+    Ptr<CWaitingContact> boris = _new_ptr(new CWaitingContact(QStringLiteral("Борис")));
+};
+
+} // namespace
+
+TEST_F(BlinkTrayIconTest, theFirstSenderShowsThePictureThenBlinks)
+{
+    timeSeam::CScopedScale const fast(0.01);
+    EXPECT_FALSE(icon.isVisible());
+    icon.addSender(anna);
+    EXPECT_TRUE(icon.isVisible());
+    EXPECT_FALSE(icon.icon().isNull());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return icon.icon().isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !icon.icon().isNull(); }, 5000));
+}
+
+TEST_F(BlinkTrayIconTest, aContactAddedTwiceHasOneEntryWithItsFirstCaption)
+{
+    icon.addSender(anna);
+    anna->name = QStringLiteral("Анна");
+    icon.addSender(anna);
+    icon.addSender(boris);
+    ASSERT_EQ(entries().size(), 2);
+    EXPECT_EQ(entries()[0]->text(), QStringLiteral("Аня"));
+    EXPECT_EQ(entries()[1]->text(), QStringLiteral("Борис"));
+}
+
+TEST_F(BlinkTrayIconTest, aSenderLeavesAtItsFirstUpdateWithoutUnreadMessages)
+{
+    icon.addSender(anna);
+    icon.addSender(boris);
+    anna->changed();
+    EXPECT_EQ(entries().size(), 2);
+    anna->unread = false;
+    anna->changed();
+    ASSERT_EQ(entries().size(), 1);
+    EXPECT_EQ(entries()[0]->text(), QStringLiteral("Борис"));
+    EXPECT_EQ(icon.anySender(), Ptr<IZylContact>(boris));
+    EXPECT_TRUE(icon.isVisible());
+    boris->unread = false;
+    boris->changed();
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_FALSE(icon.isVisible());
+    EXPECT_FALSE(icon.anySender());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(BlinkTrayIconTest, anEntryOpensExactlyItsContact)
+{
+    icon.addSender(anna);
+    icon.addSender(boris);
+    QSignalSpy triggered(&icon, &CBlinkTrayIcon::contactTriggered);
+    entries()[1]->trigger();
+    ASSERT_EQ(triggered.size(), 1);
+    EXPECT_EQ(triggered[0][0].value<ZylContactPtr>(), Ptr<IZylContact>(boris));
+}

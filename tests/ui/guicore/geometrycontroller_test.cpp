@@ -1,0 +1,110 @@
+#include "support/fakes/gui_world.h"
+#include "support/qt_printers.h"
+#include <zyl/guicore/geometrycontroller.h>
+#include <zyl/settings/settingnames.h>
+
+#include <gtest/gtest.h>
+
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTest>
+
+namespace {
+
+using namespace NSettings::NWindowsNames;
+
+QRectF const kRightEdge(5.0 / 6, 0, 1.0 / 6, 1);
+
+class GeometryControllerTest : public testing::Test
+{
+protected:
+    GeometryControllerTest()
+    {
+        window.resize(300, 300);
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+    }
+    bool settled(QRect const& a_frame)
+    {
+        return QTest::qWaitFor([&] { return window.frameGeometry() == a_frame; }, 2000);
+    }
+
+    CGuiWorld world;
+    CGeometryController controller { world.gui.get() };
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(GeometryControllerTest, aNewWindowTakesItsDefaultPlaceAndSavesNothing)
+{
+    EXPECT_TRUE(controller.registerWindow(contactList, &window, kRightEdge));
+    EXPECT_TRUE(settled(QRect(1067, 0, 213, 800)));
+    QCoreApplication::processEvents();
+    // A save would have stored the pixels' fractions, not the default.
+    EXPECT_EQ(world.settings->setting(contactList, groupName).toRectF(), kRightEdge);
+    EXPECT_EQ(window.objectName(), contactList);
+    EXPECT_FALSE(controller.registerWindow(contactList, &window, QRectF(0, 0, 1, 1)));
+}
+
+TEST_F(GeometryControllerTest, aMoveByHandIsSavedAsFractionsOfTheWorkArea)
+{
+    controller.registerWindow(contactList, &window, kRightEdge);
+    ASSERT_TRUE(settled(QRect(1067, 0, 213, 800)));
+    window.move(640, 200);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return world.settings->setting(contactList, groupName).toRectF().x() == 640.0 / 1280; }, 2000));
+    QRectF const stored = world.settings->setting(contactList, groupName).toRectF();
+    EXPECT_DOUBLE_EQ(stored.y(), 200.0 / 800);
+    EXPECT_DOUBLE_EQ(stored.width(), 213.0 / 1280);
+    EXPECT_DOUBLE_EQ(stored.height(), 1.0);
+}
+
+TEST_F(GeometryControllerTest, aStoredRectangleIsFittedIntoTheWorkArea)
+{
+    world.settings->setSetting(messageWindow, QRectF(-0.5, 0.25, 1.5, 0.5), groupName);
+    controller.registerWindow(messageWindow, &window, kRightEdge);
+    EXPECT_TRUE(settled(QRect(0, 200, 1280, 400)));
+    // As wide as the work area and pushed past its right edge.
+    world.settings->setSetting(messageWindow, QRectF(0.5, 0.5, 1, 0.75), groupName);
+    EXPECT_TRUE(settled(QRect(0, 200, 1280, 600)));
+}
+
+TEST_F(GeometryControllerTest, settingsNoticesOfAllGroupsReapplyAndOthersAreIgnored)
+{
+    controller.registerWindow(contactList, &window, kRightEdge);
+    ASSERT_TRUE(settled(QRect(1067, 0, 213, 800)));
+    {
+        QSignalBlocker const quiet(world.settings.get());
+        world.settings->setSetting(contactList, QRectF(0, 0, 0.5, 0.5), groupName);
+    }
+    emit world.settings->updateSetting(contactList, QStringLiteral("Other"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry(), QRect(1067, 0, 213, 800));
+    emit world.settings->updateSetting(QString(), QString());
+    EXPECT_TRUE(settled(QRect(0, 0, 640, 400)));
+}
+
+TEST_F(GeometryControllerTest, splittersOfOneNameShareTheirSizes)
+{
+    auto makeSplitter = [] {
+        auto* splitter = new QSplitter;
+        splitter->addWidget(new QWidget);
+        splitter->addWidget(new QWidget);
+        splitter->resize(400, 300);
+        splitter->setSizes({ 200, 200 });
+        return splitter;
+    };
+    std::unique_ptr<QSplitter> const first(makeSplitter());
+    std::unique_ptr<QSplitter> second(makeSplitter());
+    controller.registerSplitter(messageWindowSplitter, first.get());
+    controller.registerSplitter(messageWindowSplitter, second.get());
+    first->setSizes({ 100, 300 });
+    emit first->splitterMoved(100, 1);
+    EXPECT_EQ(second->sizes(), first->sizes());
+
+    second.reset();
+    std::unique_ptr<QSplitter> const third(makeSplitter());
+    controller.registerSplitter(messageWindowSplitter, third.get());
+    EXPECT_EQ(third->sizes(), first->sizes());
+}

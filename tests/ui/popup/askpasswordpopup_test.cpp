@@ -1,0 +1,111 @@
+#include "fakes/popup_fakes.h"
+#include "support/qt_printers.h"
+#include <weftline/defer/defer_callbacks.h>
+#include <zyl/popup/askpasswordpopup.h>
+#include <zyl/settings/settingnames.h>
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+using namespace NSettings::NStartUp;
+
+class CCoreZylAccount : public CFakeZylAccount
+{
+public:
+    Ptr<IZylCore> core() override { return *owner; }
+    weak_link<IZylCore> owner;
+};
+
+class CUinAccount : public CNullAccount
+{
+public:
+    QString uin() const override { return number; }
+    Ptr<IZylAccount> zylAccount() override { return zyl; }
+
+    QString number = QStringLiteral("123456");
+    Ptr<IZylAccount> zyl;
+};
+
+class AskPasswordPopupTest : public testing::Test
+{
+protected:
+    AskPasswordPopupTest()
+    {
+        zylAccount->owner = Ptr<IZylCore>(world.core);
+        account->zyl = zylAccount;
+        world.settings->setSharedSetting(doSavePassword, true, groupName);
+    }
+    QPointer<CAskPasswordPopup> ask()
+    {
+        auto* popup = new CAskPasswordPopup(world.gui, account);
+        popup->result()->addCallback(
+            defer::callback::_callback<QString>([this](QString a_text) { typed.append(a_text); }));
+        popup->result()->addErrback(defer::callback::_callback<void>([this] { ++failures; }));
+        popup->show();
+        return popup;
+    }
+    QPushButton* button(CAskPasswordPopup* a_popup, QString const& a_text) const
+    {
+        for (QPushButton* const candidate : a_popup->findChildren<QPushButton*>()) {
+            if (candidate->text() == a_text)
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    CGuiWorld world;
+    Ptr<CCoreZylAccount> zylAccount = _new_ptr(new CCoreZylAccount);
+    Ptr<CUinAccount> account = _new_ptr(new CUinAccount);
+    QStringList typed;
+    int failures = 0;
+};
+
+} // namespace
+
+TEST_F(AskPasswordPopupTest, connectingDeliversThePasswordAndStoresTheCheckBox)
+{
+    QPointer<CAskPasswordPopup> const popup = ask();
+    EXPECT_EQ(popup->id(), QStringLiteral("askPassword123456"));
+    QCheckBox* const remember = popup->findChild<QCheckBox*>();
+    ASSERT_TRUE(remember);
+    EXPECT_TRUE(remember->isChecked());
+    remember->setChecked(false);
+    QLineEdit* const edit = popup->findChild<QLineEdit*>();
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    edit->setText(QStringLiteral("секрет"));
+    button(popup, QStringLiteral("Подключиться"))->click();
+    EXPECT_EQ(typed, QStringList({ QStringLiteral("секрет") }));
+    EXPECT_EQ(world.settings->sharedSetting(doSavePassword, groupName), QVariant(false));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_EQ(failures, 0);
+}
+
+TEST_F(AskPasswordPopupTest, disablingOrClosingThroughTheFrameFailsTheDeferred)
+{
+    QPointer<CAskPasswordPopup> const refused = ask();
+    button(refused, QStringLiteral("Отключить"))->click();
+    EXPECT_EQ(failures, 1);
+    QPointer<CAskPasswordPopup> const closed = ask();
+    closed->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_EQ(failures, 2);
+    EXPECT_TRUE(typed.isEmpty());
+}
+
+TEST_F(AskPasswordPopupTest, theUinIsShownAsText)
+{
+    account->number = QStringLiteral("<img src=x>");
+    QPointer<CAskPasswordPopup> const popup = ask();
+    QLabel const* const label = popup->findChild<QLabel*>();
+    EXPECT_TRUE(label->text().contains(QStringLiteral("&lt;img src=x&gt;")));
+    delete popup;
+}

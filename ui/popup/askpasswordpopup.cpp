@@ -1,0 +1,95 @@
+#include <zyl/popup/askpasswordpopup.h>
+
+#include <weftline/reference/asserter.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/kernel/iaccount.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/settings/isettingsplugin.h>
+#include <zyl/settings/settingnames.h>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using namespace NSettings::NStartUp;
+
+// The settings as the account reaches them: its Zyl account, that
+// account's core, the core's application.
+Ptr<ISettingsPlugin> settingsOf(Ptr<IAccount> const& a_account)
+{
+    Ptr<IZylAccount> const zylAccount = a_account ? a_account->zylAccount() : nullptr;
+    Ptr<IZylCore> const core = zylAccount ? zylAccount->core() : nullptr;
+    Ptr<IZylApplication> const application = core ? core->application() : nullptr;
+    return application ? application->settings() : nullptr;
+}
+
+} // namespace
+
+CAskPasswordPopup::CAskPasswordPopup(Ptr<IGuiCore> const& a_guiCore, Ptr<IAccount> const& a_account)
+    : CPopupWindow(a_guiCore, RightBottom, tr("Авторизация"))
+    , m_password(new QLineEdit(this))
+    , m_account(a_account)
+    , m_remember(new QCheckBox(tr("Запомнить пароль"), this))
+    , m_result(_new_ptr(new defer::defer_base))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    QString const uin = m_account ? m_account->uin() : QString();
+    auto* const label = new QLabel(
+        tr("Для подключения учетной записи <b>%1</b> требуется ввести пароль").arg(uin.toHtmlEscaped()), this);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    gridLayout()->addWidget(label, 1, 0, 1, 3);
+    m_password->setEchoMode(QLineEdit::Password);
+    gridLayout()->addWidget(m_password, 2, 0, 1, 3);
+    auto* const buttons = new QHBoxLayout();
+    auto* const connectButton = new QPushButton(tr("Подключиться"), this);
+    auto* const disableButton = new QPushButton(tr("Отключить"), this);
+    buttons->addWidget(connectButton);
+    buttons->addWidget(disableButton);
+    gridLayout()->addLayout(buttons, 4, 1, Qt::AlignCenter);
+    ZYL_ASSERT(connect(connectButton, SIGNAL(clicked()), this, SLOT(onAccepted())));
+    ZYL_ASSERT(connect(connectButton, SIGNAL(clicked()), this, SLOT(close())));
+    ZYL_ASSERT(connect(disableButton, SIGNAL(clicked()), this, SLOT(onRejected())));
+    ZYL_ASSERT(connect(disableButton, SIGNAL(clicked()), this, SLOT(close())));
+    Ptr<ISettingsPlugin> const settings = settingsOf(m_account);
+    m_remember->setChecked(settings && settings->sharedSetting(doSavePassword, groupName).toBool());
+    gridLayout()->addWidget(m_remember, 5, 0, 1, 2);
+    present();
+}
+
+CAskPasswordPopup::~CAskPasswordPopup()
+{
+    failOpenResult();
+}
+
+QString CAskPasswordPopup::id() const
+{
+    QString const ask = QStringLiteral("askPassword");
+    return m_account ? ask + m_account->uin() : ask;
+}
+
+void CAskPasswordPopup::onAccepted()
+{
+    Ptr<ISettingsPlugin> const settings = application() ? application()->settings() : nullptr;
+    if (settings)
+        settings->setSharedSetting(doSavePassword, m_remember->isChecked(), groupName);
+    if (!m_result->m_success && !m_result->m_error)
+        m_result->done(m_password->text());
+}
+
+void CAskPasswordPopup::onRejected()
+{
+    failOpenResult();
+}
+
+void CAskPasswordPopup::failOpenResult()
+{
+    if (!m_result->m_success && !m_result->m_error)
+        m_result->error();
+}
