@@ -84,5 +84,6 @@ bool CStreamWorld::open()
 
 bool CStreamWorld::waitFor(std::function<bool()> const& a_condition)
 {
-    return QTest::qWaitFor(a_condition, 5000);
+    // A ceiling, not a wait: loaded machines run the sanitised build slowly.
+    return QTest::qWaitFor(a_condition, 20000);
 }

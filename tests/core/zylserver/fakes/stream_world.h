@@ -56,7 +56,7 @@ public:
     Ptr<NZylServer::CZylServerStream> makeStream() { return makeStream(endpoint()); }
     // Connects and waits until the stream is streaming.
     bool open();
-    // Waits for the condition, handling events; false after a few seconds.
+    // Waits for the condition, handling events; false after 20 s.
     static bool waitFor(std::function<bool()> const& a_condition);
 
     NSandbox::CZylService service;
