@@ -1,4 +1,4 @@
-#include "utf8_check.h"
+#include <zyl/textconvertor/utf8_check.h>
 
 #include <zyl/db_backend/backend.h>
 

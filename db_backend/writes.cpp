@@ -2,7 +2,7 @@
 #include "columns.h"
 #include "recordlog.h"
 #include "sqlvalues.h"
-#include "utf8_check.h"
+#include <zyl/textconvertor/utf8_check.h>
 
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
