@@ -6,6 +6,8 @@
 #include "zylaccount.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/logger/log.h>
+#include <zyl/protocol/iprotocol.h>
 
 namespace NKernel {
 
@@ -80,24 +82,30 @@ Ptr<CAccount const> CAccount::_account() const
     return _this_ptr(this);
 }
 
-void CAccount::init(IProtocol*)
+void CAccount::init(IProtocol* a_protocol)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << (a_protocol ? a_protocol->name().toStdWString() : std::wstring(L"null"));
+    Scope const scope(*this);
+    CConnectionWriter::init(a_protocol);
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        zylAccount->_cacheAccountById(id(), _this_ptr(this));
 }
 
 bool CAccount::isInContactList() const
 {
-    ZYL_NOT_BUILT();
+    return isAttachedToZylAccount();
 }
 
 bool CAccount::isInZylAccount() const
 {
-    ZYL_NOT_BUILT();
+    return isAttachedToZylAccount();
 }
 
 QString CAccount::id() const
 {
-    ZYL_NOT_BUILT();
+    if (isTemplate())
+        return QStringLiteral("[T]") + m_protocol.text();
+    return m_network.text() + QStringLiteral("://") + m_uin.text();
 }
 
 Ptr<defer::defer_base> CAccount::setCaption(QString const&)
@@ -117,27 +125,29 @@ bool CAccount::hasNewMessages() const
 
 QString CAccount::resourceName() const
 {
-    ZYL_NOT_BUILT();
+    return m_resourceName;
 }
 
 QString CAccount::protocolName() const
 {
-    ZYL_NOT_BUILT();
+    if (m_iprotocol)
+        return m_iprotocol->name();
+    return QString(m_protocol.text()).remove(QStringLiteral("://"));
 }
 
 double CAccount::activity() const
 {
-    ZYL_NOT_BUILT();
+    return 0;
 }
 
 int CAccount::messageCount() const
 {
-    ZYL_NOT_BUILT();
+    return 0;
 }
 
 Buddy CAccount::buddy() const
 {
-    ZYL_NOT_BUILT();
+    return Buddy { m_uin.text(), m_network.text() };
 }
 
 bool CAccount::IsConnected() const
@@ -172,12 +182,12 @@ Ptr<IConstIterator<IContact>> CAccount::contactsIterator() const
 
 IProtocol* CAccount::protocol()
 {
-    ZYL_NOT_BUILT();
+    return m_iprotocol;
 }
 
 bool CAccount::isContactListLoaded() const
 {
-    ZYL_NOT_BUILT();
+    return CConnectionReader::isContactListLoaded();
 }
 
 QString CAccount::password() const
@@ -207,12 +217,12 @@ Ptr<defer::defer_base> CAccount::syncStatus()
 
 AccountBuddy CAccount::abuddy() const
 {
-    ZYL_NOT_BUILT();
+    return AccountBuddy { m_uin, m_network.text() };
 }
 
 AccountTalker CAccount::atalker() const
 {
-    ZYL_NOT_BUILT();
+    return AccountTalker(m_uin, m_protocol);
 }
 
 void CAccount::sendZylServerAuthorizeRequest(Uin const&)
@@ -220,9 +230,9 @@ void CAccount::sendZylServerAuthorizeRequest(Uin const&)
     ZYL_NOT_BUILT();
 }
 
-void CAccount::setResourceName(QString const&)
+void CAccount::setResourceName(QString const& a_name)
 {
-    ZYL_NOT_BUILT();
+    m_resourceName = a_name;
 }
 
 void CAccount::onConnected()
@@ -237,17 +247,19 @@ void CAccount::onDisconnected(bool)
 
 std::shared_ptr<CAvatarsRepository> CAccount::avatars() const
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    return zylAccount ? zylAccount->_avatars() : std::shared_ptr<CAvatarsRepository>();
 }
 
 void CAccount::notifyChangePersonalInfo()
 {
-    ZYL_NOT_BUILT();
+    emit updateProperties();
 }
 
 void CAccount::notifyContactListDataChange()
 {
-    ZYL_NOT_BUILT();
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        emit zylAccount->contactListDataChanged();
 }
 
 Ptr<defer::defer_base> CAccount::setInfo(QHash<VCardKey, QVariant> const&)

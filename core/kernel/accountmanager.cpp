@@ -82,7 +82,12 @@ Ptr<CZylContactGroupFactory> CAccountManager::_groupFactory() const
 
 void CAccountManager::init()
 {
-    ZYL_NOT_BUILT();
+    Ptr<CAccountManager> const self = _this_ptr(this);
+    m_zylAccountFactory = _new_ptr(new CZylAccountFactory(self));
+    m_accountFactory = _new_ptr(new CAccountFactory(self));
+    m_zylContactFactory = _new_ptr(new CZylContactFactory(self));
+    m_contactFactory = _new_ptr(new CContactFactory(self));
+    m_groupFactory = _new_ptr(new CZylContactGroupFactory(self));
 }
 
 Ptr<IIterator<IZylAccount>> CAccountManager::zylAccounts()
@@ -95,14 +100,18 @@ Ptr<IConstIterator<IZylAccount>> CAccountManager::zylAccounts() const
     ZYL_NOT_BUILT();
 }
 
-Ptr<IZylAccount> CAccountManager::findZylAccountById(QString const&)
+Ptr<IZylAccount> CAccountManager::findZylAccountById(QString const& a_id)
 {
-    ZYL_NOT_BUILT();
+    for (Ptr<IZylAccount> const& account : m_accounts) {
+        if (account->id() == a_id)
+            return account;
+    }
+    return {};
 }
 
 Ptr<IZylAccount> CAccountManager::activeZylAccount()
 {
-    ZYL_NOT_BUILT();
+    return m_activeZylAccount;
 }
 
 bool CAccountManager::setActiveZylAccount(Ptr<IZylAccount> const&)
@@ -115,15 +124,14 @@ bool CAccountManager::unsetActiveZylAccount()
     ZYL_NOT_BUILT();
 }
 
-void CAccountManager::addZylAccount(Ptr<CZylAccount> const&)
+void CAccountManager::addZylAccount(Ptr<CZylAccount> const& a_account)
 {
-    ZYL_NOT_BUILT();
+    m_accounts.append(a_account);
+    Ptr<IZylAccount> const account = a_account;
+    emit zylAccountCreated(account);
 }
 
-void CAccountManager::onZylAccountCreated(Ptr<IZylAccount> const&)
-{
-    ZYL_NOT_BUILT();
-}
+void CAccountManager::onZylAccountCreated(Ptr<IZylAccount> const&) { }
 
 void CAccountManager::removeZylAccount(Ptr<CZylAccount> const&)
 {

@@ -7,6 +7,7 @@
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/reference/iterator_impl.h>
 
 namespace NKernel {
 
@@ -82,17 +83,21 @@ Ptr<IZylContact> CContact::zylContact() const
 
 void CContact::init()
 {
-    ZYL_NOT_BUILT();
+    Scope const scope(*this);
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        zylAccount->_cacheContactById(id(), _this_ptr(this));
 }
 
 bool CContact::isInContactList() const
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylContact> const zylContact = _zylContact();
+    return zylContact && zylContact->isInContactList();
 }
 
 bool CContact::isInZylAccount() const
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylContact> const zylContact = _zylContact();
+    return zylContact && zylContact->isInZylAccount();
 }
 
 Ptr<defer::defer_base> CContact::setCaption(QString const&)
@@ -107,7 +112,7 @@ Ptr<defer::defer_base> CContact::remove()
 
 bool CContact::hasNewMessages() const
 {
-    ZYL_NOT_BUILT();
+    return m_hasNotReadedMessages;
 }
 
 QString CContact::resourceName() const
@@ -117,17 +122,17 @@ QString CContact::resourceName() const
 
 Protocol CContact::protoId() const
 {
-    ZYL_NOT_BUILT();
+    return _protocol();
 }
 
 Network CContact::network() const
 {
-    ZYL_NOT_BUILT();
+    return _network();
 }
 
 QString CContact::protocolName() const
 {
-    ZYL_NOT_BUILT();
+    return _account()->protocolName();
 }
 
 double CContact::activity() const
@@ -142,12 +147,18 @@ int CContact::messageCount() const
 
 Buddy CContact::buddy() const
 {
-    ZYL_NOT_BUILT();
+    return Buddy { _uin(), _network().text() };
 }
 
 bool CContact::isInProtocolContactList() const
 {
-    ZYL_NOT_BUILT();
+    QSet<Ptr<CZylContactGroup>> const groups = allGroups();
+    if (groups.size() >= 3)
+        return true;
+    if (groups.size() != 1)
+        return false;
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    return !zylAccount || *groups.cbegin() != zylAccount->_incomingGroup();
 }
 
 Ptr<defer::defer_base> CContact::addToGroup(Ptr<IZylContactGroup> const&)
@@ -167,7 +178,7 @@ Ptr<defer::defer_base> CContact::move(Ptr<IZylContactGroup> const&, Ptr<IZylCont
 
 bool CContact::isTemplate() const
 {
-    ZYL_NOT_BUILT();
+    return _account()->isTemplate();
 }
 
 Ptr<defer::defer_base> CContact::sendAuthorizationRequest(QString const&)
@@ -177,17 +188,17 @@ Ptr<defer::defer_base> CContact::sendAuthorizationRequest(QString const&)
 
 bool CContact::isAuthorized()
 {
-    ZYL_NOT_BUILT();
+    return false;
 }
 
 Ptr<IIterator<IZylContactGroup>> CContact::groups()
 {
-    ZYL_NOT_BUILT();
+    return makeIterator<IZylContactGroup>(allGroups());
 }
 
 Ptr<IConstIterator<IZylContactGroup>> CContact::groups() const
 {
-    ZYL_NOT_BUILT();
+    return makeConstIterator<IZylContactGroup>(allGroups());
 }
 
 Ptr<defer::defer_base> CContact::detach()
@@ -227,7 +238,7 @@ void CContact::allMessagesReaded()
 
 bool CContact::isTyping()
 {
-    ZYL_NOT_BUILT();
+    return propertyValue(QStringLiteral("typing"), QString()).toBool();
 }
 
 bool CContact::sendFiles(QStringList const&)
@@ -237,17 +248,19 @@ bool CContact::sendFiles(QStringList const&)
 
 std::shared_ptr<CAvatarsRepository> CContact::avatars() const
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    return zylAccount ? zylAccount->_avatars() : std::shared_ptr<CAvatarsRepository>();
 }
 
 void CContact::notifyChangePersonalInfo()
 {
-    ZYL_NOT_BUILT();
+    emit updateProperties();
 }
 
 void CContact::notifyContactListDataChange()
 {
-    ZYL_NOT_BUILT();
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        emit zylAccount->contactListDataChanged();
 }
 
 Ptr<defer::defer_base> CContact::setInfo(QHash<VCardKey, QVariant> const&)
@@ -260,9 +273,12 @@ sequence::deferred_result<void> CContact::_requestAvatar()
     ZYL_NOT_BUILT();
 }
 
-void CContact::setHasNotReadedMessages(bool)
+void CContact::setHasNotReadedMessages(bool a_has)
 {
-    ZYL_NOT_BUILT();
+    if (m_hasNotReadedMessages == a_has)
+        return;
+    m_hasNotReadedMessages = a_has;
+    emit updateProperties();
 }
 
 void CContact::_removeFromAllGroups()

@@ -8,6 +8,7 @@
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/reference/iterator_impl.h>
 
 namespace NKernel {
 
@@ -58,17 +59,21 @@ Ptr<CZylAccount const> CZylAccount::_zylAccount() const
 
 void CZylAccount::init()
 {
-    ZYL_NOT_BUILT();
+    Scope const scope(*this);
+    CZylAccountNode::init();
+    Ptr<CAccountManager> const manager = _accountManager();
+    manager->addZylAccount(_this_ptr(this));
+    manager->onZylAccountCreated(_this_ptr<IZylAccount>(this));
 }
 
 bool CZylAccount::isInContactList() const
 {
-    ZYL_NOT_BUILT();
+    return true;
 }
 
 bool CZylAccount::isInZylAccount() const
 {
-    ZYL_NOT_BUILT();
+    return true;
 }
 
 QString CZylAccount::caption() const
@@ -108,92 +113,94 @@ bool CZylAccount::hasNewMessages() const
 
 Ptr<IIterator<ITalker>> CZylAccount::talkersIterator()
 {
-    ZYL_NOT_BUILT();
+    return makeIterator<ITalker>(allAccounts());
 }
 
 Ptr<IConstIterator<ITalker>> CZylAccount::talkersIterator() const
 {
-    ZYL_NOT_BUILT();
+    return makeConstIterator<ITalker>(allAccounts());
 }
 
-Ptr<IZylContactGroup> CZylAccount::group(QString const&)
+Ptr<IZylContactGroup> CZylAccount::group(QString const& a_caption)
 {
-    ZYL_NOT_BUILT();
+    return _group(a_caption, Qt::CaseSensitive);
 }
 
-Ptr<IZylContactGroup> CZylAccount::group(QString const&) const
+Ptr<IZylContactGroup> CZylAccount::group(QString const& a_caption) const
 {
-    ZYL_NOT_BUILT();
+    return _group(a_caption, Qt::CaseSensitive);
 }
 
 Ptr<IZylContactGroup> CZylAccount::nullGroup()
 {
-    ZYL_NOT_BUILT();
+    return _nullGroup();
 }
 
 Ptr<IZylContactGroup> CZylAccount::nullGroup() const
 {
-    ZYL_NOT_BUILT();
+    return _nullGroup();
 }
 
 Ptr<IZylContactGroup> CZylAccount::incomGroup()
 {
-    ZYL_NOT_BUILT();
+    return _incomingGroup();
 }
 
 Ptr<IZylContactGroup> CZylAccount::incomGroup() const
 {
-    ZYL_NOT_BUILT();
+    return _incomingGroup();
 }
 
 Ptr<IZylContactGroup> CZylAccount::defaultGroup()
 {
-    ZYL_NOT_BUILT();
+    QSet<Ptr<CZylContactGroup>> const groups = allZylGroups();
+    return groups.isEmpty() ? Ptr<IZylContactGroup>() : *groups.cbegin();
 }
 
 Ptr<IZylContactGroup> CZylAccount::defaultGroup() const
 {
-    ZYL_NOT_BUILT();
+    QSet<Ptr<CZylContactGroup>> const groups = allZylGroups();
+    return groups.isEmpty() ? Ptr<IZylContactGroup>() : *groups.cbegin();
 }
 
-Ptr<IIterator<IZylContactGroup>> CZylAccount::groupsIterator(bool)
+Ptr<IIterator<IZylContactGroup>> CZylAccount::groupsIterator(bool a_withInternal)
 {
-    ZYL_NOT_BUILT();
+    return makeIterator<IZylContactGroup>(a_withInternal ? allZylGroupsWithInternal() : allZylGroups());
 }
 
-Ptr<IConstIterator<IZylContactGroup>> CZylAccount::groupsIterator(bool) const
+Ptr<IConstIterator<IZylContactGroup>> CZylAccount::groupsIterator(bool a_withInternal) const
 {
-    ZYL_NOT_BUILT();
+    return makeConstIterator<IZylContactGroup>(a_withInternal ? allZylGroupsWithInternal() : allZylGroups());
 }
 
-Ptr<IAccount> CZylAccount::account(AccountBuddy const&)
+Ptr<IAccount> CZylAccount::account(AccountBuddy const& a_buddy)
 {
-    ZYL_NOT_BUILT();
+    return _account(a_buddy.uin, Network(a_buddy.net));
 }
 
-Ptr<IAccount> CZylAccount::account(AccountBuddy const&) const
+Ptr<IAccount> CZylAccount::account(AccountBuddy const& a_buddy) const
 {
-    ZYL_NOT_BUILT();
+    return _account(a_buddy.uin, Network(a_buddy.net));
 }
 
 Ptr<IIterator<IAccount>> CZylAccount::accountsIterator()
 {
-    ZYL_NOT_BUILT();
+    return makeIterator<IAccount>(allAccounts());
 }
 
 Ptr<IConstIterator<IAccount>> CZylAccount::accountsIterator() const
 {
-    ZYL_NOT_BUILT();
+    return makeConstIterator<IAccount>(allAccounts());
 }
 
 Ptr<IIterator<IZylContact>> CZylAccount::zylContacts()
 {
-    ZYL_NOT_BUILT();
+    return makeIterator<IZylContact>(allZylContacts());
 }
 
 Ptr<IConstIterator<IZylContact>> CZylAccount::zylContacts() const
 {
-    ZYL_NOT_BUILT();
+    return makeConstIterator<IZylContact>(allZylContacts());
 }
 
 Ptr<ISearchResults> CZylAccount::search(QString const&)
@@ -278,7 +285,7 @@ Ptr<ITalker> CZylAccount::talker(Buddy const&, Buddy const&)
 
 QString CZylAccount::profile() const
 {
-    ZYL_NOT_BUILT();
+    return m_id;
 }
 
 void CZylAccount::setProfile(QString const&)
@@ -286,24 +293,24 @@ void CZylAccount::setProfile(QString const&)
     ZYL_NOT_BUILT();
 }
 
-Ptr<IAccount> CZylAccount::accountById(QString const&)
+Ptr<IAccount> CZylAccount::accountById(QString const& a_id)
 {
-    ZYL_NOT_BUILT();
+    return _accountById(a_id);
 }
 
-Ptr<IZylContactGroup> CZylAccount::groupById(QString const&)
+Ptr<IZylContactGroup> CZylAccount::groupById(QString const& a_id)
 {
-    ZYL_NOT_BUILT();
+    return _groupById(a_id);
 }
 
-Ptr<IZylContact> CZylAccount::zylContactById(QString const&)
+Ptr<IZylContact> CZylAccount::zylContactById(QString const& a_id)
 {
-    ZYL_NOT_BUILT();
+    return _zylContactById(a_id);
 }
 
-Ptr<IContact> CZylAccount::contactById(QString const&)
+Ptr<IContact> CZylAccount::contactById(QString const& a_id)
 {
-    ZYL_NOT_BUILT();
+    return _contactById(a_id);
 }
 
 bool CZylAccount::IsConnected() const
@@ -311,14 +318,11 @@ bool CZylAccount::IsConnected() const
     ZYL_NOT_BUILT();
 }
 
-void CZylAccount::enable(bool)
-{
-    ZYL_NOT_BUILT();
-}
+void CZylAccount::enable(bool) { }
 
 bool CZylAccount::isEnabled() const
 {
-    ZYL_NOT_BUILT();
+    return true;
 }
 
 Ptr<defer::defer_base> CZylAccount::setAvatar(QByteArray const&)
@@ -326,34 +330,39 @@ Ptr<defer::defer_base> CZylAccount::setAvatar(QByteArray const&)
     ZYL_NOT_BUILT();
 }
 
-void CZylAccount::signAccountProperiesChanged(Ptr<CAccount> const&)
+void CZylAccount::signAccountProperiesChanged(Ptr<CAccount> const& a_account)
 {
-    ZYL_NOT_BUILT();
+    CZylAccountNode::signAccountProperiesChanged(a_account);
+    signChildUpdateProperties(a_account);
 }
 
-void CZylAccount::unsignAccountProperiesChanged(Ptr<CAccount> const&)
+void CZylAccount::unsignAccountProperiesChanged(Ptr<CAccount> const& a_account)
 {
-    ZYL_NOT_BUILT();
+    unsignChildUpdateProperties(a_account);
+    CZylAccountNode::unsignAccountProperiesChanged(a_account);
 }
 
 QSet<Ptr<CTalker>> CZylAccount::allTalkers() const
 {
-    ZYL_NOT_BUILT();
+    QSet<Ptr<CTalker>> talkers;
+    for (Ptr<CAccount> const& account : allAccounts())
+        talkers.insert(account);
+    return talkers;
 }
 
 std::shared_ptr<CAvatarsRepository> CZylAccount::avatars() const
 {
-    ZYL_NOT_BUILT();
+    return _avatars();
 }
 
 void CZylAccount::notifyChangePersonalInfo()
 {
-    ZYL_NOT_BUILT();
+    emit updateProperties();
 }
 
 void CZylAccount::notifyContactListDataChange()
 {
-    ZYL_NOT_BUILT();
+    emit contactListDataChanged();
 }
 
 Ptr<defer::defer_base> CZylAccount::setInfo(QHash<VCardKey, QVariant> const&)
@@ -363,7 +372,7 @@ Ptr<defer::defer_base> CZylAccount::setInfo(QHash<VCardKey, QVariant> const&)
 
 ContactStatus CZylAccount::expectedStatus() const
 {
-    ZYL_NOT_BUILT();
+    return m_connectionWanted ? m_targetStatus : ContactStatus(ContactStatus::Offline);
 }
 
 void CZylAccount::onAccountConnected(Ptr<CAccount> const&)
@@ -376,10 +385,7 @@ void CZylAccount::onAccountDisconnected(Ptr<CAccount> const&)
     ZYL_NOT_BUILT();
 }
 
-void CZylAccount::onAccountStatusChanged(Ptr<CAccount> const&, ContactStatus const&)
-{
-    ZYL_NOT_BUILT();
-}
+void CZylAccount::onAccountStatusChanged(Ptr<CAccount> const&, ContactStatus const&) { }
 
 Ptr<defer::defer_base> CZylAccount::_connect()
 {
@@ -393,12 +399,12 @@ Ptr<defer::defer_base> CZylAccount::_disconnect()
 
 Ptr<CSearchResults> CZylAccount::_searchResult() const
 {
-    ZYL_NOT_BUILT();
+    return m_searchResults;
 }
 
-void CZylAccount::setWaitAvatar(bool)
+void CZylAccount::setWaitAvatar(bool a_wait)
 {
-    ZYL_NOT_BUILT();
+    m_waitAvatar = a_wait;
 }
 
 void CZylAccount::onAvatarPropertyChange()

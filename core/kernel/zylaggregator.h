@@ -1,13 +1,18 @@
 #pragma once
 
 #include "person.h"
+#include <weftline/notification/notification_error.h>
 #include <zyl/kernel/izyltalker.h>
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace NKernel {
 
 class CTalker;
+
+// An operation the aggregator cannot do in its state.
+ZYL_DECLARE_ERROR(aggregateStateError);
 
 // Child talkers shown as one person: answers from the default child, the
 // status-best child, or a copy of person data of its own.
@@ -56,6 +61,11 @@ public:
     void unsignChildUpdateProperties(Ptr<CTalker> const& a_talker);
 
 private:
+    // Recounts the state after a child came or is about to go.
+    void onUpdateChildren();
+    // The default child while it is still among the children; null else.
+    Ptr<CTalker> liveDefaultChild() const;
+
     int m_state;
     mutable Ptr<CTalker> m_defaultChild;
 };

@@ -7,6 +7,8 @@
 #include "zylaccount.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/logger/log.h>
+#include <weftline/reference/iterator_impl.h>
 
 namespace NKernel {
 
@@ -15,6 +17,8 @@ CZylContact::CZylContact(Ptr<CZylAccount> const& a_zylAccount, QUuid const& a_uu
     , m_uuid(a_uuid)
     , m_id(a_uuid.toString())
 {
+    tags()->set_tag(L"id", m_id.string().toStdWString());
+    LOG_INFO << L"Конструирование в zyl account'е " << (a_zylAccount ? a_zylAccount->id().toStdWString() : L"");
 }
 
 CZylContact::~CZylContact() = default;
@@ -49,34 +53,56 @@ Ptr<IZylAccount> CZylContact::zylAccount()
     return _zylAccount();
 }
 
+QUuid CZylContact::uuid() const
+{
+    return m_uuid;
+}
+
 void CZylContact::init()
 {
-    ZYL_NOT_BUILT();
+    ZYL_ASSERT(!isInited());
+    LOG_INFO << L"Инициализация";
+    Scope const scope(*this);
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        zylAccount->_cacheZylContactById(id(), thisZylContact());
 }
 
-void CZylContact::signContactUpdateProperties(Ptr<CContact> const&)
+void CZylContact::signContactUpdateProperties(Ptr<CContact> const& a_contact)
 {
-    ZYL_NOT_BUILT();
+    assertInited();
+    LOG_TRACE << L"Подписываемся на измненение свойств контакта " << a_contact->id().toStdWString();
+    CZylContactNode::signContactUpdateProperties(a_contact);
+    ZYL_ASSERT(QObject::connect(
+        a_contact->getQObject(), SIGNAL(updateProperties()), getQObject(), SLOT(contactUpdateProperties())));
+    signChildUpdateProperties(a_contact);
 }
 
-void CZylContact::unsignContactUpdateProperties(Ptr<CContact> const&)
+void CZylContact::unsignContactUpdateProperties(Ptr<CContact> const& a_contact)
 {
-    ZYL_NOT_BUILT();
+    assertInited();
+    LOG_TRACE << L"Отписываемся от измненение свойств контакта " << a_contact->id().toStdWString();
+    unsignChildUpdateProperties(a_contact);
+    ZYL_ASSERT(QObject::disconnect(
+        a_contact->getQObject(), SIGNAL(updateProperties()), getQObject(), SLOT(contactUpdateProperties())));
+    CZylContactNode::unsignContactUpdateProperties(a_contact);
 }
 
 QSet<Ptr<CTalker>> CZylContact::allTalkers() const
 {
-    ZYL_NOT_BUILT();
+    QSet<Ptr<CTalker>> talkers;
+    for (Ptr<CContact> const& contact : allContacts())
+        talkers.insert(contact);
+    return talkers;
 }
 
 bool CZylContact::isInContactList() const
 {
-    ZYL_NOT_BUILT();
+    return isAttachedToZylAccount();
 }
 
 bool CZylContact::isInZylAccount() const
 {
-    ZYL_NOT_BUILT();
+    return isAttachedToZylAccount();
 }
 
 Ptr<defer::defer_base> CZylContact::setCaption(QString const&)
@@ -91,27 +117,31 @@ Ptr<defer::defer_base> CZylContact::remove()
 
 bool CZylContact::hasNewMessages() const
 {
-    ZYL_NOT_BUILT();
+    for (Ptr<CContact> const& contact : allContacts()) {
+        if (contact->hasNewMessages())
+            return true;
+    }
+    return false;
 }
 
 Ptr<IIterator<ITalker>> CZylContact::talkersIterator()
 {
-    ZYL_NOT_BUILT();
+    return makeIterator<ITalker>(allContacts());
 }
 
 Ptr<IConstIterator<ITalker>> CZylContact::talkersIterator() const
 {
-    ZYL_NOT_BUILT();
+    return makeConstIterator<ITalker>(allContacts());
 }
 
 Ptr<IIterator<IZylContactGroup>> CZylContact::groups()
 {
-    ZYL_NOT_BUILT();
+    return makeIterator<IZylContactGroup>(allGroups());
 }
 
 Ptr<IConstIterator<IZylContactGroup>> CZylContact::groups() const
 {
-    ZYL_NOT_BUILT();
+    return makeConstIterator<IZylContactGroup>(allGroups());
 }
 
 Ptr<defer::defer_base> CZylContact::addToGroup(Ptr<IZylContactGroup> const&)
@@ -146,12 +176,12 @@ void CZylContact::replyFileTransferRequest(int, int)
 
 Ptr<IIterator<IContact>> CZylContact::contactsIterator()
 {
-    ZYL_NOT_BUILT();
+    return makeIterator<IContact>(allContacts());
 }
 
 Ptr<IConstIterator<IContact>> CZylContact::contactsIterator() const
 {
-    ZYL_NOT_BUILT();
+    return makeConstIterator<IContact>(allContacts());
 }
 
 Ptr<IConversation> CZylContact::defaultConversation()
@@ -201,17 +231,19 @@ void CZylContact::setAvatar(QString const&)
 
 std::shared_ptr<CAvatarsRepository> CZylContact::avatars() const
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    return zylAccount ? zylAccount->_avatars() : std::shared_ptr<CAvatarsRepository>();
 }
 
 void CZylContact::notifyChangePersonalInfo()
 {
-    ZYL_NOT_BUILT();
+    emit updateProperties();
 }
 
 void CZylContact::notifyContactListDataChange()
 {
-    ZYL_NOT_BUILT();
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        emit zylAccount->contactListDataChanged();
 }
 
 Ptr<defer::defer_base> CZylContact::setInfo(QHash<VCardKey, QVariant> const&)
@@ -226,7 +258,7 @@ bool CZylContact::isInZylContactList() const
 
 int CZylContact::messageCount() const
 {
-    ZYL_NOT_BUILT();
+    return 0;
 }
 
 void CZylContact::setUserStatus(QString const&)
@@ -251,7 +283,8 @@ Ptr<CConversation> CZylContact::_defaultConversation() const
 
 void CZylContact::contactUpdateProperties()
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylContact> const self = thisZylContact();
+    updateGroups();
 }
 
 } // namespace NKernel

@@ -71,6 +71,7 @@ public:
     void notifyContactListDataChange() override;
     Ptr<defer::defer_base> setInfo(QHash<VCardKey, QVariant> const& a_info) override;
 
+    QUuid uuid() const;
     bool isInZylContactList() const;
     int messageCount() const;
     void setUserStatus(QString const& a_status);

@@ -4,6 +4,7 @@
 #include "zylaccount.h"
 #include "zylcontact.h"
 #include "zylcore.h"
+#include <weftline/reference/iterator_impl.h>
 
 namespace NKernel {
 
@@ -11,6 +12,9 @@ CZylContactGroup::CZylContactGroup(Ptr<CZylAccount> const& a_zylAccount, QString
     : CZylGroupNode(a_zylAccount)
     , m_caption(a_caption)
 {
+    // A change of a group is a change of its Zyl account's contact list.
+    ZYL_ASSERT(QObject::connect(
+        this, &CZylContactGroup::updateProperties, a_zylAccount.get(), &CZylAccount::contactListDataChanged));
 }
 
 CZylContactGroup::~CZylContactGroup() = default;
@@ -27,27 +31,29 @@ Ptr<IZylCore const> CZylContactGroup::core() const
 
 void CZylContactGroup::init()
 {
-    ZYL_NOT_BUILT();
+    ZYL_ASSERT(!isAttachedToZylAccount());
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        zylAccount->_cacheGroupById(id(), _this_ptr(this));
 }
 
 bool CZylContactGroup::isInContactList() const
 {
-    ZYL_NOT_BUILT();
+    return isAttachedToZylAccount();
 }
 
 bool CZylContactGroup::isInZylAccount() const
 {
-    ZYL_NOT_BUILT();
+    return isAttachedToZylAccount();
 }
 
 QString CZylContactGroup::id() const
 {
-    ZYL_NOT_BUILT();
+    return caption();
 }
 
 QString CZylContactGroup::caption() const
 {
-    ZYL_NOT_BUILT();
+    return m_caption;
 }
 
 Ptr<defer::defer_base> CZylContactGroup::setCaption(QString const&)
@@ -62,57 +68,65 @@ Ptr<defer::defer_base> CZylContactGroup::remove()
 
 Ptr<IIterator<IZylContact>> CZylContactGroup::zylContactsIterator()
 {
-    ZYL_NOT_BUILT();
+    return makeIterator<IZylContact>(allZylContacts());
 }
 
 Ptr<IConstIterator<IZylContact>> CZylContactGroup::zylContactsIterator() const
 {
-    ZYL_NOT_BUILT();
+    return makeConstIterator<IZylContact>(allZylContacts());
 }
 
 Ptr<IZylAccount> CZylContactGroup::zylAccount()
 {
-    ZYL_NOT_BUILT();
+    return _zylAccount();
 }
 
 Ptr<IZylAccount> CZylContactGroup::zylAccount() const
 {
-    ZYL_NOT_BUILT();
+    return _zylAccount();
 }
 
 int CZylContactGroup::zylContactsCount() const
 {
-    ZYL_NOT_BUILT();
+    return allZylContacts().size();
 }
 
 int CZylContactGroup::onlineZylContactsCount() const
 {
-    ZYL_NOT_BUILT();
+    int online = 0;
+    for (Ptr<IConstIterator<IZylContact>> it = zylContactsIterator(); it->isValid(); it->next()) {
+        if (it->value()->status().value() > ContactStatus::Offline)
+            ++online;
+    }
+    return online;
 }
 
 bool CZylContactGroup::isTemporary()
 {
-    ZYL_NOT_BUILT();
+    return false;
 }
 
 bool CZylContactGroup::isIncoming()
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    return zylAccount && zylAccount->_incomingGroup().get() == this;
 }
 
 bool CZylContactGroup::isDefault()
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    return zylAccount && zylAccount->defaultGroup().get() == static_cast<IZylContactGroup const*>(this);
 }
 
 bool CZylContactGroup::isIgnored()
 {
-    ZYL_NOT_BUILT();
+    return false;
 }
 
 bool CZylContactGroup::isUserGroup() const
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    return !zylAccount || (zylAccount->_incomingGroup().get() != this && zylAccount->_nullGroup().get() != this);
 }
 
 } // namespace NKernel

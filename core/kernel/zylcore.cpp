@@ -67,7 +67,13 @@ Ptr<CMessagePool> CZylCore::_messagePool() const
 
 void CZylCore::init()
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylCore> const self = _this_ptr(this);
+    m_accountManager = _new_ptr(new CAccountManager(self));
+    m_accountManager->init();
+    m_pluginManager = newPluginManager();
+    m_messagePool = _new_ptr(new CMessagePool(self));
+    m_messagePool->init();
+    m_imagePathResolver = newPathManager();
 }
 
 void CZylCore::closeQuery(bool)

@@ -1,8 +1,10 @@
 #include "account/connectionreader.h"
 
+#include "contact.h"
 #include "notbuilt.h"
 #include "zylaccount.h"
 #include "zylcore.h"
+#include <weftline/logger/log.h>
 
 namespace NKernel {
 
@@ -52,7 +54,14 @@ void CConnectionReader::onStatusChanged(quint64)
 
 void CConnectionReader::onContactListLoaded()
 {
-    ZYL_NOT_BUILT();
+    if (m_contactListLoaded) {
+        LOG_ERROR << L"Протокол более чем один раз сообщает, что контакт лист загружен";
+        return;
+    }
+    LOG_INFO << L"[notify] " << L"контакт лист загружен";
+    m_contactListLoaded = true;
+    for (Ptr<CContact> const& contact : _allContacts())
+        contact->syncGroupIds();
 }
 
 void CConnectionReader::onContactStatusChanged(QString const&, ContactStatus)
@@ -155,19 +164,17 @@ void CConnectionReader::onError(quint64, NZylNetwork::NErrors::ProtocolErrors)
     ZYL_NOT_BUILT();
 }
 
-void CConnectionReader::onSettingsChanged()
-{
-    ZYL_NOT_BUILT();
-}
+void CConnectionReader::onSettingsChanged() { }
 
 bool CConnectionReader::isContactListLoaded() const
 {
-    ZYL_NOT_BUILT();
+    return m_contactListLoaded;
 }
 
 void CConnectionReader::onContactListUnloaded()
 {
-    ZYL_NOT_BUILT();
+    ZYL_ASSERT(m_contactListLoaded);
+    m_contactListLoaded = false;
 }
 
 } // namespace NKernel

@@ -68,4 +68,18 @@ Ptr<defer::defer_base> CConnectionWriter::_beginSearch(QHash<QString, QVariant> 
     ZYL_NOT_BUILT();
 }
 
+void CConnectionWriter::init(IProtocol* a_protocol)
+{
+    Scope const scope(*this);
+    CAccountNode::init();
+    m_iprotocol = a_protocol;
+    if (a_protocol && !isTemplate())
+        createConnection();
+}
+
+void CConnectionWriter::createConnection()
+{
+    ZYL_NOT_BUILT();
+}
+
 } // namespace NKernel

@@ -19,6 +19,9 @@ public:
         Protocol const& a_protocol, Network const& a_network);
     ~CConnectionWriter() override;
 
+    // Keeps the protocol and, for a real account, makes its connection.
+    void init(IProtocol* a_protocol);
+
     QString _uin() const override;
     int state() const override;
     void onLoading() override;
@@ -34,6 +37,8 @@ public:
     Ptr<defer::defer_base> _beginSearch(QHash<QString, QVariant> const& a_fields, bool a_oneUin);
 
 protected:
+    void createConnection();
+
     IProtocol* m_iprotocol;
     AccountUin m_uin;
     Protocol m_protocol;

@@ -3,12 +3,16 @@
 #include "account.h"
 #include "accountmanager.h"
 #include "contact.h"
-#include "notbuilt.h"
+#include "factory/contactfactory.h"
+#include "factory/zylcontacfactory.h"
 #include "zylaccount.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/logger/log.h>
 #include <weftline/reference/weak.h>
+
+#include <QUuid>
 
 namespace NKernel {
 
@@ -68,52 +72,121 @@ bool CContactNode::isAttachedToAccount() const
 
 QSet<Ptr<CZylContactGroup>> CContactNode::allGroups() const
 {
-    ZYL_NOT_BUILT();
+    return m_links->groups;
 }
 
-void CContactNode::addGroup(Ptr<CZylContactGroup> const&)
+void CContactNode::addGroup(Ptr<CZylContactGroup> const& a_group)
 {
-    ZYL_NOT_BUILT();
+    assertInited();
+    if (m_links->groups.contains(a_group))
+        return;
+    m_links->groups.insert(a_group);
+    announceGroupsChanged();
 }
 
-void CContactNode::removeGroup(Ptr<CZylContactGroup> const&)
+void CContactNode::removeGroup(Ptr<CZylContactGroup> const& a_group)
 {
-    ZYL_NOT_BUILT();
+    assertInited();
+    if (!m_links->groups.remove(a_group))
+        return;
+    announceGroupsChanged();
 }
 
-void CContactNode::setGroups(QSet<Ptr<CZylContactGroup>> const&)
+void CContactNode::setGroups(QSet<Ptr<CZylContactGroup>> const& a_groups)
 {
-    ZYL_NOT_BUILT();
+    assertInited();
+    if (m_links->groups == a_groups)
+        return;
+    m_links->groups = a_groups;
+    announceGroupsChanged();
 }
 
 void CContactNode::addToIncoming()
 {
-    ZYL_NOT_BUILT();
+    LOG_DEBUG << L"Добавить контакт " << _contact()->id().toStdWString() << L" в группу incoming если надо";
+    if (!allGroups().isEmpty())
+        return;
+    LOG_TRACE << L"Контакт не содержится не в одной группе. Добавим его в incoming";
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    if (!zylAccount)
+        return;
+    addGroup(zylAccount->_incomingGroup());
+    if (_zylContact())
+        return;
+    LOG_TRACE << L"Контакт не имеет зыл контакта, значит надо создать ему зыл контакт";
+    Ptr<CAccountManager> const manager = _accountManager();
+    Ptr<CZylContact> const zylContact = manager->_zylContactFactory()->_create(zylAccount, QUuid());
+    manager->_contactFactory()->_attache(_contact(), zylContact);
+    manager->_zylContactFactory()->_attache(zylContact);
 }
 
 void CContactNode::softRemove()
 {
-    ZYL_NOT_BUILT();
+    ZYL_ASSERT(allGroups().empty());
+    Ptr<CZylContact> const zylContact = _zylContact();
+    QSet<Ptr<CZylContactGroup>> const zylGroups = zylContact ? zylContact->allGroups() : QSet<Ptr<CZylContactGroup>>();
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    bool const onlyIncoming
+        = zylGroups.size() == 1 && zylAccount && *zylGroups.cbegin() == zylAccount->_incomingGroup();
+    if (zylContact)
+        zylContact->detachContact(_contact(), true);
+    if (!onlyIncoming && _contact()->hasNewMessages())
+        addToIncoming();
 }
 
 void CContactNode::onAttachedToAccount(CAccountNode*)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Присоединение контакта к аккунту";
+    assertInited();
+    m_isAttachedToAccount = true;
 }
 
 void CContactNode::onDetachedFromAccount(CAccountNode*)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Отсоединение контакта от аккунту";
+    assertInited();
+    m_isAttachedToAccount = false;
 }
 
-void CContactNode::onAttachedToZylContact(Ptr<CZylContact> const&)
+void CContactNode::onAttachedToZylContact(Ptr<CZylContact> const& a_zylContact)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Присоединение к зыл контакту " << (a_zylContact ? a_zylContact->id().toStdWString() : L"");
+    assertInited();
+    ZYL_ASSERT(a_zylContact && !_zylContact());
+    m_links->zylContact = a_zylContact;
+    emit updateProperties();
 }
 
-void CContactNode::onDetachedFromZylContact(Ptr<CZylContact> const&)
+void CContactNode::onDetachedFromZylContact(Ptr<CZylContact> const& a_zylContact)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Отсоединение от зыл контакта " << (a_zylContact ? a_zylContact->id().toStdWString() : L"");
+    assertInited();
+    ZYL_ASSERT(a_zylContact && _zylContact() == a_zylContact);
+    m_links->zylContact = nullptr;
+    ZYL_ASSERT(!_zylContact());
+    emit updateProperties();
+}
+
+void CContactNode::changeGroup(Ptr<CZylContactGroup> const& a_from, Ptr<CZylContactGroup> const& a_to)
+{
+    assertInited();
+    ZYL_ASSERT(m_links->groups.contains(a_from));
+    ZYL_ASSERT(!m_links->groups.contains(a_to));
+    m_links->groups.remove(a_from);
+    m_links->groups.insert(a_to);
+    emit updateProperties();
+}
+
+void CContactNode::_setZylContact(Ptr<CZylContact> const& a_zylContact)
+{
+    m_links->zylContact = a_zylContact;
+}
+
+void CContactNode::announceGroupsChanged()
+{
+    emit updateProperties();
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        emit zylAccount->contactListDataChanged();
 }
 
 } // namespace NKernel

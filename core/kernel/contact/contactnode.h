@@ -43,6 +43,7 @@ public:
     void addGroup(Ptr<CZylContactGroup> const& a_group);
     void removeGroup(Ptr<CZylContactGroup> const& a_group);
     void setGroups(QSet<Ptr<CZylContactGroup>> const& a_groups);
+    void changeGroup(Ptr<CZylContactGroup> const& a_from, Ptr<CZylContactGroup> const& a_to);
 
     // Into the Zyl account's incoming group when in no group.
     void addToIncoming();
@@ -53,9 +54,14 @@ public:
     void onDetachedFromAccount(CAccountNode* a_account);
     void onAttachedToZylContact(Ptr<CZylContact> const& a_zylContact);
     void onDetachedFromZylContact(Ptr<CZylContact> const& a_zylContact);
+    // Points the merged-contact link, without a check or a signal.
+    void _setZylContact(Ptr<CZylContact> const& a_zylContact);
 
 private:
     struct Links;
+
+    // Both signals of a change of the contact's groups.
+    void announceGroupsChanged();
 
     auto_ref<Links> m_links;
     bool m_isAttachedToAccount;

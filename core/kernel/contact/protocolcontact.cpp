@@ -1,8 +1,11 @@
 #include "contact/protocolcontact.h"
 
 #include "account.h"
-#include "notbuilt.h"
+#include "kernellog.h"
+#include "zylaccount.h"
 #include "zylcontact.h"
+#include "zylcontactgroup.h"
+#include <weftline/logger/log.h>
 
 namespace NKernel {
 
@@ -22,37 +25,56 @@ QString CProtocolContact::_uin() const
 
 Network CProtocolContact::_network() const
 {
-    ZYL_NOT_BUILT();
+    return _account()->network();
 }
 
 Protocol CProtocolContact::_protocol() const
 {
-    ZYL_NOT_BUILT();
+    return _account()->protoId();
 }
 
 QSet<CGroupId> CProtocolContact::groupIds() const
 {
-    ZYL_NOT_BUILT();
+    return m_groupIds;
 }
 
-void CProtocolContact::addGroupId(CGroupId const&)
+void CProtocolContact::addGroupId(CGroupId const& a_id)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Добавить протокольный идентификатор группы " << a_id.value();
+    m_groupIds.insert(a_id);
+    syncGroupIds();
 }
 
-void CProtocolContact::removeGroupId(CGroupId const&)
+void CProtocolContact::removeGroupId(CGroupId const& a_id)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Удалить протокольный идентификатор группы " << a_id.value();
+    m_groupIds.remove(a_id);
+    syncGroupIds();
 }
 
 void CProtocolContact::clearGroupIds()
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Очистить протокольные идентификаторы групп";
+    m_groupIds.clear();
+    if (_account()->isContactListLoaded())
+        syncGroupIds();
 }
 
 void CProtocolContact::syncGroupIds()
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Синхронизовать групп со список идентификаторов групп";
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    Ptr<CZylContactGroup> const incoming = zylAccount ? zylAccount->_incomingGroup() : Ptr<CZylContactGroup>();
+    bool const wasIncoming = incoming && allGroups().contains(incoming);
+    QSet<Ptr<CZylContactGroup>> groups = _account()->groups(m_groupIds);
+    if (groups.isEmpty() && wasIncoming)
+        groups.insert(incoming);
+    setGroups(groups);
+}
+
+bool CProtocolContact::hasProtocolGroup(Ptr<CZylContactGroup> const& a_group) const
+{
+    return a_group->protocolGroupIds(_account()).intersects(m_groupIds);
 }
 
 } // namespace NKernel

@@ -26,6 +26,8 @@ public:
     void clearGroupIds();
     // Recomputes the user groups from the ids.
     void syncGroupIds();
+    // The group carries one of the contact's ids for its account.
+    bool hasProtocolGroup(Ptr<CZylContactGroup> const& a_group) const;
 
 private:
     Uin m_uin;

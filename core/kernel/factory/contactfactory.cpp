@@ -28,9 +28,17 @@ void CContactFactory::attache(Ptr<IContact> const&, Ptr<IZylContact> const&)
     ZYL_NOT_BUILT();
 }
 
-Ptr<CContact> CContactFactory::_create(Uin const&, Ptr<CAccount> const&)
+Ptr<CContact> CContactFactory::_create(Uin const& a_uin, Ptr<CAccount> const& a_account)
 {
-    ZYL_NOT_BUILT();
+    ZYL_ASSERT(a_account);
+    ZYL_ASSERT(!a_uin.isEmpty());
+    CContactId const id(a_uin.text());
+    if (Ptr<CContact> const cached = a_account->_cache().contact(id))
+        return cached;
+    Ptr<CContact> const contact = _new_ptr(new CContact(a_account, a_uin));
+    contact->init();
+    a_account->_cache().addContact(contact, id);
+    return contact;
 }
 
 Ptr<CContact> CContactFactory::_create(Uin const&, Network const&, Ptr<CZylAccount> const&)
@@ -38,9 +46,11 @@ Ptr<CContact> CContactFactory::_create(Uin const&, Network const&, Ptr<CZylAccou
     ZYL_NOT_BUILT();
 }
 
-void CContactFactory::_attache(Ptr<CContact> const&, Ptr<CZylContact> const&)
+void CContactFactory::_attache(Ptr<CContact> const& a_contact, Ptr<CZylContact> const& a_zylContact)
 {
-    ZYL_NOT_BUILT();
+    if (Ptr<CZylContact> const previous = a_contact->_zylContact())
+        previous->detachContact(a_contact, true);
+    a_zylContact->attachContact(a_contact);
 }
 
 } // namespace NKernel

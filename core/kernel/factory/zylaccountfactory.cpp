@@ -3,10 +3,10 @@
 #include "account.h"
 #include "accountmanager.h"
 #include "contact.h"
-#include "notbuilt.h"
 #include "zylaccount.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
+#include <weftline/logger/log.h>
 
 namespace NKernel {
 
@@ -18,14 +18,16 @@ CZylAccountFactory::CZylAccountFactory(Ptr<CAccountManager> const& a_accountMana
 
 CZylAccountFactory::~CZylAccountFactory() = default;
 
-Ptr<IZylAccount> CZylAccountFactory::create(QString const&)
+Ptr<IZylAccount> CZylAccountFactory::create(QString const& a_id)
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylAccount> const zylAccount = _new_ptr(new CZylAccount(typedParent(), a_id));
+    zylAccount->init();
+    return zylAccount;
 }
 
 Ptr<IZylAccount> CZylAccountFactory::create(QDomNode const&, EFabricationReason)
 {
-    ZYL_NOT_BUILT();
+    ZYL_ASSERT_FAIL("no case assert");
 }
 
 } // namespace NKernel

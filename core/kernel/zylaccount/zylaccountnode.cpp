@@ -4,11 +4,14 @@
 #include "accountmanager.h"
 #include "avatarsrepository.h"
 #include "contact.h"
-#include "notbuilt.h"
+#include "factory/zylcontactgroupfactory.h"
 #include "zylaccount.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/logger/log.h>
+
+#include <QCoreApplication>
 
 namespace NKernel {
 
@@ -76,214 +79,297 @@ CActionManager* CZylAccountNode::_actionManager()
     return &m_links->actionManager;
 }
 
-void CZylAccountCache::addAccount(Ptr<CAccount> const&, AccountBuddy const&)
+void CZylAccountNode::emitLinkChanged()
 {
-    ZYL_NOT_BUILT();
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        emit zylAccount->contactListLinkChanged();
 }
 
-void CZylAccountCache::addTemplateAccount(Ptr<CAccount> const&, Protocol const&)
+void CZylAccountCache::addAccount(Ptr<CAccount> const& a_account, AccountBuddy const& a_buddy)
 {
-    ZYL_NOT_BUILT();
+    m_accounts.insert(a_buddy, a_account);
 }
 
-void CZylAccountCache::addZylContact(Ptr<CZylContact> const&, QUuid const&)
+void CZylAccountCache::addTemplateAccount(Ptr<CAccount> const& a_account, Protocol const& a_protocol)
 {
-    ZYL_NOT_BUILT();
+    m_templateAccounts.insert(a_protocol, a_account);
 }
 
-Ptr<CAccount> CZylAccountCache::getAccount(AccountBuddy const&) const
+void CZylAccountCache::addZylContact(Ptr<CZylContact> const& a_zylContact, QUuid const& a_uuid)
 {
-    ZYL_NOT_BUILT();
+    m_zylContacts.insert(a_uuid, a_zylContact);
 }
 
-Ptr<CAccount> CZylAccountCache::getTemplateAccount(Protocol const&) const
+Ptr<CAccount> CZylAccountCache::getAccount(AccountBuddy const& a_buddy) const
 {
-    ZYL_NOT_BUILT();
+    return m_accounts[a_buddy];
 }
 
-Ptr<CZylContact> CZylAccountCache::getZylContact(QUuid const&)
+Ptr<CAccount> CZylAccountCache::getTemplateAccount(Protocol const& a_protocol) const
 {
-    ZYL_NOT_BUILT();
+    return m_templateAccounts[a_protocol];
+}
+
+Ptr<CZylContact> CZylAccountCache::getZylContact(QUuid const& a_uuid)
+{
+    return m_zylContacts[a_uuid];
 }
 
 void CZylAccountNode::init()
 {
-    ZYL_NOT_BUILT();
+    Scope const scope(*this);
+    Ptr<CZylContactGroupFactory> const factory = _accountManager()->_groupFactory();
+    struct Special
+    {
+        QString caption;
+        Ptr<CZylContactGroup> Links::*slot;
+    };
+    Special const specials[] = {
+        { QCoreApplication::translate("_CSmartObjectEx", "Входящие"), &Links::incomingGroup },
+        { QCoreApplication::translate("_CSmartObjectEx", "Контакты без группы"), &Links::nullGroup },
+        { QStringLiteral("INVISIBLE"), &Links::invisibleGroup },
+    };
+    for (Special const& special : specials) {
+        Ptr<CZylContactGroup> const group = factory->_create(special.caption, _zylAccount(), QString());
+        m_links.get()->*special.slot = group;
+        attachGroup(group, true);
+    }
 }
 
 void CZylAccountNode::signAccountProperiesChanged(Ptr<CAccount> const&)
 {
-    ZYL_NOT_BUILT();
+    emitLinkChanged();
 }
 
 void CZylAccountNode::unsignAccountProperiesChanged(Ptr<CAccount> const&)
 {
-    ZYL_NOT_BUILT();
+    emitLinkChanged();
 }
 
 void CZylAccountNode::signGroupProperiesChanged(Ptr<CZylContactGroup> const&)
 {
-    ZYL_NOT_BUILT();
+    emitLinkChanged();
 }
 
 void CZylAccountNode::unsignGroupProperiesChanged(Ptr<CZylContactGroup> const&)
 {
-    ZYL_NOT_BUILT();
+    emitLinkChanged();
 }
 
 void CZylAccountNode::signZylContactProperiesChanged(Ptr<CZylContact> const&)
 {
-    ZYL_NOT_BUILT();
+    emitLinkChanged();
 }
 
 void CZylAccountNode::unsignZylContactProperiesChanged(Ptr<CZylContact> const&)
 {
-    ZYL_NOT_BUILT();
+    emitLinkChanged();
 }
 
 Ptr<CZylContactGroup> CZylAccountNode::_incomingGroup() const
 {
-    ZYL_NOT_BUILT();
+    return m_links->incomingGroup;
 }
 
 Ptr<CZylContactGroup> CZylAccountNode::_nullGroup() const
 {
-    ZYL_NOT_BUILT();
+    return m_links->nullGroup;
 }
 
 Ptr<CZylContactGroup> CZylAccountNode::_invisibleGroup() const
 {
-    ZYL_NOT_BUILT();
+    return m_links->invisibleGroup;
 }
 
 Ptr<CZylContactGroup> CZylAccountNode::_ignoredGroup() const
 {
-    ZYL_NOT_BUILT();
+    return m_links->ignoredGroup;
 }
 
-void CZylAccountNode::attachAccount(Ptr<CAccount> const&)
+void CZylAccountNode::attachAccount(Ptr<CAccount> const& a_account)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Присоединить аккаунт " << a_account->id().toStdWString();
+    assertInited();
+    m_links->accounts.insert(a_account);
+    a_account->onAttachedToZylAccount(_zylAccount());
+    signAccountProperiesChanged(a_account);
+    emit updateChildren();
 }
 
-void CZylAccountNode::detachAccount(Ptr<CAccount> const&)
+void CZylAccountNode::detachAccount(Ptr<CAccount> const& a_account)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Отсоединить аккаунт " << a_account->id().toStdWString();
+    assertInited();
+    unsignAccountProperiesChanged(a_account);
+    a_account->onDetachedFromZylAccount(_zylAccount());
+    m_links->accounts.remove(a_account);
+    emit updateChildren();
 }
 
-void CZylAccountNode::attachZylContact(Ptr<CZylContact> const&)
+void CZylAccountNode::attachZylContact(Ptr<CZylContact> const& a_zylContact)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Присоединение зыл контакт " << a_zylContact->id().toStdWString();
+    assertInited();
+    m_links->zylContacts.insert(a_zylContact);
+    a_zylContact->onAttachedToZylAccount(_this_ptr(this));
+    signZylContactProperiesChanged(a_zylContact);
+    emit updateChildren();
 }
 
-void CZylAccountNode::detachZylContact(Ptr<CZylContact> const&)
+void CZylAccountNode::detachZylContact(Ptr<CZylContact> const& a_zylContact)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Отсоединение зыл контакта " << a_zylContact->id().toStdWString();
+    assertInited();
+    unsignZylContactProperiesChanged(a_zylContact);
+    a_zylContact->onDetachedFromZylAccount(_this_ptr(this));
+    m_links->zylContacts.remove(a_zylContact);
+    emit updateChildren();
 }
 
-void CZylAccountNode::attachGroup(Ptr<CZylContactGroup> const&, bool)
+void CZylAccountNode::attachGroup(Ptr<CZylContactGroup> const& a_group, bool a_internal)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Присеодинение группы " << a_group->id().toStdWString();
+    if (!a_internal) {
+        assertInited();
+        m_links->groups.insert(a_group);
+    }
+    m_links->groupsWithInternal.insert(a_group);
+    a_group->onAttachedToZylAccount(_zylAccount());
+    signGroupProperiesChanged(a_group);
+    emit updateChildren();
 }
 
-void CZylAccountNode::detachGroup(Ptr<CZylContactGroup> const&)
+void CZylAccountNode::detachGroup(Ptr<CZylContactGroup> const& a_group)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Отсоединение группы " << a_group->id().toStdWString();
+    assertInited();
+    unsignGroupProperiesChanged(a_group);
+    a_group->onDetachedFromZylAccount(_zylAccount());
+    m_links->groups.remove(a_group);
+    m_links->groupsWithInternal.remove(a_group);
+    emit updateChildren();
 }
 
-void CZylAccountNode::_cacheAccountById(QString const&, Ptr<CAccount> const&)
+void CZylAccountNode::_cacheAccountById(QString const& a_id, Ptr<CAccount> const& a_account)
 {
-    ZYL_NOT_BUILT();
+    m_links->accountsById.insert(a_id, a_account);
 }
 
-void CZylAccountNode::_cacheContactById(QString const&, Ptr<CContact> const&)
+void CZylAccountNode::_cacheContactById(QString const& a_id, Ptr<CContact> const& a_contact)
 {
-    ZYL_NOT_BUILT();
+    m_links->contactsById.insert(a_id, a_contact);
 }
 
-void CZylAccountNode::_cacheZylContactById(QString const&, Ptr<CZylContact> const&)
+void CZylAccountNode::_cacheZylContactById(QString const& a_id, Ptr<CZylContact> const& a_zylContact)
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Кэшируем zyl contact " << a_id.toStdWString();
+    m_links->zylContactsById.insert(a_id, a_zylContact);
 }
 
 void CZylAccountNode::_cacheGroupById(QString const&, Ptr<CZylContactGroup> const&)
 {
-    ZYL_NOT_BUILT();
+    // Groups are found by caption.
 }
 
-Ptr<CAccount> CZylAccountNode::_accountById(QString const&)
+Ptr<CAccount> CZylAccountNode::_accountById(QString const& a_id)
 {
-    ZYL_NOT_BUILT();
+    return m_links->accountsById[a_id];
 }
 
-Ptr<CContact> CZylAccountNode::_contactById(QString const&)
+Ptr<CContact> CZylAccountNode::_contactById(QString const& a_id)
 {
-    ZYL_NOT_BUILT();
+    return m_links->contactsById[a_id];
 }
 
-Ptr<CZylContact> CZylAccountNode::_zylContactById(QString const&)
+Ptr<CZylContact> CZylAccountNode::_zylContactById(QString const& a_id)
 {
-    ZYL_NOT_BUILT();
+    return m_links->zylContactsById[a_id];
 }
 
-Ptr<CZylContactGroup> CZylAccountNode::_groupById(QString const&)
+Ptr<CZylContactGroup> CZylAccountNode::_groupById(QString const& a_id)
 {
-    ZYL_NOT_BUILT();
+    return _group(a_id, Qt::CaseSensitive);
 }
 
-Ptr<CAccount> CZylAccountNode::_account(QString const&) const
+Ptr<CAccount> CZylAccountNode::_account(QString const& a_id) const
 {
-    ZYL_NOT_BUILT();
+    for (Ptr<CAccount> const& account : m_links->accounts) {
+        if (account->id() == a_id)
+            return account;
+    }
+    return {};
 }
 
-Ptr<CAccount> CZylAccountNode::_account(AccountUin const&, Network const&) const
+Ptr<CAccount> CZylAccountNode::_account(AccountUin const& a_uin, Network const& a_network) const
 {
-    ZYL_NOT_BUILT();
+    for (Ptr<CAccount> const& account : QSet<Ptr<CAccount>>(m_links->accounts)) {
+        if (account->_uin() == a_uin.text() && account->network() == a_network)
+            return account;
+    }
+    return {};
 }
 
-Ptr<CZylContact> CZylAccountNode::_zylContact(QUuid const&)
+Ptr<CZylContact> CZylAccountNode::_zylContact(QUuid const& a_uuid)
 {
-    ZYL_NOT_BUILT();
+    assertInited();
+    for (Ptr<CZylContact> const& zylContact : QSet<Ptr<CZylContact>>(m_links->zylContacts)) {
+        if (zylContact->uuid() == a_uuid)
+            return zylContact;
+    }
+    return {};
 }
 
-Ptr<CZylContactGroup> CZylAccountNode::_group(QString const&, Qt::CaseSensitivity) const
+Ptr<CZylContactGroup> CZylAccountNode::_group(QString const& a_caption, Qt::CaseSensitivity a_sensitivity) const
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Поиск группы с заголовком " << a_caption.toStdWString()
+              << (a_sensitivity == Qt::CaseSensitive ? L"С учетом регистра" : L"без учета регистра");
+    for (Ptr<CZylContactGroup> const& group : m_links->groups) {
+        if (group->caption().compare(a_caption, a_sensitivity) == 0)
+            return group;
+    }
+    return {};
 }
 
 QSet<Ptr<CAccount>> CZylAccountNode::allAccounts() const
 {
-    ZYL_NOT_BUILT();
+    return m_links->accounts;
 }
 
 QSet<Ptr<CZylContact>> CZylAccountNode::allZylContacts() const
 {
-    ZYL_NOT_BUILT();
+    return m_links->zylContacts;
 }
 
 QSet<Ptr<CZylContactGroup>> CZylAccountNode::allZylGroups() const
 {
-    ZYL_NOT_BUILT();
+    return m_links->groups;
 }
 
 QSet<Ptr<CZylContactGroup>> CZylAccountNode::allZylGroupsWithInternal() const
 {
-    ZYL_NOT_BUILT();
+    return m_links->groupsWithInternal;
 }
 
-void CZylAccountNode::forAllAccounts(std::function<void(Ptr<CAccount>)> const&) const
+void CZylAccountNode::forAllAccounts(std::function<void(Ptr<CAccount>)> const& a_function) const
 {
-    ZYL_NOT_BUILT();
+    assertInited();
+    for (Ptr<CAccount> const& account : m_links->accounts)
+        a_function(account);
 }
 
-void CZylAccountNode::forAllGroups(std::function<void(Ptr<CZylContactGroup>)> const&) const
+void CZylAccountNode::forAllGroups(std::function<void(Ptr<CZylContactGroup>)> const& a_function) const
 {
-    ZYL_NOT_BUILT();
+    assertInited();
+    for (Ptr<CZylContactGroup> const& group : m_links->groups)
+        a_function(group);
 }
 
-void CZylAccountNode::forAllZylContacts(std::function<void(Ptr<CZylContact>)> const&) const
+void CZylAccountNode::forAllZylContacts(std::function<void(Ptr<CZylContact>)> const& a_function) const
 {
-    ZYL_NOT_BUILT();
+    assertInited();
+    QSet<Ptr<CZylContact>> const zylContacts = m_links->zylContacts;
+    for (Ptr<CZylContact> const& zylContact : zylContacts)
+        a_function(zylContact);
 }
 
 } // namespace NKernel

@@ -116,6 +116,9 @@ public:
 private:
     struct Links;
 
+    // contactListLinkChanged() of the Zyl account, while it lives.
+    void emitLinkChanged();
+
     auto_ref<Links> m_links;
 };
 

@@ -57,6 +57,9 @@ public:
 private:
     struct Links;
 
+    // contactListLinkChanged() of the Zyl account, while it lives.
+    void emitLinkChanged();
+
     auto_ref<Links> m_links;
     bool m_isAttachedToZylAccount;
 };

@@ -19,7 +19,7 @@ class CZylContactGroup;
 class CProtocolGroup
 {
 public:
-    // Equal by id alone.
+    // Equal by id alone, compared as group ids.
     struct ProtocolGroupInfo
     {
         QVariant id;
@@ -27,7 +27,7 @@ public:
 
         friend bool operator==(ProtocolGroupInfo const& a_left, ProtocolGroupInfo const& a_right)
         {
-            return a_left.id == a_right.id;
+            return CGroupId(a_left.id) == CGroupId(a_right.id);
         }
     };
 

@@ -5,11 +5,12 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace NKernel {
 
 class CAccountManager;
 class CZylAccount;
-class CZylAccountNode;
 class CZylContact;
 class CZylCore;
 
@@ -29,13 +30,14 @@ public:
     Ptr<CZylCore> _core() const;
     Ptr<CAccountManager> _accountManager() const;
     bool isAttachedToZylAccount() const;
-    // A snapshot of the live members.
+    // A snapshot of the live members, taken in one step.
     QSet<Ptr<CZylContact>> allZylContacts() const;
+    void forAllZylContact(std::function<void(Ptr<CZylContact>)> const& a_function) const;
 
-    void attachedZylContact(Ptr<CZylContact> const& a_zylContact);
-    void detachedZylContact(Ptr<CZylContact> const& a_zylContact);
-    void onAttachedToZylAccount(Ptr<CZylAccountNode> const& a_zylAccount);
-    void onDetachedFromZylAccount(Ptr<CZylAccountNode> const& a_zylAccount);
+    void onAttachedToZylAccount(Ptr<CZylAccount> const& a_zylAccount);
+    void onDetachedFromZylAccount(Ptr<CZylAccount> const& a_zylAccount);
+    void onAttachedToZylContact(Ptr<CZylContact> const& a_zylContact);
+    void onDetachedFromZylContact(Ptr<CZylContact> const& a_zylContact);
 
 private:
     struct Links;
