@@ -1,12 +1,14 @@
 #include "searchresults.h"
 
-#include "notbuilt.h"
+#include "contact.h"
 #include "zylaccount.h"
+#include <weftline/reference/iterator_impl.h>
 
 namespace NKernel {
 
 CSearchResults::CSearchResults(Ptr<CZylAccount> const& a_zylAccount)
     : CSmartObjectEx<CZylAccount>(a_zylAccount)
+    , m_result(_new_ptr(new defer::defer_base))
 {
 }
 
@@ -14,27 +16,28 @@ CSearchResults::~CSearchResults() = default;
 
 Ptr<IZylAccount> CSearchResults::zylAccount()
 {
-    ZYL_NOT_BUILT();
+    return dyn_cast<IZylAccount>(parent());
 }
 
 Ptr<IIterator<IContact>> CSearchResults::contacts()
 {
-    ZYL_NOT_BUILT();
+    return _new_ptr<IIterator<IContact>>(new CIteratorPtr<IContact, QSet<Ptr<CContact>>>(m_contacts));
 }
 
 Ptr<defer::defer_base> CSearchResults::result() const
 {
-    ZYL_NOT_BUILT();
+    return m_result;
 }
 
 int CSearchResults::count()
 {
-    ZYL_NOT_BUILT();
+    return m_contacts.size();
 }
 
-void CSearchResults::addResult(Ptr<CContact> const&)
+void CSearchResults::addResult(Ptr<CContact> const& a_contact)
 {
-    ZYL_NOT_BUILT();
+    m_contacts.insert(a_contact);
+    emit updateChildren();
 }
 
 } // namespace NKernel

@@ -1,5 +1,7 @@
 #include "null_kernel.h"
 
+#include <zyl/kernel/italker.h>
+
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/iimagerepository.h>
 #include <zyl/application/izylapplication.h>
@@ -150,3 +152,86 @@ bool CNullConversation::isArchived() const
 {
     return false;
 }
+
+quint64 CNullMessage::index(CacheIndexType) const
+{
+    return 0;
+}
+void CNullMessage::setIndex(CacheIndexType, quint64) { }
+Ptr<IConversation> CNullMessage::conversation()
+{
+    return {};
+}
+Ptr<IConversation const> CNullMessage::conversation() const
+{
+    return {};
+}
+Ptr<ITalker> CNullMessage::from()
+{
+    return {};
+}
+Ptr<ITalker const> CNullMessage::from() const
+{
+    return {};
+}
+Ptr<ITalker> CNullMessage::to()
+{
+    return {};
+}
+Ptr<ITalker const> CNullMessage::to() const
+{
+    return {};
+}
+QString CNullMessage::type() const
+{
+    return {};
+}
+QString CNullMessage::text() const
+{
+    return {};
+}
+QString CNullMessage::formattedtext() const
+{
+    return {};
+}
+QDateTime CNullMessage::createdDate() const
+{
+    return {};
+}
+QDateTime CNullMessage::deliveredDate() const
+{
+    return {};
+}
+bool CNullMessage::isIncoming() const
+{
+    return false;
+}
+bool CNullMessage::isOutgoing() const
+{
+    return false;
+}
+bool CNullMessage::isArchived() const
+{
+    return false;
+}
+int CNullMessage::size() const
+{
+    return 0;
+}
+IMessage::MessageFlags CNullMessage::messageFlags() const
+{
+    return {};
+}
+bool CNullMessage::delivered(bool) const
+{
+    return false;
+}
+QByteArray CNullMessage::toMimeType(QString const&, QByteArray const&)
+{
+    return {};
+}
+bool CNullMessage::isReaded() const
+{
+    return false;
+}
+void CNullMessage::setReaded() { }

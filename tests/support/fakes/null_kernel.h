@@ -3,6 +3,7 @@
 #include <weftline/smartobject/smartobject.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/iconversation.h>
+#include <zyl/kernel/imessage.h>
 #include <zyl/kernel/imessagepool.h>
 #include <zyl/kernel/izylcore.h>
 
@@ -69,4 +70,31 @@ public:
     void addMessage(Ptr<IMessage> const&) override;
     bool isFinished() override;
     bool isArchived() const override;
+};
+
+class CNullMessage : public CSmartObjectEx<ISmartObject>, public virtual IMessage
+{
+public:
+    quint64 index(CacheIndexType) const override;
+    void setIndex(CacheIndexType, quint64) override;
+    Ptr<IConversation> conversation() override;
+    Ptr<IConversation const> conversation() const override;
+    Ptr<ITalker> from() override;
+    Ptr<ITalker const> from() const override;
+    Ptr<ITalker> to() override;
+    Ptr<ITalker const> to() const override;
+    QString type() const override;
+    QString text() const override;
+    QString formattedtext() const override;
+    QDateTime createdDate() const override;
+    QDateTime deliveredDate() const override;
+    bool isIncoming() const override;
+    bool isOutgoing() const override;
+    bool isArchived() const override;
+    int size() const override;
+    MessageFlags messageFlags() const override;
+    bool delivered(bool) const override;
+    QByteArray toMimeType(QString const&, QByteArray const&) override;
+    bool isReaded() const override;
+    void setReaded() override;
 };

@@ -1,61 +1,48 @@
 #pragma once
 
-#include "account.h"
 #include "accountmanager.h"
-#include "contact.h"
-#include "factory/contactfactory.h"
-#include "factory/zylaccountfactory.h"
-#include "factory/zylcontacfactory.h"
-#include "factory/zylcontactgroupfactory.h"
-#include "pluginmanager.h"
-#include "zylaccount.h"
-#include "zylcontactgroup.h"
+#include "paths/fakes/temp_home.h"
+#include "zylaccount/zylaccountnode.h"
 #include "zylcore.h"
+
 #include <zyl/application/iimagepathresolver.h>
 
-#include <QCoreApplication>
-
-// A core whose own services are the account manager with its factories and
-// the message pool: no plug-in manager and no path resolver.
-class CTestCore : public NKernel::CZylCore
+// A core that answers the real image path resolver, made for the test.
+class CTestZylCore : public NKernel::CZylCore
 {
 public:
-    CTestCore()
-        : NKernel::CZylCore(Ptr<IZylApplication>())
-    {
-    }
+    CTestZylCore(Ptr<IZylApplication> const& a_application, Ptr<IImagePathResolver const> a_resolver);
 
-    Ptr<NKernel::CPluginManager> newPluginManager() override { return {}; }
-    Ptr<IImagePathResolver const> newPathManager() override { return {}; }
+    Ptr<IImagePathResolver const> imagePathResolver() const override;
+
+private:
+    Ptr<IImagePathResolver const> m_resolver;
 };
 
-// The kernel as far as the tests need it: a core, and a Zyl account made by
-// its factory. Everything made is released, and deleted, with the world.
-class KernelWorld
+// A Zyl account node that is no whole Zyl account.
+class CTestZylAccountNode : public NKernel::CZylAccountNode
 {
 public:
-    KernelWorld()
-    {
-        core->init();
-        zylAccount = check_cast<NKernel::CZylAccount>(
-            core->_accountManager()->_zylAccountFactory()->create(QStringLiteral("main")));
-    }
-    KernelWorld(KernelWorld const&) = delete;
-    KernelWorld& operator=(KernelWorld const&) = delete;
-    ~KernelWorld()
-    {
-        zylAccount = nullptr;
-        core = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    using NKernel::CZylAccountNode::CZylAccountNode;
 
-    // A protocol account of the Zyl account, not attached to it.
-    Ptr<NKernel::CAccount> account(QString const& a_uin) const
-    {
-        return _new_ptr(new NKernel::CAccount(
-            core, zylAccount, AccountUin(a_uin), Protocol(QStringLiteral("fake://")), Network(QStringLiteral("fake"))));
-    }
+    Ptr<NKernel::CZylAccount> _zylAccount() override;
+    Ptr<NKernel::CZylAccount const> _zylAccount() const override;
+};
 
-    Ptr<CTestCore> core = _new_ptr(new CTestCore);
-    Ptr<NKernel::CZylAccount> zylAccount;
+// The smallest kernel a Zyl account node lives in, under a temporary HOME:
+// the core, its account manager and the node.
+class CKernelWorld
+{
+public:
+    CKernelWorld();
+    ~CKernelWorld();
+
+    // The per-user folder's avatars folder, with a trailing separator.
+    QString avatarsPath() const;
+
+    CTempHome home;
+    Ptr<IZylApplication> application;
+    Ptr<CTestZylCore> core;
+    Ptr<NKernel::CAccountManager> accountManager;
+    Ptr<CTestZylAccountNode> node;
 };
