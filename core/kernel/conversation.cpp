@@ -1,6 +1,7 @@
 #include "conversation.h"
 
-#include "notbuilt.h"
+#include <weftline/reference/iterator_impl.h>
+#include <zyl/kernel/icontact.h>
 
 namespace NKernel {
 
@@ -25,57 +26,58 @@ CConversation::~CConversation() = default;
 
 Ptr<IIterator<IMessage>> CConversation::messagesIterator()
 {
-    ZYL_NOT_BUILT();
+    // A conversation holds no link to its messages.
+    return {};
 }
 
 Ptr<IIterator<ITalker>> CConversation::talkersIterator()
 {
-    ZYL_NOT_BUILT();
+    return _new_ptr<IIterator<ITalker>>(new CIteratorPtr<ITalker, QSet<Ptr<ITalker>>>(m_talkers));
 }
 
 Ptr<IConstIterator<ITalker>> CConversation::talkersIterator() const
 {
-    ZYL_NOT_BUILT();
+    return _new_ptr<IConstIterator<ITalker>>(new CConstIteratorPtr<ITalker, QSet<Ptr<ITalker>>>(m_talkers));
 }
 
 QDateTime CConversation::begin() const
 {
-    ZYL_NOT_BUILT();
+    return m_begin;
 }
 
 QDateTime CConversation::end() const
 {
-    ZYL_NOT_BUILT();
+    return m_end;
 }
 
-void CConversation::setEnd(QDateTime const&)
+void CConversation::setEnd(QDateTime const& a_end)
 {
-    ZYL_NOT_BUILT();
+    m_end = a_end;
 }
 
-void CConversation::finish()
-{
-    ZYL_NOT_BUILT();
-}
+// Nothing closes a live conversation.
+void CConversation::finish() { }
 
-void CConversation::addMessage(Ptr<IMessage> const&)
-{
-    ZYL_NOT_BUILT();
-}
+// The message holds the conversation, not the other way round.
+void CConversation::addMessage(Ptr<IMessage> const&) { }
 
 bool CConversation::isFinished()
 {
-    ZYL_NOT_BUILT();
+    return !m_end.isNull();
 }
 
 bool CConversation::isArchived() const
 {
-    ZYL_NOT_BUILT();
+    return index(LocalIndex) != 0 || index(ServerIndex) != 0;
 }
 
-void CConversation::addTalker(Ptr<ITalker> const&)
+void CConversation::addTalker(Ptr<ITalker> const& a_talker)
 {
-    ZYL_NOT_BUILT();
+    // Only protocol contacts are members; the user's own accounts are not.
+    if (!dyn_cast<IContact>(a_talker) || m_talkers.contains(a_talker))
+        return;
+    m_talkers.insert(a_talker);
+    pool()->addTalkerToConversation(_this_ptr<IConversation>(this), a_talker);
 }
 
 Ptr<IMessagePool> CConversation::pool()

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace NReference {
 
@@ -289,6 +290,18 @@ public:
     }
     bool empty() const { return size() == 0; }
 
+    // Strong references to every object, taken under one hold of the lock,
+    // so no object dying meanwhile can cut the walk short.
+    std::vector<Ptr<T>> snapshot() const
+    {
+        std::vector<Ptr<T>> objects;
+        _ref_locker lock;
+        objects.reserve(this->m_items.size());
+        for (auto const& element : this->m_items)
+            objects.push_back(reviveLocked(Base::objectOf(element)));
+        return objects;
+    }
+
     // The first entry that holds the object.
     iterator find(Ptr<T> const& a_object)
     {
@@ -423,6 +436,16 @@ public:
     {
         NReference::_ref_locker lock;
         return this->m_items.count(a_object.get()) != 0;
+    }
+
+    // Takes the object out and unregisters the set from it.
+    void erase(Ptr<T> const& a_object)
+    {
+        NReference::_ref_locker lock;
+        if (this->m_items.erase(a_object.get()) != 0) {
+            Base::targetOf(a_object.get())->remove_link(this);
+            this->moveIteratorsToEndLocked();
+        }
     }
 
 private:

@@ -37,6 +37,10 @@ public:
     // Both bases end the object the same way: Qt's deferred deletion.
     void delete_this() const override { _CSmartObjectEx::delete_this(); }
 
+protected:
+    // The parent as its class; null like parent().
+    Ptr<T> typedParent() const { return *m_parent; }
+
 private:
     weak_link<T> m_parent;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <weftline/reference/iterator.h>
 #include <weftline/reference/ptr.h>
 #include <zyl/kernel/iconversation.h>
 #include <zyl/kernel/imessage.h>
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <QString>
 
+class ITalker;
+
 // Plain records in which conversations, messages and talkers travel where a
 // live kernel object cannot go: the history, the Zyl service and the pool's
 // import signals.
@@ -17,6 +20,11 @@ namespace zyl {
 
 struct Conversation
 {
+    Conversation() = default;
+    // From a live conversation, with fill set; a null one gives the empty
+    // record.
+    explicit Conversation(Ptr<IConversation> const& a_conversation);
+
     QDateTime dateStart;
     // Null while the conversation is not finished.
     QDateTime dateFinish;
@@ -31,6 +39,10 @@ struct Conversation
 
 struct Message
 {
+    Message() = default;
+    // From a live message, which has both talkers.
+    explicit Message(Ptr<IMessage> const& a_message);
+
     Buddy from;
     Buddy to;
     QString text;
@@ -49,13 +61,36 @@ struct Message
     Conversation conversation;
 };
 
+// A talker's network and uin; the service client names the protocol
+// accounts of an identity by sets of them.
 struct Talker
 {
+    Talker() = default;
+    Talker(QString const& a_network, QString const& a_uin);
+    explicit Talker(Ptr<ITalker const> const& a_talker);
+
     QString network;
     QString uin;
+
+    friend bool operator==(Talker const& a_left, Talker const& a_right)
+    {
+        return a_left.network == a_right.network && a_left.uin == a_right.uin;
+    }
+    friend bool operator!=(Talker const& a_left, Talker const& a_right) { return !(a_left == a_right); }
+    friend uint qHash(Talker const& a_talker, uint a_seed = 0)
+    {
+        return ::qHash(a_talker.network, a_seed) ^ ::qHash(a_talker.uin, a_seed);
+    }
 };
+
+using TalkersSet = QSet<Talker>;
+
+// The buddy() of every talker the iterator yields; empty for an iterator
+// that is not valid.
+QSet<Buddy> buddiesFromIterator(Ptr<IIterator<ITalker>> const& a_talkers);
 
 } // namespace zyl
 
 Q_DECLARE_METATYPE(zyl::Conversation)
 Q_DECLARE_METATYPE(zyl::Message)
+Q_DECLARE_METATYPE(zyl::TalkersSet)

@@ -1,5 +1,7 @@
 #include "null_kernel.h"
 
+#include <zyl/kernel/italker.h>
+
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/iimagerepository.h>
 #include <zyl/application/izylapplication.h>

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "account/connectionwriter.h"
+#include <zyl/kernel/iaccount.h>
+#include <zyl/zylutils/counter.h>
+
+class IMessage;
+class QIcon;
+
+namespace NKernel {
+
+class CZylContactGroup;
+
+// One of the user's protocol accounts: node, reader, writer and talker in
+// one object. A template account has no uin and no connection.
+class CAccount : public CConnectionWriter, public virtual IAccount, public utils::Counter<CAccount>
+{
+    Q_OBJECT
+public:
+    CAccount(Ptr<CZylCore> const& a_core, Ptr<CZylAccount> const& a_zylAccount, AccountUin const& a_uin,
+        Protocol const& a_protocol, Network const& a_network);
+    // The template account of a protocol.
+    CAccount(Ptr<CZylAccount> const& a_zylAccount, Protocol const& a_protocol, Network const& a_network);
+    ~CAccount() override;
+
+    // Once; a null protocol leaves the account without a connection.
+    void init(IProtocol* a_protocol);
+
+    bool isInContactList() const override;
+    bool isInZylAccount() const override;
+    QString id() const override;
+    Ptr<defer::defer_base> setCaption(QString const& a_caption) override;
+    Ptr<defer::defer_base> remove() override;
+    Ptr<IZylCore> core() override;
+    Ptr<IZylCore const> core() const override;
+    bool hasNewMessages() const override;
+
+    QString uin() const override;
+    QString resourceName() const override;
+    Protocol protoId() const override;
+    Network network() const override;
+    QString protocolName() const override;
+    double activity() const override;
+    int messageCount() const override;
+    Buddy buddy() const override;
+
+    bool IsConnected() const override;
+    void enable(bool a_enabled) override;
+    bool isEnabled() const override;
+    Ptr<defer::defer_base> setAvatar(QByteArray const& a_image) override;
+
+    Ptr<IIterator<IContact>> contactsIterator() override;
+    Ptr<IConstIterator<IContact>> contactsIterator() const override;
+    IProtocol* protocol() override;
+    Ptr<IZylAccount> zylAccount() override;
+    Ptr<IZylAccount const> zylAccount() const override;
+    bool isContactListLoaded() const override;
+    QString password() const override;
+    void setPassword(QString const& a_password) override;
+    Ptr<defer::defer_base> setStatus(ContactStatus const& a_status) override;
+    Ptr<defer::defer_base> tryStatus(ContactStatus const& a_status) override;
+    Ptr<defer::defer_base> syncStatus() override;
+    AccountBuddy abuddy() const override;
+    AccountTalker atalker() const override;
+    void sendZylServerAuthorizeRequest(Uin const& a_uin) override;
+
+    void setResourceName(QString const& a_name) override;
+
+    Ptr<CAccount> _account() override;
+    Ptr<CAccount const> _account() const override;
+    void onConnected() override;
+    void onDisconnected(bool a_wasConnected) override;
+    std::shared_ptr<CAvatarsRepository> avatars() const override;
+    void notifyChangePersonalInfo() override;
+    void notifyContactListDataChange() override;
+    Ptr<defer::defer_base> setInfo(QHash<VCardKey, QVariant> const& a_info) override;
+    sequence::deferred_result<void> _requestAvatar() override;
+
+    // Owned by the protocol; null when there is none.
+    QIcon* protocolIcon();
+    Ptr<defer::defer_base> sendMessage(Ptr<IMessage> const& a_message);
+    // The account's own status when it has one, else its Zyl account's.
+    ContactStatus expectedStatus() const;
+    sequence::deferred_result<void> addGroup(Ptr<CZylContactGroup> const& a_group);
+    Ptr<defer::defer_base> renameGroup(Ptr<CZylContactGroup> const& a_group, QString const& a_caption);
+    Ptr<defer::defer_base> removeGroup(Ptr<CZylContactGroup> const& a_group);
+
+protected:
+    void timerEvent(QTimerEvent* a_event) override;
+
+private:
+    // Builds the layers of either kind of account.
+    struct Layers
+    {
+    };
+    CAccount(Ptr<CZylCore> const& a_core, Ptr<CZylAccount> const& a_zylAccount, AccountUin const& a_uin,
+        Protocol const& a_protocol, Network const& a_network, Layers);
+
+    bool m_enabled;
+    QString m_resourceName;
+    ContactStatus m_expectedStatus;
+    bool m_keepExpectedStatus;
+    int m_keepStatusTimer;
+    Ptr<defer::defer_base> m_statusDefer;
+    bool m_waitPassword;
+};
+
+} // namespace NKernel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "account/accountnode.h"
+#include <zyl/protocol/iaccountinternal.h>
+
+namespace NKernel {
+
+// The receiving half of a protocol account: what its plug-in connection
+// reports comes back here, and the account's connection settings live here.
+class CConnectionReader : public CAccountNode, public virtual IAccountInternal
+{
+public:
+    CConnectionReader(Ptr<CZylCore> const& a_core, Ptr<CZylAccount> const& a_zylAccount);
+    ~CConnectionReader() override;
+
+    QList<QString> settings(bool a_nonLocalOnly) const override;
+    AccountSettings settingsHash() const override;
+    QVariant setting(QString const& a_key) const override;
+    void setSetting(QString const& a_key, QVariant const& a_value, bool a_local) override;
+    void setSettingsHash(AccountSettings const& a_settings) override;
+
+    void onStateChanged() override;
+    void onStatusChanged(quint64 a_cookie) override;
+    void onContactListLoaded() override;
+    void onContactStatusChanged(QString const& a_uin, ContactStatus a_status) override;
+    void onGroupAdded(QVariant const& a_gid, QHash<QString, QVariant> const& a_props, quint64 a_cookie) override;
+    void onGroupUpdated(QVariant const& a_gid, QHash<QString, QVariant> const& a_props, quint64 a_cookie) override;
+    void onGroupRemoved(QVariant const& a_gid, quint64 a_cookie) override;
+    void onContactAdded(QString const& a_uin, QVariant const& a_gid, QHash<QString, QVariant> const& a_props,
+        quint64 a_cookie) override;
+    void onContactUpdated(QString const& a_uin, QHash<QString, QVariant> const& a_props, quint64 a_cookie) override;
+    void onContactMoved(
+        QString const& a_uin, QVariant const& a_fromGid, QVariant const& a_toGid, quint64 a_cookie) override;
+    void onContactRemoved(QString const& a_uin, QVariant const& a_gid, quint64 a_cookie) override;
+    QHash<QString, QVariant> contactInfo(QString const& a_uin) override;
+    int xStatusIcon() const override;
+    QString xStatusText() const override;
+    QString xStatusHeader() const override;
+    void onMessageSended(quint64 a_cookie) override;
+    void onMessageReceived(QString const& a_uin, QHash<QString, QVariant> const& a_record) override;
+    void onRequest(IConnectionRequest* a_request) override;
+    void onWriteNotify(QString const& a_uin, bool a_typing) override;
+    void onContactFound(QString const& a_uin, QHash<QString, QVariant> const& a_props) override;
+    void onSearchEnded(quint64 a_cookie, int a_count) override;
+    void onSuccess(quint64 a_cookie) override;
+    void onError(quint64 a_cookie, NZylNetwork::NErrors::ProtocolErrors a_code) override;
+
+    // Called when the settings store changes.
+    virtual void onSettingsChanged();
+    // The connection's state; 0 without a connection.
+    virtual int state() const = 0;
+    virtual void onLoading() = 0;
+    virtual void onConnected() = 0;
+    virtual void onDisconnected(bool a_wasConnected) = 0;
+
+    bool isContactListLoaded() const;
+    // Drops what the server's list gave the account.
+    void onContactListUnloaded();
+
+private:
+    int m_previousState;
+    bool m_contactListLoaded;
+    AccountSettings m_settings;
+};
+
+} // namespace NKernel

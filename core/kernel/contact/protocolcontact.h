@@ -1,0 +1,37 @@
+#pragma once
+
+#include "contact/contactnode.h"
+#include "talker.h"
+#include <zyl/protocol/protocolrecords.h>
+
+#include <QSet>
+
+namespace NKernel {
+
+// A protocol contact with its uin and the server groups it is listed in;
+// its user groups follow those ids.
+class CProtocolContact : public CContactNode, public CTalker
+{
+public:
+    CProtocolContact(Ptr<CAccount> const& a_account, Uin const& a_uin);
+    ~CProtocolContact() override;
+
+    QString _uin() const override;
+    Network _network() const;
+    Protocol _protocol() const;
+
+    QSet<CGroupId> groupIds() const;
+    void addGroupId(CGroupId const& a_id);
+    void removeGroupId(CGroupId const& a_id);
+    void clearGroupIds();
+    // Recomputes the user groups from the ids.
+    void syncGroupIds();
+    // The group carries one of the contact's ids for its account.
+    bool hasProtocolGroup(Ptr<CZylContactGroup> const& a_group) const;
+
+private:
+    Uin m_uin;
+    QSet<CGroupId> m_groupIds;
+};
+
+} // namespace NKernel

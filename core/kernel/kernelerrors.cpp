@@ -1,0 +1,60 @@
+#include <zyl/kernel/kernelerrors.h>
+
+#include <array>
+
+namespace kernel {
+
+namespace {
+
+constexpr char const* kCooperationError = "connection cooperation error";
+
+} // namespace
+
+QString protocolErrorName(int a_code)
+{
+    static std::array<char const*, 16> const names { "no error", "invalid arguments", "invalid implementation",
+        "invalid login", "invalide password", "already in progress", "not ready", "already exists", "not found",
+        "not connected", "not supported", "no implement", "network error", "conflict error", "operation rejected",
+        "proxy authication" };
+    if (a_code < 0 || a_code >= int(names.size()))
+        return QStringLiteral("unknown error");
+    return QString::fromLatin1(names[a_code]);
+}
+
+protocolError::protocolError(NZylNetwork::NErrors::ProtocolErrors a_code)
+    : std::logic_error(
+        QStringLiteral("protocol error %1: %2").arg(int(a_code)).arg(protocolErrorName(a_code)).toStdString())
+    , m_code(a_code)
+{
+}
+
+connectionCooperationError::connectionCooperationError()
+    : BaseLogicError(kCooperationError, QString::fromLatin1(kCooperationError))
+{
+}
+
+} // namespace kernel
+
+namespace NKernel {
+
+CFactoryException::CFactoryException(QString const& a_message, QDomNode const& a_node, qint32 a_line)
+    : ICheckException("check exception")
+    , CCheckException(a_message)
+    , m_node(a_node)
+    , m_line(a_line)
+{
+}
+
+CUinResolvException::CUinResolvException(QString const& a_uin, QString const& a_message)
+    : ICheckException("check exception")
+    , CFactoryException(a_message, QDomNode(), 0)
+    , m_uin(a_uin)
+{
+}
+
+QString CUinResolvException::message() const
+{
+    return CCheckException::message().arg(m_uin);
+}
+
+} // namespace NKernel

@@ -1,0 +1,101 @@
+#include "talker.h"
+
+#include <weftline/logger/log.h>
+#include <weftline/sequence/chain.h>
+#include <weftline/serialize/variant.h>
+#include <zyl/protocol/protocolproperties.h>
+
+namespace NKernel {
+
+namespace {
+
+// The protocol card's one element: the avatar key as a value node.
+QString const kAvatarKeyTag = QStringLiteral("img_key");
+
+// The single key an element holds; null unless it holds exactly one.
+QVariant storedKey(NSerialize::CNodePtr const& a_element)
+{
+    QList<QVariant> const values = NSerialize::toVariantList(a_element);
+    return values.size() == 1 ? values.first() : QVariant();
+}
+
+} // namespace
+
+CTalker::CTalker() = default;
+
+CTalker::~CTalker() = default;
+
+QString CTalker::caption() const
+{
+    QString const caption = CPerson::caption();
+    return caption.isEmpty() ? uin() : caption;
+}
+
+bool CTalker::savePCard(NSerialize::CNodePtr const& a_node) const
+{
+    if (m_avatarKey.isNull())
+        return a_node->remove(kAvatarKeyTag) > 0;
+    NSerialize::CNodePtr const element = a_node->value(kAvatarKeyTag);
+    if (element && NSerialize::toVariantList(element) == QList<QVariant> { m_avatarKey })
+        return false;
+    a_node->remove(kAvatarKeyTag);
+    a_node->append(kAvatarKeyTag, QString())->append(NSerialize::fromVariant(m_avatarKey));
+    return true;
+}
+
+void CTalker::loadPCard(NSerialize::CNodePtr const& a_node)
+{
+    if (!a_node || !m_avatarKey.isNull())
+        return;
+    if (NSerialize::CNodePtr const element = a_node->value(kAvatarKeyTag)) {
+        QVariant const key = storedKey(element);
+        if (key.isValid())
+            m_avatarKey = key;
+    }
+}
+
+void CTalker::updateProtocolInfo(QHash<QString, QVariant> a_info)
+{
+    auto const key = a_info.constFind(PROPERTIES::IconHash);
+    auto const picture = a_info.constFind(PROPERTIES::Icon);
+    if (key != a_info.cend()) {
+        if (picture != a_info.cend()) {
+            // The picture came with its key.
+            m_avatarKey = key.value();
+            setAvavtar(picture.value().toByteArray());
+        } else {
+            receiveAvatarKey(key.value());
+        }
+    } else if (picture != a_info.cend()) {
+        setAvavtar(picture.value().toByteArray());
+    }
+    CPerson::updateProtocolInfo(a_info);
+}
+
+void CTalker::receiveAvatarKey(QVariant const& a_key)
+{
+    LOG_INFO << L"Получен ключь аватарки " << a_key.toString().toStdWString();
+    if (a_key.isNull()) {
+        LOG_DEBUG << L"Клуч пустой, значит и аватарка пустая";
+        m_avatarKey = QVariant();
+        _setAvatar(QString());
+        return;
+    }
+    if (a_key == m_avatarKey || a_key == m_requestedAvatarKey)
+        return;
+    m_requestedAvatarKey = a_key;
+    // Each step holds the talker until the chain ends.
+    Ptr<CTalker> const self(this);
+    sequence::new_started()
+        .dtry_([self] { return self->_requestAvatar(); })
+        .try_([self, a_key] { self->setAvatarKey(a_key); })
+        .catch_([self](sequence::exception const&) { self->setAvatarKey(QVariant()); });
+}
+
+void CTalker::setAvatarKey(QVariant const& a_key)
+{
+    m_avatarKey = a_key;
+    m_requestedAvatarKey = QVariant();
+}
+
+} // namespace NKernel

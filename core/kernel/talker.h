@@ -1,0 +1,46 @@
+#pragma once
+
+#include "person.h"
+#include <weftline/sequence/deferred_result.h>
+#include <zyl/kernel/italker.h>
+
+#include <QHash>
+#include <QVariant>
+
+namespace NKernel {
+
+// The person side of a protocol contact or account: its uin, its protocol
+// card and the fetching of its avatar. The avatar key is the protocol's
+// fingerprint of the picture; the picture is fetched only when the key is
+// new, and the key is kept in the protocol card across runs.
+class CTalker : public CMutablePerson, public virtual ITalker
+{
+public:
+    CTalker();
+    ~CTalker() override;
+
+    // The stored caption, else the uin.
+    QString caption() const override;
+    // True when the node changed.
+    bool savePCard(NSerialize::CNodePtr const& a_node) const override;
+    // A key of this run wins over a stored one.
+    void loadPCard(NSerialize::CNodePtr const& a_node) override;
+
+    virtual QString _uin() const = 0;
+    // Fetches this talker's picture from the network; it comes back in a
+    // report holding "avatar".
+    virtual sequence::deferred_result<void> _requestAvatar() = 0;
+
+    // A report of the protocol: the avatar and its key first, then the card.
+    void updateProtocolInfo(QHash<QString, QVariant> a_info);
+    void receiveAvatarKey(QVariant const& a_key);
+    // The key becomes the talker's and no request is pending any more.
+    void setAvatarKey(QVariant const& a_key);
+
+private:
+    QVariant m_avatarKey;
+    // The key whose picture is being fetched.
+    QVariant m_requestedAvatarKey;
+};
+
+} // namespace NKernel

@@ -1,0 +1,186 @@
+#include "zylcontact/zylcontactnode.h"
+
+#include "accountmanager.h"
+#include "contact.h"
+#include "zylaccount.h"
+#include "zylcontact.h"
+#include "zylcontactgroup.h"
+#include "zylcore.h"
+#include <weftline/logger/log.h>
+
+namespace NKernel {
+
+struct CZylContactNode::Links
+{
+    QSet<Ptr<CZylContactGroup>> groups;
+    QSet<Ptr<CContact>> contacts;
+};
+
+CZylContactNode::CZylContactNode(Ptr<CZylAccount> const& a_zylAccount)
+    : CSmartObjectEx<CZylAccount>(a_zylAccount)
+    , CopyLogger(a_zylAccount.get())
+    , m_links(new Links)
+    , m_isAttachedToZylAccount(false)
+{
+    LOG_INFO << L"Конструирование зыл контакта";
+    ZYL_ASSERT(_zylAccount());
+    tags()->set_tag(L"object", L"zyl contact");
+}
+
+CZylContactNode::~CZylContactNode() = default;
+
+Ptr<CZylAccount> CZylContactNode::_zylAccount() const
+{
+    return typedParent();
+}
+
+Ptr<CZylCore> CZylContactNode::_core() const
+{
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    return zylAccount ? zylAccount->_core() : Ptr<CZylCore>();
+}
+
+Ptr<CAccountManager> CZylContactNode::_accountManager() const
+{
+    Ptr<CZylCore> const core = _core();
+    return core ? core->_accountManager() : Ptr<CAccountManager>();
+}
+
+void CZylContactNode::emitLinkChanged()
+{
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        emit zylAccount->contactListLinkChanged();
+}
+
+bool CZylContactNode::isAttachedToZylAccount() const
+{
+    return m_isAttachedToZylAccount;
+}
+
+void CZylContactNode::signZylGroupUpdateProperties(Ptr<CZylContactGroup> const&)
+{
+    // The Zyl contact does not watch its groups.
+}
+
+void CZylContactNode::unsignZylGroupUpdateProperties(Ptr<CZylContactGroup> const&)
+{
+    // The Zyl contact does not watch its groups.
+}
+
+void CZylContactNode::signContactUpdateProperties(Ptr<CContact> const&)
+{
+    emitLinkChanged();
+}
+
+void CZylContactNode::unsignContactUpdateProperties(Ptr<CContact> const&)
+{
+    emitLinkChanged();
+}
+
+QSet<Ptr<CZylContactGroup>> CZylContactNode::allGroups() const
+{
+    return m_links->groups;
+}
+
+QSet<Ptr<CContact>> CZylContactNode::allContacts() const
+{
+    return m_links->contacts;
+}
+
+void CZylContactNode::forAllGroups(std::function<void(Ptr<CZylContactGroup>)> const& a_function) const
+{
+    for (Ptr<CZylContactGroup> const& group : m_links->groups)
+        a_function(group);
+}
+
+void CZylContactNode::forAllContacts(std::function<void(Ptr<CContact>)> const& a_function) const
+{
+    for (Ptr<CContact> const& contact : m_links->contacts)
+        a_function(contact);
+}
+
+void CZylContactNode::attachContact(Ptr<CContact> const& a_contact)
+{
+    LOG_TRACE << L"Присоединить контакт " << a_contact->id().toStdWString();
+    m_links->contacts.insert(a_contact);
+    a_contact->onAttachedToZylContact(thisZylContact());
+    signContactUpdateProperties(a_contact);
+    updateGroups();
+    emit updateChildren();
+}
+
+void CZylContactNode::detachContact(Ptr<CContact> const& a_contact, bool a_updateGroups)
+{
+    LOG_TRACE << L"Отсоединить контакт " << a_contact->id().toStdWString();
+    unsignContactUpdateProperties(a_contact);
+    a_contact->onDetachedFromZylContact(thisZylContact());
+    m_links->contacts.remove(a_contact);
+    if (a_updateGroups)
+        updateGroups();
+    if (m_links->contacts.isEmpty() && m_isAttachedToZylAccount) {
+        if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+            zylAccount->detachZylContact(_zylContact());
+    }
+    emit updateChildren();
+}
+
+void CZylContactNode::updateGroups()
+{
+    LOG_TRACE << L"Определим группы всех контактов";
+    QSet<Ptr<CZylContactGroup>> newGroups;
+    QSet<Ptr<CContact>> const contacts = m_links->contacts;
+    for (Ptr<CContact> const& contact : contacts) {
+        QSet<Ptr<CZylContactGroup>> const groups = contact->allGroups();
+        if (groups.isEmpty())
+            contact->softRemove();
+        else
+            newGroups.unite(groups);
+    }
+    LOG_TRACE << L"Определим группы, которые изменились";
+    QSet<Ptr<CZylContactGroup>> const removed = QSet<Ptr<CZylContactGroup>>(allGroups()).subtract(newGroups);
+    QSet<Ptr<CZylContactGroup>> const added = QSet<Ptr<CZylContactGroup>>(newGroups).subtract(allGroups());
+    LOG_TRACE << L"Обновим список групп:  всего групп получилось " << newGroups.size() << L"Удалим старые группы: "
+              << removed.size();
+    for (Ptr<CZylContactGroup> const& group : removed)
+        detachedZylGroup(group);
+    LOG_TRACE << L"Добавим новые группы: " << added.size();
+    for (Ptr<CZylContactGroup> const& group : added)
+        attachedZylGroup(group);
+    emit updateProperties();
+}
+
+void CZylContactNode::attachedZylGroup(Ptr<CZylContactGroup> const& a_group)
+{
+    LOG_TRACE << L"Присоединить группу " << a_group->id().toStdWString();
+    m_links->groups.insert(a_group);
+    a_group->onAttachedToZylContact(thisZylContact());
+    signZylGroupUpdateProperties(a_group);
+    emit updateProperties();
+}
+
+void CZylContactNode::detachedZylGroup(Ptr<CZylContactGroup> const& a_group)
+{
+    LOG_TRACE << L"отсоединить группу " << a_group->id().toStdWString();
+    unsignZylGroupUpdateProperties(a_group);
+    a_group->onDetachedFromZylContact(thisZylContact());
+    m_links->groups.remove(a_group);
+    emit updateProperties();
+}
+
+void CZylContactNode::onAttachedToZylAccount(Ptr<CZylAccountNode> const& a_zylAccount)
+{
+    ZYL_ASSERT(_zylAccount() == a_zylAccount);
+    LOG_DEBUG << L"Уведомление о присоединение к зыл аккаунту " << _zylAccount()->id().toStdWString();
+    ZYL_ASSERT(!m_isAttachedToZylAccount);
+    m_isAttachedToZylAccount = true;
+}
+
+void CZylContactNode::onDetachedFromZylAccount(Ptr<CZylAccountNode> const& a_zylAccount)
+{
+    ZYL_ASSERT(_zylAccount() == a_zylAccount);
+    LOG_DEBUG << L"Уведомление об отсоединение от зыл аккаунту " << _zylAccount()->id().toStdWString();
+    ZYL_ASSERT(m_isAttachedToZylAccount);
+    m_isAttachedToZylAccount = false;
+}
+
+} // namespace NKernel

@@ -1,0 +1,130 @@
+#include "avatarsrepository.h"
+#include "fakes/kernel_world.h"
+#include "fakes/test_persons.h"
+#include "support/qt_printers.h"
+#include "support/recording_sink.h"
+
+#include <weftline/logger/levels.h>
+#include <zyl/protocol/protocolproperties.h>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+
+namespace {
+
+QByteArray png(QColor const& a_colour)
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(a_colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class AvatarsRepositoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { logRecords().take(); }
+
+    QStringList storedFiles() const
+    {
+        return QDir(world.avatarsPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    CKernelWorld world;
+    std::shared_ptr<NKernel::CAvatarsRepository> avatars = world.node->_avatars();
+};
+
+TEST_F(AvatarsRepositoryTest, OnePictureIsOneFileNamedByItsDigest)
+{
+    QByteArray const picture = png(Qt::red);
+    NKernel::AvatarId const first = avatars->save(picture);
+    NKernel::AvatarId const second = avatars->save(picture);
+
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(first.id).hasMatch()) << first.id.toStdString();
+    EXPECT_EQ(first.id, second.id);
+    EXPECT_EQ(avatars, first.repository);
+    EXPECT_EQ(2, avatars->useCount(first.id));
+    EXPECT_EQ(QStringList { first.id }, storedFiles());
+    EXPECT_EQ(world.avatarsPath() + first.id, avatars->path(first.id));
+
+    QFile stored(avatars->path(first.id));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(picture, stored.readAll());
+}
+
+TEST_F(AvatarsRepositoryTest, BytesThatAreNoPictureStoreNothing)
+{
+    for (QByteArray const& bytes : { QByteArray(), QByteArray("no picture at all") }) {
+        SCOPED_TRACE(bytes.constData());
+        NKernel::AvatarId const id = avatars->save(bytes);
+        EXPECT_TRUE(id.id.isEmpty());
+        EXPECT_FALSE(id.repository);
+        EXPECT_EQ(std::vector<std::wstring> { L"Аватарка не являетяся поддерживаемым форматом картинки" },
+            logRecords().take(mlog::LL_WARN));
+    }
+    EXPECT_TRUE(storedFiles().isEmpty());
+}
+
+TEST_F(AvatarsRepositoryTest, AFailedWriteLeavesNoPartialFile)
+{
+    QByteArray const picture = png(Qt::blue);
+    QString const name = avatars->hash(picture);
+    // A folder where the file must go: the rename at the end fails.
+    ASSERT_TRUE(QDir().mkpath(world.avatarsPath() + name));
+
+    NKernel::AvatarId const id = avatars->save(picture);
+    EXPECT_TRUE(id.id.isEmpty());
+    std::vector<std::wstring> const warnings = logRecords().take(mlog::LL_WARN);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_EQ(0u, warnings.front().find(L"Не удалось записать аватрку:"));
+    EXPECT_EQ(QStringList { name }, storedFiles());
+    EXPECT_TRUE(QFileInfo(world.avatarsPath() + name).isDir());
+}
+
+TEST_F(AvatarsRepositoryTest, HandlesCountTheirUses)
+{
+    NKernel::AvatarId unused;
+    unused.id = "never";
+    avatars->unuse(&unused);
+    EXPECT_EQ(-1, avatars->useCount("never"));
+    avatars->use(&unused);
+    EXPECT_EQ(0, avatars->useCount("never"));
+
+    {
+        NKernel::AvatarId const held("a", avatars);
+        NKernel::AvatarId copy = held;
+        EXPECT_EQ(2, avatars->useCount("a"));
+        copy = NKernel::AvatarId("b", avatars);
+        EXPECT_EQ(1, avatars->useCount("a"));
+        EXPECT_EQ(1, avatars->useCount("b"));
+    }
+    EXPECT_EQ(0, avatars->useCount("a"));
+    EXPECT_EQ(0, avatars->useCount("b"));
+}
+
+TEST_F(AvatarsRepositoryTest, PersonsShowStoredPicturesAndKeepOneUseEach)
+{
+    Ptr<CTestTalker> const talker = _new_ptr(new CTestTalker("1", avatars));
+    QByteArray const picture = png(Qt::green);
+    talker->updateProtocolInfo({ { PROPERTIES::IconHash, "k" }, { PROPERTIES::Icon, picture } });
+    QString const name = avatars->hash(picture);
+    EXPECT_EQ(name, talker->avatar());
+    EXPECT_EQ(1, avatars->useCount(name));
+    EXPECT_EQ(2, talker->record.personalInfo);
+
+    talker->_setAvatar(name);
+    EXPECT_EQ(1, avatars->useCount(name));
+    talker->_setAvatar("");
+    EXPECT_EQ(0, avatars->useCount(name));
+    EXPECT_EQ(QStringList { name }, storedFiles());
+}
+
+} // namespace

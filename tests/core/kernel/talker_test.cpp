@@ -1,0 +1,124 @@
+#include "fakes/test_persons.h"
+#include "support/qt_printers.h"
+#include "support/test_application.h"
+
+#include <weftline/serialize/variant.h>
+#include <zyl/kernel/kernelerrors.h>
+#include <zyl/protocol/protocolproperties.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TalkerTest : public ::testing::Test
+{
+protected:
+    void report(QVariant const& a_key) { talker->updateProtocolInfo({ { PROPERTIES::IconHash, a_key } }); }
+    void fail(int a_request)
+    {
+        talker->requests.at(a_request)._toException(
+            sequence::exception(new kernel::operationError(NZylNetwork::NErrors::NetworkError)));
+        processPostedEvents();
+    }
+    void succeed(int a_request)
+    {
+        talker->requests.at(a_request)._toResult();
+        processPostedEvents();
+    }
+    // Lets the request chain reach its request.
+    int requestsStarted()
+    {
+        processPostedEvents();
+        return talker->requests.size();
+    }
+
+    Ptr<CTestTalker> talker = _new_ptr(new CTestTalker("777"));
+};
+
+TEST_F(TalkerTest, CaptionFallsBackToTheUin)
+{
+    EXPECT_EQ("777", talker->caption());
+    talker->setCard({ { NKernel::NickName, "nick" } }, false);
+    EXPECT_EQ("nick", talker->caption());
+}
+
+TEST_F(TalkerTest, OneRequestPerNewKeyAndAFailedRequestForgetsTheKey)
+{
+    report("k1");
+    report("k1");
+    EXPECT_EQ(1, requestsStarted());
+    report("k1");
+    EXPECT_EQ(1, requestsStarted());
+
+    fail(0);
+    report("k1");
+    EXPECT_EQ(2, requestsStarted());
+
+    succeed(1);
+    report("k1");
+    EXPECT_EQ(2, requestsStarted());
+    // The key reached the person's reported information too.
+    EXPECT_EQ("k1", talker->info().value(PROPERTIES::IconHash).toString());
+}
+
+TEST_F(TalkerTest, KeyWithThePictureRequestsNothing)
+{
+    talker->updateProtocolInfo({ { PROPERTIES::IconHash, "k1" }, { PROPERTIES::Icon, QByteArray("bytes") } });
+    EXPECT_EQ(0, requestsStarted());
+    report("k1");
+    EXPECT_EQ(0, requestsStarted());
+}
+
+TEST_F(TalkerTest, NullKeyClearsTheAvatarWhileARequestRuns)
+{
+    talker->_setAvatar("shown");
+    report("k1");
+    EXPECT_EQ(1, requestsStarted());
+    report(QVariant());
+    EXPECT_EQ("", talker->avatar());
+    succeed(0);
+
+    NSerialize::CNodePtr const node = std::make_shared<NSerialize::CNode>("talker");
+    EXPECT_TRUE(talker->savePCard(node));
+    EXPECT_EQ(QList<QVariant> { "k1" }, NSerialize::toVariantList(node->value("img_key")));
+}
+
+TEST_F(TalkerTest, PCardKeepsTheKeyAcrossRuns)
+{
+    NSerialize::CNodePtr const node = std::make_shared<NSerialize::CNode>("talker");
+    node->append("other", "kept");
+    EXPECT_FALSE(talker->savePCard(node));
+
+    talker->setAvatarKey("k1");
+    EXPECT_TRUE(talker->savePCard(node));
+    EXPECT_FALSE(talker->savePCard(node));
+    talker->setAvatarKey("k2");
+    EXPECT_TRUE(talker->savePCard(node));
+    ASSERT_EQ(2, node->size());
+    EXPECT_EQ(QList<QVariant> { "k2" }, NSerialize::toVariantList(node->value("img_key")));
+
+    // A stored key starts no request, and does not replace a key of this run.
+    Ptr<CTestTalker> const restarted = _new_ptr(new CTestTalker("777"));
+    restarted->loadPCard(node);
+    restarted->updateProtocolInfo({ { PROPERTIES::IconHash, "k2" } });
+    processPostedEvents();
+    EXPECT_TRUE(restarted->requests.isEmpty());
+    talker->setAvatarKey("k3");
+    talker->loadPCard(node);
+    EXPECT_TRUE(talker->savePCard(node));
+
+    talker->setAvatarKey(QVariant());
+    EXPECT_TRUE(talker->savePCard(node));
+    EXPECT_EQ(1, node->size());
+    EXPECT_FALSE(talker->savePCard(node));
+
+    NSerialize::CNodePtr const broken = std::make_shared<NSerialize::CNode>("talker");
+    broken->append("img_key", "");
+    restarted->setAvatarKey(QVariant());
+    restarted->loadPCard(broken);
+    // No key was read, so saving removes the element.
+    EXPECT_TRUE(restarted->savePCard(broken));
+    EXPECT_TRUE(broken->isEmpty());
+}
+
+} // namespace
