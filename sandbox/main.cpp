@@ -2,8 +2,8 @@
 // used end to end on one machine. One line per listener names its address.
 #include "bosserver.h"
 #include "loginserver.h"
-#include "world.h"
 #include "mrim/mrimstandin.h"
+#include "world.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
