@@ -1,10 +1,10 @@
 #include "settingcontroller.h"
 
-#include "nullpointer.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/sequence/chain.h>
+#include <weftline/sequence/guarded_pointer.h>
 #include <weftline/sequence/logic_error.h>
 #include <zyl/settings/settingserrors.h>
 
@@ -110,8 +110,8 @@ void CSettingController::onLoad()
     LOG_DEBUG << L"Попробовать загрузить настройки";
     QPointer<CSettingController> self(this);
     sequence::node<void, void>(started(&CSettingController::load, this))
-        .try_([self] { guarded(self)->successLoading(); })
-        .catch_([self](sequence::exception const& a_error) { guarded(self)->catchLoadingError(a_error); });
+        .try_([self] { sequence::guarded(self)->successLoading(); })
+        .catch_([self](sequence::exception const& a_error) { sequence::guarded(self)->catchLoadingError(a_error); });
 }
 
 void CSettingController::successLoading()
@@ -149,8 +149,8 @@ void CSettingController::beginSavind()
     m_isSaving = true;
     QPointer<CSettingController> self(this);
     sequence::node<void, void>(started(&CSettingController::save, this))
-        .try_([self] { guarded(self)->successSaving(); })
-        .catch_([self](sequence::exception const& a_error) { guarded(self)->catchSaveError(a_error); });
+        .try_([self] { sequence::guarded(self)->successSaving(); })
+        .catch_([self](sequence::exception const& a_error) { sequence::guarded(self)->catchSaveError(a_error); });
 }
 
 void CSettingController::successSaving()

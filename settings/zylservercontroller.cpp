@@ -1,9 +1,9 @@
 #include "zylservercontroller.h"
 
-#include "nullpointer.h"
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/sequence/chain.h>
+#include <weftline/sequence/guarded_pointer.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/plugins/izylserverplugin.h>
 #include <zyl/plugins/zylservererrors.h>
@@ -85,8 +85,8 @@ sequence::deferred_result<void> CZylServerController::load()
     QString const name = m_name;
     auto const answer = call<QPair<int, QString>>([&] { return server->getSetting(account, name); });
     return sequence::node<void, QPair<int, QString>>(answer)
-        .try_([self](QPair<int, QString> const& a_copy) { guarded(self)->loadFromServer(a_copy); })
-        .catch_([self](sequence::exception const& a_error) { guarded(self)->loadFromServerFailed(a_error); });
+        .try_([self](QPair<int, QString> const& a_copy) { sequence::guarded(self)->loadFromServer(a_copy); })
+        .catch_([self](sequence::exception const& a_error) { sequence::guarded(self)->loadFromServerFailed(a_error); });
 }
 
 void CZylServerController::replaceByServerCopy(QString const& a_text)
@@ -165,8 +165,8 @@ sequence::deferred_result<void> CZylServerController::save()
     QString const name = m_name;
     auto const answer = call<int>([&] { return server->setSetting(account, name, version, text); });
     return sequence::node<void, int>(answer)
-        .try_([self](int a_version) { guarded(self)->saveToServer(a_version); })
-        .catch_([self](sequence::exception const& a_error) { guarded(self)->saveToServerFailed(a_error); });
+        .try_([self](int a_version) { sequence::guarded(self)->saveToServer(a_version); })
+        .catch_([self](sequence::exception const& a_error) { sequence::guarded(self)->saveToServerFailed(a_error); });
 }
 
 void CZylServerController::saveToServer(int a_version)

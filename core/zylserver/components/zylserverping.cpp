@@ -9,6 +9,7 @@
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/sequence/chain.h>
+#include <weftline/sequence/guarded_pointer.h>
 #include <weftline/sequence/logic_error.h>
 
 #include <QRandomGenerator>
@@ -40,23 +41,6 @@ namespace {
 wchar_t const kSubobjectTag[] = L"subobject";
 // Kept well below the int range, so that counting on never overflows.
 int const kCounterRange = 1 << 30;
-
-// The object behind a bound step; a destroyed one ends the chain.
-class NullPointer : public BaseLogicError
-{
-public:
-    NullPointer()
-        : BaseLogicError("call to null pointer object", QStringLiteral("call to null pointer object"))
-    {
-    }
-};
-
-template <class T> T* get_pointer(QPointer<T> const& a_pointer)
-{
-    if (!a_pointer)
-        throw_exception(new NullPointer());
-    return a_pointer.data();
-}
 
 } // namespace
 
@@ -110,8 +94,8 @@ void CPinger::pingTimerShot()
     }
     QPointer<CPinger> const self(this);
     sequence::node<void, int>(answer)
-        .try_([self, counter](int a_pong) { get_pointer(self)->pingResponce(counter, a_pong); })
-        .catch_([self](sequence::exception const& a_error) { get_pointer(self)->pingResponceFailed(a_error); });
+        .try_([self, counter](int a_pong) { sequence::guarded(self)->pingResponce(counter, a_pong); })
+        .catch_([self](sequence::exception const& a_error) { sequence::guarded(self)->pingResponceFailed(a_error); });
 }
 
 sequence::deferred_result<int> CPinger::ping(int a_counter)

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-namespace NSettings {
+namespace sequence {
 
 // A chain step whose object was destroyed before the answer came.
 class NullPointer : public BaseLogicError
@@ -24,4 +24,4 @@ template <class T> T* guarded(QPointer<T> const& a_object)
     return a_object.data();
 }
 
-} // namespace NSettings
+} // namespace sequence
