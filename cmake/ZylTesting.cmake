@@ -3,7 +3,6 @@
 # support library as the program is, and with the one test main
 # (tests/support/test_main.cpp). Test sources include shared support as
 # "support/...", and a folder's fakes by their path under tests/.
-include(GoogleTest)
 find_package(GTest REQUIRED)
 
 set(ZYL_TEST_ENVIRONMENT
@@ -21,14 +20,16 @@ function(zyl_test_executable name)
   endif()
 endfunction()
 
+# One ctest entry per executable: starting a sanitised executable with Qt
+# costs about a second of processor time, which one entry per case paid
+# again for each of a thousand cases. Run one case with
+# ctest -R <executable> and --gtest_filter, or the executable itself.
 function(zyl_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   zyl_test_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${ZYL_TEST_ENVIRONMENT}" TIMEOUT 120)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ZYL_TEST_ENVIRONMENT}" TIMEOUT 900 LABELS unit)
 endfunction()
 
 # zyl_add_test_library(<name> SOURCES ... [LIBS ...]): fakes shared by the

@@ -14,7 +14,7 @@
 // behave as in the program.
 int main(int argc, char** argv)
 {
-    // Listing the tests (ctest's discovery) runs without the test environment.
+    // Run by hand, outside ctest's environment, the tests need no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     auto* log = dynamic_cast<mlog::module_logger<wchar_t>*>(logger());
