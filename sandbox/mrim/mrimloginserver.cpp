@@ -60,6 +60,9 @@ void CMrimLoginServer::onNewConnection()
         case Fault::ClosedPort:
             socket->write(closedAddress().toLatin1());
             break;
+        case Fault::NotAnAddress:
+            socket->write(m_serverAddress.toLatin1() + ":1");
+            break;
         }
         socket->disconnectFromHost();
     }

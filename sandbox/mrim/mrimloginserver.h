@@ -23,6 +23,8 @@ public:
         CloseWithoutText,
         // Names a port nobody listens on.
         ClosedPort,
+        // A text that is no "host:port".
+        NotAnAddress,
     };
 
     explicit CMrimLoginServer(QObject* a_parent = nullptr);

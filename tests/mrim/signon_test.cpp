@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, MrimFailedSignOnTest,
         FailedSignOn { "NoText", "annsecret", CMrimLoginServer::Fault::CloseWithoutText, {}, 12, true, false },
         FailedSignOn { "NoPassword", "", CMrimLoginServer::Fault::None, {}, 1, false, false },
         FailedSignOn { "Silent", "annsecret", CMrimLoginServer::Fault::Silent, {}, 12, true, false },
-        FailedSignOn { "ClosedPort", "annsecret", CMrimLoginServer::Fault::ClosedPort, {}, 12, true, false }),
+        FailedSignOn { "ClosedPort", "annsecret", CMrimLoginServer::Fault::ClosedPort, {}, 12, true, false },
+        FailedSignOn { "NotAnAddress", "annsecret", CMrimLoginServer::Fault::NotAnAddress, {}, 12, true, false }),
     [](testing::TestParamInfo<FailedSignOn> const& a_info) { return a_info.param.name; });
 
 TEST_F(MrimSignOnTest, AnAddressFollowedByALineBreakStillSignsOn)
