@@ -1,8 +1,14 @@
 #include "mailruconnection.h"
 
+#include "mailrucontactlist.h"
 #include "mrimpacketheader.h"
+#include "mrimproperties.h"
 #include "mrimsocket.h"
-#include "requests/mrimquery.h"
+#include "mrimstatus.h"
+#include "requests/loginrequest.h"
+#include "requests/pingquery.h"
+#include "requests/serverrequestconnection.h"
+#include "requests/setstatusrequest.h"
 #include <zyl/network/baseprotocol.h>
 #include <zyl/network/check.h>
 #include <zyl/network/queryerror.h>
@@ -39,6 +45,7 @@ void CMailRuConnection::useSocket(CMrimSocket* a_socket)
     m_socket->setParent(this);
     ZYL_NETWORK_CHECK(QObject::connect(m_socket, SIGNAL(newPacket()), this, SLOT(onNewPacket())));
     ZYL_NETWORK_CHECK(QObject::connect(m_socket, SIGNAL(stateChanged()), this, SLOT(onConnectionStateChanged())));
+    ZYL_NETWORK_CHECK(QObject::connect(m_socket, SIGNAL(sendPing()), this, SLOT(sendPing())));
 }
 
 CMrimSocket* CMailRuConnection::socket() const
@@ -49,6 +56,16 @@ CMrimSocket* CMailRuConnection::socket() const
 void CMailRuConnection::setDefaultHandler(CMrimQuery* a_handler)
 {
     m_defaultHandler = a_handler;
+}
+
+CMailRuContactList* CMailRuConnection::contactList() const
+{
+    return m_contactList;
+}
+
+quint32 CMailRuConnection::nextGroupId() const
+{
+    return m_contactList ? m_contactList->nextGroupId() : 0xFFFFFFFF;
 }
 
 quint32 CMailRuConnection::nextSequenceNum()
@@ -103,10 +120,21 @@ void CMailRuConnection::onConnectionStateChanged()
 {
     if (!m_socket || sender() != m_socket || m_socket->state() != QAbstractSocket::UnconnectedState)
         return;
+    if (m_login && !m_login->hasEnded()) {
+        // The sign-on ends with its socket; its failure is the one report,
+        // and onLoginFailed forgets the socket.
+        m_login->failWith(NetworkError);
+        return;
+    }
+    endSocket(!m_quietClose);
+}
+
+void CMailRuConnection::endSocket(bool a_report)
+{
     ProtocolErrors error = NoError;
     if (m_defaultHandler && m_defaultHandler->hasErrors())
         error = m_defaultHandler->lastError();
-    else if (m_socket->endedByFault())
+    else if (m_socket && m_socket->endedByFault())
         error = NetworkError;
     failWaitingQueries();
     quint64 const cookie = m_pendingDisconnect;
@@ -114,9 +142,14 @@ void CMailRuConnection::onConnectionStateChanged()
     if (m_defaultHandler)
         m_defaultHandler->close();
     m_defaultHandler = nullptr;
-    m_socket->deleteLater();
+    if (m_socket) {
+        QObject::disconnect(m_socket, nullptr, this, nullptr);
+        m_socket->deleteLater();
+    }
     m_socket = nullptr;
-    setState(csDisconnected, cookie, error);
+    m_quietClose = false;
+    if (a_report)
+        setState(csDisconnected, cookie, error);
 }
 
 void CMailRuConnection::failWaitingQueries()
@@ -131,7 +164,54 @@ void CMailRuConnection::failWaitingQueries()
 
 CQuery* CMailRuConnection::connect()
 {
-    return failing(NotConnected);
+    delete m_contactList;
+    m_contactList = new CMailRuContactList(this);
+    QObject::connect(m_contactList, &CMailRuContactList::newItem, this, &CMailRuConnection::onNewItem);
+    QObject::connect(m_contactList, &CMailRuContactList::itemModified, this, &CMailRuConnection::onItemModified);
+    QObject::connect(m_contactList, &CMailRuContactList::itemRemoved, this, &CMailRuConnection::onItemRemoved);
+    QObject::connect(m_contactList, &CMailRuContactList::itemMoved, this, &CMailRuConnection::onItemMoved);
+    setState(csConnecting, 0, NoError);
+    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
+        return failing(AlreadyInProgress);
+    if (!m_socket)
+        useSocket(new CMrimSocket);
+    m_socket->setProxy(proxy());
+    m_quietClose = false;
+
+    auto* const server = new CServerRequestConnection(this);
+    auto* const login = new CLoginRequest(this);
+    ZYL_NETWORK_CHECK(server->addCallback(login, SLOT(onReady())));
+    QObject::connect(login, &CLoginRequest::started, server, &CQuery::launch);
+    // A login that ends before the login server has answered takes the
+    // question with it.
+    QObject::connect(login, &QObject::destroyed, server, &QObject::deleteLater);
+    setDefaultHandler(login);
+    ZYL_NETWORK_CHECK(login->addCallback(this, SLOT(onSocketConnected())));
+    ZYL_NETWORK_CHECK(login->addErrback(this, SLOT(onLoginFailed())));
+    m_login = login;
+    return login;
+}
+
+void CMailRuConnection::onSocketConnected()
+{
+    setDefaultHandler(new CMrimDefaultHandler(this));
+}
+
+void CMailRuConnection::onLoginFailed()
+{
+    m_quietClose = true;
+    if (!m_socket)
+        return;
+    if (m_socket->state() == QAbstractSocket::UnconnectedState)
+        endSocket(false);
+    else
+        m_socket->abort();
+}
+
+void CMailRuConnection::sendPing()
+{
+    if (m_socket)
+        (new CPingQuery(this))->launch();
 }
 
 void CMailRuConnection::disconnect(quint64 a_cookie)
@@ -151,14 +231,81 @@ void CMailRuConnection::disconnect(quint64 a_cookie)
     }
 }
 
+QString CMailRuConnection::extendedStatusId() const
+{
+    IAccountInternal const* const account = parentAccount();
+    CBaseProtocol const* const owner = parentProtocol();
+    return account && owner ? owner->statusIconFromIndex(account->xStatusIcon()).toString() : QString();
+}
+
+quint32 CMailRuConnection::targetStatus() const
+{
+    return encodeStatus(CBaseConnection::targetStatus(), extendedStatusId());
+}
+
 CQuery* CMailRuConnection::createChangeStatusRequest()
 {
-    return failing(NotConnected);
+    QString id = extendedStatusId();
+    quint32 const word = targetStatus();
+    if (word == kStatusExtended) {
+        switch (CBaseConnection::targetStatus().value()) {
+        case ContactStatus::Invisible: {
+            // The icon table gives no number to this index: an empty id.
+            CBaseProtocol const* const owner = parentProtocol();
+            id = owner ? owner->statusIconFromIndex(kInvisibleIconIndex).toString() : QString();
+            break;
+        }
+        case ContactStatus::NotAvailable:
+        case ContactStatus::DoNotDisturb:
+            id = QString::fromLatin1(kDoNotDisturbId);
+            break;
+        case ContactStatus::Occupied:
+        case ContactStatus::Away:
+            id = QString::fromLatin1(kAwayId);
+            break;
+        case ContactStatus::FreeForChat:
+            id = QString::fromLatin1(kFreeForChatId);
+            break;
+        default:
+            break;
+        }
+    }
+    return statusRequest(word, id);
 }
 
 CQuery* CMailRuConnection::createChangeExStatusRequest()
 {
-    return failing(NotConnected);
+    QString const id = extendedStatusId();
+    return statusRequest(encodeStatus(status(), id), id);
+}
+
+CQuery* CMailRuConnection::statusRequest(quint32 a_word, QString const& a_id)
+{
+    IAccountInternal const* const account = parentAccount();
+    auto* const request = new CSetStatusRequest(this);
+    request->setTargetStatus(a_word);
+    request->setExtendedStatus(
+        a_id, account ? account->xStatusHeader() : QString(), account ? account->xStatusText() : QString());
+    return request;
+}
+
+void CMailRuConnection::setContactStatus(
+    QString const& a_uin, quint32 a_word, QString const& a_id, QString const& a_title, QString const& a_description)
+{
+    ContactStatus status = decodeStatus(a_word);
+    CBaseConnection::setContactStatus(a_uin, status);
+    QString id = a_id;
+    if (id == QLatin1String(kDoNotDisturbId)) {
+        status = ContactStatus::DoNotDisturb;
+        id.clear();
+    } else if (id == QLatin1String(kFreeForChatId)) {
+        status = ContactStatus::FreeForChat;
+        id.clear();
+    }
+    CBaseConnection::setContactStatus(a_uin, status);
+    setContactInfo(a_uin,
+        { { PROPERTIES::StatusIcon, id }, { PROPERTIES::StatusTextHeader, a_title },
+            { PROPERTIES::StatusText, a_description } });
 }
 
 CQuery* CMailRuConnection::createAddGroupRequest(QString const&)
@@ -265,6 +412,50 @@ void CMailRuConnection::killTimerFor(QString const& a_uin)
     onTypingNotify(a_uin, NValues::TypingFinished);
     killTimer(timer.value());
     m_typingTimers.erase(timer);
+}
+
+void CMailRuConnection::onNewItem(MrimContactListItem* a_item)
+{
+    IAccountInternal* const account = parentAccount();
+    if (!a_item || !account)
+        return;
+    if (a_item->type == MrimGroup) {
+        account->onGroupAdded(a_item->id, { { PROPERTIES::Caption, a_item->name } }, 0);
+        return;
+    }
+    QVariant const group = a_item->properties.value(PROPERTIES::mailRuGroupId);
+    account->onContactAdded(a_item->name, uint(group.toUInt() & 0xFFFF), {}, 0);
+    setContactInfo(a_item->name, a_item->properties);
+}
+
+void CMailRuConnection::onItemModified(MrimContactListItem* a_item)
+{
+    IAccountInternal* const account = parentAccount();
+    if (!a_item || !account)
+        return;
+    if (a_item->type == MrimGroup)
+        account->onGroupUpdated(a_item->id, { { PROPERTIES::Caption, a_item->name } }, 0);
+    else
+        setContactInfo(a_item->name, a_item->properties);
+}
+
+void CMailRuConnection::onItemRemoved(MrimContactListItem* a_item)
+{
+    IAccountInternal* const account = parentAccount();
+    if (!a_item || !account)
+        return;
+    if (a_item->type == MrimGroup)
+        account->onGroupRemoved(a_item->id, 0);
+    else
+        account->onContactRemoved(a_item->name, a_item->properties.value(PROPERTIES::mailRuGroupId), 0);
+}
+
+void CMailRuConnection::onItemMoved(MrimContactListItem* a_item, quint32 a_oldGroupId)
+{
+    IAccountInternal* const account = parentAccount();
+    if (!a_item || !account)
+        return;
+    account->onContactMoved(a_item->name, a_oldGroupId, a_item->properties.value(PROPERTIES::mailRuGroupId), 0);
 }
 
 CQuery* CMailRuConnection::failing(ProtocolErrors a_code)

@@ -11,13 +11,17 @@ class QTimerEvent;
 
 namespace NZylNetwork::NMailRu {
 
+class CLoginRequest;
+class CMailRuContactList;
 class CMrimQuery;
 class CMrimSocket;
+struct MrimContactListItem;
 
-// One MRIM account's connection: it routes each received packet to the
-// query registered under its sequence number, else to the default handler,
-// numbers the packets sent, keeps the typing notices and reports the end of
-// the socket. Until sign-on exists every operation fails as not connected.
+// One MRIM account's connection: it signs on through the login server,
+// routes each received packet to the query registered under its sequence
+// number, else to the default handler, numbers the packets sent, announces
+// the own presence, mirrors the server contact list, keeps the typing
+// notices and reports the end of the socket.
 class CMailRuConnection : public CBaseConnection
 {
     Q_OBJECT
@@ -31,11 +35,27 @@ public:
     void requestAutorization(QString const& a_uin, QString const& a_reason) override;
 
     // The socket of the session, taken over (a Qt child from now on) with
-    // its signals; sign-on hands it over once connected.
+    // its signals; sign-on makes one when there is none.
     void useSocket(CMrimSocket* a_socket);
     CMrimSocket* socket() const;
     // The query that takes every packet no registered query claims.
     void setDefaultHandler(CMrimQuery* a_handler);
+    // Null before the first sign-on.
+    CMailRuContactList* contactList() const;
+    // The mirror's next free group number; 0xFFFFFFFF without a mirror.
+    quint32 nextGroupId() const;
+
+    // The status word of the status the account is going to, with the
+    // extended status the account chose.
+    quint32 targetStatus() const;
+    // A contact's presence as the server reports it.
+    void setContactStatus(QString const& a_uin, quint32 a_word, QString const& a_id, QString const& a_title,
+        QString const& a_description);
+
+    using CBaseConnection::contactsLoaded;
+    using CBaseConnection::loginServerString;
+    using CBaseConnection::proxy;
+    using CBaseConnection::setContactInfo;
 
     // Each answers the next value; the first is 1. Never reset.
     quint32 nextSequenceNum();
@@ -80,11 +100,24 @@ protected:
     void timerEvent(QTimerEvent* a_event) override;
 
 private slots:
+    void onSocketConnected();
     void onNewPacket();
     void onConnectionStateChanged();
+    void sendPing();
+    void onNewItem(MrimContactListItem* a_item);
+    void onItemModified(MrimContactListItem* a_item);
+    void onItemRemoved(MrimContactListItem* a_item);
+    void onItemMoved(MrimContactListItem* a_item, quint32 a_oldGroupId);
+    void onLoginFailed();
 
 private:
     CQuery* failing(NErrors::ProtocolErrors a_code);
+    // The id of the extended-status icon the account chose; empty for none.
+    QString extendedStatusId() const;
+    CQuery* statusRequest(quint32 a_word, QString const& a_id);
+    // Forgets the socket that has ended, and with it the default handler;
+    // a_report tells the account.
+    void endSocket(bool a_report);
     // Every query still waiting for a reply fails: none will come.
     void failWaitingQueries();
     void startTimerFor(QString const& a_uin);
@@ -95,6 +128,10 @@ private:
     quint32 m_sequence = 0;
     QPointer<CMrimQuery> m_defaultHandler;
     QHash<quint32, QPointer<CMrimQuery>> m_requests;
+    CMailRuContactList* m_contactList = nullptr;
+    QPointer<CLoginRequest> m_login;
+    // The sign-on's failure has been reported; the end of its socket is not.
+    bool m_quietClose = false;
     quint64 m_messageCookie = 0;
     quint32 m_transferCookie = 0;
     QHash<QString, int> m_typingTimers;

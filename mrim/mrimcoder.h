@@ -36,4 +36,8 @@ public:
     qint64 write(QIODevice* a_device) override;
 };
 
+// The hello (0x1001) and the ping (0x1006) have no body.
+using CMrimHelloCoder = CMrimSimpleCoder;
+using CPingCoder = CMrimSimpleCoder;
+
 } // namespace NZylNetwork::NMailRu

@@ -2,7 +2,9 @@
 // used end to end on one machine. One line per listener names its address.
 #include "bosserver.h"
 #include "loginserver.h"
+#include "mrim/mrimloginserver.h"
 #include "mrim/mrimstandin.h"
+#include "mrim/mrimworld.h"
 #include "world.h"
 
 #include <QCommandLineParser>
@@ -17,7 +19,10 @@ using namespace sandbox::oscar;
 namespace {
 
 constexpr quint16 kOscarLoginPort = 5190;
-constexpr quint16 kMrimPort = 2042;
+// The MRIM login server is where the program looks for it; it names the
+// MRIM server, which may then sit anywhere.
+constexpr quint16 kMrimLoginPort = 2042;
+constexpr quint16 kMrimPort = 0;
 
 std::optional<quint16> portOption(QCommandLineParser const& a_parser, QCommandLineOption const& a_option)
 {
@@ -41,28 +46,37 @@ int main(int argc, char** argv)
     QCommandLineOption const oscarPortOption(QStringLiteral("oscar-port"),
         QStringLiteral("Port of the OSCAR login server; 0 takes a free one."), QStringLiteral("port"),
         QString::number(kOscarLoginPort));
+    QCommandLineOption const mrimLoginPortOption(QStringLiteral("mrim-login-port"),
+        QStringLiteral("Port of the MRIM login server; 0 takes a free one."), QStringLiteral("port"),
+        QString::number(kMrimLoginPort));
     QCommandLineOption const mrimPortOption(QStringLiteral("mrim-port"),
         QStringLiteral("Port of the MRIM server; 0 takes a free one."), QStringLiteral("port"),
         QString::number(kMrimPort));
     parser.addOption(worldOption);
     parser.addOption(oscarPortOption);
+    parser.addOption(mrimLoginPortOption);
     parser.addOption(mrimPortOption);
     parser.process(application);
 
     QTextStream err(stderr);
-    std::optional<quint16> const oscarPort = portOption(parser, oscarPortOption);
-    std::optional<quint16> const mrimPort = portOption(parser, mrimPortOption);
-    if (!oscarPort || !mrimPort) {
-        err << "zyl-sandbox: not a port: " << parser.value(oscarPort ? mrimPortOption : oscarPortOption) << '\n';
-        return 2;
+    std::optional<quint16> ports[3];
+    QCommandLineOption const* const portOptions[] = { &oscarPortOption, &mrimLoginPortOption, &mrimPortOption };
+    for (int index = 0; index < 3; ++index) {
+        ports[index] = portOption(parser, *portOptions[index]);
+        if (!ports[index]) {
+            err << "zyl-sandbox: not a port: " << parser.value(*portOptions[index]) << '\n';
+            return 2;
+        }
     }
+    auto const [oscarPort, mrimLoginPort, mrimPort] = ports;
 
     QFile file(parser.value(worldOption));
     if (!file.open(QIODevice::ReadOnly)) {
         err << "zyl-sandbox: cannot read " << file.fileName() << '\n';
         return 1;
     }
-    World world = World::fromJson(file.readAll());
+    QByteArray const json = file.readAll();
+    World world = World::fromJson(json);
     LoginServer login(world);
     BosServer bos(world, login);
     if (!login.listen(*oscarPort) || !bos.listen()) {
@@ -71,14 +85,18 @@ int main(int argc, char** argv)
     }
     login.setBosAddress(bos.address());
     NSandbox::NMrim::CMrimStandIn mrim;
-    if (!mrim.listen(*mrimPort)) {
-        err << "zyl-sandbox: MRIM cannot listen on port " << *mrimPort << '\n';
+    mrim.setWorld(NSandbox::NMrim::MrimWorld::fromJson(json));
+    NSandbox::NMrim::CMrimLoginServer mrimLogin;
+    if (!mrim.listen(*mrimPort) || !mrimLogin.listen(*mrimLoginPort)) {
+        err << "zyl-sandbox: MRIM cannot listen on port " << *mrimPort << " or " << *mrimLoginPort << '\n';
         return 1;
     }
+    mrimLogin.setServerAddress(mrim.address());
 
     QTextStream out(stdout);
     out << "oscar login " << login.address() << '\n'
         << "oscar bos " << bos.address() << '\n'
+        << "mrim login " << mrimLogin.address() << '\n'
         << "mrim " << mrim.address() << '\n';
     out.flush();
     return application.exec();

@@ -1,6 +1,10 @@
 #include "parsers/mrimpacketparser.h"
 
+#include "mrimcommands.h"
 #include "mrimpacketheader.h"
+#include "parsers/mrimcontactlistparser.h"
+#include "parsers/mrimfieldparser.h"
+#include "parsers/mrimstatusparser.h"
 #include <zyl/network/check.h>
 
 #include <QBuffer>
@@ -12,10 +16,22 @@ namespace {
 
 using BodyReaderFactory = std::unique_ptr<CMailRuParser> (*)(XPacket<CMailRuParser>* a_packet);
 
-// Command code -> body reader. The rows come with the bodies' readers.
+template <class Reader> std::unique_ptr<CMailRuParser> make(XPacket<CMailRuParser>* a_packet)
+{
+    return std::make_unique<Reader>(a_packet);
+}
+
+// Command code -> body reader. A login acceptance has nothing to read.
 QHash<quint32, BodyReaderFactory> const& bodyReaders()
 {
-    static QHash<quint32, BodyReaderFactory> const table;
+    static QHash<quint32, BodyReaderFactory> const table {
+        { kMrimHelloAck, &make<CMrimHelloParser> },
+        { kMrimConnectionParams, &make<CMrimHelloParser> },
+        { kMrimLoginReject, &make<CMrimLoginRejectParser> },
+        { kMrimLogout, &make<CMrimLogoutParser> },
+        { kMrimUserStatus, &make<CMrimStatusParser> },
+        { kMrimContactList, &make<CMrimContactListParser> },
+    };
     return table;
 }
 

@@ -4,11 +4,29 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace NSandbox::NMrim {
 
 namespace {
 
 constexpr char kGarbageByte = '\xAB';
+
+constexpr quint32 kHello = 0x1001;
+constexpr quint32 kHelloAck = 0x1002;
+constexpr quint32 kLoginAck = 0x1004;
+constexpr quint32 kLoginReject = 0x1005;
+constexpr quint32 kUserStatus = 0x100F;
+constexpr quint32 kLogout = 0x1013;
+constexpr quint32 kChangeStatus = 0x1022;
+constexpr quint32 kContactList = 0x1037;
+constexpr quint32 kLogin = 0x1038;
+
+constexpr quint32 kListFollows = 0;
+constexpr quint32 kRemovedBit = 0x1;
+constexpr int kGroupShift = 24;
+constexpr quint32 kLoggedInElsewhere = 0x10;
+constexpr char kClientText[] = "client=\"standin\" version=\"1.0\"";
 
 } // namespace
 
@@ -31,6 +49,21 @@ quint16 CMrimStandIn::port() const
 QString CMrimStandIn::address() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(port());
+}
+
+void CMrimStandIn::setWorld(MrimWorld a_world)
+{
+    m_world = std::move(a_world);
+}
+
+MrimWorld& CMrimStandIn::world()
+{
+    return m_world;
+}
+
+void CMrimStandIn::setRejectReason(QByteArray const& a_reason)
+{
+    m_rejectReason = a_reason;
 }
 
 void CMrimStandIn::answer(quint32 a_command, QList<Reply> a_replies)
@@ -56,6 +89,12 @@ void CMrimStandIn::push(QByteArray const& a_bytes)
     }
 }
 
+void CMrimStandIn::push(int a_connection, quint32 a_msg, QByteArray const& a_body)
+{
+    if (a_connection >= 0 && a_connection < m_clients.size())
+        m_clients.at(a_connection).socket->write(packet(0, a_msg, a_body));
+}
+
 void CMrimStandIn::closeConnections()
 {
     for (Client const& client : m_clients)
@@ -78,8 +117,11 @@ void CMrimStandIn::onNewConnection()
     while (QTcpSocket* const socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
         int const index = m_clients.size();
-        m_clients.append(Client { socket, {}, {} });
+        Client client;
+        client.socket = socket;
+        m_clients.append(client);
         connect(socket, &QTcpSocket::readyRead, this, [this, index] { onReadyRead(index); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, index] { onDisconnected(index); });
     }
 }
 
@@ -103,7 +145,10 @@ void CMrimStandIn::handle(int a_index, WirePacket const& a_packet)
         answer += packet(a_packet.seq, reply.msg, reply.body);
     auto const fault = m_faults.constFind(a_packet.msg);
     if (fault == m_faults.constEnd()) {
-        send(socket, answer, 0);
+        if (m_answers.contains(a_packet.msg))
+            send(socket, answer, 0);
+        else
+            serve(a_index, a_packet);
         return;
     }
     switch (fault->fault) {
@@ -143,6 +188,138 @@ void CMrimStandIn::send(QTcpSocket* a_socket, QByteArray const& a_bytes, int a_p
         if (target)
             send(target, rest, a_pieceSize);
     });
+}
+
+void CMrimStandIn::serve(int a_index, WirePacket const& a_packet)
+{
+    switch (a_packet.msg) {
+    case kHello:
+        m_clients.at(a_index).socket->write(packet(a_packet.seq, kHelloAck, ul(m_world.pingPeriod)));
+        break;
+    case kLogin:
+        signOn(a_index, a_packet);
+        break;
+    case kChangeStatus:
+        changeStatus(a_index, a_packet);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMrimStandIn::signOn(int a_index, WirePacket const& a_packet)
+{
+    WireReader reader(a_packet.body);
+    QByteArray login;
+    QByteArray password;
+    quint32 status = 0;
+    bool const read = reader.lps(login) && reader.lps(password) && reader.ul(status);
+    QString const address = QString::fromLatin1(login);
+    MrimUser const* const user = read ? m_world.user(address) : nullptr;
+    QTcpSocket* const socket = m_clients.at(a_index).socket;
+    if (!user || encoded(user->password, false) != password) {
+        socket->write(packet(a_packet.seq, kLoginReject, lps(m_rejectReason)));
+        return;
+    }
+    for (Client& older : m_clients) {
+        if (older.signedOn && older.address == address) {
+            older.signedOn = false;
+            older.socket->write(packet(0, kLogout, ul(kLoggedInElsewhere)));
+            older.socket->disconnectFromHost();
+        }
+    }
+    Client& client = m_clients[a_index];
+    client.address = address;
+    client.signedOn = true;
+    client.status = status;
+    client.xStatusId.clear();
+    client.xStatusTitle.clear();
+    client.xStatusDescription.clear();
+    socket->write(packet(a_packet.seq, kLoginAck, {}));
+    socket->write(packet(0, kContactList, contactListBody(address)));
+    announce(a_index);
+}
+
+void CMrimStandIn::changeStatus(int a_index, WirePacket const& a_packet)
+{
+    Client& client = m_clients[a_index];
+    WireReader reader(a_packet.body);
+    Client changed = client;
+    if (!client.signedOn
+        || !(reader.ul(changed.status) && reader.lps(changed.xStatusId) && reader.lps(changed.xStatusTitle)
+            && reader.lps(changed.xStatusDescription)))
+        return;
+    client = changed;
+    announce(a_index);
+}
+
+void CMrimStandIn::onDisconnected(int a_index)
+{
+    Client& client = m_clients[a_index];
+    if (!client.signedOn)
+        return;
+    client.signedOn = false;
+    client.status = 0;
+    client.xStatusId.clear();
+    client.xStatusTitle.clear();
+    client.xStatusDescription.clear();
+    announce(a_index);
+}
+
+void CMrimStandIn::announce(int a_index)
+{
+    Client const& changed = m_clients.at(a_index);
+    QByteArray const body = statusBody(changed);
+    for (Client const& watcher : m_clients) {
+        MrimUser const* const user = watcher.signedOn ? m_world.user(watcher.address) : nullptr;
+        if (!user || watcher.socket == changed.socket)
+            continue;
+        for (MrimContact const& contact : user->contacts) {
+            if (!contact.removed && contact.address == changed.address) {
+                watcher.socket->write(packet(0, kUserStatus, body));
+                break;
+            }
+        }
+    }
+}
+
+QByteArray CMrimStandIn::statusBody(Client const& a_client) const
+{
+    return ul(a_client.status) + lps(a_client.xStatusId) + lps(a_client.xStatusTitle) + lps(a_client.xStatusDescription)
+        + lps(a_client.address.toLatin1()) + ul(0) + lps(QByteArray(kClientText));
+}
+
+CMrimStandIn::Client const* CMrimStandIn::onlineClient(QString const& a_address) const
+{
+    for (Client const& client : m_clients) {
+        if (client.signedOn && client.address == a_address)
+            return &client;
+    }
+    return nullptr;
+}
+
+QByteArray CMrimStandIn::contactListBody(QString const& a_address) const
+{
+    MrimUser const* const user = m_world.user(a_address);
+    if (!user)
+        return ul(1);
+    QByteArray body = ul(kListFollows) + ul(quint32(user->groups.size())) + lps(m_world.groupMask.toLatin1())
+        + lps(m_world.contactMask.toLatin1());
+    for (int number = 0; number < user->groups.size(); ++number)
+        body += record(m_world.groupMask,
+            { { quint32(number) << kGroupShift, {} }, { 0, encoded(user->groups.at(number), true) } });
+    for (MrimContact const& contact : user->contacts) {
+        Client const offline {};
+        Client const* const online = onlineClient(contact.address);
+        Client const& presence = online ? *online : offline;
+        quint32 const flags = (contact.group << kGroupShift) | (contact.removed ? kRemovedBit : 0);
+        body += record(m_world.contactMask,
+            { { flags, {} }, { contact.group, {} }, { 0, contact.address.toLatin1() },
+                { 0, encoded(contact.nickname, true) }, { 0, {} }, { presence.status, {} }, { 0, {} },
+                { 0, presence.xStatusId }, { 0, presence.xStatusTitle }, { 0, presence.xStatusDescription }, { 0, {} },
+                { 0, online ? QByteArray(kClientText) : QByteArray() } });
+    }
+    return body;
 }
 
 } // namespace NSandbox::NMrim

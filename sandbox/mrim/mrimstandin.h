@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mrimwire.h"
+#include "mrimworld.h"
 
 #include <QHash>
 #include <QList>
@@ -15,7 +16,10 @@ namespace NSandbox::NMrim {
 // each connection sends, answers a command with the packets scripted for it
 // (each carrying the seq of the packet it answers), pushes unsolicited
 // packets with seq 0, and plays the fault scripted for a command instead of
-// or around its answer.
+// or around its answer. Commands without a script get the server's own
+// answers from its world: the hello answer with the ping period, the login
+// checked against the users (then the user's list), and the presence of
+// each user passed on to every online user whose list holds that user.
 class CMrimStandIn : public QObject
 {
     Q_OBJECT
@@ -48,11 +52,20 @@ public:
     // "127.0.0.1:port".
     QString address() const;
 
+    // The users, masks and ping period the server's own answers use.
+    void setWorld(MrimWorld a_world);
+    MrimWorld& world();
+    // The reason of every refused login.
+    void setRejectReason(QByteArray const& a_reason);
+    // The list the user gets after the login.
+    QByteArray contactListBody(QString const& a_address) const;
+
     void answer(quint32 a_command, QList<Reply> a_replies);
     void fault(quint32 a_command, Fault a_fault, int a_amount = 0);
     // To every open connection.
     void push(quint32 a_msg, QByteArray const& a_body);
     void push(QByteArray const& a_bytes);
+    void push(int a_connection, quint32 a_msg, QByteArray const& a_body);
     void closeConnections();
 
     int connectionCount() const;
@@ -70,20 +83,37 @@ private:
     };
     struct Client
     {
-        QTcpSocket* socket;
+        QTcpSocket* socket = nullptr;
         QByteArray pending;
         QList<WirePacket> received;
+        // Set by an accepted login.
+        QString address;
+        bool signedOn = false;
+        quint32 status = 0;
+        QByteArray xStatusId;
+        QByteArray xStatusTitle;
+        QByteArray xStatusDescription;
     };
 
     void onNewConnection();
     void onReadyRead(int a_index);
+    void onDisconnected(int a_index);
     void handle(int a_index, WirePacket const& a_packet);
+    void serve(int a_index, WirePacket const& a_packet);
+    void signOn(int a_index, WirePacket const& a_packet);
+    void changeStatus(int a_index, WirePacket const& a_packet);
+    // The user's presence to every online user whose list holds it.
+    void announce(int a_index);
+    QByteArray statusBody(Client const& a_client) const;
+    Client const* onlineClient(QString const& a_address) const;
     void send(QTcpSocket* a_socket, QByteArray const& a_bytes, int a_pieceSize);
 
     QTcpServer m_server;
     QList<Client> m_clients;
     QHash<quint32, QList<Reply>> m_answers;
     QHash<quint32, FaultScript> m_faults;
+    MrimWorld m_world;
+    QByteArray m_rejectReason = QByteArrayLiteral("Invalid login");
 };
 
 } // namespace NSandbox::NMrim

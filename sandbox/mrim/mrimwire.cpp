@@ -2,6 +2,8 @@
 
 #include <QTextCodec>
 
+#include <utility>
+
 namespace NSandbox::NMrim {
 
 namespace {
@@ -30,11 +32,16 @@ QByteArray ul(quint32 a_value)
     return bytes;
 }
 
-QByteArray lps(QString const& a_text, bool a_unicode)
+QByteArray encoded(QString const& a_text, bool a_unicode)
 {
     QTextCodec* const codec = QTextCodec::codecForName(a_unicode ? "UTF-16LE" : "Windows-1251");
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return lps(codec->fromUnicode(a_text.constData(), a_text.size(), &state));
+    return codec->fromUnicode(a_text.constData(), a_text.size(), &state);
+}
+
+QByteArray lps(QString const& a_text, bool a_unicode)
+{
+    return lps(encoded(a_text, a_unicode));
 }
 
 QByteArray lps(QByteArray const& a_bytes)
@@ -60,6 +67,47 @@ bool takePacket(QByteArray& a_stream, WirePacket& a_packet)
     a_packet.dlen = dlen;
     a_packet.body = a_stream.mid(kHeaderSize, int(dlen));
     a_stream.remove(0, kHeaderSize + int(dlen));
+    return true;
+}
+
+QByteArray record(QString const& a_mask, QList<WireField> const& a_fields)
+{
+    QByteArray bytes;
+    for (int position = 0; position < a_mask.size(); ++position) {
+        WireField const field = a_fields.value(position);
+        if (a_mask.at(position) == QLatin1Char('u'))
+            bytes += ul(field.number);
+        else if (a_mask.at(position) == QLatin1Char('s'))
+            bytes += lps(field.bytes);
+    }
+    return bytes;
+}
+
+WireReader::WireReader(QByteArray a_body)
+    : m_body(std::move(a_body))
+{
+}
+
+bool WireReader::ul(quint32& a_value)
+{
+    if (m_failed || m_body.size() - m_offset < 4) {
+        m_failed = true;
+        return false;
+    }
+    a_value = readUl(m_body, m_offset);
+    m_offset += 4;
+    return true;
+}
+
+bool WireReader::lps(QByteArray& a_bytes)
+{
+    quint32 length = 0;
+    if (!ul(length) || quint32(m_body.size() - m_offset) < length) {
+        m_failed = true;
+        return false;
+    }
+    a_bytes = m_body.mid(m_offset, int(length));
+    m_offset += int(length);
     return true;
 }
 

@@ -218,15 +218,12 @@ TEST_F(MailRuConnectionTest, TypingStaysOnUntilTenSecondsAfterTheLastNotice)
     EXPECT_EQ((QStringList { "onWriteNotify(b@mail.ru, true)", "onWriteNotify(b@mail.ru, false)" }), heard());
 }
 
-TEST_F(MailRuConnectionTest, OperationsFailAsNotConnectedUntilSignOnExists)
+TEST_F(MailRuConnectionTest, OperationsWithoutASessionFail)
 {
-    m_connection->setStatus(ContactStatus::Online, 1);
     m_connection->addGroup(QStringLiteral("g"), 2);
     m_connection->saveMyInfo({}, 3);
     m_connection->saveMyAvatar("png", 4);
-    EXPECT_EQ((QStringList { "onError(1, 9)", "onStatusChanged(0, 1)", "onStateChanged(1, 1)", "onError(2, 16)",
-                  "onError(3, 16)", "onError(4, 16)" }),
-        heard());
+    EXPECT_EQ((QStringList { "onError(2, 16)", "onError(3, 16)", "onError(4, 16)" }), heard());
     EXPECT_TRUE(m_connection->isValidUin(QStringLiteral("a@mail.ru")));
     EXPECT_FALSE(m_connection->isValidUin(QStringLiteral("12345")));
 }

@@ -1,0 +1,135 @@
+#include "requests/mrimdefaulthandler.h"
+
+#include "mailruconnection.h"
+#include "mailrucontactlist.h"
+#include "mrimcommands.h"
+#include "mrimconstants.h"
+#include "mrimcontactlistitem.h"
+#include "mrimpacketheader.h"
+#include "mrimproperties.h"
+#include "mrimsocket.h"
+#include <zyl/network/check.h>
+
+#include <QDateTime>
+#include <QHash>
+
+#include <limits>
+
+namespace NZylNetwork::NMailRu {
+
+using namespace NErrors;
+
+namespace {
+
+using Handler = void (CMrimDefaultHandler::*)(XPacket<CMailRuParser>*);
+
+// Command code -> handler. Codes whose features are not there yet have no
+// row and are ignored.
+QHash<quint32, Handler> const& handlers()
+{
+    static QHash<quint32, Handler> const table {
+        { kMrimHelloAck, &CMrimDefaultHandler::handleHello },
+        { kMrimConnectionParams, &CMrimDefaultHandler::handleHello },
+        { kMrimLoginAck, &CMrimDefaultHandler::handleLoginAsk },
+        { kMrimLoginReject, &CMrimDefaultHandler::handleLoginReject },
+        { kMrimUserStatus, &CMrimDefaultHandler::handleUserStatus },
+        { kMrimLogout, &CMrimDefaultHandler::handleLogout },
+        { kMrimContactList, &CMrimDefaultHandler::handleContactList },
+    };
+    return table;
+}
+
+QString textOr(XPacket<CMailRuParser> const* a_packet, NValues::ValueName a_name)
+{
+    return a_packet->contains(a_name) ? a_packet->value<QString>(a_name) : QString();
+}
+
+} // namespace
+
+CMrimDefaultHandler::CMrimDefaultHandler(CMailRuConnection* a_session)
+    : CMrimQuery(a_session)
+{
+}
+
+void CMrimDefaultHandler::start() { }
+
+void CMrimDefaultHandler::onResponse(XPacket<CMailRuParser>* a_packet)
+{
+    auto const header = a_packet->value<mrim_packet_header_t>(kMrimHeaderValue);
+    if (CMailRuConnection* const owner = session())
+        owner->unregisterRequest(header.seq);
+    if (Handler const handler = handlers().value(header.msg))
+        (this->*handler)(a_packet);
+}
+
+void CMrimDefaultHandler::handleHello(XPacket<CMailRuParser>* a_packet)
+{
+    quint32 const seconds = a_packet->value<quint32>(kMrimPingPeriodValue);
+    CMrimSocket* const connection = socket();
+    if (!connection)
+        return;
+    if (seconds == 0) {
+        qCWarning(networkLog) << "The MRIM server names a ping period of 0; no pings are sent";
+        return;
+    }
+    qint64 const period = qMin<qint64>(qint64(seconds) * 1000, std::numeric_limits<int>::max());
+    connection->startPing(int(period));
+}
+
+void CMrimDefaultHandler::handleLoginAsk(XPacket<CMailRuParser>*) { }
+
+void CMrimDefaultHandler::handleLoginReject(XPacket<CMailRuParser>* a_packet)
+{
+    bool const invalidLogin = a_packet->contains(kMrimRejectReasonValue)
+        && a_packet->value<QString>(kMrimRejectReasonValue) == QLatin1String(kInvalidLoginReason);
+    addError(invalidLogin ? InvalidLogin : UnknownError);
+}
+
+void CMrimDefaultHandler::handleLogout(XPacket<CMailRuParser>* a_packet)
+{
+    if (a_packet->value<quint32>(kMrimLogoutReasonValue) & kLogoutElsewhere)
+        addError(ConflictError);
+}
+
+void CMrimDefaultHandler::handleUserStatus(XPacket<CMailRuParser>* a_packet)
+{
+    QString const uin = a_packet->value<QString>(kMrimUinValue);
+    quint32 const word = a_packet->value<quint32>(kMrimStatusValue);
+    QString const id = textOr(a_packet, kMrimXStatusIdValue);
+    QString const title = textOr(a_packet, kMrimXStatusTitleValue);
+    QString const description = textOr(a_packet, kMrimXStatusDescriptionValue);
+    if (CMailRuConnection* const owner = session())
+        owner->setContactStatus(uin, word, id, title, description);
+}
+
+void CMrimDefaultHandler::handleContactList(XPacket<CMailRuParser>* a_packet)
+{
+    CMailRuConnection* const owner = session();
+    CMailRuContactList* const mirror = owner ? owner->contactList() : nullptr;
+    if (!mirror) {
+        addError(UnknownError);
+        return;
+    }
+    if (a_packet->contains(kMrimListItemsValue)) {
+        MrimContactListItems const items = a_packet->value<MrimContactListItems>(kMrimListItemsValue);
+        for (MrimContactListItem const& item : items) {
+            mirror->addItem(item);
+            if (item.type != MrimContact)
+                continue;
+            XPacket<CMailRuParser> presence;
+            presence.appendValue(item.name, kMrimUinValue);
+            QVariant const word = item.properties.value(PROPERTIES::mailRuStatus);
+            presence.appendValue(word.isValid() ? word.toUInt() : 0xFFFFFFFF, kMrimStatusValue);
+            presence.appendValue(item.properties.value(PROPERTIES::StatusIcon).toString(), kMrimXStatusIdValue);
+            presence.appendValue(
+                item.properties.value(PROPERTIES::StatusTextHeader).toString(), kMrimXStatusTitleValue);
+            presence.appendValue(
+                item.properties.value(PROPERTIES::StatusText).toString(), kMrimXStatusDescriptionValue);
+            handleUserStatus(&presence);
+            owner->setContactInfo(item.name, { { PROPERTIES::IconHash, QDateTime::currentDateTime() } });
+        }
+    }
+    owner->contactsLoaded();
+}
+
+} // namespace NZylNetwork::NMailRu

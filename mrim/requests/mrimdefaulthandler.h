@@ -1,0 +1,39 @@
+#pragma once
+
+#include "requests/mrimquery.h"
+
+namespace NZylNetwork::NMailRu {
+
+// The handler of every packet no waiting query claims, by its command code;
+// also the base of the queries that await answers, so that an answer is
+// first handled as the same packet unasked would be. It sends nothing and
+// never ends by itself; the errors its handlers record are what the
+// connection reports when the server connection ends.
+class CMrimDefaultHandler : public CMrimQuery
+{
+    Q_OBJECT
+public:
+    explicit CMrimDefaultHandler(CMailRuConnection* a_session);
+
+    void start() override;
+    // Unregisters the packet's seq, then runs the handler of its command;
+    // a command without one is ignored.
+    void onResponse(XPacket<CMailRuParser>* a_packet) override;
+
+    // Starts the socket's ping timer with the period the server names.
+    void handleHello(XPacket<CMailRuParser>* a_packet);
+    void handleLoginAsk(XPacket<CMailRuParser>* a_packet);
+    // 3 for the reason "Invalid login", else 16.
+    void handleLoginReject(XPacket<CMailRuParser>* a_packet);
+    // 13 when the account signed on elsewhere.
+    void handleLogout(XPacket<CMailRuParser>* a_packet);
+    void handleUserStatus(XPacket<CMailRuParser>* a_packet);
+    // Merges the list into the connection's mirror, passes on each
+    // contact's presence and reports the list loaded.
+    void handleContactList(XPacket<CMailRuParser>* a_packet);
+
+    static constexpr char kInvalidLoginReason[] = "Invalid login";
+    static constexpr quint32 kLogoutElsewhere = 0x10;
+};
+
+} // namespace NZylNetwork::NMailRu

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace NSandbox::NMrim {
+
+// A contact of a user's server list.
+struct MrimContact
+{
+    QString address;
+    // The number of one of the user's groups.
+    quint32 group = 0;
+    QString nickname;
+    // Sent with the removed bit set.
+    bool removed = false;
+};
+
+struct MrimUser
+{
+    QString address;
+    QString password;
+    // Numbered by their position.
+    QStringList groups;
+    QList<MrimContact> contacts;
+};
+
+// The MRIM users the stand-in knows, and how it lays out their lists.
+struct MrimWorld
+{
+    // {"mrim": {"pingPeriod", "groupMask", "contactMask", "users":
+    // [{"address", "password", "groups": [name], "contacts": [{"address",
+    // "group", "nickname", "removed"}]}]}}; what is absent keeps its
+    // default, an unreadable text gives a world without users.
+    static MrimWorld fromJson(QByteArray const& a_json);
+
+    MrimUser const* user(QString const& a_address) const;
+
+    quint32 pingPeriod = 30;
+    QString groupMask = QStringLiteral("us");
+    QString contactMask = QStringLiteral("uussuussssus");
+    QList<MrimUser> users;
+};
+
+} // namespace NSandbox::NMrim

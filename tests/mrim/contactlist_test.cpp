@@ -1,0 +1,168 @@
+#include "fakes/signon_fixture.h"
+#include "mailrucontactlist.h"
+#include "mrimwire.h"
+
+#include <QRegularExpression>
+
+using namespace NZylNetwork;
+using namespace NZylNetwork::NMailRu;
+using NSandbox::NMrim::encoded;
+using NSandbox::NMrim::lps;
+using NSandbox::NMrim::record;
+using NSandbox::NMrim::ul;
+using NSandbox::NMrim::WireField;
+
+namespace {
+
+constexpr char kContactMask[] = "uussuussssus";
+
+QByteArray listHead(quint32 a_groups, QString const& a_groupMask = QStringLiteral("us"),
+    QString const& a_contactMask = QString::fromLatin1(kContactMask))
+{
+    return ul(0) + ul(a_groups) + lps(a_groupMask.toLatin1()) + lps(a_contactMask.toLatin1());
+}
+
+QByteArray group(quint32 a_number, QString const& a_name)
+{
+    return record(QStringLiteral("us"), { { a_number << 24, {} }, { 0, encoded(a_name, true) } });
+}
+
+QByteArray contact(quint32 a_flags, QByteArray const& a_address, quint32 a_status, QByteArray const& a_id)
+{
+    return record(QString::fromLatin1(kContactMask),
+        { { a_flags, {} }, { 5, {} }, { 0, a_address }, { 0, encoded(QStringLiteral("Nick"), true) }, { 0, {} },
+            { a_status, {} }, { 0, {} }, { 0, a_id }, { 0, {} }, { 0, {} }, { 0, {} }, { 0, "client" } });
+}
+
+// Cat online with an empty list; the lists of the tests are pushed to her
+// connection.
+class MrimContactListTest : public MrimSignOnTest
+{
+protected:
+    MrimContactListTest()
+    {
+        m_standIn.world().users << NSandbox::NMrim::MrimUser { QStringLiteral("cat@mail.ru"), QStringLiteral("c"), {},
+            {} };
+        cat = &signedOn(QStringLiteral("cat@mail.ru"), QStringLiteral("c"));
+    }
+
+    // The reports of one pushed list, up to the loaded list.
+    QStringList heardFor(QByteArray const& a_body)
+    {
+        cat->account.calls.clear();
+        m_standIn.push(0x1037, a_body);
+        EXPECT_TRUE(QTest::qWaitFor([this] {
+            return !cat->account.calls.isEmpty() && cat->account.calls.last().name == "onContactListLoaded";
+        }));
+        QStringList heard = cat->heard();
+        // The icon hash is the time of arrival.
+        heard.replaceInStrings(QRegularExpression(QStringLiteral("iconHash: [^}]*")), QStringLiteral("iconHash: T"));
+        return heard;
+    }
+
+    MrimSession* cat = nullptr;
+};
+
+TEST_F(MrimContactListTest, GroupsComeFirstThenEachLiveContactWithItsPresence)
+{
+    QByteArray const body = listHead(2) + group(0, QStringLiteral("General")) + group(1, QStringLiteral("Work"))
+        + contact(0 << 24, "c1@mail.ru", 1, "status_dnd") + contact((1 << 24) | 1, "c2@mail.ru", 0, "")
+        + contact(1 << 24, "c3@mail.ru", 2, "status_4");
+    QString const props
+        = QStringLiteral("caption: Nick, maClient: client, maGroupId: %1, maIntFlags: 0, maStatus: %2, "
+                         "mailRuId: 5, phoneNumber: , statusIcon: %3, statusText: , statusTextHeader: ");
+    EXPECT_EQ((QStringList { "onGroupAdded(0, {caption: General}, 0)", "onGroupAdded(1, {caption: Work}, 0)",
+                  "onContactAdded(c1@mail.ru, 0, {}, 0)",
+                  "onContactUpdated(c1@mail.ru, {" + props.arg(0).arg(1).arg(-1) + "}, 0)",
+                  "onContactStatusChanged(c1@mail.ru, 7)", "onContactStatusChanged(c1@mail.ru, 4)",
+                  "onContactUpdated(c1@mail.ru, {statusIcon: -1, statusText: , statusTextHeader: }, 0)",
+                  "onContactUpdated(c1@mail.ru, {iconHash: T}, 0)", "onContactStatusChanged(c2@mail.ru, 1)",
+                  "onContactStatusChanged(c2@mail.ru, 1)",
+                  "onContactUpdated(c2@mail.ru, {statusIcon: -1, statusText: , statusTextHeader: }, 0)",
+                  "onContactUpdated(c2@mail.ru, {iconHash: T}, 0)", "onContactAdded(c3@mail.ru, 1, {}, 0)",
+                  "onContactUpdated(c3@mail.ru, {" + props.arg(1).arg(2).arg(17) + "}, 0)",
+                  "onContactStatusChanged(c3@mail.ru, 6)", "onContactStatusChanged(c3@mail.ru, 6)",
+                  "onContactUpdated(c3@mail.ru, {statusIcon: 17, statusText: , statusTextHeader: }, 0)",
+                  "onContactUpdated(c3@mail.ru, {iconHash: T}, 0)", "onContactListLoaded()" }),
+        heardFor(body));
+    CMailRuContactList const* const mirror = cat->connection->contactList();
+    ASSERT_NE(nullptr, mirror);
+    EXPECT_NE(nullptr, mirror->findContactItem(QStringLiteral("c3@mail.ru"), 1));
+    EXPECT_EQ(nullptr, mirror->findContactItem(QStringLiteral("c3@mail.ru"), 0));
+    EXPECT_NE(nullptr, mirror->findContactItem(QStringLiteral("c3@mail.ru"), 0xFFFFFFFF));
+    EXPECT_EQ(nullptr, mirror->findContactItem(QStringLiteral("c2@mail.ru"), 0xFFFFFFFF));
+    EXPECT_EQ(2u, cat->connection->nextGroupId());
+
+    QStringList const cut = heardFor(body.left(body.size() - 3));
+    EXPECT_EQ(2, cut.filter("onContactUpdated(").filter("iconHash").size()) << "a contact cut short ends the list";
+    EXPECT_EQ("onContactListLoaded()", cut.last());
+}
+
+TEST_F(MrimContactListTest, ListsWithoutRecordsOrWithMasksTakingNoBytesEnd)
+{
+    EXPECT_EQ(QStringList { "onContactListLoaded()" }, heardFor(ul(1)));
+    EXPECT_EQ(QStringList { "onContactListLoaded()" }, heardFor(listHead(0, "us", "") + QByteArray(64, 'x')));
+    EXPECT_EQ(QStringList { "onContactListLoaded()" }, heardFor(listHead(0xFFFFFFFF, "", "u")));
+    EXPECT_EQ((QStringList {
+                  "onGroupAdded(0, {caption: A}, 0)", "onGroupAdded(7, {caption: G}, 0)", "onContactListLoaded()" }),
+        heardFor(listHead(2) + group(255, QStringLiteral("A")) + group(7, QStringLiteral("G"))))
+        << "a group numbered 255 takes its position";
+}
+
+// The mirror merges later records of an entry into it.
+TEST(MailRuContactList, LaterRecordsModifyMoveAndRemoveEntries)
+{
+    CMailRuContactList mirror;
+    int added = 0;
+    int modified = 0;
+    int removed = 0;
+    QList<quint32> moved;
+    QObject::connect(&mirror, &CMailRuContactList::newItem, [&] { ++added; });
+    QObject::connect(&mirror, &CMailRuContactList::itemModified, [&] { ++modified; });
+    QObject::connect(&mirror, &CMailRuContactList::itemRemoved, [&] { ++removed; });
+    QObject::connect(&mirror, &CMailRuContactList::itemMoved,
+        [&](MrimContactListItem*, quint32 a_oldGroup) { moved << a_oldGroup; });
+    MrimContactListItem entry;
+    entry.name = QStringLiteral("a@mail.ru");
+    entry.id = 20;
+    entry.properties = { { "maGroupId", 1u }, { "statusIcon", "status_4" }, { "statusText", "t" } };
+    mirror.addItem(entry);
+    ASSERT_EQ(1, added);
+    EXPECT_EQ(QVariant(20u), mirror.findContactItem(QStringLiteral("a@mail.ru"), 1)->properties.value("mailRuId"));
+
+    mirror.addItem(entry);
+    ASSERT_EQ(1, modified);
+    MrimContactListItem const* const kept = mirror.findItem(20, MrimContact);
+    ASSERT_NE(nullptr, kept);
+    EXPECT_FALSE(kept->properties.contains("statusIcon"));
+    EXPECT_FALSE(kept->properties.contains("statusText"));
+
+    entry.properties.insert("maGroupId", 2u);
+    mirror.addItem(entry);
+    EXPECT_EQ(QList<quint32> { 1 }, moved);
+    EXPECT_TRUE(mirror.findItem(20, MrimContact)->properties.contains("statusIcon")) << "a move keeps the status";
+
+    entry.flags = 1;
+    mirror.addItem(entry);
+    EXPECT_EQ(1, removed);
+    EXPECT_EQ(nullptr, mirror.findItem(20, MrimContact));
+    mirror.addItem(entry);
+    EXPECT_EQ(1, removed) << "a removal of an entry that is gone is ignored";
+
+    EXPECT_EQ(0u, mirror.nextGroupId());
+    for (quint32 number : { 0u, 1u, 2u }) {
+        MrimContactListItem group;
+        group.type = MrimGroup;
+        group.id = number;
+        mirror.addItem(group);
+    }
+    EXPECT_EQ(3u, mirror.nextGroupId());
+    MrimContactListItem gone;
+    gone.type = MrimGroup;
+    gone.id = 1;
+    gone.flags = 1;
+    mirror.addItem(gone);
+    EXPECT_EQ(1u, mirror.nextGroupId());
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "mailruconnection.h"
+#include "mailruprotocol.h"
+#include "mrimloginserver.h"
+#include "mrimstandin.h"
+#include "network/fakes/recording_account.h"
+#include "network/fakes/sample_protocol.h"
+#include <zyl/network/timescale.h>
+#include <zyl/protocol/iconnection.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+// One MRIM account on its recording kernel side.
+struct MrimSession
+{
+    CAccountRecorder account;
+    NZylNetwork::NMailRu::CMailRuConnection* connection = nullptr;
+
+    QStringList heard() const { return account.texts(); }
+    bool heardState(int a_state) const
+    {
+        for (AccountCall const& call : account.calls) {
+            if (call.name == QLatin1String("onStateChanged") && call.arguments.value(0).toInt() == a_state)
+                return true;
+        }
+        return false;
+    }
+};
+
+// The MRIM login server and MRIM server of the stand-in, serving the
+// default world, and the accounts a test signs on through them. Intervals
+// run at a fiftieth of their length.
+class MrimSignOnTest : public testing::Test
+{
+protected:
+    static constexpr double kTimeScale = 0.02;
+
+    MrimSignOnTest()
+    {
+        NZylNetwork::setTimeScale(kTimeScale);
+        m_plugin.registerProtocol(m_protocol);
+        QFile world(QStringLiteral(ZYL_SANDBOX_DEFAULT_WORLD));
+        world.open(QIODevice::ReadOnly);
+        m_standIn.setWorld(NSandbox::NMrim::MrimWorld::fromJson(world.readAll()));
+        m_standIn.listen();
+        m_login.listen();
+        m_login.setServerAddress(m_standIn.address());
+    }
+    ~MrimSignOnTest() override
+    {
+        for (auto& session : m_sessions)
+            delete session->connection;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        NZylNetwork::setTimeScale(1);
+    }
+
+    // An account whose settings name the stand-in's login server.
+    MrimSession& session(QString const& a_address, QString const& a_password)
+    {
+        m_sessions.push_back(std::make_unique<MrimSession>());
+        MrimSession& made = *m_sessions.back();
+        made.account.accountUin = a_address;
+        made.account.accountPassword = a_password;
+        made.account.extendedIcon = -1;
+        made.account.settingValues.insert(QStringLiteral("server"), QStringLiteral("127.0.0.1"));
+        made.account.settingValues.insert(QStringLiteral("port"), m_login.port());
+        made.connection = new NZylNetwork::NMailRu::CMailRuConnection(&made.account, m_protocol);
+        made.account.connection = made.connection;
+        return made;
+    }
+
+    // Online and ready, with the reports of the sign-on forgotten.
+    MrimSession& signedOn(QString const& a_address, QString const& a_password)
+    {
+        MrimSession& made = session(a_address, a_password);
+        made.connection->setStatus(ContactStatus::Online, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&made] { return made.heardState(csConnected); }, 10000))
+            << made.heard().join(' ').toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&made] { return made.account.calls.last().name == "onContactListLoaded"; }));
+        made.account.calls.clear();
+        return made;
+    }
+
+    NSandbox::NMrim::CMrimStandIn m_standIn;
+    NSandbox::NMrim::CMrimLoginServer m_login;
+    CSampleProtocolPlugin m_plugin;
+    NZylNetwork::NMailRu::CMailRuProtocol* m_protocol = new NZylNetwork::NMailRu::CMailRuProtocol(&m_plugin);
+    std::vector<std::unique_ptr<MrimSession>> m_sessions;
+};

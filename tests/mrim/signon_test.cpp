@@ -1,0 +1,161 @@
+#include "fakes/signon_fixture.h"
+#include "mrimwire.h"
+
+#include <QElapsedTimer>
+
+#include <limits>
+
+using namespace NZylNetwork;
+using namespace NZylNetwork::NMailRu;
+using NSandbox::NMrim::CMrimLoginServer;
+using NSandbox::NMrim::lps;
+using NSandbox::NMrim::ul;
+using NSandbox::NMrim::WirePacket;
+
+namespace {
+
+QStringList commandsOf(QList<WirePacket> const& a_packets)
+{
+    QStringList commands;
+    for (WirePacket const& packet : a_packets)
+        commands << QString::number(packet.msg, 16);
+    return commands;
+}
+
+TEST_F(MrimSignOnTest, SignsOnAtTheAddressTheLoginServerNames)
+{
+    MrimSession& ann = session(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
+    ann.connection->setStatus(ContactStatus::Online, 7);
+    ASSERT_FALSE(ann.account.calls.isEmpty());
+    EXPECT_EQ("onStateChanged(2, 1)", ann.heard().first());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csConnected); }, 10000))
+        << ann.heard().join(' ').toStdString();
+    EXPECT_EQ((QStringList { "onStateChanged(2, 1)", "onStateChanged(5, 1)", "onStatusChanged(7, 7)" }),
+        ann.heard().mid(0, 3));
+    EXPECT_EQ(1, m_login.connectionCount());
+
+    QList<WirePacket> const sent = m_standIn.received(0);
+    ASSERT_EQ((QStringList { "1001", "1038" }), commandsOf(sent).mid(0, 2));
+    EXPECT_EQ(0u, sent.at(0).dlen);
+    QByteArray const login = sent.at(1).body;
+    QByteArray const head = lps(QByteArray("ann@mail.ru")) + lps(QByteArray("annsecret")) + ul(1);
+    EXPECT_EQ(head.toHex(), login.left(head.size()).toHex());
+    EXPECT_EQ(QByteArray(12, '\0') + QByteArray(4, '\xFF'), login.mid(head.size(), 16)) << "three empty texts";
+    QByteArray const client = lps(QByteArray("client=\"magent\" version=\"5.1\" build=\"2214\")"))
+        + lps(QByteArray("ru")) + lps(QByteArray("MRA 5.1 (Build 2214);"));
+    EXPECT_EQ(client, login.mid(head.size() + 16, client.size()));
+    EXPECT_EQ(QByteArray::fromHex("A6080000 19010000 DA000000 FFFFFF7F 00000000 01000000 03000000 00000000 00000000")
+            + ul(22) + QByteArray(22, '\0'),
+        login.mid(head.size() + 16 + client.size()));
+}
+
+TEST_F(MrimSignOnTest, PingsFollowTheFirstPeriodTheServerNames)
+{
+    MrimSession& ann = signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> pings;
+    QObject::connect(&m_standIn, &NSandbox::NMrim::CMrimStandIn::packetReceived, [&](int, quint32 a_msg) {
+        if (a_msg == 0x1006)
+            pings << clock.elapsed();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pings.size() == 1; }, 5000));
+    m_standIn.push(0x1014, ul(60));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pings.size() == 5; }, 10000));
+
+    int const period = scaledInterval(30000);
+    qint64 shortest = std::numeric_limits<qint64>::max();
+    for (int index = 1; index < pings.size(); ++index) {
+        EXPECT_GE(pings.at(index) - pings.at(index - 1), period * 9 / 10);
+        shortest = qMin(shortest, pings.at(index) - pings.at(index - 1));
+    }
+    EXPECT_LT(shortest, period * 18 / 10) << "a later period of 60 s does not replace 30 s";
+    for (WirePacket const& packet : m_standIn.received(0)) {
+        if (packet.msg == 0x1006) {
+            EXPECT_EQ(0u, packet.dlen);
+        }
+    }
+    EXPECT_TRUE(ann.heard().isEmpty()) << ann.heard().join(' ').toStdString();
+}
+
+// How a sign-on that cannot succeed ends: one report, whatever follows.
+struct FailedSignOn
+{
+    char const* name;
+    char const* password;
+    CMrimLoginServer::Fault fault;
+    QByteArray rejectReason;
+    int code;
+    bool reachesLoginServer;
+    bool reachesServer;
+};
+
+class MrimFailedSignOnTest : public MrimSignOnTest, public testing::WithParamInterface<FailedSignOn>
+{
+};
+
+TEST_P(MrimFailedSignOnTest, IsReportedOnce)
+{
+    FailedSignOn const& scene = GetParam();
+    m_login.setFault(scene.fault);
+    if (!scene.rejectReason.isEmpty())
+        m_standIn.setRejectReason(scene.rejectReason);
+    MrimSession& ann = session(QStringLiteral("ann@mail.ru"), QString::fromLatin1(scene.password));
+    ann.connection->setStatus(ContactStatus::Online, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csDisconnected); }, 10000));
+    // Time for a second report, were one to come.
+    QTest::qWait(200);
+    EXPECT_EQ((QStringList { "onStateChanged(2, 1)", QStringLiteral("onError(3, %1)").arg(scene.code),
+                  "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }),
+        ann.heard());
+    EXPECT_EQ(scene.reachesLoginServer, m_login.connectionCount() == 1);
+    QStringList const reached = scene.reachesServer ? QStringList { "1001", "1038" } : QStringList();
+    EXPECT_EQ(reached, commandsOf(m_standIn.received(0)));
+    EXPECT_EQ(nullptr, ann.connection->socket());
+
+    // The connection can sign on again afterwards.
+    m_login.setFault(CMrimLoginServer::Fault::None);
+    m_standIn.setRejectReason("Invalid login");
+    ann.account.accountPassword = QStringLiteral("annsecret");
+    ann.connection->setStatus(ContactStatus::Online, 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csConnected); }, 10000))
+        << ann.heard().join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, MrimFailedSignOnTest,
+    testing::Values(FailedSignOn { "WrongPassword", "wrong", CMrimLoginServer::Fault::None, {}, 1, true, true },
+        FailedSignOn { "OtherReason", "wrong", CMrimLoginServer::Fault::None, "Service unavailable", 16, true, true },
+        FailedSignOn { "NoText", "annsecret", CMrimLoginServer::Fault::CloseWithoutText, {}, 12, true, false },
+        FailedSignOn { "NoPassword", "", CMrimLoginServer::Fault::None, {}, 1, false, false },
+        FailedSignOn { "Silent", "annsecret", CMrimLoginServer::Fault::Silent, {}, 12, true, false },
+        FailedSignOn { "ClosedPort", "annsecret", CMrimLoginServer::Fault::ClosedPort, {}, 12, true, false },
+        FailedSignOn { "NotAnAddress", "annsecret", CMrimLoginServer::Fault::NotAnAddress, {}, 12, true, false }),
+    [](testing::TestParamInfo<FailedSignOn> const& a_info) { return a_info.param.name; });
+
+TEST_F(MrimSignOnTest, AnAddressFollowedByALineBreakStillSignsOn)
+{
+    m_login.setFault(CMrimLoginServer::Fault::TrailingLineBreak);
+    signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
+    EXPECT_EQ("1001", commandsOf(m_standIn.received(0)).value(0));
+}
+
+TEST_F(MrimSignOnTest, ASecondSignOnElsewhereEndsTheFirstWithAConflict)
+{
+    MrimSession& first = signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
+    MrimSession& second = signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.heardState(csDisconnected); }, 10000));
+    EXPECT_EQ((QStringList { "onError(0, 13)", "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }), first.heard());
+    EXPECT_TRUE(second.heard().isEmpty()) << second.heard().join(' ').toStdString();
+}
+
+TEST_F(MrimSignOnTest, ALogoutForAnotherReasonEndsWithoutAnError)
+{
+    MrimSession& ann = signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
+    m_standIn.push(0x1013, ul(0x01));
+    m_standIn.push(0x1015, ul(1) + lps(QByteArray("key")) + lps(QByteArray("value")));
+    m_standIn.closeConnections();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csDisconnected); }, 10000));
+    EXPECT_EQ((QStringList { "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }), ann.heard());
+}
+
+} // namespace
