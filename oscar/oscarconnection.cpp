@@ -158,8 +158,8 @@ void COscarConnection::adoptSocket(OscarSocket* a_socket)
 {
     m_socket = a_socket;
     m_socket->setParent(this);
-    ZYL_NETWORK_CHECK(
-        QObject::connect(m_socket, &CIMSocket::newPacket, this, &COscarConnection::onNewPacket, Qt::UniqueConnection));
+    // The sign-on has connected it already; a hand-made session has not.
+    QObject::connect(m_socket, &CIMSocket::newPacket, this, &COscarConnection::onNewPacket, Qt::UniqueConnection);
     ZYL_NETWORK_CHECK(QObject::connect(m_socket, SIGNAL(stateChanged()), this, SLOT(onConnectionStateChanged())));
     m_defaultHandler = nullptr;
 }
