@@ -1,20 +1,57 @@
 #include "oscarconnection.h"
 
+#include "coders/closecoder.h"
+#include "loginhash.h"
+#include "oscarcontactlist.h"
+#include "requests/openconnectionrequest.h"
+#include "requests/setstatusrequest.h"
+#include "statuscodec.h"
 #include <zyl/network/baseprotocol.h>
+#include <zyl/network/check.h>
 #include <zyl/network/queryerror.h>
+#include <zyl/network/timescale.h>
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/iprotocolplugin.h>
 
+#include <QRandomGenerator>
+
 namespace NZylNetwork::NOscar {
+
+using namespace NErrors;
+
+namespace {
+
+constexpr unsigned char kCloseChannel = 4;
+constexpr unsigned short kGenericFamily = 0x0001;
+constexpr unsigned short kSelfInfo = 0x000F;
+
+// A start value of the FLAP sequence: the low three bits of the random word
+// are replaced by those of the negated sum of its 3-bit shifts, then 3 is added.
+quint16 sequenceStart(quint32 a_random)
+{
+    quint16 const word = quint16(a_random & 0xFFFF);
+    quint32 sum = 0;
+    for (quint16 shifted = word >> 3; shifted != 0; shifted >>= 3)
+        sum += shifted;
+    quint16 const low = quint16((0u - sum) & 7);
+    return quint16(((word & ~7) | low) + 3);
+}
+
+} // namespace
 
 COscarConnection::COscarConnection(IAccountInternal* a_account, CBaseProtocol* a_protocol)
     : CBaseConnection(a_account, a_protocol)
+    , m_random([] { return QRandomGenerator::global()->generate(); })
 {
+    m_disconnectTimer.setSingleShot(true);
+    QObject::connect(&m_disconnectTimer, &QTimer::timeout, this, &COscarConnection::onDisconnectTimeout);
+    initSequreId();
 }
 
 COscarConnection::~COscarConnection()
 {
     detachQueries();
+    delete m_socket;
 }
 
 bool COscarConnection::isValidUin(QString const& a_uin) const
@@ -26,65 +63,187 @@ bool COscarConnection::isValidUin(QString const& a_uin) const
 
 void COscarConnection::requestAutorization(QString const&, QString const&) { }
 
+QString COscarConnection::password() const
+{
+    return loginPassword(CBaseConnection::password());
+}
+
+quint16 COscarConnection::nextSequreId()
+{
+    return m_sequence++;
+}
+
+quint32 COscarConnection::nextSnacRequestId()
+{
+    return m_snacRequestId++;
+}
+
+void COscarConnection::setRandomSource(RandomSource a_source)
+{
+    m_random = std::move(a_source);
+}
+
+void COscarConnection::initSequreId()
+{
+    m_sequence = sequenceStart(m_random());
+}
+
+OscarSocket* COscarConnection::socket() const
+{
+    return m_socket;
+}
+
+void COscarConnection::registerRequest(COscarQuery* a_query, quint32 a_requestId, quint16 a_family)
+{
+    if (m_requests.value(a_requestId).query)
+        throw CInvalidImplementationException();
+    m_requests.insert(a_requestId, { a_query, a_family });
+}
+
+void COscarConnection::unregisterRequest(quint32 a_requestId)
+{
+    m_requests.remove(a_requestId);
+}
+
+COscarQuery* COscarConnection::handlerFor(_SNAC_HEADER const& a_header)
+{
+    // A server's SNAC of another family that happens to carry the id (an
+    // error notice, a message) is no reply to the query.
+    Registration const registration = m_requests.value(a_header.requestId);
+    if (registration.query && registration.family == a_header.family)
+        return registration.query.data();
+    if (a_header.family == kGenericFamily && a_header.subtype == kSelfInfo && m_pendingStatus) {
+        CSetStatusRequest* const pending = m_pendingStatus;
+        m_pendingStatus = nullptr;
+        return pending;
+    }
+    return nullptr;
+}
+
+void COscarConnection::processPacket(OscarPacket* a_packet)
+{
+    if (a_packet->contains(NValues::SnacHeader)) {
+        if (COscarQuery* const waiting = handlerFor(a_packet->value<_SNAC_HEADER>(NValues::SnacHeader))) {
+            waiting->onResponse(a_packet);
+            return;
+        }
+    }
+    if (m_defaultHandler)
+        m_defaultHandler->onResponse(a_packet);
+}
+
+void COscarConnection::setDefaultHandler(COscarQuery* a_handler)
+{
+    m_defaultHandler = a_handler;
+}
+
+void COscarConnection::onNewPacket()
+{
+    auto* const source = dynamic_cast<OscarSocket*>(sender());
+    if (!source) {
+        ZYL_NETWORK_CHECK(!"a packet signal from something other than an OSCAR socket");
+        return;
+    }
+    if (!source->hasPackets())
+        return;
+    std::unique_ptr<OscarPacket> const packet = source->takePacket();
+    try {
+        processPacket(packet.get());
+    } catch (CProtocolException const&) {
+        ZYL_NETWORK_CHECK(!"a received OSCAR packet could not be handled");
+    }
+}
+
+void COscarConnection::adoptSocket(OscarSocket* a_socket)
+{
+    m_socket = a_socket;
+    m_socket->setParent(this);
+    // The sign-on has connected it already; a hand-made session has not.
+    QObject::connect(m_socket, &CIMSocket::newPacket, this, &COscarConnection::onNewPacket, Qt::UniqueConnection);
+    ZYL_NETWORK_CHECK(QObject::connect(m_socket, SIGNAL(stateChanged()), this, SLOT(onConnectionStateChanged())));
+    m_defaultHandler = nullptr;
+}
+
 CQuery* COscarConnection::connect()
 {
-    return notConnected();
+    newContactList();
+    setState(csConnecting, 0, NoError);
+    if (m_socket)
+        return failing(AlreadyInProgress);
+    auto* const request = new COpenConnectionRequest(this);
+    m_openRequest = request;
+    setDefaultHandler(request);
+    ZYL_NETWORK_CHECK(QObject::connect(request, SIGNAL(bosResieved()), this, SLOT(initSequreId())));
+    ZYL_NETWORK_CHECK(request->addCallback(this, SLOT(onReady())));
+    return request;
+}
+
+void COscarConnection::onReady()
+{
+    auto* const request = qobject_cast<COpenConnectionRequest*>(sender());
+    if (!request)
+        return;
+    if (OscarSocket* const socket = request->getConnection())
+        adoptSocket(socket);
 }
 
 void COscarConnection::disconnect(quint64 a_cookie)
 {
-    if (IAccountInternal* const account = parentAccount())
-        account->onError(a_cookie, NErrors::NotConnected);
+    IAccountInternal* const account = parentAccount();
+    // Going offline while signing on calls the sign-on off; the base has
+    // answered this cookie already.
+    if (!m_socket && m_openRequest && !m_openRequest->hasEnded()) {
+        m_openRequest->cancel();
+        return;
+    }
+    if (!m_socket) {
+        if (account)
+            account->onError(a_cookie, NotConnected);
+        return;
+    }
+    if (m_pendingDisconnect != 0 || m_disconnectTimer.isActive()) {
+        if (account)
+            account->onError(a_cookie, AlreadyInProgress);
+        return;
+    }
+    m_pendingDisconnect = a_cookie;
+    m_disconnectTimer.start(scaledInterval(kDisconnectTimeoutMs));
+    OscarPacket packet;
+    _FLAP_HEADER header;
+    header.channel = kCloseChannel;
+    header.sequence = nextSequreId();
+    packet.appendValue(header, NValues::FlapHeader);
+    packet.write<CCloseCoder>(m_socket);
 }
 
-CQuery* COscarConnection::createChangeStatusRequest()
+void COscarConnection::onDisconnectTimeout()
 {
-    return notConnected();
+    if (m_socket)
+        m_socket->abort();
 }
 
-CQuery* COscarConnection::createChangeExStatusRequest()
+void COscarConnection::onConnectionStateChanged()
 {
-    return notConnected();
-}
-
-CQuery* COscarConnection::createAddGroupRequest(QString const&)
-{
-    return notConnected();
-}
-
-CQuery* COscarConnection::createRenameGroupRequest(QVariant const&, QString const&, QString const&)
-{
-    return notConnected();
-}
-
-CQuery* COscarConnection::createRemoveGroupRequest(QVariant const&)
-{
-    return notConnected();
-}
-
-CQuery* COscarConnection::createAddContactRequest(QString const&, QVariant const&, QString const&)
-{
-    return notConnected();
-}
-
-CQuery* COscarConnection::createModifyContactRequest(QString const&, QHash<QString, QVariant> const&)
-{
-    return notConnected();
-}
-
-CQuery* COscarConnection::createMoveContactRequest(QString const&, QVariant const&, QVariant const&)
-{
-    return notConnected();
-}
-
-CQuery* COscarConnection::createRemoveContactRequest(QString const&, QVariant const&)
-{
-    return notConnected();
+    if (!m_socket || sender() != m_socket || m_socket->state() != QAbstractSocket::UnconnectedState)
+        return;
+    ProtocolErrors const error
+        = m_defaultHandler && m_defaultHandler->hasErrors() ? m_defaultHandler->lastError() : NoError;
+    if (m_defaultHandler)
+        m_defaultHandler->deleteLater();
+    m_defaultHandler = nullptr;
+    m_disconnectTimer.stop();
+    quint64 const cookie = m_pendingDisconnect;
+    m_pendingDisconnect = 0;
+    // Gone before the account hears of it, so that a sign-on it starts at
+    // once finds no session.
+    m_socket->deleteLater();
+    m_socket = nullptr;
+    setState(csDisconnected, cookie, error);
 }
 
 CMessageSendQuery* COscarConnection::createSendMessageRequest(QString const&, QHash<QString, QVariant> const&)
 {
-    return new CMessageSendError(this, NErrors::NotConnected);
+    return new CMessageSendError(this, NotConnected);
 }
 
 CBaseRequest* COscarConnection::createSendFilesRequest(QString const&, QStringList const&)
@@ -94,29 +253,29 @@ CBaseRequest* COscarConnection::createSendFilesRequest(QString const&, QStringLi
 
 CQuery* COscarConnection::createSearchRequest(QHash<QString, QVariant> const&, quint16)
 {
-    return notConnected();
+    return failing(NotConnected);
 }
 
 CQuery* COscarConnection::createAvatarRequest(QString const&)
 {
-    return notConnected();
+    return failing(NotConnected);
 }
 
 CQuery* COscarConnection::createUploadAvatarRequest(QByteArray const&)
 {
-    return notConnected();
+    return failing(NotConnected);
 }
 
 CQuery* COscarConnection::createSetInfoRequest(QHash<QString, QVariant> const&)
 {
-    return notConnected();
+    return failing(NotConnected);
 }
 
 void COscarConnection::authorizeContact(QString const&, bool, QString const&) { }
 
-CQuery* COscarConnection::notConnected()
+CQuery* COscarConnection::failing(ProtocolErrors a_code)
 {
-    return new CQueryError(this, NErrors::NotConnected);
+    return new CQueryError(this, a_code);
 }
 
 } // namespace NZylNetwork::NOscar

@@ -1,15 +1,34 @@
 #pragma once
 
+#include "oscarheaders.h"
+#include "requests/oscarquery.h"
+
 #include <zyl/network/baseconnection.h>
+
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace NZylNetwork::NOscar {
 
-// The OSCAR session of one account. Until it can sign on, every operation
-// fails as not connected.
+class COpenConnectionRequest;
+class COscarContactList;
+class CSetStatusRequest;
+
+// The OSCAR session of one account: the counters that number what it sends,
+// the routing of each received packet to the query waiting for its request
+// id or to the default handler, the BOS socket and its end, the server-side
+// list store with its reports to the account, and the list edits.
 class COscarConnection : public CBaseConnection
 {
     Q_OBJECT
 public:
+    // Where initSequreId draws from.
+    using RandomSource = std::function<quint32()>;
+
     // A Qt child of the protocol.
     COscarConnection(IAccountInternal* a_account, CBaseProtocol* a_protocol);
     ~COscarConnection() override;
@@ -17,6 +36,64 @@ public:
     // A uin one of the plug-in's protocols accepts.
     bool isValidUin(QString const& a_uin) const override;
     void requestAutorization(QString const& a_uin, QString const& a_reason) override;
+    // An OSCAR server checks no more than the first 8 characters.
+    QString password() const override;
+
+    // Each answers the current value and advances it; never reset. The FLAP
+    // sequence alone gets new random starts.
+    quint16 nextSequreId();
+    // The first of a connection object is 0.
+    quint32 nextSnacRequestId();
+    // The store's next free id; all ones without a store.
+    int nextContactListItemId();
+    // Default QRandomGenerator::global(); takes effect at the next initSequreId.
+    void setRandomSource(RandomSource a_source);
+
+    // The status word of the status the kernel asked for.
+    unsigned int targetStatusWord() const;
+    // The mood of the planned extended status; null when none is planned.
+    QString targetXStatusMood() const;
+    // The planned extended status's header, then a blank and its text when
+    // it has one.
+    QString targetXStatusText() const;
+
+    // "host:port" of the login server and the proxy, as the settings say.
+    QString loginServer() const { return loginServerString(); }
+    QNetworkProxy sessionProxy() const { return proxy(); }
+
+    // Null while offline and during sign-on.
+    OscarSocket* socket() const;
+    // Null before the first sign-on.
+    COscarContactList* contactList() const;
+
+    // Replies with a_requestId and of a_family go to a_query until it
+    // unregisters; CInvalidImplementationException, with nothing changed,
+    // when a live query holds the id.
+    void registerRequest(COscarQuery* a_query, quint32 a_requestId, quint16 a_family);
+    void unregisterRequest(quint32 a_requestId);
+    // The live query registered for the header's request id and family;
+    // else, for an own-information reply, the pending status change, which
+    // takes exactly one.
+    COscarQuery* handlerFor(_SNAC_HEADER const& a_header);
+    // To the query that waits for it, else to the default handler, else dropped.
+    void processPacket(OscarPacket* a_packet);
+    // Takes every packet that no registered query claims.
+    void setDefaultHandler(COscarQuery* a_handler);
+    // The BOS socket of a signed-on session, taken over with its signals.
+    void adoptSocket(OscarSocket* a_socket);
+
+    // A server that does not close the session this long after the close
+    // frame has the socket aborted.
+    static constexpr int kDisconnectTimeoutMs = 15000;
+    // A status change whose own-information reply does not come in this
+    // long fails.
+
+public slots:
+    // One packet off the socket that signals it.
+    void onNewPacket();
+    void initSequreId();
+    // The sign-on's callback: its BOS socket becomes the session's.
+    void onReady();
 
 protected:
     CQuery* connect() override;
@@ -40,9 +117,39 @@ protected:
     CQuery* createSetInfoRequest(QHash<QString, QVariant> const& a_info) override;
     void authorizeContact(QString const& a_uin, bool a_grant, QString const& a_reason) override;
 
+protected slots:
+    // Ends the session once the BOS socket is unconnected.
+    virtual void onConnectionStateChanged();
+
+private slots:
+    void onNewEntry(NZylNetwork::NOscar::_LIST_ENTRY* a_entry);
+    void onEntryModified(NZylNetwork::NOscar::_LIST_ENTRY* a_entry);
+    void onEntryRemoved(NZylNetwork::NOscar::_LIST_ENTRY* a_entry);
+    void onDisconnectTimeout();
+
 private:
-    // A query on this connection that fails with 9.
-    CQuery* notConnected();
+    struct Registration
+    {
+        QPointer<COscarQuery> query;
+        quint16 family = 0;
+    };
+
+    CQuery* failing(NErrors::ProtocolErrors a_code);
+    // The code that stops a list edit before it is made: 9, 6, or 0 to go on.
+    NErrors::ProtocolErrors listEditBlocker() const;
+    void newContactList();
+
+    quint16 m_sequence = 0;
+    quint32 m_snacRequestId = 0;
+    RandomSource m_random;
+    QHash<quint32, Registration> m_requests;
+    OscarSocket* m_socket = nullptr;
+    QPointer<COscarQuery> m_defaultHandler;
+    QPointer<CSetStatusRequest> m_pendingStatus;
+    QPointer<COpenConnectionRequest> m_openRequest;
+    std::unique_ptr<COscarContactList> m_contactList;
+    quint64 m_pendingDisconnect = 0;
+    QTimer m_disconnectTimer;
 };
 
 } // namespace NZylNetwork::NOscar

@@ -35,7 +35,7 @@ template <class Match> _LIST_ENTRY* COscarContactList::findFirst(Match a_match) 
 void COscarContactList::addEntry(_LIST_ENTRY const& a_entry)
 {
     unsigned short const id = idOf(a_entry);
-    // Stays at the top of the id range rather than wrapping to reissue ids.
+    // Held at the top of the range: the count never goes back below an id stored.
     if (m_lastItemId < id)
         m_lastItemId = quint16(qMin(id + 1, 0xFFFF));
     if (a_entry.itemType == kIconItemType)
@@ -102,7 +102,20 @@ _LIST_ENTRY* COscarContactList::findContactByUin(QString const& a_uin, unsigned 
 
 unsigned short COscarContactList::nextContactListItemId()
 {
-    return ++m_lastItemId;
+    // Past the top of the range the count starts again at 1, passing over
+    // ids in use: 0 is the root group's, and a reissued id would make the
+    // server replace the item that holds it.
+    for (int tried = 0; tried < kItemIds; ++tried) {
+        ++m_lastItemId;
+        if (m_lastItemId != 0 && !isInUse(m_lastItemId))
+            return m_lastItemId;
+    }
+    return 0;
+}
+
+bool COscarContactList::isInUse(unsigned short a_id) const
+{
+    return findFirst([&](_LIST_ENTRY const& a_entry) { return idOf(a_entry) == a_id; }) != nullptr;
 }
 
 void COscarContactList::onContactStatusChanged(QString const&) { }

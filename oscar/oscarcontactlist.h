@@ -37,7 +37,9 @@ public:
     // In any group when a_groupId is 0.
     _LIST_ENTRY* findContactByUin(QString const& a_uin, unsigned short a_groupId) const;
 
-    // An id above every id stored so far, for a new group or item.
+    // A new id for a group or item: above every id stored so far while the
+    // range lasts, then the next one no stored item holds; never 0. 0 when
+    // every id is taken.
     unsigned short nextContactListItemId();
 
     // A contact's presence changed; the list keeps no presence.
@@ -50,6 +52,10 @@ signals:
 
 private:
     template <class Match> _LIST_ENTRY* findFirst(Match a_match) const;
+    bool isInUse(unsigned short a_id) const;
+
+    // Every id but 0.
+    static constexpr int kItemIds = 0xFFFF;
 
     std::vector<std::unique_ptr<_LIST_ENTRY>> m_entries;
     unsigned short m_lastItemId = 0;

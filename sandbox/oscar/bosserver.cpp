@@ -19,6 +19,45 @@ constexpr quint16 kListUnchanged = 0x000F;
 constexpr quint16 kMoreParts = 0x0001;
 constexpr quint16 kCookieTlv = 0x0006;
 constexpr quint16 kGroupType = 1;
+constexpr quint32 kUnsolicitedFlag = 0x80000000;
+constexpr quint16 kStatusTlv = 0x0006;
+
+// The families the server offers in 01/03.
+quint16 const kFamilies[] = { 0x0001, 0x0002, 0x0003, 0x0004, 0x0009, 0x000B, 0x0013, 0x0015 };
+
+// One rate class (1) with its parameters, and its group naming 01/06.
+QByteArray rateTable()
+{
+    QByteArray const parameters = u32(80) + u32(2500) + u32(2000) + u32(1500) + u32(1000) + u32(2500) + u32(6000)
+        + u32(0) + QByteArray(1, '\0');
+    return u16(1) + u16(1) + parameters + u16(1) + u16(1) + u16(0x0001) + u16(0x0006);
+}
+
+struct Answer
+{
+    quint16 family;
+    quint16 subtype;
+    quint16 replyFamily;
+    quint16 replySubtype;
+    char const* bodyHex;
+};
+
+// The rights requests, answered with plausible limits the client does not read.
+Answer const kRightsAnswers[] = {
+    { 0x0013, 0x0002, 0x0013, 0x0003, "000400140190" },
+    { 0x0002, 0x0002, 0x0002, 0x0003, "000100020400" },
+    { 0x0003, 0x0002, 0x0003, 0x0003, "000100020258" },
+    { 0x0004, 0x0004, 0x0004, 0x0005, "000200000003" },
+    { 0x0009, 0x0002, 0x0009, 0x0003, "000100020080" },
+};
+
+// Taken without an answer.
+Answer const kTaken[] = {
+    { 0x0001, 0x0008, 0, 0, "" },
+    { 0x0013, 0x0007, 0, 0, "" },
+    { 0x0002, 0x0004, 0, 0, "" },
+    { 0x0004, 0x0002, 0, 0, "" },
+};
 constexpr int kSignonVersionSize = 4;
 
 bool sameItem(ListItem const& a_left, ListItem const& a_right)
@@ -76,9 +115,68 @@ void BosServer::onFrame(Client& a_client, Frame const& a_frame, Snac const* a_sn
         close(a_client);
     } else if (a_frame.channel == 1) {
         onSignOn(a_client, a_frame);
-    } else if (a_snac && !a_client.uin.isEmpty() && a_snac->family == kListFamily) {
+    } else if (a_snac && !a_client.uin.isEmpty() && !onSessionSnac(a_client, *a_snac)
+        && a_snac->family == kListFamily) {
         onListSnac(a_client, *a_snac);
     }
+}
+
+void BosServer::reply(
+    Client& a_client, Snac const& a_request, quint16 a_family, quint16 a_subtype, QByteArray const& a_body)
+{
+    sendSnac(a_client, { a_family, a_subtype, 0, a_request.requestId, a_body });
+}
+
+void BosServer::sendUnsolicited(Client& a_client, quint16 a_family, quint16 a_subtype, QByteArray const& a_body)
+{
+    sendSnac(a_client, { a_family, a_subtype, 0, kUnsolicitedFlag | ++m_unsolicited, a_body });
+}
+
+QByteArray BosServer::selfInfo(Client const& a_client) const
+{
+    User const* const user = m_world.user(a_client.uin);
+    QByteArray const uin = a_client.uin.toLatin1();
+    QByteArray const tlvs = tlv(0x0001, u16(0x0050)) + tlv(kStatusTlv, u32(user ? user->status : 0))
+        + tlv(0x000A, QByteArray::fromHex("7f000001")) + tlv(0x000F, u32(0)) + tlv(0x0003, u32(0));
+    return QByteArray(1, char(uin.size())) + uin + u16(0) + u16(5) + tlvs;
+}
+
+bool BosServer::onSessionSnac(Client& a_client, Snac const& a_snac)
+{
+    User* const user = m_world.user(a_client.uin);
+    auto const is
+        = [&](quint16 a_family, quint16 a_subtype) { return a_snac.family == a_family && a_snac.subtype == a_subtype; };
+    if (is(0x0001, 0x0017)) {
+        reply(a_client, a_snac, 0x0001, 0x0018, a_snac.body);
+        sendUnsolicited(a_client, 0x0001, 0x0013, u16(0x0004) + tlv(0x000B, "Welcome to the stand-in."));
+    } else if (is(0x0001, 0x0006)) {
+        QByteArray const table = rateTable();
+        reply(a_client, a_snac, 0x0001, 0x0007, m_rateReplyCut < 0 ? table : table.left(m_rateReplyCut));
+    } else if (is(0x0001, 0x000E)) {
+        reply(a_client, a_snac, 0x0001, 0x000F, selfInfo(a_client));
+    } else if (is(0x0001, 0x001E)) {
+        Tlvs const tlvs = readTlvs(a_snac.body);
+        if (user && tlvs.contains(kStatusTlv) && tlvs.value(kStatusTlv).size() == 4)
+            user->status = quint32(readU16(tlvs.value(kStatusTlv), 0)) << 16 | readU16(tlvs.value(kStatusTlv), 2);
+        reply(a_client, a_snac, 0x0001, 0x000F, selfInfo(a_client));
+    } else if (is(0x0001, 0x0002)) {
+        reply(a_client, a_snac, 0x000B, 0x0002, QByteArray());
+        if (user)
+            user->online = true;
+    } else {
+        for (Answer const& answer : kRightsAnswers) {
+            if (is(answer.family, answer.subtype)) {
+                reply(a_client, a_snac, answer.replyFamily, answer.replySubtype, QByteArray::fromHex(answer.bodyHex));
+                return true;
+            }
+        }
+        for (Answer const& taken : kTaken) {
+            if (is(taken.family, taken.subtype))
+                return true;
+        }
+        return false;
+    }
+    return true;
 }
 
 void BosServer::onSignOn(Client& a_client, Frame const& a_frame)
@@ -88,7 +186,12 @@ void BosServer::onSignOn(Client& a_client, Frame const& a_frame)
     if (a_client.uin.isEmpty()) {
         send(a_client, 4, QByteArray());
         close(a_client);
+        return;
     }
+    QByteArray families;
+    for (quint16 const family : kFamilies)
+        families += u16(family);
+    sendUnsolicited(a_client, 0x0001, 0x0003, families);
 }
 
 void BosServer::onListSnac(Client& a_client, Snac const& a_snac)

@@ -7,10 +7,11 @@ namespace sandbox::oscar {
 
 class LoginServer;
 
-// The BOS server as far as the stand-in plays it yet: the sign-on with a
-// cookie the login server issued, and the server-side list of family 0x0013
-// (the list in parts, edits applied to the world, changes pushed). The
-// client's close frame ends the connection.
+// The BOS server: the sign-on with a cookie the login server issued, the
+// session's set-up handshake (each request answered with its request id;
+// the user counts as online after 0B/02), the status the user sets, and the
+// server-side list of family 0x0013 (the list in parts, edits applied to the
+// world, changes pushed). The client's close frame ends the connection.
 class BosServer : public FrameServer
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     void setListUnchanged(bool a_unchanged) { m_unchanged = a_unchanged; }
     // The result code of every edit; a non-zero code leaves the world as it is.
     void setEditResult(quint16 a_code) { m_editResult = a_code; }
+    // The rate reply 01/07 cut to its first a_bytes bytes; -1 sends it whole.
+    void setRateReplyCut(int a_bytes) { m_rateReplyCut = a_bytes; }
 
     // Sends a_snac to every connection signed on as a_uin.
     void sendTo(QString const& a_uin, Snac const& a_snac);
@@ -41,6 +44,11 @@ protected:
 private:
     void onSignOn(Client& a_client, Frame const& a_frame);
     void onListSnac(Client& a_client, Snac const& a_snac);
+    // The handshake and status SNACs; false for a SNAC they do not cover.
+    bool onSessionSnac(Client& a_client, Snac const& a_snac);
+    void reply(Client& a_client, Snac const& a_request, quint16 a_family, quint16 a_subtype, QByteArray const& a_body);
+    void sendUnsolicited(Client& a_client, quint16 a_family, quint16 a_subtype, QByteArray const& a_body);
+    QByteArray selfInfo(Client const& a_client) const;
     void sendList(Client& a_client, quint32 a_requestId);
     void apply(QString const& a_uin, quint16 a_subtype, ListItem const& a_item);
 
@@ -49,6 +57,8 @@ private:
     int m_partSize = 0;
     bool m_unchanged = false;
     quint16 m_editResult = 0;
+    int m_rateReplyCut = -1;
+    quint32 m_unsolicited = 0;
 };
 
 } // namespace sandbox::oscar

@@ -1,7 +1,9 @@
 #include "frameserver.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace sandbox::oscar {
 
@@ -27,6 +29,7 @@ void FrameServer::onNewConnection()
         socket->setParent(this);
         Client& client = m_clients[socket];
         client.socket = socket;
+        client.id = ++m_accepted;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_clients.remove(socket);
@@ -46,11 +49,72 @@ void FrameServer::onReadyRead(QTcpSocket* a_socket)
     Frame frame;
     while (a_socket->state() == QAbstractSocket::ConnectedState && client.reader.next(&frame)) {
         ReceivedFrame received;
+        received.connection = client.id;
         received.channel = frame.channel;
+        received.sequence = frame.sequence;
+        received.body = frame.body;
         bool const isSnac = frame.channel == 2 && readSnac(frame.body, &received.snac);
         m_received << received;
-        onFrame(client, frame, isSnac ? &received.snac : nullptr);
+        Snac const* const snac = isSnac ? &received.snac : nullptr;
+        if (!handle(client, frame, snac, faultFor(frame, snac)))
+            return;
     }
+}
+
+bool FrameServer::handle(Client& a_client, Frame const& a_frame, Snac const* a_snac, Fault const& a_fault)
+{
+    switch (a_fault.kind) {
+    case Fault::Close:
+        close(a_client);
+        return false;
+    case Fault::Silent:
+        return true;
+    case Fault::ErrorReply:
+        if (a_snac)
+            sendSnac(a_client, { a_snac->family, 0x0001, 0, a_snac->requestId, u16(0x0001) });
+        return true;
+    default:
+        break;
+    }
+    m_active = a_fault;
+    onFrame(a_client, a_frame, a_snac);
+    m_active = Fault();
+    if (a_fault.kind == Fault::CloseAfter) {
+        close(a_client);
+        return false;
+    }
+    return true;
+}
+
+Fault FrameServer::faultFor(Frame const& a_frame, Snac const* a_snac) const
+{
+    Trigger const trigger = a_snac ? Trigger::snac(a_snac->family, a_snac->subtype) : Trigger::frame(a_frame.channel);
+    for (QPair<Trigger, Fault> const& fault : m_faults) {
+        if (fault.first == trigger)
+            return fault.second;
+    }
+    return Fault();
+}
+
+void FrameServer::setFault(Trigger const& a_trigger, Fault const& a_fault)
+{
+    for (QPair<Trigger, Fault>& fault : m_faults) {
+        if (fault.first == a_trigger) {
+            fault.second = a_fault;
+            return;
+        }
+    }
+    m_faults << qMakePair(a_trigger, a_fault);
+}
+
+QList<Snac> FrameServer::receivedSnacs(quint16 a_family) const
+{
+    QList<Snac> snacs;
+    for (ReceivedFrame const& frame : m_received) {
+        if (frame.channel == 2 && frame.snac.family == a_family)
+            snacs << frame.snac;
+    }
+    return snacs;
 }
 
 void FrameServer::send(Client& a_client, quint8 a_channel, QByteArray const& a_body)
@@ -59,7 +123,31 @@ void FrameServer::send(Client& a_client, quint8 a_channel, QByteArray const& a_b
     frame.channel = a_channel;
     frame.sequence = a_client.sequence++;
     frame.body = a_body;
-    a_client.socket->write(frameBytes(frame));
+    write(a_client.socket, frameBytes(frame));
+}
+
+void FrameServer::write(QTcpSocket* a_socket, QByteArray const& a_bytes)
+{
+    switch (m_active.kind) {
+    case Fault::Garbage:
+        a_socket->write(QByteArray(m_active.amount, '\0') + a_bytes);
+        break;
+    case Fault::Delay:
+        QTimer::singleShot(m_active.amount, a_socket, [socket = QPointer<QTcpSocket>(a_socket), a_bytes] {
+            if (socket)
+                socket->write(a_bytes);
+        });
+        break;
+    case Fault::Pieces:
+        for (int offset = 0; offset < a_bytes.size(); offset += qMax(1, m_active.amount)) {
+            a_socket->write(a_bytes.mid(offset, qMax(1, m_active.amount)));
+            a_socket->flush();
+        }
+        break;
+    default:
+        a_socket->write(a_bytes);
+        break;
+    }
 }
 
 void FrameServer::sendSnac(Client& a_client, Snac const& a_snac)

@@ -81,12 +81,20 @@ QByteArray LoginServer::loginReply(Tlvs const& a_request, QByteArray const& a_ke
     if (!user)
         return reply + tlv(kErrorTlv, u16(kUnknownUin));
     if (user->blocked)
-        return reply + tlv(kErrorTlv, u16(kBlocked));
+        return reply + tlv(kErrorTlv, u16(kBlocked)) + (m_blockedGetsAddress ? admission(user->uin) : QByteArray());
     if (a_key.isEmpty() || a_request.value(kHashTlv) != expectedHash(a_key, user->password))
         return reply + tlv(kErrorTlv, u16(kWrongPassword));
+    if (m_refusal != 0)
+        return reply + tlv(kErrorTlv, u16(m_refusal));
+    return reply + admission(user->uin);
+}
+
+QByteArray LoginServer::admission(QString const& a_uin)
+{
     QByteArray const cookie = randomBytes(kCookieSize);
-    m_cookies.insert(cookie, user->uin);
-    return reply + tlv(kAddressTlv, m_bosAddress.toLatin1()) + tlv(kCookieTlv, cookie);
+    m_cookies.insert(cookie, a_uin);
+    m_issued << cookie;
+    return tlv(kAddressTlv, m_bosAddress.toLatin1()) + tlv(kCookieTlv, cookie);
 }
 
 } // namespace sandbox::oscar

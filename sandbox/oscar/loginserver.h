@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 namespace sandbox::oscar {
@@ -21,9 +22,16 @@ public:
 
     // "host:port" of the BOS server, sent with every successful login.
     void setBosAddress(QString const& a_address) { m_bosAddress = a_address; }
+    // A blocked user's refusal carries the address and a cookie too, as
+    // some servers send it.
+    void setBlockedGetsAddress(bool a_withAddress) { m_blockedGetsAddress = a_withAddress; }
+    // Every login that would succeed is refused with a_code instead; 0 lets them through.
+    void setRefusal(quint16 a_code) { m_refusal = a_code; }
 
     // The uin a_cookie was issued to, or a null text; each is accepted once.
     QString takeCookie(QByteArray const& a_cookie);
+    // Every cookie issued, in order.
+    QList<QByteArray> const& issuedCookies() const { return m_issued; }
 
     static constexpr int kCookieSize = 256;
 
@@ -32,10 +40,15 @@ protected:
 
 private:
     QByteArray loginReply(Tlvs const& a_request, QByteArray const& a_key);
+    // The BOS address and a fresh cookie issued to a_uin.
+    QByteArray admission(QString const& a_uin);
 
     World const& m_world;
     QString m_bosAddress;
+    bool m_blockedGetsAddress = false;
+    quint16 m_refusal = 0;
     QHash<QByteArray, QString> m_cookies;
+    QList<QByteArray> m_issued;
 };
 
 } // namespace sandbox::oscar

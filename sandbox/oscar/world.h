@@ -26,6 +26,9 @@ struct User
     // The login server refuses the user as temporarily blocked.
     bool blocked = false;
     QList<ListItem> list;
+    // What the BOS server learnt of the user's session.
+    quint32 status = 0;
+    bool online = false;
 };
 
 // The users the stand-in knows.

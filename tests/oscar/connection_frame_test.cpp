@@ -13,7 +13,7 @@ using namespace NZylNetwork::NOscar;
 
 namespace {
 
-// An OSCAR connection before sign-on exists: everything fails as not
+// An OSCAR connection that is offline: every operation fails as not
 // connected, through the base's rules.
 class ConnectionFrameTest : public testing::Test
 {
@@ -46,18 +46,16 @@ TEST_F(ConnectionFrameTest, ItStartsOfflineOnItsProtocol)
     EXPECT_FALSE(m_connection->isValidUin(QStringLiteral("nick")));
 }
 
-TEST_F(ConnectionFrameTest, SignOnAndOperationsAnswerNotConnected)
+TEST_F(ConnectionFrameTest, OperationsAnswerNotConnected)
 {
-    m_connection->setStatus(ContactStatus::Online, 1);
     m_connection->addGroup(QStringLiteral("friends"), 2);
     EXPECT_EQ(quint64(0), m_connection->sendMessage(QStringLiteral("12345"), {}, 3));
     m_connection->requestAvatar(QStringLiteral("12345"), 4);
     m_connection->requestContactInfo(QStringLiteral("12345"), 5);
     m_connection->sendFiles(QStringLiteral("12345"), { QStringLiteral("/tmp/a") });
     m_connection->requestAutorization(QStringLiteral("12345"), QStringLiteral("please"));
-    EXPECT_EQ((QStringList { "onError(1, 9)", "onStatusChanged(0, 1)", "onStateChanged(1, 1)", "onError(2, 16)",
-                  "onError(3, 16)", "onError(4, 16)", "onError(5, 9)" }),
-        m_account.texts());
+    EXPECT_EQ(
+        (QStringList { "onError(2, 16)", "onError(3, 16)", "onError(4, 16)", "onError(5, 9)" }), m_account.texts());
 }
 
 } // namespace

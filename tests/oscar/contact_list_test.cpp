@@ -90,9 +90,13 @@ TEST_F(ContactListTest, NewIdsAreAboveEveryStoredId)
     EXPECT_GT(first, 57);
     EXPECT_EQ(first + 1, m_list.nextContactListItemId());
 
+    // Past the top of the range: neither 0 (the root group's) nor an id in use.
     COscarContactList top;
+    top.addEntry(entry(QStringLiteral("Friends"), 1, 0, kGroupItemType));
     top.addEntry(entry(QStringLiteral("100002"), 1, 0xFFFF, kContactItemType));
-    EXPECT_EQ(0, top.nextContactListItemId());
+    top.addEntry(entry(QStringLiteral("100003"), 1, 3, kContactItemType));
+    EXPECT_EQ(2, top.nextContactListItemId());
+    EXPECT_EQ(4, top.nextContactListItemId());
 }
 
 TEST_F(ContactListTest, RemovedItemIsAnnouncedThenGone)

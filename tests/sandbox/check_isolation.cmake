@@ -13,6 +13,8 @@ foreach(folder IN LISTS client_folders)
   endforeach()
 endforeach()
 file(GLOB_RECURSE sources ${SANDBOX}/*.h ${SANDBOX}/*.cpp)
+# The probe is a client made of the client's plug-in, not a stand-in.
+list(FILTER sources EXCLUDE REGEX "^${SANDBOX}/probe/")
 if(NOT sources)
   message(FATAL_ERROR "no sources under ${SANDBOX}")
 endif()

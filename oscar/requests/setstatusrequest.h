@@ -1,0 +1,44 @@
+#pragma once
+
+#include "requests/oscarquery.h"
+
+#include <QString>
+#include <QTimer>
+
+namespace NZylNetwork::NOscar {
+
+// The status SNAC 01/1E with the parts its callers chose; it ends with the
+// first packet routed to it, the server's own-information reply, or fails
+// when none has come kReplyTimeoutMs after sending.
+class CSetStatusRequest : public COscarQuery
+{
+    Q_OBJECT
+public:
+    // Writes to a_socket; the target status starts as the session's.
+    CSetStatusRequest(COscarConnection* a_session, OscarSocket* a_socket);
+
+    void setTargetStatus(unsigned int a_word);
+    void addDcInfo();
+    void setExtendedStatus(QString const& a_icon, QString const& a_text);
+
+    void start() override;
+    void onResponse(OscarPacket* a_packet) override;
+
+    static constexpr int kReplyTimeoutMs = 15000;
+
+private:
+    enum Part : unsigned int
+    {
+        StatusWord = 0x01,
+        ExtendedStatus = 0x02,
+        DirectConnection = 0x08,
+    };
+
+    unsigned int m_targetStatus;
+    unsigned int m_parts = 0;
+    QString m_text;
+    QString m_icon;
+    QTimer m_timeout;
+};
+
+} // namespace NZylNetwork::NOscar

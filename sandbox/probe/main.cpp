@@ -1,0 +1,112 @@
+// oscar-probe: signs one account on at an OSCAR server through the staged
+// plug-in and prints every call the account hears, one a line. It knows no
+// stand-in: it may be pointed at any OSCAR server.
+#include "network/fakes/recording_account.h"
+#include <zyl/protocol/iconnection.h>
+#include <zyl/protocol/iprotocol.h>
+#include <zyl/protocol/iprotocolplugin.h>
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QPluginLoader>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+constexpr int kExitReady = 0;
+constexpr int kExitOffline = 1;
+constexpr int kExitTimeout = 2;
+constexpr int kExitUsage = 3;
+constexpr int kReadyState = 5;
+constexpr int kOfflineState = 1;
+
+// "state 5", "error 4", else the call as the recorder writes it.
+QString lineOf(AccountCall const& a_call)
+{
+    if (a_call.name == QLatin1String("onStateChanged") && !a_call.arguments.isEmpty())
+        return QStringLiteral("state %1").arg(a_call.arguments.first().toInt());
+    if (a_call.name == QLatin1String("onError") && a_call.arguments.size() == 2)
+        return QStringLiteral("error %1").arg(a_call.arguments.at(1).toInt());
+    return a_call.text();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The plug-in makes its icons: a screen is not needed for that.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Signs an account on at an OSCAR server."));
+    parser.addHelpOption();
+    QCommandLineOption const server(
+        QStringLiteral("server"), QStringLiteral("Login server host."), QStringLiteral("host"));
+    QCommandLineOption const port(
+        QStringLiteral("port"), QStringLiteral("Login server port."), QStringLiteral("port"), QStringLiteral("5190"));
+    QCommandLineOption const uin(QStringLiteral("uin"), QStringLiteral("Account uin."), QStringLiteral("uin"));
+    QCommandLineOption const password(
+        QStringLiteral("password"), QStringLiteral("Account password."), QStringLiteral("password"));
+    QCommandLineOption const protocol(QStringLiteral("protocol"), QStringLiteral("icq:// or aim://."),
+        QStringLiteral("signature"), QStringLiteral("icq://"));
+    QCommandLineOption const plugin(QStringLiteral("plugin"), QStringLiteral("The plug-in library."),
+        QStringLiteral("file"), QStringLiteral(ZYL_PROBE_PLUGIN));
+    QCommandLineOption const images(QStringLiteral("images"), QStringLiteral("The plug-in's image folder."),
+        QStringLiteral("folder"), QStringLiteral(ZYL_PROBE_IMAGES));
+    QCommandLineOption const timeout(QStringLiteral("timeout"), QStringLiteral("Seconds to wait for the sign-on."),
+        QStringLiteral("seconds"), QStringLiteral("90"));
+    parser.addOptions({ server, port, uin, password, protocol, plugin, images, timeout });
+    parser.process(application);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (!parser.isSet(server) || !parser.isSet(uin)) {
+        err << "oscar-probe: --server and --uin are needed\n";
+        return kExitUsage;
+    }
+    QPluginLoader loader(parser.value(plugin));
+    auto* const protocols = qobject_cast<IProtocolPlugin*>(loader.instance());
+    if (!protocols) {
+        err << "oscar-probe: cannot load " << parser.value(plugin) << ": " << loader.errorString() << '\n';
+        return kExitUsage;
+    }
+    protocols->init(parser.value(images));
+    IProtocol* const chosen = protocols->protocolBySignature(parser.value(protocol));
+    if (!chosen) {
+        err << "oscar-probe: no protocol " << parser.value(protocol) << '\n';
+        return kExitUsage;
+    }
+
+    CAccountRecorder account;
+    account.settingValues.insert(QStringLiteral("server"), parser.value(server));
+    account.settingValues.insert(QStringLiteral("port"), parser.value(port).toInt());
+    account.accountUin = parser.value(uin);
+    account.accountPassword = parser.value(password);
+    account.afterCall = [&](AccountCall const& a_call) {
+        out << lineOf(a_call) << '\n';
+        out.flush();
+        if (a_call.name == QLatin1String("onStateChanged") && !a_call.arguments.isEmpty()) {
+            int const state = a_call.arguments.first().toInt();
+            if (state == kReadyState)
+                application.exit(kExitReady);
+            else if (state == kOfflineState)
+                application.exit(kExitOffline);
+        }
+    };
+    account.connection = chosen->createNewConnection(&account);
+    if (!account.connection) {
+        err << "oscar-probe: the protocol made no connection\n";
+        return kExitUsage;
+    }
+    QTimer::singleShot(parser.value(timeout).toInt() * 1000, &application, [&] {
+        out << "timeout\n";
+        application.exit(kExitTimeout);
+    });
+    account.connection->setStatus(ContactStatus::Online, 1);
+    int const result = application.exec();
+    account.afterCall = nullptr;
+    account.connection->destroy();
+    return result;
+}

@@ -1,0 +1,193 @@
+#include "oscar/fakes/oscarsession.h"
+#include "support/qt_printers.h"
+
+#include "oscarcontactlist.h"
+
+#include <gtest/gtest.h>
+
+using namespace NZylNetwork;
+using namespace NZylNetwork::NOscar;
+using sandbox::oscar::Fault;
+using sandbox::oscar::ListItem;
+using sandbox::oscar::Trigger;
+
+namespace {
+
+class ListSessionTest : public OscarSessionTest
+{
+protected:
+    // The names of the calls the account heard, in order.
+    QStringList callNames() const
+    {
+        QStringList names;
+        for (AccountCall const& call : m_account.calls)
+            names << call.name;
+        return names;
+    }
+
+    // The stand-in's items of 100001 named a_name.
+    QList<ListItem> worldItems(QString const& a_name) const
+    {
+        QList<ListItem> found;
+        for (ListItem const& item : m_world.user(QStringLiteral("100001"))->list) {
+            if (item.name == a_name)
+                found << item;
+        }
+        return found;
+    }
+
+    // The item of the last 13/08 the stand-in received.
+    ListItem lastAddition() const
+    {
+        QList<sandbox::oscar::Snac> const edits = m_bos.receivedSnacs(0x0013);
+        for (int at = edits.size() - 1; at >= 0; --at) {
+            if (edits.at(at).subtype == 0x0008)
+                return sandbox::oscar::BosServer::readItems(edits.at(at).body).value(0);
+        }
+        return {};
+    }
+};
+
+TEST_F(ListSessionTest, AListInThreePartsIsStoredAndLoadedOnce)
+{
+    m_bos.setListPartSize(1);
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(loadList());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ((QStringList { "onGroupAdded", "onContactAdded", "onContactListLoaded" }), callNames());
+    EXPECT_EQ(QVariantList({ QVariant(1), QVariant(QVariantHash { { "caption", "Friends" } }), QVariant(0ull) }),
+        m_account.calls.at(0).arguments);
+    EXPECT_EQ(QVariant(1), m_account.calls.at(1).arguments.at(1));
+    ASSERT_TRUE(m_connection->contactList());
+    EXPECT_TRUE(m_connection->contactList()->findGroupById(0));
+    EXPECT_TRUE(m_connection->contactList()->findContactByUin(QStringLiteral("100002"), 1));
+}
+
+TEST_F(ListSessionTest, AnUnchangedListLoadsWithNothingStored)
+{
+    m_bos.setListUnchanged(true);
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(loadList());
+
+    EXPECT_EQ(QStringList { "onContactListLoaded" }, callNames());
+    EXPECT_FALSE(m_connection->contactList()->findEntryByType(0));
+}
+
+TEST_F(ListSessionTest, AContactNewToTheListIsAddedAwaitingAuthorisation)
+{
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(loadList());
+    m_account.take();
+
+    m_account.connection->addContact(QStringLiteral("100004"), 1, 5, QStringLiteral("Dan"));
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onSuccess(5)")); }));
+    EXPECT_TRUE(lastAddition().tlvs.contains(0x0066));
+    EXPECT_EQ(QByteArray("Dan"), lastAddition().tlvs.value(0x0131));
+    EXPECT_EQ((QStringList { "onContactAdded", "onSuccess" }), callNames());
+    EXPECT_EQ(1, worldItems(QStringLiteral("100004")).size());
+
+    m_account.connection->addContact(QStringLiteral("100002"), 2, 6, QString());
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onSuccess(6)")); }));
+    EXPECT_FALSE(lastAddition().tlvs.contains(0x0066));
+    EXPECT_FALSE(lastAddition().tlvs.contains(0x0131));
+}
+
+TEST_F(ListSessionTest, ARefusedEditLeavesTheStoreAsItWas)
+{
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(loadList());
+    // A non-zero result, and a reply of the list family without any.
+    std::function<void()> const refusals[] = {
+        [&] { m_bos.setEditResult(0x000E); },
+        [&] {
+            m_bos.setFault(Trigger::snac(0x0013, 0x0008), { Fault::ErrorReply, 0 });
+        },
+    };
+    quint64 cookie = 10;
+    for (std::function<void()> const& refuse : refusals) {
+        refuse();
+        m_account.take();
+        m_account.connection->addGroup(QStringLiteral("Work"), ++cookie);
+        ASSERT_TRUE(waitFor([&] { return !m_account.calls.isEmpty(); }));
+        EXPECT_EQ(QStringList { QStringLiteral("onError(%1, 16)").arg(cookie) }, m_account.texts());
+        EXPECT_FALSE(m_connection->contactList()->findGroupByName(QStringLiteral("Work")));
+    }
+}
+
+TEST_F(ListSessionTest, AMoveIsOneGroupOfEditsAndReachesTheAccountAsRemovalAndAddition)
+{
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(loadList());
+    m_account.take();
+    int const before = m_bos.receivedSnacs(0x0013).size();
+
+    m_account.connection->moveContact(QStringLiteral("100002"), 2, 1, 8);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onSuccess(8)")); }));
+    ASSERT_TRUE(waitFor([&] { return bosSnacs(0x0013).size() == before + 5; }));
+
+    EXPECT_EQ((QStringList { "13/09", "13/11", "13/0A", "13/08", "13/12" }), bosSnacs(0x0013).mid(before));
+    EXPECT_EQ((QStringList { "onContactUpdated", "onContactRemoved", "onContactAdded", "onSuccess" }), callNames());
+    EXPECT_EQ(QVariant(1), m_account.calls.at(1).arguments.at(1));
+    EXPECT_EQ(QVariant(2), m_account.calls.at(2).arguments.at(1));
+    QList<ListItem> const moved = worldItems(QStringLiteral("100002"));
+    ASSERT_EQ(1, moved.size());
+    EXPECT_EQ(2, moved.at(0).groupId);
+    EXPECT_TRUE(moved.at(0).tlvs.contains(0x00D5));
+    EXPECT_TRUE(m_account.requests.isEmpty());
+}
+
+TEST_F(ListSessionTest, AMoveWhoseDeletionIsRefusedFails)
+{
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(loadList());
+    m_bos.setFault(Trigger::snac(0x0013, 0x000A), { Fault::ErrorReply, 0 });
+    m_account.take();
+
+    m_account.connection->moveContact(QStringLiteral("100002"), 2, 1, 8);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onError(8")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onError(8, 16)")));
+    EXPECT_FALSE(heard(QStringLiteral("onSuccess(8)")));
+}
+
+TEST_F(ListSessionTest, ChangingACaptionKeepsTheItemsOtherTlvs)
+{
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(loadList());
+
+    m_account.connection->modifyContact(QStringLiteral("100002"), { { "caption", "Robert" } }, 9);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onSuccess(9)")); }));
+
+    QList<ListItem> const changed = worldItems(QStringLiteral("100002"));
+    ASSERT_EQ(1, changed.size());
+    EXPECT_EQ(QByteArray("Robert"), changed.at(0).tlvs.value(0x0131));
+    EXPECT_EQ(QByteArray::fromHex("0110aabb"), changed.at(0).tlvs.value(0x00D5));
+    EXPECT_EQ(QByteArray("x"), changed.at(0).tlvs.value(0x015C));
+}
+
+TEST_F(ListSessionTest, EditsThatCannotRunFailBeforeSending)
+{
+    struct Blocked
+    {
+        std::function<void()> edit;
+        char const* heard;
+    };
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(loadList());
+    m_account.take();
+    int const before = m_bos.receivedSnacs(0x0013).size();
+    Blocked const cases[] = {
+        { [&] { m_account.connection->addGroup(QStringLiteral("Friends"), 21); }, "onError(21, 16)" },
+        { [&] { m_account.connection->renameGroup(9, QStringLiteral("X"), QStringLiteral("Y"), 22); },
+            "onError(22, 16)" },
+        { [&] { m_account.connection->removeContact(QStringLiteral("100002"), 3, 23); }, "onError(23, 16)" },
+        { [&] { m_account.connection->moveContact(QStringLiteral("100002"), 1, 3, 24); }, "onError(24, 16)" },
+    };
+    for (Blocked const& blocked : cases) {
+        blocked.edit();
+        EXPECT_TRUE(waitFor([&] { return heard(QString::fromLatin1(blocked.heard)); })) << blocked.heard;
+    }
+    EXPECT_EQ(before, m_bos.receivedSnacs(0x0013).size());
+}
+
+} // namespace
