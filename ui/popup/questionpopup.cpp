@@ -79,12 +79,12 @@ void CQuestionPopup::setMessage(QString const& a_text, Qt::TextFormat a_format)
     adjustSize();
 }
 
-QString CQuestionPopup::message() const
+QString CQuestionPopup::questionText() const
 {
     return m_label->text();
 }
 
-Qt::TextFormat CQuestionPopup::messageFormat() const
+Qt::TextFormat CQuestionPopup::questionFormat() const
 {
     return m_label->textFormat();
 }

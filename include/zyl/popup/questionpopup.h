@@ -30,8 +30,8 @@ public:
     // Plain text unless the creator, having escaped what it inserts, asks
     // for rich text.
     void setMessage(QString const& a_text, Qt::TextFormat a_format = Qt::PlainText);
-    QString message() const;
-    Qt::TextFormat messageFormat() const;
+    QString questionText() const;
+    Qt::TextFormat questionFormat() const;
     // Null for a kind that was not requested.
     QPushButton* getButton(QMessageBox::StandardButton a_kind) const;
     QPushButton* addButton(QMessageBox::StandardButton a_kind, char const* a_slot, bool a_closeOnClick);
@@ -48,6 +48,9 @@ public slots:
     void onRejected();
     void onIgnored();
     void updateStep(qreal a_step) override;
+
+protected:
+    QLabel* questionLabel() const { return m_label; }
 
 private:
     // Fails the open deferred, if any.

@@ -4,6 +4,7 @@
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/izylapplication.h>
 #include <zyl/controls/workarea.h>
+#include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylcontact.h>
 #include <zyl/kernel/izylcore.h>
 
@@ -33,6 +34,10 @@ void CRecordingGuiCore::openHistory(Ptr<IZylContact> const& a_contact)
     record(QStringLiteral("openHistory"), a_contact);
 }
 void CRecordingGuiCore::openInfo(Ptr<IZylContact> const& a_contact)
+{
+    record(QStringLiteral("openInfo"), a_contact);
+}
+void CRecordingGuiCore::openInfo(Ptr<IContact> const& a_contact)
 {
     record(QStringLiteral("openInfo"), a_contact);
 }

@@ -28,6 +28,7 @@ public:
     void openSettings(SettingTabs a_tab, bool a_canChange) override;
     void openHistory(Ptr<IZylContact> const& a_contact) override;
     void openInfo(Ptr<IZylContact> const& a_contact) override;
+    void openInfo(Ptr<IContact> const& a_contact) override;
     void openAddContact(QString const& a_uin) override;
     void login() override;
     void addAccount() override;

@@ -91,6 +91,26 @@ TEST_F(BlinkTrayIconTest, aSenderLeavesAtItsFirstUpdateWithoutUnreadMessages)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(BlinkTrayIconTest, afterTheLastSenderTheIconStopsBlinking)
+{
+    timeSeam::CScopedScale const fast(0.01);
+    icon.addSender(anna);
+    anna->unread = false;
+    anna->changed();
+    ASSERT_FALSE(icon.isVisible());
+    bool const blank = icon.icon().isNull();
+    int changes = 0;
+    // Ten blink intervals at this scale.
+    EXPECT_FALSE(QTest::qWaitFor(
+        [&] {
+            changes += icon.icon().isNull() != blank;
+            return false;
+        },
+        70));
+    EXPECT_EQ(changes, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(BlinkTrayIconTest, anEntryOpensExactlyItsContact)
 {
     icon.addSender(anna);

@@ -1,4 +1,4 @@
-#include "support/fakes/gui_world.h"
+#include "fakes/account_settings.h"
 #include "support/qt_printers.h"
 #include <zyl/controls/workarea.h>
 #include <zyl/guicore/geometrycontroller.h>
@@ -15,6 +15,7 @@ TEST(GeometryOnX11, theFrameWithItsDecorationsFitsTheWorkArea)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     CGuiWorld world;
+    CAccountSettings settings(world);
     NControls::setWorkArea(std::nullopt);
     QRect const area = NControls::workArea();
     CGeometryController controller(world.gui.get());

@@ -1,4 +1,4 @@
-#include "support/fakes/gui_world.h"
+#include "fakes/account_settings.h"
 #include "support/qt_printers.h"
 #include <zyl/guicore/geometrycontroller.h>
 #include <zyl/settings/settingnames.h>
@@ -22,7 +22,7 @@ protected:
     {
         window.resize(300, 300);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     bool settled(QRect const& a_frame)
     {
@@ -30,6 +30,7 @@ protected:
     }
 
     CGuiWorld world;
+    CAccountSettings settings { world };
     CGeometryController controller { world.gui.get() };
     QWidget window;
 };
@@ -42,7 +43,7 @@ TEST_F(GeometryControllerTest, aNewWindowTakesItsDefaultPlaceAndSavesNothing)
     EXPECT_TRUE(settled(QRect(1067, 0, 213, 800)));
     QCoreApplication::processEvents();
     // A save would have stored the pixels' fractions, not the default.
-    EXPECT_EQ(world.settings->setting(contactList, groupName).toRectF(), kRightEdge);
+    EXPECT_EQ(settings.plugin->setting(contactList, groupName).toRectF(), kRightEdge);
     EXPECT_EQ(window.objectName(), contactList);
     EXPECT_FALSE(controller.registerWindow(contactList, &window, QRectF(0, 0, 1, 1)));
 }
@@ -53,8 +54,8 @@ TEST_F(GeometryControllerTest, aMoveByHandIsSavedAsFractionsOfTheWorkArea)
     ASSERT_TRUE(settled(QRect(1067, 0, 213, 800)));
     window.move(640, 200);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return world.settings->setting(contactList, groupName).toRectF().x() == 640.0 / 1280; }, 2000));
-    QRectF const stored = world.settings->setting(contactList, groupName).toRectF();
+        [&] { return settings.plugin->setting(contactList, groupName).toRectF().x() == 640.0 / 1280; }, 2000));
+    QRectF const stored = settings.plugin->setting(contactList, groupName).toRectF();
     EXPECT_DOUBLE_EQ(stored.y(), 200.0 / 800);
     EXPECT_DOUBLE_EQ(stored.width(), 213.0 / 1280);
     EXPECT_DOUBLE_EQ(stored.height(), 1.0);
@@ -62,11 +63,11 @@ TEST_F(GeometryControllerTest, aMoveByHandIsSavedAsFractionsOfTheWorkArea)
 
 TEST_F(GeometryControllerTest, aStoredRectangleIsFittedIntoTheWorkArea)
 {
-    world.settings->setSetting(messageWindow, QRectF(-0.5, 0.25, 1.5, 0.5), groupName);
+    settings.plugin->setSetting(messageWindow, QRectF(-0.5, 0.25, 1.5, 0.5), groupName);
     controller.registerWindow(messageWindow, &window, kRightEdge);
     EXPECT_TRUE(settled(QRect(0, 200, 1280, 400)));
     // As wide as the work area and pushed past its right edge.
-    world.settings->setSetting(messageWindow, QRectF(0.5, 0.5, 1, 0.75), groupName);
+    settings.plugin->setSetting(messageWindow, QRectF(0.5, 0.5, 1, 0.75), groupName);
     EXPECT_TRUE(settled(QRect(0, 200, 1280, 600)));
 }
 
@@ -75,14 +76,28 @@ TEST_F(GeometryControllerTest, settingsNoticesOfAllGroupsReapplyAndOthersAreIgno
     controller.registerWindow(contactList, &window, kRightEdge);
     ASSERT_TRUE(settled(QRect(1067, 0, 213, 800)));
     {
-        QSignalBlocker const quiet(world.settings.get());
-        world.settings->setSetting(contactList, QRectF(0, 0, 0.5, 0.5), groupName);
+        QSignalBlocker const quiet(settings.plugin.get());
+        settings.plugin->setSetting(contactList, QRectF(0, 0, 0.5, 0.5), groupName);
     }
-    emit world.settings->updateSetting(contactList, QStringLiteral("Other"));
+    emit settings.plugin->updateSetting(contactList, QStringLiteral("Other"));
     QCoreApplication::processEvents();
     EXPECT_EQ(window.frameGeometry(), QRect(1067, 0, 213, 800));
-    emit world.settings->updateSetting(QString(), QString());
+    emit settings.plugin->updateSetting(QString(), QString());
     EXPECT_TRUE(settled(QRect(0, 0, 640, 400)));
+}
+
+TEST_F(GeometryControllerTest, eachZylAccountKeepsItsOwnPlaces)
+{
+    controller.registerWindow(contactList, &window, kRightEdge);
+    ASSERT_TRUE(settled(QRect(1067, 0, 213, 800)));
+    window.move(0, 0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return settings.plugin->setting(contactList, groupName).toRectF().x() == 0; }, 2000));
+    Ptr<CFakeZylAccount> const first = settings.account;
+    // The next account has stored nothing: the default holds again.
+    settings.login(QStringLiteral("other"));
+    EXPECT_TRUE(settled(QRect(1067, 0, 213, 800)));
+    EXPECT_EQ(settings.plugin->zylAccountSettings(first)->store()->value(contactList, groupName).toRectF().x(), 0.0);
 }
 
 TEST_F(GeometryControllerTest, splittersOfOneNameShareTheirSizes)

@@ -126,11 +126,11 @@ TEST_F(QuestionPopupTest, theQuestionIsPlainTextUnlessRichTextIsAskedFor)
 {
     CQuestionPopup popup(QStringLiteral("<img src=x>"), QStringLiteral("<b>hi</b>"), world.gui, CPopupWindow::Center,
         QMessageBox::Yes, false, false);
-    EXPECT_EQ(popup.messageFormat(), Qt::PlainText);
-    EXPECT_EQ(popup.message(), QStringLiteral("<b>hi</b>"));
+    EXPECT_EQ(popup.questionFormat(), Qt::PlainText);
+    EXPECT_EQ(popup.questionText(), QStringLiteral("<b>hi</b>"));
     EXPECT_EQ(popup.toolTip(), QStringLiteral("<img src=x>"));
     popup.setMessage(QStringLiteral("<b>bold</b>"), Qt::RichText);
-    EXPECT_EQ(popup.messageFormat(), Qt::RichText);
+    EXPECT_EQ(popup.questionFormat(), Qt::RichText);
 }
 
 TEST_F(QuestionPopupTest, aCentredQuestionIsCentredAndOffersItsCheckBox)

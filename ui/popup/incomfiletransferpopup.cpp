@@ -1,0 +1,103 @@
+#include "incomfiletransferpopup.h"
+
+#include "filetransferpopup.h"
+#include <weftline/reference/asserter.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/gui/iguicore.h>
+#include <zyl/popup/folderchooser.h>
+#include <zyl/popup/ipopuphost.h>
+#include <zyl/protocol/protocolproperties.h>
+#include <zyl/settings/isettingsplugin.h>
+#include <zyl/settings/settingnames.h>
+
+#include <QDir>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace {
+
+QString const kSaveAsLink = QStringLiteral("saveAs");
+QString const kUserInfoLink = QStringLiteral("userInfo");
+constexpr int kKilobyteShift = 10;
+
+// The folder exists afterwards, or the result is empty.
+QString existingFolder(QString const& a_folder)
+{
+    if (a_folder.isEmpty() || !QDir().mkpath(a_folder))
+        return QString();
+    return a_folder;
+}
+
+} // namespace
+
+CIncomFileTransferPopup::CIncomFileTransferPopup(Ptr<IRequest> const& a_request, Ptr<IGuiCore> const& a_guiCore)
+    : CRequestPopup(a_request, a_guiCore)
+{
+    Ptr<ISettingsPlugin> const settings = application() ? application()->settings() : nullptr;
+    if (settings)
+        m_saveFolder = existingFolder(
+            settings->sharedSetting(NSettings::NProfile::inbox, NSettings::NMain::groupName).toString());
+    questionLabel()->setWordWrap(false);
+    showMessage();
+    ZYL_ASSERT(connect(questionLabel(), SIGNAL(linkActivated(QString)), this, SLOT(onLink(QString))));
+}
+
+QString CIncomFileTransferPopup::title() const
+{
+    return QString();
+}
+
+QString CIncomFileTransferPopup::message() const
+{
+    if (!request())
+        return QString();
+    // Files of 2 GiB and more are sizes too.
+    qlonglong const size = parameter(NRequests::filesSize).toLongLong();
+    QString sizeText;
+    if (size > 0)
+        sizeText = tr("Размер файла(ов) <strong> %1 Kb.</strong>").arg(std::max<qlonglong>(size >> kKilobyteShift, 1));
+    return tr("<p>Пользователь <a href=\"userInfo\">%1</a> передает вам файл(ы)<br/>%2</p><p><br /><a "
+              "href=\"saveAs\">Сохранить в:</a>&nbsp;<em>%3</em></p><p>Принять?</p>")
+        .arg(senderName().toHtmlEscaped(), sizeText, m_saveFolder.toHtmlEscaped());
+}
+
+QString CIncomFileTransferPopup::confirmMessage() const
+{
+    return m_saveFolder;
+}
+
+QString CIncomFileTransferPopup::rejectMessage() const
+{
+    return QString();
+}
+
+void CIncomFileTransferPopup::onRequestAccept()
+{
+    Ptr<IGuiCore> const gui = guiCore();
+    if (m_saveFolder.isEmpty()) {
+        if (gui)
+            gui->popupWarning(tr("Ошибка"), tr("Необходимо задать папку для сохранения файлов"));
+        return;
+    }
+    CRequestPopup::onRequestAccept();
+    if (auto* const host = dynamic_cast<IPopupHost*>(gui.get()))
+        host->showPopup(new CFileTransferPopup(requestPtr(), gui, m_saveFolder));
+}
+
+void CIncomFileTransferPopup::onLink(QString const& a_link)
+{
+    if (a_link == kUserInfoLink) {
+        openSenderInfo();
+        return;
+    }
+    if (a_link != kSaveAsLink)
+        return;
+    QString const chosen = NPopup::chooseFolder();
+    if (chosen.isEmpty())
+        return;
+    m_saveFolder = chosen;
+    if (Ptr<ISettingsPlugin> const settings = application() ? application()->settings() : nullptr)
+        settings->setSharedSetting(NSettings::NProfile::inbox, m_saveFolder, NSettings::NMain::groupName);
+    showMessage();
+}
