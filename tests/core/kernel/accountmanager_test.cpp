@@ -66,8 +66,8 @@ TEST_F(AccountManagerTest, UnknownAccountsAreRefused)
     Ptr<NKernel::CZylAccount> const stranger
         = _new_ptr(new NKernel::CZylAccount(_this_ptr(&m_world.manager()), QStringLiteral("x")));
     EXPECT_FALSE(m_world.manager().setActiveZylAccount(stranger));
-    EXPECT_EQ(failedAssertion([&] { m_world.manager().removeZylAccount(stranger); }), "it != m_accounts.end()");
-    EXPECT_EQ(failedAssertion([&] { m_world.manager().setActiveZylAccount(nullptr); }), "a_zyl_account");
+    EXPECT_TRUE(failsAssertion([&] { m_world.manager().removeZylAccount(stranger); }, "it != m_accounts.end()"));
+    EXPECT_TRUE(failsAssertion([&] { m_world.manager().setActiveZylAccount(nullptr); }, "a_zyl_account"));
     EXPECT_TRUE(m_events.empty());
     EXPECT_EQ(m_world.manager().zylAccounts()->count(), 2);
 }

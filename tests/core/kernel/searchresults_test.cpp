@@ -67,6 +67,8 @@ TEST_F(SearchResultsTest, ContactsStayReadableAfterTheZylAccountIsGone)
     EXPECT_EQ(Ptr<IZylAccount>(zylAccount), results->zylAccount());
 
     account = Ptr<NKernel::CAccount>();
+    world.manager().removeZylAccount(zylAccount);
+    world.zylAccount = nullptr;
     zylAccount = Ptr<NKernel::CZylAccount>();
     EXPECT_FALSE(results->zylAccount());
     EXPECT_EQ(QSet<IContact*> { contact.get() }, shown(results->contacts()));

@@ -72,7 +72,7 @@ TEST_F(ZylCoreTest, APluginThatFailsToCloseStillLetsTheApplicationGo)
 TEST_F(ZylCoreTest, TheHistoryPluginIsRegisteredOnlyAfterItsInit)
 {
     builtinWorld().history.initAnswer = false;
-    EXPECT_EQ(failedAssertion([&] { m_world.core->loadStaticPlugins(); }), "plugin->init()");
+    EXPECT_TRUE(failsAssertion([&] { m_world.core->loadStaticPlugins(); }, "plugin->init()"));
     EXPECT_FALSE(m_world.plugins()._plugin(NPluginNames::history));
     builtinWorld().history.initAnswer = true;
     m_world.core->loadStaticPlugins();

@@ -98,11 +98,11 @@ TEST_F(FactoriesTest, AProtocolNoPluginOffersGivesAnAccountWithoutConnection)
 
 TEST_F(FactoriesTest, AccountsNeedAZylAccount)
 {
-    EXPECT_EQ(
-        failedAssertion([&] { create(QStringLiteral("1"), kFake, QStringLiteral("fake"), nullptr); }), "a_zylAccount");
+    EXPECT_TRUE(
+        failsAssertion([&] { create(QStringLiteral("1"), kFake, QStringLiteral("fake"), nullptr); }, "a_zylAccount"));
     Ptr<NKernel::CAccount> const loose = _new_ptr(new NKernel::CAccount(
         m_world.core, nullptr, AccountUin(QStringLiteral("1")), Protocol(kFake), Network(QStringLiteral("fake"))));
-    EXPECT_EQ(failedAssertion([&] { m_world.manager()._accountFactory()->attach(loose); }), "a_zylAccount");
+    EXPECT_TRUE(failsAssertion([&] { m_world.manager()._accountFactory()->attach(loose); }, "a_zylAccount"));
 }
 
 TEST_F(FactoriesTest, AttachingTwiceAttachesOnceAndTemplatesNever)
@@ -119,7 +119,7 @@ TEST_F(FactoriesTest, AttachingTwiceAttachesOnceAndTemplatesNever)
     Ptr<NKernel::CAccount> const templateAccount
         = factory._create(Protocol(kFake), Network(QStringLiteral("fake")), m_world.zylAccount);
     EXPECT_EQ(templateAccount, factory._create(Protocol(kFake), Network(QStringLiteral("other")), m_world.zylAccount));
-    EXPECT_EQ(failedAssertion([&] { factory.attach(templateAccount); }), "!a_account->isTemplate()");
+    EXPECT_TRUE(failsAssertion([&] { factory.attach(templateAccount); }, "!a_account->isTemplate()"));
 }
 
 TEST_F(FactoriesTest, ContactsAreOnePerNormalUinAndStrangersLiveInTheTemplateAccount)
@@ -162,8 +162,8 @@ TEST_F(FactoriesTest, GroupsAreOnePerExactCaptionWhoseIdIsTheCaption)
     factory._attache(work);
     EXPECT_EQ(work, factory._create(QStringLiteral("Work"), m_world.zylAccount, QStringLiteral("Work")));
     EXPECT_NE(work, factory._create(QStringLiteral("work"), m_world.zylAccount, QString()));
-    EXPECT_EQ(failedAssertion([&] { factory._create(QStringLiteral("b"), m_world.zylAccount, QStringLiteral("a")); }),
-        "a_id.isEmpty() || a_id == a_caption");
+    EXPECT_TRUE(failsAssertion([&] { factory._create(QStringLiteral("b"), m_world.zylAccount, QStringLiteral("a")); },
+        "a_id.isEmpty() || a_id == a_caption"));
 }
 
 TEST_F(FactoriesTest, AnImportedConversationKeepsItsTimesAndIsAnnouncedFromTheNewObject)
@@ -189,8 +189,8 @@ TEST_F(FactoriesTest, ImportingTalkersNeedsAnActiveZylAccount)
 {
     zyl::Conversation record;
     record.talkers.insert(Buddy { QStringLiteral("5"), QStringLiteral("fake") });
-    EXPECT_EQ(failedAssertion([&] { m_world.core->messagePool()->conversationFactory()->createImport(record); }),
-        "activeZylAccount");
+    EXPECT_TRUE(failsAssertion(
+        [&] { m_world.core->messagePool()->conversationFactory()->createImport(record); }, "activeZylAccount"));
 }
 
 } // namespace

@@ -9,10 +9,14 @@
 #include "factory/zylcontactgroupfactory.h"
 #include "paths/fakes/temp_home.h"
 #include "pluginmanager.h"
+#include "support/assertion.h"
 #include "support/fakes/fake_application.h"
 #include "zylaccount.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+
+#include <string>
+#include <utility>
 
 // The application under the test kernel; counts the core's calls of
 // canDestroy().
@@ -59,3 +63,9 @@ public:
     Ptr<CTestZylCore> core;
     Ptr<NKernel::CZylAccount> zylAccount;
 };
+
+// True when the call fails the recoverable assertion on that expression.
+template <class Call> bool failsAssertion(Call&& a_call, std::string const& a_expression)
+{
+    return failedAssertion(std::forward<Call>(a_call)).find('"' + a_expression + '"') != std::string::npos;
+}

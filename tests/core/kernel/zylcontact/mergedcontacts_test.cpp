@@ -133,14 +133,14 @@ TEST_F(AggregatorTest, ACaptionNeedsAChildToGoTo)
     Ptr<NKernel::CZylContact> const empty = m_list.world.manager()._zylContactFactory()->_create(m_zylAccount, QUuid());
     QString const stateError = QStringLiteral("Операция не была заверешена. Некритическая ошибка в программе (ошибка "
                                               "состояния аггрегатора zyl talker'а)");
-    EXPECT_EQ(FailureText(empty->setCaption(QStringLiteral("x"))).text(), stateError);
+    EXPECT_EQ(FailureText(empty->NKernel::CZylAggregator::setCaption(QStringLiteral("x"))).text(), stateError);
 
     // A state-1 aggregator whose only child has gone keeps its state and
     // fails the same way instead of reaching a missing child.
     Ptr<NKernel::CZylContact> const merged = m_list.merged({ m_ann });
     merged->detachContact(m_ann, false);
     EXPECT_EQ(merged->currentState(), 0);
-    EXPECT_EQ(FailureText(merged->setCaption(QStringLiteral("x"))).text(), stateError);
+    EXPECT_EQ(FailureText(merged->NKernel::CZylAggregator::setCaption(QStringLiteral("x"))).text(), stateError);
     merged->aggregateData(true);
     EXPECT_FALSE(merged->hasAggregatedInfo());
     EXPECT_TRUE(merged->caption().isNull());
