@@ -1,6 +1,7 @@
 #include "accountsplugin.h"
 
 #include <weftline/logger/log.h>
+#include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugin/pluginwaitcloseother.h>
 #include <zyl/plugins/kernelpluginfactories.h>
