@@ -1,6 +1,7 @@
 #include <zyl/application/builtinplugins.h>
 
 #include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/ipluginmanager.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/plugins/ihistoryplugin.h>

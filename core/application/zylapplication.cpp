@@ -7,6 +7,7 @@
 #include <weftline/logger/qt_message_log.h>
 #include <weftline/sequence/event.h>
 #include <zyl/application/builtinplugins.h>
+#include <zyl/application/iimagepathresolver.h>
 #include <zyl/controls/zylmenu.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/kernel/iaccountmanager.h>
