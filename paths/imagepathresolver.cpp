@@ -7,11 +7,16 @@
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/italker.h>
+#include <zyl/paths/safename.h>
 
 #include <QDir>
 #include <QImage>
 
 #include <sstream>
+
+using paths::isDotName;
+using paths::safeName;
+using paths::withoutSeparators;
 
 namespace {
 
@@ -26,30 +31,6 @@ QString native(QString const& a_path)
 QString separator()
 {
     return QString(QDir::separator());
-}
-
-bool isDotName(QString const& a_name)
-{
-    return a_name == QLatin1String(".") || a_name == QLatin1String("..");
-}
-
-// A name from the network stays inside the folder it is put in: path
-// separators become "_".
-QString withoutSeparators(QString const& a_name)
-{
-    QString result = a_name;
-    return result.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-}
-
-// A name part as a file or folder name: the characters a file name cannot
-// hold become "_", and "." or ".." cannot name the folder or its parent.
-QString safeName(QString const& a_name)
-{
-    QString result = withoutSeparators(a_name);
-    result.replace(QLatin1Char('?'), QLatin1Char('_')).replace(QLatin1Char('*'), QLatin1Char('_'));
-    if (isDotName(result))
-        result.fill(QLatin1Char('_'));
-    return result;
 }
 
 void ensureFolder(QString const& a_folder)

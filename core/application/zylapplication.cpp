@@ -6,18 +6,26 @@
 #include <weftline/logger/log.h>
 #include <weftline/logger/qt_message_log.h>
 #include <weftline/sequence/event.h>
+#include <zyl/application/builtinplugins.h>
+#include <zyl/application/iimagepathresolver.h>
 #include <zyl/controls/zylmenu.h>
 #include <zyl/gui/iguicore.h>
+#include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/kernel/zylcorefactory.h>
 #include <zyl/netwm/netwm.h>
-#include <zyl/paths/imagepathresolver.h>
 #include <zyl/paths/imagerepository.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/plugin/pluginnames.h>
+#include <zyl/plugins/iaccountsplugin.h>
+#include <zyl/plugins/izylserverplugin.h>
 #include <zyl/settings/isettingsplugin.h>
 
 #include <QAction>
 #include <QDebug>
 #include <QFileInfo>
 #include <QMetaType>
+#include <QNetworkProxy>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -108,13 +116,12 @@ void CZylApplication::start()
 {
     QCoreApplication::setApplicationName(QStringLiteral("ZYL"));
     createImageRepository();
+    createZylCore();
 
-    // The kernel core brings the program's path resolver; until it exists
-    // the application resolves its pictures itself.
-    m_paths = _new_ptr<IImagePathResolver const>(new CImagePathResolver(_this_ptr<IZylApplication>(this)));
-    zylOfflinePath = m_paths->guiPixmapPath(QString::fromLatin1(kOfflinePicture));
-    zylOnlinePath = m_paths->guiPixmapPath(QString::fromLatin1(kOnlinePicture));
-    zylIconPath = m_paths->guiPixmapPath(QString::fromLatin1(kIconPicture));
+    Ptr<IImagePathResolver const> const paths = imagePathResolver();
+    zylOfflinePath = paths->guiPixmapPath(QString::fromLatin1(kOfflinePicture));
+    zylOnlinePath = paths->guiPixmapPath(QString::fromLatin1(kOnlinePicture));
+    zylIconPath = paths->guiPixmapPath(QString::fromLatin1(kIconPicture));
 
     QApplication::setWindowIcon(m_images->pixmap(zylIconPath));
     // The cache answers a placeholder for a missing file: check the file.
@@ -122,6 +129,12 @@ void CZylApplication::start()
     m_icon->setIcon(m_images->pixmap(zylOfflinePath));
     m_icon->setToolTip(tr("ZYL"));
     m_icon->show();
+
+    loadPlugins();
+    // The GUI core and its built-in plug-ins come here once they exist.
+    m_core->pluginManager()->preparePlugins();
+    loadExternalPlugins();
+    m_core->pluginManager()->preparePlugins();
 
     auto* contactList = new QAction(tr("Список контактов"), this);
     m_statusAction = new QAction(tr("Статус"), this);
@@ -136,8 +149,37 @@ void CZylApplication::start()
 
     ZYL_ASSERT(connect(m_icon, SIGNAL(activated(QSystemTrayIcon::ActivationReason)), this,
         SLOT(onTrayMenuActivated(QSystemTrayIcon::ActivationReason))));
+
+    Ptr<IPluginManager> const plugins = m_core->pluginManager();
+    Ptr<ISettingsPlugin> const settingsPlugin = settings();
+    QNetworkProxy::setApplicationProxy(settingsPlugin->proxyInfo());
+    plugins->requiredPlugin(NPluginNames::accounts)->start();
+    QObject* const zylServer = plugins->plugin<IZylServerPlugin>(NPluginNames::zylServer)->getQObject();
+    ZYL_ASSERT(connect(zylServer, SIGNAL(connectionReady(ZylAccountPtr)), this, SLOT(onZylServerReady())));
+    ZYL_ASSERT(connect(zylServer, SIGNAL(ready()), this, SLOT(onZylServerReady())));
+    ZYL_ASSERT(connect(settingsPlugin->getQObject(), SIGNAL(updateSharedSetting(QString, QString)), this,
+        SLOT(onSettingsChanged(QString, QString))));
     LOG_INFO << L"application running";
 }
+
+void CZylApplication::createZylCore()
+{
+    m_core = gCreateZylCore(_this_ptr<IZylApplication>(this), gBuiltinPluginFactories());
+    ZYL_ASSERT(connect(m_core->accountManager()->getQObject(), SIGNAL(zylAccountActivated(ZylAccountPtr)), this,
+        SLOT(onZylAccountActivated(ZylAccountPtr))));
+}
+
+void CZylApplication::loadPlugins()
+{
+    m_core->pluginManager()->loadPlugins();
+}
+
+void CZylApplication::loadExternalPlugins()
+{
+    m_core->pluginManager()->loadExternalPlugins();
+}
+
+void CZylApplication::onZylServerReady() { }
 
 void CZylApplication::createImageRepository()
 {
@@ -201,15 +243,13 @@ QApplication* CZylApplication::application()
 
 Ptr<ISettingsPlugin> CZylApplication::settings()
 {
-    // The settings plug-in is found through the core's plug-in manager.
-    return Ptr<ISettingsPlugin>();
+    Ptr<IPluginManager> const plugins = m_core ? m_core->pluginManager() : Ptr<IPluginManager>();
+    return plugins ? plugins->settings() : Ptr<ISettingsPlugin>();
 }
 
 Ptr<IImagePathResolver const> CZylApplication::imagePathResolver() const
 {
-    if (m_core)
-        return m_core->imagePathResolver();
-    return m_paths;
+    return m_core ? m_core->imagePathResolver() : Ptr<IImagePathResolver const>();
 }
 
 bool CZylApplication::eventFilter(QObject*, QEvent*)

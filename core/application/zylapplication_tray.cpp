@@ -1,8 +1,10 @@
 #include <zyl/application/zylapplication.h>
 
+#include "traytooltip.h"
 #include <weftline/logger/log.h>
 #include <zyl/controls/zylmenu.h>
 #include <zyl/gui/iguicore.h>
+#include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/iaccountbase.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylaccount.h>
@@ -79,6 +81,21 @@ void CZylApplication::onSettingsChanged(QString const&, QString const& a_group)
     Ptr<ISettingsPlugin> const settingsPlugin = settings();
     if (a_group == NSettings::NConnection::groupName && settingsPlugin)
         QNetworkProxy::setApplicationProxy(settingsPlugin->proxyInfo());
+}
+
+void CZylApplication::onZylAccountActivated(ZylAccountPtr a_account)
+{
+    if (!a_account)
+        return;
+    if (m_guiCore)
+        m_guiCore->openContactList(Ptr<IZylContact>());
+    QList<QPair<QString, QString>> captionsAndUins;
+    for (Ptr<IIterator<IAccount>> const it = a_account->accountsIterator(); it->isValid(); it->next()) {
+        if (Ptr<IAccount> const account = it->value())
+            captionsAndUins.append({ account->caption(), account->uin() });
+    }
+    if (m_icon)
+        m_icon->setToolTip(trayToolTip(tr("ZYL"), captionsAndUins));
 }
 
 void CZylApplication::onNewUinRegistered()

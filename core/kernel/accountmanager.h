@@ -63,6 +63,11 @@ signals:
     void zylAccountRemoved(ZylAccountPtr a_account);
 
 private:
+    void emitZylAccountCreated(Ptr<IZylAccount> a_account);
+    void emitZylAccountActivated(Ptr<IZylAccount> a_account);
+    void emitZylAccountDeactivated(Ptr<IZylAccount> a_account);
+    void emitAccountRemoved(Ptr<IZylAccount> a_account);
+
     Ptr<CZylAccountFactory> m_zylAccountFactory;
     Ptr<CAccountFactory> m_accountFactory;
     Ptr<CZylContactFactory> m_zylContactFactory;

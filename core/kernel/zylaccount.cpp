@@ -9,6 +9,15 @@
 #include "zylcontactgroup.h"
 #include "zylcore.h"
 #include <weftline/reference/iterator_impl.h>
+#include <weftline/sequence/logic_error.h>
+#include <weftline/sequence/notify.h>
+#include <zyl/kernel/italker.h>
+#include <zyl/paths/safename.h>
+#include <zyl/protocol/protocolproperties.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutexLocker>
 
 namespace NKernel {
 
@@ -29,6 +38,7 @@ CZylAccount::~CZylAccount() = default;
 
 QString CZylAccount::id() const
 {
+    QMutexLocker const lock(&m_idLock);
     return m_id;
 }
 
@@ -78,12 +88,31 @@ bool CZylAccount::isInZylAccount() const
 
 QString CZylAccount::caption() const
 {
-    ZYL_NOT_BUILT();
+    QString const aggregated = CZylAggregator::caption();
+    if (!aggregated.isEmpty())
+        return aggregated;
+    QSet<Ptr<CAccount>> const accounts = allAccounts();
+    for (Ptr<CAccount> const& account : accounts) {
+        QString const pure = account->pureCaption();
+        if (!pure.isEmpty())
+            return pure;
+    }
+    for (Ptr<CAccount> const& account : accounts) {
+        QString const nick = account->nickName();
+        if (!nick.isEmpty())
+            return nick;
+    }
+    return QCoreApplication::translate("NKernel::CZylAccount", "Я");
 }
 
-Ptr<defer::defer_base> CZylAccount::setCaption(QString const&)
+Ptr<defer::defer_base> CZylAccount::setCaption(QString const& a_caption)
 {
-    ZYL_NOT_BUILT();
+    if (a_caption.isEmpty()) {
+        throw new notify<undefineError>(
+            QCoreApplication::translate("NKernel::CZylAccount", "Ваше имя не может быть пустым."),
+            QStringLiteral("@error@"), QString());
+    }
+    return CZylAggregator::setCaption(a_caption);
 }
 
 Ptr<defer::defer_base> CZylAccount::remove()
@@ -108,7 +137,11 @@ QString CZylAccount::statusText() const
 
 bool CZylAccount::hasNewMessages() const
 {
-    ZYL_NOT_BUILT();
+    for (Ptr<CZylContact> const& zylContact : allZylContacts()) {
+        if (zylContact->hasNewMessages())
+            return true;
+    }
+    return false;
 }
 
 Ptr<IIterator<ITalker>> CZylAccount::talkersIterator()
@@ -203,9 +236,11 @@ Ptr<IConstIterator<IZylContact>> CZylAccount::zylContacts() const
     return makeConstIterator<IZylContact>(allZylContacts());
 }
 
-Ptr<ISearchResults> CZylAccount::search(QString const&)
+Ptr<ISearchResults> CZylAccount::search(QString const& a_uin)
 {
-    ZYL_NOT_BUILT();
+    QHash<QString, QVariant> fields;
+    fields.insert(PROPERTIES::Uin, a_uin);
+    return search(fields);
 }
 
 Ptr<ISearchResults> CZylAccount::search(QHash<QString, QVariant> const&)
@@ -275,7 +310,11 @@ QString CZylAccount::xStatusHeader() const
 
 QString CZylAccount::storagePath() const
 {
-    ZYL_NOT_BUILT();
+    // The id names a folder inside the per-user folder and nothing outside.
+    QString const path = _core()->zylStoragePath() + paths::safeName(id()) + QDir::separator();
+    if (!QDir(path).exists())
+        QDir().mkpath(path);
+    return path;
 }
 
 Ptr<ITalker> CZylAccount::talker(Buddy const&, Buddy const&)
@@ -285,12 +324,16 @@ Ptr<ITalker> CZylAccount::talker(Buddy const&, Buddy const&)
 
 QString CZylAccount::profile() const
 {
-    return m_id;
+    return id();
 }
 
-void CZylAccount::setProfile(QString const&)
+void CZylAccount::setProfile(QString const& a_profile)
 {
-    ZYL_NOT_BUILT();
+    {
+        QMutexLocker const lock(&m_idLock);
+        m_id = a_profile;
+    }
+    emit updateProperties();
 }
 
 Ptr<IAccount> CZylAccount::accountById(QString const& a_id)
@@ -315,7 +358,7 @@ Ptr<IContact> CZylAccount::contactById(QString const& a_id)
 
 bool CZylAccount::IsConnected() const
 {
-    ZYL_NOT_BUILT();
+    return status().value() > ContactStatus::Offline;
 }
 
 void CZylAccount::enable(bool) { }
@@ -334,12 +377,14 @@ void CZylAccount::signAccountProperiesChanged(Ptr<CAccount> const& a_account)
 {
     CZylAccountNode::signAccountProperiesChanged(a_account);
     signChildUpdateProperties(a_account);
+    ZYL_ASSERT(QObject::connect(a_account.get(), SIGNAL(updateProperties()), this, SLOT(onAvatarPropertyChange())));
 }
 
 void CZylAccount::unsignAccountProperiesChanged(Ptr<CAccount> const& a_account)
 {
     unsignChildUpdateProperties(a_account);
     CZylAccountNode::unsignAccountProperiesChanged(a_account);
+    QObject::disconnect(a_account.get(), SIGNAL(updateProperties()), this, SLOT(onAvatarPropertyChange()));
 }
 
 QSet<Ptr<CTalker>> CZylAccount::allTalkers() const
@@ -402,6 +447,11 @@ Ptr<CSearchResults> CZylAccount::_searchResult() const
     return m_searchResults;
 }
 
+void CZylAccount::clearSearch()
+{
+    m_searchResults = nullptr;
+}
+
 void CZylAccount::setWaitAvatar(bool a_wait)
 {
     m_waitAvatar = a_wait;
@@ -409,7 +459,18 @@ void CZylAccount::setWaitAvatar(bool a_wait)
 
 void CZylAccount::onAvatarPropertyChange()
 {
-    ZYL_NOT_BUILT();
+    if (!m_waitAvatar)
+        return;
+    auto* const account = dynamic_cast<IAccount*>(sender());
+    if (!account)
+        ZYL_ASSERT_FAIL("there_is_no_way_to_cast");
+    QString const avatarId = account->avatar();
+    if (avatarId.isNull())
+        return;
+    _setAvatar(avatarId);
+    m_waitAvatar = false;
+    emit updateProperties();
+    emit contactListDataChanged();
 }
 
 } // namespace NKernel

@@ -6,6 +6,7 @@
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/zylutils/counter.h>
 
+#include <QMutex>
 #include <QString>
 
 namespace NKernel {
@@ -106,6 +107,8 @@ public:
     Ptr<defer::defer_base> _connect();
     Ptr<defer::defer_base> _disconnect();
     Ptr<CSearchResults> _searchResult() const;
+    // Drops the results of the search that ended.
+    void clearSearch();
     void setWaitAvatar(bool a_wait);
 
 public slots:
@@ -121,6 +124,9 @@ signals:
     void accountDisconnected(AccountPtr a_account);
 
 private:
+    // The history's worker thread asks the storage folder, so the id is
+    // read and written under a lock.
+    mutable QMutex m_idLock;
     QString m_id;
     Ptr<CSearchResults> m_searchResults;
     bool m_connectionWanted;

@@ -1,14 +1,59 @@
 #include "zylcore.h"
+#include <zyl/kernel/zylcorefactory.h>
 
 #include "accountmanager.h"
 #include "messagepool/messagepool.h"
-#include "notbuilt.h"
 #include "pluginmanager.h"
+#include <weftline/logger/log.h>
+#include <weftline/sequence/chain.h>
+#include <weftline/sequence/logic_error.h>
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/iimagerepository.h>
 #include <zyl/application/izylapplication.h>
+#include <zyl/kernel/exchangerecords.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/icontact.h>
+#include <zyl/kernel/iconversation.h>
+#include <zyl/kernel/imessage.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/izylcontactgroup.h>
+#include <zyl/paths/imagepathresolver.h>
+#include <zyl/plugin/iplugin.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/plugin/pluginnames.h>
+
+#include <QDir>
+#include <QMetaType>
 
 namespace NKernel {
+
+namespace {
+
+QString const kClosing = QStringLiteral("closing");
+
+// The names under which kernel pointers and records cross queued
+// connections; signal signatures use the same names.
+void registerMetaTypes()
+{
+    qRegisterMetaType<AccountPtr>("AccountPtr");
+    qRegisterMetaType<AccountManagerPtr>("AccountManagerPtr");
+    qRegisterMetaType<ContactPtr>("ContactPtr");
+    qRegisterMetaType<ConversationPtr>("ConversationPtr");
+    qRegisterMetaType<ZylAccountPtr>("ZylAccountPtr");
+    qRegisterMetaType<ZylCorePtr>("ZylCorePtr");
+    qRegisterMetaType<MessagePtr>("MessagePtr");
+    qRegisterMetaType<PluginPtr>("PluginPtr");
+    qRegisterMetaType<PluginManagerPtr>("PluginManagerPtr");
+    qRegisterMetaType<ZylContactPtr>("ZylContactPtr");
+    qRegisterMetaType<ZylContactGroupPtr>("ZylContactGroupPtr");
+    qRegisterMetaType<SmartObjectPtr>("SmartObjectPtr");
+    qRegisterMetaType<zyl::Message>("zyl::Message");
+    qRegisterMetaType<zyl::Conversation>("zyl::Conversation");
+    qRegisterMetaType<zyl::TalkersSet>("zyl::TalkersSet");
+}
+
+} // namespace
 
 CZylCoreNode::CZylCoreNode(Ptr<ISmartObject> const& a_application)
     : CSmartObjectEx<ISmartObject>(a_application)
@@ -17,12 +62,20 @@ CZylCoreNode::CZylCoreNode(Ptr<ISmartObject> const& a_application)
 
 CZylCoreNode::~CZylCoreNode() = default;
 
-CZylCore::CZylCore(Ptr<IZylApplication> const& a_application)
+CZylCore::CZylCore(Ptr<IZylApplication> const& a_application, BuiltinPluginFactories a_builtinPlugins)
     : CZylCoreNode(a_application)
+    , m_builtinPlugins(std::move(a_builtinPlugins))
 {
+    LOG_INFO << L"Конструктор ядра";
+    registerMetaTypes();
 }
 
-CZylCore::~CZylCore() = default;
+CZylCore::~CZylCore()
+{
+    m_imagePathResolver = nullptr;
+    m_accountManager = nullptr;
+    m_pluginManager = nullptr;
+}
 
 Ptr<IAccountManager> CZylCore::accountManager()
 {
@@ -41,8 +94,10 @@ Ptr<IMessagePool> CZylCore::messagePool()
 
 Ptr<IImageRepository> CZylCore::imageRepository()
 {
-    Ptr<IZylApplication> const application = check_cast<IZylApplication>(parent().get());
-    return application ? application->imageRepository() : Ptr<IImageRepository>();
+    Ptr<ISmartObject> const parentObject = parent();
+    if (!parentObject)
+        return {};
+    return check_cast<IZylApplication>(parentObject)->imageRepository();
 }
 
 Ptr<IZylApplication> CZylCore::application()
@@ -76,44 +131,75 @@ void CZylCore::init()
     m_imagePathResolver = newPathManager();
 }
 
-void CZylCore::closeQuery(bool)
-{
-    ZYL_NOT_BUILT();
-}
+void CZylCore::closeQuery(bool) { }
 
 void CZylCore::close(bool)
 {
-    ZYL_NOT_BUILT();
+    flags().insert(kClosing);
+    if (Ptr<IZylAccount> const active = m_accountManager->activeZylAccount()) {
+        ZYL_ASSERT(
+            QObject::connect(active->getQObject(), SIGNAL(disconnected()), this, SLOT(onZylAccountDisconected())));
+        active->disconnect();
+    }
+    Ptr<CPluginManager> const pluginManager = m_pluginManager;
+    Ptr<CZylCore> const self = _this_ptr(this);
+    // The program must end even when a plug-in fails to close: the failure
+    // is logged and the application told all the same.
+    sequence::new_started()
+        .dtry_([pluginManager] { return pluginManager->close(); })
+        .catch_([this, self](sequence::exception const& a_failure) {
+            LOG_ERROR << L"plugin manager failed to close: " << sequence::info(a_failure).toStdWString();
+        })
+        .try_([self] { self->pluginManagerClosed(); });
 }
 
 QString CZylCore::zylStoragePath() const
 {
-    ZYL_NOT_BUILT();
+    QString const path = QDir::homePath() + QDir::separator() + QStringLiteral(".ZYL") + QDir::separator();
+    if (!QDir(path).exists())
+        QDir().mkdir(path);
+    return path;
 }
 
 void CZylCore::loadStaticPlugins()
 {
-    ZYL_NOT_BUILT();
+    BuiltinPluginFactory const history = m_builtinPlugins.value(NPluginNames::history);
+    ZYL_ASSERT(history);
+    QList<Ptr<IPlugin>> const plugins { history(_this_ptr<IZylCore>(this)) };
+    for (Ptr<IPlugin> const& plugin : plugins) {
+        ZYL_ASSERT(plugin->init());
+        pluginManager()->addPlugin(plugin);
+    }
 }
 
 Ptr<CPluginManager> CZylCore::newPluginManager()
 {
-    ZYL_NOT_BUILT();
+    return _new_ptr(new CPluginManager(_this_ptr<IZylCore>(this), m_builtinPlugins));
 }
 
 Ptr<IImagePathResolver const> CZylCore::newPathManager()
 {
-    ZYL_NOT_BUILT();
+    return _new_ptr<IImagePathResolver const>(new CImagePathResolver(application()));
 }
 
 void CZylCore::onZylAccountDisconected()
 {
-    ZYL_NOT_BUILT();
+    if (!flags().contains(kClosing))
+        return;
+    flags().remove(kClosing);
+    m_pluginManager->close();
 }
 
 void CZylCore::pluginManagerClosed()
 {
-    ZYL_NOT_BUILT();
+    application()->canDestroy();
 }
 
 } // namespace NKernel
+
+Ptr<IZylCore> gCreateZylCore(Ptr<IZylApplication> const& a_application, BuiltinPluginFactories a_builtinPlugins)
+{
+    Ptr<NKernel::CZylCore> const core = _new_ptr(new NKernel::CZylCore(a_application, std::move(a_builtinPlugins)));
+    core->init();
+    return core;
+}

@@ -5,6 +5,7 @@
 #include <zyl/application/izylapplication.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/builtinpluginfactories.h>
 
 namespace NKernel {
 
@@ -29,7 +30,10 @@ class CZylCore : public CZylCoreNode, public CopyLogger, public virtual IZylCore
 {
     Q_OBJECT
 public:
-    explicit CZylCore(Ptr<IZylApplication> const& a_application);
+    // a_builtinPlugins makes the built-in plug-ins: those the plug-in
+    // manager loads and the history plug-in the core adds itself.
+    explicit CZylCore(
+        Ptr<IZylApplication> const& a_application, BuiltinPluginFactories a_builtinPlugins = BuiltinPluginFactories());
     ~CZylCore() override;
 
     // Makes the account manager, the plug-in manager, the message pool and
@@ -65,6 +69,7 @@ private:
     Ptr<CPluginManager> m_pluginManager;
     Ptr<CAccountManager> m_accountManager;
     Ptr<IImagePathResolver const> m_imagePathResolver;
+    BuiltinPluginFactories m_builtinPlugins;
 };
 
 } // namespace NKernel

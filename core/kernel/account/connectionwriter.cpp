@@ -3,6 +3,9 @@
 #include "notbuilt.h"
 #include "zylaccount.h"
 #include "zylcore.h"
+#include <weftline/logger/log.h>
+#include <zyl/protocol/iprotocol.h>
+#include <zyl/protocol/iprotocolplugin.h>
 
 namespace NKernel {
 
@@ -48,9 +51,17 @@ bool CConnectionWriter::isConnected() const
     ZYL_NOT_BUILT();
 }
 
-Uin CConnectionWriter::normalizeUin(QString const&) const
+Uin CConnectionWriter::normalizeUin(QString const& a_uin) const
 {
-    ZYL_NOT_BUILT();
+    QString normal;
+    if (IProtocolPlugin* const plugin = m_iprotocol ? m_iprotocol->plugin() : nullptr) {
+        QList<IProtocol*> const protocols = plugin->protocolsFor(a_uin);
+        if (!protocols.isEmpty())
+            normal = protocols.first()->normalizeUIN(a_uin);
+    }
+    Uin const result(normal.isEmpty() ? a_uin : normal);
+    LOG_TRACE << L"get " << a_uin.toStdWString() << L" notrmal: " << result;
+    return result;
 }
 
 sequence::deferred_result<void> CConnectionWriter::requestAvatar(Ptr<CTalker> const&)
@@ -73,8 +84,6 @@ void CConnectionWriter::init(IProtocol* a_protocol)
     Scope const scope(*this);
     CAccountNode::init();
     m_iprotocol = a_protocol;
-    if (a_protocol && !isTemplate())
-        createConnection();
 }
 
 void CConnectionWriter::createConnection()

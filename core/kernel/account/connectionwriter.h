@@ -19,7 +19,7 @@ public:
         Protocol const& a_protocol, Network const& a_network);
     ~CConnectionWriter() override;
 
-    // Keeps the protocol and, for a real account, makes its connection.
+    // Keeps the protocol; the account has no connection yet.
     void init(IProtocol* a_protocol);
 
     QString _uin() const override;

@@ -5,11 +5,14 @@
 #include <zyl/kernel/iaccountfactory.h>
 #include <zyl/protocol/protocolrecords.h>
 
+class IProtocol;
+
 namespace NKernel {
 
 class CAccount;
 class CAccountManager;
 class CZylAccount;
+class CZylCore;
 
 // Makes each protocol account once per Zyl account and address, and the
 // template account of each protocol.
@@ -28,6 +31,13 @@ public:
         Ptr<CZylAccount> const& a_zylAccount);
     // The Zyl account's template account of the protocol.
     Ptr<CAccount> _create(Protocol const& a_protocol, Network const& a_network, Ptr<CZylAccount> const& a_zylAccount);
+    void _attach(Ptr<CAccount> const& a_account, Ptr<CZylAccount> const& a_zylAccount);
+    // The core real accounts are made with; null once it is gone.
+    Ptr<CZylCore> _core();
+
+private:
+    // The protocol of the signature, if a loaded plug-in offers it.
+    IProtocol* protocolOf(Protocol const& a_protocol);
 };
 
 } // namespace NKernel

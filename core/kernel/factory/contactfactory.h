@@ -20,6 +20,9 @@ public:
     explicit CContactFactory(Ptr<CAccountManager> const& a_accountManager);
     ~CContactFactory() override;
 
+    // Called by the account manager right after construction.
+    void init();
+
     Ptr<IContact> create(QString const& a_uin, Ptr<IAccount> const& a_account) override;
     void attache(Ptr<IContact> const& a_contact, Ptr<IZylContact> const& a_zylContact) override;
 

@@ -14,6 +14,7 @@ CZylAccountFactory::CZylAccountFactory(Ptr<CAccountManager> const& a_accountMana
     : CSmartObjectEx<CAccountManager>(a_accountManager)
     , CopyLogger(a_accountManager.get())
 {
+    LOG_DEBUG << L"Конструирование фабрики зыл аккаунтов";
 }
 
 CZylAccountFactory::~CZylAccountFactory() = default;

@@ -2,6 +2,6 @@
 
 #include <zyl/plugin/builtinpluginfactories.h>
 
-// The built-in kernel plug-ins this program carries, for the kernel core to
-// hand to its plug-in manager; a subsystem not built yet has no entry.
+// The built-in kernel plug-ins this program carries, for the kernel core:
+// those its plug-in manager makes and the history plug-in it adds itself.
 BuiltinPluginFactories gBuiltinPluginFactories();

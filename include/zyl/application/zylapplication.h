@@ -2,6 +2,7 @@
 
 #include <weftline/smartobject/smartobject.h>
 #include <zyl/application/izylapplication.h>
+#include <zyl/kernel/izylaccount.h>
 
 #include <QApplication>
 
@@ -57,6 +58,10 @@ public slots:
     void message(QString const& a_text, QString const& a_title);
 
 protected slots:
+    void loadPlugins();
+    void loadExternalPlugins();
+    void onZylAccountActivated(ZylAccountPtr a_account);
+    void onZylServerReady();
     void onSettingsClicked();
     void onSettingsChanged(QString const& a_key, QString const& a_group);
     void onNewUinRegistered();
@@ -69,6 +74,7 @@ private slots:
 private:
     void createTrayMenu();
     void createImageRepository();
+    void createZylCore();
 
     int m_argc;
     char** m_argv;
@@ -78,9 +84,6 @@ private:
     Ptr<IZylCore> m_core;
     Ptr<IGuiCore> m_guiCore;
     Ptr<CImageRepository> m_images;
-    // Until the kernel core makes the program's path resolver, the
-    // application keeps one of its own for its pictures.
-    Ptr<IImagePathResolver const> m_paths;
     QString zylOfflinePath;
     QString zylOnlinePath;
     QString zylIconPath;

@@ -2,6 +2,9 @@
 #include "support/recording_sink.h"
 #include <zyl/application/iimagerepository.h>
 #include <zyl/controls/zylmenu.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/settings/isettingsplugin.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QNetworkProxy>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -28,8 +32,14 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
     QString toolTip;
     QImage menuPicture;
     bool visible = false;
+    bool settingsThroughThePlugins = false;
+    bool proxyFromTheSettings = false;
     logRecords().take();
     QTimer::singleShot(800, [&] {
+        Ptr<ISettingsPlugin> const settings = application->settings();
+        settingsThroughThePlugins
+            = settings && application->zylCore() && settings == application->zylCore()->pluginManager()->settings();
+        proxyFromTheSettings = settings && QNetworkProxy::applicationProxy() == settings->proxyInfo();
         for (QAction* entry : application->trayMenu()->actions())
             entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
         toolTip = application->trayIcon()->toolTip();
@@ -49,6 +59,8 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
             QStringLiteral("Настройки"), QStringLiteral("Вы&ход") }));
     EXPECT_EQ(toolTip, QStringLiteral("ZYL"));
     EXPECT_TRUE(visible);
+    EXPECT_TRUE(settingsThroughThePlugins);
+    EXPECT_TRUE(proxyFromTheSettings);
     ASSERT_FALSE(menuPicture.isNull());
     // Five rows, the separator thinner than an entry.
     EXPECT_GT(menuPicture.height(), 4 * QFontMetrics(QApplication::font()).height());
@@ -63,6 +75,9 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
     EXPECT_EQ(count(L"begin quit"), 2);
     EXPECT_EQ(count(L"Процесс выхода уже начат. Игнорируем"), 1);
     EXPECT_EQ(count(L"Заверешена работа всех компонентов приложения"), 1);
+    EXPECT_EQ(count(L"[begin] plugin init cycle"), 2);
+    EXPECT_EQ(count(L"[end] plugin init cycle"), 2);
+    EXPECT_FALSE(application->zylCore());
     EXPECT_FALSE(application->trayIcon());
     EXPECT_FALSE(application->imageRepository());
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("ZYL"));

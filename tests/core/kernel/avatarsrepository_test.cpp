@@ -38,8 +38,8 @@ protected:
         return QDir(world.avatarsPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
-    CKernelWorld world;
-    std::shared_ptr<NKernel::CAvatarsRepository> avatars = world.node->_avatars();
+    KernelWorld world;
+    std::shared_ptr<NKernel::CAvatarsRepository> avatars = world.zylAccount->_avatars();
 };
 
 TEST_F(AvatarsRepositoryTest, OnePictureIsOneFileNamedByItsDigest)

@@ -31,10 +31,9 @@ protected:
         return contacts;
     }
 
-    CKernelWorld world;
-    Ptr<NKernel::CZylAccount> zylAccount = _new_ptr(new NKernel::CZylAccount(world.accountManager, "z"));
-    Ptr<NKernel::CAccount> account = _new_ptr(
-        new NKernel::CAccount(world.core, zylAccount, AccountUin("1"), Protocol("fake://"), Network("fake")));
+    KernelWorld world;
+    Ptr<NKernel::CZylAccount> zylAccount = world.zylAccount;
+    Ptr<NKernel::CAccount> account = world.account(QStringLiteral("1"));
     Ptr<NKernel::CSearchResults> results = _new_ptr(new NKernel::CSearchResults(zylAccount));
 };
 
@@ -68,6 +67,8 @@ TEST_F(SearchResultsTest, ContactsStayReadableAfterTheZylAccountIsGone)
     EXPECT_EQ(Ptr<IZylAccount>(zylAccount), results->zylAccount());
 
     account = Ptr<NKernel::CAccount>();
+    world.manager().removeZylAccount(zylAccount);
+    world.zylAccount = nullptr;
     zylAccount = Ptr<NKernel::CZylAccount>();
     EXPECT_FALSE(results->zylAccount());
     EXPECT_EQ(QSet<IContact*> { contact.get() }, shown(results->contacts()));

@@ -1,4 +1,4 @@
-#include "core/kernel/fakes/zyl_account_world.h"
+#include "core/kernel/fakes/kernel_world.h"
 #include "zylcontactgroup.h"
 
 #include <QSignalSpy>
@@ -10,7 +10,7 @@ namespace {
 class ZylContactGroupTest : public testing::Test
 {
 protected:
-    ZylAccountWorld m_world;
+    KernelWorld m_world;
     Ptr<NKernel::CZylAccount> m_zylAccount = m_world.zylAccount;
     Ptr<NKernel::CZylContactGroup> m_group
         = m_world.core->_accountManager()->_groupFactory()->_create(QStringLiteral("Friends"), m_zylAccount, QString());

@@ -2,6 +2,8 @@
 
 #include "support/application_maker.h"
 
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -30,6 +32,9 @@ std::shared_ptr<void> makeRunningApplication(int& a_argc, char** a_argv)
     }
     arguments.push_back(nullptr);
     count = int(arguments.size()) - 1;
+    // The settings the program writes go to a home of the test's own.
+    static QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
 
     g_application = gCreateZylApplication(count, arguments.data());
     return std::shared_ptr<void>(nullptr, [](void*) { g_application = nullptr; });

@@ -1,4 +1,4 @@
-#include "core/kernel/fakes/zyl_account_world.h"
+#include "core/kernel/fakes/kernel_world.h"
 #include "factory/contactfactory.h"
 #include "support/assertion.h"
 #include "zylcontactgroup.h"
@@ -32,7 +32,7 @@ protected:
         return m_world.core->_accountManager()->_groupFactory()->_create(a_caption, m_world.zylAccount, QString());
     }
 
-    ZylAccountWorld m_world;
+    KernelWorld m_world;
     Ptr<NKernel::CAccount> m_account = m_world.account(QStringLiteral("34"));
     Ptr<NKernel::CZylContactGroup> m_friends = group(QStringLiteral("Friends"));
 };

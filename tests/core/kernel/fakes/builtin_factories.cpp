@@ -4,6 +4,7 @@
 #include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
+#include <zyl/plugins/ihistoryplugin.h>
 #include <zyl/plugins/isecretplugin.h>
 #include <zyl/plugins/izylserverplugin.h>
 
@@ -56,6 +57,11 @@ BuiltinPluginFactories builtinFactories()
                 builtinWorld().calls.push_back("zylServer");
                 return _new_ptr<IZylServerPlugin>(
                     new CFakeZylServerPlugin(a_core->pluginManager(), builtinWorld().zylServer));
+            } },
+        { NPluginNames::history,
+            [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> {
+                builtinWorld().calls.push_back("history");
+                return makePlugin<IHistoryPlugin>(a_core->pluginManager(), builtinWorld().history);
             } },
     };
 }

@@ -14,6 +14,7 @@ struct BuiltinWorld
     PluginScript secret { QStringLiteral("secretPlugin") };
     PluginScript accounts { QStringLiteral("AccountsPlugin") };
     PluginScript zylServer { QStringLiteral("zyl-serverPlugin") };
+    PluginScript history { QStringLiteral("historyPlugin") };
     std::vector<std::string> calls;
 };
 

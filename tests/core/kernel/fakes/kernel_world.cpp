@@ -1,50 +1,49 @@
 #include "kernel_world.h"
 
-#include "support/fakes/fake_application.h"
-#include "zylaccount.h"
+#include "builtin_factories.h"
+#include "factory/zylaccountfactory.h"
 #include <zyl/paths/imagepathresolver.h>
 
 #include <QCoreApplication>
 
-CTestZylCore::CTestZylCore(Ptr<IZylApplication> const& a_application, Ptr<IImagePathResolver const> a_resolver)
-    : NKernel::CZylCore(a_application)
-    , m_resolver(std::move(a_resolver))
+Ptr<IImagePathResolver const> CTestZylCore::newPathManager()
 {
+    return _new_ptr<IImagePathResolver const>(
+        new CImagePathResolver(application(), QStringLiteral(ZYL_FAKE_PROTOCOL_PREFIX "/bin")));
 }
 
-Ptr<IImagePathResolver const> CTestZylCore::imagePathResolver() const
+KernelWorld::KernelWorld()
+    : application(_new_ptr(new CWorldApplication))
 {
-    return m_resolver;
+    QCoreApplication::setApplicationName(QStringLiteral("ZYL"));
+    builtinWorld() = BuiltinWorld();
+    core = _new_ptr(new CTestZylCore(application, builtinFactories()));
+    application->core = core;
+    core->init();
+    plugins().loadExternalPlugins();
+    zylAccount = check_cast<NKernel::CZylAccount>(manager()._zylAccountFactory()->create(QStringLiteral("main")));
 }
 
-Ptr<NKernel::CZylAccount> CTestZylAccountNode::_zylAccount()
+KernelWorld::~KernelWorld()
 {
-    return {};
-}
-
-Ptr<NKernel::CZylAccount const> CTestZylAccountNode::_zylAccount() const
-{
-    return {};
-}
-
-CKernelWorld::CKernelWorld()
-    : application(_new_ptr<IZylApplication>(new CFakeApplication))
-{
-    Ptr<IImagePathResolver const> const resolver = _new_ptr<IImagePathResolver>(new CImagePathResolver(application));
-    core = _new_ptr(new CTestZylCore(application, resolver));
-    accountManager = _new_ptr(new NKernel::CAccountManager(core));
-    node = _new_ptr(new CTestZylAccountNode(accountManager));
-}
-
-CKernelWorld::~CKernelWorld()
-{
-    node = nullptr;
-    accountManager = nullptr;
+    zylAccount = nullptr;
+    application->core = nullptr;
     core = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QString CKernelWorld::avatarsPath() const
+NKernel::CPluginManager& KernelWorld::plugins() const
+{
+    return *check_cast<NKernel::CPluginManager>(core->pluginManager());
+}
+
+Ptr<NKernel::CAccount> KernelWorld::account(QString const& a_uin) const
+{
+    return _new_ptr(new NKernel::CAccount(
+        core, zylAccount, AccountUin(a_uin), Protocol(QStringLiteral("fake://")), Network(QStringLiteral("fake"))));
+}
+
+QString KernelWorld::avatarsPath() const
 {
     return home.zylPath() + QStringLiteral("avatars/");
 }

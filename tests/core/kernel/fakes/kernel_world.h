@@ -1,48 +1,71 @@
 #pragma once
 
+#include "account.h"
 #include "accountmanager.h"
+#include "contact.h"
+#include "factory/contactfactory.h"
+#include "factory/zylaccountfactory.h"
+#include "factory/zylcontacfactory.h"
+#include "factory/zylcontactgroupfactory.h"
 #include "paths/fakes/temp_home.h"
-#include "zylaccount/zylaccountnode.h"
+#include "pluginmanager.h"
+#include "support/assertion.h"
+#include "support/fakes/fake_application.h"
+#include "zylaccount.h"
+#include "zylcontactgroup.h"
 #include "zylcore.h"
 
-#include <zyl/application/iimagepathresolver.h>
+#include <string>
+#include <utility>
 
-// A core that answers the real image path resolver, made for the test.
+// The application under the test kernel; counts the core's calls of
+// canDestroy().
+class CWorldApplication : public CFakeApplication
+{
+public:
+    void canDestroy() override { ++canDestroyCalls; }
+
+    int canDestroyCalls = 0;
+};
+
+// A real core whose folders are those of the fake protocol's installation.
 class CTestZylCore : public NKernel::CZylCore
 {
 public:
-    CTestZylCore(Ptr<IZylApplication> const& a_application, Ptr<IImagePathResolver const> a_resolver);
+    using NKernel::CZylCore::CZylCore;
 
-    Ptr<IImagePathResolver const> imagePathResolver() const override;
-
-private:
-    Ptr<IImagePathResolver const> m_resolver;
+    Ptr<IImagePathResolver const> newPathManager() override;
 };
 
-// A Zyl account node that is no whole Zyl account.
-class CTestZylAccountNode : public NKernel::CZylAccountNode
+// The kernel every kernel test runs in, under a temporary HOME: a real,
+// initialised core whose plug-in manager has loaded the fake protocol
+// plug-in ("fake://", "fakemail://"), and one Zyl account "main" made by its
+// factory. The built-in plug-ins are the scripted ones of builtinWorld(). Everything made is released, and deleted,
+// with the world.
+class KernelWorld
 {
 public:
-    using NKernel::CZylAccountNode::CZylAccountNode;
+    KernelWorld();
+    ~KernelWorld();
+    KernelWorld(KernelWorld const&) = delete;
+    KernelWorld& operator=(KernelWorld const&) = delete;
 
-    Ptr<NKernel::CZylAccount> _zylAccount() override;
-    Ptr<NKernel::CZylAccount const> _zylAccount() const override;
-};
-
-// The smallest kernel a Zyl account node lives in, under a temporary HOME:
-// the core, its account manager and the node.
-class CKernelWorld
-{
-public:
-    CKernelWorld();
-    ~CKernelWorld();
-
+    NKernel::CAccountManager& manager() const { return *core->_accountManager(); }
+    NKernel::CPluginManager& plugins() const;
+    // A protocol account "fake://" of the Zyl account, neither initialised
+    // nor attached.
+    Ptr<NKernel::CAccount> account(QString const& a_uin) const;
     // The per-user folder's avatars folder, with a trailing separator.
     QString avatarsPath() const;
 
     CTempHome home;
-    Ptr<IZylApplication> application;
+    Ptr<CWorldApplication> application;
     Ptr<CTestZylCore> core;
-    Ptr<NKernel::CAccountManager> accountManager;
-    Ptr<CTestZylAccountNode> node;
+    Ptr<NKernel::CZylAccount> zylAccount;
 };
+
+// True when the call fails the recoverable assertion on that expression.
+template <class Call> bool failsAssertion(Call&& a_call, std::string const& a_expression)
+{
+    return failedAssertion(std::forward<Call>(a_call)).find('"' + a_expression + '"') != std::string::npos;
+}

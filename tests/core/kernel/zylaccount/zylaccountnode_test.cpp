@@ -1,4 +1,4 @@
-#include "core/kernel/fakes/zyl_account_world.h"
+#include "core/kernel/fakes/kernel_world.h"
 #include "support/assertion.h"
 #include "zylcontactgroup.h"
 
@@ -27,7 +27,7 @@ protected:
         return group;
     }
 
-    ZylAccountWorld m_world;
+    KernelWorld m_world;
     Ptr<NKernel::CZylAccount> m_zylAccount = m_world.zylAccount;
 };
 

@@ -1,4 +1,4 @@
-#include "core/kernel/fakes/zyl_account_world.h"
+#include "core/kernel/fakes/kernel_world.h"
 #include "support/assertion.h"
 #include "zylcontactgroup.h"
 
@@ -11,7 +11,7 @@ using NKernel::CGroupId;
 class ProtocolGroupTest : public testing::Test
 {
 protected:
-    ZylAccountWorld m_world;
+    KernelWorld m_world;
     Ptr<NKernel::CAccount> m_account = m_world.account(QStringLiteral("1"));
     Ptr<NKernel::CZylContactGroup> m_group = m_world.zylAccount->_accountManager()->_groupFactory()->_create(
         QStringLiteral("Friends"), m_world.zylAccount, QString());
