@@ -67,7 +67,7 @@ protected:
 
     static QFileDevice::Permissions permissions(Ptr<CFakeZylAccount> const& a_account)
     {
-        return QFile::permissions(NSecretPlugin::CPlugin::secretPath(a_account)) & 0x0fff;
+        return QFile::permissions(NSecretPlugin::CPlugin::secretPath(a_account));
     }
 
     // The messages of the level written since the last take, that start so.
@@ -86,7 +86,9 @@ protected:
     Ptr<CFakeZylAccount> b;
 };
 
-QFileDevice::Permissions const kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// Qt reports the owner's bits twice: as the owner's and as this user's.
+QFileDevice::Permissions const kOwnerOnly
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
 
 TEST_F(SecretStoreTest, TheProcessHasOneCipher)
 {
@@ -103,7 +105,7 @@ TEST_F(SecretStoreTest, ValuesAreSealedInTheFixedEnvelopeAndReadBack)
     QByteArray const written = bytes(a);
     ASSERT_FALSE(written.isEmpty());
     EXPECT_EQ(written.at(0), '\0');
-    EXPECT_EQ(QFile::permissions(NSecretPlugin::CPlugin::secretPath(a)) & 0x0fff, kOwnerOnly);
+    EXPECT_EQ(permissions(a), kOwnerOnly);
     QString const text = xml(a);
     QRegularExpression const layout("^<secrect>\n <record>\n  <key>icq://1</key>\n  <value>zylsecret:1:[^<]+</value>\n"
                                     " </record>\n <record>\n  <key>icq://2</key>\n  <value>zylsecret:1:[^<]+</value>\n"
