@@ -227,8 +227,10 @@ void CZylServerConnection::disconnectFromServer()
 {
     if (Ptr<IZylServerConnectionHost> const host = zylServerPlugin())
         host->removeConnectionForChatbackAuthorize(_this_ptr(this));
-    // Asked for: the host drops this connection, nothing reconnects.
+    // Asked for: the host drops this connection, nothing reconnects. A ping
+    // still under way when the stream goes only logs its failure.
     m_disconnected = true;
+    endPing();
     if (m_stream)
         m_stream->close(0);
 }
