@@ -63,8 +63,10 @@ TEST_F(ConnectionTest, LoginSendsTheCookieThenTakesANewClientId)
 
     QList<NSandbox::RecordedRequest> requests = world.service.requests();
     auto const byMethod = [&](char const* a_method) {
-        return *std::find_if(requests.begin(), requests.end(),
+        auto const found = std::find_if(requests.begin(), requests.end(),
             [&](NSandbox::RecordedRequest const& a_request) { return a_request.method == a_method; });
+        EXPECT_TRUE(found != requests.end()) << a_method << " on the stream of the login";
+        return found == requests.end() ? NSandbox::RecordedRequest() : *found;
     };
     NSandbox::RecordedRequest const cookieLogin = byMethod("zyl.authorize.cookie");
     EXPECT_TRUE(cookieLogin.raw.contains(R"({"contact":{"login":"123456","network":"fake"},"cookie":"c-1"})"))
