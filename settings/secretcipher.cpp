@@ -1,4 +1,4 @@
-#include "secretcipher.h"
+#include <zyl/settings/secretcipher.h>
 
 #include <weftline/logger/log.h>
 

@@ -1,4 +1,4 @@
-#include "secretkeystore.h"
+#include <zyl/settings/secretkeystore.h>
 
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>

@@ -23,7 +23,6 @@ namespace {
 
 QString const kAuthor = QStringLiteral("Weftline");
 QString const kDefaultLocale = QStringLiteral("ru_RU");
-QString const kSecretKeyFileName = QStringLiteral("secret.key");
 char const kWaitText[] = "this plugin wait close some other plugin";
 
 } // namespace
@@ -344,11 +343,8 @@ void CSettingsPlugin::initLocalization()
 Ptr<ISettingsPlugin> gCreateSettingsPlugin(Ptr<IZylCore> const& a_core)
 {
     QString const folder = a_core->zylStoragePath();
-    std::vector<std::unique_ptr<NSettings::ISecretKeyStore>> stores;
-    stores.push_back(std::make_unique<NSettings::CKeychainKeyStore>());
-    stores.push_back(std::make_unique<NSettings::CFileKeyStore>(folder + NSettings::kSecretKeyFileName));
     NSettings::CSettingsPlugin::Environment environment;
     environment.sharedFilePath = folder + NSettings::localSettingFileName;
-    environment.cipher = std::make_shared<NSettings::CSecretCipher>(std::move(stores));
+    environment.cipher = NSettings::processSecretCipher(folder);
     return _new_ptr<ISettingsPlugin>(new NSettings::CSettingsPlugin(a_core->pluginManager(), std::move(environment)));
 }

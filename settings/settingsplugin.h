@@ -1,11 +1,11 @@
 #pragma once
 
 #include "filesettingcontroller.h"
-#include "secretcipher.h"
 #include "zylaccountsettings.h"
 #include <weftline/plugin/cplugin.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/settings/isettingsplugin.h>
+#include <zyl/settings/secretcipher.h>
 #include <zyl/settings/settingspluginfactory.h>
 #include <zyl/settings/settingsstore.h>
 

@@ -8,6 +8,7 @@
 #include <zyl/plugins/isecretplugin.h>
 #include <zyl/plugins/izylserverplugin.h>
 #include <zyl/plugins/kernelpluginfactories.h>
+#include <zyl/plugins/secretpluginfactory.h>
 #include <zyl/settings/isettingsplugin.h>
 #include <zyl/settings/settingspluginfactory.h>
 

@@ -133,6 +133,7 @@ void CZylServerConnection::toConnecting()
 void CZylServerConnection::connectionSuccess()
 {
     m_connecting = nullptr;
+    emit ready();
 }
 
 void CZylServerConnection::beginPing()
@@ -226,8 +227,10 @@ void CZylServerConnection::disconnectFromServer()
 {
     if (Ptr<IZylServerConnectionHost> const host = zylServerPlugin())
         host->removeConnectionForChatbackAuthorize(_this_ptr(this));
-    // Asked for: the host drops this connection, nothing reconnects.
+    // Asked for: the host drops this connection, nothing reconnects. A ping
+    // still under way when the stream goes only logs its failure.
     m_disconnected = true;
+    endPing();
     if (m_stream)
         m_stream->close(0);
 }
@@ -269,8 +272,16 @@ sequence::deferred_result<void> CZylServerConnection::login(QPair<Ptr<IAccount>,
         .try_(&NAuthorize::NAuthorize::parse)
         .catch_(
             [account](sequence::exception const& a_error) { NAuthorize::NAuthorize::catchFailed(a_error, account); })
-        .try_([self] { self->setAuthorized(true); })
+        .try_([self] { self->setAuthorized(); })
         .dtry_([self] { return self->selectCurrentCleintId(); });
+}
+
+void CZylServerConnection::setAuthorized()
+{
+    if (m_authorized)
+        return;
+    m_authorized = true;
+    emit authorized();
 }
 
 sequence::deferred_result<void> CZylServerConnection::selectCurrentCleintId()

@@ -87,7 +87,9 @@ public:
     sequence::deferred_result<QVariant> new_request(QString const& a_method, QVariant const& a_params);
 
 signals:
+    // A stream is up: after connectToServer and after each reconnection.
     void ready();
+    // The first login succeeded; the client id is chosen after it.
     void authorized();
 
 protected:
@@ -97,7 +99,7 @@ private slots:
     void reconnectionTimer();
 
 private:
-    void setAuthorized(bool a_authorized) { m_authorized = a_authorized; }
+    void setAuthorized();
     std::chrono::seconds reconnectTimeout() const;
     sequence::deferred_result<void> selectCurrentCleintId();
     void setCurrentClientId(int a_clientId);

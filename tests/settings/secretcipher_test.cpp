@@ -1,6 +1,6 @@
 #include "fakes/fakekernel.h"
-#include "secretcipher.h"
 #include "support/qt_printers.h"
+#include <zyl/settings/secretcipher.h>
 
 #include <gtest/gtest.h>
 

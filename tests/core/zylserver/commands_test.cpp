@@ -17,6 +17,10 @@ class CommandsTest : public CConnectionFixture
 protected:
     void SetUp() override { ASSERT_TRUE(connect()); }
 
+    // The commands need no timer: pings at their own pace, so that a slow
+    // machine cannot make four of them wait and close the stream mid-test.
+    timeSeam::CScopedScale unscaled { 1 };
+
     // Waits for the result; its value, or the failure in a_error.
     template <class T>
     std::optional<T> await(sequence::deferred_result<T> const& a_result, sequence::exception& a_error)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -52,16 +53,20 @@ TEST_F(ConnectionTest, WrongPingAnswerReconnectsAfterTwoMinutesWithoutALogin)
 TEST_F(ConnectionTest, LoginSendsTheCookieThenTakesANewClientId)
 {
     ASSERT_TRUE(connect());
+    QSignalSpy authorized(connection.get(), &CZylServerConnection::authorized);
     QString const cookie = world.service.issueCookie("123456", "fake");
     EXPECT_EQ(cookie, "c-1");
     sequence::exception const failure = login(cookie, connection);
     EXPECT_TRUE(failure.empty()) << sequence::info(failure).toStdString();
     EXPECT_TRUE(connection->isAuthorized());
+    EXPECT_EQ(authorized.size(), 1);
 
     QList<NSandbox::RecordedRequest> requests = world.service.requests();
     auto const byMethod = [&](char const* a_method) {
-        return *std::find_if(requests.begin(), requests.end(),
+        auto const found = std::find_if(requests.begin(), requests.end(),
             [&](NSandbox::RecordedRequest const& a_request) { return a_request.method == a_method; });
+        EXPECT_TRUE(found != requests.end()) << a_method << " on the stream of the login";
+        return found == requests.end() ? NSandbox::RecordedRequest() : *found;
     };
     NSandbox::RecordedRequest const cookieLogin = byMethod("zyl.authorize.cookie");
     EXPECT_TRUE(cookieLogin.raw.contains(R"({"contact":{"login":"123456","network":"fake"},"cookie":"c-1"})"))
@@ -88,6 +93,7 @@ TEST_F(ConnectionTest, RefusedCookieLeavesTheConnectionUnauthorised)
     ASSERT_TRUE(login(cookie, connection).empty());
 
     Ptr<CZylServerConnection> const second = makeConnection();
+    QSignalSpy secondAuthorized(second.get(), &CZylServerConnection::authorized);
     auto const done = std::make_shared<bool>(false);
     second->connectToServer().add_callback([done] { *done = true; });
     ASSERT_TRUE(CStreamWorld::waitFor([&] { return *done; }));
@@ -97,6 +103,7 @@ TEST_F(ConnectionTest, RefusedCookieLeavesTheConnectionUnauthorised)
     EXPECT_EQ(error->property("id"), QVariant("fake:123456"));
     EXPECT_EQ(error->property("cookie"), QVariant("***"));
     EXPECT_FALSE(second->isAuthorized());
+    EXPECT_EQ(secondAuthorized.size(), 0);
     second->close();
     ASSERT_TRUE(CStreamWorld::waitFor([&] { return host->closedCount == 1; }));
 }
@@ -105,15 +112,22 @@ TEST_F(ConnectionTest, AfterALoginAFailureReconnectsAfterThirtySecondsStillAutho
 {
     ASSERT_TRUE(connect());
     ASSERT_TRUE(login(world.service.issueCookie("123456", "fake"), connection).empty());
-    world.service.options.ping = ServiceOptions::Ping::Fault;
-    ASSERT_TRUE(waitForRecord(mlog::LL_DEBUG, L"reconect in 30 seccond"));
-    world.service.options.ping = ServiceOptions::Ping::Correct;
-    ASSERT_TRUE(CStreamWorld::waitFor([&] {
-        return world.service.sessionCount() == 2 && connection->stream() && connection->stream()->isStreaming();
-    }));
-    EXPECT_TRUE(connection->isAuthorized());
-    EXPECT_THROW(connection->login(qMakePair(Ptr<IAccount>(_new_ptr(new CFakeProtocolAccount)), QString("c-9"))),
-        zylServer::authorized*);
+    int sessions = 1;
+    for (ServiceOptions::Ping const failure : { ServiceOptions::Ping::Wrong, ServiceOptions::Ping::Fault }) {
+        SCOPED_TRACE(int(failure));
+        world.service.options.ping = failure;
+        ASSERT_TRUE(waitForRecord(mlog::LL_DEBUG, L"reconect in 30 seccond"));
+        seen.clear();
+        world.service.options.ping = ServiceOptions::Ping::Correct;
+        ++sessions;
+        ASSERT_TRUE(CStreamWorld::waitFor([&] {
+            return world.service.sessionCount() == sessions && connection->stream()
+                && connection->stream()->isStreaming();
+        }));
+        EXPECT_TRUE(connection->isAuthorized());
+        EXPECT_THROW(connection->login(qMakePair(Ptr<IAccount>(_new_ptr(new CFakeProtocolAccount)), QString("c-9"))),
+            zylServer::authorized*);
+    }
 }
 
 TEST_F(ConnectionTest, SilentServiceIsGivenUpAfterFourPings)
@@ -126,12 +140,36 @@ TEST_F(ConnectionTest, SilentServiceIsGivenUpAfterFourPings)
     ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.service.sessionCount() == 2; }));
 }
 
+// However the service ends a stream that was up, the connection notices and
+// makes a new one; each stream that comes up is announced.
 TEST_F(ConnectionTest, StreamTheServiceEndsIsReplaced)
 {
+    struct Case
+    {
+        char const* name;
+        void (NSandbox::CServiceSession::*end)();
+    };
+    Case const cases[] = {
+        { "its end of stream", &NSandbox::CServiceSession::closeStream },
+        { "a dropped socket", &NSandbox::CServiceSession::drop },
+        { "an error stanza", &NSandbox::CServiceSession::sendStreamError },
+    };
+    QSignalSpy ready(connection.get(), &CZylServerConnection::ready);
     ASSERT_TRUE(connect());
-    world.service.session()->closeStream();
-    ASSERT_TRUE(waitForRecord(mlog::LL_DEBUG, L"reconect in 120 seccond"));
-    ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.service.sessionCount() == 2; }));
+    int sessions = 1;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(CStreamWorld::waitFor([&] { return ready.size() == sessions; }));
+        (world.service.session()->*c.end)();
+        ASSERT_TRUE(waitForRecord(mlog::LL_DEBUG, L"reconect in 120 seccond"));
+        seen.clear();
+        ++sessions;
+        ASSERT_TRUE(CStreamWorld::waitFor([&] {
+            return world.service.sessionCount() == sessions && connection->stream()
+                && connection->stream()->isStreaming();
+        }));
+    }
+    EXPECT_TRUE(CStreamWorld::waitFor([&] { return ready.size() == sessions; }));
 }
 
 TEST_F(ConnectionTest, CloseWhileAuthorisedEndsWithoutReconnecting)

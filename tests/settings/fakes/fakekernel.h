@@ -1,7 +1,7 @@
 #pragma once
 
-#include "secretkeystore.h"
 #include "support/fakes/fake_kernel.h"
+#include "support/fakes/memory_keystore.h"
 #include "support/fakes/null_services.h"
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/smartobject/smartobject.h>
@@ -32,26 +32,4 @@ public:
 
     QList<Ptr<IPlugin>> registered;
     Ptr<IZylServerPlugin> server;
-};
-
-// A credential store in memory; reachable or not as the test says.
-class CMemoryKeyStore : public NSettings::ISecretKeyStore
-{
-public:
-    std::optional<QByteArray> readKey() override
-    {
-        ++reads;
-        return reachable && !key.isEmpty() ? std::optional<QByteArray>(key) : std::nullopt;
-    }
-    bool writeKey(QByteArray const& a_key) override
-    {
-        if (reachable)
-            key = a_key;
-        return reachable;
-    }
-    QString name() const override { return QStringLiteral("memory"); }
-
-    bool reachable = true;
-    QByteArray key;
-    int reads = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <weftline/plugin/cplugin.h>
 #include <weftline/sequence/deferred_result.h>
+#include <zyl/plugins/isecretplugin.h>
 
 #include <QString>
 
@@ -80,4 +81,21 @@ using CScriptedPlugin = TScriptedPlugin<IPlugin>;
 template <class I = IPlugin> Ptr<I> makePlugin(Ptr<IPluginManager> const& a_manager, PluginScript const& a_script)
 {
     return _new_ptr<I>(new TScriptedPlugin<I>(a_manager, a_script));
+}
+
+// A secret store that keeps nothing.
+class CScriptedSecretPlugin : public TScriptedPlugin<ISecretPlugin>
+{
+public:
+    using TScriptedPlugin<ISecretPlugin>::TScriptedPlugin;
+
+    bool hasSecret(Ptr<IZylAccount const> const&, QString const&) const override { return false; }
+    QString getSecret(Ptr<IZylAccount const> const&, QString const&) const override { return QString(); }
+    void setSecret(Ptr<IZylAccount const> const&, QString const&, QString const&) override { }
+};
+
+template <>
+inline Ptr<ISecretPlugin> makePlugin<ISecretPlugin>(Ptr<IPluginManager> const& a_manager, PluginScript const& a_script)
+{
+    return _new_ptr<ISecretPlugin>(new CScriptedSecretPlugin(a_manager, a_script));
 }

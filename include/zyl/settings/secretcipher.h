@@ -1,6 +1,6 @@
 #pragma once
 
-#include "secretkeystore.h"
+#include <zyl/settings/secretkeystore.h>
 
 #include <QByteArray>
 #include <QList>
@@ -33,5 +33,11 @@ private:
     std::vector<std::unique_ptr<ISecretKeyStore>> m_stores;
     std::optional<QList<QByteArray>> m_keys;
 };
+
+// The one cipher of the process, shared by the settings and the secret
+// store so that the credential store is asked once: made at the first call
+// that finds none alive, with the desktop's credential store first and the
+// key file "secret.key" in a_storageFolder second.
+std::shared_ptr<CSecretCipher> processSecretCipher(QString const& a_storageFolder);
 
 } // namespace NSettings

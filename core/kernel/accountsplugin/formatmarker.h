@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDomDocument>
+
+// The marker that tells a stored contact list of the current, plain format
+// from one of the old format and from a document this program cannot read.
+namespace NAccountsPlugins {
+
+enum ContactListFormat
+{
+    oldFormat = 0,
+    plainFormat = 1,
+    // Marked, by a format this program does not know (a newer version).
+    otherMarkedFormat = 2,
+    unrecognisedFormat = 3,
+};
+
+// Appends the marker "cl_format" = "p_xml" as the root's last child; a
+// document without a root is left as it is.
+void addFormatTag(QDomDocument& a_document);
+// Takes every marker that is a direct child of the root out.
+void removeFormatTag(QDomDocument& a_document);
+ContactListFormat detectFormat(QDomDocument const& a_document);
+
+} // namespace NAccountsPlugins

@@ -1,0 +1,180 @@
+#include "nodefunctions.h"
+
+#include "cardnodes.h"
+#include "tags.h"
+
+#include <zyl/kernel/iperson.h>
+
+#include <algorithm>
+
+namespace NAccountsPlugins {
+
+namespace {
+
+bool hasTag(CNodePtr const& a_node, QString const& a_tag)
+{
+    return a_node && a_node->tag() == a_tag;
+}
+
+} // namespace
+
+bool addTag(CNodePtr const& a_node, QString const& a_tag)
+{
+    if (a_node->value(a_tag))
+        return false;
+    a_node->append(a_tag, QString());
+    return true;
+}
+
+bool removeTag(CNodePtr const& a_node, QString const& a_tag)
+{
+    return a_node->remove(a_tag) > 0;
+}
+
+CNodePtr ensureTag(CNodePtr const& a_node, QString const& a_tag)
+{
+    CNodePtr const found = a_node->value(a_tag);
+    return found ? found : a_node->append(a_tag, QString());
+}
+
+bool setTextToChild(CNodePtr const& a_node, QString const& a_tag, QString const& a_text, bool a_remove)
+{
+    CNodePtr const child = a_node->value(a_tag);
+    if (a_remove && a_text.isEmpty())
+        return child && a_node->remove(a_tag) > 0;
+    if (child) {
+        if (child->text() == a_text)
+            return false;
+        child->setText(a_text);
+        return true;
+    }
+    a_node->append(a_tag, a_text);
+    return true;
+}
+
+CNodePtr addObjectNode(CNodePtr const& a_parent, QString const& a_tag, QString const& a_id)
+{
+    CNodePtr const node = a_parent->append(a_tag, QString());
+    node->append(NTags::idTag, a_id);
+    return node;
+}
+
+NodeSet childrenByTag(CNodePtr const& a_node, QString const& a_tag)
+{
+    NodeSet result;
+    for (CNodePtr const& child : *a_node) {
+        if (hasTag(child, a_tag))
+            result.insert(child);
+    }
+    return result;
+}
+
+void removeChildNodes(CNodePtr const& a_node, NodeSet const& a_nodes)
+{
+    if (a_nodes.isEmpty())
+        return;
+    a_node->erase(std::remove_if(a_node->begin(), a_node->end(),
+                      [&](CNodePtr const& a_child) { return a_nodes.contains(a_child); }),
+        a_node->end());
+}
+
+QString loadTag(CNodePtr const& a_node, QString const& a_expectedTag, QString const& a_childTag)
+{
+    return hasTag(a_node, a_expectedTag) ? childText(a_node, a_childTag) : QString();
+}
+
+void loadCaption(Ptr<IPerson> const& a_person, CNodePtr const& a_node)
+{
+    QString const caption = childText(a_node, NTags::captionTag);
+    if (!caption.isEmpty())
+        a_person->setPureCaption(caption);
+}
+
+bool saveCaption(Ptr<IPerson> const& a_person, CNodePtr const& a_node)
+{
+    return setTextToChild(a_node, NTags::captionTag, a_person->pureCaption(), true);
+}
+
+bool isAccountNode(CNodePtr const& a_node)
+{
+    return hasTag(a_node, NTags::accountTag);
+}
+
+bool isGroupsNode(CNodePtr const& a_node)
+{
+    return hasTag(a_node, NTags::groupsTag);
+}
+
+bool isGroupNode(CNodePtr const& a_node)
+{
+    return hasTag(a_node, NTags::groupTag);
+}
+
+bool isZylContactsNode(CNodePtr const& a_node)
+{
+    return hasTag(a_node, NTags::zylContactsTag);
+}
+
+bool isZylContactNode(CNodePtr const& a_node)
+{
+    return hasTag(a_node, NTags::zylContactTag);
+}
+
+bool isContactsNode(CNodePtr const& a_node)
+{
+    return hasTag(a_node, NTags::contactsTag);
+}
+
+bool isContactNode(CNodePtr const& a_node)
+{
+    return hasTag(a_node, NTags::contactTag);
+}
+
+CItemIndex::CItemIndex(CNodePtr const& a_list, QString const& a_itemTag)
+    : m_list(a_list)
+{
+    for (CNodePtr const& child : *a_list) {
+        if (hasTag(child, a_itemTag))
+            m_byId.insert(nodeId(child), child);
+    }
+}
+
+CNodePtr CItemIndex::extractById(QString const& a_id)
+{
+    auto const found = m_byId.find(a_id);
+    if (found == m_byId.end())
+        return CNodePtr();
+    CNodePtr const node = found.value();
+    m_byId.erase(found);
+    return node;
+}
+
+bool CItemIndex::removeRest()
+{
+    if (m_byId.isEmpty())
+        return false;
+    NodeSet rest;
+    for (CNodePtr const& node : qAsConst(m_byId))
+        rest.insert(node);
+    removeChildNodes(m_list, rest);
+    m_byId.clear();
+    return true;
+}
+
+bool keepInStep(CNodePtr const& a_list, QString const& a_itemTag, QList<ListItem> const& a_items)
+{
+    CItemIndex index(a_list, a_itemTag);
+    bool changed = false;
+    for (ListItem const& item : a_items) {
+        CNodePtr node = index.extractById(item.id);
+        if (!node) {
+            node = addObjectNode(a_list, a_itemTag, item.id);
+            changed = true;
+        }
+        if (item.write && item.write(node))
+            changed = true;
+    }
+    return index.removeRest() || changed;
+}
+
+} // namespace NAccountsPlugins

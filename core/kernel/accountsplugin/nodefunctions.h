@@ -1,0 +1,98 @@
+#pragma once
+
+#include <weftline/reference/ptr.h>
+#include <weftline/serialize/node.h>
+
+#include <QHashFunctions>
+#include <QList>
+#include <QMultiHash>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class IPerson;
+
+namespace NSerialize {
+// Sets of nodes hold them by identity, not by content.
+inline uint qHash(CNodePtr const& a_node, uint a_seed = 0) noexcept
+{
+    return ::qHash(static_cast<void const*>(a_node.get()), a_seed);
+}
+} // namespace NSerialize
+
+// The small vocabulary in which the contact list and the property files are
+// read and written. Every node given must be present unless said otherwise.
+namespace NAccountsPlugins {
+
+using NSerialize::CNodePtr;
+using NodeSet = QSet<CNodePtr>;
+
+// Appends an empty child with the tag unless one is there; true when added.
+bool addTag(CNodePtr const& a_node, QString const& a_tag);
+// Removes every child with the tag; true when there was one.
+bool removeTag(CNodePtr const& a_node, QString const& a_tag);
+// The first child with the tag, appended empty when there is none.
+CNodePtr ensureTag(CNodePtr const& a_node, QString const& a_tag);
+// Gives the first child with the tag the text (appending one when needed);
+// with a_remove, an empty text removes every such child. True when the tree
+// changed.
+bool setTextToChild(CNodePtr const& a_node, QString const& a_tag, QString const& a_text, bool a_remove);
+// Appends a child with the tag holding an "id" child with the id (also an
+// empty one), and answers it.
+CNodePtr addObjectNode(CNodePtr const& a_parent, QString const& a_tag, QString const& a_id);
+NodeSet childrenByTag(CNodePtr const& a_node, QString const& a_tag);
+// Removes those of the node's children that the set holds, by identity; the
+// others keep their order.
+void removeChildNodes(CNodePtr const& a_node, NodeSet const& a_nodes);
+// The text of the first a_childTag child when the node is present and tagged
+// a_expectedTag; empty otherwise.
+QString loadTag(CNodePtr const& a_node, QString const& a_expectedTag, QString const& a_childTag);
+// A non-empty "caption" child becomes the person's pure caption; a null node
+// changes nothing.
+void loadCaption(Ptr<IPerson> const& a_person, CNodePtr const& a_node);
+// Writes the pure caption, removing every "caption" child when it is empty.
+bool saveCaption(Ptr<IPerson> const& a_person, CNodePtr const& a_node);
+
+// A present node with that tag; a null node answers false.
+bool isAccountNode(CNodePtr const& a_node);
+bool isGroupsNode(CNodePtr const& a_node);
+bool isGroupNode(CNodePtr const& a_node);
+bool isZylContactsNode(CNodePtr const& a_node);
+bool isZylContactNode(CNodePtr const& a_node);
+bool isContactsNode(CNodePtr const& a_node);
+bool isContactNode(CNodePtr const& a_node);
+
+// The item nodes of one list node by their id, built once, so that keeping
+// n items in step costs O(n).
+class CItemIndex
+{
+public:
+    CItemIndex(CNodePtr const& a_list, QString const& a_itemTag);
+
+    // The node with the id, taken out of the index; null when none is left.
+    // Of two nodes with one id, which comes first is not defined.
+    CNodePtr extractById(QString const& a_id);
+    // Removes from the list every node never taken; true when any went.
+    bool removeRest();
+
+private:
+    CNodePtr m_list;
+    QMultiHash<QString, CNodePtr> m_byId;
+};
+
+// One live object of a list: its id and the writer that fills its node,
+// answering whether it changed the node.
+struct ListItem
+{
+    QString id;
+    std::function<bool(CNodePtr const& a_node)> write;
+};
+
+// Keeps the a_itemTag children of the list in step with the objects: a node
+// per object, in place when it was there, appended in the objects' order
+// when not; nodes of no object (or repeating an id) removed. Children with
+// other tags stay. True when anything changed.
+bool keepInStep(CNodePtr const& a_list, QString const& a_itemTag, QList<ListItem> const& a_items);
+
+} // namespace NAccountsPlugins

@@ -1,0 +1,231 @@
+// The secret store over real files in a temporary folder, with its cipher's
+// key in memory.
+#include "secretfile.h"
+#include "secretplugin.h"
+
+#include "support/fakes/fake_kernel.h"
+#include "support/fakes/memory_keystore.h"
+#include "support/fakes/null_services.h"
+#include "support/recording_sink.h"
+
+#include <weftline/logger/levels.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+class SecretStoreTest : public ::testing::Test
+{
+protected:
+    SecretStoreTest()
+        : core(_new_ptr(new CFakeZylCore()))
+        , manager(_new_ptr(new CNullPluginManager(core)))
+        , a(account("A"))
+        , b(account("B"))
+    {
+        logRecords().take();
+    }
+
+    Ptr<CFakeZylAccount> account(QString const& a_name)
+    {
+        QString const folder = dir.path() + '/' + a_name + '/';
+        QDir().mkpath(folder);
+        return _new_ptr(new CFakeZylAccount(folder, "zyl://" + a_name));
+    }
+
+    // A store with the test's key.
+    Ptr<NSecretPlugin::CPlugin> store()
+    {
+        auto keyStore = std::make_unique<CMemoryKeyStore>();
+        keyStore->key = key;
+        std::vector<std::unique_ptr<NSettings::ISecretKeyStore>> stores;
+        stores.push_back(std::move(keyStore));
+        NSecretPlugin::CPlugin::Environment environment;
+        environment.cipher = std::make_shared<NSettings::CSecretCipher>(std::move(stores));
+        Ptr<NSecretPlugin::CPlugin> const made = _new_ptr(new NSecretPlugin::CPlugin(manager, environment));
+        EXPECT_TRUE(made->init());
+        return made;
+    }
+
+    static QByteArray bytes(Ptr<CFakeZylAccount> const& a_account)
+    {
+        QFile file(NSecretPlugin::CPlugin::secretPath(a_account));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+    }
+
+    static QString xml(Ptr<CFakeZylAccount> const& a_account)
+    {
+        return QString::fromUtf8(NSecretPlugin::decode(bytes(a_account)));
+    }
+
+    static QFileDevice::Permissions permissions(Ptr<CFakeZylAccount> const& a_account)
+    {
+        return QFile::permissions(NSecretPlugin::CPlugin::secretPath(a_account));
+    }
+
+    // The messages of the level written since the last take, that start so.
+    static int count(std::vector<CRecordingSink::Record> const& a_records, int a_level, std::wstring const& a_start)
+    {
+        return int(std::count_if(a_records.begin(), a_records.end(), [&](CRecordingSink::Record const& a_record) {
+            return a_record.level == a_level && a_record.message.rfind(a_start, 0) == 0;
+        }));
+    }
+
+    QTemporaryDir dir;
+    QByteArray key = QByteArray(32, 'k');
+    Ptr<CFakeZylCore> core;
+    Ptr<CNullPluginManager> manager;
+    Ptr<CFakeZylAccount> a;
+    Ptr<CFakeZylAccount> b;
+};
+
+// Qt reports the owner's bits twice: as the owner's and as this user's.
+QFileDevice::Permissions const kOwnerOnly
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+TEST_F(SecretStoreTest, TheProcessHasOneCipher)
+{
+    std::shared_ptr<NSettings::CSecretCipher> const first = NSettings::processSecretCipher(dir.path() + '/');
+    EXPECT_EQ(NSettings::processSecretCipher(dir.path() + '/'), first) << "the credential store is asked once";
+}
+
+TEST_F(SecretStoreTest, ValuesAreSealedInTheFixedEnvelopeAndReadBack)
+{
+    Ptr<NSecretPlugin::CPlugin> const secrets = store();
+    EXPECT_EQ(secrets->properties("info").value("name"), QVariant("secretPlugin"));
+    secrets->setSecret(a, "icq://2", "пароль<&");
+    secrets->setSecret(a, "icq://1", "x");
+    QByteArray const written = bytes(a);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(written.at(0), '\0');
+    EXPECT_EQ(permissions(a), kOwnerOnly);
+    QString const text = xml(a);
+    QRegularExpression const layout("^<secrect>\n <record>\n  <key>icq://1</key>\n  <value>zylsecret:1:[^<]+</value>\n"
+                                    " </record>\n <record>\n  <key>icq://2</key>\n  <value>zylsecret:1:[^<]+</value>\n"
+                                    " </record>\n</secrect>\n$");
+    EXPECT_TRUE(layout.match(text).hasMatch()) << text.toStdString();
+    EXPECT_FALSE(text.contains("пароль"));
+
+    Ptr<NSecretPlugin::CPlugin> const again = store();
+    EXPECT_TRUE(again->hasSecret(a, "icq://2"));
+    EXPECT_EQ(again->getSecret(a, "icq://2"), "пароль<&");
+    EXPECT_FALSE(again->hasSecret(a, "icq://3"));
+    EXPECT_TRUE(again->getSecret(a, "icq://3").isNull());
+}
+
+TEST_F(SecretStoreTest, PlainValuesAreReadAndSealedAtTheNextWrite)
+{
+    QFile plain(NSecretPlugin::CPlugin::secretPath(a));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write(
+        NSecretPlugin::code("<secrect>\n <record>\n  <key>a</key>\n  <value>b</value>\n </record>\n</secrect>\n"));
+    plain.close();
+
+    Ptr<NSecretPlugin::CPlugin> const secrets = store();
+    EXPECT_EQ(secrets->getSecret(a, "a"), "b");
+    secrets->setSecret(a, "c", "d");
+    EXPECT_FALSE(xml(a).contains("<value>b</value>")) << xml(a).toStdString();
+    EXPECT_EQ(store()->getSecret(a, "a"), "b");
+}
+
+TEST_F(SecretStoreTest, ARewriteKeepsTheOtherRecordsBytes)
+{
+    Ptr<NSecretPlugin::CPlugin> const secrets = store();
+    secrets->setSecret(a, "n1", "v1");
+    secrets->setSecret(a, "n3", "v3");
+    QString const before = xml(a);
+    secrets->setSecret(a, "n2", "v2");
+    QString const after = xml(a);
+    QString const first = before.section("</record>", 0, 0);
+    EXPECT_TRUE(after.startsWith(first)) << "n1 as it was";
+    EXPECT_TRUE(after.endsWith(before.section("</record>", 1))) << "n3 as it was";
+
+    QByteArray const unchanged = bytes(a);
+    secrets->setSecret(a, "n2", "v2");
+    secrets->setSecret(a, "none", "");
+    EXPECT_EQ(bytes(a), unchanged) << "no change, no write";
+}
+
+TEST_F(SecretStoreTest, AValueNoKeyOpensIsSkipped)
+{
+    store()->setSecret(a, "n", "v");
+    key = QByteArray(32, 'o');
+    logRecords().take();
+    Ptr<NSecretPlugin::CPlugin> const other = store();
+    EXPECT_FALSE(other->hasSecret(a, "n"));
+    EXPECT_EQ(count(logRecords().take(), mlog::LL_WARN, L"Ошибочкая запись секретов"), 1);
+}
+
+TEST_F(SecretStoreTest, FilesAreReadOncePerSwitchOfAccount)
+{
+    Ptr<NSecretPlugin::CPlugin> const secrets = store();
+    secrets->hasSecret(a, "n");
+    secrets->getSecret(a, "n");
+    secrets->hasSecret(b, "n");
+    secrets->getSecret(a, "n");
+    std::vector<CRecordingSink::Record> const records = logRecords().take();
+    EXPECT_EQ(count(records, mlog::LL_DEBUG, L"Чтение файла секретов для зыл аккаунта zyl://A"), 2);
+    EXPECT_EQ(count(records, mlog::LL_DEBUG, L"Чтение файла секретов для зыл аккаунта zyl://B"), 1);
+}
+
+TEST_F(SecretStoreTest, TheLastSecretRemovedLeavesAnEmptyOwnerOnlyFile)
+{
+    Ptr<NSecretPlugin::CPlugin> const secrets = store();
+    secrets->setSecret(a, "n", "v");
+    secrets->setSecret(a, "n", "");
+    EXPECT_EQ(bytes(a), QByteArray());
+    EXPECT_EQ(permissions(a), kOwnerOnly);
+    EXPECT_FALSE(store()->hasSecret(a, "n"));
+}
+
+TEST_F(SecretStoreTest, AFailedWriteIsReportedAndTriedAgain)
+{
+    QString const folder = a->storagePath();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder.chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << "a regular file where the folder should be";
+    blocker.close();
+    logRecords().take();
+
+    Ptr<NSecretPlugin::CPlugin> const secrets = store();
+    secrets->setSecret(a, "n", "v");
+    std::vector<CRecordingSink::Record> records = logRecords().take();
+    EXPECT_EQ(
+        count(records, mlog::LL_ERROR, L"the secret file " + NSecretPlugin::CPlugin::secretPath(a).toStdWString()), 1);
+    EXPECT_EQ(count(records, mlog::LL_DEBUG, L"Записть файла секретов"), 0);
+
+    QFile::remove(folder.chopped(1));
+    QDir().mkpath(folder);
+    secrets->setSecret(a, "n", "v");
+    records = logRecords().take();
+    EXPECT_EQ(count(records, mlog::LL_DEBUG, L"Записть файла секретов"), 1) << "the change is written now";
+    EXPECT_EQ(store()->getSecret(a, "n"), "v");
+}
+
+TEST_F(SecretStoreTest, NoRecordCarriesAValue)
+{
+    QString const value = QStringLiteral("sekr3t-Wert");
+    Ptr<NSecretPlugin::CPlugin> const secrets = store();
+    secrets->setSecret(a, "n", value);
+    secrets->hasSecret(a, "n");
+    secrets->getSecret(a, "n");
+    secrets->hasSecret(b, "n");
+    Ptr<NSecretPlugin::CPlugin> const again = store();
+    again->getSecret(a, "n");
+    again->setSecret(a, "n", value + "2");
+    again->setSecret(a, "n", "");
+    std::vector<CRecordingSink::Record> const records = logRecords().take();
+    EXPECT_GT(records.size(), 10u);
+    for (CRecordingSink::Record const& record : records)
+        EXPECT_EQ(record.message.find(L"sekr3t"), std::wstring::npos)
+            << QString::fromStdWString(record.message).toStdString();
+}
+
+} // namespace
