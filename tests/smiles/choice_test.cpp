@@ -75,6 +75,7 @@ TEST_F(ChoiceTest, TalkersWithoutMergedContactOrAccountAndOtherTalkers)
 TEST_F(ChoiceTest, TheChoiceIsLoggedOnlyAboveTrace)
 {
     Ptr<ITalker> const talker = contact(nullptr, nullptr, nullptr, "mailru");
+    logRecords().take();
     plugin->smileTableTypeFor(talker);
     for (auto const& record : logRecords().take())
         EXPECT_EQ(std::wstring::npos, record.message.find(L"smile table")) << record.message;

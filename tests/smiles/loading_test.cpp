@@ -17,7 +17,10 @@ int countOf(std::vector<std::wstring> const& a_lines, std::wstring const& a_line
 
 TEST_F(LoadingTest, InitNamesThePluginAndLogsItsLifeCycle)
 {
+    Ptr<NSmiles::CSmilesPlugin> plugin = _new_ptr(new NSmiles::CSmilesPlugin(manager));
     EXPECT_EQ(std::vector<std::wstring> { L"[CONSTUCTOR] " }, takeLogs(mlog::LL_INFO));
+    writeTable("default.smilestable", smileXml("smile", ":)"));
+    writeTable("x.smilestable", nameXml("x") + smileXml("cool", "8)"));
     ASSERT_TRUE(plugin->init());
     EXPECT_EQ(NPluginNames::smiles, plugin->pluginInfo().value(Value_Name).toString());
     EXPECT_FALSE(plugin->pluginInfo().value(Value_Author).toString().isEmpty());
@@ -26,6 +29,7 @@ TEST_F(LoadingTest, InitNamesThePluginAndLogsItsLifeCycle)
     EXPECT_EQ(1, countOf(info, L"[end] [INIT] "));
 
     plugin = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(1, countOf(takeLogs(mlog::LL_TRACE), L"[DESTUCTOR] ")) << "no table keeps the plug-in alive";
 }
 

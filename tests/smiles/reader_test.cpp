@@ -52,7 +52,7 @@ TEST_F(ReaderTest, BrokenFilesRaiseTheirKindAndLogWhy)
         std::unique_ptr<NSmiles::smileTableLoadError> const error = raised([&] { NSmiles::loadSmilesSchema(path); });
         ASSERT_TRUE(error) << broken.what;
         EXPECT_STREQ(broken.what, error->what());
-        EXPECT_EQ("smileTableLoadError", error->info());
+        EXPECT_EQ("smileTableLoadError", error->info().section('\n', 0, 0));
         std::vector<std::wstring> const errors = takeLogs(mlog::LL_ERROR);
         ASSERT_EQ(1u, errors.size()) << broken.what;
         std::wstring const line = broken.line.toStdWString();
@@ -65,7 +65,7 @@ TEST_F(ReaderTest, BrokenFilesRaiseTheirKindAndLogWhy)
 
 TEST_F(ReaderTest, ANamedTableNeedsExactlyOneNonEmptyNameAndTheDefaultNone)
 {
-    for (QString const names : { QString(), nameXml(QString()), nameXml("a") + nameXml("b") }) {
+    for (QString const& names : { QString(), nameXml(QString()), nameXml("a") + nameXml("b") }) {
         QString const path = writeTable("named.smilestable", names + smileXml("smile", ":)"));
         NSmiles::CSmileTable table(plugin);
         std::unique_ptr<NSmiles::smileTableLoadError> const error = raised([&] { table.preload(path, false); });

@@ -5,6 +5,7 @@
 #include "support/fakes/null_services.h"
 #include "support/recording_sink.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,6 +47,12 @@ protected:
         QDir().mkpath(folder);
         core->resolver = _new_ptr<IImagePathResolver const>(new CSmilesFolderResolver(folder));
         logRecords().take();
+    }
+    // Smart objects go by deferred deletion.
+    ~SmilesTest() override
+    {
+        plugin = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // A file of the smiles folder; a_smiles is the text inside "smiles".
