@@ -2,7 +2,7 @@
 // (no related tables), whose convertor then searches a text.
 #include "support/input.h"
 
-#include "smiletable.h"
+#include "smilesplugin.h"
 #include "smiletableerrors.h"
 
 #include <QFile>
