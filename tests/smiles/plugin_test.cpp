@@ -22,19 +22,19 @@
 namespace {
 
 // An installation made for the test: the staged plug-in library in
-// lib/zyl, and in share/zyl/smiles the staged default table or nothing.
+// lib/zyl, and in its smiles folder the staged default table or nothing.
 class PluginTest : public testing::Test
 {
 protected:
     void install(bool a_withDefaultTable)
     {
         QString const prefix = m_prefix.path();
-        for (char const* folder : { "/bin", "/lib/zyl", "/share/zyl/smiles" })
+        for (char const* folder : { "/bin", "/lib/zyl", "/share/zyl/images/smiles" })
             ASSERT_TRUE(QDir().mkpath(prefix + folder));
         ASSERT_TRUE(QFile::link(QStringLiteral(ZYL_SMILES_LIBRARY), prefix + "/lib/zyl/libsmiles.so"));
         if (a_withDefaultTable) {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ZYL_STAGE_SHARE "/smiles/default.smilestable"),
-                prefix + "/share/zyl/smiles/default.smilestable"));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(ZYL_STAGE_SHARE "/images/smiles/default.smilestable"),
+                prefix + "/share/zyl/images/smiles/default.smilestable"));
         }
         logRecords().take();
         m_installed = std::make_unique<CInstalledPlugins>(prefix);
