@@ -10,6 +10,7 @@
 #include <zyl/textconvertor/smile_convertor.h>
 #include <zyl/textconvertor/writers.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -94,6 +95,8 @@ TEST_F(PluginTest, ReleasingTheKernelFreesThePluginAndItsTables)
     m_smiles = nullptr;
     logRecords().take();
     m_installed.reset();
+    // The manager goes by deferred deletion and only then lets its plug-ins go.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::vector<std::wstring> const trace = logRecords().take(mlog::LL_TRACE);
     EXPECT_EQ(1, std::count(trace.begin(), trace.end(), std::wstring(L"[DESTUCTOR] ")));
 }
