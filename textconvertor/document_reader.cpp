@@ -1,8 +1,8 @@
 #include "document_reader.h"
 
 #include "plain_parser.h"
-#include "smile_records.h"
 #include "tags.h"
+#include <zyl/textconvertor/smile_records.h>
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -2,8 +2,8 @@
 
 #include "html_escape.h"
 #include "link_finder.h"
-#include "smile_convertor.h"
 #include "tags.h"
+#include <zyl/textconvertor/smile_convertor.h>
 
 namespace textconvertor {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "smile_type.h"
 #include "spaced_writer.h"
+#include <zyl/textconvertor/smile_type.h>
 
 namespace textconvertor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "smile_type.h"
+#include <zyl/textconvertor/smile_type.h>
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "smile_code.h"
 
-#include "smile_convertor.h"
 #include "unescape.h"
+#include <zyl/textconvertor/smile_convertor.h>
 
 namespace textconvertor {
 

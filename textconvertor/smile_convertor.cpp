@@ -1,4 +1,4 @@
-#include "smile_convertor.h"
+#include <zyl/textconvertor/smile_convertor.h>
 
 #include "smile_element.h"
 #include <weftline/logger/log.h>

@@ -1,4 +1,4 @@
-#include "smile_records.h"
+#include <zyl/textconvertor/smile_records.h>
 
 namespace textconvertor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "smile_convertor.h"
+#include <zyl/textconvertor/smile_convertor.h>
 
 namespace fuzz {
 

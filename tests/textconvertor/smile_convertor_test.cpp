@@ -1,6 +1,6 @@
 #include "fakes/smile_fixture.h"
-#include "smile_convertor.h"
 #include "support/qt_printers.h"
+#include <zyl/textconvertor/smile_convertor.h>
 
 #include "support/assertion.h"
 

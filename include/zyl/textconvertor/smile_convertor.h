@@ -1,7 +1,7 @@
 #pragma once
 
-#include "smile_records.h"
-#include "smile_type.h"
+#include <zyl/textconvertor/smile_records.h>
+#include <zyl/textconvertor/smile_type.h>
 
 #include <QChar>
 #include <QHash>
