@@ -50,7 +50,8 @@ TEST_F(WorkerTicks, ABurstIsOneBatchWithOneCommit)
         stored.push_back(watch(m_worker->insertMessage(message(0, QStringLiteral("burst %1").arg(i)), conversationId)));
     logged(kTransactionLevel);
     start();
-    ASSERT_TRUE(waitFor([&stored] { return stored.back()->done; }));
+    // Ten thousand sanitised inserts take a while on a loaded machine.
+    ASSERT_TRUE(waitFor([&stored] { return stored.back()->done; }, 100000));
     QSet<quint64> ids;
     for (auto const& outcome : stored) {
         ASSERT_TRUE(outcome->done);

@@ -107,10 +107,10 @@ void HistoryWorld::stopWorker()
     m_started = false;
 }
 
-bool HistoryWorld::waitFor(std::function<bool()> const& a_condition)
+bool HistoryWorld::waitFor(std::function<bool()> const& a_condition, int a_ceilingMs)
 {
     // A ceiling, not a wait: loaded machines run the sanitised build slowly.
-    return QTest::qWaitFor(a_condition, 20000);
+    return QTest::qWaitFor(a_condition, a_ceilingMs);
 }
 
 quint64 HistoryWorld::storeConversation(zyl::Conversation const& a_record)

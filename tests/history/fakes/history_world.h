@@ -94,8 +94,8 @@ protected:
     void start();
     void stopWorker();
 
-    // Handles events until the condition holds; false after 20 s.
-    static bool waitFor(std::function<bool()> const& a_condition);
+    // Handles events until the condition holds; false after the ceiling.
+    static bool waitFor(std::function<bool()> const& a_condition, int a_ceilingMs = 20000);
     template <class T> static bool wait(std::shared_ptr<Outcome<T>> const& a_outcome)
     {
         return waitFor([&a_outcome] { return a_outcome->done; });
