@@ -1,7 +1,7 @@
 #include "checkerror.h"
 #include "columns.h"
-#include "recordlog.h"
 #include "sqlvalues.h"
+#include <zyl/db_backend/recordlog.h>
 
 #include <weftline/logger/log.h>
 #include <zyl/db_backend/backend.h>

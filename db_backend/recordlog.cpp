@@ -1,4 +1,4 @@
-#include "recordlog.h"
+#include <zyl/db_backend/recordlog.h>
 
 namespace NHistory::db {
 

@@ -16,7 +16,7 @@ void CSharedObject::unlock() const
 
 bool CSharedObject::tryLock() const
 {
-    return m_mutex.tryLock();
+    return m_mutex.try_lock();
 }
 
 } // namespace NHistory

@@ -3,7 +3,7 @@
 #include <weftline/reference/ptr.h>
 #include <weftline/reference/ref_counter.h>
 
-#include <QMutex>
+#include <mutex>
 
 // What the history worker and the per-account history lock to order their
 // changes to the worker's requests and caches.
@@ -19,7 +19,8 @@ public:
 namespace NHistory {
 
 // One non-recursive mutex: whoever holds it must not lock it again, and
-// releases it before calling an operation that locks on its own.
+// releases it before calling an operation that locks on its own. A standard
+// mutex, so that ThreadSanitizer sees what it orders.
 class CSharedObject : public virtual ISharedObject
 {
 public:
@@ -28,7 +29,7 @@ public:
     bool tryLock() const override;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
 };
 
 } // namespace NHistory

@@ -1,0 +1,108 @@
+#include "fakes/history_world.h"
+#include "support/recording_sink.h"
+#include "support/test_application.h"
+
+#include <stdexcept>
+
+namespace {
+
+using Failures = HistoryWorld;
+
+bool contains(std::vector<std::wstring> const& a_lines, std::wstring const& a_part)
+{
+    for (std::wstring const& line : a_lines) {
+        if (line.find(a_part) != std::wstring::npos)
+            return true;
+    }
+    return false;
+}
+
+// What the call throws by pointer, as the entry points refuse a record.
+template <class Call> std::string thrownText(Call a_call)
+{
+    try {
+        a_call();
+    } catch (std::logic_error* error) {
+        std::string const text = error->what();
+        delete error;
+        return text;
+    }
+    return std::string();
+}
+
+// The table goes while a batch waits for the other connection's lock, so
+// that the two inserts queued meanwhile meet in the next batch.
+TEST_F(Failures, AFailedBatchStillStoresTheInsertsThatCanBeStored)
+{
+    start();
+    quint64 const conversationId = storeConversation(conversation(1300000000));
+    CBlockingConnection other(databasePath());
+    other.begin();
+    logged(mlog::LL_DEBUG);
+    auto const holder = watch(m_worker->insertConversation(conversation(1300000001)));
+    ASSERT_TRUE(
+        waitFor([] { return count(logRecords().take(mlog::LL_DEBUG), L"[db] [begin] do insert conversations") > 0; }));
+    auto const stored = watch(m_worker->insertConversation(conversation(1300000002)));
+    auto const lost = watch(m_worker->insertMessage(message(conversationId, QStringLiteral("secret words")), 0));
+    auto const read = watch(m_worker->fetchConvertsation(conversationId));
+    other.exec(QStringLiteral("DROP TABLE Messages"));
+    other.commit();
+    ASSERT_TRUE(wait(stored) && wait(lost) && wait(read));
+    EXPECT_TRUE(holder->succeeded);
+    ASSERT_TRUE(stored->succeeded);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Conversations WHERE id=%1").arg(stored->value)).toInt(), 1);
+    EXPECT_FALSE(lost->succeeded);
+    EXPECT_EQ(lost->errorText(), QStringLiteral("error in back end"));
+    EXPECT_EQ(read->errorText(), QStringLiteral("error in back end"));
+
+    std::vector<std::wstring> const errors = logged(mlog::LL_ERROR);
+    EXPECT_EQ(count(errors, L"message not stored: msg{sid: 0, lid: 0, cid: " + std::to_wstring(conversationId)), 1);
+    EXPECT_FALSE(contains(errors, L"secret words"));
+
+    // The next tick is an ordinary one.
+    EXPECT_NE(storeConversation(conversation(1300000003)), 0u);
+}
+
+// The store's own check throws an assertion by pointer for a conversation
+// id past 32 bits.
+TEST_F(Failures, AnErrorOfAnotherKindFailsItsBatchOnce)
+{
+    auto const stored = watch(m_worker->insertConversation(conversation()));
+    auto const broken = watch(m_worker->insertMessage(message(quint64(1) << 32, QStringLiteral("x")), 0));
+    start();
+    ASSERT_TRUE(wait(stored) && wait(broken));
+    EXPECT_TRUE(stored->succeeded);
+    EXPECT_EQ(broken->errorText(), QStringLiteral("error in back end"));
+    // Two more ticks that store something: the broken insert is not run again.
+    storeConversation(conversation());
+    storeConversation(conversation());
+    EXPECT_EQ(count(logged(mlog::LL_CRITICAL), L"error in history back end: "), 1);
+    EXPECT_TRUE(CTestApplication::instance()->takeReports().empty());
+}
+
+TEST_F(Failures, RefusedRecordsQueueNothing)
+{
+    zyl::Conversation empty = conversation(1300000000, _new_ptr<IConversation>(new CTestConversation));
+    empty.fill = false;
+    EXPECT_EQ(thrownText([&] { m_worker->insertConversation(empty); }), "append empty conversation");
+    zyl::Message const unplaced = message(0, QStringLiteral("x"));
+    EXPECT_EQ(
+        thrownText([&] { m_worker->insertMessage(unplaced, 0); }), "conversation of message not in local history");
+    zyl::Message blank = message(1, QStringLiteral("x"));
+    blank.fill = false;
+    EXPECT_EQ(thrownText([&] { m_worker->insertMessage(blank, 0); }), "append empty msg");
+
+    // A service record may end this early; the store could not keep it.
+    zyl::Conversation early = conversation(1000);
+    early.dateFinish = QDateTime::fromSecsSinceEpoch(223456789);
+    auto const refused = watch(m_worker->insertConversation(early));
+    early.dateFinish = QDateTime::fromSecsSinceEpoch(223456790);
+    auto const kept = watch(m_worker->insertConversation(early));
+    start();
+    ASSERT_TRUE(wait(refused) && wait(kept));
+    EXPECT_EQ(refused->errorText(), QStringLiteral("history: conversation end out of range"));
+    EXPECT_TRUE(kept->succeeded);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Conversations")).toInt(), 1);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#include "fakes/history_world.h"
+#include "support/recording_sink.h"
+
+#include <QFile>
+
+namespace {
+
+using Stopping = HistoryWorld;
+
+// Stopped before it starts, the worker's first tick is its last.
+TEST_F(Stopping, TheLastTickStoresAndAnswersEverythingQueued)
+{
+    start();
+    quint64 const conversationId = storeConversation(conversation());
+    stopWorker();
+    makeWorker();
+    std::vector<std::shared_ptr<Outcome<quint64>>> stored;
+    for (int i = 0; i < 20; ++i)
+        stored.push_back(watch(m_worker->insertMessage(message(conversationId, QStringLiteral("m%1").arg(i)), 0)));
+    auto const stopped = watch(m_worker->stop());
+    auto const late = m_worker->insertMessage(message(conversationId, QStringLiteral("late")), 0);
+    EXPECT_TRUE(late.is_execute_exception_callback());
+    auto const lateRead = m_worker->_getConversation(conversationId, 0);
+    EXPECT_TRUE(lateRead.is_execute_exception_callback());
+    auto const lateOutcome = watch(late);
+    start();
+    ASSERT_TRUE(wait(stopped));
+    m_started = false;
+    for (auto const& outcome : stored) {
+        ASSERT_TRUE(outcome->done);
+        EXPECT_TRUE(outcome->succeeded);
+        EXPECT_LT(outcome->order, stopped->order);
+    }
+    ASSERT_TRUE(wait(lateOutcome));
+    EXPECT_NE(dynamic_cast<NHistory::LocalHistoryError const*>(lateOutcome->error.get()), nullptr);
+    EXPECT_EQ(lateOutcome->errorText(), QStringLiteral("history: worker stopped"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Messages")).toInt(), 20);
+}
+
+// Tests run as root: a regular file stands where the folder must be.
+TEST_F(Stopping, AWorkerThatCannotOpenItsFileStopsAtOnce)
+{
+    QString const blocker = m_dir.filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    makeWorker(blocker + QLatin1Char('/'));
+    auto const queued = watch(m_worker->fetchConvertsation(1));
+    auto const started = watch(m_worker->init());
+    m_started = true;
+    ASSERT_TRUE(wait(started));
+    EXPECT_FALSE(started->succeeded);
+    EXPECT_EQ(count(logged(mlog::LL_ERROR), L"History thread not created "), 1);
+    ASSERT_TRUE(wait(queued));
+    EXPECT_EQ(queued->errorText(), QStringLiteral("history: worker stopped"));
+    EXPECT_TRUE(m_worker->insertConversation(conversation()).is_execute_exception_callback());
+    EXPECT_TRUE(m_worker->stop().is_execute_callback());
+    m_started = false;
+}
+
+} // namespace
