@@ -1,5 +1,6 @@
 #include "conversationfactory.h"
 
+#include "conversation.h"
 #include "messagepool/messagepool.h"
 #include "notbuilt.h"
 #include <zyl/kernel/iaccountmanager.h>
@@ -21,9 +22,9 @@ Ptr<IZylCore> CConversationFactory::core()
     return check_cast<IZylCore>(pool()->parent());
 }
 
-Ptr<IConversation> CConversationFactory::create(QSet<Ptr<ITalker>> const&)
+Ptr<IConversation> CConversationFactory::create(QSet<Ptr<ITalker>> const& a_talkers)
 {
-    ZYL_NOT_BUILT();
+    return _new_ptr<IConversation>(new CConversation(pool(), QDateTime::currentDateTime(), a_talkers));
 }
 
 Ptr<IConversation> CConversationFactory::createImport(zyl::Conversation const&)
