@@ -2,14 +2,12 @@
 
 #include "conversation.h"
 #include "messagepool/messagepool.h"
+#include "talkersmiles.h"
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/italker.h>
 #include <zyl/kernel/izylcore.h>
-#include <zyl/plugin/ipluginmanager.h>
-#include <zyl/plugin/pluginnames.h>
-#include <zyl/plugins/ismilesplugin.h>
 #include <zyl/textconvertor/writers.h>
 
 #include <QTextCodec>
@@ -25,20 +23,6 @@ int directionOf(bool a_incoming)
 
 // What a message counts beside its two texts.
 constexpr int kMessageOverhead = 92;
-
-// The smile table the smiles plug-in gives the recipient. A missing plug-in
-// or table only costs the smiles: the text still goes.
-Ptr<ISmileTable const> smileTableOf(Ptr<ITalker> const& a_recipient)
-{
-    Ptr<IZylCore> const core = a_recipient ? a_recipient->core() : Ptr<IZylCore>();
-    Ptr<IPluginManager> const plugins = core ? core->pluginManager() : Ptr<IPluginManager>();
-    Ptr<ISmilesPlugin> const smiles
-        = plugins ? dyn_cast<ISmilesPlugin>(plugins->_plugin(NPluginNames::smiles)) : Ptr<ISmilesPlugin>();
-    Ptr<ISmileTable const> const table = smiles ? smiles->table(a_recipient) : Ptr<ISmileTable const>();
-    if (!table)
-        LOG_WARN << L"no smile table for the recipient: the text goes without smiles";
-    return table;
-}
 
 // The text in the MIME kind; kinds other than these three stay as they are.
 QString converted(QString const& a_mimeType, QString const& a_internal, textconvertor::CSmileConvertor const* a_smiles)
@@ -201,8 +185,8 @@ QByteArray CMessage::toMimeType(QString const& a_mimeType, QByteArray const& a_c
     QTextCodec* const codec = QTextCodec::codecForName(a_charset);
     if (!codec)
         ZYL_ASSERT_FAIL("cdc");
-    Ptr<ISmileTable const> const table = smileTableOf(m_to);
-    QString const text = converted(a_mimeType, m_formattedText, table ? table->smileConvertor() : nullptr);
+    CTalkerSmiles const smiles(m_to ? m_to->core() : Ptr<IZylCore>(), m_to);
+    QString const text = converted(a_mimeType, m_formattedText, smiles.convertor());
     LOG_TRACE << L"content: " << text.toStdWString() << L" for mime " << a_mimeType.toStdWString();
     if (!codec->canEncode(text))
         return QByteArray();
@@ -248,6 +232,14 @@ Ptr<CConversation> CMessage::_conversation() const
 void CMessage::setDeliveredDate(QDateTime const& a_date)
 {
     m_delivered = a_date;
+}
+
+void CMessage::setFlag(MessageFlag a_flag, bool a_on)
+{
+    if (a_on)
+        m_state |= a_flag;
+    else
+        m_state &= ~a_flag;
 }
 
 void CMessage::exchange(QString const& a_text)

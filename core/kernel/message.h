@@ -63,6 +63,10 @@ public:
     Ptr<CMessagePool> _msgManager() const;
     void setDelivered(bool a_delivered, bool a_immediately);
     void setDeliveredDate(QDateTime const& a_date);
+    // The send bits the factory and the pool keep: Archived, SendFailed,
+    // Undelivered, Immediately, Direct, and DeliveredImmediately on a
+    // confirmed send.
+    void setFlag(MessageFlag a_flag, bool a_on);
     // Hands the message with the text to the pool's exchange.
     void exchange(QString const& a_text);
 

@@ -10,7 +10,9 @@ namespace NKernel {
 class CContact;
 
 // A plug-in's request as a message of its sender; the plug-in's object stays
-// the plug-in's and is watched, not owned.
+// the plug-in's and is watched, not owned. The plug-in's request gets one
+// answer at most: the user's, or an ignore when the last holder lets go
+// of an unanswered one.
 class CRequest : public CMessage, public virtual IRequest
 {
 public:
@@ -25,8 +27,12 @@ public:
     IConnectionRequest* request() const override;
 
 private:
+    // The plug-in's request while it lives and has no answer yet.
+    IConnectionRequest* unanswered() const;
+
     QPointer<QObject> m_watched;
     IConnectionRequest* m_request;
+    bool m_answered = false;
 };
 
 // An authorisation request.

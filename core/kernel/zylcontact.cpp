@@ -189,9 +189,12 @@ Ptr<IConversation> CZylContact::defaultConversation()
     ZYL_NOT_BUILT();
 }
 
-void CZylContact::setDefaultConversation(Ptr<IConversation> const&)
+void CZylContact::setDefaultConversation(Ptr<IConversation> const& a_conv)
 {
-    ZYL_NOT_BUILT();
+    ZYL_ASSERT(a_conv);
+    if (m_defaultConversation && !m_defaultConversation->isFinished())
+        m_defaultConversation->finish();
+    m_defaultConversation = a_conv;
 }
 
 void CZylContact::sendAuthorizationRequest(QString const&)
@@ -278,7 +281,7 @@ void CZylContact::requestAutorize()
 
 Ptr<CConversation> CZylContact::_defaultConversation() const
 {
-    ZYL_NOT_BUILT();
+    return check_cast<CConversation>(m_defaultConversation.get());
 }
 
 void CZylContact::contactUpdateProperties()

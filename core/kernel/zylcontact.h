@@ -57,7 +57,7 @@ public:
     Ptr<IIterator<IContact>> contactsIterator() override;
     Ptr<IConstIterator<IContact>> contactsIterator() const override;
     Ptr<IConversation> defaultConversation() override;
-    void setDefaultConversation(Ptr<IConversation> const& a_conversation) override;
+    void setDefaultConversation(Ptr<IConversation> const& a_conv) override;
     void sendAuthorizationRequest(QString const& a_text) override;
     bool isAuthorized() override;
     void requestXStatus() const override;

@@ -1,6 +1,7 @@
 #include "fakes/smile_fixture.h"
 #include "plain_parser.h"
 #include "support/qt_printers.h"
+#include <zyl/textconvertor/readers.h>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace {
 
 QString read(QString const& a_plain, CSmileConvertor const* a_smiles = nullptr)
 {
-    return convert<text::Internal, text::Plain>(text::Plain { a_plain }, a_smiles).value;
+    return plainToInternal(a_plain, a_smiles);
 }
 
 QString fragment(QString const& a_plain, CSmileConvertor const* a_smiles, bool a_keepCodes)

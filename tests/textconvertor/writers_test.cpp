@@ -1,32 +1,13 @@
 #include "fakes/smile_fixture.h"
-#include "html_writer.h"
-#include "plain_writer.h"
 #include "rtf_writer.h"
-#include "simple_html_policy.h"
-#include "step_parsing_convert.h"
 #include "support/qt_printers.h"
+#include <zyl/textconvertor/writers.h>
 
 #include <gtest/gtest.h>
 
 using namespace textconvertor;
 
 namespace {
-
-template <class Helper> QString write(QString const& a_internal, CSmileConvertor const* a_smiles)
-{
-    StepParsingConvert<Helper> writer(a_internal);
-    writer.setSmiles(a_smiles);
-    writer.convert();
-    return writer.result();
-}
-
-QString html(QString const& a_internal, CSmileConvertor const* a_smiles)
-{
-    ConvertToHtml<SimpleReplacmentForHtml> writer(a_internal);
-    writer.policy().setSmiles(a_smiles);
-    writer.convert();
-    return writer.result();
-}
 
 struct Case
 {
@@ -44,9 +25,9 @@ protected:
     void check(Case const& a_case, CSmileConvertor const* a_smiles)
     {
         SCOPED_TRACE(a_case.internal.toStdString());
-        EXPECT_EQ(write<ConvertToPlainHelper>(a_case.internal, a_smiles), a_case.plain);
-        EXPECT_EQ(write<ConvertToRtfHelper>(a_case.internal, a_smiles), a_case.rtf);
-        EXPECT_EQ(html(a_case.internal, a_smiles), a_case.html);
+        EXPECT_EQ(internalToPlain(a_case.internal, a_smiles), a_case.plain);
+        EXPECT_EQ(internalToRtf(a_case.internal, a_smiles), a_case.rtf);
+        EXPECT_EQ(internalToHtml(a_case.internal, a_smiles), a_case.html);
     }
 
     CSmileConvertor m_smiles;
@@ -120,7 +101,7 @@ TEST_F(WritersTest, HtmlLetsNoPeerMarkupThrough)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.internal.toStdString());
-        QString const written = html(c.internal, &m_smiles);
+        QString const written = internalToHtml(c.internal, &m_smiles);
         EXPECT_EQ(written, c.html);
         EXPECT_FALSE(written.contains("<script")) << written.toStdString();
         EXPECT_FALSE(written.contains("<img")) << written.toStdString();

@@ -1,10 +1,30 @@
 #include "messagepool.h"
 
+#include "contact.h"
+#include "conversation.h"
 #include "factory/conversationfactory.h"
 #include "factory/messagefactory.h"
-#include "notbuilt.h"
+#include "message.h"
+#include "request.h"
+#include "zylcontact.h"
+#include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace NKernel {
+
+namespace {
+
+// The protocol contact a message counts for: the sender of an incoming
+// message, the recipient of any other.
+Ptr<CContact> getContact(Ptr<CMessage> const& a_message)
+{
+    return check_cast<CContact>(a_message->isIncoming() ? a_message->from() : a_message->to());
+}
+
+} // namespace
 
 CMessagePool::CMessagePool(Ptr<IZylCore> const& a_core)
     : CSmartObjectEx<IZylCore>(a_core)
@@ -35,16 +55,6 @@ Ptr<CMessageFactory> CMessagePool::_messageFactory()
     return m_messageFactory;
 }
 
-void CMessagePool::onSent(MessagePtr const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CMessagePool::onSentFailed(MessagePtr const&)
-{
-    ZYL_NOT_BUILT();
-}
-
 void CMessagePool::addTalkerToConversation(Ptr<IConversation> const& a_conversation, Ptr<ITalker> const&)
 {
     emit conversationTalkersChanged(a_conversation);
@@ -73,14 +83,66 @@ weak_list<IZylMessageFilter> const& CMessagePool::outgoingFilters() const
     return m_outgoingFilters;
 }
 
-void CMessagePool::onMessageCreated(Ptr<CMessage> const&)
+std::vector<Ptr<IZylMessageFilter>> CMessagePool::incomingFiltersInOrder() const
 {
-    ZYL_NOT_BUILT();
+    // Lowest priority first; among equal ones the one registered last.
+    std::vector<std::pair<int, Ptr<IZylMessageFilter>>> ranked;
+    std::vector<Ptr<IZylMessageFilter>> const filters = m_incomingFilters.snapshot();
+    for (auto it = filters.rbegin(); it != filters.rend(); ++it)
+        ranked.emplace_back((*it)->priority(), *it);
+    std::stable_sort(ranked.begin(), ranked.end(),
+        [](auto const& a_left, auto const& a_right) { return a_left.first < a_right.first; });
+    std::vector<Ptr<IZylMessageFilter>> ordered;
+    ordered.reserve(ranked.size());
+    for (auto& entry : ranked)
+        ordered.push_back(std::move(entry.second));
+    return ordered;
 }
 
-void CMessagePool::onRequestCreated(Ptr<CRequest> const&)
+void CMessagePool::onMessageCreated(Ptr<CMessage> const& a_message)
 {
-    ZYL_NOT_BUILT();
+    Ptr<CMessage> const& message = a_message;
+    ZYL_ASSERT(message);
+    // Made for the history's view, or stored there already: such a message
+    // is neither announced again nor sent.
+    if (message->messageFlags() & IMessage::Archived)
+        return;
+    onCreateCommon(message);
+}
+
+void CMessagePool::onRequestCreated(Ptr<CRequest> const& a_request)
+{
+    onMessageCreated(a_request);
+}
+
+void CMessagePool::onCreateCommon(Ptr<CMessage> const& a_message)
+{
+    std::vector<Ptr<IZylMessageFilter>> const filters
+        = a_message->isIncoming() ? incomingFiltersInOrder() : m_outgoingFilters.snapshot();
+    int checked = 0;
+    for (Ptr<IZylMessageFilter> const& filter : filters) {
+        LOG_TRACE << L"Проверим фильтр " << ++checked;
+        if (filter->reject(a_message))
+            return;
+    }
+
+    Ptr<CContact> const contact = getContact(a_message);
+    contact->addToIncoming();
+    ZYL_ASSERT(contact->_zylContact());
+    Ptr<CZylContact> const zylContact = contact->_zylContact();
+    if (!a_message->_conversation()) {
+        Ptr<CConversation> conversation = zylContact->_defaultConversation();
+        if (!conversation) {
+            conversation = check_cast<CConversation>(conversationFactory()->create({ Ptr<ITalker>(contact) }));
+            zylContact->setDefaultConversation(conversation);
+        }
+        a_message->setConversation(conversation);
+    }
+    setNewMessage(a_message);
+    emit messageCreated(a_message);
+    zylContact->_setDefaultTalker(contact);
+    if (!a_message->delivered(false))
+        processMessages(a_message);
 }
 
 void CMessagePool::onCreatedImport(zyl::Message const& a_record)
@@ -95,21 +157,6 @@ void CMessagePool::onCreatedImport(zyl::Conversation const& a_record)
     if (a_record.object && a_record.object->isArchived())
         return;
     emit conversationImported(a_record);
-}
-
-void CMessagePool::onMessageExchange(QString const&, MessagePtr const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CMessagePool::onMessageReaded(Ptr<CMessage> const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CMessagePool::onAllContactMessageReaded(Ptr<CContact> const&) const
-{
-    ZYL_NOT_BUILT();
 }
 
 void CMessagePool::endConversation(Ptr<IConversation> const&) { }

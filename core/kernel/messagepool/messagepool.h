@@ -3,23 +3,31 @@
 #include <weftline/reference/weak.h>
 #include <weftline/smartobject/smartobject.h>
 #include <zyl/kernel/exchangerecords.h>
+#include <zyl/kernel/icontact.h>
 #include <zyl/kernel/imessagepool.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/kernel/izylmessagefilter.h>
 
 #include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
+
+#include <vector>
 
 namespace NKernel {
 
 class CContact;
+class CConversation;
 class CConversationFactory;
 class CMessage;
 class CMessageFactory;
 class CRequest;
 
 // The one message pool of the kernel: every new message is filtered,
-// announced and, when outgoing, sent from here.
+// announced and, when outgoing, sent from here. Messages made for the
+// history (archived, or carrying a history id) never pass it.
 class CMessagePool : public CSmartObjectEx<IZylCore>, public virtual IMessagePool
 {
     Q_OBJECT
@@ -72,8 +80,56 @@ signals:
     void messageDeliveredFaild(MessagePtr a_message, QString a_text);
 
 private:
+    // One queued send. Each attempt has its own number, so that an answer
+    // of an attempt the action has left behind is dropped.
+    struct sendAction
+    {
+        enum State
+        {
+            begin = 0,
+            sendingDirectImmediately,
+            sendingImmediately,
+            sendingDirect,
+            sending,
+            deliveredImmediately,
+            deliveredDelayed,
+            deliveryFailed,
+        };
+
+        Ptr<IMessage> msg;
+        Ptr<IContact> directContact;
+        // The protocol contacts still to try, from position next on.
+        QList<Ptr<IContact>> otherContacts;
+        int next = 0;
+        bool mayDelay = true;
+        int state = begin;
+        quint64 attempt = 0;
+    };
+
+    // The filters that ask about the message, in the order they ask.
+    std::vector<Ptr<IZylMessageFilter>> incomingFiltersInOrder() const;
+    void onCreateCommon(Ptr<CMessage> const& a_message);
+    void setNewMessage(Ptr<CMessage> const& a_message);
+    void setReadedMessage(Ptr<CMessage> const& a_message);
+
+    void processMessages(Ptr<IMessage> const& a_message);
+    void appendSendAction(Ptr<IMessage> const& a_msg);
+    void actionFromBegin(sendAction& a_action);
+    void actionFromSendingDirectImmediately(sendAction& a_action);
+    void actionFromSendingImmediately(sendAction& a_action);
+    void actionFromSendingDirect(sendAction& a_action);
+    void actionFromSending(sendAction& a_action);
+    void endAction(sendAction& a_action);
+    // Hands the message to the contact. The answer may come during the
+    // registration and end the action: the action is not used after it.
+    void attempt(sendAction& a_action, Ptr<IContact> const& a_contact, bool a_reportError);
+    void attemptEnded(Ptr<IMessage> const& a_message, quint64 a_attempt, bool a_sent);
+
+    QHash<Ptr<IMessage>, sendAction> m_sendQuery;
+    quint64 m_lastAttempt = 0;
     Ptr<CMessageFactory> m_messageFactory;
     Ptr<CConversationFactory> m_conversationFactory;
+    QHash<Ptr<CContact>, QSet<Ptr<CMessage>>> m_unreadMessages;
     weak_list<IZylMessageFilter> m_incomingFilters;
     weak_list<IZylMessageFilter> m_outgoingFilters;
 };

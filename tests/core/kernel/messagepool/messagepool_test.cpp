@@ -118,9 +118,4 @@ TEST_F(MessagePoolTest, ImportsAreAnnouncedUnlessTheirObjectIsArchived)
     EXPECT_EQ("imported", messages.at(0).at(0).value<zyl::Message>().text);
 }
 
-TEST_F(MessagePoolTest, EntriesNotYetBuiltFailTheirAssertion)
-{
-    EXPECT_EQ(0u, failedAssertion([this] { m_pool->onSent(nullptr); }).find("assert \"not built\""));
-}
-
 } // namespace
