@@ -1,11 +1,17 @@
+#include "account.h"
+#include "accountmanager.h"
 #include "contact.h"
-#include "core/kernel/fakes/zyl_account_world.h"
 #include "factory/messagefactory.h"
+#include "factory/zylaccountfactory.h"
 #include "factory/zylcontactgroupfactory.h"
 #include "message.h"
 #include "messagepool/messagepool.h"
+#include "pluginmanager.h"
+#include "zylaccount.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
+#include "zylcore.h"
+#include <zyl/application/iimagepathresolver.h>
 #include <zyl/kernel/izylmessagefilter.h>
 
 #include <benchmark/benchmark.h>
@@ -16,6 +22,20 @@
 #include <vector>
 
 namespace {
+
+// A core whose own services are the account manager with its factories and
+// the message pool: no plug-in manager (so no smiles) and no path resolver.
+class CBareCore : public NKernel::CZylCore
+{
+public:
+    CBareCore()
+        : NKernel::CZylCore(Ptr<IZylApplication>())
+    {
+    }
+
+    Ptr<NKernel::CPluginManager> newPluginManager() override { return {}; }
+    Ptr<IImagePathResolver const> newPathManager() override { return {}; }
+};
 
 constexpr int kMessages = 10000;
 QString const kFormatted = QStringLiteral("<mm><p>hi</p></mm>");
@@ -106,7 +126,7 @@ struct World
             message->setReaded();
     }
 
-    Ptr<CInitedTestCore> core = _new_ptr(new CInitedTestCore);
+    Ptr<CBareCore> core = _new_ptr(new CBareCore);
     Ptr<NKernel::CZylAccount> zylAccount;
     Ptr<NKernel::CZylContactGroup> group;
     Ptr<NKernel::CAccount> account;

@@ -27,6 +27,14 @@ namespace {
 class PluginTest : public testing::Test
 {
 protected:
+    // The manager goes by deferred deletion: each test lets its own go.
+    void TearDown() override
+    {
+        m_smiles = nullptr;
+        m_installed.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void install(bool a_withDefaultTable)
     {
         QString const prefix = m_prefix.path();

@@ -1,7 +1,7 @@
 #include "fake_smiles_plugin.h"
 
-#include "smile_records.h"
 #include <zyl/plugin/pluginnames.h>
+#include <zyl/textconvertor/smile_records.h>
 
 #include <QStringList>
 

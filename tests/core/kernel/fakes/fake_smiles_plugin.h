@@ -1,9 +1,9 @@
 #pragma once
 
 #include "scripted_plugin.h"
-#include "smile_convertor.h"
 #include <zyl/kernel/italker.h>
 #include <zyl/plugins/ismilesplugin.h>
+#include <zyl/textconvertor/smile_convertor.h>
 
 // A smile table whose convertor knows ":)" as the smile "smile", or no smile
 // at all.

@@ -74,7 +74,7 @@ Ptr<NKernel::CPluginManager> CMessagesTestCore::newPluginManager()
 
 Ptr<IAccountManager> CMessagesTestCore::accountManager()
 {
-    return scriptedManager ? scriptedManager : CInitedTestCore::accountManager();
+    return scriptedManager ? scriptedManager : NKernel::CZylCore::accountManager();
 }
 
 MessageWorld::MessageWorld(CFakeSmilesPlugin::ETable a_table, bool a_withSmiles)

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "account.h"
 #include "accountmanager.h"
 #include "contact.h"
 #include "factory/messagefactory.h"
+#include "factory/zylaccountfactory.h"
 #include "factory/zylcontactgroupfactory.h"
 #include "fake_smiles_plugin.h"
 #include "messagepool/messagepool.h"
-#include "zyl_account_world.h"
+#include "pluginmanager.h"
 #include "zylaccount.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
+#include "zylcore.h"
 #include <weftline/defer/defer_base.h>
+#include <zyl/application/iimagepathresolver.h>
 
 #include <QStringList>
 
@@ -68,12 +72,18 @@ public:
     Ptr<IZylAccount> active;
 };
 
-// A core with a plug-in manager that holds the fake smiles plug-in; its
-// account manager may be replaced by a scripted one.
-class CMessagesTestCore : public CInitedTestCore
+// A core with a plug-in manager that holds the fake smiles plug-in and no
+// path resolver; its account manager may be replaced by a scripted one.
+class CMessagesTestCore : public NKernel::CZylCore
 {
 public:
+    CMessagesTestCore()
+        : NKernel::CZylCore(Ptr<IZylApplication>())
+    {
+    }
+
     Ptr<NKernel::CPluginManager> newPluginManager() override;
+    Ptr<IImagePathResolver const> newPathManager() override { return {}; }
     Ptr<IAccountManager> accountManager() override;
 
     Ptr<IAccountManager> scriptedManager;

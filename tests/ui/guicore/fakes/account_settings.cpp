@@ -1,6 +1,6 @@
 #include "account_settings.h"
 
-#include "secretcipher.h"
+#include <zyl/settings/secretcipher.h>
 
 #include <QDir>
 
