@@ -1,6 +1,7 @@
-// oscar-probe: signs one account on at an OSCAR server through the staged
-// plug-in and prints every call the account hears, one a line. It knows no
-// stand-in: it may be pointed at any OSCAR server.
+// signon-probe: signs one account on at an OSCAR or MRIM login server
+// through the staged plug-in of its protocol and prints every call the
+// account hears, one a line. It knows no stand-in: it may be pointed at any
+// server of the protocol.
 #include "network/fakes/recording_account.h"
 #include <zyl/protocol/iconnection.h>
 #include <zyl/protocol/iprotocol.h>
@@ -21,6 +22,13 @@ constexpr int kExitUsage = 3;
 constexpr int kReadyState = 5;
 constexpr int kOfflineState = 1;
 
+// The staged plug-in library that serves a protocol signature.
+QString pluginFor(QString const& a_signature)
+{
+    return QStringLiteral(ZYL_PROBE_PLUGIN_DIR "/")
+        + (a_signature == QLatin1String("mailru://") ? QStringLiteral("libmrim.so") : QStringLiteral("liboscar.so"));
+}
+
 // "state 5", "error 4", else the call as the recorder writes it.
 QString lineOf(AccountCall const& a_call)
 {
@@ -40,19 +48,18 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Signs an account on at an OSCAR server."));
+    parser.setApplicationDescription(QStringLiteral("Signs an account on at an OSCAR or MRIM server."));
     parser.addHelpOption();
     QCommandLineOption const server(
         QStringLiteral("server"), QStringLiteral("Login server host."), QStringLiteral("host"));
-    QCommandLineOption const port(
-        QStringLiteral("port"), QStringLiteral("Login server port."), QStringLiteral("port"), QStringLiteral("5190"));
+    QCommandLineOption const port(QStringLiteral("port"), QStringLiteral("Login server port."), QStringLiteral("port"));
     QCommandLineOption const uin(QStringLiteral("uin"), QStringLiteral("Account uin."), QStringLiteral("uin"));
     QCommandLineOption const password(
         QStringLiteral("password"), QStringLiteral("Account password."), QStringLiteral("password"));
-    QCommandLineOption const protocol(QStringLiteral("protocol"), QStringLiteral("icq:// or aim://."),
+    QCommandLineOption const protocol(QStringLiteral("protocol"), QStringLiteral("icq://, aim:// or mailru://."),
         QStringLiteral("signature"), QStringLiteral("icq://"));
-    QCommandLineOption const plugin(QStringLiteral("plugin"), QStringLiteral("The plug-in library."),
-        QStringLiteral("file"), QStringLiteral(ZYL_PROBE_PLUGIN));
+    QCommandLineOption const plugin(QStringLiteral("plugin"),
+        QStringLiteral("The plug-in library, else the staged one of the protocol."), QStringLiteral("file"));
     QCommandLineOption const images(QStringLiteral("images"), QStringLiteral("The plug-in's image folder."),
         QStringLiteral("folder"), QStringLiteral(ZYL_PROBE_IMAGES));
     QCommandLineOption const timeout(QStringLiteral("timeout"), QStringLiteral("Seconds to wait for the sign-on."),
@@ -63,25 +70,28 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!parser.isSet(server) || !parser.isSet(uin)) {
-        err << "oscar-probe: --server and --uin are needed\n";
+        err << "signon-probe: --server and --uin are needed\n";
         return kExitUsage;
     }
-    QPluginLoader loader(parser.value(plugin));
+    QString const library = parser.isSet(plugin) ? parser.value(plugin) : pluginFor(parser.value(protocol));
+    QPluginLoader loader(library);
     auto* const protocols = qobject_cast<IProtocolPlugin*>(loader.instance());
     if (!protocols) {
-        err << "oscar-probe: cannot load " << parser.value(plugin) << ": " << loader.errorString() << '\n';
+        err << "signon-probe: cannot load " << library << ": " << loader.errorString() << '\n';
         return kExitUsage;
     }
     protocols->init(parser.value(images));
     IProtocol* const chosen = protocols->protocolBySignature(parser.value(protocol));
     if (!chosen) {
-        err << "oscar-probe: no protocol " << parser.value(protocol) << '\n';
+        err << "signon-probe: no protocol " << parser.value(protocol) << '\n';
         return kExitUsage;
     }
 
     CAccountRecorder account;
     account.settingValues.insert(QStringLiteral("server"), parser.value(server));
-    account.settingValues.insert(QStringLiteral("port"), parser.value(port).toInt());
+    // Without a port the plug-in takes its protocol's usual one.
+    if (parser.isSet(port))
+        account.settingValues.insert(QStringLiteral("port"), parser.value(port).toInt());
     account.accountUin = parser.value(uin);
     account.accountPassword = parser.value(password);
     account.afterCall = [&](AccountCall const& a_call) {
@@ -97,7 +107,7 @@ int main(int argc, char** argv)
     };
     account.connection = chosen->createNewConnection(&account);
     if (!account.connection) {
-        err << "oscar-probe: the protocol made no connection\n";
+        err << "signon-probe: the protocol made no connection\n";
         return kExitUsage;
     }
     QTimer::singleShot(parser.value(timeout).toInt() * 1000, &application, [&] {
