@@ -1,5 +1,7 @@
 #include <weftline/serialize/variant.h>
 
+#include "valuetags.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMetaType>
@@ -7,13 +9,6 @@
 namespace NSerialize {
 
 namespace {
-
-QLatin1String const kBoolTag("B");
-QLatin1String const kIntTag("I");
-QLatin1String const kDoubleTag("D");
-QLatin1String const kStringTag("S");
-QLatin1String const kDateTag("date");
-QLatin1String const kBytesTag("b_array");
 
 QLatin1String const kTrueText("y");
 int const kDoublePrecision = 6;

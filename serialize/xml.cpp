@@ -1,5 +1,7 @@
 #include <weftline/serialize/xml.h>
 
+#include "valuetags.h"
+
 #include <zyl/zylutils/optim.h>
 
 #include <QDomCDATASection>
@@ -13,7 +15,6 @@ namespace {
 // An empty (not null) string value is written with an empty CDATA section
 // instead, which a DOM parse keeps, so that it survives a save and a load.
 // Only string values: for every other tag empty and null read the same.
-QLatin1String const kStringTag("S");
 
 bool marksEmptyText(CNode const& a_node)
 {

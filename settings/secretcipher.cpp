@@ -11,7 +11,6 @@ namespace NSettings {
 namespace {
 
 QString const kPrefix = QStringLiteral("zylsecret:1:");
-int const kKeySize = 32;
 int const kIvSize = 12;
 int const kTagSize = 16;
 
@@ -98,7 +97,7 @@ QList<QByteArray> const& CSecretCipher::keys()
     }
     if (!m_keys->isEmpty())
         return *m_keys;
-    QByteArray const key = randomBytes(kKeySize);
+    QByteArray const key = randomBytes(kSecretKeySize);
     for (auto const& store : m_stores) {
         if (store->writeKey(key)) {
             LOG_INFO << L"secrets of the settings are protected by a key in the " << store->name();

@@ -15,7 +15,6 @@ namespace {
 
 QString const kService = QStringLiteral("weftline-zyl");
 QString const kKeyName = QStringLiteral("settings-secret-key");
-int const kKeySize = 32;
 
 // Runs a keychain job to its end, or gives up after the timeout.
 bool runJob(QKeychain::Job& a_job, int a_timeoutMs)
@@ -53,7 +52,7 @@ std::optional<QByteArray> CKeychainKeyStore::readKey()
 {
     QKeychain::ReadPasswordJob job(kService);
     job.setKey(kKeyName);
-    if (!runJob(job, m_timeoutMs) || job.binaryData().size() != kKeySize)
+    if (!runJob(job, m_timeoutMs) || job.binaryData().size() != kSecretKeySize)
         return std::nullopt;
     return job.binaryData();
 }
@@ -82,7 +81,7 @@ std::optional<QByteArray> CFileKeyStore::readKey()
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QByteArray const key = QByteArray::fromBase64(file.readAll().trimmed());
-    if (key.size() != kKeySize) {
+    if (key.size() != kSecretKeySize) {
         LOG_WARN << L"key file " << m_path << L" is damaged";
         return std::nullopt;
     }

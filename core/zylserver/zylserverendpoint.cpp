@@ -17,7 +17,7 @@ bool Endpoint::operator==(Endpoint const& a_other) const
 
 Endpoint resolveEndpoint(EndpointSetting const& a_setting, QString const& a_certificatesPath)
 {
-    namespace keys = NSettings::NZylServer;
+    namespace keys = ::NSettings::NZylServer;
     Endpoint endpoint;
     endpoint.host = a_setting(keys::serverHost).toString();
     endpoint.transport = a_setting(keys::serverTransport).toString() == QLatin1String("plain")

@@ -1,15 +1,11 @@
 #include "coders/newconnectioncoder.h"
 
+#include "tlvtypes.h"
+
 #include "coders/clientidentification.h"
 #include "coders/signonbody.h"
 
 namespace NZylNetwork::NOscar {
-
-namespace {
-
-constexpr unsigned short kCookieTlv = 0x0006;
-
-} // namespace
 
 qint64 CNewConnectionCoder::write(QIODevice* a_device)
 {

@@ -7,7 +7,7 @@ namespace NZylNetwork::NOscar {
 
 namespace {
 
-ReaderTable const kSubtypeReaders = {
+ReaderTable const kGenericServiceReaders = {
     { 0x0005, &makeReader<CGenericServiceReplyParser> },
     { 0x000F, &makeReader<CGenericSelfInfoParser> },
 };
@@ -15,7 +15,7 @@ ReaderTable const kSubtypeReaders = {
 } // namespace
 
 CGenericParser::CGenericParser(XPacket<CFlapParser>* a_packet)
-    : CFamilyParser(a_packet, kSubtypeReaders)
+    : CFamilyParser(a_packet, kGenericServiceReaders)
 {
 }
 

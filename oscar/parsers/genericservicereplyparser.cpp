@@ -1,15 +1,10 @@
 #include "parsers/genericservicereplyparser.h"
 
+#include "tlvtypes.h"
+
 #include "parsers/zeroterminated.h"
 
 namespace NZylNetwork::NOscar {
-
-namespace {
-
-constexpr unsigned short kServerAddressTlv = 0x0005;
-constexpr unsigned short kCookieTlv = 0x0006;
-
-} // namespace
 
 qint64 CGenericServiceReplyParser::parse(QIODevice* a_body)
 {

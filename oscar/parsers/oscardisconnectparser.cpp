@@ -6,16 +6,16 @@ namespace NZylNetwork::NOscar {
 
 namespace {
 
-constexpr unsigned short kErrorCodeTlv = 0x0009;
+constexpr unsigned short kDisconnectErrorTlv = 0x0009;
 
 } // namespace
 
 void COscarDisconnectParser::parseBody(QIODevice* a_body)
 {
     TlvList const tlvs = readTlvList(a_body, -1, true);
-    if (!tlvs.contains(kErrorCodeTlv))
+    if (!tlvs.contains(kDisconnectErrorTlv))
         return;
-    QByteArray const code = tlvs.value(kErrorCodeTlv);
+    QByteArray const code = tlvs.value(kDisconnectErrorTlv);
     unsigned short const errorCode = code.size() < 2 ? 0 : qFromBigEndian<quint16>(code.constData());
     packet()->appendValue(errorCode, NValues::ErrorCode);
 }

@@ -1,5 +1,7 @@
 #include "parsers/snacauthloginparser.h"
 
+#include "tlvtypes.h"
+
 #include "parsers/zeroterminated.h"
 
 #include <QtEndian>
@@ -8,15 +10,13 @@ namespace NZylNetwork::NOscar {
 
 namespace {
 
-constexpr unsigned short kServerAddressTlv = 0x0005;
-constexpr unsigned short kCookieTlv = 0x0006;
-constexpr unsigned short kErrorCodeTlv = 0x0008;
+constexpr unsigned short kLoginErrorTlv = 0x0008;
 // The code that stands for "no error": FF FF, or a TLV too short to hold a code.
 constexpr long long kNoErrorCode = -1;
 
 long long errorCodeOf(TlvList const& a_tlvs)
 {
-    QByteArray const code = a_tlvs.value(kErrorCodeTlv);
+    QByteArray const code = a_tlvs.value(kLoginErrorTlv);
     return code.size() < 2 ? kNoErrorCode : qFromBigEndian<qint16>(code.constData());
 }
 

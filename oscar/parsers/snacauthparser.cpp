@@ -7,7 +7,7 @@ namespace NZylNetwork::NOscar {
 
 namespace {
 
-ReaderTable const kSubtypeReaders = {
+ReaderTable const kAuthReaders = {
     { 0x0003, &makeReader<CSnacAuthLoginParser> },
     { 0x0007, &makeReader<CSnacAuthMd5replyParser> },
 };
@@ -15,7 +15,7 @@ ReaderTable const kSubtypeReaders = {
 } // namespace
 
 CSnacAuthParser::CSnacAuthParser(XPacket<CFlapParser>* a_packet)
-    : CFamilyParser(a_packet, kSubtypeReaders)
+    : CFamilyParser(a_packet, kAuthReaders)
 {
 }
 

@@ -8,7 +8,7 @@ namespace NZylNetwork::NOscar {
 
 namespace {
 
-ReaderTable const kSubtypeReaders = {
+ReaderTable const kListReaders = {
     { 0x0006, &makeReader<CContactsParser> },
     { 0x0008, &makeReader<CContactsCommandParser> },
     { 0x0009, &makeReader<CContactsCommandParser> },
@@ -19,7 +19,7 @@ ReaderTable const kSubtypeReaders = {
 } // namespace
 
 CSnacSSIParser::CSnacSSIParser(XPacket<CFlapParser>* a_packet)
-    : CFamilyParser(a_packet, kSubtypeReaders)
+    : CFamilyParser(a_packet, kListReaders)
 {
 }
 

@@ -17,7 +17,6 @@ constexpr quint16 kDelete = 0x000A;
 constexpr quint16 kEditAck = 0x000E;
 constexpr quint16 kListUnchanged = 0x000F;
 constexpr quint16 kMoreParts = 0x0001;
-constexpr quint16 kCookieTlv = 0x0006;
 constexpr quint16 kGroupType = 1;
 constexpr quint32 kUnsolicitedFlag = 0x80000000;
 constexpr quint16 kStatusTlv = 0x0006;

@@ -14,7 +14,6 @@ constexpr quint16 kKeyRequest = 0x0006;
 constexpr quint16 kKeyReply = 0x0007;
 constexpr quint16 kUinTlv = 0x0001;
 constexpr quint16 kAddressTlv = 0x0005;
-constexpr quint16 kCookieTlv = 0x0006;
 constexpr quint16 kErrorTlv = 0x0008;
 constexpr quint16 kHashTlv = 0x0025;
 constexpr quint16 kUnknownUin = 0x0001;

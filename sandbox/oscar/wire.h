@@ -25,6 +25,9 @@ struct Snac
 
 using Tlvs = QMap<quint16, QByteArray>;
 
+// The TLV that carries the sign-on cookie, from the login to the BOS server.
+inline constexpr quint16 kCookieTlv = 0x0006;
+
 QByteArray u16(quint16 a_value);
 QByteArray u32(quint32 a_value);
 quint16 readU16(QByteArray const& a_bytes, int a_offset);

@@ -1,15 +1,11 @@
 #include "autorizepopup.h"
 
+#include "popupshared.h"
+
 #include <weftline/reference/asserter.h>
 #include <zyl/protocol/protocolproperties.h>
 
 #include <QLabel>
-
-namespace {
-
-QString const kUserInfoLink = QStringLiteral("userInfo");
-
-} // namespace
 
 CAutorizePopup::CAutorizePopup(Ptr<IRequest> const& a_request, Ptr<IGuiCore> const& a_guiCore)
     : CRequestPopup(a_request, a_guiCore)
@@ -45,6 +41,6 @@ QString CAutorizePopup::rejectMessage() const
 
 void CAutorizePopup::onLink(QString const& a_link)
 {
-    if (a_link == kUserInfoLink)
+    if (a_link == NPopup::kUserInfoLink)
         openSenderInfo();
 }

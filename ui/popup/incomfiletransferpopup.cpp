@@ -1,5 +1,7 @@
 #include "incomfiletransferpopup.h"
 
+#include "popupshared.h"
+
 #include "filetransferpopup.h"
 #include <weftline/reference/asserter.h>
 #include <zyl/application/izylapplication.h>
@@ -18,7 +20,6 @@
 namespace {
 
 QString const kSaveAsLink = QStringLiteral("saveAs");
-QString const kUserInfoLink = QStringLiteral("userInfo");
 constexpr int kKilobyteShift = 10;
 
 // The folder exists afterwards, or the result is empty.
@@ -87,7 +88,7 @@ void CIncomFileTransferPopup::onRequestAccept()
 
 void CIncomFileTransferPopup::onLink(QString const& a_link)
 {
-    if (a_link == kUserInfoLink) {
+    if (a_link == NPopup::kUserInfoLink) {
         openSenderInfo();
         return;
     }

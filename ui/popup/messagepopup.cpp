@@ -1,5 +1,7 @@
 #include <zyl/popup/messagepopup.h>
 
+#include "popupshared.h"
+
 #include "popupmessageitem.h"
 #include <weftline/reference/asserter.h>
 #include <weftline/reference/check_cast.h>
@@ -20,11 +22,8 @@
 namespace {
 
 constexpr int kMaximumCards = 3;
-constexpr int kCardMargin = 2;
 constexpr int kCardGap = 10;
 constexpr qreal kCardOverlap = 0.78;
-constexpr int kBold = 75;
-constexpr int kNormal = 50;
 
 namespace NN = NSettings::NNotification;
 
@@ -80,7 +79,7 @@ void CMessagePopup::setNewMessage(Ptr<IMessage> const& a_message)
 {
     view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->minimum());
     auto* const card = new CPopupMessageItem(getSettingsWidth());
-    card->setTextWidth(getSettingsWidth() - 2 * kCardMargin);
+    card->setTextWidth(getSettingsWidth() - 2 * NPopup::kCardMargin);
     card->setTimeLine(timeLine());
     ZYL_ASSERT(connect(card, SIGNAL(close(MessagePtr)), this, SLOT(closeItem(MessagePtr))));
     // Queued: the card must not go inside its own mouse event.
@@ -99,10 +98,10 @@ void CMessagePopup::fillCard(CPopupMessageItem* a_card, Ptr<IMessage> const& a_m
     Ptr<ISettingsPlugin> const settings = application() ? application()->settings() : Ptr<ISettingsPlugin>();
     QColor const textColour = settings ? settings->setting(NN::textColor, NN::groupName).value<QColor>() : QColor();
     QTextCharFormat bold;
-    bold.setFontWeight(kBold);
+    bold.setFontWeight(QFont::Bold);
     bold.setForeground(QBrush(textColour));
     QTextCharFormat normal;
-    normal.setFontWeight(kNormal);
+    normal.setFontWeight(QFont::Normal);
     normal.setForeground(QBrush(textColour));
 
     QTextCursor cursor(a_card->document());
@@ -208,15 +207,15 @@ void CMessagePopup::arrange()
         scene()->removeItem(oldest);
         oldest->deleteLater();
     }
-    int y = kCardMargin;
+    int y = NPopup::kCardMargin;
     for (int index = 0; index + 1 < m_cards.size(); ++index) {
         CPopupMessageItem* const card = m_cards[index];
         card->moveFrom(card->pos());
-        card->moveTo(QPointF(kCardMargin, y));
+        card->moveTo(QPointF(NPopup::kCardMargin, y));
         y = int(y + kCardGap + kCardOverlap * card->boundingRect().height());
     }
     CPopupMessageItem* const newest = m_cards.last();
-    newest->moveTo(QPointF(kCardMargin, y));
-    newest->moveFrom(newest->pos().x() == 0 ? QPointF(kCardMargin, startHeight()) : newest->pos());
+    newest->moveTo(QPointF(NPopup::kCardMargin, y));
+    newest->moveFrom(newest->pos().x() == 0 ? QPointF(NPopup::kCardMargin, startHeight()) : newest->pos());
     startTimeLine();
 }

@@ -1,5 +1,7 @@
 #include <zyl/popup/questionpopup.h>
 
+#include "popupshared.h"
+
 #include <weftline/reference/asserter.h>
 
 #include <QCheckBox>
@@ -11,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr qreal kOpacityLimit = 0.9;
 
 struct ButtonKind
 {
@@ -138,5 +138,5 @@ void CQuestionPopup::failOpenDeferred()
 void CQuestionPopup::updateStep(qreal a_step)
 {
     if (opacityFollowsTimeLine())
-        setWindowOpacity(std::min(a_step, kOpacityLimit));
+        setWindowOpacity(std::min(a_step, NPopup::kAnswerOpacity));
 }

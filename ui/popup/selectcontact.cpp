@@ -1,5 +1,7 @@
 #include <zyl/popup/selectcontact.h>
 
+#include "popupshared.h"
+
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/reference/iterator.h>
@@ -13,12 +15,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-
-namespace {
-
-constexpr qreal kOpacityLimit = 0.9;
-
-} // namespace
 
 CSelectContact::CSelectContact(Ptr<IZylContact> const& a_contact, QString const& a_prompt,
     Ptr<IGuiCore> const& a_guiCore, PopupPosition a_position, QString const& a_title)
@@ -93,5 +89,5 @@ void CSelectContact::failOpenResult()
 void CSelectContact::updateStep(qreal a_step)
 {
     if (opacityFollowsTimeLine())
-        setWindowOpacity(std::min(a_step, kOpacityLimit));
+        setWindowOpacity(std::min(a_step, NPopup::kAnswerOpacity));
 }

@@ -1,5 +1,7 @@
 #include <zyl/popup/warningpopup.h>
 
+#include "popupshared.h"
+
 #include "popupmessageitem.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/reference/asserter.h>
@@ -17,9 +19,6 @@ namespace {
 constexpr std::chrono::milliseconds kWarningLife { 18000 };
 constexpr int kGradientRadius = 200;
 QColor const kGradientEnd(254, 219, 219);
-constexpr int kCardMargin = 2;
-constexpr int kBold = 75;
-constexpr int kNormal = 50;
 
 } // namespace
 
@@ -50,13 +49,13 @@ void CWarningPopup::setWarning(QString const& a_caption, QString const& a_text)
 {
     view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->minimum());
     m_card = new CPopupMessageItem(getSettingsWidth());
-    m_card->setTextWidth(getSettingsWidth() - 2 * kCardMargin);
+    m_card->setTextWidth(getSettingsWidth() - 2 * NPopup::kCardMargin);
     m_card->setTimeLine(timeLine());
     scene()->addItem(m_card);
     QTextCharFormat bold;
-    bold.setFontWeight(kBold);
+    bold.setFontWeight(QFont::Bold);
     QTextCharFormat normal;
-    normal.setFontWeight(kNormal);
+    normal.setFontWeight(QFont::Normal);
     QTextCursor cursor(m_card->document());
     cursor.insertText(a_caption + QStringLiteral(": "), bold);
     cursor.insertText(a_text, normal);
@@ -68,8 +67,8 @@ void CWarningPopup::setWarning(QString const& a_caption, QString const& a_text)
 
 void CWarningPopup::arrange()
 {
-    m_card->moveFrom(QPointF(kCardMargin, startHeight()));
-    m_card->moveTo(QPointF(kCardMargin, kCardMargin));
+    m_card->moveFrom(QPointF(NPopup::kCardMargin, startHeight()));
+    m_card->moveTo(QPointF(NPopup::kCardMargin, NPopup::kCardMargin));
     startTimeLine();
 }
 

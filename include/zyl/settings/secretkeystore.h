@@ -7,6 +7,9 @@
 
 namespace NSettings {
 
+// The length of the key, in bytes (AES-256).
+inline constexpr int kSecretKeySize = 32;
+
 // Somewhere to keep the key that protects the secrets of the settings files.
 class ISecretKeyStore
 {
