@@ -10,7 +10,7 @@ CCheckMailPopup::CCheckMailPopup(Ptr<IRequest> const& a_request, Ptr<IGuiCore> c
     setToolTip(CRequestPopup::tr("Почта"));
     setWindowTitle(CRequestPopup::tr("Почта"));
     getButton(QMessageBox::Ignore)->hide();
-    adjustSize();
+    fitToContents();
 }
 
 QString CCheckMailPopup::id() const

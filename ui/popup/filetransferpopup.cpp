@@ -73,7 +73,7 @@ CFileTransferPopup::CFileTransferPopup(
         m_bars->addWidget(m_browse);
         ZYL_ASSERT(connect(m_browse, SIGNAL(linkActivated(QString)), this, SLOT(onBrowseFiles(QString))));
     }
-    adjustSize();
+    fitToContents();
 }
 
 CFileTransferPopup::~CFileTransferPopup() = default;
@@ -103,7 +103,7 @@ void CFileTransferPopup::onComplete()
         text += tr("Для просмотра файлов воспользуйтесь нижеследующей ссылкой.");
     setMessage(text);
     getButton(QMessageBox::Cancel)->setText(tr("Закрыть"));
-    adjustSize();
+    fitToContents();
 }
 
 void CFileTransferPopup::onBrowseFiles(QString const&)

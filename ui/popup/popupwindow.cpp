@@ -110,9 +110,28 @@ void CPopupWindow::startTimeLine()
 void CPopupWindow::present()
 {
     startTimeLine();
-    adjustSize();
+    fitToContents();
     if (m_position == Center)
         moveToCenter();
+}
+
+void CPopupWindow::fitToContents()
+{
+    // Every resize freezes the size (resizeEvent), so lift the frozen
+    // dimension before measuring again.
+    bool const fixedWidth = m_position == RightBottom;
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    if (!fixedWidth) {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        adjustSize();
+        return;
+    }
+    m_layout->activate();
+    int const height
+        = m_layout->hasHeightForWidth() ? m_layout->totalHeightForWidth(width()) : m_layout->totalSizeHint().height();
+    resize(width(), height);
 }
 
 void CPopupWindow::resizeEvent(QResizeEvent* a_event)

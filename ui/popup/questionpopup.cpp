@@ -76,7 +76,7 @@ void CQuestionPopup::setMessage(QString const& a_text, Qt::TextFormat a_format)
 {
     m_label->setTextFormat(a_format);
     m_label->setText(a_text);
-    adjustSize();
+    fitToContents();
 }
 
 QString CQuestionPopup::questionText() const

@@ -65,6 +65,9 @@ protected:
     // Once the content is built: fades in, takes its size and, at Center,
     // is centred.
     void present();
+    // Takes the size the content needs. A pop-up of fixed width grows or
+    // shrinks in height until word-wrapped text shows whole.
+    void fitToContents();
     // The notification setting as an int; 0 without a settings plug-in.
     int notificationSetting(QString const& a_key) const;
 

@@ -192,6 +192,25 @@ TEST_F(RequestPopupTest, eachAuthorisationAnswerReachesTheRequestOnceAndCloses)
     }
 }
 
+// A pop-up of fixed width must grow until its wrapped question shows whole:
+// the authorisation text used to lose its last line.
+TEST_F(RequestPopupTest, aShownPopupGivesItsWrappedTextTheHeightItNeeds)
+{
+    for (Type const type : { IConnectionRequest::Authorization, IConnectionRequest::IncomingFiles }) {
+        SCOPED_TRACE(int(type));
+        std::unique_ptr<CQuestionPopup> const popup(popupFor(
+            type, { { NRequests::requestReason, QStringLiteral("Добавьте меня, пожалуйста, в свой список") } }));
+        ASSERT_TRUE(popup);
+        gui->host.showPopup(popup.get());
+        QCoreApplication::processEvents();
+        for (QLabel const* const label : popup->findChildren<QLabel*>()) {
+            if (!label->wordWrap() || !label->isVisible())
+                continue;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+    }
+}
+
 TEST_F(RequestPopupTest, theSendersLinkOpensTheContactsInformation)
 {
     std::unique_ptr<CQuestionPopup> const popup(popupFor(IConnectionRequest::Authorization));
