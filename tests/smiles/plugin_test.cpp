@@ -1,4 +1,5 @@
 #include "core/kernel/fakes/installed_plugins.h"
+#include "fakes/staged_installation.h"
 #include "support/fakes/null_contactlist.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
@@ -11,8 +12,6 @@
 #include <zyl/textconvertor/writers.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,16 +36,9 @@ protected:
 
     void install(bool a_withDefaultTable)
     {
-        QString const prefix = m_prefix.path();
-        for (char const* folder : { "/bin", "/lib/zyl", "/share/zyl/images/smiles" })
-            ASSERT_TRUE(QDir().mkpath(prefix + folder));
-        ASSERT_TRUE(QFile::link(QStringLiteral(ZYL_SMILES_LIBRARY), prefix + "/lib/zyl/libsmiles.so"));
-        if (a_withDefaultTable) {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ZYL_STAGE_SHARE "/images/smiles/default.smilestable"),
-                prefix + "/share/zyl/images/smiles/default.smilestable"));
-        }
+        ASSERT_NO_FATAL_FAILURE(stageSmilesInstallation(m_prefix.path(), a_withDefaultTable));
         logRecords().take();
-        m_installed = std::make_unique<CInstalledPlugins>(prefix);
+        m_installed = std::make_unique<CInstalledPlugins>(m_prefix.path());
         ASSERT_TRUE(m_installed->manager->loadErrors().isEmpty());
         Ptr<IPlugin> const plugin = m_installed->manager->_plugin(NPluginNames::smiles);
         ASSERT_TRUE(plugin);

@@ -2,6 +2,8 @@
 
 #include "message.h"
 #include "pluginmanager.h"
+#include "support/fakes/fake_application.h"
+#include <zyl/paths/imagepathresolver.h>
 
 #include <QUuid>
 
@@ -67,6 +69,22 @@ Ptr<IZylAccount> CScriptedAccountManager::activeZylAccount()
     return active;
 }
 
+CMessagesTestCore::CMessagesTestCore(QString const& a_installPrefix)
+    : NKernel::CZylCore(Ptr<IZylApplication>())
+    , m_installPrefix(a_installPrefix)
+{
+}
+
+Ptr<IImagePathResolver const> CMessagesTestCore::newPathManager()
+{
+    if (m_installPrefix.isEmpty())
+        return {};
+    // The installed folders are named after the application.
+    QCoreApplication::setApplicationName(QStringLiteral("ZYL"));
+    return _new_ptr<IImagePathResolver const>(
+        new CImagePathResolver(_new_ptr<IZylApplication>(new CFakeApplication), m_installPrefix + "/bin"));
+}
+
 Ptr<NKernel::CPluginManager> CMessagesTestCore::newPluginManager()
 {
     return _new_ptr(new NKernel::CPluginManager(_this_ptr<IZylCore>(this), BuiltinPluginFactories()));
@@ -84,6 +102,19 @@ MessageWorld::MessageWorld(CFakeSmilesPlugin::ETable a_table, bool a_withSmiles)
         smiles = _new_ptr(new CFakeSmilesPlugin(core->pluginManager(), a_table));
         core->pluginManager()->addPlugin(smiles);
     }
+    addAccounts();
+}
+
+MessageWorld::MessageWorld(QString const& a_installPrefix)
+    : core(_new_ptr(new CMessagesTestCore(a_installPrefix)))
+{
+    core->init();
+    core->pluginManager()->loadExternalPlugins();
+    addAccounts();
+}
+
+void MessageWorld::addAccounts()
+{
     zylAccount = check_cast<NKernel::CZylAccount>(
         core->_accountManager()->_zylAccountFactory()->create(QStringLiteral("main")));
     NKernel::CZylContactGroupFactory& groups = *core->_accountManager()->_groupFactory();

@@ -74,19 +74,21 @@ public:
 
 // A core with a plug-in manager that holds the fake smiles plug-in and no
 // path resolver; its account manager may be replaced by a scripted one.
+// Given an installation prefix, its path resolver names that installation's
+// folders instead, so that the plug-ins installed there can be loaded.
 class CMessagesTestCore : public NKernel::CZylCore
 {
 public:
-    CMessagesTestCore()
-        : NKernel::CZylCore(Ptr<IZylApplication>())
-    {
-    }
+    explicit CMessagesTestCore(QString const& a_installPrefix = QString());
 
     Ptr<NKernel::CPluginManager> newPluginManager() override;
-    Ptr<IImagePathResolver const> newPathManager() override { return {}; }
+    Ptr<IImagePathResolver const> newPathManager() override;
     Ptr<IAccountManager> accountManager() override;
 
     Ptr<IAccountManager> scriptedManager;
+
+private:
+    QString m_installPrefix;
 };
 
 // The kernel the messages live in: a core with its pool and the fake smiles
@@ -96,6 +98,9 @@ class MessageWorld
 {
 public:
     explicit MessageWorld(CFakeSmilesPlugin::ETable a_table = CFakeSmilesPlugin::Smiling, bool a_withSmiles = true);
+    // A world whose plug-in manager loads the plug-ins installed under the
+    // prefix, the real smiles plug-in among them, in place of the fake.
+    explicit MessageWorld(QString const& a_installPrefix);
     MessageWorld(MessageWorld const&) = delete;
     MessageWorld& operator=(MessageWorld const&) = delete;
     ~MessageWorld();
@@ -116,4 +121,7 @@ public:
     Ptr<NKernel::CZylContactGroup> friends;
     Ptr<NKernel::CAccount> account;
     QStringList sends;
+
+private:
+    void addAccounts();
 };
