@@ -1,5 +1,6 @@
 #include <weftline/notification/notification_event.h>
 
+#include <weftline/application/posted_events.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <zyl/gui/iguicore.h>
@@ -74,7 +75,7 @@ void CEventHandler::post_notify(CNotify* a_notify)
         LOG_WARN << L"user notification dropped: no application object";
         return;
     }
-    QCoreApplication::postEvent(application, new CEvent(a_notify));
+    postedEvents::post(application, new CEvent(a_notify));
 }
 
 bool CEventHandler::tryEvent(QEvent* a_event)

@@ -1,6 +1,7 @@
 #include <weftline/notification/notification_center.h>
 
 #include <weftline/application/iapplication.h>
+#include <weftline/application/posted_events.h>
 #include <weftline/logger/log.h>
 #include <weftline/notification/notification_center_error.h>
 #include <weftline/reference/asserter.h>
@@ -58,7 +59,7 @@ void CNotificationCenter::notification(sequence::exception const& a_exception, E
         LOG_ERROR << L"notification dropped: no application object to deliver it";
         return;
     }
-    QCoreApplication::postEvent(application, new CNotifyEvent(a_exception, a_phase));
+    postedEvents::post(application, new CNotifyEvent(a_exception, a_phase));
 }
 
 void CNotificationCenter::registerHandler(Ptr<INotificationHandler> const& a_handler, ENotificationPhase a_phase)

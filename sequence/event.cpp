@@ -1,6 +1,7 @@
 #include <weftline/sequence/event.h>
 
 #include <weftline/application/iapplication.h>
+#include <weftline/application/posted_events.h>
 #include <weftline/logger/log.h>
 
 #include <atomic>
@@ -65,7 +66,7 @@ void execute_void_callback(std::function<void()> a_function)
         LOG_ERROR << L"deferred callback dropped: no application object to deliver it";
         return;
     }
-    QCoreApplication::postEvent(application, new CEvent(std::move(a_function)));
+    postedEvents::post(application, new CEvent(std::move(a_function)));
 }
 
 } // namespace sequence

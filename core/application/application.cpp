@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include <weftline/application/posted_events.h>
 #include <weftline/defer/event_callbacks.h>
 #include <weftline/logger/log.h>
 #include <weftline/notification/inotification_center.h>
@@ -41,6 +42,7 @@ CApplication::~CApplication() = default;
 
 bool CApplication::notify(QObject* a_receiver, QEvent* a_event)
 {
+    postedEvents::received(a_event);
     // Every step is guarded: an exception that reached Qt would end the process.
     try {
         return dispatch(a_receiver, a_event);

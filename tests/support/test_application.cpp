@@ -1,5 +1,6 @@
 #include "test_application.h"
 
+#include <weftline/application/posted_events.h>
 #include <weftline/defer/event_callbacks.h>
 #include <weftline/notification/inotification_center.h>
 #include <weftline/sequence/notification_interfaces.h>
@@ -27,6 +28,7 @@ CTestApplication* CTestApplication::instance()
 
 bool CTestApplication::notify(QObject* a_receiver, QEvent* a_event)
 {
+    postedEvents::received(a_event);
     if (defer::callback::CDeferQEvent::tryProcessEventDefer(a_event))
         return true;
     if (m_notificationHandler && m_notificationHandler->tryEvent(a_event))

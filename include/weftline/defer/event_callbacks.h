@@ -1,5 +1,6 @@
 #pragma once
 
+#include <weftline/application/posted_events.h>
 #include <weftline/defer/defer_base.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/reference/check_cast.h>
@@ -71,7 +72,7 @@ public:
 
     void call() override
     {
-        QCoreApplication::postEvent(QCoreApplication::instance(), new CDeferQEvent(new C(m_callback), new _runner));
+        postedEvents::post(QCoreApplication::instance(), new CDeferQEvent(new C(m_callback), new _runner));
     }
 
 private:
