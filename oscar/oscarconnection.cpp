@@ -5,6 +5,7 @@
 #include "oscarcontactlist.h"
 #include "requests/openconnectionrequest.h"
 #include "requests/setstatusrequest.h"
+#include "snacfamilies.h"
 #include "statuscodec.h"
 #include <zyl/network/baseprotocol.h>
 #include <zyl/network/check.h>
@@ -22,7 +23,7 @@ using namespace NErrors;
 namespace {
 
 constexpr unsigned char kCloseChannel = 4;
-constexpr unsigned short kGenericFamily = 0x0001;
+
 constexpr unsigned short kSelfInfo = 0x000F;
 
 // A start value of the FLAP sequence: the low three bits of the random word

@@ -1,12 +1,12 @@
 #include "coders/snacauthcoder.h"
 
 #include "coders/authsignoncoder.h"
+#include "snacfamilies.h"
 
 namespace NZylNetwork::NOscar {
 
 namespace {
 
-constexpr unsigned short kAuthFamily = 0x0017;
 constexpr unsigned short kKeyRequestSubtype = 0x0006;
 
 } // namespace

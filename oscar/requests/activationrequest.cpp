@@ -4,20 +4,20 @@
 #include "coders/newconnectioncoder.h"
 #include "oscarconnection.h"
 #include "requests/setupsteps.h"
+#include "snacfamilies.h"
 #include <zyl/network/check.h>
 
 namespace NZylNetwork::NOscar {
 
 namespace {
 
-constexpr unsigned short kGenericFamily = 0x0001;
 constexpr unsigned short kServerReady = 0x0003;
 constexpr unsigned short kMessageOfTheDay = 0x0013;
 constexpr unsigned short kFamilyVersions = 0x0017;
 constexpr unsigned short kVersionsReply = 0x0018;
-constexpr unsigned short kServerFamily = 0x000B;
+
 constexpr unsigned short kSessionReady = 0x0002;
-constexpr unsigned short kListFamily = 0x0013;
+
 constexpr unsigned short kListActivation = 0x0007;
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "coders/snacauthlogoncoder.h"
 #include "loginhash.h"
 #include "oscarconnection.h"
+#include "snacfamilies.h"
 #include <zyl/network/check.h>
 
 namespace NZylNetwork::NOscar {
@@ -13,7 +14,6 @@ using namespace NErrors;
 
 namespace {
 
-constexpr unsigned short kLoginFamily = 0x0017;
 constexpr unsigned short kLoginError = 0x0001;
 constexpr unsigned short kLoginRequest = 0x0002;
 constexpr unsigned short kLoginReply = 0x0003;
@@ -50,7 +50,7 @@ void CBOSRequest::start()
         writePacket<COscarAuthCoder>(hello);
         OscarPacket keyRequest;
         addFlapHeader(&keyRequest, kSnacChannel);
-        addSnacHeader(&keyRequest, kLoginFamily, kKeyRequest, false, 0);
+        addSnacHeader(&keyRequest, kAuthFamily, kKeyRequest, false, 0);
         COscarConnection const* const owner = session();
         keyRequest.appendValue(owner ? owner->uin() : QString(), NValues::Uin);
         writePacket<CSnacAuthCoder>(keyRequest);
@@ -67,7 +67,7 @@ void CBOSRequest::onResponse(OscarPacket* a_packet)
     if (channel == kHelloChannel) {
         start();
     } else if (channel == kSnacChannel) {
-        if (a_packet->value<_SNAC_HEADER>(NValues::SnacHeader).family != kLoginFamily)
+        if (a_packet->value<_SNAC_HEADER>(NValues::SnacHeader).family != kAuthFamily)
             throw CInvalidPacketException(QStringLiteral("Unknown packet. ") + ZYL_NETWORK_HERE);
         checkSnac(a_packet);
     }
@@ -96,7 +96,7 @@ void CBOSRequest::onSignOnReply(OscarPacket* a_packet)
     COscarConnection const* const owner = session();
     OscarPacket request;
     addFlapHeader(&request, kSnacChannel);
-    addSnacHeader(&request, kLoginFamily, kLoginRequest, false, 0);
+    addSnacHeader(&request, kAuthFamily, kLoginRequest, false, 0);
     request.appendValue(loginHash(key, owner ? owner->password() : QString()), NValues::AuthKey);
     request.appendValue(owner ? owner->uin() : QString(), NValues::Uin);
     writePacket<CSnacAuthLogonCoder>(request);

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "snacfamilies.h"
+
 namespace NZylNetwork::NOscar {
 
 // The SNACs of the server-side list family that the list queries send and read.
-constexpr unsigned short kListFamily = 0x0013;
 constexpr unsigned short kListRequest = 0x0004;
 constexpr unsigned short kListReply = 0x0006;
 constexpr unsigned short kListAdd = 0x0008;

@@ -2,13 +2,13 @@
 
 #include "coders/setstatuscoder.h"
 #include "oscarconnection.h"
+#include "snacfamilies.h"
 #include <zyl/network/timescale.h>
 
 namespace NZylNetwork::NOscar {
 
 namespace {
 
-constexpr unsigned short kGenericFamily = 0x0001;
 constexpr unsigned short kSetStatus = 0x001E;
 
 } // namespace

@@ -7,24 +7,20 @@
 #include "oscarconstants.h"
 #include "requests/contactlistrequest.h"
 #include "requests/setstatusrequest.h"
+#include "snacfamilies.h"
 #include <zyl/network/check.h>
 
 namespace NZylNetwork::NOscar {
 
 namespace {
 
-constexpr unsigned short kGenericFamily = 0x0001;
 constexpr unsigned short kGenericError = 0x0001;
 constexpr unsigned short kClientReady = 0x0002;
 constexpr unsigned short kRateRequest = 0x0006;
 constexpr unsigned short kRateReply = 0x0007;
 constexpr unsigned short kRateAck = 0x0008;
 constexpr unsigned short kSelfInfoRequest = 0x000E;
-constexpr unsigned short kLocationFamily = 0x0002;
-constexpr unsigned short kBuddyFamily = 0x0003;
-constexpr unsigned short kMessagingFamily = 0x0004;
-constexpr unsigned short kPrivacyFamily = 0x0009;
-constexpr unsigned short kListFamily = 0x0013;
+
 constexpr unsigned short kRightsRequest = 0x0002;
 constexpr unsigned short kMessagingRightsRequest = 0x0004;
 constexpr unsigned short kMessagingParameters = 0x0002;

@@ -8,8 +8,6 @@ using historyFiles::exec;
 
 using Reads = BackEndTest;
 
-qint64 const kT = 1000000000;
-
 QList<quint64> localIds(QList<zyl::Conversation> const& a_found)
 {
     QList<quint64> ids;

@@ -8,8 +8,6 @@ using historyFiles::exec;
 
 using Sync = BackEndTest;
 
-qint64 const kT = 1000000000;
-
 TEST_F(Sync, ConversationsAreHandedOutLatestStartFirstAndOnce)
 {
     m_backEnd.open(m_path);

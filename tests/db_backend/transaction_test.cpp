@@ -19,7 +19,6 @@ using NHistory::db::Trasaction;
 
 using Transactions = BackEndTest;
 
-qint64 const kT = 1000000000;
 std::wstring const kTalkerQuery = L"query id from db for ";
 
 // Whether the back end asked the file for a talker since the last call.

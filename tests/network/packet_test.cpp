@@ -59,8 +59,8 @@ TEST(PacketTest, ValueIsReadOnlyAsTheTypeItWasStoredWith)
 TEST(PacketTest, MissingValueIsReported)
 {
     Packet packet;
-    EXPECT_FALSE(packet.contains(Uin));
-    EXPECT_THROW(packet.value<QString>(Uin), CInvalidValueException);
+    EXPECT_FALSE(packet.contains(NValues::Uin));
+    EXPECT_THROW(packet.value<QString>(NValues::Uin), CInvalidValueException);
 }
 
 TEST(PacketTest, AppendingUnderATakenNameReplacesTheValueAndFreesTheOldOne)

@@ -36,10 +36,10 @@ protected:
     }
 };
 
-constexpr int kWaitMs = 5000;
+constexpr int kFlapWaitMs = 5000;
 
 // A channel-2 frame of family 2 with a body of a_bodySize bytes.
-QByteArray snacFrame(unsigned short a_sequence, int a_bodySize)
+QByteArray flapSnacFrame(unsigned short a_sequence, int a_bodySize)
 {
     QByteArray frame = hex("2A 02");
     frame += char(a_sequence >> 8);
@@ -65,7 +65,7 @@ protected:
 
     bool waitForPackets(size_t a_count)
     {
-        return QTest::qWaitFor([&] { return m_packets.size() >= a_count; }, kWaitMs);
+        return QTest::qWaitFor([&] { return m_packets.size() >= a_count; }, kFlapWaitMs);
     }
 
     unsigned short sequenceOf(size_t a_index) const
@@ -82,7 +82,7 @@ protected:
 TEST_F(FlapStreamTest, TwoFramesInOneReadAreQueuedInOneCall)
 {
     QSignalSpy announced(&m_socket, &CIMSocket::newPacket);
-    play({ { 0, snacFrame(1, 4) + snacFrame(2, 0) } });
+    play({ { 0, flapSnacFrame(1, 4) + flapSnacFrame(2, 0) } });
 
     ASSERT_TRUE(waitForPackets(2));
     EXPECT_EQ(QList<int> { 2 }, m_socket.queuedPerRead);
@@ -94,7 +94,7 @@ TEST_F(FlapStreamTest, TwoFramesInOneReadAreQueuedInOneCall)
 
 TEST_F(FlapStreamTest, FrameInPiecesIsDeliveredWhenItsLastByteArrives)
 {
-    QByteArray const frame = snacFrame(9, 10);
+    QByteArray const frame = flapSnacFrame(9, 10);
     play({ { 0, frame.left(6) }, { 30, frame.mid(6, 12) }, { 30, frame.mid(18) } });
 
     ASSERT_TRUE(waitForPackets(1));
@@ -107,7 +107,8 @@ TEST_F(FlapStreamTest, FrameInPiecesIsDeliveredWhenItsLastByteArrives)
 
 TEST_F(FlapStreamTest, JunkCostsOneByteEachAndTheFramesOfThatReadAreDeliveredAtOnce)
 {
-    play({ { 0, hex("00 FF 13") + snacFrame(1, 2) + hex("42") + snacFrame(2, 0) }, { 30, snacFrame(3, 0) } });
+    play({ { 0, hex("00 FF 13") + flapSnacFrame(1, 2) + hex("42") + flapSnacFrame(2, 0) },
+        { 30, flapSnacFrame(3, 0) } });
 
     ASSERT_TRUE(waitForPackets(3));
     EXPECT_EQ(QList<int>({ 1, 1, 2 }), m_stepsPlayedAtDelivery);

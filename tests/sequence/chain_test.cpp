@@ -18,11 +18,6 @@ namespace {
 
 constexpr wchar_t kUnhandled[] = L"Необработанное исключение в sequence";
 
-sequence::exception failure(char const* a_text)
-{
-    return sequence::exception(new std::runtime_error(a_text));
-}
-
 TEST(Chain, StepsRunLaterOneAfterAnotherWithTheirValues)
 {
     std::vector<std::string> order;

@@ -18,11 +18,6 @@ using sequence::deferred_result_controller;
 
 namespace {
 
-sequence::exception failure(char const* a_text)
-{
-    return sequence::exception(new std::runtime_error(a_text));
-}
-
 TEST(DeferredResult, CallbackOfACompletedResultRunsLaterWithItsValue)
 {
     std::vector<int> seen;

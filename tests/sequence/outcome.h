@@ -4,8 +4,15 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
+
+// An error carrying the text, as the steps under test raise them.
+inline sequence::exception failure(char const* a_text)
+{
+    return sequence::exception(new std::runtime_error(a_text));
+}
 
 // What became of a deferred result, seen through its own callbacks.
 template <class T> struct Outcome

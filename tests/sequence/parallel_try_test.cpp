@@ -17,11 +17,6 @@ using sequence::parallel_try;
 
 namespace {
 
-sequence::exception failure(char const* a_text)
-{
-    return sequence::exception(new std::runtime_error(a_text));
-}
-
 parallel_try::step_type stepGiving(_void const& a_result)
 {
     return [a_result] { return a_result; };

@@ -80,7 +80,8 @@ TEST_F(SettingsPluginTest, InitRegistersTheDefaults)
         QVariant::fromValue(QColor(100, 100, 100)));
     EXPECT_EQ(plugin.sharedSetting(NMessageWindow::theme, NMessageWindow::groupName), QVariant("ZYL"));
     EXPECT_EQ(plugin.sharedSetting(NConnection::proxyPort, NConnection::groupName), QVariant("80"));
-    EXPECT_EQ(plugin.sharedSetting(NZylServer::serverTransport, NZylServer::groupName), QVariant("tls"));
+    EXPECT_EQ(plugin.sharedSetting(NSettings::NZylServer::serverTransport, NSettings::NZylServer::groupName),
+        QVariant("tls"));
     EXPECT_FALSE(plugin.setting(NKeys::antiBoss, NKeys::groupName).isValid());
     EXPECT_FALSE(plugin.setting(NMessageWindow::theme, NMessageWindow::groupName).isValid())
         << "the layers never fall back to each other";

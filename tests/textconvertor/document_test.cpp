@@ -19,7 +19,7 @@ using namespace textconvertor;
 
 namespace {
 
-QString read(QTextDocument const& a_document, CSmileConvertor const* a_smiles = nullptr)
+QString readDocument(QTextDocument const& a_document, CSmileConvertor const* a_smiles = nullptr)
 {
     ParseQTextDocument reader(a_smiles, &a_document, true);
     reader.parse();
@@ -74,7 +74,7 @@ TEST(DocumentReader, MakesOneParagraphPerBlock)
         SCOPED_TRACE(c.plain.toStdString());
         QTextDocument document;
         document.setPlainText(c.plain);
-        EXPECT_EQ(read(document), c.internal);
+        EXPECT_EQ(readDocument(document), c.internal);
     }
 }
 
@@ -100,7 +100,7 @@ TEST(DocumentReader, ReadsImagesAsSmileElements)
         cursor.insertText("a");
         insertImage(cursor, c.name);
         cursor.insertText("b");
-        EXPECT_EQ(read(document), "<mm><p>a" + c.element + "b</p></mm>");
+        EXPECT_EQ(readDocument(document), "<mm><p>a" + c.element + "b</p></mm>");
     }
 }
 
@@ -110,7 +110,7 @@ TEST(DocumentReader, KeepsEveryOneOfEqualNeighbouringImages)
     QTextCursor cursor(&document);
     insertImage(cursor, "heart");
     insertImage(cursor, "heart");
-    EXPECT_EQ(read(document), "<mm><p><sm>heart</sm><sm>heart</sm></p></mm>");
+    EXPECT_EQ(readDocument(document), "<mm><p><sm>heart</sm><sm>heart</sm></p></mm>");
 }
 
 TEST(DocumentReader, RoundTripsInternalTexts)
@@ -129,7 +129,7 @@ TEST(DocumentReader, RoundTripsInternalTexts)
         SCOPED_TRACE(text.toStdString());
         QTextDocument document;
         insertInternal(QTextCursor(&document), text);
-        EXPECT_EQ(read(document, &smiles), text);
+        EXPECT_EQ(readDocument(document, &smiles), text);
     }
 }
 

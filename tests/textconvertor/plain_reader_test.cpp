@@ -9,7 +9,7 @@ using namespace textconvertor;
 
 namespace {
 
-QString read(QString const& a_plain, CSmileConvertor const* a_smiles = nullptr)
+QString readPlain(QString const& a_plain, CSmileConvertor const* a_smiles = nullptr)
 {
     return plainToInternal(a_plain, a_smiles);
 }
@@ -49,7 +49,7 @@ TEST(PlainReader, BuildsOneParagraphWithBreaksCodeAndEscapes)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.plain.toStdString());
-        EXPECT_EQ(read(c.plain), c.internal);
+        EXPECT_EQ(readPlain(c.plain), c.internal);
     }
 }
 
@@ -66,7 +66,7 @@ TEST(PlainReader, RecognisesLinks)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.plain.toStdString());
-        EXPECT_EQ(read(c.plain), c.internal);
+        EXPECT_EQ(readPlain(c.plain), c.internal);
     }
 }
 
@@ -82,7 +82,7 @@ TEST(PlainReader, RecognisesSmilesOutsideCodeOnly)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.plain.toStdString());
-        EXPECT_EQ(read(c.plain, &smiles), c.internal);
+        EXPECT_EQ(readPlain(c.plain, &smiles), c.internal);
     }
 }
 

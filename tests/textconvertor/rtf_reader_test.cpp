@@ -11,7 +11,7 @@ using namespace textconvertor;
 
 namespace {
 
-QString read(QString const& a_rtf, CSmileConvertor const* a_smiles = nullptr)
+QString readRtf(QString const& a_rtf, CSmileConvertor const* a_smiles = nullptr)
 {
     return convert<text::Internal, text::Rtf>(text::Rtf { a_rtf }, a_smiles).value;
 }
@@ -48,7 +48,7 @@ TEST(RtfReader, ReadsParagraphsEscapesAndForeignRtf)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.rtf.toStdString());
-        EXPECT_EQ(read(c.rtf), c.internal);
+        EXPECT_EQ(readRtf(c.rtf), c.internal);
     }
 }
 
@@ -56,7 +56,7 @@ TEST(RtfReader, RecognisesSmileCodesWithoutKeepingThem)
 {
     CSmileConvertor smiles;
     textconvertor_test::fillSmiles(smiles);
-    EXPECT_EQ(read("{\\rtf1 a:)}", &smiles), "<mm><p>a<sm a=\"happy\">smile</sm></p></mm>");
+    EXPECT_EQ(readRtf("{\\rtf1 a:)}", &smiles), "<mm><p>a<sm a=\"happy\">smile</sm></p></mm>");
 }
 
 TEST(RtfReader, ReadsBackWhatTheWriterWrote)
@@ -64,21 +64,21 @@ TEST(RtfReader, ReadsBackWhatTheWriterWrote)
     QString const internal = QString::fromUtf8("<mm><p>Я \\{x} \U0001F600</p><p>b<tab>c<br>d</p></mm>");
     StepParsingConvert<ConvertToRtfHelper> writer(internal);
     writer.convert();
-    EXPECT_EQ(read(writer.result()), internal);
+    EXPECT_EQ(readRtf(writer.result()), internal);
 }
 
 TEST(RtfReader, SurvivesHostileNesting)
 {
     QString const deep = QString("{").repeated(5000) + "x" + QString("}").repeated(5000);
-    EXPECT_EQ(read("{\\rtf1 a" + deep + "b}"), "<mm><p>ab</p></mm>");
-    EXPECT_EQ(read(QString("{").repeated(5000)), "<mm></mm>");
+    EXPECT_EQ(readRtf("{\\rtf1 a" + deep + "b}"), "<mm><p>ab</p></mm>");
+    EXPECT_EQ(readRtf(QString("{").repeated(5000)), "<mm></mm>");
 }
 
 TEST(RtfReader, ReadsRtfLongerThanAnyMessageAsPlainText)
 {
     QString const filler(kMaxRtfLength, 'x');
     QString const rtf = "{\\rtf1 a}";
-    EXPECT_EQ(read(rtf + filler.left(kMaxRtfLength - rtf.size())),
+    EXPECT_EQ(readRtf(rtf + filler.left(kMaxRtfLength - rtf.size())),
         "<mm><p>a" + filler.left(kMaxRtfLength - rtf.size()) + "</p></mm>");
-    EXPECT_EQ(read(rtf + filler), "<mm><p>{\\rtf1 a}" + filler + "</p></mm>");
+    EXPECT_EQ(readRtf(rtf + filler), "<mm><p>{\\rtf1 a}" + filler + "</p></mm>");
 }

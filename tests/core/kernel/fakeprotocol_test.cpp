@@ -6,7 +6,7 @@
 
 namespace {
 
-QString const kPrefix = fakeProtocolPrefix();
+QString const kFakePrefix = fakeProtocolPrefix();
 
 using Error = NZylNetwork::NErrors::ProtocolErrors;
 
@@ -28,9 +28,9 @@ TEST_F(FakeProtocolTest, RegistersItsTwoProtocolsWithTheirUinRules)
     EXPECT_TRUE(connection().isValidUin("5-5"));
     EXPECT_FALSE(connection().isValidUin("a@b"));
 
-    QPluginLoader loader(kPrefix + "lib/zyl/fakeprotocol.so");
+    QPluginLoader loader(kFakePrefix + "lib/zyl/fakeprotocol.so");
     EXPECT_EQ(dynamic_cast<QObject*>(m_protocol->plugin()), loader.instance());
-    EXPECT_EQ(kPrefix + "share/zyl/images/", m_control->imagesPath());
+    EXPECT_EQ(kFakePrefix + "share/zyl/images/", m_control->imagesPath());
     EXPECT_EQ((QHash<QString, QByteArray> { { "text/plain", "UTF-8" } }), connection().mimeTypes());
 }
 
@@ -167,7 +167,7 @@ protected:
     RefusedProtocolTest()
     {
         QCoreApplication::setApplicationName(QStringLiteral("ZYL"));
-        m_core->resolver = _new_ptr<IImagePathResolver>(new CImagePathResolver(m_application, kPrefix + "bin"));
+        m_core->resolver = _new_ptr<IImagePathResolver>(new CImagePathResolver(m_application, kFakePrefix + "bin"));
         m_control = qobject_cast<IFakeProtocolControl*>(QPluginLoader(kLibrary).instance());
     }
     ~RefusedProtocolTest() override
@@ -176,7 +176,7 @@ protected:
             m_control->setInitRefused(false);
     }
 
-    QString const kLibrary = kPrefix + "lib/zyl/fakeprotocol.so";
+    QString const kLibrary = kFakePrefix + "lib/zyl/fakeprotocol.so";
     Ptr<IZylApplication> m_application = _new_ptr<IZylApplication>(new CFakeApplication);
     IFakeProtocolControl* m_control = nullptr;
 };

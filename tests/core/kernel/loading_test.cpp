@@ -9,7 +9,7 @@
 
 namespace {
 
-QString const kPrefix = QStringLiteral(ZYL_TEST_PREFIX "/");
+QString const kTestPrefix = QStringLiteral(ZYL_TEST_PREFIX "/");
 
 // The manager on a core whose resolver sees the executable in a_prefix/bin.
 class LoadingTest : public ManagerTest
@@ -28,10 +28,10 @@ protected:
 
 TEST_F(LoadingTest, LibrariesLoadByNameIgnoringCaseAndOthersAreSkippedOrRefused)
 {
-    useInstallation(kPrefix);
+    useInstallation(kTestPrefix);
     m_manager->loadExternalPlugins();
     std::vector<CRecordingSink::Record> const records = takeLogs();
-    QString const folder = kPrefix + "lib/zyl/";
+    QString const folder = kTestPrefix + "lib/zyl/";
 
     std::vector<std::wstring> loading;
     for (std::wstring const& record : atLevel(records, mlog::LL_DEBUG)) {
@@ -58,7 +58,7 @@ TEST_F(LoadingTest, LibrariesLoadByNameIgnoringCaseAndOthersAreSkippedOrRefused)
 
 TEST_F(LoadingTest, ProtocolsRegisterAtOnceAndServeTheirNetwork)
 {
-    useInstallation(kPrefix);
+    useInstallation(kTestPrefix);
     m_manager->loadExternalPlugins();
 
     ASSERT_EQ(2, m_manager->protocolCount());
@@ -66,7 +66,7 @@ TEST_F(LoadingTest, ProtocolsRegisterAtOnceAndServeTheirNetwork)
     ASSERT_TRUE(icq);
     auto* root = dynamic_cast<QObject*>(icq->plugin());
     ASSERT_TRUE(root);
-    EXPECT_EQ(kPrefix + "share/zyl/images/", root->property("imagesPath").toString());
+    EXPECT_EQ(kTestPrefix + "share/zyl/images/", root->property("imagesPath").toString());
 
     IPluginManager const& manager = *m_manager;
     EXPECT_EQ(Protocol("icq://"), manager.defaultProtocol("123-456", Network("icq")));
@@ -78,7 +78,7 @@ TEST_F(LoadingTest, ProtocolsRegisterAtOnceAndServeTheirNetwork)
 
 TEST_F(LoadingTest, FactoryPluginsAreRegisteredUnlessTheirInitFails)
 {
-    useInstallation(kPrefix);
+    useInstallation(kTestPrefix);
     m_manager->loadExternalPlugins();
 
     EXPECT_TRUE(m_manager->_plugin("external good"));
@@ -92,9 +92,9 @@ TEST_F(LoadingTest, FactoryPluginsAreRegisteredUnlessTheirInitFails)
 
 TEST_F(LoadingTest, FailuresAreKeptWithTheirLibraryAndReason)
 {
-    useInstallation(kPrefix);
+    useInstallation(kTestPrefix);
     m_manager->loadExternalPlugins();
-    QString const folder = kPrefix + "lib/zyl/";
+    QString const folder = kTestPrefix + "lib/zyl/";
 
     QList<PluginLoadError> const errors = m_manager->loadErrors();
     ASSERT_EQ(2, errors.size());
@@ -107,7 +107,7 @@ TEST_F(LoadingTest, FailuresAreKeptWithTheirLibraryAndReason)
 
 TEST_F(LoadingTest, PluginWhoseNameIsTakenIsRefusedAndNotKept)
 {
-    useInstallation(kPrefix);
+    useInstallation(kTestPrefix);
     Ptr<IPlugin> const first = add(PluginScript { "external good" });
     m_manager->loadExternalPlugins();
 
@@ -115,7 +115,8 @@ TEST_F(LoadingTest, PluginWhoseNameIsTakenIsRefusedAndNotKept)
     EXPECT_FALSE(m_manager->externalPluginsIterator().hasNext());
     QList<PluginLoadError> const errors = m_manager->loadErrors();
     ASSERT_EQ(3, errors.size());
-    EXPECT_EQ((PluginLoadError { kPrefix + "lib/zyl/bfactory.so", "plugin name \"external good\" is empty or taken" }),
+    EXPECT_EQ(
+        (PluginLoadError { kTestPrefix + "lib/zyl/bfactory.so", "plugin name \"external good\" is empty or taken" }),
         errors[0]);
 }
 

@@ -12,6 +12,9 @@ inline void PrintTo(Buddy const& a_buddy, std::ostream* a_out)
     *a_out << a_buddy.uin.toStdString() << '@' << a_buddy.net.toStdString();
 }
 
+// A server time (seconds) the tests stamp records with.
+inline constexpr qint64 kT = 1000000000;
+
 // A back end on "history.sqlite" in a temporary folder, run on the test's
 // thread, with small makers of the records it stores; what the user is
 // told arrives as pop-ups of the recording GUI core.

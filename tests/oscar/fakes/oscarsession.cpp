@@ -16,7 +16,7 @@ using namespace sandbox::oscar;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kSessionWaitMs = 20000;
 
 World sessionWorld()
 {
@@ -59,7 +59,7 @@ OscarSessionTest::~OscarSessionTest()
 
 bool OscarSessionTest::waitFor(std::function<bool()> const& a_condition)
 {
-    return QTest::qWaitFor(a_condition, kWaitMs);
+    return QTest::qWaitFor(a_condition, kSessionWaitMs);
 }
 
 OscarSessionTest::Login OscarSessionTest::login()

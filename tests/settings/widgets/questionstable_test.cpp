@@ -7,8 +7,8 @@
 
 namespace {
 
-QString const kKey = "questions";
-QString const kGroup = "security";
+QString const kQuestionsKey = "questions";
+QString const kSecurityGroup = "security";
 
 QString simple(QString const& a_question, QString const& a_answer)
 {
@@ -28,16 +28,17 @@ protected:
     {
         QVariant const value(QVariant(a_stored).toList());
         if (a_shared)
-            m_settings->setSharedSetting(kKey, value, kGroup);
+            m_settings->setSharedSetting(kQuestionsKey, value, kSecurityGroup);
         else if (!a_stored.isEmpty())
-            m_settings->setSetting(kKey, value, kGroup);
+            m_settings->setSetting(kQuestionsKey, value, kSecurityGroup);
         m_settings->m_writes.clear();
-        a_table.init(m_settings, m_antiSpam, kKey, kGroup, a_shared);
+        a_table.init(m_settings, m_antiSpam, kQuestionsKey, kSecurityGroup, a_shared);
     }
 
     QStringList stored(bool a_shared = false) const
     {
-        QVariant const value = a_shared ? m_settings->sharedSetting(kKey, kGroup) : m_settings->setting(kKey, kGroup);
+        QVariant const value = a_shared ? m_settings->sharedSetting(kQuestionsKey, kSecurityGroup)
+                                        : m_settings->setting(kQuestionsKey, kSecurityGroup);
         return value.toStringList();
     }
 
@@ -134,7 +135,7 @@ TEST_F(QuestionsTableTest, AClearedRowIsStoredEmptyAndGoneAfterReopening)
     EXPECT_EQ(stored(), (QStringList { simple("", ""), simple("", "") }));
 
     QuestionsTable reopened;
-    reopened.init(m_settings, m_antiSpam, kKey, kGroup, false);
+    reopened.init(m_settings, m_antiSpam, kQuestionsKey, kSecurityGroup, false);
     EXPECT_EQ(reopened.rowCount(), 1);
 }
 

@@ -6,8 +6,8 @@
 
 namespace {
 
-QString const kKey = "incomingColor";
-QString const kGroup = "messageWindow";
+QString const kIncomingColorKey = "incomingColor";
+QString const kColorGroup = "messageWindow";
 
 // The dialog replaced by a scripted m_choice.
 class CScriptedColorButton : public SettingColorButton
@@ -30,9 +30,9 @@ using ColorButtonTest = SettingWidgetTest;
 
 TEST_F(ColorButtonTest, TheDialogStartsAtTheSettingAndOnlyAChosenNewColourIsWritten)
 {
-    m_settings->setSetting(kKey, QColor(Qt::red), kGroup);
+    m_settings->setSetting(kIncomingColorKey, QColor(Qt::red), kColorGroup);
     m_settings->m_writes.clear();
-    CScriptedColorButton button(m_settings, kKey, kGroup);
+    CScriptedColorButton button(m_settings, kIncomingColorKey, kColorGroup);
 
     button.click(); // cancelled
     EXPECT_EQ(button.m_offered, QColor(Qt::red));
@@ -42,22 +42,22 @@ TEST_F(ColorButtonTest, TheDialogStartsAtTheSettingAndOnlyAChosenNewColourIsWrit
 
     button.m_choice = QColor(Qt::blue);
     button.click();
-    EXPECT_EQ(m_settings->setting(kKey, kGroup), QVariant(QColor(Qt::blue)));
+    EXPECT_EQ(m_settings->setting(kIncomingColorKey, kColorGroup), QVariant(QColor(Qt::blue)));
 }
 
 TEST_F(ColorButtonTest, ColourTextsConvertAndOtherValuesReadInvalid)
 {
-    CScriptedColorButton button(m_settings, kKey, kGroup);
-    m_settings->setSetting(kKey, "#00ff00", kGroup);
+    CScriptedColorButton button(m_settings, kIncomingColorKey, kColorGroup);
+    m_settings->setSetting(kIncomingColorKey, "#00ff00", kColorGroup);
     EXPECT_EQ(button.settingValue(), QColor(Qt::green));
-    m_settings->setSetting(kKey, 12, kGroup);
+    m_settings->setSetting(kIncomingColorKey, 12, kColorGroup);
     EXPECT_FALSE(button.settingValue().isValid());
 }
 
 TEST_F(ColorButtonTest, DrawsTheColourAsAFadingSpotOnlyWhenAsked)
 {
-    m_settings->setSetting(kKey, QColor(Qt::red), kGroup);
-    CScriptedColorButton button(m_settings, kKey, kGroup);
+    m_settings->setSetting(kIncomingColorKey, QColor(Qt::red), kColorGroup);
+    CScriptedColorButton button(m_settings, kIncomingColorKey, kColorGroup);
     EXPECT_TRUE(button.icon().isNull());
 
     button.m_showColorIcon = true;

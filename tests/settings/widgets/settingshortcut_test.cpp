@@ -7,8 +7,8 @@
 
 namespace {
 
-QString const kKey = "sendKey";
-QString const kGroup = "messageWindow";
+QString const kSendKeyKey = "sendKey";
+QString const kShortcutGroup = "messageWindow";
 
 // One press as the platform delivers it (QTest would add the modifier keys' own presses).
 void press(QWidget& a_widget, int a_key, Qt::KeyboardModifiers a_modifiers = Qt::NoModifier)
@@ -20,9 +20,9 @@ void press(QWidget& a_widget, int a_key, Qt::KeyboardModifiers a_modifiers = Qt:
 class ShortcutTest : public SettingWidgetTest
 {
 protected:
-    void SetUp() override { m_editor.init(m_settings, kKey, kGroup, false); }
+    void SetUp() override { m_editor.init(m_settings, kSendKeyKey, kShortcutGroup, false); }
 
-    QVariant stored() const { return m_settings->setting(kKey, kGroup); }
+    QVariant stored() const { return m_settings->setting(kSendKeyKey, kShortcutGroup); }
 
     SettingShortcut m_editor;
 };
@@ -34,8 +34,8 @@ TEST_F(ShortcutTest, CtrlAloneThenReturnWithCtrlHeld)
         { Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::NoModifier) }) {
         SCOPED_TRACE(int(carried));
         SettingShortcut editor;
-        editor.init(m_settings, kKey, kGroup, false);
-        m_settings->setSetting(kKey, QVariant(), kGroup);
+        editor.init(m_settings, kSendKeyKey, kShortcutGroup, false);
+        m_settings->setSetting(kSendKeyKey, QVariant(), kShortcutGroup);
         m_settings->m_writes.clear();
 
         press(editor, Qt::Key_Control, carried);
@@ -62,7 +62,7 @@ TEST_F(ShortcutTest, AKeyWithModifiersNotSeenBeforeFirstShowsThemAlone)
 
 TEST_F(ShortcutTest, ShowsTheStoredSequenceAndCannotBeTypedInto)
 {
-    m_settings->setSetting(kKey, "Alt+S", kGroup);
+    m_settings->setSetting(kSendKeyKey, "Alt+S", kShortcutGroup);
     EXPECT_EQ(m_editor.text(), QString("Alt+S"));
 
     QTest::keyClicks(&m_editor, "xy");

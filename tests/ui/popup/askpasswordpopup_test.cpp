@@ -14,8 +14,6 @@
 
 namespace {
 
-using namespace NSettings::NStartUp;
-
 class CCoreZylAccount : public CFakeZylAccount
 {
 public:
@@ -40,7 +38,7 @@ protected:
     {
         zylAccount->owner = Ptr<IZylCore>(world.core);
         account->zyl = zylAccount;
-        world.settings->setSharedSetting(doSavePassword, true, groupName);
+        world.settings->setSharedSetting(NSettings::NStartUp::doSavePassword, true, NSettings::NStartUp::groupName);
     }
     QPointer<CAskPasswordPopup> ask()
     {
@@ -82,7 +80,8 @@ TEST_F(AskPasswordPopupTest, connectingDeliversThePasswordAndStoresTheCheckBox)
     edit->setText(QStringLiteral("секрет"));
     button(popup, QStringLiteral("Подключиться"))->click();
     EXPECT_EQ(typed, QStringList({ QStringLiteral("секрет") }));
-    EXPECT_EQ(world.settings->sharedSetting(doSavePassword, groupName), QVariant(false));
+    EXPECT_EQ(world.settings->sharedSetting(NSettings::NStartUp::doSavePassword, NSettings::NStartUp::groupName),
+        QVariant(false));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup.isNull());
     EXPECT_EQ(failures, 0);
