@@ -75,8 +75,9 @@ TEST_F(MergedContactsTest, DetachingTheLastContactTakesTheMergedContactOutAndEnd
     ASSERT_FALSE(emitted.empty());
     EXPECT_EQ(emitted.back(), "children");
     for (std::size_t i = 0; i < emitted.size(); ++i) {
-        if (emitted[i] == "properties")
+        if (emitted[i] == "properties") {
             EXPECT_NE(std::find(emitted.begin() + long(i), emitted.end(), "children"), emitted.end());
+        }
     }
 }
 
