@@ -40,7 +40,7 @@ QString messageLine(AccountCall const& a_call)
     QVariantHash const message = a_call.arguments.value(1).toHash();
     QTextCodec const* const codec = QTextCodec::codecForName(message.value(QStringLiteral("charset")).toByteArray());
     QByteArray const bytes = message.value(QStringLiteral("msgText")).toByteArray();
-    QString const text = codec ? codec->toUnicode(bytes) : QString::fromUtf8(bytes);
+    QString text = codec ? codec->toUnicode(bytes) : QString::fromUtf8(bytes);
     return QStringLiteral("message %1 %2").arg(a_call.arguments.value(0).toString(), text.remove(QChar(0)));
 }
 
