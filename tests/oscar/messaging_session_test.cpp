@@ -299,16 +299,20 @@ TEST_F(MessagingSessionTest, UsersOfOnePresenceSnacAreReportedWithTheirOwnValues
     EXPECT_EQ(QStringLiteral("onContactUpdated(100003, {statusText: }, 0)"), calls.at(3).text());
 }
 
-TEST_F(MessagingSessionTest, PresenceSentBeforeTheSessionIsReadyIsKept)
+TEST_F(MessagingSessionTest, WhatComesBeforeTheSessionIsReadyIsHandedOnInOrderOnceItIs)
 {
     PresenceBlock const early { QStringLiteral("100003"), 0x1001, {}, {}, {} };
     m_bos.messaging().injectBeforeReady(
         kAlice, Snac { 0x0003, 0x000B, 0, 0x80000001, sandbox::oscar::MessagingWorld::presenceBytes(early) });
+    QByteArray const typing = QByteArray(8, '\0') + QByteArray::fromHex("0001 06 313030303033 0002");
+    m_bos.messaging().injectBeforeReady(kAlice, Snac { 0x0004, 0x0014, 0, 0x80000002, typing });
     ASSERT_TRUE(goOnline(m_alice));
-    ASSERT_TRUE(waitFor([&] { return m_alice->heard(QStringLiteral("onContactStatusChanged(100003, 6)")); }));
+    ASSERT_TRUE(waitFor([&] { return m_alice->heard(QStringLiteral("onWriteNotify(100003, true)")); }));
     QStringList const texts = m_alice->account.texts();
-    EXPECT_LT(texts.indexOf(QRegExp(QStringLiteral("onStateChanged\\(5.*"))),
-        texts.indexOf(QStringLiteral("onContactStatusChanged(100003, 6)")));
+    int const ready = texts.indexOf(QRegExp(QStringLiteral("onStateChanged\\(5.*")));
+    int const presence = texts.indexOf(QStringLiteral("onContactStatusChanged(100003, 6)"));
+    EXPECT_LT(ready, presence);
+    EXPECT_LT(presence, texts.indexOf(QStringLiteral("onWriteNotify(100003, true)")));
 }
 
 TEST_F(MessagingSessionTest, TypingBegunAndFinishedReachTheAccountButPausedDoesNot)
