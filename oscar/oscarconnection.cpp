@@ -199,8 +199,8 @@ void COscarConnection::onReady()
         return;
     adoptSocket(socket);
     setDefaultHandler(new CDefaultRequest(this));
-    // Once the base has made the session ready: it runs next, inside the
-    // same signal.
+    // Replayed once the base, whose callback comes after this one, has made
+    // the session ready.
     QMetaObject::invokeMethod(this, &COscarConnection::replayEarlyPackets, Qt::QueuedConnection);
 }
 

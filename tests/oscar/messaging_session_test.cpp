@@ -360,6 +360,21 @@ TEST_F(MessagingSessionTest, AnAuthorisationRequestIsOfferedAndAnsweredAsTheUser
     EXPECT_EQ(3, answers().size());
 }
 
+TEST_F(MessagingSessionTest, ListChangesTheServerPushesReachTheAccountThroughTheStore)
+{
+    ASSERT_TRUE(goOnline(m_alice));
+    m_alice->account.take();
+    ListItem const carol { QStringLiteral("100007"), 1, 20, 0, {} };
+    m_bos.push(kAlice, 0x0008, carol, 0x80000101);
+    ASSERT_TRUE(waitFor([&] { return !m_alice->named(QStringLiteral("onContactAdded")).isEmpty(); }));
+    QVariantList const added = m_alice->named(QStringLiteral("onContactAdded")).last().arguments;
+    EXPECT_EQ(QStringLiteral("100007"), added.value(0).toString());
+    EXPECT_EQ(QVariant(1), added.value(1));
+    EXPECT_EQ(0ull, added.value(3).toULongLong());
+    m_bos.push(kAlice, 0x000A, carol, 0x80000102);
+    EXPECT_TRUE(waitFor([&] { return m_alice->heard(QStringLiteral("onContactRemoved(100007, 1, 0)")); }));
+}
+
 TEST_F(MessagingSessionTest, ASecondSignOnClosesTheFirstSession)
 {
     ASSERT_TRUE(goOnline(m_alice));
