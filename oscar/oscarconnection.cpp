@@ -3,6 +3,7 @@
 #include "coders/closecoder.h"
 #include "loginhash.h"
 #include "oscarcontactlist.h"
+#include "requests/defaultrequest.h"
 #include "requests/openconnectionrequest.h"
 #include "requests/setstatusrequest.h"
 #include "snacfamilies.h"
@@ -46,6 +47,8 @@ COscarConnection::COscarConnection(IAccountInternal* a_account, CBaseProtocol* a
 {
     m_disconnectTimer.setSingleShot(true);
     QObject::connect(&m_disconnectTimer, &QTimer::timeout, this, &COscarConnection::onDisconnectTimeout);
+    m_offlineRetry.setSingleShot(true);
+    QObject::connect(&m_offlineRetry, &QTimer::timeout, this, &COscarConnection::checkOfflines);
     initSequreId();
 }
 
@@ -61,8 +64,6 @@ bool COscarConnection::isValidUin(QString const& a_uin) const
     IProtocolPlugin const* const plugin = owner ? owner->plugin() : nullptr;
     return plugin && plugin->isSupportedUin(a_uin);
 }
-
-void COscarConnection::requestAutorization(QString const&, QString const&) { }
 
 QString COscarConnection::password() const
 {
@@ -147,8 +148,17 @@ void COscarConnection::onNewPacket()
     }
     if (!source->hasPackets())
         return;
-    std::unique_ptr<OscarPacket> const packet = source->takePacket();
+    std::unique_ptr<OscarPacket> packet = source->takePacket();
+    if (state() == csConnected)
+        replayEarlyPackets();
     try {
+        if (keepsUntilReady(*packet)) {
+            if (m_earlyPackets.size() < kMaxEarlyPackets)
+                m_earlyPackets.push_back(std::move(packet));
+            else
+                ZYL_NETWORK_CHECK(!"a packet kept until the session is ready");
+            return;
+        }
         processPacket(packet.get());
     } catch (CProtocolException const&) {
         ZYL_NETWORK_CHECK(!"a received OSCAR packet could not be handled");
@@ -167,6 +177,7 @@ void COscarConnection::adoptSocket(OscarSocket* a_socket)
 
 CQuery* COscarConnection::connect()
 {
+    m_earlyPackets.clear();
     newContactList();
     setState(csConnecting, 0, NoError);
     if (m_socket)
@@ -184,8 +195,14 @@ void COscarConnection::onReady()
     auto* const request = qobject_cast<COpenConnectionRequest*>(sender());
     if (!request)
         return;
-    if (OscarSocket* const socket = request->getConnection())
-        adoptSocket(socket);
+    OscarSocket* const socket = request->getConnection();
+    if (!socket)
+        return;
+    adoptSocket(socket);
+    setDefaultHandler(new CDefaultRequest(this));
+    // Replayed once the base, whose callback comes after this one, has made
+    // the session ready.
+    QMetaObject::invokeMethod(this, &COscarConnection::replayEarlyPackets, Qt::QueuedConnection);
 }
 
 void COscarConnection::disconnect(quint64 a_cookie)
@@ -233,6 +250,8 @@ void COscarConnection::onConnectionStateChanged()
         m_defaultHandler->deleteLater();
     m_defaultHandler = nullptr;
     m_disconnectTimer.stop();
+    m_externalIp = 0;
+    m_earlyPackets.clear();
     quint64 const cookie = m_pendingDisconnect;
     m_pendingDisconnect = 0;
     // Gone before the account hears of it, so that a sign-on it starts at
@@ -240,11 +259,6 @@ void COscarConnection::onConnectionStateChanged()
     m_socket->deleteLater();
     m_socket = nullptr;
     setState(csDisconnected, cookie, error);
-}
-
-CMessageSendQuery* COscarConnection::createSendMessageRequest(QString const&, QHash<QString, QVariant> const&)
-{
-    return new CMessageSendError(this, NotConnected);
 }
 
 CBaseRequest* COscarConnection::createSendFilesRequest(QString const&, QStringList const&)
@@ -271,8 +285,6 @@ CQuery* COscarConnection::createSetInfoRequest(QHash<QString, QVariant> const&)
 {
     return failing(NotConnected);
 }
-
-void COscarConnection::authorizeContact(QString const&, bool, QString const&) { }
 
 CQuery* COscarConnection::failing(ProtocolErrors a_code)
 {

@@ -11,9 +11,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace NZylNetwork::NOscar {
 
+class CDefaultRequest;
 class COpenConnectionRequest;
 class COscarContactList;
 class CSetStatusRequest;
@@ -25,6 +27,9 @@ class CSetStatusRequest;
 class COscarConnection : public CBaseConnection
 {
     Q_OBJECT
+    // It reports what the server tells unasked through the base's reports.
+    friend class CDefaultRequest;
+
 public:
     // Where initSequreId draws from.
     using RandomSource = std::function<quint32()>;
@@ -46,6 +51,8 @@ public:
     quint32 nextSnacRequestId();
     // The store's next free id; all ones without a store.
     int nextContactListItemId();
+    // The cookie of the next message; the first is 1.
+    quint64 nextMessageCookie();
     // Default QRandomGenerator::global(); takes effect at the next initSequreId.
     void setRandomSource(RandomSource a_source);
 
@@ -65,6 +72,17 @@ public:
     OscarSocket* socket() const;
     // Null before the first sign-on.
     COscarContactList* contactList() const;
+    // The own IPv4 address as the server sees it; 0 while offline.
+    void setExternalIp(unsigned int a_address) { m_externalIp = a_address; }
+    unsigned int externalIp() const { return m_externalIp; }
+
+    // A contact's status word as the kernel's status; all ones is offline.
+    void setContactStatusWord(QString const& a_uin, unsigned int a_word);
+    // Offline messages now when online; else error 9 for the all-ones cookie
+    // and a retry kOfflineRetryMs later, one retry timer however often asked.
+    void requestOfflineMessages() override;
+    // A file-transfer rendezvous the server delivered.
+    void onFileTransfer(OscarPacket* a_packet);
 
     // Replies with a_requestId and of a_family go to a_query until it
     // unregisters; CInvalidImplementationException, with nothing changed,
@@ -85,8 +103,10 @@ public:
     // A server that does not close the session this long after the close
     // frame has the socket aborted.
     static constexpr int kDisconnectTimeoutMs = 15000;
-    // A status change whose own-information reply does not come in this
-    // long fails.
+    static constexpr int kOfflineRetryMs = 3000;
+    // Packets kept while signing on, beyond which a hostile server's flood
+    // is dropped.
+    static constexpr std::size_t kMaxEarlyPackets = 1000;
 
 public slots:
     // One packet off the socket that signals it.
@@ -94,6 +114,7 @@ public slots:
     void initSequreId();
     // The sign-on's callback: its BOS socket becomes the session's.
     void onReady();
+    void checkOfflines();
 
 protected:
     CQuery* connect() override;
@@ -126,6 +147,8 @@ private slots:
     void onEntryModified(NZylNetwork::NOscar::_LIST_ENTRY* a_entry);
     void onEntryRemoved(NZylNetwork::NOscar::_LIST_ENTRY* a_entry);
     void onDisconnectTimeout();
+    // What came before the session was ready, to its unsolicited handler.
+    void replayEarlyPackets();
 
 private:
     struct Registration
@@ -135,6 +158,11 @@ private:
     };
 
     CQuery* failing(NErrors::ProtocolErrors a_code);
+    // Messages, presence, typing, list pushes and authorisation requests that
+    // reach the sign-on before 0B/02 are kept for the session.
+    bool keepsUntilReady(OscarPacket const& a_packet) const;
+    // The server closed the session: leave it as the user would.
+    void closeByServer();
     // The code that stops a list edit before it is made: 9, 6, or 0 to go on.
     NErrors::ProtocolErrors listEditBlocker() const;
     void newContactList();
@@ -150,6 +178,10 @@ private:
     std::unique_ptr<COscarContactList> m_contactList;
     quint64 m_pendingDisconnect = 0;
     QTimer m_disconnectTimer;
+    quint64 m_messageCookie = 1;
+    unsigned int m_externalIp = 0;
+    QTimer m_offlineRetry;
+    std::vector<std::unique_ptr<OscarPacket>> m_earlyPackets;
 };
 
 } // namespace NZylNetwork::NOscar

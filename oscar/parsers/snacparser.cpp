@@ -1,6 +1,8 @@
 #include "parsers/snacparser.h"
 
+#include "parsers/buddylistparser.h"
 #include "parsers/genericparser.h"
+#include "parsers/messagefamilyparser.h"
 #include "parsers/readerfactory.h"
 #include "parsers/snacauthparser.h"
 #include "parsers/snacssiparser.h"
@@ -13,6 +15,8 @@ namespace {
 // packet with its two headers.
 ReaderTable const kFamilyReaders = {
     { 0x0001, &makeReader<CGenericParser> },
+    { 0x0003, &makeReader<CBuddyListParser> },
+    { 0x0004, &makeReader<CMessageFamilyParser> },
     { 0x0013, &makeReader<CSnacSSIParser> },
     { 0x0017, &makeReader<CSnacAuthParser> },
 };

@@ -3,6 +3,7 @@
 #include "parsers/contactscommandparser.h"
 #include "parsers/contactsparser.h"
 #include "parsers/editackparser.h"
+#include "parsers/pleaseauthorizeparser.h"
 
 namespace NZylNetwork::NOscar {
 
@@ -14,6 +15,7 @@ ReaderTable const kListReaders = {
     { 0x0009, &makeReader<CContactsCommandParser> },
     { 0x000A, &makeReader<CContactsCommandParser> },
     { 0x000E, &makeReader<CEditAckParser> },
+    { 0x0019, &makeReader<CPleaseAuthorizeParser> },
 };
 
 } // namespace

@@ -20,6 +20,8 @@ constexpr quint16 kMoreParts = 0x0001;
 constexpr quint16 kGroupType = 1;
 constexpr quint32 kUnsolicitedFlag = 0x80000000;
 constexpr quint16 kStatusTlv = 0x0006;
+constexpr quint16 kExtendedStatusTlv = 0x001D;
+constexpr quint16 kSignedOnElsewhere = 0x0001;
 
 // The families the server offers in 01/03.
 quint16 const kFamilies[] = { 0x0001, 0x0002, 0x0003, 0x0004, 0x0009, 0x000B, 0x0013, 0x0015 };
@@ -59,6 +61,24 @@ Answer const kTaken[] = {
 };
 constexpr int kSignonVersionSize = 4;
 
+// The status text and mood of the BART items of a status SNAC.
+void readExtendedStatus(QByteArray const& a_items, User& a_user)
+{
+    int at = 0;
+    while (at + 4 <= a_items.size()) {
+        quint16 const type = readU16(a_items, at);
+        int const length = quint8(a_items.at(at + 3));
+        QByteArray const data = a_items.mid(at + 4, length);
+        at += 4 + length;
+        if (data.size() < length)
+            return;
+        if (type == 0x0002 && data.size() >= 2)
+            a_user.statusText = QString::fromUtf8(data.mid(2, readU16(data, 0)));
+        else if (type == 0x000E)
+            a_user.mood = QString::fromUtf8(data);
+    }
+}
+
 bool sameItem(ListItem const& a_left, ListItem const& a_right)
 {
     auto const id = [](ListItem const& a_item) { return a_item.type == kGroupType ? a_item.groupId : a_item.itemId; };
@@ -71,6 +91,7 @@ BosServer::BosServer(World& a_world, LoginServer& a_login, QObject* a_parent)
     : FrameServer(a_parent)
     , m_world(a_world)
     , m_login(a_login)
+    , m_messaging(a_world, [this](QString const& a_uin, Snac const& a_snac) { sendTo(a_uin, a_snac); })
 {
 }
 
@@ -115,9 +136,25 @@ void BosServer::onFrame(Client& a_client, Frame const& a_frame, Snac const* a_sn
     } else if (a_frame.channel == 1) {
         onSignOn(a_client, a_frame);
     } else if (a_snac && !a_client.uin.isEmpty() && !onSessionSnac(a_client, *a_snac)
+        && !m_messaging.onSnac(a_client.uin, *a_snac, [&](Snac const& a_reply) { sendSnac(a_client, a_reply); })
         && a_snac->family == kListFamily) {
         onListSnac(a_client, *a_snac);
     }
+}
+
+void BosServer::onDisconnected(Client& a_client)
+{
+    if (a_client.uin.isEmpty())
+        return;
+    for (Client const* other : clients()) {
+        if (other != &a_client && other->uin == a_client.uin)
+            return;
+    }
+    User* const user = m_world.user(a_client.uin);
+    if (!user || !user->online)
+        return;
+    user->online = false;
+    m_messaging.onSignedOff(a_client.uin);
 }
 
 void BosServer::reply(
@@ -157,11 +194,18 @@ bool BosServer::onSessionSnac(Client& a_client, Snac const& a_snac)
         Tlvs const tlvs = readTlvs(a_snac.body);
         if (user && tlvs.contains(kStatusTlv) && tlvs.value(kStatusTlv).size() == 4)
             user->status = quint32(readU16(tlvs.value(kStatusTlv), 0)) << 16 | readU16(tlvs.value(kStatusTlv), 2);
+        if (user && tlvs.contains(kExtendedStatusTlv))
+            readExtendedStatus(tlvs.value(kExtendedStatusTlv), *user);
         reply(a_client, a_snac, 0x0001, 0x000F, selfInfo(a_client));
+        m_messaging.onStatusChanged(a_client.uin);
     } else if (is(0x0001, 0x0002)) {
+        for (Snac const& early : m_messaging.takeEarly(a_client.uin))
+            sendSnac(a_client, early);
         reply(a_client, a_snac, 0x000B, 0x0002, QByteArray());
-        if (user)
+        if (user) {
             user->online = true;
+            m_messaging.onSignedOn(a_client.uin);
+        }
     } else {
         for (Answer const& answer : kRightsAnswers) {
             if (is(answer.family, answer.subtype)) {
@@ -186,6 +230,13 @@ void BosServer::onSignOn(Client& a_client, Frame const& a_frame)
         send(a_client, 4, QByteArray());
         close(a_client);
         return;
+    }
+    // A second sign-on of a uin ends the older session: "signed on elsewhere".
+    for (Client* older : clients()) {
+        if (older != &a_client && older->uin == a_client.uin) {
+            send(*older, 4, tlv(0x0009, u16(kSignedOnElsewhere)));
+            close(*older);
+        }
     }
     QByteArray families;
     for (quint16 const family : kFamilies)

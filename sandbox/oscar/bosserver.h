@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameserver.h"
+#include "messagingworld.h"
 #include "world.h"
 
 namespace sandbox::oscar {
@@ -34,12 +35,15 @@ public:
     // delete), applied to the world and pushed with a_requestId.
     void push(QString const& a_uin, quint16 a_subtype, ListItem const& a_item, quint32 a_requestId);
 
+    MessagingWorld& messaging() { return m_messaging; }
+
     static QByteArray itemBytes(ListItem const& a_item);
     // The whole items of a_bytes, up to the first one cut short.
     static QList<ListItem> readItems(QByteArray const& a_bytes);
 
 protected:
     void onFrame(Client& a_client, Frame const& a_frame, Snac const* a_snac) override;
+    void onDisconnected(Client& a_client) override;
 
 private:
     void onSignOn(Client& a_client, Frame const& a_frame);
@@ -59,6 +63,7 @@ private:
     quint16 m_editResult = 0;
     int m_rateReplyCut = -1;
     quint32 m_unsolicited = 0;
+    MessagingWorld m_messaging;
 };
 
 } // namespace sandbox::oscar

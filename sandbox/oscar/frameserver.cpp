@@ -32,6 +32,9 @@ void FrameServer::onNewConnection()
         client.id = ++m_accepted;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            auto const gone = m_clients.find(socket);
+            if (gone != m_clients.end())
+                onDisconnected(gone.value());
             m_clients.remove(socket);
             socket->deleteLater();
         });

@@ -104,6 +104,8 @@ protected:
 
     // a_snac is set for a channel-2 frame that holds a SNAC.
     virtual void onFrame(Client& a_client, Frame const& a_frame, Snac const* a_snac) = 0;
+    // The client's connection has gone; it is still among clients().
+    virtual void onDisconnected(Client&) { }
 
     void send(Client& a_client, quint8 a_channel, QByteArray const& a_body);
     void sendSnac(Client& a_client, Snac const& a_snac);

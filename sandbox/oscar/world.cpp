@@ -35,6 +35,7 @@ World World::fromJson(QByteArray const& a_json)
         user.password = object.value(QStringLiteral("password")).toString();
         user.nickname = object.value(QStringLiteral("nickname")).toString();
         user.blocked = object.value(QStringLiteral("blocked")).toBool();
+        user.echo = object.value(QStringLiteral("echo")).toBool();
         for (QJsonValue const& item : object.value(QStringLiteral("list")).toArray())
             user.list << listItemOf(item.toObject());
         world.addUser(user);

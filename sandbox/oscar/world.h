@@ -29,13 +29,20 @@ struct User
     // What the BOS server learnt of the user's session.
     quint32 status = 0;
     bool online = false;
+    // What others see of the user besides its status; an empty hash is
+    // not known.
+    QByteArray iconHash;
+    QString statusText;
+    QString mood;
+    // A bot, always online, that answers each message with its text.
+    bool echo = false;
 };
 
 // The users the stand-in knows.
 class World
 {
 public:
-    // {"users": [{"uin", "password", "nickname", "blocked", "list": [{"name",
+    // {"users": [{"uin", "password", "nickname", "blocked", "echo", "list": [{"name",
     // "group", "item", "type", "tlvs": {"0131": "<hex>"}}]}]}; an unreadable
     // text gives an empty world.
     static World fromJson(QByteArray const& a_json);
@@ -43,6 +50,7 @@ public:
     void addUser(User const& a_user) { m_users << a_user; }
     User const* user(QString const& a_uin) const;
     User* user(QString const& a_uin);
+    QList<User>& users() { return m_users; }
 
 private:
     QList<User> m_users;

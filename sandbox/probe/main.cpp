@@ -1,7 +1,8 @@
 // signon-probe: signs one account on at an OSCAR or MRIM login server
 // through the staged plug-in of its protocol and prints every call the
-// account hears, one a line. It knows no stand-in: it may be pointed at any
-// server of the protocol.
+// account hears, one a line. It may then send one message and wait for
+// messages, so that two probes can chat. It knows no stand-in: it may be
+// pointed at any server of the protocol.
 #include "network/fakes/recording_account.h"
 #include <zyl/protocol/iconnection.h>
 #include <zyl/protocol/iprotocol.h>
@@ -10,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QPluginLoader>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QTimer>
 
@@ -19,6 +21,9 @@ constexpr int kExitReady = 0;
 constexpr int kExitOffline = 1;
 constexpr int kExitTimeout = 2;
 constexpr int kExitUsage = 3;
+constexpr int kExitNotSent = 4;
+constexpr quint64 kProbeSignOnCookie = 1;
+constexpr quint64 kProbeMessageCookie = 2;
 constexpr int kReadyState = 5;
 constexpr int kOfflineState = 1;
 
@@ -29,9 +34,21 @@ QString pluginFor(QString const& a_signature)
         + (a_signature == QLatin1String("mailru://") ? QStringLiteral("libmrim.so") : QStringLiteral("liboscar.so"));
 }
 
-// "state 5", "error 4", else the call as the recorder writes it.
+// "message <from> <text>": the text decoded in the character set it came with.
+QString messageLine(AccountCall const& a_call)
+{
+    QVariantHash const message = a_call.arguments.value(1).toHash();
+    QTextCodec const* const codec = QTextCodec::codecForName(message.value(QStringLiteral("charset")).toByteArray());
+    QByteArray const bytes = message.value(QStringLiteral("msgText")).toByteArray();
+    QString text = codec ? codec->toUnicode(bytes) : QString::fromUtf8(bytes);
+    return QStringLiteral("message %1 %2").arg(a_call.arguments.value(0).toString(), text.remove(QChar(0)));
+}
+
+// "state 5", "error 4", "message ...", else the call as the recorder writes it.
 QString lineOf(AccountCall const& a_call)
 {
+    if (a_call.name == QLatin1String("onMessageReceived"))
+        return messageLine(a_call);
     if (a_call.name == QLatin1String("onStateChanged") && !a_call.arguments.isEmpty())
         return QStringLiteral("state %1").arg(a_call.arguments.first().toInt());
     if (a_call.name == QLatin1String("onError") && a_call.arguments.size() == 2)
@@ -64,7 +81,15 @@ int main(int argc, char** argv)
         QStringLiteral("folder"), QStringLiteral(ZYL_PROBE_IMAGES));
     QCommandLineOption const timeout(QStringLiteral("timeout"), QStringLiteral("Seconds to wait for the sign-on."),
         QStringLiteral("seconds"), QStringLiteral("90"));
-    parser.addOptions({ server, port, uin, password, protocol, plugin, images, timeout });
+    QCommandLineOption const sendTo(QStringLiteral("send"),
+        QStringLiteral("Once signed on, send --text to this uin, and wait for the server to take it."),
+        QStringLiteral("uin"));
+    QCommandLineOption const text(
+        QStringLiteral("text"), QStringLiteral("The text --send sends."), QStringLiteral("text"));
+    QCommandLineOption const receive(QStringLiteral("receive"),
+        QStringLiteral("Stay signed on until this many messages have come."), QStringLiteral("count"),
+        QStringLiteral("0"));
+    parser.addOptions({ server, port, uin, password, protocol, plugin, images, timeout, sendTo, text, receive });
     parser.process(application);
 
     QTextStream out(stdout);
@@ -87,6 +112,15 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
 
+    int const awaited = parser.value(receive).toInt();
+    int received = 0;
+    bool sent = !parser.isSet(sendTo);
+    // Exits with kExitReady once everything asked for has happened.
+    auto const finishIfDone = [&] {
+        if (sent && received >= awaited)
+            application.exit(kExitReady);
+    };
+
     CAccountRecorder account;
     account.settingValues.insert(QStringLiteral("server"), parser.value(server));
     // Without a port the plug-in takes its protocol's usual one.
@@ -99,10 +133,26 @@ int main(int argc, char** argv)
         out.flush();
         if (a_call.name == QLatin1String("onStateChanged") && !a_call.arguments.isEmpty()) {
             int const state = a_call.arguments.first().toInt();
+            if (state == kReadyState && !sent) {
+                // UTF-16BE, as the kernel hands a message to the plug-in.
+                QByteArray const bytes = QTextCodec::codecForName("UTF-16BE")->fromUnicode(parser.value(text));
+                account.connection->sendMessage(parser.value(sendTo),
+                    { { QStringLiteral("text/html"), bytes.mid(bytes.startsWith("\xfe\xff") ? 2 : 0) } },
+                    kProbeMessageCookie);
+            }
             if (state == kReadyState)
-                application.exit(kExitReady);
+                finishIfDone();
             else if (state == kOfflineState)
                 application.exit(kExitOffline);
+        } else if (a_call.name == QLatin1String("onMessageSended")) {
+            sent = true;
+            finishIfDone();
+        } else if (a_call.name == QLatin1String("onMessageReceived")) {
+            ++received;
+            finishIfDone();
+        } else if (a_call.name == QLatin1String("onError")
+            && a_call.arguments.value(0).toULongLong() == kProbeMessageCookie) {
+            application.exit(kExitNotSent);
         }
     };
     account.connection = chosen->createNewConnection(&account);
@@ -114,7 +164,7 @@ int main(int argc, char** argv)
         out << "timeout\n";
         application.exit(kExitTimeout);
     });
-    account.connection->setStatus(ContactStatus::Online, 1);
+    account.connection->setStatus(ContactStatus::Online, kProbeSignOnCookie);
     int const result = application.exec();
     account.afterCall = nullptr;
     account.connection->destroy();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "parsers/snacparser.h"
+
+namespace NZylNetwork::NOscar {
+
+// A contact's authorisation request 13/19: its Uin and the MessageText it
+// asks with, empty when the body ends after the name.
+class CPleaseAuthorizeParser : public CSnacParser
+{
+public:
+    using CSnacParser::CSnacParser;
+
+    qint64 parse(QIODevice* a_body) override;
+};
+
+} // namespace NZylNetwork::NOscar

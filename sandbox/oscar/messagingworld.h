@@ -1,0 +1,125 @@
+#pragma once
+
+#include "wire.h"
+#include "world.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace sandbox::oscar {
+
+// A message kept for a user who was offline when it was sent.
+struct StoredMessage
+{
+    QString from;
+    QString to;
+    quint64 cookie = 0;
+    // The value of the sender's TLV 0x0002, as it came.
+    QByteArray messageData;
+    quint32 sentAt = 0;
+};
+
+// A 04/0B a client sent for a message it received.
+struct Acknowledgement
+{
+    QString by;
+    QString sender;
+    quint64 cookie = 0;
+    quint16 channel = 0;
+};
+
+// One user of a 03/0B.
+struct PresenceBlock
+{
+    QString uin;
+    quint32 status = 0;
+    QByteArray iconHash;
+    QString statusText;
+    QString mood;
+};
+
+// The BOS server's messaging world: messages between its users (delivered,
+// stored while the recipient is offline, refused for unknown ones), offline
+// delivery, presence among the users whose lists hold each other,
+// authorisation requests and answers, the echo bot, and what tests inject.
+class MessagingWorld
+{
+public:
+    // Sends a SNAC to every connection signed on as the uin.
+    using SendTo = std::function<void(QString const& a_uin, Snac const& a_snac)>;
+    // Sends a SNAC to the connection that sent the SNAC being handled.
+    using Reply = std::function<void(Snac const& a_snac)>;
+
+    MessagingWorld(World& a_world, SendTo a_sendTo);
+
+    // Families 0x0003, 0x0004 and the authorisation SNACs of 0x0013 from
+    // a_uin; false for a SNAC it does not take.
+    bool onSnac(QString const& a_uin, Snac const& a_snac, Reply const& a_reply);
+    // a_uin's session is ready (after 0B/02), its status changed (01/1E),
+    // or its last connection went.
+    void onSignedOn(QString const& a_uin);
+    void onStatusChanged(QString const& a_uin);
+    void onSignedOff(QString const& a_uin);
+    // The SNACs injected to reach a_uin before its next 0B/02, handed over once.
+    QList<Snac> takeEarly(QString const& a_uin);
+
+    // The seconds since 1970 a stored message is stamped with.
+    void setClock(std::function<quint32()> a_clock) { m_clock = std::move(a_clock); }
+    QList<StoredMessage> const& stored() const { return m_stored; }
+    QList<Acknowledgement> const& acknowledgements() const { return m_acknowledgements; }
+
+    // What tests, bots and other stand-ins make a signed-on user receive.
+    // A channel-1 text of a_charset (2 UTF-16BE) from any uin.
+    void injectText(QString const& a_from, QString const& a_to, QByteArray const& a_text, quint16 a_charset = 2);
+    // A channel-2 message: a proposal of a_capability whose service data
+    // (TLV 0x2711) is a_messageBlock, with TLV 0x2712 when a_charset is set.
+    void injectChannel2(QString const& a_from, QString const& a_to, QUuid const& a_capability,
+        QByteArray const& a_messageBlock, std::optional<QByteArray> const& a_charset = std::nullopt);
+    // A single-file offer (the file-send capability).
+    void injectFileOffer(
+        QString const& a_from, QString const& a_to, quint64 a_cookie, QString const& a_fileName, quint32 a_size);
+    void injectTyping(QString const& a_from, QString const& a_to, quint16 a_kind);
+    // One 03/0B holding every block, in order.
+    void injectPresence(QString const& a_to, QList<PresenceBlock> const& a_blocks);
+    // a_snac reaches a_uin's next session just before its 0B/02.
+    void injectBeforeReady(QString const& a_uin, Snac const& a_snac);
+
+    // The little-endian ICQ message block of a channel-2 text: the plug-in
+    // GUID a_plugin, message type 1, the text with its closing zero, and
+    // the colours and a_formatGuid when given.
+    static QByteArray icqMessageBlock(
+        QUuid const& a_plugin, QByteArray const& a_text, QString const& a_formatGuid = {});
+    static QByteArray presenceBytes(PresenceBlock const& a_block);
+
+private:
+    void onMessage(QString const& a_uin, Snac const& a_snac, Reply const& a_reply);
+    void onOfflineRequest(QString const& a_uin, Snac const& a_snac, Reply const& a_reply);
+    void onAcknowledgement(QString const& a_uin, Snac const& a_snac);
+    void onTyping(QString const& a_uin, Snac const& a_snac);
+    void onAuthorisation(QString const& a_uin, Snac const& a_snac);
+    void deliver(QString const& a_from, QString const& a_to, quint64 a_cookie, QByteArray const& a_messageData,
+        std::optional<quint32> a_sentAt);
+    void sendUnsolicited(QString const& a_to, quint16 a_family, quint16 a_subtype, QByteArray const& a_body);
+    bool isOnline(QString const& a_uin) const;
+    // The users whose lists hold a_uin, and those a_uin's list holds.
+    QList<User*> watchersOf(QString const& a_uin);
+    QList<User*> contactsOf(QString const& a_uin);
+    PresenceBlock presenceOf(User const& a_user) const;
+
+    World& m_world;
+    SendTo m_sendTo;
+    std::function<quint32()> m_clock;
+    QList<StoredMessage> m_stored;
+    QList<Acknowledgement> m_acknowledgements;
+    QMap<QString, QList<Snac>> m_early;
+    quint32 m_unsolicited = 0;
+    quint64 m_botCookie = 0;
+};
+
+} // namespace sandbox::oscar
