@@ -1,6 +1,8 @@
 #include "parsers/snacparser.h"
 
+#include "parsers/buddyiconparser.h"
 #include "parsers/genericparser.h"
+#include "parsers/icqfamilyparser.h"
 #include "parsers/readerfactory.h"
 #include "parsers/snacauthparser.h"
 #include "parsers/snacssiparser.h"
@@ -13,7 +15,9 @@ namespace {
 // packet with its two headers.
 ReaderTable const kFamilyReaders = {
     { 0x0001, &makeReader<CGenericParser> },
+    { 0x0010, &makeReader<CBuddyIconParser> },
     { 0x0013, &makeReader<CSnacSSIParser> },
+    { 0x0015, &makeReader<CIcqFamilyParser> },
     { 0x0017, &makeReader<CSnacAuthParser> },
 };
 

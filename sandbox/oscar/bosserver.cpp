@@ -71,6 +71,7 @@ BosServer::BosServer(World& a_world, LoginServer& a_login, QObject* a_parent)
     : FrameServer(a_parent)
     , m_world(a_world)
     , m_login(a_login)
+    , m_directory(a_world)
 {
 }
 
@@ -115,7 +116,7 @@ void BosServer::onFrame(Client& a_client, Frame const& a_frame, Snac const* a_sn
     } else if (a_frame.channel == 1) {
         onSignOn(a_client, a_frame);
     } else if (a_snac && !a_client.uin.isEmpty() && !onSessionSnac(a_client, *a_snac)
-        && a_snac->family == kListFamily) {
+        && !onServiceSnac(a_client, *a_snac) && a_snac->family == kListFamily) {
         onListSnac(a_client, *a_snac);
     }
 }

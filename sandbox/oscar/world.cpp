@@ -35,6 +35,9 @@ World World::fromJson(QByteArray const& a_json)
         user.password = object.value(QStringLiteral("password")).toString();
         user.nickname = object.value(QStringLiteral("nickname")).toString();
         user.blocked = object.value(QStringLiteral("blocked")).toBool();
+        user.firstName = object.value(QStringLiteral("firstName")).toString();
+        user.lastName = object.value(QStringLiteral("lastName")).toString();
+        user.email = object.value(QStringLiteral("email")).toString();
         for (QJsonValue const& item : object.value(QStringLiteral("list")).toArray())
             user.list << listItemOf(item.toObject());
         world.addUser(user);

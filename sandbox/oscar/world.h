@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace sandbox::oscar {
 
@@ -29,13 +30,23 @@ struct User
     // What the BOS server learnt of the user's session.
     quint32 status = 0;
     bool online = false;
+    // The directory's entry: what a search finds, and the texts the user's
+    // own-information updates wrote.
+    QString firstName;
+    QString lastName;
+    QString email;
+    QString homeCity;
+    QStringList infoEntries;
+    // The buddy icon the icon server serves.
+    QByteArray picture;
 };
 
 // The users the stand-in knows.
 class World
 {
 public:
-    // {"users": [{"uin", "password", "nickname", "blocked", "list": [{"name",
+    // {"users": [{"uin", "password", "nickname", "blocked", "firstName",
+    // "lastName", "email", "list": [{"name",
     // "group", "item", "type", "tlvs": {"0131": "<hex>"}}]}]}; an unreadable
     // text gives an empty world.
     static World fromJson(QByteArray const& a_json);
@@ -43,6 +54,7 @@ public:
     void addUser(User const& a_user) { m_users << a_user; }
     User const* user(QString const& a_uin) const;
     User* user(QString const& a_uin);
+    QList<User> const& users() const { return m_users; }
 
 private:
     QList<User> m_users;
