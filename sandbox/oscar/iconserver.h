@@ -28,8 +28,13 @@ public:
 
     // A cookie that signs a_uin on here once.
     QByteArray issueCookie(QString const& a_uin);
-    // The connection closes after this many icon requests; 0 never.
-    void setCloseAfterRequests(int a_requests) { m_closeAfter = a_requests; }
+    // A connection closes once this many more icon requests have been
+    // answered; 0 never.
+    void setCloseAfterRequests(int a_requests)
+    {
+        m_closeAfter = a_requests;
+        m_served = 0;
+    }
     // Picture replies name this person instead of the one asked for.
     void setReplyUin(QString const& a_uin) { m_replyUin = a_uin; }
     // The icon requests received, in order: "10/06 <uin>" or "10/02 <size>".

@@ -32,13 +32,13 @@ struct User
     bool online = false;
     // The directory's entry: what a search finds, and the texts the user's
     // own-information updates wrote.
-    QString firstName;
-    QString lastName;
-    QString email;
-    QString homeCity;
-    QStringList infoEntries;
+    QString firstName {};
+    QString lastName {};
+    QString email {};
+    QString homeCity {};
+    QStringList infoEntries {};
     // The buddy icon the icon server serves.
-    QByteArray picture;
+    QByteArray picture {};
 };
 
 // The users the stand-in knows.

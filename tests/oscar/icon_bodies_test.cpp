@@ -3,8 +3,6 @@
 
 #include "coders/iconcoders.h"
 
-#include <QTextCodec>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,16 +73,20 @@ TEST(BuddyIconParserTest, RepliesByTheirSubtypeAndStatus)
             bool const wanted = std::find(expected.begin(), expected.end(), NValues::ValueName(name)) != expected.end();
             EXPECT_EQ(wanted, packet->contains(NValues::ValueName(name))) << name;
         }
-        if (packet->contains(NValues::Uin))
+        if (packet->contains(NValues::Uin)) {
             EXPECT_EQ(QStringLiteral("10002"), packet->value<QString>(NValues::Uin));
-        if (packet->contains(NValues::ErrorCode))
+        }
+        if (packet->contains(NValues::ErrorCode)) {
             EXPECT_EQ(1, packet->value<unsigned char>(NValues::ErrorCode));
+        }
     }
 }
 
 TEST(BuddyIconParserTest, TheIdentifierIsDecodedByItsBytes)
 {
-    QByteArray const name = QTextCodec::codecForName("UTF-16BE")->fromUnicode(QString::fromUtf8("Ёлка"));
+    QByteArray name;
+    for (QChar const letter : QString::fromUtf8("Ёлка"))
+        name += char(letter.unicode() >> 8) + QByteArray(1, char(letter.unicode() & 0xFF));
     QByteArray const body = QByteArray(1, char(name.size())) + name + hex("0001 01 00 00 0001 01 00 0001 7f");
     std::unique_ptr<Packet> const packet = readFrame(iconReply("0007", body));
     EXPECT_EQ(QString::fromUtf8("Ёлка"), packet->value<QString>(NValues::Uin));

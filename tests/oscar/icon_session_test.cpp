@@ -1,6 +1,7 @@
 #include "oscar/fakes/onlinesession.h"
 #include "support/qt_printers.h"
 
+#include "oscaravatarconnection.h"
 #include <zyl/network/timescale.h>
 
 #include <QCryptographicHash>
@@ -50,6 +51,22 @@ protected:
 
     int serviceRequests() const { return bosSnacs(0x0001).count(QStringLiteral("01/04")); }
 
+    // The avatar connection is a Qt child of the protocol until it goes.
+    bool avatarConnectionGone() const
+    {
+        return waitFor([&] { return m_icq->findChildren<COscarAvatarConnection*>().isEmpty(); });
+    }
+
+    // The next icon request closes the service connection, and the avatar connection goes.
+    bool closeAfterNext(quint64 a_cookie)
+    {
+        m_icons.setCloseAfterRequests(1);
+        m_account.connection->requestAvatar(QStringLiteral("10005"), a_cookie);
+        bool const gone = waitForEnds({ a_cookie }) && avatarConnectionGone();
+        m_icons.setCloseAfterRequests(0);
+        return gone;
+    }
+
     // The channel and SNAC of each frame the icon server received, with the
     // body size: "1", "01/17 8".
     QStringList iconFrames() const
@@ -96,11 +113,8 @@ TEST_F(IconSessionTest, RequestsWaitTheirTurnAndAClosedServiceIsOpenedAgain)
     EXPECT_EQ(1, serviceRequests());
     EXPECT_EQ(1, m_icons.received().last().connection);
 
-    m_icons.setCloseAfterRequests(1);
     m_account.take();
-    m_account.connection->requestAvatar(QStringLiteral("10005"), 24);
-    ASSERT_TRUE(waitForEnds({ 24 }));
-    ASSERT_TRUE(waitFor([&] { return m_icons.connectionCount() == 0; }));
+    ASSERT_TRUE(closeAfterNext(24));
     m_account.connection->requestAvatar(QStringLiteral("10005"), 25);
     ASSERT_TRUE(waitForEnds({ 25 }));
     EXPECT_EQ(
@@ -112,7 +126,6 @@ TEST_F(IconSessionTest, RequestsWaitTheirTurnAndAClosedServiceIsOpenedAgain)
 TEST_F(IconSessionTest, AFailedServiceFailsEveryQueuedRequest)
 {
     ASSERT_TRUE(goOnline());
-    setTimeScale(0.01);
     struct Case
     {
         char const* name;
@@ -136,20 +149,23 @@ TEST_F(IconSessionTest, AFailedServiceFailsEveryQueuedRequest)
     for (Case const& item : cases) {
         SCOPED_TRACE(item.name);
         item.arrange();
+        // The service's time-outs pass at once; the set-up that follows has its own pace.
+        setTimeScale(0.01);
         m_account.take();
         int const before = serviceRequests();
+        ASSERT_TRUE(avatarConnectionGone());
         m_account.connection->requestAvatar(QStringLiteral("10005"), 31);
         m_account.connection->requestAvatar(QStringLiteral("10005"), 32);
         ASSERT_TRUE(waitForEnds({ 31, 32 }));
         EXPECT_EQ((QStringList { "onError(31, 16)", "onError(32, 16)" }), iconReports());
         EXPECT_EQ(before + 1, serviceRequests());
 
+        setTimeScale(1);
         m_bos.clearFaults();
         m_icons.clearFaults();
         m_bos.setServiceReply(BosServer::ServiceReply::Plain);
         m_account.take();
-        m_account.connection->requestAvatar(QStringLiteral("10005"), 33);
-        ASSERT_TRUE(waitForEnds({ 33 }));
+        ASSERT_TRUE(closeAfterNext(33));
         EXPECT_EQ((QStringList { "picture of 10005", "onSuccess(33)" }), iconReports());
         EXPECT_EQ(before + 2, serviceRequests());
     }

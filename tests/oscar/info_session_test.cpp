@@ -1,7 +1,7 @@
 #include "oscar/fakes/onlinesession.h"
 #include "support/qt_printers.h"
 
-#include "requests/setinforequest.h"
+#include "oscarconstants.h"
 #include <zyl/network/timescale.h>
 
 #include <gtest/gtest.h>

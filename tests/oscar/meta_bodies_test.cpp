@@ -209,13 +209,22 @@ TEST(ContactInfoParserTest, ValuesItCannotUseAreSkippedByTheirLength)
     }
 }
 
-// a_depth home lists inside each other around a number.
+// a_depth home lists inside each other around a number, outermost first.
 QByteArray nestedInfo(int a_depth)
 {
-    QByteArray inner = infoTlv(0x32, "7");
-    for (int level = 0; level < a_depth; ++level)
-        inner = infoTlv(0x96, infoBlocks(inner));
-    return inner;
+    QByteArray const core = infoTlv(0x32, "7");
+    QByteArray nested;
+    for (int level = a_depth; level > 0; --level) {
+        // The list's TLV header and its one block's header around the levels inside.
+        int const inner = core.size() + 8 * (level - 1);
+        QByteArray header(8, '\0');
+        qToBigEndian(quint16(0x96), header.data());
+        qToBigEndian(quint16(inner + 4), header.data() + 2);
+        qToBigEndian(quint16(1), header.data() + 4);
+        qToBigEndian(quint16(inner), header.data() + 6);
+        nested += header;
+    }
+    return nested + core;
 }
 
 TEST(ContactInfoParserTest, ListsNestedTooDeepAreSkippedWhole)
@@ -261,8 +270,9 @@ TEST(ContactInfoParserTest, TheEmailLookupGivesTheNumberFound)
             reader.parseEmailSearch(input.device());
         }
         EXPECT_EQ(item.found, packet.contains(NValues::Uin));
-        if (item.found)
+        if (item.found) {
             EXPECT_EQ(12345u, packet.value<unsigned int>(NValues::Uin));
+        }
     }
 }
 

@@ -17,7 +17,10 @@ OnlineSessionTest::OnlineSessionTest()
     ann->lastName = QStringLiteral("Lee");
     ann->email = QStringLiteral("ann@example.org");
     ann->homeCity = QStringLiteral("Town");
-    User dave { QStringLiteral("10005"), QStringLiteral("secret5"), QStringLiteral("Dave"), false, {} };
+    User dave;
+    dave.uin = QStringLiteral("10005");
+    dave.password = QStringLiteral("secret5");
+    dave.nickname = QStringLiteral("Dave");
     dave.picture = kPicture;
     m_world.addUser(dave);
     m_world.user(QStringLiteral("100001"))->list << ListItem { QStringLiteral("10005"), 1, 6, 0, {} };
