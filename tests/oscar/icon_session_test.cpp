@@ -232,6 +232,19 @@ TEST_F(IconSessionTest, TheOwnPictureIsListedUploadedAndAnnounced)
     EXPECT_EQ(picture, m_world.user(QStringLiteral("100001"))->picture);
 }
 
+TEST_F(IconSessionTest, AnUploadWhoseListEditFailsLeavesTheQueue)
+{
+    ASSERT_TRUE(goOnline());
+    m_bos.setEditResult(0x000A);
+    m_account.take();
+    m_account.connection->saveMyAvatar(QByteArray(100, 'u'), 54);
+    ASSERT_TRUE(waitForEnds({ 54 }));
+    m_account.connection->requestAvatar(QStringLiteral("10005"), 55);
+    ASSERT_TRUE(waitForEnds({ 55 }));
+    EXPECT_EQ((QStringList { "onError(54, 16)", "picture of 10005", "onSuccess(55)" }), iconReports());
+    EXPECT_EQ(QStringList { "10/06 10005" }, m_icons.iconRequests());
+}
+
 TEST_F(IconSessionTest, AnUploadTheServerRefusesOrThatCannotFitFails)
 {
     ASSERT_TRUE(goOnline());
