@@ -8,10 +8,10 @@ namespace NZylNetwork::NOscar {
 
 namespace {
 
-constexpr unsigned short kIconFamily = 0x0010;
-constexpr unsigned short kIconUpload = 0x0002;
-constexpr unsigned short kIconUploadReply = 0x0003;
-constexpr unsigned short kIconRequest = 0x0006;
+constexpr unsigned short kAvatarFamily = 0x0010;
+constexpr unsigned short kAvatarUpload = 0x0002;
+constexpr unsigned short kAvatarUploadReply = 0x0003;
+constexpr unsigned short kAvatarRequest = 0x0006;
 
 } // namespace
 
@@ -34,7 +34,7 @@ void CAvatarRequest::_start()
     }
     OscarPacket packet;
     addFlapHeader(&packet, 2);
-    addSnacHeader(&packet, kIconFamily, kIconRequest, true, 0);
+    addSnacHeader(&packet, kAvatarFamily, kAvatarRequest, true, 0);
     packet.appendValue(m_uin, NValues::Uin);
     packet.appendValue(m_hash, NValues::Data);
     writePacket<CAvatarRequestCoder>(packet);
@@ -77,7 +77,7 @@ void CUploadAvatarRequest::_start()
 {
     OscarPacket packet;
     addFlapHeader(&packet, 2);
-    addSnacHeader(&packet, kIconFamily, kIconUpload, true, 0);
+    addSnacHeader(&packet, kAvatarFamily, kAvatarUpload, true, 0);
     packet.appendValue(imageData(), NValues::Data);
     writePacket<CUploadAvatarCoder>(packet);
 }
@@ -89,7 +89,7 @@ void CUploadAvatarRequest::onResponse(OscarPacket* a_packet)
     _SNAC_HEADER const header = a_packet->value<_SNAC_HEADER>(NValues::SnacHeader);
     if (COscarConnection* const owner = session())
         owner->unregisterRequest(header.requestId);
-    if (header.subtype == kIconUploadReply)
+    if (header.subtype == kAvatarUploadReply)
         emit complete();
     else
         failWith(NErrors::UnknownError);

@@ -13,7 +13,8 @@ class LoginServer;
 // session's set-up handshake (each request answered with its request id;
 // the user counts as online after 0B/02), the status the user sets, and the
 // server-side list of family 0x0013 (the list in parts, edits applied to the
-// world, changes pushed). The client's close frame ends the connection.
+// world, changes pushed), the redirect to the icon server (01/04) and the
+// directory of family 0x0015. The client's close frame ends the connection.
 class BosServer : public FrameServer
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ public:
         Plain,
         HostWithPort,
         NoCookie,
+        NoAddress,
     };
     // The icon server that 01/04 names; its uploads reach the owner's
     // watchers as 03/0B with the new icon hash. It outlives this server.

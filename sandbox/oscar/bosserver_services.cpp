@@ -42,7 +42,8 @@ bool BosServer::onServiceSnac(Client& a_client, Snac const& a_snac)
         return true;
     }
     QString const host = m_serviceReply == ServiceReply::HostWithPort ? m_icons->address() : m_icons->host();
-    QByteArray body = tlv(kServicesAddressTlv, host.toLatin1());
+    QByteArray body
+        = m_serviceReply == ServiceReply::NoAddress ? QByteArray() : tlv(kServicesAddressTlv, host.toLatin1());
     if (m_serviceReply != ServiceReply::NoCookie)
         body += tlv(kCookieTlv, m_icons->issueCookie(a_client.uin));
     reply(a_client, a_snac, kServicesGenericFamily, kServicesRedirect, body);

@@ -141,6 +141,7 @@ TEST_F(IconSessionTest, AFailedServiceFailsEveryQueuedRequest)
                 m_bos.setFault(Trigger::snac(0x0001, 0x0004), { Fault::Silent, 0 });
             } },
         { "no cookie", [&] { m_bos.setServiceReply(BosServer::ServiceReply::NoCookie); } },
+        { "no address", [&] { m_bos.setServiceReply(BosServer::ServiceReply::NoAddress); } },
         { "a silent icon server",
             [&] {
                 m_icons.setFault(Trigger::frame(1), { Fault::Silent, 0 });
