@@ -30,9 +30,6 @@ public:
     // The connection is failing its requests and going; it takes no more.
     bool isClosing() const { return m_closing; }
 
-signals:
-    void disconnected();
-
 public slots:
     // The service connection is set up.
     void ready();
