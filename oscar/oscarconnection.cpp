@@ -1,7 +1,9 @@
 #include "oscarconnection.h"
 
 #include "coders/closecoder.h"
+#include "filetransferrequest.h"
 #include "loginhash.h"
+#include "oscaravatarconnection.h"
 #include "oscarcontactlist.h"
 #include "requests/defaultrequest.h"
 #include "requests/openconnectionrequest.h"
@@ -55,6 +57,13 @@ COscarConnection::COscarConnection(IAccountInternal* a_account, CBaseProtocol* a
 COscarConnection::~COscarConnection()
 {
     detachQueries();
+    // Its requests fail as they go; this session is no longer there to report them.
+    if (COscarAvatarConnection* const avatar = m_avatar) {
+        for (QObject* const request : avatar->children())
+            QObject::disconnect(request, nullptr, this, nullptr);
+        delete avatar;
+    }
+    freeTransfers();
     delete m_socket;
 }
 
@@ -259,32 +268,9 @@ void COscarConnection::onConnectionStateChanged()
     m_socket->deleteLater();
     m_socket = nullptr;
     setState(csDisconnected, cookie, error);
+    freeTransfers();
 }
 
-CBaseRequest* COscarConnection::createSendFilesRequest(QString const&, QStringList const&)
-{
-    return nullptr;
-}
-
-CQuery* COscarConnection::createSearchRequest(QHash<QString, QVariant> const&, quint16)
-{
-    return failing(NotConnected);
-}
-
-CQuery* COscarConnection::createAvatarRequest(QString const&)
-{
-    return failing(NotConnected);
-}
-
-CQuery* COscarConnection::createUploadAvatarRequest(QByteArray const&)
-{
-    return failing(NotConnected);
-}
-
-CQuery* COscarConnection::createSetInfoRequest(QHash<QString, QVariant> const&)
-{
-    return failing(NotConnected);
-}
 
 CQuery* COscarConnection::failing(ProtocolErrors a_code)
 {

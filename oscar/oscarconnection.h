@@ -16,7 +16,9 @@
 namespace NZylNetwork::NOscar {
 
 class CDefaultRequest;
+class CFileTransferRequest;
 class COpenConnectionRequest;
+class COscarAvatarConnection;
 class COscarContactList;
 class CSetStatusRequest;
 
@@ -49,6 +51,8 @@ public:
     quint16 nextSequreId();
     // The first of a connection object is 0.
     quint32 nextSnacRequestId();
+    // The sequence of ICQ meta requests; the first is 1.
+    quint16 nextIcqRequestId();
     // The store's next free id; all ones without a store.
     int nextContactListItemId();
     // The cookie of the next message; the first is 1.
@@ -99,6 +103,18 @@ public:
     void setDefaultHandler(COscarQuery* a_handler);
     // The BOS socket of a signed-on session, taken over with its signals.
     void adoptSocket(OscarSocket* a_socket);
+    // A person the directory found, for the account.
+    void reportContactFound(QHash<QString, QVariant> const& a_info);
+
+    // An outgoing transfer the user accepted: kept under its cookie and
+    // offered to the account.
+    void onFileTransfer(CFileTransferRequest* a_request);
+    // A rendezvous packet of the file-transfer kind: to the transfer of its
+    // cookie when its peer sent it; a proposal of a new cookie makes an
+    // incoming transfer; anything else is dropped.
+    void onFileTransfer(OscarPacket* a_packet);
+    // Not supported: a query, child of a_request, that fails with 11.
+    CQuery* sendTransferParams(CFileTransferRequest* a_request);
 
     // A server that does not close the session this long after the close
     // frame has the socket aborted.
@@ -149,6 +165,7 @@ private slots:
     void onDisconnectTimeout();
     // What came before the session was ready, to its unsolicited handler.
     void replayEarlyPackets();
+    void onRequestDestroyed();
 
 private:
     struct Registration
@@ -166,9 +183,14 @@ private:
     // The code that stops a list edit before it is made: 9, 6, or 0 to go on.
     NErrors::ProtocolErrors listEditBlocker() const;
     void newContactList();
+    // The live avatar connection, made with its service request when there is none.
+    COscarAvatarConnection* avatarConnection();
+    // Deletes the transfers still open and empties the table.
+    void freeTransfers();
 
     quint16 m_sequence = 0;
     quint32 m_snacRequestId = 0;
+    quint16 m_icqRequestId = 1;
     RandomSource m_random;
     QHash<quint32, Registration> m_requests;
     OscarSocket* m_socket = nullptr;
@@ -182,6 +204,8 @@ private:
     unsigned int m_externalIp = 0;
     QTimer m_offlineRetry;
     std::vector<std::unique_ptr<OscarPacket>> m_earlyPackets;
+    QPointer<COscarAvatarConnection> m_avatar;
+    QHash<quint64, QPointer<CFileTransferRequest>> m_transfers;
 };
 
 } // namespace NZylNetwork::NOscar

@@ -1,6 +1,7 @@
 // zyl-sandbox: the stand-in servers on loopback, so that the program can be
 // used end to end on one machine. One line per listener names its address.
 #include "bosserver.h"
+#include "iconserver.h"
 #include "loginserver.h"
 #include "mrim/mrimloginserver.h"
 #include "mrim/mrimstandin.h"
@@ -84,6 +85,12 @@ int main(int argc, char** argv)
         return 1;
     }
     login.setBosAddress(bos.address());
+    // Buddy icons need port 5190 of an address of their own; without one
+    // the rest still runs.
+    IconServer icons(world);
+    bool const iconsListen = icons.listenOnFreeLoopback();
+    if (iconsListen)
+        bos.setIconServer(&icons);
     NSandbox::NMrim::CMrimStandIn mrim;
     mrim.setWorld(NSandbox::NMrim::MrimWorld::fromJson(json));
     NSandbox::NMrim::CMrimLoginServer mrimLogin;
@@ -98,6 +105,8 @@ int main(int argc, char** argv)
         << "oscar bos " << bos.address() << '\n'
         << "mrim login " << mrimLogin.address() << '\n'
         << "mrim " << mrim.address() << '\n';
+    if (iconsListen)
+        out << "oscar icons " << icons.address() << '\n';
     out.flush();
     return application.exec();
 }

@@ -1,7 +1,9 @@
 #include "parsers/snacparser.h"
 
+#include "parsers/buddyiconparser.h"
 #include "parsers/buddylistparser.h"
 #include "parsers/genericparser.h"
+#include "parsers/icqfamilyparser.h"
 #include "parsers/messagefamilyparser.h"
 #include "parsers/readerfactory.h"
 #include "parsers/snacauthparser.h"
@@ -17,7 +19,9 @@ ReaderTable const kFamilyReaders = {
     { 0x0001, &makeReader<CGenericParser> },
     { 0x0003, &makeReader<CBuddyListParser> },
     { 0x0004, &makeReader<CMessageFamilyParser> },
+    { 0x0010, &makeReader<CBuddyIconParser> },
     { 0x0013, &makeReader<CSnacSSIParser> },
+    { 0x0015, &makeReader<CIcqFamilyParser> },
     { 0x0017, &makeReader<CSnacAuthParser> },
 };
 

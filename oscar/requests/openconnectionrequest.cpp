@@ -1,9 +1,11 @@
 #include "requests/openconnectionrequest.h"
 
 #include "coders/closecoder.h"
+#include "coders/familylistcoders.h"
 #include "oscarconnection.h"
 #include "requests/activationrequest.h"
 #include "requests/bosrequest.h"
+#include "requests/newservicerequest.h"
 #include <zyl/network/check.h>
 #include <zyl/network/timescale.h>
 
@@ -99,6 +101,10 @@ void COpenConnectionRequest::onBosRequestFailed()
 
 void COpenConnectionRequest::onBosReceived()
 {
+    if (auto const* const service = qobject_cast<CNewServiceRequest*>(sender())) {
+        onServiceReceived(service);
+        return;
+    }
     auto const* const signOn = qobject_cast<CBOSRequest*>(sender());
     if (!signOn || !m_socket)
         return;
@@ -108,6 +114,20 @@ void COpenConnectionRequest::onBosReceived()
     OscarPacket close;
     addFlapHeader(&close, 4);
     close.write<CCloseCoder>(m_socket);
+}
+
+void COpenConnectionRequest::onServiceReceived(CNewServiceRequest const* a_service)
+{
+    if (hasEnded())
+        return;
+    m_server = a_service->serverString();
+    // An address that carries its port already is used as it is.
+    if (!m_server.contains(QLatin1Char(':')))
+        m_server += QStringLiteral(":%1").arg(kServicePort);
+    m_cookie = a_service->cookie();
+    m_serviceMode = kIconServiceMode;
+    m_timer.start(scaledInterval(kServiceReadyTimeoutMs));
+    onStateChanged();
 }
 
 void COpenConnectionRequest::onStateChanged()
@@ -127,7 +147,7 @@ void COpenConnectionRequest::onStateChanged()
         m_socket, &CIMSocket::stateChanged, this, &COpenConnectionRequest::onServerStateChanged, Qt::QueuedConnection));
     ZYL_NETWORK_CHECK(
         QObject::connect(m_socket, &QAbstractSocket::errorOccurred, this, &COpenConnectionRequest::onServerError));
-    auto* const activation = new CActivationRequest(session(), m_socket, m_cookie, 0);
+    auto* const activation = new CActivationRequest(session(), m_socket, m_cookie, m_serviceMode);
     ZYL_NETWORK_CHECK(QObject::connect(activation, SIGNAL(complete()), this, SLOT(onActivated())));
     ZYL_NETWORK_CHECK(QObject::connect(activation, &CQuery::failed, this, [this] { end(lastError()); }));
     m_stage = activation;

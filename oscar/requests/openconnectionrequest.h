@@ -10,12 +10,15 @@
 
 namespace NZylNetwork::NOscar {
 
+class CNewServiceRequest;
+
 // The whole connect operation of a main session: the login connection and
 // its sign-on, then the BOS connection and its activation. It always ends:
 // a BOS connection that drops or fails before the session is ready, or a
 // connect that outlasts kConnectTimeoutMs, fails it and closes its sockets.
 // While it runs it is the session's default handler and passes every
-// unclaimed packet to its current stage.
+// unclaimed packet to its current stage. For a service session it has no
+// login stage: the service request's address and cookie start it.
 class COpenConnectionRequest : public COscarQuery
 {
     Q_OBJECT
@@ -32,6 +35,10 @@ public:
     void onResponse(OscarPacket* a_packet) override;
 
     static constexpr int kConnectTimeoutMs = 60000;
+    // A service connection not set up this long after its address came fails.
+    static constexpr int kServiceReadyTimeoutMs = 15000;
+    // The port of a service server whose address names none.
+    static constexpr int kServicePort = 5190;
 
 signals:
     // The sign-on is over; the BOS connection opens next.
@@ -48,6 +55,7 @@ private slots:
     void onTimeout();
 
 private:
+    void onServiceReceived(CNewServiceRequest const* a_service);
     OscarSocket* newSocket();
     void dropSocket();
     // Fails with a_code unless ended, closing what is open.
@@ -58,6 +66,8 @@ private:
     QByteArray m_cookie;
     QPointer<COscarQuery> m_stage;
     NErrors::ProtocolErrors m_serverError = NErrors::UnknownError;
+    // 0 for a main session, the service's family for a service session.
+    unsigned int m_serviceMode = 0;
     // The login connection is over and the BOS one opens.
     bool m_activating = false;
     QTimer m_timer;

@@ -92,6 +92,7 @@ BosServer::BosServer(World& a_world, LoginServer& a_login, QObject* a_parent)
     , m_world(a_world)
     , m_login(a_login)
     , m_messaging(a_world, [this](QString const& a_uin, Snac const& a_snac) { sendTo(a_uin, a_snac); })
+    , m_directory(a_world)
 {
 }
 
@@ -137,7 +138,7 @@ void BosServer::onFrame(Client& a_client, Frame const& a_frame, Snac const* a_sn
         onSignOn(a_client, a_frame);
     } else if (a_snac && !a_client.uin.isEmpty() && !onSessionSnac(a_client, *a_snac)
         && !m_messaging.onSnac(a_client.uin, *a_snac, [&](Snac const& a_reply) { sendSnac(a_client, a_reply); })
-        && a_snac->family == kListFamily) {
+        && !onServiceSnac(a_client, *a_snac) && a_snac->family == kListFamily) {
         onListSnac(a_client, *a_snac);
     }
 }

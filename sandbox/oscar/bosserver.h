@@ -1,18 +1,21 @@
 #pragma once
 
+#include "directory.h"
 #include "frameserver.h"
 #include "messagingworld.h"
 #include "world.h"
 
 namespace sandbox::oscar {
 
+class IconServer;
 class LoginServer;
 
 // The BOS server: the sign-on with a cookie the login server issued, the
 // session's set-up handshake (each request answered with its request id;
 // the user counts as online after 0B/02), the status the user sets, and the
 // server-side list of family 0x0013 (the list in parts, edits applied to the
-// world, changes pushed). The client's close frame ends the connection.
+// world, changes pushed), the redirect to the icon server (01/04) and the
+// directory of family 0x0015. The client's close frame ends the connection.
 class BosServer : public FrameServer
 {
     Q_OBJECT
@@ -28,6 +31,21 @@ public:
     void setEditResult(quint16 a_code) { m_editResult = a_code; }
     // The rate reply 01/07 cut to its first a_bytes bytes; -1 sends it whole.
     void setRateReplyCut(int a_bytes) { m_rateReplyCut = a_bytes; }
+
+    // How 01/04 is answered: the icon server's bare host and a cookie, or
+    // one of the faulty forms.
+    enum class ServiceReply
+    {
+        Plain,
+        HostWithPort,
+        NoCookie,
+        NoAddress,
+    };
+    // The icon server that 01/04 names; its uploads reach the owner's
+    // watchers as 03/0B with the new icon hash. It outlives this server.
+    void setIconServer(IconServer* a_icons);
+    void setServiceReply(ServiceReply a_reply) { m_serviceReply = a_reply; }
+    Directory& directory() { return m_directory; }
 
     // Sends a_snac to every connection signed on as a_uin.
     void sendTo(QString const& a_uin, Snac const& a_snac);
@@ -55,6 +73,9 @@ private:
     QByteArray selfInfo(Client const& a_client) const;
     void sendList(Client& a_client, quint32 a_requestId);
     void apply(QString const& a_uin, quint16 a_subtype, ListItem const& a_item);
+    // 01/04 and the directory's family 0x0015; false for a SNAC they do not cover.
+    bool onServiceSnac(Client& a_client, Snac const& a_snac);
+    void onPictureChanged(QString const& a_uin, QByteArray const& a_hash);
 
     World& m_world;
     LoginServer& m_login;
@@ -64,6 +85,9 @@ private:
     int m_rateReplyCut = -1;
     quint32 m_unsolicited = 0;
     MessagingWorld m_messaging;
+    Directory m_directory;
+    IconServer* m_icons = nullptr;
+    ServiceReply m_serviceReply = ServiceReply::Plain;
 };
 
 } // namespace sandbox::oscar

@@ -15,12 +15,22 @@ FrameServer::FrameServer(QObject* a_parent)
 
 bool FrameServer::listen(quint16 a_port)
 {
-    return m_server.listen(QHostAddress::LocalHost, a_port);
+    return listen(QHostAddress(QHostAddress::LocalHost), a_port);
+}
+
+bool FrameServer::listen(QHostAddress const& a_address, quint16 a_port)
+{
+    return m_server.listen(a_address, a_port);
 }
 
 QString FrameServer::address() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(port());
+    return QStringLiteral("%1:%2").arg(host()).arg(port());
+}
+
+QString FrameServer::host() const
+{
+    return m_server.serverAddress().toString();
 }
 
 void FrameServer::onNewConnection()

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTcpServer>
 
+class QHostAddress;
 class QTcpSocket;
 
 namespace sandbox::oscar {
@@ -77,8 +78,11 @@ public:
 
     // On 127.0.0.1; port 0 takes a free one.
     bool listen(quint16 a_port = 0);
+    bool listen(QHostAddress const& a_address, quint16 a_port);
     quint16 port() const { return m_server.serverPort(); }
+    // "host:port".
     QString address() const;
+    QString host() const;
 
     QList<ReceivedFrame> const& received() const { return m_received; }
     // The SNACs of a_family received, in order.

@@ -36,6 +36,9 @@ World World::fromJson(QByteArray const& a_json)
         user.nickname = object.value(QStringLiteral("nickname")).toString();
         user.blocked = object.value(QStringLiteral("blocked")).toBool();
         user.echo = object.value(QStringLiteral("echo")).toBool();
+        user.firstName = object.value(QStringLiteral("firstName")).toString();
+        user.lastName = object.value(QStringLiteral("lastName")).toString();
+        user.email = object.value(QStringLiteral("email")).toString();
         for (QJsonValue const& item : object.value(QStringLiteral("list")).toArray())
             user.list << listItemOf(item.toObject());
         world.addUser(user);

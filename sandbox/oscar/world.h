@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace sandbox::oscar {
 
@@ -36,13 +37,23 @@ struct User
     QString mood;
     // A bot, always online, that answers each message with its text.
     bool echo = false;
+    // The directory's entry: what a search finds, and the texts the user's
+    // own-information updates wrote.
+    QString firstName {};
+    QString lastName {};
+    QString email {};
+    QString homeCity {};
+    QStringList infoEntries {};
+    // The buddy icon the icon server serves.
+    QByteArray picture {};
 };
 
 // The users the stand-in knows.
 class World
 {
 public:
-    // {"users": [{"uin", "password", "nickname", "blocked", "echo", "list": [{"name",
+    // {"users": [{"uin", "password", "nickname", "blocked", "echo", "firstName",
+    // "lastName", "email", "list": [{"name",
     // "group", "item", "type", "tlvs": {"0131": "<hex>"}}]}]}; an unreadable
     // text gives an empty world.
     static World fromJson(QByteArray const& a_json);
@@ -51,6 +62,7 @@ public:
     User const* user(QString const& a_uin) const;
     User* user(QString const& a_uin);
     QList<User>& users() { return m_users; }
+    QList<User> const& users() const { return m_users; }
 
 private:
     QList<User> m_users;
