@@ -85,8 +85,6 @@ public:
     // Offline messages now when online; else error 9 for the all-ones cookie
     // and a retry kOfflineRetryMs later, one retry timer however often asked.
     void requestOfflineMessages() override;
-    // A file-transfer rendezvous the server delivered.
-    void onFileTransfer(OscarPacket* a_packet);
 
     // Replies with a_requestId and of a_family go to a_query until it
     // unregisters; CInvalidImplementationException, with nothing changed,

@@ -94,11 +94,6 @@ void COscarConnection::authorizeContact(QString const& a_uin, bool a_grant, QStr
     query->launch();
 }
 
-void COscarConnection::onFileTransfer(OscarPacket*)
-{
-    ZYL_NETWORK_CHECK(!"a file-transfer rendezvous is handed over");
-}
-
 bool COscarConnection::keepsUntilReady(OscarPacket const& a_packet) const
 {
     if (!m_openRequest || m_defaultHandler.data() != m_openRequest.data() || !a_packet.contains(NValues::SnacHeader))
