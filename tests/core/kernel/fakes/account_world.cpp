@@ -2,10 +2,35 @@
 
 #include "factory/accountfactory.h"
 #include "support/test_application.h"
+#include <weftline/defer/defer_callbacks.h>
 #include <zyl/protocol/iprotocol.h>
 #include <zyl/protocol/iprotocolplugin.h>
 
 #include <QTest>
+
+std::shared_ptr<ResultOutcome> watchResult(Ptr<defer::defer_base> const& a_result)
+{
+    auto const outcome = std::make_shared<ResultOutcome>();
+    a_result->addCallback(defer::callback::_callback<void>([outcome] { outcome->done = true; }));
+    a_result->addErrback(
+        defer::callback::_callback<notification::CError>([outcome](notification::CError const& a_error) {
+            outcome->failed = true;
+            if (a_error != notification::NoError)
+                outcome->error = std::make_shared<notification::CError const>(a_error);
+        }));
+    return outcome;
+}
+
+std::shared_ptr<ResultOutcome> watchResult(sequence::deferred_result<void> const& a_result)
+{
+    auto const outcome = std::make_shared<ResultOutcome>();
+    a_result.add_callback([outcome] { outcome->done = true; });
+    a_result.add_exception_callback([outcome](sequence::exception const& a_exception) {
+        outcome->failed = true;
+        outcome->exception = a_exception;
+    });
+    return outcome;
+}
 
 Ptr<defer::defer_base> CAccountGuiCore::askPassword(Ptr<IAccount>)
 {

@@ -4,9 +4,32 @@
 #include "kernel_world.h"
 #include "support/fakes/null_services.h"
 #include <weftline/defer/defer_base.h>
+#include <weftline/notification/notification_error.h>
+#include <weftline/sequence/deferred_result.h>
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// What became of a result so far: nothing yet, success, or the failure (the
+// error of an older result, the exception of a step chain).
+struct ResultOutcome
+{
+    // An older result that failed without an error has none.
+    bool failedWith(notification::CErrorFactory const& a_kind) const { return failed && error && *error == a_kind; }
+    QString message() const { return error ? error->message() : QString(); }
+
+    bool done = false;
+    bool failed = false;
+    // Errors keep their kind when assigned, so each is kept as made.
+    std::shared_ptr<notification::CError const> error;
+    sequence::exception exception;
+};
+
+std::shared_ptr<ResultOutcome> watchResult(Ptr<defer::defer_base> const& a_result);
+std::shared_ptr<ResultOutcome> watchResult(sequence::deferred_result<void> const& a_result);
 
 // The GUI core of the account tests: it prompts for a password as the test
 // scripts it, and keeps the pop-ups that the user notifications show.
