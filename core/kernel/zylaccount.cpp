@@ -8,6 +8,7 @@
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/logger/log.h>
 #include <weftline/reference/iterator_impl.h>
 #include <weftline/sequence/logic_error.h>
 #include <weftline/sequence/notify.h>
@@ -295,17 +296,17 @@ Ptr<defer::defer_base> CZylAccount::disconnect()
 
 int CZylAccount::xStatusIcon() const
 {
-    ZYL_NOT_BUILT();
+    return m_xStatusIcon;
 }
 
 QString CZylAccount::xStatusText() const
 {
-    ZYL_NOT_BUILT();
+    return m_xStatusText;
 }
 
 QString CZylAccount::xStatusHeader() const
 {
-    ZYL_NOT_BUILT();
+    return m_xStatusHeader;
 }
 
 QString CZylAccount::storagePath() const
@@ -420,14 +421,34 @@ ContactStatus CZylAccount::expectedStatus() const
     return m_connectionWanted ? m_targetStatus : ContactStatus(ContactStatus::Offline);
 }
 
-void CZylAccount::onAccountConnected(Ptr<CAccount> const&)
+void CZylAccount::onAccountConnected(Ptr<CAccount> const& a_account)
 {
-    ZYL_NOT_BUILT();
+    if (!m_isConnectedNow) {
+        LOG_TRACE << L"Первый подключенный аккаунт. Сообщим о подключении зыл аккаунта";
+        m_isConnectedNow = true;
+        emit connected();
+    }
+    emit accountConnected(a_account);
 }
 
-void CZylAccount::onAccountDisconnected(Ptr<CAccount> const&)
+void CZylAccount::onAccountDisconnected(Ptr<CAccount> const& a_account)
 {
-    ZYL_NOT_BUILT();
+    // Another account's report may already have found every account down
+    // and announced it; announcing again would tell it twice.
+    if (!m_isConnectedNow) {
+        LOG_WARN << L"Отключение аккаунта " << a_account->id().toStdWString()
+                 << L" после того, как зыл аккаунт уже отключен";
+        return;
+    }
+    LOG_DEBUG << L"Message: " << L"отключение аккаунта " << a_account->id().toStdWString();
+    for (Ptr<CAccount> const& account : allAccounts()) {
+        if (account->IsConnected())
+            return;
+    }
+    LOG_TRACE << L"Не найдено не одного подключенного аккаунта. Сообщеним об отключении зыл аккаунта";
+    m_isConnectedNow = false;
+    emit disconnected();
+    emit accountDisconnected(a_account);
 }
 
 void CZylAccount::onAccountStatusChanged(Ptr<CAccount> const&, ContactStatus const&) { }

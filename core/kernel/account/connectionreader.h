@@ -63,9 +63,20 @@ public:
     bool isContactListLoaded() const;
     // Drops what the server's list gave the account.
     void onContactListUnloaded();
+    // Forgets what the connection told: presences, protocol groups, ids.
+    void clearAfterDisconnect();
 
-    // Completes the pending action of the cookie; 0 completes nothing.
+    // Each announces a change of the settings store as its mode says.
+    bool blockSettingsNotify();
+    bool delaySettingsNotify();
+    void unblockSettingsNotify();
+    void undelaySettingsNotify();
+    void emitSettingsChanged();
+
+    // Completes the pending operation of the cookie.
     void onActionSuccess(quint64 a_cookie);
+    // Fails the cookie's operation: the report named what the kernel does
+    // not know.
     void onConnectionError(quint64 a_cookie);
 
     // A search of this account runs; the writer raises and lowers it.
@@ -81,12 +92,22 @@ public:
     QString convertToPlaintText(QByteArray const& a_text, QString const& a_mime, QByteArray const& a_charset) const;
 
 protected:
+    // The account was signed in elsewhere since it last started connecting.
+    bool isLoggedInElsewhere() const;
     // The account's contact of the uin, found or made, not taken into the
     // list.
     Ptr<CContact> createContact(Uin const& a_uin);
     void forAllContacts(std::function<void(Ptr<CContact> const&)> const& a_function) const;
 
 private:
+    enum ESettingsNotifyType
+    {
+        NotifyImmediate = 0,
+        NotifyBlock = 1,
+        NotifyDelay = 2,
+        NotifyWait = 3,
+    };
+
     Ptr<CZylContactGroup> createGroup(QString const& a_caption);
     // Removes a user group that no contact and no account needs.
     void checkGroup(Ptr<CZylContactGroup> const& a_group);
@@ -101,10 +122,13 @@ private:
     void moveRenamedGroup(Ptr<CZylContactGroup> const& a_old, QVariant const& a_gid, QString const& a_caption,
         QHash<QString, QVariant> const& a_props);
 
-    bool m_inSearch = false;
     int m_previousState;
-    bool m_contactListLoaded;
+    int m_settingsNotifyType;
     AccountSettings m_settings;
+    bool m_isContactListLoaded;
+    bool m_inSearch;
+    bool m_loggedInElsewhere;
+    bool m_connectionErrorShown;
 };
 
 } // namespace NKernel
