@@ -163,4 +163,53 @@ TEST_F(WriterEditsTest, EditsThatNeedNoRequestSucceedAtOnce)
     EXPECT_TRUE(sentOperations().isEmpty());
 }
 
+TEST_F(WriterEditsTest, TheAccountsAndContactsEditsReachTheConnection)
+{
+    m_account->onContactAdded("555", 5, {}, 0);
+    Ptr<NKernel::CZylContactGroup> const family = userGroup("Family");
+    m_connection.script("addGroup", { FakeAnswer::Never, 0 });
+    sequence::deferred_result<void> const groupAdded = m_account->addGroup(family);
+    ASSERT_TRUE(m_world.waitFor([&] { return cookieOf("addGroup") != 0; }));
+    m_account->onGroupAdded(9, writerGroupRecord("Family"), cookieOf("addGroup"));
+    ASSERT_TRUE(m_world.waitFor([&] { return groupAdded.is_complited(); }));
+    EXPECT_TRUE(groupAdded.is_execute_callback());
+
+    EXPECT_TRUE(settled(m_account->renameGroup(m_account->group(5), "Office")));
+    EXPECT_TRUE(settled(contact("555")->setCaption("Петя")));
+    Ptr<NKernel::CContact> const outside = m_world.kernel.manager()._contactFactory()->_create(Uin("600"), m_account);
+    EXPECT_TRUE(settled(outside->addToGroup(family)));
+    EXPECT_TRUE(settled(contact("555")->sendAuthorizationRequest("пусти")));
+    contact("555")->requestInfo();
+    ASSERT_TRUE(m_world.waitFor([&] { return sentOperations().contains("requestContactInfo"); }));
+
+    QList<FakeCall> const calls = sentCalls();
+    ASSERT_EQ((QStringList { "addGroup", "renameGroup", "modifyContact", "addContact", "requestAutorization",
+                  "requestContactInfo" }),
+        sentOperations());
+    EXPECT_EQ((QVariantList { 5, "Office", "Work" }), calls.at(1).arguments);
+    EXPECT_EQ("555", calls.at(2).arguments.value(0));
+    EXPECT_EQ((QHash<QString, QVariant> { { "caption", "Петя" } }), calls.at(2).arguments.value(1).toHash());
+    EXPECT_EQ((QVariantList { "600", 9, QString() }), calls.at(3).arguments);
+    EXPECT_EQ((QVariantList { "555", "пусти" }), calls.at(4).arguments);
+    EXPECT_EQ("555", calls.at(5).arguments.value(0));
+}
+
+TEST_F(WriterEditsTest, AListedContactWithoutACaptionTakesItsNicknameOnTheServer)
+{
+    m_account->onContactAdded("555", 5, { { "nickname", "Вася" } }, 0);
+
+    ASSERT_TRUE(m_world.waitFor([&] { return sentOperations().contains("modifyContact"); }));
+    EXPECT_EQ((QHash<QString, QVariant> { { "caption", "Вася" } }), sentCalls().first().arguments.value(1).toHash());
+}
+
+TEST_F(WriterEditsTest, AContactOutsideTheListCannotBeModified)
+{
+    Ptr<NKernel::CContact> const outside = m_world.kernel.manager()._contactFactory()->_create(Uin("777"), m_account);
+    FailureText const failure(m_account->_modifyContact(outside, { { "caption", "x" } }));
+
+    EXPECT_EQ("Модификация контакта не в контакт листе невозможна", failure.text());
+    processPostedEvents();
+    EXPECT_TRUE(sentOperations().isEmpty());
+}
+
 } // namespace
