@@ -1,6 +1,5 @@
 #include "core/kernel/fakes/account_world.h"
 #include "support/recording_sink.h"
-#include "support/test_application.h"
 #include <weftline/logger/levels.h>
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/iconnection.h>
@@ -28,14 +27,14 @@ protected:
     void startConnecting()
     {
         m_account->setStatus(ContactStatus::Online);
-        processPostedEvents();
+        settleEvents();
     }
 
     void signOn()
     {
         startConnecting();
         m_connection.completeNetwork();
-        processPostedEvents();
+        settleEvents();
     }
 
     int callsOf(QString const& a_operation) const
@@ -100,7 +99,7 @@ TEST_F(ConnectionReaderTest, ConnectingThenReadyLoadsOnceAndAsksForTheOwnCard)
 
     // A repeated report of the ready state changes nothing.
     m_connection.reportState(csConnected);
-    processPostedEvents();
+    settleEvents();
     EXPECT_EQ(connected.count(), 1);
     EXPECT_EQ(callsOf(QStringLiteral("requestOfflineMessages")), 1);
 }

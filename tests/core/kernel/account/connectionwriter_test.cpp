@@ -1,7 +1,6 @@
 #include "account/writererrors.h"
 #include "core/kernel/fakes/account_world.h"
 #include "factory/accountfactory.h"
-#include "support/test_application.h"
 #include <weftline/sequence/notify.h>
 #include <zyl/kernel/kernelerrors.h>
 #include <zyl/protocol/iaccountinternal.h>
@@ -29,7 +28,7 @@ protected:
     void startWriterConnecting()
     {
         m_account->_setStatus(ContactStatus::Online);
-        processPostedEvents();
+        settleEvents();
     }
 
     // Ready, and with its contact list when asked.
@@ -39,7 +38,7 @@ protected:
         m_connection.completeNetwork();
         if (a_withList)
             m_connection.account()->onContactListLoaded();
-        processPostedEvents();
+        settleEvents();
     }
 
     QList<FakeCall> writerCalls(QString const& a_operation) const
@@ -80,22 +79,22 @@ TEST_F(ConnectionWriterTest, AvatarRequestsWaitForTheConnectionThenGoOneByOne)
     startWriterConnecting();
     auto const first = watchResult(queueAvatar(QStringLiteral("a")));
     auto const second = watchResult(queueAvatar(QStringLiteral("b")));
-    processPostedEvents();
+    settleEvents();
     EXPECT_TRUE(writerCalls(QStringLiteral("requestAvatar")).isEmpty());
 
     m_connection.completeNetwork();
-    processPostedEvents();
+    settleEvents();
     ASSERT_EQ(writerCalls(QStringLiteral("requestAvatar")).size(), 1);
     EXPECT_EQ(writerCalls(QStringLiteral("requestAvatar")).front().arguments, QVariantList({ "a" }));
 
     ASSERT_TRUE(m_connection.releaseNext());
-    processPostedEvents();
+    settleEvents();
     EXPECT_TRUE(first->done);
     ASSERT_EQ(writerCalls(QStringLiteral("requestAvatar")).size(), 2);
     EXPECT_EQ(writerCalls(QStringLiteral("requestAvatar")).back().arguments, QVariantList({ "b" }));
     EXPECT_FALSE(second->done);
     ASSERT_TRUE(m_connection.releaseNext());
-    processPostedEvents();
+    settleEvents();
     EXPECT_TRUE(second->done);
 }
 
@@ -106,7 +105,7 @@ TEST_F(ConnectionWriterTest, BeforeTheFirstConnectAQueueIsNotReady)
         called = true;
         return sequence::makeResult();
     }));
-    processPostedEvents();
+    settleEvents();
     EXPECT_FALSE(called);
     ASSERT_TRUE(failedAs<kernel::accountNotReadyError>(outcome));
     EXPECT_EQ(dynamic_cast<INotification const*>(outcome->exception.get())->message(),
@@ -120,15 +119,15 @@ TEST_F(ConnectionWriterTest, AnOperationErrorEndsItsOwnEditWhileAReadinessErrorB
     m_connection.script(QStringLiteral("removeGroup"), { FakeAnswer::AtOnce, ProtocolErrors::NotFound });
     auto const missing = watchResult(queueEdit([account] { return account->_sendRemoveGroup(3); }));
     auto const next = watchResult(queueEdit([account] { return account->_sendAddGroup(QStringLiteral("x")); }));
-    processPostedEvents();
+    settleEvents();
     EXPECT_TRUE(failedAs<kernel::objectNotFound>(missing));
     EXPECT_TRUE(next->done);
 
     m_connection.loseConnection(0);
     auto const broken = watchResult(queueEdit([account] { return account->_sendAddGroup(QStringLiteral("y")); }));
-    processPostedEvents();
+    settleEvents();
     auto const after = watchResult(queueEdit([account] { return account->_sendAddGroup(QStringLiteral("z")); }));
-    processPostedEvents();
+    settleEvents();
     EXPECT_TRUE(failedAs<kernel::accountDisconnectedError>(broken));
     EXPECT_TRUE(failedAs<kernel::accountDisconnectedError>(after));
     EXPECT_EQ(after->exception.get(), broken->exception.get());
@@ -136,7 +135,7 @@ TEST_F(ConnectionWriterTest, AnOperationErrorEndsItsOwnEditWhileAReadinessErrorB
 
     signOnWriter(true);
     auto const fresh = watchResult(queueEdit([account] { return account->_sendAddGroup(QStringLiteral("w")); }));
-    processPostedEvents();
+    settleEvents();
     EXPECT_TRUE(fresh->done);
     EXPECT_EQ(writerCalls(QStringLiteral("addGroup")).size(), 2);
 }
@@ -158,16 +157,16 @@ TEST_F(ConnectionWriterTest, RemovingFromThreeGroupsStopsAtTheFirstFailure)
     m_connection.script(QStringLiteral("removeContact"), { FakeAnswer::OnRelease, 0 });
     auto const outcome = watchResult(m_account->_sendRemoveContact(
         Uin(QStringLiteral("7")), { NKernel::CGroupId(1), NKernel::CGroupId(2), NKernel::CGroupId(3) }));
-    processPostedEvents();
+    settleEvents();
     ASSERT_EQ(writerCalls(QStringLiteral("removeContact")).size(), 1);
     m_connection.script(QStringLiteral("removeContact"), { FakeAnswer::AtOnce, ProtocolErrors::NotFound });
     ASSERT_TRUE(m_connection.releaseNext());
-    processPostedEvents();
+    settleEvents();
     EXPECT_EQ(writerCalls(QStringLiteral("removeContact")).size(), 2);
     EXPECT_TRUE(failedAs<kernel::objectNotFound>(outcome));
 
     auto const none = watchResult(m_account->_sendRemoveContact(Uin(QStringLiteral("7")), {}));
-    processPostedEvents();
+    settleEvents();
     EXPECT_TRUE(none->done);
     EXPECT_EQ(writerCalls(QStringLiteral("removeContact")).size(), 2);
 }
@@ -247,7 +246,7 @@ TEST_F(ConnectionWriterTest, TheOlderResultCarriesWhatTheUserIsToRead)
         auto const outcome = watchResult(NKernel::makeDefer(failing));
         failing.toException(sequence::exception(item.error));
         EXPECT_FALSE(outcome->failed) << "completes from the event loop";
-        processPostedEvents();
+        settleEvents();
         ASSERT_TRUE(outcome->failed);
         EXPECT_EQ(outcome->message(), item.message);
     }

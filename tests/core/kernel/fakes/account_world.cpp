@@ -32,6 +32,12 @@ std::shared_ptr<ResultOutcome> watchResult(sequence::deferred_result<void> const
     return outcome;
 }
 
+void settleEvents()
+{
+    for (int round = 0; round < 64; ++round)
+        QCoreApplication::sendPostedEvents();
+}
+
 Ptr<defer::defer_base> CAccountGuiCore::askPassword(Ptr<IAccount>)
 {
     ++passwordRequests;
@@ -75,7 +81,7 @@ AccountWorld::AccountWorld()
 
 AccountWorld::~AccountWorld()
 {
-    processPostedEvents();
+    settleEvents();
     CTestApplication::instance()->setNotificationHandler(Ptr<IZylApplication>());
     kernel.application->gui = nullptr;
 }
@@ -101,7 +107,7 @@ bool AccountWorld::waitFor(std::function<bool()> const& a_condition) const
 
 QStringList AccountWorld::takePopups()
 {
-    processPostedEvents();
+    settleEvents();
     return std::exchange(gui->popups, QStringList());
 }
 

@@ -29,6 +29,9 @@ struct ResultOutcome
 };
 
 std::shared_ptr<ResultOutcome> watchResult(Ptr<defer::defer_base> const& a_result);
+// Delivers posted events round after round, as deep as the kernel's step
+// chains go.
+void settleEvents();
 std::shared_ptr<ResultOutcome> watchResult(sequence::deferred_result<void> const& a_result);
 
 // The GUI core of the account tests: it prompts for a password as the test

@@ -1,0 +1,187 @@
+#include "accounterrors.h"
+#include "core/kernel/fakes/account_world.h"
+#include "support/recording_sink.h"
+#include <weftline/application/time_seam.h>
+#include <zyl/protocol/iaccountinternal.h>
+#include <zyl/protocol/iconnection.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using NZylNetwork::NErrors::ProtocolErrors;
+
+class StatusKeepingTest : public testing::Test
+{
+protected:
+    StatusKeepingTest()
+        : m_account(m_world.makeAccount(QStringLiteral("12")))
+        , m_connection(m_world.lastConnection())
+    {
+    }
+
+    std::shared_ptr<ResultOutcome> keep(ContactStatus a_status)
+    {
+        auto const outcome = watchResult(m_account->setStatus(a_status));
+        settleEvents();
+        return outcome;
+    }
+
+    void signOnKept()
+    {
+        ASSERT_TRUE(keep(ContactStatus::Online) && m_connection.completeNetwork());
+        settleEvents();
+        ASSERT_EQ(m_account->state(), csConnected);
+    }
+
+    QList<int> keptStatuses() const
+    {
+        QList<int> statuses;
+        for (FakeCall const& call : m_connection.calls()) {
+            if (call.operation == QLatin1String("setStatus"))
+                statuses.append(call.arguments.front().toInt());
+        }
+        return statuses;
+    }
+
+    AccountWorld m_world;
+    Ptr<NKernel::CAccount> m_account;
+    IFakeConnectionControl& m_connection;
+};
+
+TEST_F(StatusKeepingTest, ADropIsRepairedAfterTheRetryIntervalAndEachErrorIsShownOnce)
+{
+    EXPECT_EQ(NKernel::CAccount::kStatusRetryInterval, std::chrono::milliseconds(8000));
+    timeSeam::CScopedScale const fast(0.001);
+    signOnKept();
+    m_connection.loseConnection(ProtocolErrors::NetworkError);
+    EXPECT_EQ(m_world.takePopups().size(), 1);
+
+    for (int attempt = 2; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(m_world.waitFor([this, attempt] { return keptStatuses().size() == attempt; }));
+        EXPECT_EQ(m_account->state(), csConnecting);
+        m_connection.failSignOn(ProtocolErrors::UnknownError);
+        EXPECT_EQ(m_world.takePopups().size(), attempt == 2 ? 1 : 0);
+    }
+    ASSERT_TRUE(m_world.waitFor([this] { return keptStatuses().size() == 4; }));
+    m_connection.completeNetwork();
+    settleEvents();
+    EXPECT_EQ(m_account->status(), ContactStatus(ContactStatus::Online));
+}
+
+TEST_F(StatusKeepingTest, AGivenPasswordIsStoredAndUsedAtOnce)
+{
+    auto const outcome = keep(ContactStatus::Online);
+    m_connection.failSignOn(ProtocolErrors::InvalidPassword);
+    settleEvents();
+    EXPECT_EQ(m_world.gui->passwordRequests, 1);
+    EXPECT_FALSE(outcome->done || outcome->failed);
+    EXPECT_TRUE(m_world.takePopups().isEmpty());
+
+    ASSERT_TRUE(m_world.gui->givePassword(QStringLiteral("n3w-secret")));
+    settleEvents();
+    EXPECT_EQ(m_account->password(), QStringLiteral("n3w-secret"));
+    EXPECT_EQ(keptStatuses().size(), 2);
+    m_connection.completeNetwork();
+    settleEvents();
+    EXPECT_TRUE(outcome->done);
+    for (CRecordingSink::Record const& record : logRecords().take())
+        EXPECT_EQ(record.message.find(L"n3w-secret"), std::wstring::npos);
+}
+
+TEST_F(StatusKeepingTest, ARefusedPasswordSwitchesTheAccountOff)
+{
+    auto const outcome = keep(ContactStatus::Online);
+    m_connection.failSignOn(ProtocolErrors::InvalidPassword);
+    settleEvents();
+    ASSERT_TRUE(m_world.gui->refusePassword());
+    settleEvents();
+    EXPECT_FALSE(m_account->isEnabled());
+    EXPECT_TRUE(outcome->failedWith(NErrors::NAccount::disableConnectionError));
+
+    auto const next = watchResult(m_account->setStatus(ContactStatus::Online));
+    EXPECT_TRUE(next->failedWith(NErrors::NAccount::disableConnectionError));
+    EXPECT_FALSE(m_account->isKeepExpectedStatus());
+    EXPECT_EQ(keptStatuses().size(), 1);
+}
+
+TEST_F(StatusKeepingTest, NoPromptIsNoRefusal)
+{
+    m_world.gui->prompt = CAccountGuiCore::PromptNotShown;
+    auto const outcome = keep(ContactStatus::Online);
+    m_connection.failSignOn(ProtocolErrors::InvalidLogin);
+    settleEvents();
+    EXPECT_TRUE(m_account->isEnabled());
+    EXPECT_FALSE(m_account->isKeepExpectedStatus());
+    EXPECT_FALSE(m_account->isWaitPassword());
+    EXPECT_TRUE(outcome->failedWith(NErrors::NAccount::authorizeConnectionError));
+    EXPECT_EQ(m_world.takePopups().size(), 1);
+}
+
+TEST_F(StatusKeepingTest, AfterALoginElsewhereRetriesStopUntilTheNextRequest)
+{
+    timeSeam::CScopedScale const fast(0.001);
+    signOnKept();
+    m_connection.loseConnection(ProtocolErrors::ConflictError);
+    EXPECT_EQ(m_world.takePopups().size(), 1);
+    ASSERT_TRUE(m_world.waitFor([this] { return !m_account->isKeepExpectedStatus(); }));
+    EXPECT_EQ(keptStatuses().size(), 1);
+
+    keep(ContactStatus::Online);
+    EXPECT_EQ(keptStatuses().size(), 2);
+    EXPECT_EQ(m_account->state(), csConnecting);
+}
+
+TEST_F(StatusKeepingTest, AnAccountExpectedOfflineDoesNotStayOnline)
+{
+    auto const synced = keep(-1);
+    EXPECT_TRUE(synced->done) << "the Zyl account is not connected";
+    EXPECT_TRUE(keptStatuses().isEmpty());
+
+    // Another caller connects it behind the keeping's back.
+    m_account->_setStatus(ContactStatus::Online);
+    settleEvents();
+    m_connection.completeNetwork();
+    settleEvents();
+    EXPECT_EQ(keptStatuses(), QList<int>({ ContactStatus::Online, ContactStatus::Offline }));
+    m_connection.completeNetwork();
+    settleEvents();
+    EXPECT_EQ(m_account->state(), csDisconnected);
+}
+
+TEST_F(StatusKeepingTest, AnOfflineResultNeverStaysPending)
+{
+    auto const online = keep(ContactStatus::Online);
+    auto const offline = keep(ContactStatus::Offline);
+    EXPECT_EQ(keptStatuses(), QList<int>({ ContactStatus::Online, ContactStatus::Offline }));
+    EXPECT_TRUE(online->failed) << "superseded";
+    EXPECT_FALSE(offline->done || offline->failed) << "the plug-in answered 5 and is still signing off";
+    m_connection.completeNetwork();
+    settleEvents();
+    EXPECT_TRUE(offline->done);
+
+    // Ready, switched off meanwhile: the writer refuses at once and the
+    // connection stays up; nothing is shown and nothing loops.
+    signOnKept();
+    m_account->enable(false);
+    auto const refused = keep(ContactStatus::Offline);
+    EXPECT_TRUE(refused->failedWith(NErrors::NAccount::disableConnectionError));
+    EXPECT_TRUE(m_world.takePopups().isEmpty());
+}
+
+TEST_F(StatusKeepingTest, AStatusResultGetsTheOutcomeOfItsOwnRequest)
+{
+    auto const online = watchResult(m_account->setStatus(ContactStatus::Online));
+    auto const away = watchResult(m_account->setStatus(ContactStatus::Away));
+    auto const onlineAgain = watchResult(m_account->setStatus(ContactStatus::Online));
+    settleEvents();
+    m_connection.completeNetwork();
+    settleEvents();
+    EXPECT_TRUE(online->failed && !online->error);
+    EXPECT_TRUE(away->failed && !away->error) << "superseded, not cancelled";
+    EXPECT_TRUE(onlineAgain->done);
+    EXPECT_TRUE(m_world.takePopups().isEmpty());
+}
+
+} // namespace
