@@ -64,51 +64,6 @@ void CConnectionReader::onContactListLoaded()
         contact->syncGroupIds();
 }
 
-void CConnectionReader::onContactStatusChanged(QString const&, ContactStatus)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onGroupAdded(QVariant const&, QHash<QString, QVariant> const&, quint64)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onGroupUpdated(QVariant const&, QHash<QString, QVariant> const&, quint64)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onGroupRemoved(QVariant const&, quint64)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onContactAdded(QString const&, QVariant const&, QHash<QString, QVariant> const&, quint64)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onContactUpdated(QString const&, QHash<QString, QVariant> const&, quint64)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onContactMoved(QString const&, QVariant const&, QVariant const&, quint64)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onContactRemoved(QString const&, QVariant const&, quint64)
-{
-    ZYL_NOT_BUILT();
-}
-
-QHash<QString, QVariant> CConnectionReader::contactInfo(QString const&)
-{
-    ZYL_NOT_BUILT();
-}
-
 int CConnectionReader::xStatusIcon() const
 {
     ZYL_NOT_BUILT();
@@ -125,26 +80,6 @@ QString CConnectionReader::xStatusHeader() const
 }
 
 void CConnectionReader::onMessageSended(quint64)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onMessageReceived(QString const&, QHash<QString, QVariant> const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onRequest(IConnectionRequest*)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onWriteNotify(QString const&, bool)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onContactFound(QString const&, QHash<QString, QVariant> const&)
 {
     ZYL_NOT_BUILT();
 }
