@@ -156,7 +156,7 @@ void CConnectionReader::onGroupRemoved(QVariant const& a_gid, quint64 a_cookie)
         Ptr<CZylContactGroup> const removed = group(a_gid);
         if (!removed) {
             LOG_ERROR << L"Попытка удалить несуществующую группу";
-            onSuccess(a_cookie);
+            onActionSuccess(a_cookie);
             return;
         }
         removed->removeProtocolInfo(_account(), a_gid);
@@ -265,7 +265,7 @@ void CConnectionReader::onContactRemoved(QString const& a_uin, QVariant const& a
         Ptr<CContact> const removed = contact(a_uin);
         if (!removed) {
             LOG_INFO << L"Попытка несуществующий контакт";
-            onSuccess(a_cookie);
+            onActionSuccess(a_cookie);
             return;
         }
         if (!group(a_gid)) {
@@ -309,7 +309,9 @@ void CConnectionReader::checkGroup(Ptr<CZylContactGroup> const& a_group)
     if (inUse)
         return;
     LOG_TRACE << L"Группа " << a_group->id().toStdWString() << L" не имеет контактов и протокольных групп. Удалим";
-    a_group->remove();
+    // The removal is not waited for: one that cannot start does not undo the
+    // report that made the group unused.
+    guardCallback(L"checkGroup", [&a_group] { a_group->remove(); });
 }
 
 Ptr<CContact> CConnectionReader::createContact(Uin const& a_uin, QVariant const& a_gid)

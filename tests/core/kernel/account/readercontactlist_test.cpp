@@ -1,5 +1,5 @@
 #include "actionmanager.h"
-#include "fakes/contact_list.h"
+#include "core/kernel/fakes/contact_list.h"
 #include "support/qt_printers.h"
 #include <zyl/kernel/kernelerrors.h>
 
@@ -111,7 +111,7 @@ TEST_F(ReaderContactListTest, AServerGroupJoinsTheUserGroupOfItsCaption)
     EXPECT_TRUE(added.succeeded());
     EXPECT_EQ(existing, account().group(7));
     EXPECT_EQ(1, groupsCaptioned("Friends"));
-    EXPECT_EQ(QSet<CGroupId> { CGroupId(7) }, existing->protocolGroupIds(list.account));
+    EXPECT_EQ(QSet<NKernel::CGroupId> { NKernel::CGroupId(7) }, existing->protocolGroupIds(list.account));
 
     // The same id again only updates what the group holds.
     ReaderCookie const again(*list.world.zylAccount);
@@ -217,17 +217,17 @@ TEST_F(ReaderContactListTest, MovesAndAddsChangeTheContactsIds)
     ReaderCookie const moved(*list.world.zylAccount);
     account().onContactMoved("100", 1, 2, moved.cookie());
     EXPECT_TRUE(moved.succeeded());
-    EXPECT_EQ(QSet<CGroupId> { CGroupId(2) }, contact->groupIds());
+    EXPECT_EQ(QSet<NKernel::CGroupId> { NKernel::CGroupId(2) }, contact->groupIds());
     EXPECT_TRUE(contact->isAttachedToAccount());
 
     ReaderCookie const same(*list.world.zylAccount);
     account().onContactMoved("100", 2, 2, same.cookie());
     EXPECT_TRUE(same.succeeded());
-    EXPECT_EQ(QSet<CGroupId> { CGroupId(2) }, contact->groupIds());
+    EXPECT_EQ(QSet<NKernel::CGroupId> { NKernel::CGroupId(2) }, contact->groupIds());
 
     // A contact without a group that gets a real one leaves the null group.
     account().onContactAdded("300", 1, {}, 0);
-    EXPECT_EQ(QSet<CGroupId> { CGroupId(1) }, account().contact("300")->groupIds());
+    EXPECT_EQ(QSet<NKernel::CGroupId> { NKernel::CGroupId(1) }, account().contact("300")->groupIds());
     EXPECT_EQ(QStringList { "Friends" }, groupCaptions(account().contact("300")));
 }
 
@@ -245,7 +245,7 @@ TEST_F(ReaderContactListTest, ARemovedGroupTakesItsIdFromTheContactsStillListedU
     EXPECT_FALSE(account().group(1));
     EXPECT_FALSE(account().contact("100"));
     EXPECT_TRUE(onlyThere->groupIds().isEmpty());
-    EXPECT_EQ(QSet<CGroupId> { CGroupId(2) }, alsoElsewhere->groupIds());
+    EXPECT_EQ(QSet<NKernel::CGroupId> { NKernel::CGroupId(2) }, alsoElsewhere->groupIds());
     EXPECT_EQ(QStringList { "Work" }, groupCaptions(alsoElsewhere));
 
     // Their next regrouping finds every id mapped.
@@ -255,13 +255,14 @@ TEST_F(ReaderContactListTest, ARemovedGroupTakesItsIdFromTheContactsStillListedU
 
 TEST_F(ReaderContactListTest, StatusReportsReachContactsOutsideTheList)
 {
+    Ptr<NKernel::CContact> const outside
+        = list.world.manager()._contactFactory()->_create(Uin(QStringLiteral("555")), list.account);
+
     EXPECT_NO_THROW(account().onContactStatusChanged("", ContactStatus::Online));
     account().onContactStatusChanged("555", ContactStatus::Away);
 
     EXPECT_FALSE(account().contact("555"));
-    Ptr<NKernel::CContact> const outside
-        = list.world.manager()._contactFactory()->_create(Uin(QStringLiteral("555")), list.account);
-    EXPECT_EQ(ContactStatus(ContactStatus::Away), outside->status());
+    EXPECT_EQ(ContactStatus(ContactStatus::Away), outside->CPerson::status());
 }
 
 } // namespace

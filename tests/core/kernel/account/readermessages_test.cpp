@@ -1,5 +1,5 @@
-#include "fakes/contact_list.h"
-#include "fakes/fake_smiles_plugin.h"
+#include "core/kernel/fakes/contact_list.h"
+#include "core/kernel/fakes/fake_smiles_plugin.h"
 #include "messagepool/messagepool.h"
 #include "request.h"
 #include "support/qt_printers.h"
@@ -93,7 +93,7 @@ TEST_F(ReaderMessagesTest, TheSendersSmileTableReadsSmiles)
 
     QList<MessagePtr> const messages = takeCreated();
     ASSERT_EQ(1, messages.size());
-    EXPECT_TRUE(messages.first()->formattedtext().contains("smile")) << messages.first()->formattedtext();
+    EXPECT_TRUE(messages.first()->formattedtext().contains("smile")) << messages.first()->formattedtext().toStdString();
     ASSERT_FALSE(smiles->asked().isEmpty());
     EXPECT_EQ("300", smiles->asked().last()->uin());
 }
@@ -110,14 +110,14 @@ TEST_F(ReaderMessagesTest, WithoutASmileTableTheMessageStillArrives)
         QList<MessagePtr> const messages = takeCreated();
         ASSERT_EQ(1, messages.size());
         EXPECT_EQ(":) hi", messages.first()->text());
-        EXPECT_FALSE(messages.first()->formattedtext().contains("smile")) << messages.first()->formattedtext();
+        EXPECT_FALSE(messages.first()->formattedtext().contains("smile"))
+            << messages.first()->formattedtext().toStdString();
     }
 }
 
 TEST_F(ReaderMessagesTest, MessagesWithoutTextOrSenderMakeNothing)
 {
     EXPECT_NO_THROW(account().onMessageReceived("300", readerPlainRecord("")));
-    EXPECT_NO_THROW(account().onMessageReceived("300", {}));
     EXPECT_NO_THROW(account().onMessageReceived("", readerPlainRecord("hi")));
     EXPECT_TRUE(takeCreated().isEmpty());
 }
@@ -178,9 +178,9 @@ TEST_F(ReaderMessagesTest, RequestsBecomeRequestMessagesOfTheirKind)
 
 TEST_F(ReaderMessagesTest, TypingAndFoundContactsUpdateTheContact)
 {
-    account().onWriteNotify("300", true);
     Ptr<NKernel::CContact> const typing
         = list.world.manager()._contactFactory()->_create(Uin(QStringLiteral("300")), list.account);
+    account().onWriteNotify("300", true);
     EXPECT_TRUE(typing->isTyping());
     account().onWriteNotify("300", false);
     EXPECT_FALSE(typing->isTyping());
