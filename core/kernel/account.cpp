@@ -1,13 +1,36 @@
 #include "account.h"
 
+#include "accounterrors.h"
 #include "accountmanager.h"
 #include "contact.h"
 #include "notbuilt.h"
 #include "zylaccount.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/defer/defer_callbacks.h>
 #include <weftline/logger/log.h>
+#include <weftline/reference/check_cast.h>
+#include <weftline/reference/iterator_impl.h>
+#include <weftline/sequence/chain.h>
+#include <weftline/sequence/check_exception.h>
+#include <weftline/sequence/logic_error.h>
+#include <weftline/sequence/notify.h>
+#include <zyl/kernel/imessage.h>
 #include <zyl/protocol/iprotocol.h>
+
+namespace {
+
+// %1 the account's caption; its uin and protocol name are given and not
+// shown.
+ZYL_DECLARE_ERROR(removeAccountError);
+ZYL_DEFINE_ERROR(removeAccountError, "#Не возможно удалить учётную запись \"%1\"");
+
+QString accountText(char const* a_text)
+{
+    return QCoreApplication::translate("NKernel::CAccount", a_text);
+}
+
+} // namespace
 
 namespace NKernel {
 
@@ -15,13 +38,19 @@ CAccount::CAccount(Ptr<CZylCore> const& a_core, Ptr<CZylAccount> const& a_zylAcc
     Protocol const& a_protocol, Network const& a_network)
     : CAccount(a_core, a_zylAccount, a_uin, a_protocol, a_network, Layers())
 {
-    ZYL_ASSERT(!a_uin.isEmpty());
+    LOG_DEBUG << L"Конструирование аккаунта для зыл аккаунта "
+              << (a_zylAccount ? a_zylAccount->id().toStdWString() : std::wstring()) << L", uin "
+              << a_uin.text().toStdWString() << L", prootcol " << a_protocol.text().toStdWString();
+    if (a_uin.isEmpty())
+        throw new CCheckException(accountText("Аккаунт не может иметь пустой UIN"));
 }
 
 CAccount::CAccount(Ptr<CZylAccount> const& a_zylAccount, Protocol const& a_protocol, Network const& a_network)
     : CAccount(a_zylAccount ? a_zylAccount->_core() : Ptr<CZylCore>(), a_zylAccount, AccountUin(), a_protocol,
         a_network, Layers())
 {
+    LOG_DEBUG << L"Конструтор аккаунта для временных контактов в протоколе " << a_protocol.text().toStdWString()
+              << L", zyl account " << (a_zylAccount ? a_zylAccount->id().toStdWString() : std::wstring());
 }
 
 CAccount::CAccount(Ptr<CZylCore> const& a_core, Ptr<CZylAccount> const& a_zylAccount, AccountUin const& a_uin,
@@ -84,7 +113,7 @@ Ptr<CAccount const> CAccount::_account() const
 
 void CAccount::init(IProtocol* a_protocol)
 {
-    LOG_TRACE << (a_protocol ? a_protocol->name().toStdWString() : std::wstring(L"null"));
+    LOG_TRACE << L"Init с протоколом " << (a_protocol ? a_protocol->name().toStdWString() : std::wstring(L"null"));
     Scope const scope(*this);
     CConnectionWriter::init(a_protocol);
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
@@ -108,19 +137,50 @@ QString CAccount::id() const
     return m_network.text() + QStringLiteral("://") + m_uin.text();
 }
 
-Ptr<defer::defer_base> CAccount::setCaption(QString const&)
+Ptr<defer::defer_base> CAccount::setCaption(QString const& a_caption)
 {
-    ZYL_NOT_BUILT();
+    if (a_caption.isEmpty())
+        throw new notify<undefineError>(
+            accountText("Имя учетной записи не может быть пустым."), QStringLiteral("@error@"), QString());
+    _setCaption(a_caption);
+    return defer::create_success();
 }
 
 Ptr<defer::defer_base> CAccount::remove()
 {
-    ZYL_NOT_BUILT();
+    Ptr<defer::defer_base> const result = _new_ptr(new defer::defer_base);
+    if (!isConnected()) {
+        removeContinueOnSuccessDisconnect(result);
+        return result;
+    }
+    Ptr<CAccount> const self = _this_ptr(this);
+    Ptr<defer::defer_base> const offline = setStatus(ContactStatus::Offline);
+    offline->addCallback(defer::callback::method(&CAccount::removeContinueOnSuccessDisconnect, self, result));
+    offline->addErrback(
+        defer::callback::_callback<notification::CError>([self, result](notification::CError const& a_cause) {
+            result->error(defer::callback::buildErrorFromError(
+                notification::CError(removeAccountError, self->caption(), self->uin(), self->protocolName()), a_cause));
+        }));
+    return result;
+}
+
+void CAccount::removeContinueOnSuccessDisconnect(Ptr<defer::defer_base> const& a_result)
+{
+    ZYL_ASSERT(zylAccount());
+    ZYL_ASSERT(a_result);
+    Ptr<CAccount> const self = _this_ptr(this);
+    check_cast<CZylAccount>(zylAccount())->detachAccount(self);
+    for (Ptr<CContact> const& contact : _allContacts())
+        contact->setGroups({});
+    // Without a protocol the account cannot be switched on, and need not be.
+    if (protocol())
+        enable(true);
+    a_result->done();
 }
 
 bool CAccount::hasNewMessages() const
 {
-    ZYL_NOT_BUILT();
+    ZYL_ASSERT_FAIL("no case assert");
 }
 
 QString CAccount::resourceName() const
@@ -152,17 +212,12 @@ Buddy CAccount::buddy() const
 
 bool CAccount::IsConnected() const
 {
-    ZYL_NOT_BUILT();
-}
-
-void CAccount::enable(bool)
-{
-    ZYL_NOT_BUILT();
+    return status().isConnected();
 }
 
 bool CAccount::isEnabled() const
 {
-    ZYL_NOT_BUILT();
+    return m_enabled && m_iprotocol && !isTemplate();
 }
 
 Ptr<defer::defer_base> CAccount::setAvatar(QByteArray const&)
@@ -172,12 +227,12 @@ Ptr<defer::defer_base> CAccount::setAvatar(QByteArray const&)
 
 Ptr<IIterator<IContact>> CAccount::contactsIterator()
 {
-    ZYL_NOT_BUILT();
+    return makeIterator<IContact>(_allContacts());
 }
 
 Ptr<IConstIterator<IContact>> CAccount::contactsIterator() const
 {
-    ZYL_NOT_BUILT();
+    return makeConstIterator<IContact>(_allContacts());
 }
 
 IProtocol* CAccount::protocol()
@@ -192,27 +247,12 @@ bool CAccount::isContactListLoaded() const
 
 QString CAccount::password() const
 {
-    ZYL_NOT_BUILT();
+    return m_password;
 }
 
-void CAccount::setPassword(QString const&)
+void CAccount::setPassword(QString const& a_password)
 {
-    ZYL_NOT_BUILT();
-}
-
-Ptr<defer::defer_base> CAccount::setStatus(ContactStatus const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-Ptr<defer::defer_base> CAccount::tryStatus(ContactStatus const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-Ptr<defer::defer_base> CAccount::syncStatus()
-{
-    ZYL_NOT_BUILT();
+    CConnectionWriter::setPassword(a_password);
 }
 
 AccountBuddy CAccount::abuddy() const
@@ -225,24 +265,15 @@ AccountTalker CAccount::atalker() const
     return AccountTalker(m_uin, m_protocol);
 }
 
-void CAccount::sendZylServerAuthorizeRequest(Uin const&)
+void CAccount::sendZylServerAuthorizeRequest(Uin const& a_uin)
 {
-    ZYL_NOT_BUILT();
+    if (hasConnection())
+        connection()->requestZylAuthCookie(a_uin.text());
 }
 
 void CAccount::setResourceName(QString const& a_name)
 {
     m_resourceName = a_name;
-}
-
-void CAccount::onConnected()
-{
-    ZYL_NOT_BUILT();
-}
-
-void CAccount::onDisconnected(bool)
-{
-    ZYL_NOT_BUILT();
 }
 
 std::shared_ptr<CAvatarsRepository> CAccount::avatars() const
@@ -264,47 +295,64 @@ void CAccount::notifyContactListDataChange()
 
 Ptr<defer::defer_base> CAccount::setInfo(QHash<VCardKey, QVariant> const&)
 {
-    ZYL_NOT_BUILT();
+    return defer::create_error();
 }
 
 sequence::deferred_result<void> CAccount::_requestAvatar()
 {
-    ZYL_NOT_BUILT();
+    return requestAvatar(_this_ptr(this));
 }
 
 QIcon* CAccount::protocolIcon()
 {
-    ZYL_NOT_BUILT();
+    return m_iprotocol ? m_iprotocol->icon() : nullptr;
 }
 
-Ptr<defer::defer_base> CAccount::sendMessage(Ptr<IMessage> const&)
+Ptr<defer::defer_base> CAccount::sendMessage(Ptr<IMessage> const& a_message)
 {
-    ZYL_NOT_BUILT();
+    ZYL_ASSERT(a_message && a_message->isOutgoing());
+    if (!hasConnection())
+        return defer::create_error();
+    return _sendMessage(a_message);
 }
 
-ContactStatus CAccount::expectedStatus() const
+sequence::deferred_result<void> CAccount::addGroup(Ptr<CZylContactGroup> const& a_group)
 {
-    ZYL_NOT_BUILT();
+    Ptr<CAccount> const self = _this_ptr(this);
+    return sequence::new_started()
+        .dtry_([self, a_group] { return self->_addGroup(a_group); })
+        .try_([](QVariant const&) {});
 }
 
-sequence::deferred_result<void> CAccount::addGroup(Ptr<CZylContactGroup> const&)
+Ptr<defer::defer_base> CAccount::renameGroup(Ptr<CZylContactGroup> const& a_group, QString const& a_caption)
 {
-    ZYL_NOT_BUILT();
+    return _renameGroup(a_group, a_caption);
 }
 
-Ptr<defer::defer_base> CAccount::renameGroup(Ptr<CZylContactGroup> const&, QString const&)
+Ptr<defer::defer_base> CAccount::removeGroup(Ptr<CZylContactGroup> const& a_group)
 {
-    ZYL_NOT_BUILT();
+    return _removeGroup(a_group);
 }
 
-Ptr<defer::defer_base> CAccount::removeGroup(Ptr<CZylContactGroup> const&)
+Ptr<defer::defer_base> CAccount::addContact(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group)
 {
-    ZYL_NOT_BUILT();
+    QSet<Ptr<CZylContactGroup>> const groups = a_contact->allGroups();
+    if (groups.contains(a_group))
+        return defer::create_success();
+    if (!groups.isEmpty() && a_contact->isInProtocolContactList())
+        return defer::create_error(notification::CError(accountNotSupportMultigroupError, caption()));
+    return _addContact(a_contact, a_group);
 }
 
-void CAccount::timerEvent(QTimerEvent*)
+Ptr<defer::defer_base> CAccount::removeContact(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group)
 {
-    ZYL_NOT_BUILT();
+    return _removeContact(a_contact, a_group);
+}
+
+Ptr<defer::defer_base> CAccount::moveContact(
+    Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_from, Ptr<CZylContactGroup> const& a_to)
+{
+    return _moveContact(a_contact, a_from, a_to);
 }
 
 } // namespace NKernel

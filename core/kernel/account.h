@@ -1,8 +1,12 @@
 #pragma once
 
 #include "account/connectionwriter.h"
+#include <weftline/notification/notification_error.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/zylutils/counter.h>
+
+#include <chrono>
+#include <memory>
 
 class IMessage;
 class QIcon;
@@ -76,6 +80,9 @@ public:
     Ptr<defer::defer_base> setInfo(QHash<VCardKey, QVariant> const& a_info) override;
     sequence::deferred_result<void> _requestAvatar() override;
 
+    // How long a dropped account waits before it applies its status again.
+    static constexpr std::chrono::milliseconds kStatusRetryInterval { 8000 };
+
     // Owned by the protocol; null when there is none.
     QIcon* protocolIcon();
     Ptr<defer::defer_base> sendMessage(Ptr<IMessage> const& a_message);
@@ -84,6 +91,14 @@ public:
     sequence::deferred_result<void> addGroup(Ptr<CZylContactGroup> const& a_group);
     Ptr<defer::defer_base> renameGroup(Ptr<CZylContactGroup> const& a_group, QString const& a_caption);
     Ptr<defer::defer_base> removeGroup(Ptr<CZylContactGroup> const& a_group);
+    // A contact stands in one group at most on a server list.
+    Ptr<defer::defer_base> addContact(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group);
+    Ptr<defer::defer_base> removeContact(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group);
+    Ptr<defer::defer_base> moveContact(
+        Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_from, Ptr<CZylContactGroup> const& a_to);
+
+    bool isKeepExpectedStatus() const;
+    bool isWaitPassword() const;
 
 protected:
     void timerEvent(QTimerEvent* a_event) override;
@@ -96,6 +111,26 @@ private:
     CAccount(Ptr<CZylCore> const& a_core, Ptr<CZylAccount> const& a_zylAccount, AccountUin const& a_uin,
         Protocol const& a_protocol, Network const& a_network, Layers);
 
+    void removeContinueOnSuccessDisconnect(Ptr<defer::defer_base> const& a_result);
+
+    void setKeepExpectedStatus(bool a_keep);
+    void applayExpectedStatus(bool a_force);
+    // Each takes the status result its apply was made for, and does nothing
+    // once that result is superseded.
+    void onApplyDone(Ptr<defer::defer_base> const& a_result);
+    void applayExpectedStatusError(Ptr<defer::defer_base> const& a_result, notification::CError const& a_error);
+    void applayOfflineError(Ptr<defer::defer_base> const& a_result, notification::CError const& a_error);
+    bool isCurrentStatusDefer(Ptr<defer::defer_base> const& a_result) const;
+    // Posts the error unless the last one shown came from its definition.
+    void showApplyError(notification::CError const& a_error);
+    void keepStatus();
+    Ptr<defer::defer_base> createStatusDefer();
+    void statusDeferToDone();
+    void statusDeferToError(notification::CError const& a_error);
+    void requestPassword(notification::CError const& a_error);
+    void askAccountPasswordAccept(QString const& a_password);
+    void askAccountPasswordReject();
+
     bool m_enabled;
     QString m_resourceName;
     ContactStatus m_expectedStatus;
@@ -103,6 +138,7 @@ private:
     int m_keepStatusTimer;
     Ptr<defer::defer_base> m_statusDefer;
     bool m_waitPassword;
+    std::unique_ptr<notification::CError> m_applyStatusError;
 };
 
 } // namespace NKernel

@@ -25,6 +25,12 @@ ZYL_DEFINE_ERROR(connectionError, "Невозможно установить с�
 
 } // namespace NErrors::NAccount
 
+namespace NKernel {
+
+ZYL_DEFINE_ERROR(accountNotSupportMultigroupError, "Аккаунт %1 не поддерживает множественные группы.");
+
+} // namespace NKernel
+
 namespace NKernel::NAccount {
 
 namespace {

@@ -36,6 +36,9 @@ namespace NKernel {
 
 class CAccount;
 
+// %1 the account's caption.
+ZYL_DECLARE_ERROR(accountNotSupportMultigroupError);
+
 // The account errors the user is shown, built from the account as it is at
 // the call. The codes are references so the builders bind into the action
 // manager's error makers.

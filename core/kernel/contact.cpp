@@ -2,14 +2,33 @@
 
 #include "account.h"
 #include "accountmanager.h"
-#include "notbuilt.h"
+#include "factory/zylcontacfactory.h"
+#include "message.h"
+#include "messagepool/messagepool.h"
 #include "zylaccount.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/defer/defer_callbacks.h>
+#include <weftline/defer/wait_list.h>
+#include <weftline/logger/log.h>
+#include <weftline/reference/check_cast.h>
 #include <weftline/reference/iterator_impl.h>
+#include <zyl/kernel/imessage.h>
+#include <zyl/protocol/iprotocol.h>
+#include <zyl/protocol/iprotocolplugin.h>
+#include <zyl/protocol/protocolproperties.h>
+
+#include <QUuid>
+
+// %1 the contact's caption, %2 its uin.
+ZYL_DECLARE_ERROR(removeContactError);
+ZYL_DEFINE_ERROR(removeContactError, "#Контакт %1(%2) не удалось удалить из-за ошибки протокола");
 
 namespace NKernel {
+
+ZYL_DECLARE_ERROR(contactNotSuuportSetInfo);
+ZYL_DEFINE_ERROR(contactNotSuuportSetInfo, "Установка свойств контакту невозможна");
 
 namespace {
 
@@ -27,9 +46,14 @@ CContact::CContact(Ptr<CAccount> const& a_account, Uin const& a_uin)
     , m_hasNotReadedMessages(false)
     , m_id(contactId(a_account, a_uin))
 {
+    tags()->set_tag(L"object", L"contact");
+    LOG_TRACE << L"Конструктор по uin и account " << (a_account ? a_account->id().toStdWString() : std::wstring());
 }
 
-CContact::~CContact() = default;
+CContact::~CContact()
+{
+    LOG_TRACE << L"destruct";
+}
 
 Ptr<CContact> CContact::_contact()
 {
@@ -100,14 +124,16 @@ bool CContact::isInZylAccount() const
     return zylContact && zylContact->isInZylAccount();
 }
 
-Ptr<defer::defer_base> CContact::setCaption(QString const&)
+Ptr<defer::defer_base> CContact::setCaption(QString const& a_caption)
 {
-    ZYL_NOT_BUILT();
+    if (pureCaption() == a_caption)
+        return defer::create_success();
+    return _account()->_modifyContact(_this_ptr(this), { { PROPERTIES::Caption, a_caption } });
 }
 
 Ptr<defer::defer_base> CContact::remove()
 {
-    ZYL_NOT_BUILT();
+    return _removeFromAllGroups();
 }
 
 bool CContact::hasNewMessages() const
@@ -117,7 +143,7 @@ bool CContact::hasNewMessages() const
 
 QString CContact::resourceName() const
 {
-    ZYL_NOT_BUILT();
+    return QString();
 }
 
 Protocol CContact::protoId() const
@@ -137,12 +163,12 @@ QString CContact::protocolName() const
 
 double CContact::activity() const
 {
-    ZYL_NOT_BUILT();
+    return 0;
 }
 
 int CContact::messageCount() const
 {
-    ZYL_NOT_BUILT();
+    return 0;
 }
 
 Buddy CContact::buddy() const
@@ -152,28 +178,41 @@ Buddy CContact::buddy() const
 
 bool CContact::isInProtocolContactList() const
 {
+    // Any group but the incoming one stands on the server list.
     QSet<Ptr<CZylContactGroup>> const groups = allGroups();
-    if (groups.size() >= 3)
+    if (groups.size() >= 2)
         return true;
-    if (groups.size() != 1)
+    if (groups.isEmpty())
         return false;
     Ptr<CZylAccount> const zylAccount = _zylAccount();
     return !zylAccount || *groups.cbegin() != zylAccount->_incomingGroup();
 }
 
-Ptr<defer::defer_base> CContact::addToGroup(Ptr<IZylContactGroup> const&)
+Ptr<defer::defer_base> CContact::addToGroup(Ptr<IZylContactGroup> const& a_group)
 {
-    ZYL_NOT_BUILT();
+    return _account()->addContact(_this_ptr(this), check_cast<CZylContactGroup>(a_group));
 }
 
-Ptr<defer::defer_base> CContact::removeFromGroup(Ptr<IZylContactGroup> const&)
+Ptr<defer::defer_base> CContact::removeFromGroup(Ptr<IZylContactGroup> const& a_group)
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylContactGroup> const group = check_cast<CZylContactGroup>(a_group);
+    LOG_INFO << L"Удалить из группы " << group->id().toStdWString();
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    if (!zylAccount || group != zylAccount->_incomingGroup())
+        return _account()->removeContact(_this_ptr(this), group);
+    // The incoming group is the kernel's own: no server knows it.
+    removeGroup(group);
+    return defer::create_success();
 }
 
-Ptr<defer::defer_base> CContact::move(Ptr<IZylContactGroup> const&, Ptr<IZylContactGroup> const&)
+Ptr<defer::defer_base> CContact::move(Ptr<IZylContactGroup> const& a_from, Ptr<IZylContactGroup> const& a_to)
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylContactGroup> const from = check_cast<CZylContactGroup>(a_from);
+    Ptr<CZylContactGroup> const to = check_cast<CZylContactGroup>(a_to);
+    LOG_INFO << L"Переместить контакт из группы " << from->id().toStdWString() << L" в " << to->id().toStdWString();
+    if (!isInProtocolContactList())
+        return _account()->addContact(_this_ptr(this), to);
+    return _account()->moveContact(_this_ptr(this), from, to);
 }
 
 bool CContact::isTemplate() const
@@ -181,9 +220,9 @@ bool CContact::isTemplate() const
     return _account()->isTemplate();
 }
 
-Ptr<defer::defer_base> CContact::sendAuthorizationRequest(QString const&)
+Ptr<defer::defer_base> CContact::sendAuthorizationRequest(QString const& a_text)
 {
-    ZYL_NOT_BUILT();
+    return _account()->_requestAuthorize(_this_ptr(this), a_text);
 }
 
 bool CContact::isAuthorized()
@@ -203,37 +242,75 @@ Ptr<IConstIterator<IZylContactGroup>> CContact::groups() const
 
 Ptr<defer::defer_base> CContact::detach()
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylContact> const oldZylContact = _zylContact();
+    LOG_DEBUG << L"Отделить контакт " << id().toStdWString() << L" от зыл контакта "
+              << (oldZylContact ? oldZylContact->id().toStdWString() : std::wstring());
+    assertInited();
+    Ptr<CContact> const self = _this_ptr(this);
+    // A contact of no merged contact has nothing to be detached from.
+    if (!oldZylContact || oldZylContact->allContacts() == QSet<Ptr<CContact>> { self }) {
+        LOG_TRACE << L"Нельзя отделить последний контакт";
+        return defer::create_error();
+    }
+    Ptr<CZylContactFactory> const factory = _accountManager()->_zylContactFactory();
+    Ptr<CZylContact> const newZylContact = factory->_create(_zylAccount(), QUuid());
+    oldZylContact->detachContact(self, true);
+    newZylContact->attachContact(self);
+    factory->_attache(newZylContact);
+    Ptr<defer::defer_base> const result = _new_ptr(new defer::defer_base);
+    result->done(Ptr<IZylContact>(newZylContact));
+    return result;
 }
 
 QIcon* CContact::protocolIcon()
 {
-    ZYL_NOT_BUILT();
+    Ptr<CAccount> const account = _account();
+    IProtocol* const protocol = account ? account->protocol() : nullptr;
+    if (!protocol)
+        return nullptr;
+    if (IProtocolPlugin* const plugin = protocol->plugin()) {
+        QList<IProtocol*> const candidates = plugin->protocolsFor(uin());
+        if (candidates.size() == 1)
+            return candidates.first()->icon();
+    }
+    return protocol->icon();
 }
 
-void CContact::setPreloadGroup(QList<Ptr<IZylContactGroup>> const&)
+void CContact::setPreloadGroup(QList<Ptr<IZylContactGroup>> const& a_groups)
 {
-    ZYL_NOT_BUILT();
+    if (_account()->isContactListLoaded())
+        return;
+    QSet<Ptr<CZylContactGroup>> groups;
+    for (Ptr<IZylContactGroup> const& group : a_groups)
+        groups.insert(check_cast<CZylContactGroup>(group));
+    setGroups(groups);
 }
 
-void CContact::autorize(bool)
-{
-    ZYL_NOT_BUILT();
-}
+void CContact::autorize(bool) { }
 
-Ptr<defer::defer_base> CContact::sendMessage(Ptr<IMessage> const&)
+Ptr<defer::defer_base> CContact::sendMessage(Ptr<IMessage> const& a_message)
 {
-    ZYL_NOT_BUILT();
+    Ptr<CAccount> const account = _account();
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    if (zylAccount && !account->IsConnected()) {
+        account->setStatus(zylAccount->status());
+        return defer::create_error();
+    }
+    Ptr<CMessage> const message = check_cast<CMessage>(a_message);
+    message->setTo(Ptr<ITalker>(_this_ptr(this)));
+    message->setFrom(Ptr<ITalker>(account));
+    return account->sendMessage(a_message);
 }
 
 void CContact::requestInfo()
 {
-    ZYL_NOT_BUILT();
+    _account()->_requestInfo(_this_ptr(this));
 }
 
 void CContact::allMessagesReaded()
 {
-    ZYL_NOT_BUILT();
+    if (Ptr<CZylCore> const core = _core())
+        core->_messagePool()->onAllContactMessageReaded(_this_ptr(this));
 }
 
 bool CContact::isTyping()
@@ -241,9 +318,9 @@ bool CContact::isTyping()
     return propertyValue(QStringLiteral("typing"), QString()).toBool();
 }
 
-bool CContact::sendFiles(QStringList const&)
+bool CContact::sendFiles(QStringList const& a_files)
 {
-    ZYL_NOT_BUILT();
+    return _account()->requestSendFiles(Uin(_uin()), a_files);
 }
 
 std::shared_ptr<CAvatarsRepository> CContact::avatars() const
@@ -265,12 +342,13 @@ void CContact::notifyContactListDataChange()
 
 Ptr<defer::defer_base> CContact::setInfo(QHash<VCardKey, QVariant> const&)
 {
-    ZYL_NOT_BUILT();
+    return defer::create_error(notification::CError(contactNotSuuportSetInfo));
 }
 
 sequence::deferred_result<void> CContact::_requestAvatar()
 {
-    ZYL_NOT_BUILT();
+    assertInited();
+    return _account()->requestAvatar(_this_ptr(this));
 }
 
 void CContact::setHasNotReadedMessages(bool a_has)
@@ -281,9 +359,17 @@ void CContact::setHasNotReadedMessages(bool a_has)
     emit updateProperties();
 }
 
-void CContact::_removeFromAllGroups()
+Ptr<defer::defer_base> CContact::_removeFromAllGroups()
 {
-    ZYL_NOT_BUILT();
+    LOG_INFO << L"Удалить из всех групп";
+    Ptr<defer::wait_list<void>> const waitList = defer::create_wait_list();
+    for (Ptr<CZylContactGroup> const& group : allGroups()) {
+        Ptr<defer::defer_base> const removal = removeFromGroup(group);
+        waitList->addDefer(removal);
+        removal->addErrback(defer::callback::_callback<notification::CError>(&defer::callback::_post_error));
+    }
+    waitList->wait_all_done();
+    return waitList;
 }
 
 } // namespace NKernel

@@ -72,7 +72,7 @@ public:
     void setHasNotReadedMessages(bool a_has);
 
 private:
-    void _removeFromAllGroups();
+    Ptr<defer::defer_base> _removeFromAllGroups();
 
     bool m_hasNotReadedMessages;
     optim::CString<optim::KernelObjectIdHash, true, false> m_id;

@@ -7,6 +7,7 @@ namespace kernel {
 namespace {
 
 constexpr char const* kCooperationError = "connection cooperation error";
+constexpr char const* kAccountNotReady = "account not ready for opearation";
 
 } // namespace
 
@@ -31,6 +32,21 @@ protocolError::protocolError(NZylNetwork::NErrors::ProtocolErrors a_code)
 connectionCooperationError::connectionCooperationError()
     : BaseLogicError(kCooperationError, QString::fromLatin1(kCooperationError))
 {
+}
+
+accountNotReadyError::accountNotReadyError()
+    : BaseLogicError(kAccountNotReady, QString::fromLatin1(kAccountNotReady))
+{
+}
+
+char const* contactListNotLoadedError::what() const noexcept
+{
+    return "accountNotReadyError: contactListNotLoadedError";
+}
+
+char const* accountDisconnectedError::what() const noexcept
+{
+    return "accountNotReadyError: accountDisconnectedError";
 }
 
 } // namespace kernel

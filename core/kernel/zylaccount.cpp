@@ -565,16 +565,16 @@ void CZylAccount::onAccountConnected(Ptr<CAccount> const& a_account)
         m_isConnectedNow = true;
         emit connected();
     }
-    emit accountConnected(AccountPtr(a_account));
+    emit accountConnected(a_account);
 }
 
 void CZylAccount::onAccountDisconnected(Ptr<CAccount> const& a_account)
 {
+    // Another account's report may already have found every account down
+    // and announced it; announcing again would tell it twice.
     if (!m_isConnectedNow) {
-        // Another account's report already found every account down while
-        // this one was still going: the transition has been announced.
         LOG_WARN << L"Отключение аккаунта " << a_account->id().toStdWString()
-                 << L" после отключения зыл аккаунта пропущено";
+                 << L" после того, как зыл аккаунт уже отключен";
         return;
     }
     LOG_DEBUG << L"Message: " << L"отключение аккаунта " << a_account->id().toStdWString();
@@ -585,7 +585,7 @@ void CZylAccount::onAccountDisconnected(Ptr<CAccount> const& a_account)
     LOG_TRACE << L"Не найдено не одного подключенного аккаунта. Сообщеним об отключении зыл аккаунта";
     m_isConnectedNow = false;
     emit disconnected();
-    emit accountDisconnected(AccountPtr(a_account));
+    emit accountDisconnected(a_account);
 }
 
 void CZylAccount::onAccountStatusChanged(Ptr<CAccount> const&, ContactStatus const&) { }

@@ -1,115 +1,224 @@
 #include "account/connectionreader.h"
 
+#include "account.h"
 #include "contact.h"
+#include "kernellog.h"
 #include "notbuilt.h"
 #include "zylaccount.h"
+#include "zylcontactgroup.h"
 #include "zylcore.h"
 #include <weftline/logger/log.h>
+#include <zyl/protocol/iconnection.h>
+#include <zyl/protocol/protocolproperties.h>
+
+#include <array>
 
 namespace NKernel {
 
+namespace {
+
+QString const kReaderSecretSetting = NZylNetwork::accountProxyPass;
+
+std::wstring readerStateName(int a_state)
+{
+    static std::array<wchar_t const*, 7> const kReaderStateNames { L"unknown", L"disconnected", L"connecting",
+        L"logginIn", L"loading", L"connected", L"loggout" };
+    if (a_state < 0 || a_state >= int(kReaderStateNames.size()))
+        return L"undefine";
+    return kReaderStateNames[a_state];
+}
+
+} // namespace
+
 CConnectionReader::CConnectionReader(Ptr<CZylCore> const& a_core, Ptr<CZylAccount> const& a_zylAccount)
     : CAccountNode(a_core, a_zylAccount)
-    , m_previousState(0)
-    , m_contactListLoaded(false)
+    , m_previousState(csUnknown)
+    , m_settingsNotifyType(NotifyImmediate)
+    , m_isContactListLoaded(false)
+    , m_inSearch(false)
+    , m_loggedInElsewhere(false)
+    , m_connectionErrorShown(false)
 {
 }
 
 CConnectionReader::~CConnectionReader() = default;
 
-QList<QString> CConnectionReader::settings(bool) const
+QList<QString> CConnectionReader::settings(bool a_nonLocalOnly) const
 {
-    ZYL_NOT_BUILT();
+    QList<QString> keys;
+    for (auto it = m_settings.constBegin(); it != m_settings.constEnd(); ++it) {
+        if (!a_nonLocalOnly || !it->local)
+            keys.append(it.key());
+    }
+    return keys;
 }
 
 AccountSettings CConnectionReader::settingsHash() const
 {
-    ZYL_NOT_BUILT();
+    return m_settings;
 }
 
-QVariant CConnectionReader::setting(QString const&) const
+QVariant CConnectionReader::setting(QString const& a_key) const
 {
-    ZYL_NOT_BUILT();
+    LOG_DEBUG << L"Запрос настройки: key " << a_key.toStdWString();
+    return m_settings.value(a_key).value;
 }
 
-void CConnectionReader::setSetting(QString const&, QVariant const&, bool)
+void CConnectionReader::setSetting(QString const& a_key, QVariant const& a_value, bool a_local)
 {
-    ZYL_NOT_BUILT();
+    if (a_key == kReaderSecretSetting)
+        LOG_INFO << L"Установка настройки: key " << a_key.toStdWString() << L", local " << a_local;
+    else
+        LOG_INFO << L"Установка настройки: key " << a_key.toStdWString() << L", value " << a_value << L", local "
+                 << a_local;
+    // An unchanged value keeps its old flag and is not announced.
+    if (m_settings.value(a_key).value == a_value)
+        return;
+    m_settings.insert(a_key, Setting { a_value, a_local });
+    emitSettingsChanged();
 }
 
-void CConnectionReader::setSettingsHash(AccountSettings const&)
+void CConnectionReader::setSettingsHash(AccountSettings const& a_settings)
 {
-    ZYL_NOT_BUILT();
+    m_settings = a_settings;
 }
 
 void CConnectionReader::onStateChanged()
 {
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onStatusChanged(quint64)
-{
-    ZYL_NOT_BUILT();
+    int const current = state();
+    LOG_INFO << L"[notify] " << L"измнение состояния подключения. Новое состояние " << readerStateName(current)
+             << L". Предыдущее " << readerStateName(m_previousState);
+    switch (current) {
+    case csUnknown:
+    case csLoggingIn:
+    case csLoading:
+    case csLoggingOut:
+        LOG_TRACE << L"При переходе в это состояние не каких действий не предпринимаем";
+        break;
+    case csDisconnected:
+        LOG_TRACE << L"Мы отключились. Надо подчистить себя (статусы, КЛ и тд)";
+        if (m_isContactListLoaded)
+            onContactListUnloaded();
+        if (m_previousState != csDisconnected) {
+            onDisconnected(m_previousState == csConnected);
+            clearAfterDisconnect();
+        }
+        break;
+    case csConnecting:
+        m_loggedInElsewhere = false;
+        m_connectionErrorShown = false;
+        if (m_previousState != csLoading)
+            onLoading();
+        break;
+    case csConnected:
+        LOG_TRACE << L"Все загружено и готово к работе";
+        if (m_previousState < csConnecting) {
+            LOG_CRITICAL << L"Стадия загрузки была пропущена";
+            onLoading();
+        }
+        if (m_previousState != csConnected) {
+            onConnected();
+            Ptr<CAccount> const account = _account();
+            account->_requestInfo(account);
+            account->changeXStatus();
+        }
+        break;
+    default:
+        ZYL_ASSERT_FAIL("no case assert");
+    }
+    m_previousState = state();
 }
 
 void CConnectionReader::onContactListLoaded()
 {
-    if (m_contactListLoaded) {
+    if (m_isContactListLoaded) {
         LOG_ERROR << L"Протокол более чем один раз сообщает, что контакт лист загружен";
         return;
     }
     LOG_INFO << L"[notify] " << L"контакт лист загружен";
-    m_contactListLoaded = true;
+    m_isContactListLoaded = true;
     for (Ptr<CContact> const& contact : _allContacts())
         contact->syncGroupIds();
-}
-
-int CConnectionReader::xStatusIcon() const
-{
-    ZYL_NOT_BUILT();
-}
-
-QString CConnectionReader::xStatusText() const
-{
-    ZYL_NOT_BUILT();
-}
-
-QString CConnectionReader::xStatusHeader() const
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onMessageSended(quint64)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onSearchEnded(quint64, int)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onSuccess(quint64)
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionReader::onError(quint64, NZylNetwork::NErrors::ProtocolErrors)
-{
-    ZYL_NOT_BUILT();
 }
 
 void CConnectionReader::onSettingsChanged() { }
 
 bool CConnectionReader::isContactListLoaded() const
 {
-    return m_contactListLoaded;
+    return m_isContactListLoaded;
 }
 
 void CConnectionReader::onContactListUnloaded()
 {
-    ZYL_ASSERT(m_contactListLoaded);
-    m_contactListLoaded = false;
+    ZYL_ASSERT(m_isContactListLoaded);
+    m_isContactListLoaded = false;
+}
+
+void CConnectionReader::clearAfterDisconnect()
+{
+    for (Ptr<CContact> const& contact : _allContacts()) {
+        contact->cleanProtocolInfo();
+        contact->clearGroupIds();
+    }
+    Ptr<CAccount> const account = _account();
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        zylAccount->forAllGroups(
+            [account](Ptr<CZylContactGroup> const& a_group) { a_group->removeAllProtocolInfo(account); });
+    detachAllGroups();
+    detachAllContacts();
+}
+
+bool CConnectionReader::blockSettingsNotify()
+{
+    if (m_settingsNotifyType != NotifyImmediate)
+        return false;
+    m_settingsNotifyType = NotifyBlock;
+    return true;
+}
+
+bool CConnectionReader::delaySettingsNotify()
+{
+    if (m_settingsNotifyType != NotifyImmediate)
+        return false;
+    m_settingsNotifyType = NotifyDelay;
+    return true;
+}
+
+void CConnectionReader::unblockSettingsNotify()
+{
+    ZYL_ASSERT(m_settingsNotifyType == NotifyBlock);
+    m_settingsNotifyType = NotifyImmediate;
+}
+
+void CConnectionReader::undelaySettingsNotify()
+{
+    ZYL_ASSERT(m_settingsNotifyType == NotifyDelay || m_settingsNotifyType == NotifyWait);
+    bool const changed = m_settingsNotifyType == NotifyWait;
+    m_settingsNotifyType = NotifyImmediate;
+    if (changed)
+        onSettingsChanged();
+}
+
+void CConnectionReader::emitSettingsChanged()
+{
+    switch (m_settingsNotifyType) {
+    case NotifyImmediate:
+        onSettingsChanged();
+        break;
+    case NotifyBlock:
+    case NotifyWait:
+        break;
+    case NotifyDelay:
+        m_settingsNotifyType = NotifyWait;
+        break;
+    default:
+        ZYL_ASSERT_FAIL("no case assert");
+    }
+}
+
+bool CConnectionReader::isLoggedInElsewhere() const
+{
+    return m_loggedInElsewhere;
 }
 
 } // namespace NKernel

@@ -63,10 +63,25 @@ public:
     bool isContactListLoaded() const;
     // Drops what the server's list gave the account.
     void onContactListUnloaded();
+    // Forgets what the connection told: presences, protocol groups, ids.
+    void clearAfterDisconnect();
 
-    // Completes the pending action of the cookie; 0 completes nothing.
+    // Each announces a change of the settings store as its mode says.
+    bool blockSettingsNotify();
+    bool delaySettingsNotify();
+    void unblockSettingsNotify();
+    void undelaySettingsNotify();
+    void emitSettingsChanged();
+
+    // Completes the pending operation of the cookie.
     void onActionSuccess(quint64 a_cookie);
+    // Fails the cookie's operation: the report named what the kernel does
+    // not know.
     void onConnectionError(quint64 a_cookie);
+
+protected:
+    // The account was signed in elsewhere since it last started connecting.
+    bool isLoggedInElsewhere() const;
 
     // A search of this account runs; the writer raises and lowers it.
     void beginSearch();
@@ -101,10 +116,21 @@ private:
     void moveRenamedGroup(Ptr<CZylContactGroup> const& a_old, QVariant const& a_gid, QString const& a_caption,
         QHash<QString, QVariant> const& a_props);
 
-    bool m_inSearch = false;
+    enum ESettingsNotifyType
+    {
+        NotifyImmediate = 0,
+        NotifyBlock = 1,
+        NotifyDelay = 2,
+        NotifyWait = 3,
+    };
+
     int m_previousState;
-    bool m_contactListLoaded;
+    int m_settingsNotifyType;
     AccountSettings m_settings;
+    bool m_isContactListLoaded;
+    bool m_inSearch;
+    bool m_loggedInElsewhere;
+    bool m_connectionErrorShown;
 };
 
 } // namespace NKernel

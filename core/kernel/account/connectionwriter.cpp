@@ -1,13 +1,59 @@
 #include "account/connectionwriter.h"
 
+#include "account.h"
+#include "account/writererrors.h"
+#include "accountmanager.h"
+#include "actionmanager.h"
+#include "contact.h"
+#include "factory/contactfactory.h"
+#include "factory/zylcontacfactory.h"
 #include "notbuilt.h"
 #include "zylaccount.h"
+#include "zylcontact.h"
+#include "zylcontactgroup.h"
 #include "zylcore.h"
 #include <weftline/logger/log.h>
+#include <weftline/logger/log_qt.h>
+#include <weftline/sequence/chain.h>
+#include <weftline/sequence/notify.h>
+#include <zyl/kernel/kernelerrors.h>
 #include <zyl/protocol/iprotocol.h>
 #include <zyl/protocol/iprotocolplugin.h>
+#include <zyl/protocol/protocolproperties.h>
 
 namespace NKernel {
+
+namespace {
+
+QString const kWriterNoticeCaption = QStringLiteral("@error@");
+
+QString writerText(char const* a_text)
+{
+    return QCoreApplication::translate("NKernel::CConnectionWriter", a_text);
+}
+
+// The eight connection settings every account starts with, in this order.
+struct WriterDefaultSetting
+{
+    QString key;
+    QVariant value;
+};
+
+QList<WriterDefaultSetting> writerDefaultSettings()
+{
+    return {
+        { NZylNetwork::accountProxyHost, QString() },
+        { NZylNetwork::accountProxyPass, QString() },
+        { NZylNetwork::accountProxyPort, 0 },
+        { NZylNetwork::accountProxyType, 0 },
+        { NZylNetwork::accountProxyUser, QString() },
+        { NZylNetwork::accountResource, QStringLiteral("zyl") },
+        { NZylNetwork::accountServer, QString() },
+        { NZylNetwork::accountServerPort, 0 },
+    };
+}
+
+} // namespace
 
 CConnectionWriter::CConnectionWriter(Ptr<CZylCore> const& a_core, Ptr<CZylAccount> const& a_zylAccount,
     AccountUin const& a_uin, Protocol const& a_protocol, Network const& a_network)
@@ -16,14 +62,54 @@ CConnectionWriter::CConnectionWriter(Ptr<CZylCore> const& a_core, Ptr<CZylAccoun
     , m_uin(a_uin)
     , m_protocol(a_protocol)
     , m_network(a_network)
+    , m_settingStatus(-1)
+    , m_planedStatus(-1)
 {
+    tags()->set_tag(L"uin", a_uin.isEmpty() ? std::wstring(L"no uin") : a_uin.text().toStdWString());
+    tags()->set_tag(L"protocol", a_protocol.text().toStdWString());
 }
 
-CConnectionWriter::~CConnectionWriter() = default;
+CConnectionWriter::~CConnectionWriter() noexcept = default;
+
+void CConnectionWriter::init(IProtocol* a_protocol)
+{
+    Scope const scope(*this);
+    LOG_TRACE << L"Инициализация протокольной части с протоколом "
+              << (a_protocol ? a_protocol->name().toStdWString() : std::wstring(L"null"));
+    CAccountNode::init();
+    if (a_protocol) {
+        for (WriterDefaultSetting const& setting : writerDefaultSettings())
+            setSetting(setting.key, setting.value, true);
+    }
+    ZYL_ASSERT(!m_connection.ptr());
+    m_iprotocol = a_protocol;
+    if (a_protocol && !isTemplate())
+        m_connection.reset(a_protocol->createNewConnection(this));
+}
 
 QString CConnectionWriter::_uin() const
 {
     return m_uin.text();
+}
+
+AccountUin CConnectionWriter::_auin() const
+{
+    return m_uin;
+}
+
+QString CConnectionWriter::password() const
+{
+    return m_password;
+}
+
+int CConnectionWriter::state() const
+{
+    return hasConnection() ? int(m_connection->state()) : 0;
+}
+
+ContactStatus CConnectionWriter::status() const
+{
+    return hasConnection() ? m_connection->status() : ContactStatus(ContactStatus::Unknown);
 }
 
 bool CConnectionWriter::isTemplate() const
@@ -31,24 +117,71 @@ bool CConnectionWriter::isTemplate() const
     return m_uin.isEmpty();
 }
 
-int CConnectionWriter::state() const
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionWriter::onLoading()
-{
-    ZYL_NOT_BUILT();
-}
-
-void CConnectionWriter::onConnected()
-{
-    ZYL_NOT_BUILT();
-}
-
 bool CConnectionWriter::isConnected() const
 {
-    ZYL_NOT_BUILT();
+    return state() == csConnected;
+}
+
+bool CConnectionWriter::isConnectionReady() const
+{
+    return hasConnection() && isConnected() && isContactListLoaded();
+}
+
+void CConnectionWriter::checkAccountConnected() const
+{
+    if (isConnected())
+        return;
+    LOG_ERROR << L"[exception] аккаунт отключен";
+    throw new notify<kernel::accountDisconnectedError>(
+        writerText("Операция не может быть выполнена, потому что учетной записи \"%1\" не подключена.").arg(caption()),
+        kWriterNoticeCaption, QString());
+}
+
+void CConnectionWriter::checkContactListLoaded() const
+{
+    if (isContactListLoaded())
+        return;
+    LOG_ERROR << L"[exception] аккаунт не получил контакт лист";
+    throw new notify<kernel::contactListNotLoadedError>(
+        writerText("Операция не может быть выполнена, потому что контакт лист учетной записи \"%1\" не загружен.")
+            .arg(caption()),
+        kWriterNoticeCaption, QString());
+}
+
+notification::CError CConnectionWriter::accountNotReadyError() const
+{
+    // The first reason that holds, from the most lasting one.
+    if (isTemplate())
+        return notification::CError(::accountTemplateError, caption());
+    if (!_account()->isEnabled())
+        return notification::CError(::accountDisabledError, caption());
+    if (!isConnected())
+        return notification::CError(::accountNotConnectedError, caption());
+    return notification::CError(::accountClNotLoadError, caption());
+}
+
+notification::CError CConnectionWriter::groupInActionError(Ptr<CZylContactGroup> const& a_group) const
+{
+    return notification::CError(::groupInActionError, caption(), a_group->caption());
+}
+
+notification::CError CConnectionWriter::contactInActionError(Ptr<CContact> const& a_contact) const
+{
+    return notification::CError(::contactInActionError, caption(), a_contact->caption());
+}
+
+void CConnectionWriter::setPassword(QString const& a_password)
+{
+    if (m_password == a_password)
+        return;
+    m_password = a_password;
+    emit updateProperties();
+}
+
+CActionManager* CConnectionWriter::_actionManager() const
+{
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    return zylAccount ? zylAccount->_actionManager() : nullptr;
 }
 
 Uin CConnectionWriter::normalizeUin(QString const& a_uin) const
@@ -60,16 +193,149 @@ Uin CConnectionWriter::normalizeUin(QString const& a_uin) const
             normal = protocols.first()->normalizeUIN(a_uin);
     }
     Uin const result(normal.isEmpty() ? a_uin : normal);
-    LOG_TRACE << L"get " << a_uin.toStdWString() << L" notrmal: " << result;
+    LOG_TRACE << L"get " << a_uin.toStdWString() << L" notrmal: " << normal.toStdWString();
     return result;
 }
 
-sequence::deferred_result<void> CConnectionWriter::requestAvatar(Ptr<CTalker> const&)
+sequence::deferred_result<void> CConnectionWriter::queryTail(EOperationType a_type) const
+{
+    LOG_TRACE << L"Запрос последней операции типа " << toString(a_type).toStdWString();
+    auto const found = m_queries.constFind(a_type);
+    if (found != m_queries.constEnd())
+        return *found;
+    LOG_ERROR << L"Не установлена последняя операция типа " << toString(a_type).toStdWString()
+              << L". Аккаунт не готов к выполнению операций над протоколом";
+    throw new notify<kernel::accountNotReadyError>(
+        writerText("Аккаунт \"%1\" не готов для выполнения данной операции.").arg(caption()), kWriterNoticeCaption,
+        QString());
+}
+
+void CConnectionWriter::setQueryTail(EOperationType a_type, sequence::deferred_result<void> const& a_tail)
+{
+    LOG_TRACE << L"Установить последнюю операцию типа " << toString(a_type).toStdWString();
+    m_queries.insert(a_type, a_tail);
+}
+
+sequence::deferred_result<void> CConnectionWriter::addOperation(Operation const& a_operation, EOperationType a_type)
+{
+    LOG_TRACE << L"Добавить операцию типа " << toString(a_type).toStdWString();
+    try {
+        sequence::node<void, void> const tail(queryTail(a_type));
+        auto const step = tail.dtry_(a_operation);
+        setQueryTail(a_type, step.catch_(&absorbOperationError));
+        return step;
+    } catch (...) {
+        return sequence::makeException<void>(sequence::capture_exception());
+    }
+}
+
+void CConnectionWriter::prepareQueries()
+{
+    LOG_TRACE << L"Подготовить все очереди к исполнению";
+    for (EOperationType const type : { otRoasterEdit, otRequestAuthorization, otGetInfo, otSetAvatar })
+        setQueryTail(type, sequence::makeResult());
+}
+
+void CConnectionWriter::onLoading()
+{
+    m_avatarGate = sequence::deferred_result_controller<void>();
+    setQueryTail(otGetAvatar, m_avatarGate);
+}
+
+void CConnectionWriter::onConnected()
+{
+    connection()->requestOfflineMessages();
+    prepareQueries();
+    if (!m_avatarGate.is_complited())
+        m_avatarGate.toResult();
+}
+
+bool CConnectionWriter::requestSendFiles(Uin const& a_uin, QStringList const& a_files)
+{
+    if (!isConnected())
+        return false;
+    connection()->sendFiles(a_uin.text(), a_files);
+    return true;
+}
+
+void CConnectionWriter::requestContactList()
+{
+    if (isConnectionReady())
+        connection()->requestContactList();
+}
+
+void CConnectionWriter::finishAddGroup(Ptr<CZylContactGroup> const& a_group)
+{
+    m_groupsInAction.remove(a_group);
+}
+
+void CConnectionWriter::finishAddContact(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group)
+{
+    m_contactsInAction.remove(qMakePair(a_contact, a_group));
+}
+
+void CConnectionWriter::_restoreZylContact(Ptr<CContact> const& a_contact, Ptr<CZylContact> const& a_zylContact)
+{
+    if (!a_zylContact)
+        return;
+    bool const wasInZylAccount = a_contact->isInZylAccount();
+    Ptr<CAccountManager> const manager = _accountManager();
+    if (a_contact->_zylContact() != a_zylContact) {
+        LOG_INFO << L"Вернуть контакт " << a_contact->uin().toStdWString() << L" в зыл контакт"
+                 << a_zylContact->id().toStdWString() << L", из котороого он пропал при перемещении";
+        manager->_contactFactory()->_attache(a_contact, a_zylContact);
+    }
+    if (wasInZylAccount && !a_zylContact->isInZylAccount())
+        manager->_zylContactFactory()->_attache(a_zylContact);
+}
+
+bool CConnectionWriter::hasConnection() const
+{
+    return m_connection.ptr() != nullptr;
+}
+
+IConnection* CConnectionWriter::connection() const
+{
+    return m_connection.operator->();
+}
+
+sequence::deferred_result<QVariant> CConnectionWriter::_addGroup(Ptr<CZylContactGroup> const&)
 {
     ZYL_NOT_BUILT();
 }
 
-Ptr<defer::defer_base> CConnectionWriter::changeXStatus()
+Ptr<defer::defer_base> CConnectionWriter::_removeGroup(Ptr<CZylContactGroup> const&)
+{
+    ZYL_NOT_BUILT();
+}
+
+Ptr<defer::defer_base> CConnectionWriter::_renameGroup(Ptr<CZylContactGroup> const&, QString const&)
+{
+    ZYL_NOT_BUILT();
+}
+
+Ptr<defer::defer_base> CConnectionWriter::_addContact(Ptr<CContact> const&, Ptr<CZylContactGroup> const&)
+{
+    ZYL_NOT_BUILT();
+}
+
+Ptr<defer::defer_base> CConnectionWriter::_removeContact(Ptr<CContact> const&, Ptr<CZylContactGroup> const&)
+{
+    ZYL_NOT_BUILT();
+}
+
+Ptr<defer::defer_base> CConnectionWriter::_moveContact(
+    Ptr<CContact> const&, Ptr<CZylContactGroup> const&, Ptr<CZylContactGroup> const&)
+{
+    ZYL_NOT_BUILT();
+}
+
+Ptr<defer::defer_base> CConnectionWriter::_modifyContact(Ptr<CContact> const&, QHash<QString, QVariant> const&)
+{
+    ZYL_NOT_BUILT();
+}
+
+Ptr<defer::defer_base> CConnectionWriter::_sendMessage(Ptr<IMessage> const&)
 {
     ZYL_NOT_BUILT();
 }
@@ -79,14 +345,17 @@ Ptr<defer::defer_base> CConnectionWriter::_beginSearch(QHash<QString, QVariant> 
     ZYL_NOT_BUILT();
 }
 
-void CConnectionWriter::init(IProtocol* a_protocol)
+sequence::deferred_result<void> CConnectionWriter::requestAvatar(Ptr<CTalker> const&)
 {
-    Scope const scope(*this);
-    CAccountNode::init();
-    m_iprotocol = a_protocol;
+    ZYL_NOT_BUILT();
 }
 
-void CConnectionWriter::createConnection()
+Ptr<defer::defer_base> CConnectionWriter::_setAvatar(QByteArray const&)
+{
+    ZYL_NOT_BUILT();
+}
+
+Ptr<defer::defer_base> CConnectionWriter::_requestAuthorize(Ptr<CContact> const&, QString const&)
 {
     ZYL_NOT_BUILT();
 }

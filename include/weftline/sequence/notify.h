@@ -13,6 +13,15 @@ public:
         , m_icon(a_icon)
     {
     }
+    // For a kind built from one value, such as a protocol error's code.
+    template <class Arg>
+    notify(Arg const& a_arg, QString const& a_message, QString const& a_caption, QString const& a_icon)
+        : E(a_arg)
+        , m_message(a_message)
+        , m_caption(a_caption)
+        , m_icon(a_icon)
+    {
+    }
 
     QString message() const override { return m_message; }
     QString caption() const override { return m_caption; }

@@ -62,6 +62,25 @@ public:
     connectionCooperationError();
 };
 
+// The account is not in a state to start the operation; no code.
+class accountNotReadyError : public BaseLogicError
+{
+public:
+    accountNotReadyError();
+};
+
+class contactListNotLoadedError : public accountNotReadyError
+{
+public:
+    char const* what() const noexcept override;
+};
+
+class accountDisconnectedError : public accountNotReadyError
+{
+public:
+    char const* what() const noexcept override;
+};
+
 } // namespace kernel
 
 namespace NKernel {

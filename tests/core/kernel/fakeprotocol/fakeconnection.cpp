@@ -258,6 +258,11 @@ void CFakeConnection::loseConnection(int a_code)
     goOffline();
 }
 
+void CFakeConnection::reportState(int a_state)
+{
+    enterState(eConnectionState(a_state));
+}
+
 void CFakeConnection::setConnectRefused(bool a_refused)
 {
     m_connectRefused = a_refused;

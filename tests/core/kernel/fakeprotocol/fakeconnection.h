@@ -57,6 +57,7 @@ public:
     bool completeNetwork() override;
     bool failSignOn(int a_code) override;
     void loseConnection(int a_code) override;
+    void reportState(int a_state) override;
     void setConnectRefused(bool a_refused) override;
     IConnectionRequest* offerRequest(
         IConnectionRequest::RequestType a_type, QHash<QString, QVariant> const& a_params) override;

@@ -60,6 +60,9 @@ public:
     virtual bool failSignOn(int a_code) = 0;
     // The connection drops without a request; code 0 reports no code.
     virtual void loseConnection(int a_code) = 0;
+    // Enters the state and announces it, as a connection that skips or
+    // repeats stages does; the status stays.
+    virtual void reportState(int a_state) = 0;
     // Whether a connect can be started at all.
     virtual void setConnectRefused(bool a_refused) = 0;
     // Offers a request through onRequest and answers it.

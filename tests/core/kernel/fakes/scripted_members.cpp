@@ -95,7 +95,7 @@ Ptr<defer::defer_base> CStatusScriptedAccount::syncStatus()
     Ptr<NKernel::CZylAccount> const zylAccount = _zylAccount();
     ContactStatus const expected = zylAccount ? zylAccount->expectedStatus() : ContactStatus(ContactStatus::Offline);
     calls << QStringLiteral("sync %1").arg(expected.value());
-    return answers.answer(uin(), [this, expected] { updateProtocolStatus(expected); });
+    return answers.answer(uin(), [this, expected] { connected = expected.isConnected(); });
 }
 
 Ptr<defer::defer_base> CStatusScriptedAccount::setAvatar(QByteArray const&)

@@ -79,11 +79,12 @@ public:
     CStatusScriptedAccount(KernelWorld const& a_world, QString const& a_uin);
 
     bool isEnabled() const override { return enabled; }
-    bool IsConnected() const override { return status().value() > ContactStatus::Offline; }
+    bool IsConnected() const override { return connected; }
     Ptr<defer::defer_base> syncStatus() override;
     Ptr<defer::defer_base> setAvatar(QByteArray const& a_image) override;
 
     bool enabled = true;
+    bool connected = false;
     QStringList calls;
     CScriptedAnswers answers;
 };

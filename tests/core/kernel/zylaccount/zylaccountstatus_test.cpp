@@ -40,8 +40,8 @@ protected:
     // The account's connection came up or went down as it reports it.
     void report(Ptr<CStatusScriptedAccount> const& a_account, ContactStatus::EValue a_status)
     {
-        a_account->updateProtocolStatus(ContactStatus(a_status));
-        if (a_status > ContactStatus::Offline)
+        a_account->connected = a_status > ContactStatus::Offline;
+        if (a_account->connected)
             m_zylAccount->onAccountConnected(a_account);
         else
             m_zylAccount->onAccountDisconnected(a_account);
@@ -64,7 +64,6 @@ TEST_F(ZylAccountStatusTest, AFirstConnectGoesInvisibleOnTheEnabledAccountsWitho
     Ptr<CStatusScriptedAccount> const first = attached(QStringLiteral("1"));
     Ptr<CStatusScriptedAccount> const second = attached(QStringLiteral("2"));
     Ptr<CStatusScriptedAccount> const off = attached(QStringLiteral("3"), false);
-    // Held, so that no account's own change is counted.
     first->answers.next = EScriptedAnswer::Hold;
     second->answers.next = EScriptedAnswer::Hold;
     QSignalSpy data(m_zylAccount.get(), &NKernel::CZylAccount::contactListDataChanged);
@@ -122,8 +121,8 @@ TEST_F(ZylAccountStatusTest, ALateLossReportAfterTheLastAccountWentDownIsIgnored
     report(a, ContactStatus::Online);
     report(b, ContactStatus::Online);
     // b still reports a connection of its own while its status is offline.
-    a->updateProtocolStatus(ContactStatus(ContactStatus::Offline));
-    b->updateProtocolStatus(ContactStatus(ContactStatus::Offline));
+    a->connected = false;
+    b->connected = false;
     m_zylAccount->onAccountDisconnected(a);
     takeSignals();
     m_zylAccount->onAccountDisconnected(b);
