@@ -3,7 +3,6 @@
 #include "accounterrors.h"
 #include "accountmanager.h"
 #include "contact.h"
-#include "notbuilt.h"
 #include "zylaccount.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
@@ -218,11 +217,6 @@ bool CAccount::IsConnected() const
 bool CAccount::isEnabled() const
 {
     return m_enabled && m_iprotocol && !isTemplate();
-}
-
-Ptr<defer::defer_base> CAccount::setAvatar(QByteArray const&)
-{
-    ZYL_NOT_BUILT();
 }
 
 Ptr<IIterator<IContact>> CAccount::contactsIterator()

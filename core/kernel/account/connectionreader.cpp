@@ -1,9 +1,9 @@
 #include "account/connectionreader.h"
 
 #include "account.h"
+#include "account/readerguard.h"
 #include "contact.h"
 #include "kernellog.h"
-#include "notbuilt.h"
 #include "zylaccount.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
@@ -45,100 +45,110 @@ CConnectionReader::~CConnectionReader() = default;
 
 QList<QString> CConnectionReader::settings(bool a_nonLocalOnly) const
 {
-    QList<QString> keys;
-    for (auto it = m_settings.constBegin(); it != m_settings.constEnd(); ++it) {
-        if (!a_nonLocalOnly || !it->local)
-            keys.append(it.key());
-    }
-    return keys;
+    return guardCallback(L"settings", [&] {
+        QList<QString> keys;
+        for (auto it = m_settings.constBegin(); it != m_settings.constEnd(); ++it) {
+            if (!a_nonLocalOnly || !it->local)
+                keys.append(it.key());
+        }
+        return keys;
+    });
 }
 
 AccountSettings CConnectionReader::settingsHash() const
 {
-    return m_settings;
+    return guardCallback(L"settingsHash", [&] { return m_settings; });
 }
 
 QVariant CConnectionReader::setting(QString const& a_key) const
 {
-    LOG_DEBUG << L"Запрос настройки: key " << a_key.toStdWString();
-    return m_settings.value(a_key).value;
+    return guardCallback(L"setting", [&] {
+        LOG_DEBUG << L"Запрос настройки: key " << a_key.toStdWString();
+        return m_settings.value(a_key).value;
+    });
 }
 
 void CConnectionReader::setSetting(QString const& a_key, QVariant const& a_value, bool a_local)
 {
-    if (a_key == kReaderSecretSetting)
-        LOG_INFO << L"Установка настройки: key " << a_key.toStdWString() << L", local " << a_local;
-    else
-        LOG_INFO << L"Установка настройки: key " << a_key.toStdWString() << L", value " << a_value << L", local "
-                 << a_local;
-    // An unchanged value keeps its old flag and is not announced.
-    if (m_settings.value(a_key).value == a_value)
-        return;
-    m_settings.insert(a_key, Setting { a_value, a_local });
-    emitSettingsChanged();
+    guardCallback(L"setSetting", [&] {
+        if (a_key == kReaderSecretSetting)
+            LOG_INFO << L"Установка настройки: key " << a_key.toStdWString() << L", local " << a_local;
+        else
+            LOG_INFO << L"Установка настройки: key " << a_key.toStdWString() << L", value " << a_value << L", local "
+                     << a_local;
+        // An unchanged value keeps its old flag and is not announced.
+        if (m_settings.value(a_key).value == a_value)
+            return;
+        m_settings.insert(a_key, Setting { a_value, a_local });
+        emitSettingsChanged();
+    });
 }
 
 void CConnectionReader::setSettingsHash(AccountSettings const& a_settings)
 {
-    m_settings = a_settings;
+    guardCallback(L"setSettingsHash", [&] { m_settings = a_settings; });
 }
 
 void CConnectionReader::onStateChanged()
 {
-    int const current = state();
-    LOG_INFO << L"[notify] " << L"измнение состояния подключения. Новое состояние " << readerStateName(current)
-             << L". Предыдущее " << readerStateName(m_previousState);
-    switch (current) {
-    case csUnknown:
-    case csLoggingIn:
-    case csLoading:
-    case csLoggingOut:
-        LOG_TRACE << L"При переходе в это состояние не каких действий не предпринимаем";
-        break;
-    case csDisconnected:
-        LOG_TRACE << L"Мы отключились. Надо подчистить себя (статусы, КЛ и тд)";
-        if (m_isContactListLoaded)
-            onContactListUnloaded();
-        if (m_previousState != csDisconnected) {
-            onDisconnected(m_previousState == csConnected);
-            clearAfterDisconnect();
+    guardCallback(L"onStateChanged", [&] {
+        int const current = state();
+        LOG_INFO << L"[notify] " << L"измнение состояния подключения. Новое состояние " << readerStateName(current)
+                 << L". Предыдущее " << readerStateName(m_previousState);
+        switch (current) {
+        case csUnknown:
+        case csLoggingIn:
+        case csLoading:
+        case csLoggingOut:
+            LOG_TRACE << L"При переходе в это состояние не каких действий не предпринимаем";
+            break;
+        case csDisconnected:
+            LOG_TRACE << L"Мы отключились. Надо подчистить себя (статусы, КЛ и тд)";
+            if (m_isContactListLoaded)
+                onContactListUnloaded();
+            if (m_previousState != csDisconnected) {
+                onDisconnected(m_previousState == csConnected);
+                clearAfterDisconnect();
+            }
+            break;
+        case csConnecting:
+            m_loggedInElsewhere = false;
+            m_connectionErrorShown = false;
+            if (m_previousState != csLoading)
+                onLoading();
+            break;
+        case csConnected:
+            LOG_TRACE << L"Все загружено и готово к работе";
+            if (m_previousState < csConnecting) {
+                LOG_CRITICAL << L"Стадия загрузки была пропущена";
+                onLoading();
+            }
+            if (m_previousState != csConnected) {
+                onConnected();
+                Ptr<CAccount> const account = _account();
+                account->_requestInfo(account);
+                account->changeXStatus();
+            }
+            break;
+        default:
+            ZYL_ASSERT_FAIL("no case assert");
         }
-        break;
-    case csConnecting:
-        m_loggedInElsewhere = false;
-        m_connectionErrorShown = false;
-        if (m_previousState != csLoading)
-            onLoading();
-        break;
-    case csConnected:
-        LOG_TRACE << L"Все загружено и готово к работе";
-        if (m_previousState < csConnecting) {
-            LOG_CRITICAL << L"Стадия загрузки была пропущена";
-            onLoading();
-        }
-        if (m_previousState != csConnected) {
-            onConnected();
-            Ptr<CAccount> const account = _account();
-            account->_requestInfo(account);
-            account->changeXStatus();
-        }
-        break;
-    default:
-        ZYL_ASSERT_FAIL("no case assert");
-    }
-    m_previousState = state();
+        m_previousState = state();
+    });
 }
 
 void CConnectionReader::onContactListLoaded()
 {
-    if (m_isContactListLoaded) {
-        LOG_ERROR << L"Протокол более чем один раз сообщает, что контакт лист загружен";
-        return;
-    }
-    LOG_INFO << L"[notify] " << L"контакт лист загружен";
-    m_isContactListLoaded = true;
-    for (Ptr<CContact> const& contact : _allContacts())
-        contact->syncGroupIds();
+    guardCallback(L"onContactListLoaded", [&] {
+        if (m_isContactListLoaded) {
+            LOG_ERROR << L"Протокол более чем один раз сообщает, что контакт лист загружен";
+            return;
+        }
+        LOG_INFO << L"[notify] " << L"контакт лист загружен";
+        m_isContactListLoaded = true;
+        for (Ptr<CContact> const& contact : _allContacts())
+            contact->syncGroupIds();
+    });
 }
 
 void CConnectionReader::onSettingsChanged() { }

@@ -79,10 +79,6 @@ public:
     // not know.
     void onConnectionError(quint64 a_cookie);
 
-protected:
-    // The account was signed in elsewhere since it last started connecting.
-    bool isLoggedInElsewhere() const;
-
     // A search of this account runs; the writer raises and lowers it.
     void beginSearch();
     void endSearch();
@@ -96,12 +92,22 @@ protected:
     QString convertToPlaintText(QByteArray const& a_text, QString const& a_mime, QByteArray const& a_charset) const;
 
 protected:
+    // The account was signed in elsewhere since it last started connecting.
+    bool isLoggedInElsewhere() const;
     // The account's contact of the uin, found or made, not taken into the
     // list.
     Ptr<CContact> createContact(Uin const& a_uin);
     void forAllContacts(std::function<void(Ptr<CContact> const&)> const& a_function) const;
 
 private:
+    enum ESettingsNotifyType
+    {
+        NotifyImmediate = 0,
+        NotifyBlock = 1,
+        NotifyDelay = 2,
+        NotifyWait = 3,
+    };
+
     Ptr<CZylContactGroup> createGroup(QString const& a_caption);
     // Removes a user group that no contact and no account needs.
     void checkGroup(Ptr<CZylContactGroup> const& a_group);
@@ -115,14 +121,6 @@ private:
     // of its new caption.
     void moveRenamedGroup(Ptr<CZylContactGroup> const& a_old, QVariant const& a_gid, QString const& a_caption,
         QHash<QString, QVariant> const& a_props);
-
-    enum ESettingsNotifyType
-    {
-        NotifyImmediate = 0,
-        NotifyBlock = 1,
-        NotifyDelay = 2,
-        NotifyWait = 3,
-    };
 
     int m_previousState;
     int m_settingsNotifyType;

@@ -1,6 +1,7 @@
 #include "account/connectionreader.h"
 
 #include "account.h"
+#include "account/readerguard.h"
 #include "accounterrors.h"
 #include "actionmanager.h"
 #include "zylaccount.h"
@@ -29,61 +30,71 @@ void CConnectionReader::onConnectionError(quint64 a_cookie)
 
 void CConnectionReader::onSuccess(quint64 a_cookie)
 {
-    onActionSuccess(a_cookie);
+    guardCallback(L"onSuccess", [&] { onActionSuccess(a_cookie); });
 }
 
 void CConnectionReader::onMessageSended(quint64 a_cookie)
 {
-    onActionSuccess(a_cookie);
+    guardCallback(L"onMessageSended", [&] { onActionSuccess(a_cookie); });
 }
 
 void CConnectionReader::onSearchEnded(quint64 a_cookie, int)
 {
-    onActionSuccess(a_cookie);
+    guardCallback(L"onSearchEnded", [&] { onActionSuccess(a_cookie); });
 }
 
 void CConnectionReader::onError(quint64 a_cookie, ProtocolErrors a_code)
 {
-    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
-        zylAccount->_actionManager()->failed(a_cookie, a_code, QString());
-    if (a_cookie == 0 && !m_connectionErrorShown) {
-        LOG_DEBUG << L"Ошибка не ответ на действие. Надо ее показать. " << int(a_code);
-        if (a_code == ProtocolErrors::NetworkError || a_code == ProtocolErrors::ConflictError) {
-            NAccount::makeConnectionError(_account(), a_code).post_as_notify();
-            m_connectionErrorShown = true;
+    guardCallback(L"onError", [&] {
+        if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+            zylAccount->_actionManager()->failed(a_cookie, a_code, QString());
+        if (a_cookie == 0 && !m_connectionErrorShown) {
+            LOG_DEBUG << L"Ошибка не ответ на действие. Надо ее показать. " << int(a_code);
+            if (a_code == ProtocolErrors::NetworkError || a_code == ProtocolErrors::ConflictError) {
+                NAccount::makeConnectionError(_account(), a_code).post_as_notify();
+                m_connectionErrorShown = true;
+            }
         }
-    }
-    if (a_code == ProtocolErrors::ConflictError)
-        m_loggedInElsewhere = true;
+        if (a_code == ProtocolErrors::ConflictError)
+            m_loggedInElsewhere = true;
+    });
 }
 
 void CConnectionReader::onStatusChanged(quint64 a_cookie)
 {
-    Ptr<CAccount> const account = _account();
-    ContactStatus const status = account->status();
-    LOG_INFO << L"[notify] " << L"изменение статуса аккаунта на " << status;
-    onActionSuccess(a_cookie);
-    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
-        zylAccount->onAccountStatusChanged(account, status);
-    emit updateProperties();
+    guardCallback(L"onStatusChanged", [&] {
+        Ptr<CAccount> const account = _account();
+        ContactStatus const status = account->status();
+        LOG_INFO << L"[notify] " << L"изменение статуса аккаунта на " << status;
+        onActionSuccess(a_cookie);
+        if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+            zylAccount->onAccountStatusChanged(account, status);
+        emit updateProperties();
+    });
 }
 
 int CConnectionReader::xStatusIcon() const
 {
-    Ptr<CZylAccount> const zylAccount = _zylAccount();
-    return zylAccount ? zylAccount->xStatusIcon() : 0;
+    return guardCallback(L"xStatusIcon", [&] {
+        Ptr<CZylAccount> const zylAccount = _zylAccount();
+        return zylAccount ? zylAccount->xStatusIcon() : 0;
+    });
 }
 
 QString CConnectionReader::xStatusText() const
 {
-    Ptr<CZylAccount> const zylAccount = _zylAccount();
-    return zylAccount ? zylAccount->xStatusText() : QString();
+    return guardCallback(L"xStatusText", [&] {
+        Ptr<CZylAccount> const zylAccount = _zylAccount();
+        return zylAccount ? zylAccount->xStatusText() : QString();
+    });
 }
 
 QString CConnectionReader::xStatusHeader() const
 {
-    Ptr<CZylAccount> const zylAccount = _zylAccount();
-    return zylAccount ? zylAccount->xStatusHeader() : QString();
+    return guardCallback(L"xStatusHeader", [&] {
+        Ptr<CZylAccount> const zylAccount = _zylAccount();
+        return zylAccount ? zylAccount->xStatusHeader() : QString();
+    });
 }
 
 } // namespace NKernel

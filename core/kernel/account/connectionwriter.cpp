@@ -7,7 +7,6 @@
 #include "contact.h"
 #include "factory/contactfactory.h"
 #include "factory/zylcontacfactory.h"
-#include "notbuilt.h"
 #include "zylaccount.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
@@ -297,67 +296,6 @@ bool CConnectionWriter::hasConnection() const
 IConnection* CConnectionWriter::connection() const
 {
     return m_connection.operator->();
-}
-
-sequence::deferred_result<QVariant> CConnectionWriter::_addGroup(Ptr<CZylContactGroup> const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-Ptr<defer::defer_base> CConnectionWriter::_removeGroup(Ptr<CZylContactGroup> const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-Ptr<defer::defer_base> CConnectionWriter::_renameGroup(Ptr<CZylContactGroup> const&, QString const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-Ptr<defer::defer_base> CConnectionWriter::_addContact(Ptr<CContact> const&, Ptr<CZylContactGroup> const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-Ptr<defer::defer_base> CConnectionWriter::_removeContact(Ptr<CContact> const&, Ptr<CZylContactGroup> const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-Ptr<defer::defer_base> CConnectionWriter::_moveContact(
-    Ptr<CContact> const&, Ptr<CZylContactGroup> const&, Ptr<CZylContactGroup> const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-Ptr<defer::defer_base> CConnectionWriter::_modifyContact(Ptr<CContact> const&, QHash<QString, QVariant> const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-Ptr<defer::defer_base> CConnectionWriter::_sendMessage(Ptr<IMessage> const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-Ptr<defer::defer_base> CConnectionWriter::_beginSearch(QHash<QString, QVariant> const&, bool)
-{
-    ZYL_NOT_BUILT();
-}
-
-sequence::deferred_result<void> CConnectionWriter::requestAvatar(Ptr<CTalker> const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-Ptr<defer::defer_base> CConnectionWriter::_setAvatar(QByteArray const&)
-{
-    ZYL_NOT_BUILT();
-}
-
-Ptr<defer::defer_base> CConnectionWriter::_requestAuthorize(Ptr<CContact> const&, QString const&)
-{
-    ZYL_NOT_BUILT();
 }
 
 } // namespace NKernel

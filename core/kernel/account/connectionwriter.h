@@ -122,7 +122,11 @@ public:
     Ptr<defer::defer_base> _moveContact(
         Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_from, Ptr<CZylContactGroup> const& a_to);
     Ptr<defer::defer_base> _modifyContact(Ptr<CContact> const& a_contact, QHash<QString, QVariant> const& a_values);
+    // A record of the message in each format the connection declares.
     Ptr<defer::defer_base> _sendMessage(Ptr<IMessage> const& a_message);
+    Ptr<defer::defer_base> sendMessage(Uin const& a_uin, QHash<QString, QVariant> const& a_record);
+    // Only while no search runs.
+    Ptr<defer::defer_base> sendSearchRequest(QHash<QString, QVariant> const& a_query, bool a_addGiven);
     Ptr<defer::defer_base> _beginSearch(QHash<QString, QVariant> const& a_fields, bool a_oneUin);
     sequence::deferred_result<void> requestAvatar(Ptr<CTalker> const& a_talker);
     // Saves the image on the server; the person's own form takes an id.
@@ -148,6 +152,25 @@ protected:
     QHash<QPair<Ptr<CContact>, Ptr<CZylContactGroup>>, sequence::deferred_result<void>> m_contactsInAction;
     QHash<int, sequence::deferred_result<void>> m_queries;
     sequence::deferred_result_controller<void> m_avatarGate;
+
+    // Steps of a queued contact-list edit.
+    sequence::deferred_result<QVariant> _getGroupId(Ptr<CZylContactGroup> const& a_group);
+    sequence::deferred_result<QVariant> _doAddGroup(Ptr<CZylContactGroup> const& a_group);
+    sequence::deferred_result<void> _doAddContact(
+        Uin const& a_uin, Ptr<CZylContactGroup> const& a_group, QString const& a_name);
+    sequence::deferred_result<void> _doMoveContact(
+        Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_from, Ptr<CZylContactGroup> const& a_to);
+    // The two steps as deferred steps holding the writer and the group.
+    template <class Group> std::function<sequence::deferred_result<QVariant>()> getGroupId(Group const& a_group)
+    {
+        Ptr<CConnectionWriter> const self = _this_ptr(this);
+        return [self, a_group] { return self->_getGroupId(a_group); };
+    }
+    template <class Group> std::function<sequence::deferred_result<QVariant>()> doAddGroup(Group const& a_group)
+    {
+        Ptr<CConnectionWriter> const self = _this_ptr(this);
+        return [self, a_group] { return self->_doAddGroup(a_group); };
+    }
 
 private:
     using ConnectionCall = std::function<void(IConnection&, quint64)>;

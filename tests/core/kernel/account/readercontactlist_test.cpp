@@ -1,6 +1,10 @@
+#include "account/readerguard.h"
+#include "accounterrors.h"
 #include "actionmanager.h"
 #include "core/kernel/fakes/contact_list.h"
 #include "support/qt_printers.h"
+#include "support/recording_sink.h"
+#include <weftline/logger/levels.h>
 #include <zyl/kernel/kernelerrors.h>
 
 #include <gtest/gtest.h>
@@ -263,6 +267,19 @@ TEST_F(ReaderContactListTest, StatusReportsReachContactsOutsideTheList)
 
     EXPECT_FALSE(account().contact("555"));
     EXPECT_EQ(ContactStatus(ContactStatus::Away), outside->CPerson::status());
+}
+
+TEST(ReaderGuardTest, WhatTheKernelThrowsIsLoggedAndGoesNoFurther)
+{
+    logRecords().take();
+    int const answer = NKernel::guardCallback(
+        L"onTest", []() -> int { throw new notification::CError(NErrors::NAccount::connectionError, "main"); });
+    EXPECT_EQ(0, answer);
+    EXPECT_NO_THROW(NKernel::guardCallback(L"onTest", [] { ZYL_ASSERT(false); }));
+
+    std::vector<std::wstring> const errors = logRecords().take(mlog::LL_ERROR);
+    ASSERT_EQ(2u, errors.size());
+    EXPECT_NE(std::wstring::npos, errors.front().find(L"onTest"));
 }
 
 } // namespace
