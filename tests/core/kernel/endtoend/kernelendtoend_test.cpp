@@ -137,7 +137,7 @@ TEST_F(KernelEndToEndTest, TwoAccountsConnectOnlineAndTheirListsMergeIntoOneGrou
     EXPECT_EQ(friends->zylContactsCount(), 2);
 }
 
-TEST_F(KernelEndToEndTest, DISABLED_AMessageArrivesAndAnAnswerGoesOutWithItsWholeCookie)
+TEST_F(KernelEndToEndTest, AMessageArrivesAndAnAnswerGoesOutWithItsWholeCookie)
 {
     connectOnline();
     loadLists();

@@ -44,7 +44,7 @@ protected:
     IFakeConnectionControl& m_secondConnection = m_world.lastConnection();
 };
 
-TEST_F(SpreadOverAccountsTest, DISABLED_ASearchEndsAtTheFirstAccountThatFindsAndTakesNothingLater)
+TEST_F(SpreadOverAccountsTest, ASearchEndsAtTheFirstAccountThatFindsAndTakesNothingLater)
 {
     Ptr<ISearchResults> const found = m_zylAccount->search({ { QStringLiteral("uin"), QStringLiteral("555") } });
     for (IFakeConnectionControl* connection : { &m_firstConnection, &m_secondConnection }) {
@@ -67,7 +67,7 @@ TEST_F(SpreadOverAccountsTest, DISABLED_ASearchEndsAtTheFirstAccountThatFindsAnd
         spreadCalls(m_firstConnection, QStringLiteral("searchContact")).last().arguments.value(2), QVariant(false));
 }
 
-TEST_F(SpreadOverAccountsTest, DISABLED_ARenameOfAGroupTwoAccountsKnowGoesToEachAndKeepsTheCaption)
+TEST_F(SpreadOverAccountsTest, ARenameOfAGroupTwoAccountsKnowGoesToEachAndKeepsTheCaption)
 {
     QHash<QString, QVariant> const friends { { QStringLiteral("caption"), QStringLiteral("Друзья") } };
     m_firstConnection.account()->onGroupAdded(1, friends, 0);
