@@ -1,21 +1,39 @@
 #include "account.h"
 #include "accountmanager.h"
+#include "core/kernel/fakeprotocol/fakeprotocolcontrol.h"
 #include "factory/zylaccountfactory.h"
 #include "pluginmanager.h"
 #include "zylaccount.h"
 #include "zylcore.h"
+#include <weftline/application/application.h>
 #include <zyl/application/iimagepathresolver.h>
+#include <zyl/protocol/iconnection.h>
+#include <zyl/protocol/iprotocolplugin.h>
 #include <zyl/protocol/protocolproperties.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QPluginLoader>
 #include <QVariant>
 
 #include <vector>
 
 namespace {
+
+// Delivers the deferred callbacks of the status change as the program's
+// application object does.
+class CContactListBenchApplication : public QCoreApplication, public NApplication::CApplication
+{
+public:
+    using QCoreApplication::QCoreApplication;
+
+    bool notify(QObject* a_receiver, QEvent* a_event) override
+    {
+        return tryQtUserEvent(a_event) || QCoreApplication::notify(a_receiver, a_event);
+    }
+};
 
 // A core whose own services are the account manager with its factories and
 // the message pool.
@@ -32,6 +50,8 @@ public:
 };
 
 QVariant const kContactListGroupId(1);
+// Event-loop passes a sign-on may take, at most.
+constexpr int kContactListSignOnPasses = 100;
 
 // What a server reports of its list: one group and the contacts in it.
 struct ContactListReport
@@ -61,6 +81,30 @@ struct ContactListPlainRecord
     QHash<QString, QVariant> properties;
 };
 
+// The fake protocol plug-in of the kernel tests, loaded once and kept.
+struct ContactListProtocol
+{
+    ContactListProtocol()
+    {
+        QObject* const root = loader.instance();
+        auto* const plugin = qobject_cast<IProtocolPlugin*>(root);
+        control = qobject_cast<IFakeProtocolControl*>(root);
+        if (!plugin || !control || !plugin->init(QString()))
+            qFatal("no fake protocol plug-in at %s", ZYL_FAKE_PROTOCOL_PLUGIN);
+        protocol = plugin->protocolBySignature(QStringLiteral("fake://"));
+    }
+
+    QPluginLoader loader { QStringLiteral(ZYL_FAKE_PROTOCOL_PLUGIN) };
+    IFakeProtocolControl* control = nullptr;
+    IProtocol* protocol = nullptr;
+};
+
+ContactListProtocol& contactListProtocol()
+{
+    static ContactListProtocol* const loaded = new ContactListProtocol;
+    return *loaded;
+}
+
 CContactListBenchCore& contactListCore()
 {
     static Ptr<CContactListBenchCore> const core = [] {
@@ -71,21 +115,38 @@ CContactListBenchCore& contactListCore()
     return *core;
 }
 
-// A fresh Zyl account with one protocol account, made and let go outside the
-// timing.
+// A fresh Zyl account with one protocol account signed on, made and let go
+// outside the timing.
 struct ContactListAccount
 {
     ContactListAccount()
     {
+        ContactListProtocol& fake = contactListProtocol();
         NKernel::CAccountManager& manager = *contactListCore()._accountManager();
         zylAccount = check_cast<NKernel::CZylAccount>(manager._zylAccountFactory()->create(QStringLiteral("bench")));
         account = _new_ptr(new NKernel::CAccount(_this_ptr(&contactListCore()), zylAccount,
             AccountUin(QStringLiteral("1")), Protocol(QStringLiteral("fake://")), Network(QStringLiteral("fake"))));
-        account->init(nullptr);
+        account->init(fake.protocol);
         zylAccount->attachAccount(account);
+        account->setStatus(ContactStatus::Online);
+        connection = fake.control->connection(fake.control->connectionCount() - 1);
+        // The change reaches the connection through a few deferred steps.
+        for (int pass = 0; pass < kContactListSignOnPasses && connection->calls().isEmpty(); ++pass)
+            QCoreApplication::processEvents();
+        if (!connection->completeNetwork())
+            qFatal("the account did not start signing on");
+        for (int pass = 0; pass < kContactListSignOnPasses && account->state() != csConnected; ++pass)
+            QCoreApplication::processEvents();
+        if (account->state() != csConnected)
+            qFatal("the account did not sign on");
     }
     ~ContactListAccount()
     {
+        account->setStatus(ContactStatus::Offline);
+        for (int pass = 0; pass < kContactListSignOnPasses && statusRequests() < 2; ++pass)
+            QCoreApplication::processEvents();
+        connection->completeNetwork();
+        QCoreApplication::processEvents();
         zylAccount->detachAccount(account);
         contactListCore()._accountManager()->removeZylAccount(zylAccount);
         account = nullptr;
@@ -93,8 +154,17 @@ struct ContactListAccount
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    int statusRequests() const
+    {
+        int requests = 0;
+        for (FakeCall const& call : connection->calls())
+            requests += call.operation == QLatin1String("setStatus");
+        return requests;
+    }
+
     Ptr<NKernel::CZylAccount> zylAccount;
     Ptr<NKernel::CAccount> account;
+    IFakeConnectionControl* connection = nullptr;
 };
 
 // The reader's arrival of the whole list: the group, every contact in it and
@@ -143,7 +213,7 @@ BENCHMARK(kernelArrival)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 int main(int a_argc, char** a_argv)
 {
-    QCoreApplication application(a_argc, a_argv);
+    CContactListBenchApplication application(a_argc, a_argv);
     benchmark::Initialize(&a_argc, a_argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
