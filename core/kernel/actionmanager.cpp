@@ -24,9 +24,26 @@ std::exception const* makeOperationError(ProtocolErrors a_code)
     }
 }
 
+// Where new action managers start counting; 0 but under a test.
+quint64 s_actionCookiesAfter = 0;
+
 } // namespace
 
-CActionManager::CActionManager() = default;
+CActionManager::CScopedFirstCookie::CScopedFirstCookie(quint64 a_after)
+    : m_previous(s_actionCookiesAfter)
+{
+    s_actionCookiesAfter = a_after;
+}
+
+CActionManager::CScopedFirstCookie::~CScopedFirstCookie()
+{
+    s_actionCookiesAfter = m_previous;
+}
+
+CActionManager::CActionManager()
+    : m_lastCookie(s_actionCookiesAfter)
+{
+}
 
 CActionManager::~CActionManager() = default;
 

@@ -32,6 +32,20 @@ public:
     // Makes the user-facing error of a failed operation; may be empty.
     using ErrorMaker = std::function<notification::CError(NZylNetwork::NErrors::ProtocolErrors, QString const&)>;
 
+    // Test seam: the cookies of the action managers made during its life
+    // follow this one, so that a cookie cut short anywhere shows.
+    class CScopedFirstCookie
+    {
+    public:
+        explicit CScopedFirstCookie(quint64 a_after);
+        ~CScopedFirstCookie();
+        CScopedFirstCookie(CScopedFirstCookie const&) = delete;
+        CScopedFirstCookie& operator=(CScopedFirstCookie const&) = delete;
+
+    private:
+        quint64 m_previous;
+    };
+
     CActionManager();
     CActionManager(CActionManager const&) = delete;
     CActionManager& operator=(CActionManager const&) = delete;
@@ -54,7 +68,7 @@ private:
     // Null for cookie 0 and for a cookie that is not pending.
     std::unique_ptr<ActionNode> detachAction(quint64 a_cookie);
 
-    quint64 m_lastCookie = 0;
+    quint64 m_lastCookie;
     std::unordered_map<quint64, std::unique_ptr<ActionNode>> m_actions;
 };
 
