@@ -54,6 +54,8 @@ public:
 
     using CBaseConnection::contactsLoaded;
     using CBaseConnection::loginServerString;
+    using CBaseConnection::onAuthRequestReceived;
+    using CBaseConnection::onMessageReceived;
     using CBaseConnection::proxy;
     using CBaseConnection::setContactInfo;
 
@@ -112,6 +114,8 @@ private slots:
 
 private:
     CQuery* failing(NErrors::ProtocolErrors a_code);
+    // Null when edits cannot be sent now: no socket, or not signed on.
+    CMailRuContactList* editableList() const;
     // The id of the extended-status icon the account chose; empty for none.
     QString extendedStatusId() const;
     CQuery* statusRequest(quint32 a_word, QString const& a_id);

@@ -1,7 +1,8 @@
 // signon-probe: signs one account on at an OSCAR or MRIM login server
 // through the staged plug-in of its protocol and prints every call the
-// account hears, one a line. It knows no stand-in: it may be pointed at any
-// server of the protocol.
+// account hears, one a line. With --send it then sends a text, with
+// --receive it stays until a message comes, so that two probes can chat. It
+// knows no stand-in: it may be pointed at any server of the protocol.
 #include "network/fakes/recording_account.h"
 #include <zyl/protocol/iconnection.h>
 #include <zyl/protocol/iprotocol.h>
@@ -10,8 +11,11 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QPluginLoader>
+#include <QTextCodec>
 #include <QTextStream>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -19,6 +23,9 @@ constexpr int kExitReady = 0;
 constexpr int kExitOffline = 1;
 constexpr int kExitTimeout = 2;
 constexpr int kExitUsage = 3;
+constexpr int kExitNotSent = 4;
+constexpr quint64 kSignOnCookie = 1;
+constexpr quint64 kSendCookie = 2;
 constexpr int kReadyState = 5;
 constexpr int kOfflineState = 1;
 
@@ -29,9 +36,33 @@ QString pluginFor(QString const& a_signature)
         + (a_signature == QLatin1String("mailru://") ? QStringLiteral("libmrim.so") : QStringLiteral("liboscar.so"));
 }
 
-// "state 5", "error 4", else the call as the recorder writes it.
+// The text of a message record in its charset.
+QString textOf(QHash<QString, QVariant> const& a_record)
+{
+    QTextCodec* const codec = QTextCodec::codecForName(a_record.value(QStringLiteral("charset")).toByteArray());
+    QByteArray const bytes = a_record.value(QStringLiteral("msgText")).toByteArray();
+    return codec ? codec->toUnicode(bytes) : QString::fromUtf8(bytes);
+}
+
+// The bytes of a text in the charset the connection takes for plain text,
+// without a byte-order mark.
+QByteArray plainBytes(IConnection const* a_connection, QString const& a_text)
+{
+    QTextCodec* const codec
+        = QTextCodec::codecForName(a_connection->mimeTypes().value(QStringLiteral("text/plain"), "UTF-8"));
+    if (!codec)
+        return a_text.toUtf8();
+    std::unique_ptr<QTextEncoder> const encoder(codec->makeEncoder(QTextCodec::IgnoreHeader));
+    return encoder->fromUnicode(a_text);
+}
+
+// "state 5", "error 4", "message <uin>: <text>", else the call as the
+// recorder writes it.
 QString lineOf(AccountCall const& a_call)
 {
+    if (a_call.name == QLatin1String("onMessageReceived") && a_call.arguments.size() == 2)
+        return QStringLiteral("message %1: %2")
+            .arg(a_call.arguments.at(0).toString(), textOf(a_call.arguments.at(1).toHash()));
     if (a_call.name == QLatin1String("onStateChanged") && !a_call.arguments.isEmpty())
         return QStringLiteral("state %1").arg(a_call.arguments.first().toInt());
     if (a_call.name == QLatin1String("onError") && a_call.arguments.size() == 2)
@@ -62,9 +93,15 @@ int main(int argc, char** argv)
         QStringLiteral("The plug-in library, else the staged one of the protocol."), QStringLiteral("file"));
     QCommandLineOption const images(QStringLiteral("images"), QStringLiteral("The plug-in's image folder."),
         QStringLiteral("folder"), QStringLiteral(ZYL_PROBE_IMAGES));
-    QCommandLineOption const timeout(QStringLiteral("timeout"), QStringLiteral("Seconds to wait for the sign-on."),
+    QCommandLineOption const timeout(QStringLiteral("timeout"), QStringLiteral("Seconds the probe may run."),
         QStringLiteral("seconds"), QStringLiteral("90"));
-    parser.addOptions({ server, port, uin, password, protocol, plugin, images, timeout });
+    QCommandLineOption const send(
+        QStringLiteral("send"), QStringLiteral("Once signed on, send --text to this uin."), QStringLiteral("uin"));
+    QCommandLineOption const text(QStringLiteral("text"), QStringLiteral("The text --send sends."),
+        QStringLiteral("text"), QStringLiteral("ping"));
+    QCommandLineOption const receive(
+        QStringLiteral("receive"), QStringLiteral("Stay signed on until a message comes, and print it."));
+    parser.addOptions({ server, port, uin, password, protocol, plugin, images, timeout, send, text, receive });
     parser.process(application);
 
     QTextStream out(stdout);
@@ -94,15 +131,35 @@ int main(int argc, char** argv)
         account.settingValues.insert(QStringLiteral("port"), parser.value(port).toInt());
     account.accountUin = parser.value(uin);
     account.accountPassword = parser.value(password);
+    bool const sends = parser.isSet(send);
+    bool const receives = parser.isSet(receive);
+    bool sent = false;
     account.afterCall = [&](AccountCall const& a_call) {
         out << lineOf(a_call) << '\n';
         out.flush();
         if (a_call.name == QLatin1String("onStateChanged") && !a_call.arguments.isEmpty()) {
             int const state = a_call.arguments.first().toInt();
-            if (state == kReadyState)
-                application.exit(kExitReady);
-            else if (state == kOfflineState)
+            if (state == kOfflineState) {
                 application.exit(kExitOffline);
+            } else if (state == kReadyState && !sends && !receives) {
+                application.exit(kExitReady);
+            } else if (state == kReadyState && sends) {
+                // From the event loop: the connection is still inside its
+                // report.
+                QTimer::singleShot(0, &application, [&] {
+                    account.connection->sendMessage(parser.value(send),
+                        { { QStringLiteral("text/plain"), plainBytes(account.connection, parser.value(text)) } },
+                        kSendCookie);
+                });
+            }
+        } else if (a_call.name == QLatin1String("onMessageSended") && a_call.arguments.value(0) == kSendCookie) {
+            sent = true;
+            if (!receives)
+                application.exit(kExitReady);
+        } else if (a_call.name == QLatin1String("onError") && a_call.arguments.value(0) == kSendCookie) {
+            application.exit(kExitNotSent);
+        } else if (a_call.name == QLatin1String("onMessageReceived") && receives && (sent || !sends)) {
+            application.exit(kExitReady);
         }
     };
     account.connection = chosen->createNewConnection(&account);
@@ -114,7 +171,7 @@ int main(int argc, char** argv)
         out << "timeout\n";
         application.exit(kExitTimeout);
     });
-    account.connection->setStatus(ContactStatus::Online, 1);
+    account.connection->setStatus(ContactStatus::Online, kSignOnCookie);
     int const result = application.exec();
     account.afterCall = nullptr;
     account.connection->destroy();

@@ -35,3 +35,33 @@ signs_on() {
 
 signs_on "oscar login" icq:// 100001 secret1
 signs_on "mrim login" mailru:// ann@mail.ru annsecret
+
+# Two probes chat through the MRIM stand-in: bob waits for a message, ann
+# sends him one; then ann talks to the echo bot.
+mrim_port=$(sed -n 's/^mrim login 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$output")
+heard=$(mktemp)
+"$probe" --protocol mailru:// --server 127.0.0.1 --port "$mrim_port" --uin bob@mail.ru --password bobsecret \
+  --receive --timeout 60 >"$heard" &
+listener=$!
+for _ in $(seq 300); do
+  grep -q '^onContactListLoaded()$' "$heard" && break
+  sleep 0.1
+done
+said=$("$probe" --protocol mailru:// --server 127.0.0.1 --port "$mrim_port" --uin ann@mail.ru --password annsecret \
+  --send bob@mail.ru --text 'привет, боб' --timeout 60)
+status=$?
+echo "$said"
+[ $status -eq 0 ] || { echo "mrim chat: the sending probe ended with $status"; cat "$heard"; rm -f "$heard"; exit 1; }
+wait "$listener"
+status=$?
+cat "$heard"
+grep -qx 'message ann@mail.ru: привет, боб' "$heard" || { echo "mrim chat: bob heard no message"; rm -f "$heard"; exit 1; }
+rm -f "$heard"
+[ $status -eq 0 ] || { echo "mrim chat: the receiving probe ended with $status"; exit 1; }
+
+echoed=$("$probe" --protocol mailru:// --server 127.0.0.1 --port "$mrim_port" --uin ann@mail.ru --password annsecret \
+  --send echo@mail.ru --text 'эхо' --receive --timeout 60)
+status=$?
+echo "$echoed"
+[ $status -eq 0 ] || { echo "mrim echo: the probe ended with $status"; exit 1; }
+grep -qx 'message echo@mail.ru: эхо' <<<"$echoed" || { echo "mrim echo: no answer"; exit 1; }
