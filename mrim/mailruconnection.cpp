@@ -489,7 +489,8 @@ void CMailRuConnection::timerEvent(QTimerEvent* a_event)
 void CMailRuConnection::startTimerFor(QString const& a_uin)
 {
     killTimerFor(a_uin);
-    m_typingTimers.insert(a_uin, startTimer(scaledInterval(kTypingNoticeMs)));
+    // Precise: a coarse timer may end the notice up to 5% early.
+    m_typingTimers.insert(a_uin, startTimer(scaledInterval(kTypingNoticeMs), Qt::PreciseTimer));
 }
 
 void CMailRuConnection::killTimerFor(QString const& a_uin)

@@ -33,7 +33,8 @@ void addOfflineHeader(OfflineHeaders& a_headers, QString const& a_line)
 
 QString parameterOf(OfflineHeaders const& a_headers, QString const& a_name, QString const& a_parameter)
 {
-    return a_headers.value(a_name).remove(a_parameter).trimmed();
+    QString value = a_headers.value(a_name);
+    return value.remove(a_parameter).trimmed();
 }
 
 } // namespace

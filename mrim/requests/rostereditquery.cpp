@@ -3,6 +3,7 @@
 #include "mailruconnection.h"
 #include "mailrucontactlist.h"
 #include "mrimcommands.h"
+#include "mrimconstants.h"
 #include "mrimproperties.h"
 #include "mrimsocket.h"
 #include "rostereditcoder.h"

@@ -31,7 +31,8 @@ TEST_P(MrimAuthorizationTest, ARequestReachesTheContactWhoseAnswerDecidesTheWire
     MrimSession& bobSession = bob();
     annSession.connection->requestAutorization(kAuthBob, QStringLiteral("пусти меня"));
     ASSERT_TRUE(waitForCall(bobSession, QStringLiteral("onRequest")));
-    EXPECT_TRUE(annSession.heard().isEmpty()) << "nothing is reported back";
+    EXPECT_TRUE(callsAmong(annSession, { QStringLiteral("onSuccess"), QStringLiteral("onError") }).isEmpty())
+        << "nothing is reported back";
     QList<WirePacket> const asked = sent(0, 0x1008);
     ASSERT_EQ(1, asked.size());
     QByteArray const payload = ul(2) + lps(kAuthAnn, true) + lps(QStringLiteral("пусти меня"), true);

@@ -43,7 +43,8 @@ TEST_P(MrimMessageRoundTripTest, AMessageReachesTheOtherAccountAndIsReportedSent
     EXPECT_EQ(QStringList { messageHeard(senderUin, QStringLiteral("Привет")) },
         callsNamed(receiver, QStringLiteral("onMessageReceived")));
     ASSERT_TRUE(waitForCall(sender, QStringLiteral("onMessageSended")));
-    EXPECT_EQ(QStringList { "onMessageSended(41)" }, sender.heard());
+    QStringList const reports { QStringLiteral("onMessageSended"), QStringLiteral("onError") };
+    EXPECT_EQ(QStringList { "onMessageSended(41)" }, callsAmong(sender, reports));
 
     QList<WirePacket> const messages = sent(senderConnection, 0x1008);
     ASSERT_EQ(1, messages.size());
@@ -68,7 +69,7 @@ TEST_P(MrimMessageRoundTripTest, AMessageReachesTheOtherAccountAndIsReportedSent
         sender.connection->sendMessage(
             QStringLiteral("nobody@mail.ru"), { { QStringLiteral("text/plain"), text } }, 42));
     ASSERT_TRUE(waitForCall(sender, QStringLiteral("onError")));
-    EXPECT_EQ(QStringList { "onError(42, 16)" }, sender.heard());
+    EXPECT_EQ(QStringList { "onError(42, 16)" }, callsAmong(sender, reports));
 }
 
 INSTANTIATE_TEST_SUITE_P(

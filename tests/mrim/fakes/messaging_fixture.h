@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fakes/signon_fixture.h"
+#include "signon_fixture.h"
 #include "mrimwire.h"
 
 #include <QStringList>
@@ -9,6 +9,15 @@
 // the stand-in heard.
 class MrimMessagingTest : public MrimSignOnTest
 {
+public:
+    // What the recorder shows for a text message record.
+    static QString messageHeard(QString const& a_from, QString const& a_text)
+    {
+        return QStringLiteral("onMessageReceived(%1, {charset: 0x%2, msgFomat: text/plain, msgText: 0x%3})")
+            .arg(a_from, QString::fromLatin1(QByteArray("UTF-8").toHex()),
+                QString::fromLatin1(a_text.toUtf8().toHex()));
+    }
+
 protected:
     // The packets of one command that the stand-in's connection received.
     QList<NSandbox::NMrim::WirePacket> sent(int a_connection, quint32 a_msg) const
@@ -46,14 +55,6 @@ protected:
                 texts << call.text();
         }
         return texts;
-    }
-
-    // What the recorder shows for a text message record.
-    static QString messageHeard(QString const& a_from, QString const& a_text)
-    {
-        return QStringLiteral("onMessageReceived(%1, {charset: 0x%2, msgFomat: text/plain, msgText: 0x%3})")
-            .arg(
-                a_from, QString::fromLatin1(QByteArray("UTF-8").toHex()), QString::fromLatin1(a_text.toUtf8().toHex()));
     }
 
     static QByteArray utf16(QString const& a_text) { return NSandbox::NMrim::encoded(a_text, true); }
