@@ -26,10 +26,10 @@ protected:
     // Everything the client receives until a_size bytes are there.
     QByteArray receive(int a_size)
     {
-        QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             m_received += m_client.readAll();
             return m_received.size() >= a_size;
-        });
+        }));
         return m_received;
     }
 
@@ -103,10 +103,10 @@ protected:
     WirePacket next()
     {
         WirePacket taken;
-        QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             m_received += m_client.readAll();
             return takePacket(m_received, taken);
-        });
+        }));
         return taken;
     }
 };
