@@ -20,6 +20,8 @@
 
 #include <QTimerEvent>
 
+#include <functional>
+
 namespace NZylNetwork::NMailRu {
 
 using namespace NErrors;
@@ -331,13 +333,20 @@ CMailRuContactList* CMailRuConnection::editableList() const
     return m_socket && status().value() > ContactStatus::Offline ? m_contactList : nullptr;
 }
 
+CQuery* CMailRuConnection::rosterEdit(bool a_found, std::function<void(CRosterEditQuery&)> const& a_choose)
+{
+    if (!a_found)
+        return failing(NotFound);
+    auto* const query = new CRosterEditQuery(this);
+    a_choose(*query);
+    return query;
+}
+
 CQuery* CMailRuConnection::createAddGroupRequest(QString const& a_name)
 {
     if (!editableList())
         return failing(NotConnected);
-    auto* const query = new CRosterEditQuery(this);
-    query->addGroup(a_name);
-    return query;
+    return rosterEdit(true, [&](CRosterEditQuery& a_query) { a_query.addGroup(a_name); });
 }
 
 CQuery* CMailRuConnection::createRenameGroupRequest(QVariant const& a_gid, QString const& a_name, QString const&)
@@ -346,11 +355,7 @@ CQuery* CMailRuConnection::createRenameGroupRequest(QVariant const& a_gid, QStri
     if (!list)
         return failing(NotConnected);
     MrimContactListItem const* const group = list->findGroupItem(groupNumber(a_gid));
-    if (!group)
-        return failing(NotFound);
-    auto* const query = new CRosterEditQuery(this);
-    query->renameGroup(*group, a_name);
-    return query;
+    return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.renameGroup(*group, a_name); });
 }
 
 CQuery* CMailRuConnection::createRemoveGroupRequest(QVariant const& a_gid)
@@ -359,11 +364,7 @@ CQuery* CMailRuConnection::createRemoveGroupRequest(QVariant const& a_gid)
     if (!list)
         return failing(NotConnected);
     MrimContactListItem const* const group = list->findGroupItem(groupNumber(a_gid));
-    if (!group)
-        return failing(NotFound);
-    auto* const query = new CRosterEditQuery(this);
-    query->removeGroup(*group);
-    return query;
+    return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.removeGroup(*group); });
 }
 
 CQuery* CMailRuConnection::createAddContactRequest(
@@ -373,13 +374,9 @@ CQuery* CMailRuConnection::createAddContactRequest(
     if (!list)
         return failing(NotConnected);
     MrimContactListItem const* const group = list->findGroupItem(groupNumber(a_gid));
-    if (!group)
-        return failing(NotFound);
-    if (list->findContactItem(a_uin, group->id))
+    if (group && list->findContactItem(a_uin, group->id))
         return failing(AlreadyExists);
-    auto* const query = new CRosterEditQuery(this);
-    query->addContact(a_uin, group->id, a_caption);
-    return query;
+    return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.addContact(a_uin, group->id, a_caption); });
 }
 
 CQuery* CMailRuConnection::createModifyContactRequest(QString const& a_uin, QHash<QString, QVariant> const& a_props)
@@ -388,11 +385,7 @@ CQuery* CMailRuConnection::createModifyContactRequest(QString const& a_uin, QHas
     if (!list)
         return failing(NotConnected);
     MrimContactListItem const* const contact = list->findContactItem(a_uin, kAnyGroup);
-    if (!contact)
-        return failing(NotFound);
-    auto* const query = new CRosterEditQuery(this);
-    query->modifyContact(*contact, a_props);
-    return query;
+    return rosterEdit(contact, [&](CRosterEditQuery& a_query) { a_query.modifyContact(*contact, a_props); });
 }
 
 CQuery* CMailRuConnection::createMoveContactRequest(
@@ -402,12 +395,9 @@ CQuery* CMailRuConnection::createMoveContactRequest(
     if (!list)
         return failing(NotConnected);
     MrimContactListItem const* const contact = list->findContactItem(a_uin, a_fromGid.toUInt());
-    MrimContactListItem const* const target = list->findGroupItem(groupNumber(a_toGid));
-    if (!contact || !target)
-        return failing(NotFound);
-    auto* const query = new CRosterEditQuery(this);
-    query->moveContact(*contact, a_toGid.toUInt());
-    return query;
+    bool const targetExists = list->findGroupItem(groupNumber(a_toGid));
+    return rosterEdit(
+        contact && targetExists, [&](CRosterEditQuery& a_query) { a_query.moveContact(*contact, a_toGid.toUInt()); });
 }
 
 CQuery* CMailRuConnection::createRemoveContactRequest(QString const& a_uin, QVariant const& a_gid)
@@ -416,11 +406,7 @@ CQuery* CMailRuConnection::createRemoveContactRequest(QString const& a_uin, QVar
     if (!list)
         return failing(NotConnected);
     MrimContactListItem const* const contact = list->findContactItem(a_uin, a_gid.toUInt());
-    if (!contact)
-        return failing(NotFound);
-    auto* const query = new CRosterEditQuery(this);
-    query->removeContact(*contact);
-    return query;
+    return rosterEdit(contact, [&](CRosterEditQuery& a_query) { a_query.removeContact(*contact); });
 }
 
 CMessageSendQuery* CMailRuConnection::createSendMessageRequest(

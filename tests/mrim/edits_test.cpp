@@ -1,5 +1,8 @@
 #include "fakes/messaging_fixture.h"
+#include "requests/rostereditquery.h"
 #include "rostereditcoder.h"
+
+#include <QPointer>
 
 #include <functional>
 
@@ -100,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(Edits, MrimEditTest,
         Edit { "RemoveContact",
             [](IConnection* a_connection) { a_connection->removeContact(QStringLiteral("fay@mail.ru"), 0, 56); },
             0x101B, fayModified(1), {}, { "onContactRemoved(fay@mail.ru, 0, 0)", "onSuccess(56)" } },
+        Edit { "ModifyThePhoneOnly",
+            [](IConnection* a_connection) {
+                a_connection->modifyContact(
+                    QStringLiteral("fay@mail.ru"), { { QStringLiteral("phoneNumber"), QStringLiteral("+7495") } }, 58);
+            },
+            0x101B, fayModified(0).chopped(4) + lps(QByteArray("+7495")), {}, { "PHONE", "onSuccess(58)" } },
         Edit { "RefusedByTheServer",
             [](IConnection* a_connection) { a_connection->removeContact(QStringLiteral("fay@mail.ru"), 0, 57); },
             0x101B, fayModified(1), ul(1), { "onError(57, 16)" } }),
@@ -118,6 +127,13 @@ TEST_F(MrimEditsTest, AnEditThatCannotBeSentFailsAndWritesNothing)
     EXPECT_EQ(QStringList { "onError(62, 16)" }, signingOn.heard()) << "Fay is not in group 3";
     signingOn.connection->addContact(kEditsFay, 0, 63, QStringLiteral("Fay"));
     EXPECT_EQ(QStringList { "onError(63, 16)" }, callsNamed(signingOn, "onError").mid(1)) << "already in group 0";
+
+    auto* const unchosen = new NZylNetwork::NMailRu::CRosterEditQuery(signingOn.connection);
+    QPointer<NZylNetwork::NMailRu::CRosterEditQuery> const watched = unchosen;
+    unchosen->launch();
+    ASSERT_TRUE(watched);
+    EXPECT_TRUE(unchosen->hasEnded());
+    EXPECT_EQ(NErrors::InvalidArguments, unchosen->lastError()) << "no edit was chosen";
 
     // A message after them: once it is there, so would the edits be.
     signingOn.connection->sendMessage(QStringLiteral("echo@mail.ru"), { { QStringLiteral("text/plain"), "x" } }, 64);
