@@ -108,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(Edits, MrimEditTest,
                 a_connection->modifyContact(
                     QStringLiteral("fay@mail.ru"), { { QStringLiteral("phoneNumber"), QStringLiteral("+7495") } }, 58);
             },
-            0x101B, fayModified(0).chopped(4) + lps(QByteArray("+7495")), {}, { "PHONE", "onSuccess(58)" } },
+            0x101B, fayModified(0).chopped(4) + lps(QByteArray("+7495")), {},
+            { "onContactUpdated(fay@mail.ru, {caption: Fay, maClient: , maGroupId: 0, maIntFlags: 0, maStatus: 0, "
+              "mailRuId: 20, phoneNumber: +7495}, 0)",
+                "onSuccess(58)" } },
         Edit { "RefusedByTheServer",
             [](IConnection* a_connection) { a_connection->removeContact(QStringLiteral("fay@mail.ru"), 0, 57); },
             0x101B, fayModified(1), ul(1), { "onError(57, 16)" } }),
