@@ -3,7 +3,6 @@
 
 #include <functional>
 
-using namespace NZylNetwork;
 using NSandbox::NMrim::lps;
 using NSandbox::NMrim::ul;
 using NSandbox::NMrim::WirePacket;

@@ -6,7 +6,6 @@
 
 #include <functional>
 
-using namespace NZylNetwork;
 using NSandbox::NMrim::lps;
 using NSandbox::NMrim::ul;
 using NSandbox::NMrim::WirePacket;
@@ -136,7 +135,7 @@ TEST_F(MrimEditsTest, AnEditThatCannotBeSentFailsAndWritesNothing)
     unchosen->launch();
     ASSERT_TRUE(watched);
     EXPECT_TRUE(unchosen->hasEnded());
-    EXPECT_EQ(NErrors::InvalidArguments, unchosen->lastError()) << "no edit was chosen";
+    EXPECT_EQ(NZylNetwork::NErrors::InvalidArguments, unchosen->lastError()) << "no edit was chosen";
 
     // A message after them: once it is there, so would the edits be.
     signingOn.connection->sendMessage(QStringLiteral("echo@mail.ru"), { { QStringLiteral("text/plain"), "x" } }, 64);

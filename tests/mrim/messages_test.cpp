@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 
-using namespace NZylNetwork;
 using NSandbox::NMrim::lps;
 using NSandbox::NMrim::ul;
 using NSandbox::NMrim::WirePacket;
@@ -149,7 +148,7 @@ TEST_F(MrimMessagingTest, ATypingNoticeEndsWithTheNextTextOrTenSecondsLater)
     clock.start();
     m_standIn.injectTyping(kMessagesAnn, kMessagesBob);
     ASSERT_TRUE(waitForCall(bobSession, QStringLiteral("onWriteNotify"), 2));
-    EXPECT_GE(clock.elapsed(), scaledInterval(10000) * 9 / 10);
+    EXPECT_GE(clock.elapsed(), NZylNetwork::scaledInterval(10000) * 9 / 10);
     EXPECT_EQ((QStringList { "onWriteNotify(ann@mail.ru, true)", "onWriteNotify(ann@mail.ru, false)" }),
         callsAmong(bobSession, names));
 }

@@ -3,9 +3,9 @@
 
 #include <QtEndian>
 
-using namespace NZylNetwork;
-using namespace NZylNetwork::NMailRu;
 using NSandbox::NMrim::WirePacket;
+using NZylNetwork::NMailRu::decodeOfflineText;
+using NZylNetwork::NMailRu::MrimOfflineText;
 
 namespace {
 
