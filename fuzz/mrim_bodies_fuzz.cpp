@@ -17,7 +17,8 @@ namespace {
 using namespace NZylNetwork::NMailRu;
 
 constexpr quint32 kCommands[] = { kMrimHelloAck, kMrimConnectionParams, kMrimLoginAck, kMrimLoginReject, kMrimLogout,
-    kMrimUserStatus, kMrimContactList };
+    kMrimUserStatus, kMrimContactList, kMrimMessageAck, kMrimMessageStatus, kMrimAddContactAck, kMrimModifyContactAck,
+    kMrimOfflineMessageAck };
 
 } // namespace
 

@@ -5,8 +5,11 @@
 #include "mrimproperties.h"
 #include "mrimsocket.h"
 #include "mrimstatus.h"
+#include "requests/authqueries.h"
 #include "requests/loginrequest.h"
+#include "requests/mrimsendsimplemessagerequest.h"
 #include "requests/pingquery.h"
+#include "requests/rostereditquery.h"
 #include "requests/serverrequestconnection.h"
 #include "requests/setstatusrequest.h"
 #include <zyl/network/baseprotocol.h>
@@ -17,9 +20,23 @@
 
 #include <QTimerEvent>
 
+#include <functional>
+
 namespace NZylNetwork::NMailRu {
 
 using namespace NErrors;
+
+namespace {
+
+constexpr unsigned int kAnyGroup = 0xFFFFFFFF;
+
+// Groups are named by the low 16 bits of the kernel's group id.
+unsigned short groupNumber(QVariant const& a_gid)
+{
+    return static_cast<unsigned short>(a_gid.toUInt() & 0xFFFF);
+}
+
+} // namespace
 
 CMailRuConnection::CMailRuConnection(IAccountInternal* a_account, CBaseProtocol* a_protocol)
     : CBaseConnection(a_account, a_protocol)
@@ -37,7 +54,10 @@ bool CMailRuConnection::isValidUin(QString const& a_uin) const
     return owner && owner->isSupportedAccountUin(a_uin);
 }
 
-void CMailRuConnection::requestAutorization(QString const&, QString const&) { }
+void CMailRuConnection::requestAutorization(QString const& a_uin, QString const& a_reason)
+{
+    (new CAuthRequest(this, uin(), a_uin, a_reason))->launch();
+}
 
 void CMailRuConnection::useSocket(CMrimSocket* a_socket)
 {
@@ -308,44 +328,94 @@ void CMailRuConnection::setContactStatus(
             { PROPERTIES::StatusText, a_description } });
 }
 
-CQuery* CMailRuConnection::createAddGroupRequest(QString const&)
+CMailRuContactList* CMailRuConnection::editableList() const
 {
-    return failing(NotConnected);
+    return m_socket && status().value() > ContactStatus::Offline ? m_contactList : nullptr;
 }
 
-CQuery* CMailRuConnection::createRenameGroupRequest(QVariant const&, QString const&, QString const&)
+CQuery* CMailRuConnection::rosterEdit(bool a_found, std::function<void(CRosterEditQuery&)> const& a_choose)
 {
-    return failing(NotConnected);
+    if (!a_found)
+        return failing(NotFound);
+    auto* const query = new CRosterEditQuery(this);
+    a_choose(*query);
+    return query;
 }
 
-CQuery* CMailRuConnection::createRemoveGroupRequest(QVariant const&)
+CQuery* CMailRuConnection::createAddGroupRequest(QString const& a_name)
 {
-    return failing(NotConnected);
+    if (!editableList())
+        return failing(NotConnected);
+    return rosterEdit(true, [&](CRosterEditQuery& a_query) { a_query.addGroup(a_name); });
 }
 
-CQuery* CMailRuConnection::createAddContactRequest(QString const&, QVariant const&, QString const&)
+CQuery* CMailRuConnection::createRenameGroupRequest(QVariant const& a_gid, QString const& a_name, QString const&)
 {
-    return failing(NotConnected);
+    CMailRuContactList const* const list = editableList();
+    if (!list)
+        return failing(NotConnected);
+    MrimContactListItem const* const group = list->findGroupItem(groupNumber(a_gid));
+    return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.renameGroup(*group, a_name); });
 }
 
-CQuery* CMailRuConnection::createModifyContactRequest(QString const&, QHash<QString, QVariant> const&)
+CQuery* CMailRuConnection::createRemoveGroupRequest(QVariant const& a_gid)
 {
-    return failing(NotConnected);
+    CMailRuContactList const* const list = editableList();
+    if (!list)
+        return failing(NotConnected);
+    MrimContactListItem const* const group = list->findGroupItem(groupNumber(a_gid));
+    return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.removeGroup(*group); });
 }
 
-CQuery* CMailRuConnection::createMoveContactRequest(QString const&, QVariant const&, QVariant const&)
+CQuery* CMailRuConnection::createAddContactRequest(
+    QString const& a_uin, QVariant const& a_gid, QString const& a_caption)
 {
-    return failing(NotConnected);
+    CMailRuContactList const* const list = editableList();
+    if (!list)
+        return failing(NotConnected);
+    MrimContactListItem const* const group = list->findGroupItem(groupNumber(a_gid));
+    if (group && list->findContactItem(a_uin, group->id))
+        return failing(AlreadyExists);
+    return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.addContact(a_uin, group->id, a_caption); });
 }
 
-CQuery* CMailRuConnection::createRemoveContactRequest(QString const&, QVariant const&)
+CQuery* CMailRuConnection::createModifyContactRequest(QString const& a_uin, QHash<QString, QVariant> const& a_props)
 {
-    return failing(NotConnected);
+    CMailRuContactList const* const list = editableList();
+    if (!list)
+        return failing(NotConnected);
+    MrimContactListItem const* const contact = list->findContactItem(a_uin, kAnyGroup);
+    return rosterEdit(contact, [&](CRosterEditQuery& a_query) { a_query.modifyContact(*contact, a_props); });
 }
 
-CMessageSendQuery* CMailRuConnection::createSendMessageRequest(QString const&, QHash<QString, QVariant> const&)
+CQuery* CMailRuConnection::createMoveContactRequest(
+    QString const& a_uin, QVariant const& a_toGid, QVariant const& a_fromGid)
 {
-    return new CMessageSendError(this, NotConnected);
+    CMailRuContactList const* const list = editableList();
+    if (!list)
+        return failing(NotConnected);
+    MrimContactListItem const* const contact = list->findContactItem(a_uin, a_fromGid.toUInt());
+    bool const targetExists = list->findGroupItem(groupNumber(a_toGid));
+    return rosterEdit(
+        contact && targetExists, [&](CRosterEditQuery& a_query) { a_query.moveContact(*contact, a_toGid.toUInt()); });
+}
+
+CQuery* CMailRuConnection::createRemoveContactRequest(QString const& a_uin, QVariant const& a_gid)
+{
+    CMailRuContactList const* const list = editableList();
+    if (!list)
+        return failing(NotConnected);
+    MrimContactListItem const* const contact = list->findContactItem(a_uin, a_gid.toUInt());
+    return rosterEdit(contact, [&](CRosterEditQuery& a_query) { a_query.removeContact(*contact); });
+}
+
+CMessageSendQuery* CMailRuConnection::createSendMessageRequest(
+    QString const& a_uin, QHash<QString, QVariant> const& a_record)
+{
+    auto* const request = new CMrimSendSimpleMessageRequest(this);
+    request->setUin(a_uin);
+    request->setMessageData(a_record);
+    return request;
 }
 
 CBaseRequest* CMailRuConnection::createSendFilesRequest(QString const&, QStringList const&)
@@ -373,7 +443,11 @@ CQuery* CMailRuConnection::createSetInfoRequest(QHash<QString, QVariant> const&)
     return failing(NotSupported);
 }
 
-void CMailRuConnection::authorizeContact(QString const&, bool, QString const&) { }
+void CMailRuConnection::authorizeContact(QString const& a_uin, bool a_grant, QString const&)
+{
+    if (a_grant)
+        (new CAuthorizeAcceptQuery(this, a_uin))->launch();
+}
 
 void CMailRuConnection::onContactTyping(QString const& a_uin)
 {
@@ -401,7 +475,8 @@ void CMailRuConnection::timerEvent(QTimerEvent* a_event)
 void CMailRuConnection::startTimerFor(QString const& a_uin)
 {
     killTimerFor(a_uin);
-    m_typingTimers.insert(a_uin, startTimer(scaledInterval(kTypingNoticeMs)));
+    // Precise: a coarse timer may end the notice up to 5% early.
+    m_typingTimers.insert(a_uin, startTimer(scaledInterval(kTypingNoticeMs), Qt::PreciseTimer));
 }
 
 void CMailRuConnection::killTimerFor(QString const& a_uin)

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
+
 class QTimerEvent;
 
 namespace NZylNetwork::NMailRu {
@@ -15,6 +17,7 @@ class CLoginRequest;
 class CMailRuContactList;
 class CMrimQuery;
 class CMrimSocket;
+class CRosterEditQuery;
 struct MrimContactListItem;
 
 // One MRIM account's connection: it signs on through the login server,
@@ -54,6 +57,8 @@ public:
 
     using CBaseConnection::contactsLoaded;
     using CBaseConnection::loginServerString;
+    using CBaseConnection::onAuthRequestReceived;
+    using CBaseConnection::onMessageReceived;
     using CBaseConnection::proxy;
     using CBaseConnection::setContactInfo;
 
@@ -112,6 +117,11 @@ private slots:
 
 private:
     CQuery* failing(NErrors::ProtocolErrors a_code);
+    // Null when edits cannot be sent now: no socket, or not signed on.
+    CMailRuContactList* editableList() const;
+    // A new edit with the operation a_choose picks, or 8 when its entries
+    // are not in the list.
+    CQuery* rosterEdit(bool a_found, std::function<void(CRosterEditQuery&)> const& a_choose);
     // The id of the extended-status icon the account chose; empty for none.
     QString extendedStatusId() const;
     CQuery* statusRequest(quint32 a_word, QString const& a_id);

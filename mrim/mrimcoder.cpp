@@ -31,10 +31,14 @@ qint64 CMrimCoder::writeMrimString(QIODevice* a_device, QString const& a_text, b
     if (!codec)
         throw CInvalidValueTypeException();
     std::unique_ptr<QTextEncoder> const encoder(codec->makeEncoder(QTextCodec::IgnoreHeader));
-    QByteArray const bytes = encoder->fromUnicode(a_text);
-    writeInteger(a_device, quint32(bytes.size()), false);
-    a_device->write(bytes);
-    return 4 + bytes.size();
+    return writeMrimBytes(a_device, encoder->fromUnicode(a_text));
+}
+
+qint64 CMrimCoder::writeMrimBytes(QIODevice* a_device, QByteArray const& a_bytes)
+{
+    writeInteger(a_device, quint32(a_bytes.size()), false);
+    a_device->write(a_bytes);
+    return 4 + a_bytes.size();
 }
 
 qint64 CMrimSimpleCoder::write(QIODevice* a_device)

@@ -22,6 +22,8 @@ public:
     // One LPS: UTF-16LE without a byte-order mark when a_unicode, else
     // Windows-1251; answers 4 plus the encoded size.
     static qint64 writeMrimString(QIODevice* a_device, QString const& a_text, bool a_unicode);
+    // One LPS of the bytes as they are.
+    static qint64 writeMrimBytes(QIODevice* a_device, QByteArray const& a_bytes);
 
 private:
     XPacket<CMailRuParser>* m_packet;

@@ -32,4 +32,30 @@ constexpr NValues::ValueName kMrimXStatusIdValue = NValues::StatusIcon;
 constexpr NValues::ValueName kMrimXStatusTitleValue = NValues::ValueName(18);
 constexpr NValues::ValueName kMrimXStatusDescriptionValue = NValues::StatusText;
 
+// Messages: the other side's address is kMrimUinValue.
+constexpr NValues::ValueName kMrimMessageFlagsValue = NValues::ServiceMode;
+constexpr NValues::ValueName kMrimMessageIdValue = NValues::RequestCode;
+constexpr NValues::ValueName kMrimMessageTextValue = NValues::MessageText;
+constexpr NValues::ValueName kMrimMessageCharsetValue = NValues::Charset;
+constexpr NValues::ValueName kMrimMessageFormatValue = NValues::MessageFormat;
+constexpr NValues::ValueName kMrimMessageRtfValue = NValues::ValueName(45);
+// The status word of a message status and of an edit's acknowledgement.
+constexpr NValues::ValueName kMrimAckStatusValue = NValues::ErrorCode;
+// Edits: the entry as it should be, and the number the server gives it.
+constexpr NValues::ValueName kMrimEditEntryValue = NValues::Items;
+constexpr NValues::ValueName kMrimNewNumberValue = NValues::Params;
+// Offline messages: the server's 8-byte id.
+constexpr NValues::ValueName kMrimOfflineIdValue = NValues::Cookie;
+// An authorisation request sent: the contact asked (the own uin is
+// kMrimUinValue, the text kMrimMessageTextValue).
+constexpr NValues::ValueName kMrimAuthContactValue = NValues::Params;
+
+// Bits of a message's flags word.
+constexpr quint32 kMrimFlagNoRecv = 0x04;
+constexpr quint32 kMrimFlagAuthorize = 0x08;
+constexpr quint32 kMrimFlagRtf = 0x80;
+constexpr quint32 kMrimFlagNotify = 0x400;
+// A message with any of these bits carries no text.
+constexpr quint32 kMrimFlagsWithoutText = 0xC040;
+
 } // namespace NZylNetwork::NMailRu

@@ -35,5 +35,7 @@ using CMrimHelloParser = XMrimFieldParser<quint32, kMrimPingPeriodValue>;
 using CMrimLoginRejectParser = XMrimFieldParser<QString, kMrimRejectReasonValue>;
 // 0x1013: the reason word.
 using CMrimLogoutParser = XMrimFieldParser<quint32, kMrimLogoutReasonValue>;
+// 0x1012: the delivery status of a message sent, 0 for delivered.
+using CMrimMessageAskParser = XMrimFieldParser<quint32, kMrimAckStatusValue>;
 
 } // namespace NZylNetwork::NMailRu

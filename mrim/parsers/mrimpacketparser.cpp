@@ -4,6 +4,9 @@
 #include "mrimpacketheader.h"
 #include "parsers/mrimcontactlistparser.h"
 #include "parsers/mrimfieldparser.h"
+#include "parsers/mrimmessageparser.h"
+#include "parsers/mrimofflinemessageparser.h"
+#include "parsers/mrimrosteraskparser.h"
 #include "parsers/mrimstatusparser.h"
 #include <zyl/network/check.h>
 
@@ -31,6 +34,11 @@ QHash<quint32, BodyReaderFactory> const& bodyReaders()
         { kMrimLogout, &make<CMrimLogoutParser> },
         { kMrimUserStatus, &make<CMrimStatusParser> },
         { kMrimContactList, &make<CMrimContactListParser> },
+        { kMrimMessageAck, &make<CMrimMessageParser> },
+        { kMrimMessageStatus, &make<CMrimMessageAskParser> },
+        { kMrimAddContactAck, &make<CMrimRosterAskParser> },
+        { kMrimModifyContactAck, &make<CMrimRosterAskParser> },
+        { kMrimOfflineMessageAck, &make<CMrimOfflineMessageParser> },
     };
     return table;
 }

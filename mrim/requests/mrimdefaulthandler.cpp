@@ -2,12 +2,14 @@
 
 #include "mailruconnection.h"
 #include "mailrucontactlist.h"
+#include "messagecoders.h"
 #include "mrimcommands.h"
 #include "mrimconstants.h"
 #include "mrimcontactlistitem.h"
 #include "mrimpacketheader.h"
 #include "mrimproperties.h"
 #include "mrimsocket.h"
+#include "offlinemessagetext.h"
 #include <zyl/network/check.h>
 
 #include <QDateTime>
@@ -35,6 +37,11 @@ QHash<quint32, Handler> const& handlers()
         { kMrimUserStatus, &CMrimDefaultHandler::handleUserStatus },
         { kMrimLogout, &CMrimDefaultHandler::handleLogout },
         { kMrimContactList, &CMrimDefaultHandler::handleContactList },
+        { kMrimMessageAck, &CMrimDefaultHandler::handleMessage },
+        { kMrimMessageStatus, &CMrimDefaultHandler::handleMessageStatus },
+        { kMrimAddContactAck, &CMrimDefaultHandler::handleRosterOperationResult },
+        { kMrimModifyContactAck, &CMrimDefaultHandler::handleRosterOperationResult },
+        { kMrimOfflineMessageAck, &CMrimDefaultHandler::handleOfflineAsk },
     };
     return table;
 }
@@ -130,6 +137,70 @@ void CMrimDefaultHandler::handleContactList(XPacket<CMailRuParser>* a_packet)
         }
     }
     owner->contactsLoaded();
+}
+
+void CMrimDefaultHandler::handleMessage(XPacket<CMailRuParser>* a_packet)
+{
+    QString const sender = a_packet->value<QString>(kMrimUinValue);
+    quint32 const flags = a_packet->value<quint32>(kMrimMessageFlagsValue);
+    quint32 const id = a_packet->value<quint32>(kMrimMessageIdValue);
+    XPacket<CMailRuParser> ack;
+    addMrimHeader(&ack, kMrimMessageRecv, false);
+    ack.appendValue(sender, kMrimUinValue);
+    ack.appendValue(id, kMrimMessageIdValue);
+    if (CMrimSocket* const connection = socket())
+        ack.write<CMessageAskCoder>(connection);
+
+    CMailRuConnection* const owner = session();
+    if (!owner)
+        return;
+    if (flags & kMrimFlagAuthorize) {
+        owner->onAuthRequestReceived(sender, a_packet->value<QString>(kMrimMessageTextValue));
+    } else if (flags & kMrimFlagNotify) {
+        owner->onContactTyping(sender);
+    } else if (!(flags & kMrimFlagsWithoutText)) {
+        QHash<QString, QVariant> const record {
+            { PROPERTIES::MsgText, a_packet->value<QByteArray>(kMrimMessageTextValue) },
+            { PROPERTIES::MsgCharset, a_packet->value<QByteArray>(kMrimMessageCharsetValue) },
+            { PROPERTIES::MsgFormat, a_packet->value<QString>(kMrimMessageFormatValue) },
+        };
+        owner->onMessageReceived(sender, record);
+        owner->onMessageFrom(sender);
+    }
+}
+
+void CMrimDefaultHandler::handleMessageStatus(XPacket<CMailRuParser>* a_packet)
+{
+    if (a_packet->value<quint32>(kMrimAckStatusValue) != 0)
+        addError(UnknownError);
+}
+
+void CMrimDefaultHandler::handleRosterOperationResult(XPacket<CMailRuParser>* a_packet)
+{
+    if (a_packet->value<quint32>(kMrimAckStatusValue) != 0)
+        addError(UnknownError);
+}
+
+void CMrimDefaultHandler::handleOfflineAsk(XPacket<CMailRuParser>* a_packet)
+{
+    MrimOfflineText const decoded = decodeOfflineText(a_packet->value<QString>(kMrimMessageTextValue));
+    quint64 const id = a_packet->value<quint64>(kMrimOfflineIdValue);
+    CMailRuConnection* const owner = session();
+    if (!decoded.text.isEmpty()) {
+        if (!owner || !owner->isValidUin(decoded.sender)) {
+            qCWarning(networkLog).nospace()
+                << "The offline message " << Qt::hex << id << " names no MRIM sender; it stays on the server";
+            return;
+        }
+        owner->onMessageReceived(decoded.sender,
+            { { PROPERTIES::MsgText, decoded.text.toUtf8() }, { PROPERTIES::MsgCharset, QByteArrayLiteral("UTF-8") },
+                { PROPERTIES::MsgFormat, QStringLiteral("text/plain") } });
+    }
+    XPacket<CMailRuParser> deletion;
+    addMrimHeader(&deletion, kMrimDeleteOfflineMessage, false);
+    deletion.appendValue(id, kMrimOfflineIdValue);
+    if (CMrimSocket* const connection = socket())
+        deletion.write<CDeleteOfflineCoder>(connection);
 }
 
 } // namespace NZylNetwork::NMailRu

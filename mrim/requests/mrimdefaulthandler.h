@@ -31,6 +31,17 @@ public:
     // Merges the list into the connection's mirror, passes on each
     // contact's presence and reports the list loaded.
     void handleContactList(XPacket<CMailRuParser>* a_packet);
+    // Acknowledges every message (0x1011), then passes on the authorisation
+    // request, the typing notice or the text; a message without text is
+    // dropped.
+    void handleMessage(XPacket<CMailRuParser>* a_packet);
+    // 16 for a status other than 0.
+    void handleMessageStatus(XPacket<CMailRuParser>* a_packet);
+    void handleRosterOperationResult(XPacket<CMailRuParser>* a_packet);
+    // Passes the text on and deletes the message on the server (0x101E). A
+    // message whose sender is no MRIM address is neither passed on nor
+    // deleted, so that it is not lost unseen.
+    void handleOfflineAsk(XPacket<CMailRuParser>* a_packet);
 
     static constexpr char kInvalidLoginReason[] = "Invalid login";
     static constexpr quint32 kLogoutElsewhere = 0x10;

@@ -21,9 +21,14 @@ constexpr quint32 kLogout = 0x1013;
 constexpr quint32 kChangeStatus = 0x1022;
 constexpr quint32 kContactList = 0x1037;
 constexpr quint32 kLogin = 0x1038;
+constexpr quint32 kMessage = 0x1008;
+constexpr quint32 kAddEntry = 0x1019;
+constexpr quint32 kModifyEntry = 0x101B;
+constexpr quint32 kDeleteOffline = 0x101E;
 
 constexpr quint32 kListFollows = 0;
 constexpr quint32 kRemovedBit = 0x1;
+constexpr quint32 kGroupBit = 0x2;
 constexpr int kGroupShift = 24;
 constexpr quint32 kLoggedInElsewhere = 0x10;
 constexpr char kClientText[] = "client=\"standin\" version=\"1.0\"";
@@ -202,6 +207,18 @@ void CMrimStandIn::serve(int a_index, WirePacket const& a_packet)
     case kChangeStatus:
         changeStatus(a_index, a_packet);
         break;
+    case kMessage:
+        relayMessage(a_index, a_packet);
+        break;
+    case kAddEntry:
+        addEntry(a_index, a_packet);
+        break;
+    case kModifyEntry:
+        modifyEntry(a_index, a_packet);
+        break;
+    case kDeleteOffline:
+        forgetOffline(a_packet);
+        break;
     default:
         break;
     }
@@ -217,7 +234,7 @@ void CMrimStandIn::signOn(int a_index, WirePacket const& a_packet)
     QString const address = QString::fromLatin1(login);
     MrimUser const* const user = read ? m_world.user(address) : nullptr;
     QTcpSocket* const socket = m_clients.at(a_index).socket;
-    if (!user || encoded(user->password, false) != password) {
+    if (!user || user->echo || encoded(user->password, false) != password) {
         socket->write(packet(a_packet.seq, kLoginReject, lps(m_rejectReason)));
         return;
     }
@@ -238,6 +255,7 @@ void CMrimStandIn::signOn(int a_index, WirePacket const& a_packet)
     socket->write(packet(a_packet.seq, kLoginAck, {}));
     socket->write(packet(0, kContactList, contactListBody(address)));
     announce(a_index);
+    sendKeptMessages(a_index);
 }
 
 void CMrimStandIn::changeStatus(int a_index, WirePacket const& a_packet)
@@ -298,6 +316,15 @@ CMrimStandIn::Client const* CMrimStandIn::onlineClient(QString const& a_address)
     return nullptr;
 }
 
+MrimUser* CMrimStandIn::knownUser(QString const& a_address)
+{
+    for (MrimUser& candidate : m_world.users) {
+        if (candidate.address == a_address)
+            return &candidate;
+    }
+    return nullptr;
+}
+
 QByteArray CMrimStandIn::contactListBody(QString const& a_address) const
 {
     MrimUser const* const user = m_world.user(a_address);
@@ -305,9 +332,12 @@ QByteArray CMrimStandIn::contactListBody(QString const& a_address) const
         return ul(1);
     QByteArray body = ul(kListFollows) + ul(quint32(user->groups.size())) + lps(m_world.groupMask.toLatin1())
         + lps(m_world.contactMask.toLatin1());
-    for (int number = 0; number < user->groups.size(); ++number)
+    for (int number = 0; number < user->groups.size(); ++number) {
+        quint32 const removed = user->removedGroups.contains(quint32(number)) ? kRemovedBit : 0;
         body += record(m_world.groupMask,
-            { { quint32(number) << kGroupShift, {} }, { 0, encoded(user->groups.at(number), true) } });
+            { { (quint32(number) << kGroupShift) | kGroupBit | removed, {} },
+                { 0, encoded(user->groups.at(number), true) } });
+    }
     for (MrimContact const& contact : user->contacts) {
         Client const offline {};
         Client const* const online = onlineClient(contact.address);

@@ -18,8 +18,11 @@ namespace NSandbox::NMrim {
 // packets with seq 0, and plays the fault scripted for a command instead of
 // or around its answer. Commands without a script get the server's own
 // answers from its world: the hello answer with the ping period, the login
-// checked against the users (then the user's list), and the presence of
-// each user passed on to every online user whose list holds that user.
+// checked against the users (then the user's list and the messages kept
+// for the user), the presence of each user passed on to every online user
+// whose list holds that user, messages and authorisation requests passed
+// between users (kept for a known user who is offline), the echo bots'
+// answers, and list edits applied to the user's list.
 class CMrimStandIn : public QObject
 {
     Q_OBJECT
@@ -68,6 +71,18 @@ public:
     void push(int a_connection, quint32 a_msg, QByteArray const& a_body);
     void closeConnections();
 
+    // A typing notice (0x1009, flag 0x400) from a_from to a_to, if online.
+    void injectTyping(QString const& a_from, QString const& a_to);
+    // A text message (0x1009) from any address to a_to, if online.
+    void injectMessage(QString const& a_from, QString const& a_to, QString const& a_text);
+    // An offline message of any layout for a_to: sent at once when a_to is
+    // online and after each of a_to's sign-ons until deleted; its id.
+    quint64 injectOffline(QString const& a_to, QByteArray const& a_text);
+    // The messages kept for a_to, as they go out.
+    QList<QByteArray> offlineTexts(QString const& a_to) const;
+    // Messages kept from now on go out in the multipart layout.
+    void setOfflineMultipart(bool a_multipart);
+
     int connectionCount() const;
     // The packets the connection (in order of arrival) has sent so far.
     QList<WirePacket> received(int a_connection) const;
@@ -80,6 +95,12 @@ private:
     {
         Fault fault;
         int amount;
+    };
+    struct OfflineMessage
+    {
+        quint64 id;
+        QString to;
+        QByteArray text;
     };
     struct Client
     {
@@ -106,6 +127,20 @@ private:
     void announce(int a_index);
     QByteArray statusBody(Client const& a_client) const;
     Client const* onlineClient(QString const& a_address) const;
+    MrimUser* knownUser(QString const& a_address);
+
+    // Messages, in mrimstandinmessages.cpp.
+    void relayMessage(int a_index, WirePacket const& a_packet);
+    // A 0x1009 to every connection of a_to; false when a_to is offline.
+    bool deliver(QString const& a_to, quint32 a_flags, QString const& a_from, QByteArray const& a_rest);
+    void keepOffline(QString const& a_from, QString const& a_to, QByteArray const& a_text);
+    void sendOffline(QTcpSocket* a_socket, OfflineMessage const& a_message);
+    void sendKeptMessages(int a_index);
+    void forgetOffline(WirePacket const& a_packet);
+
+    // List edits, in mrimstandinedits.cpp.
+    void addEntry(int a_index, WirePacket const& a_packet);
+    void modifyEntry(int a_index, WirePacket const& a_packet);
     void send(QTcpSocket* a_socket, QByteArray const& a_bytes, int a_pieceSize);
 
     QTcpServer m_server;
@@ -114,6 +149,10 @@ private:
     QHash<quint32, FaultScript> m_faults;
     MrimWorld m_world;
     QByteArray m_rejectReason = QByteArrayLiteral("Invalid login");
+    QList<OfflineMessage> m_offline;
+    quint64 m_nextOfflineId = 1;
+    quint32 m_nextMessageId = 1;
+    bool m_offlineMultipart = false;
 };
 
 } // namespace NSandbox::NMrim

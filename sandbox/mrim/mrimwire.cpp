@@ -39,6 +39,13 @@ QByteArray encoded(QString const& a_text, bool a_unicode)
     return codec->fromUnicode(a_text.constData(), a_text.size(), &state);
 }
 
+QString decoded(QByteArray const& a_bytes, bool a_unicode)
+{
+    QTextCodec* const codec = QTextCodec::codecForName(a_unicode ? "UTF-16LE" : "Windows-1251");
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return codec->toUnicode(a_bytes.constData(), a_bytes.size(), &state);
+}
+
 QByteArray lps(QString const& a_text, bool a_unicode)
 {
     return lps(encoded(a_text, a_unicode));

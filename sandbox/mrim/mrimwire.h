@@ -21,6 +21,7 @@ struct WirePacket
 QByteArray ul(quint32 a_value);
 // UTF-16LE without a byte-order mark, or Windows-1251.
 QByteArray encoded(QString const& a_text, bool a_unicode);
+QString decoded(QByteArray const& a_bytes, bool a_unicode);
 QByteArray lps(QString const& a_text, bool a_unicode);
 QByteArray lps(QByteArray const& a_bytes);
 QByteArray packet(quint32 a_seq, quint32 a_msg, QByteArray const& a_body);

@@ -18,6 +18,7 @@ MrimWorld MrimWorld::fromJson(QByteArray const& a_json)
         MrimUser user;
         user.address = object.value(QStringLiteral("address")).toString();
         user.password = object.value(QStringLiteral("password")).toString();
+        user.echo = object.value(QStringLiteral("echo")).toBool();
         for (QJsonValue const& group : object.value(QStringLiteral("groups")).toArray())
             user.groups << group.toString();
         for (QJsonValue const& entry : object.value(QStringLiteral("contacts")).toArray()) {

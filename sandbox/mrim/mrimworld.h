@@ -24,15 +24,19 @@ struct MrimUser
     QString password;
     // Numbered by their position.
     QStringList groups;
+    // Numbers of groups sent with the removed bit set.
+    QList<quint32> removedGroups;
     QList<MrimContact> contacts;
+    // Answers each text message with the same text; needs no sign-on.
+    bool echo = false;
 };
 
 // The MRIM users the stand-in knows, and how it lays out their lists.
 struct MrimWorld
 {
     // {"mrim": {"pingPeriod", "groupMask", "contactMask", "users":
-    // [{"address", "password", "groups": [name], "contacts": [{"address",
-    // "group", "nickname", "removed"}]}]}}; what is absent keeps its
+    // [{"address", "password", "echo", "groups": [name], "contacts":
+    // [{"address", "group", "nickname", "removed"}]}]}}; what is absent keeps its
     // default, an unreadable text gives a world without users.
     static MrimWorld fromJson(QByteArray const& a_json);
 

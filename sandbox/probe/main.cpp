@@ -15,6 +15,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 constexpr int kExitReady = 0;
@@ -42,6 +44,22 @@ QString messageLine(AccountCall const& a_call)
     QByteArray const bytes = message.value(QStringLiteral("msgText")).toByteArray();
     QString text = codec ? codec->toUnicode(bytes) : QString::fromUtf8(bytes);
     return QStringLiteral("message %1 %2").arg(a_call.arguments.value(0).toString(), text.remove(QChar(0)));
+}
+
+// The text as the kernel hands a message over: plain text if the connection
+// takes it, else HTML, in the format's character set without a byte-order
+// mark.
+QHash<QString, QVariant> messageRecord(IConnection const* a_connection, QString const& a_text)
+{
+    QHash<QString, QByteArray> const formats = a_connection->mimeTypes();
+    bool const plain = formats.contains(QStringLiteral("text/plain"));
+    QString const format = plain ? QStringLiteral("text/plain") : QStringLiteral("text/html");
+    QTextCodec* const codec = QTextCodec::codecForName(formats.value(format, "UTF-8"));
+    QString const body = plain ? a_text : a_text.toHtmlEscaped();
+    if (!codec)
+        return { { format, body.toUtf8() } };
+    std::unique_ptr<QTextEncoder> const encoder(codec->makeEncoder(QTextCodec::IgnoreHeader));
+    return { { format, encoder->fromUnicode(body) } };
 }
 
 // "state 5", "error 4", "message ...", else the call as the recorder writes it.
@@ -134,11 +152,8 @@ int main(int argc, char** argv)
         if (a_call.name == QLatin1String("onStateChanged") && !a_call.arguments.isEmpty()) {
             int const state = a_call.arguments.first().toInt();
             if (state == kReadyState && !sent) {
-                // UTF-16BE, as the kernel hands a message to the plug-in.
-                QByteArray const bytes = QTextCodec::codecForName("UTF-16BE")->fromUnicode(parser.value(text));
-                account.connection->sendMessage(parser.value(sendTo),
-                    { { QStringLiteral("text/html"), bytes.mid(bytes.startsWith("\xfe\xff") ? 2 : 0) } },
-                    kProbeMessageCookie);
+                account.connection->sendMessage(
+                    parser.value(sendTo), messageRecord(account.connection, parser.value(text)), kProbeMessageCookie);
             }
             if (state == kReadyState)
                 finishIfDone();

@@ -99,14 +99,14 @@ protected:
 
 TEST_F(MailRuConnectionTest, RepliesReachTheirQueryAndTheRestTheDefaultHandler)
 {
-    m_standIn.answer(0x1024, { { 0x1015, {} }, { 0x1009, "xyz" } });
+    m_standIn.answer(0x1024, { { 0x1015, {} }, { 0x1003, "xyz" } });
     handOver();
     auto* const fallback = new CRecordingQuery(m_connection);
     m_connection->setDefaultHandler(fallback);
     auto* const query = new CRecordingQuery(m_connection);
     query->send(0x1024, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return query->received.size() == 2; }));
-    EXPECT_EQ((QStringList { "1/1015/0", "1/1009/3" }), query->received) << "a registered seq takes every reply";
+    EXPECT_EQ((QStringList { "1/1015/0", "1/1003/3" }), query->received) << "a registered seq takes every reply";
     ASSERT_EQ(1, m_standIn.received(0).size());
     EXPECT_EQ(1u, m_standIn.received(0).first().seq) << "the first packet carries seq 1";
 

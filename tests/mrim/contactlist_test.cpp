@@ -42,7 +42,7 @@ protected:
     MrimContactListTest()
     {
         m_standIn.world().users << NSandbox::NMrim::MrimUser { QStringLiteral("cat@mail.ru"), QStringLiteral("c"), {},
-            {} };
+            {}, {}, false };
         cat = &signedOn(QStringLiteral("cat@mail.ru"), QStringLiteral("c"));
     }
 

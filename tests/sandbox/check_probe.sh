@@ -1,8 +1,8 @@
 #!/bin/bash
 # check_probe.sh <zyl-sandbox> <signon-probe>: the probe signs 100001 on at the
 # OSCAR stand-in and ann@mail.ru at the MRIM one, which zyl-sandbox starts on
-# free ports, and each is refused with a wrong password; over OSCAR two
-# probes chat, and the echo bot answers.
+# free ports, and each is refused with a wrong password; over each protocol
+# two probes chat, and the echo bot answers.
 set -u
 sandbox=$1
 probe=$2
@@ -37,24 +37,40 @@ signs_on() {
 signs_on "oscar login" icq:// 100001 secret1
 signs_on "mrim login" mailru:// ann@mail.ru annsecret
 
-# Two probes chat: 100002 waits for a message that 100001 sends it.
-oscar_port=$(sed -n "s/^oscar login 127\.0\.0\.1:\([0-9]*\)\$/\1/p" "$output")
-listener=$(mktemp)
-"$probe" --server 127.0.0.1 --port "$oscar_port" --uin 100002 --password secret2 --receive 1 --timeout 60 >"$listener" &
-listener_pid=$!
-for _ in $(seq 300); do
-  grep -qx 'state 5' "$listener" && break
-  sleep 0.1
-done
-"$probe" --server 127.0.0.1 --port "$oscar_port" --uin 100001 --password secret1 --send 100002 --text 'hi Bob' --timeout 60 \
-  || { echo "the message to 100002 was not sent"; exit 1; }
-wait "$listener_pid"
-status=$?
-cat "$listener"
-grep -qx 'message 100001 hi Bob' "$listener" || { rm -f "$listener"; echo "100002 got no message ($status)"; exit 1; }
-rm -f "$listener"
+# chats <listener> <protocol> <from> <password> <to> <password> <text>: two
+# probes chat, <to> waiting for the message that <from> sends it.
+chats() {
+  local port heard pid status
+  port=$(sed -n "s/^$1 127\.0\.0\.1:\([0-9]*\)\$/\1/p" "$output")
+  heard=$(mktemp)
+  "$probe" --protocol "$2" --server 127.0.0.1 --port "$port" --uin "$5" --password "$6" --receive 1 --timeout 60 \
+    >"$heard" &
+  pid=$!
+  for _ in $(seq 300); do
+    grep -qx 'state 5' "$heard" && break
+    sleep 0.1
+  done
+  "$probe" --protocol "$2" --server 127.0.0.1 --port "$port" --uin "$3" --password "$4" --send "$5" --text "$7" \
+    --timeout 60 || { echo "$2: the message to $5 was not sent"; rm -f "$heard"; exit 1; }
+  wait "$pid"
+  status=$?
+  cat "$heard"
+  grep -qx "message $3 $7" "$heard" || { rm -f "$heard"; echo "$2: $5 got no message ($status)"; exit 1; }
+  rm -f "$heard"
+}
 
-# The echo bot answers with the same text.
-echoed=$("$probe" --server 127.0.0.1 --port "$oscar_port" --uin 100001 --password secret1 --send 100003 --text echo --receive 1 --timeout 60)
-echo "$echoed"
-grep -qx 'message 100003 echo' <<<"$echoed" || { echo "the echo bot did not answer"; exit 1; }
+# echoes <listener> <protocol> <uin> <password> <bot> <text>: the echo bot
+# answers with the same text.
+echoes() {
+  local port echoed
+  port=$(sed -n "s/^$1 127\.0\.0\.1:\([0-9]*\)\$/\1/p" "$output")
+  echoed=$("$probe" --protocol "$2" --server 127.0.0.1 --port "$port" --uin "$3" --password "$4" --send "$5" \
+    --text "$6" --receive 1 --timeout 60)
+  echo "$echoed"
+  grep -qx "message $5 $6" <<<"$echoed" || { echo "$2: the echo bot did not answer"; exit 1; }
+}
+
+chats "oscar login" icq:// 100001 secret1 100002 secret2 'hi Bob'
+echoes "oscar login" icq:// 100001 secret1 100003 echo
+chats "mrim login" mailru:// ann@mail.ru annsecret bob@mail.ru bobsecret 'привет, боб'
+echoes "mrim login" mailru:// ann@mail.ru annsecret echo@mail.ru 'эхо'

@@ -3,6 +3,7 @@
 
 #include <QTcpSocket>
 #include <QTest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,10 @@ protected:
     // Everything the client receives until a_size bytes are there.
     QByteArray receive(int a_size)
     {
-        QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             m_received += m_client.readAll();
             return m_received.size() >= a_size;
-        });
+        }));
         return m_received;
     }
 
@@ -70,6 +71,100 @@ TEST_F(MrimStandInTest, FaultsReplaceOrShapeTheAnswer)
     m_standIn.fault(0x1038, CMrimStandIn::Fault::Close);
     m_client.write(packet(3, 0x1038, {}));
     EXPECT_TRUE(QTest::qWaitFor([this] { return m_client.state() == QAbstractSocket::UnconnectedState; }));
+}
+
+// Signed on as ann of a world of ann and the echo bot; what follows the
+// sign-on is dropped.
+class MrimStandInWorldTest : public MrimStandInTest
+{
+protected:
+    void SetUp() override
+    {
+        MrimWorld world;
+        world.users << MrimUser { QStringLiteral("ann@mail.ru"), QStringLiteral("pw"), { QStringLiteral("General") },
+            {}, {}, false };
+        world.users << MrimUser { QStringLiteral("echo@mail.ru"), {}, {}, {}, {}, true };
+        m_standIn.setWorld(world);
+        MrimStandInTest::SetUp();
+        m_client.write(packet(1, 0x1038, lps(QByteArray("ann@mail.ru")) + lps(QByteArray("pw")) + ul(1)));
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            m_received += m_client.readAll();
+            WirePacket next;
+            QByteArray stream = m_received;
+            int count = 0;
+            while (takePacket(stream, next))
+                ++count;
+            return count >= 2;
+        }));
+        m_received.clear();
+    }
+
+    // The next packet the client receives.
+    WirePacket next()
+    {
+        WirePacket taken;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            m_received += m_client.readAll();
+            return takePacket(m_received, taken);
+        }));
+        return taken;
+    }
+};
+
+TEST_F(MrimStandInWorldTest, EditsChangeTheUsersList)
+{
+    m_client.write(packet(2, 0x1019,
+        ul(0xFF000002) + ul(0) + lps(QByteArray()) + lps(QStringLiteral("Друзья"), true) + ul(0) + lps("a") + ul(0)));
+    WirePacket const groupAdded = next();
+    EXPECT_EQ(2u, groupAdded.seq);
+    EXPECT_EQ(0x101Au, groupAdded.msg);
+    EXPECT_EQ((ul(0) + ul(1)).toHex(), groupAdded.body.toHex());
+
+    m_client.write(packet(3, 0x1019,
+        ul(0) + ul(1) + lps(QByteArray("eve@mail.ru")) + lps(QStringLiteral("Ева"), true) + ul(0) + lps("a") + ul(0)));
+    EXPECT_EQ((ul(0) + ul(20)).toHex(), next().body.toHex());
+    m_client.write(packet(4, 0x1019,
+        ul(0) + ul(1) + lps(QByteArray("eve@mail.ru")) + lps(QStringLiteral("Ева"), true) + ul(0) + lps("a") + ul(0)));
+    EXPECT_EQ(ul(5).toHex(), next().body.toHex()) << "already listed";
+
+    m_client.write(packet(5, 0x101B,
+        ul(20) + ul(1) + ul(20) + lps(QByteArray("eve@mail.ru")) + lps(QStringLiteral("Ева"), true) + ul(0)));
+    WirePacket const removed = next();
+    EXPECT_EQ(0x101Cu, removed.msg);
+    EXPECT_EQ(ul(0).toHex(), removed.body.toHex());
+
+    MrimUser const* const ann = m_standIn.world().user(QStringLiteral("ann@mail.ru"));
+    ASSERT_TRUE(ann);
+    EXPECT_EQ((QStringList { "General", "Друзья" }), ann->groups);
+    ASSERT_EQ(1, ann->contacts.size());
+    EXPECT_EQ(QStringLiteral("eve@mail.ru"), ann->contacts.first().address);
+    EXPECT_EQ(1u, ann->contacts.first().group);
+    EXPECT_TRUE(ann->contacts.first().removed);
+}
+
+TEST_F(MrimStandInWorldTest, MessagesAreAnsweredByWhetherTheRecipientIsKnown)
+{
+    m_client.write(packet(6, 0x1008, ul(0x80) + lps(QByteArray("nobody@mail.ru")) + lps(QByteArray("x")) + lps("r")));
+    WirePacket const refused = next();
+    EXPECT_EQ(6u, refused.seq);
+    EXPECT_EQ(0x1012u, refused.msg);
+    EXPECT_EQ(ul(0x8001).toHex(), refused.body.toHex());
+
+    m_client.write(packet(7, 0x1008, ul(0x80) + lps(QByteArray("echo@mail.ru")) + lps(QByteArray("x")) + lps("r")));
+    EXPECT_EQ(ul(0).toHex(), next().body.toHex());
+    WirePacket const echoed = next();
+    EXPECT_EQ(0x1009u, echoed.msg);
+    EXPECT_EQ((ul(1) + ul(0x80) + lps(QByteArray("echo@mail.ru")) + lps(QByteArray("x")) + lps("r")).toHex(),
+        echoed.body.toHex());
+
+    quint64 const id = m_standIn.injectOffline(QStringLiteral("ann@mail.ru"), "From: echo@mail.ru\n\nx");
+    WirePacket const kept = next();
+    EXPECT_EQ(0x101Du, kept.msg);
+    QByteArray idBytes(8, '\0');
+    qToLittleEndian(id, idBytes.data());
+    EXPECT_EQ((idBytes + lps(QByteArray("From: echo@mail.ru\n\nx"))).toHex(), kept.body.toHex());
+    m_client.write(packet(8, 0x101E, idBytes));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_standIn.offlineTexts(QStringLiteral("ann@mail.ru")).isEmpty(); }));
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace NZylNetwork::NMailRu {
+
+// What an offline message's mail-like text says: its sender and its text.
+struct MrimOfflineText
+{
+    // The "From" header, trimmed; empty without one.
+    QString sender;
+    // The first body part decoded in the charset the headers name; the body
+    // undecoded when no codec has that name.
+    QString text;
+};
+
+// Decodes the single-part layout (headers, an empty line, the Base64 of the
+// text) and the multipart one (its first part). Lines end at U+000A only.
+MrimOfflineText decodeOfflineText(QString const& a_text);
+
+} // namespace NZylNetwork::NMailRu
