@@ -61,8 +61,9 @@ static QString const protocolCaption = QStringLiteral("protocolCaption");
 
 namespace NErrors {
 
-// The code of IAccountInternal::onError.
-enum ProtocolErrors
+// The code of IAccountInternal::onError. Any int may arrive, a negative one
+// included, so the type holds every int.
+enum ProtocolErrors : int
 {
     NoError = 0,
     InvalidArguments = 1,
