@@ -106,6 +106,20 @@ TEST_F(StatusKeepingTest, ARefusedPasswordSwitchesTheAccountOff)
     EXPECT_EQ(keptStatuses().size(), 1);
 }
 
+TEST_F(StatusKeepingTest, APasswordGivenLateIsStoredAndFollowsTheLatestRequest)
+{
+    keep(ContactStatus::Online);
+    m_connection.failSignOn(ProtocolErrors::InvalidPassword);
+    settleEvents();
+    auto const offline = keep(ContactStatus::Offline);
+    EXPECT_TRUE(offline->done);
+    ASSERT_TRUE(m_world.gui->givePassword(QStringLiteral("late")));
+    settleEvents();
+    EXPECT_EQ(m_account->password(), QStringLiteral("late"));
+    EXPECT_FALSE(m_account->isWaitPassword());
+    EXPECT_EQ(keptStatuses(), QList<int>({ ContactStatus::Online })) << "offline was asked for since";
+}
+
 TEST_F(StatusKeepingTest, NoPromptIsNoRefusal)
 {
     m_world.gui->prompt = CAccountGuiCore::PromptNotShown;
