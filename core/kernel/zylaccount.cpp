@@ -5,6 +5,7 @@
 #include "contact.h"
 #include "factory/contactfactory.h"
 #include "factory/zylcontactgroupfactory.h"
+#include "postfailure.h"
 #include "searchresults.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
@@ -499,7 +500,7 @@ Ptr<defer::defer_base> CZylAccount::setAvatar(QByteArray const& a_image)
     Ptr<defer::wait_list<void>> const sent = defer::create_wait_list();
     for (Ptr<CAccount> const& account : enabled) {
         Ptr<defer::defer_base> const stored = account->setAvatar(a_image);
-        stored->addErrback(defer::callback::_callback<notification::CError>(&defer::callback::_post_error));
+        postFailureOf(stored);
         sent->addDefer(stored);
     }
     sent->wait_any_done();

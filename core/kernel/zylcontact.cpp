@@ -3,6 +3,7 @@
 #include "accountmanager.h"
 #include "contact.h"
 #include "conversation.h"
+#include "postfailure.h"
 #include "zylaccount.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
@@ -25,13 +26,6 @@ namespace {
 
 using ZylContactGroupCall = std::function<Ptr<defer::defer_base>(Ptr<CContact> const&)>;
 
-// A protocol contact's own failure is shown to the user as it happens; the
-// caller's deferred only tells the outcome of the whole.
-void postZylContactFailure(Ptr<defer::defer_base> const& a_deferred)
-{
-    a_deferred->addErrback(defer::callback::_callback<notification::CError>(&defer::callback::_post_error));
-}
-
 // Asks each protocol contact that the group concerns (in it or not in it, as
 // a_concernedWhenIn says) into a wait list the caller closes. Contacts not
 // concerned count as done when a_unconcernedDone is set.
@@ -44,7 +38,7 @@ Ptr<defer::wait_list<void>> spreadOverZylContactMembers(QSet<Ptr<CContact>> cons
         if (contact->allGroups().contains(a_group) == a_concernedWhenIn) {
             Ptr<defer::defer_base> const answer = a_call(contact);
             list->addDefer(answer);
-            postZylContactFailure(answer);
+            postFailureOf(answer);
         } else if (a_unconcernedDone) {
             list->addDefer(defer::create_success());
         }
@@ -167,12 +161,13 @@ Ptr<defer::defer_base> CZylContact::setCaption(QString const& a_caption)
 Ptr<defer::defer_base> CZylContact::remove()
 {
     LOG_INFO << L"Удалить";
+    // Its last contact leaving takes it out of its Zyl account at once.
+    Ptr<CZylContact> const self = thisZylContact();
     Ptr<defer::defer_base> const result = _new_ptr(new defer::defer_base);
     Ptr<defer::wait_list<void>> const list = defer::create_wait_list();
     for (Ptr<CContact> const& contact : allContacts())
         list->addDefer(contact->remove());
     list->wait_all_done();
-    Ptr<CZylContact> const self = thisZylContact();
     list->addErrback(defer::callback::method(&CZylContact::removeFromAllGroupsFailed, self, result));
     list->addCallback(defer::callback::method(&CZylContact::removeFromAllGroupsSuccess, self, result));
     return result;
@@ -322,7 +317,7 @@ void CZylContact::setDefaultConversation(Ptr<IConversation> const& a_conv)
 void CZylContact::sendAuthorizationRequest(QString const& a_text)
 {
     for (Ptr<IIterator<IContact>> it = contactsIterator(); it->isValid(); it->next())
-        postZylContactFailure(it->value()->sendAuthorizationRequest(a_text));
+        postFailureOf(it->value()->sendAuthorizationRequest(a_text));
 }
 
 bool CZylContact::isAuthorized()

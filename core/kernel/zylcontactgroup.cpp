@@ -4,6 +4,7 @@
 #include "accountmanager.h"
 #include "contact.h"
 #include "factory/zylcontactgroupfactory.h"
+#include "postfailure.h"
 #include "zylaccount.h"
 #include "zylcontact.h"
 #include "zylcore.h"
@@ -15,7 +16,6 @@
 #include <weftline/sequence/notify.h>
 
 #include <QCoreApplication>
-#include <QObject>
 
 namespace NKernel {
 
@@ -23,16 +23,6 @@ ZYL_DEFINE_ERROR(removeAllZylContactError, "Не удалось удалить �
 ZYL_DEFINE_ERROR(removeGroupFromAllAccountError, "Не удалось удалить группу \"%1\" из некоторых аккаунтов");
 ZYL_DEFINE_ERROR(deleteNonUserGroupError, "Специальная группа \"%1\" не может быть удалена");
 ZYL_DEFINE_ERROR(removeNonUserGroupError, "Специальная группа \"%1\" не может быть переименована");
-
-namespace {
-
-// Each member's or account's own failure is shown as it happens.
-void postGroupStepFailure(Ptr<defer::defer_base> const& a_deferred)
-{
-    a_deferred->addErrback(defer::callback::_callback<notification::CError>(&defer::callback::_post_error));
-}
-
-} // namespace
 
 GroupNameExistException::GroupNameExistException(QString const& a_caption)
     : ICheckException("check exception")
@@ -111,7 +101,7 @@ Ptr<defer::defer_base> CZylContactGroup::setCaption(QString const& a_caption)
         // The group under the new caption comes back from the accounts'
         // reports of the rename.
         for (Ptr<CAccount> const& account : accounts)
-            postGroupStepFailure(account->renameGroup(_this_ptr(this), a_caption));
+            postFailureOf(account->renameGroup(_this_ptr(this), a_caption));
         return defer::create_success();
     }
 
@@ -145,7 +135,7 @@ Ptr<defer::defer_base> CZylContactGroup::remove()
     Ptr<defer::wait_list<void>> const members = defer::create_wait_list();
     for (Ptr<CZylContact> const& zylContact : allZylContacts()) {
         Ptr<defer::defer_base> const left = zylContact->removeFromGroup(self);
-        postGroupStepFailure(left);
+        postFailureOf(left);
         members->addDefer(left);
     }
     members->wait_all_done();
@@ -166,7 +156,7 @@ void CZylContactGroup::removeAllZylContactSuccess(Ptr<defer::defer_base> const& 
     Ptr<defer::wait_list<void>> const accounts = defer::create_wait_list();
     for (Ptr<CAccount> const& account : allAccounts()) {
         Ptr<defer::defer_base> const removed = account->removeGroup(self);
-        postGroupStepFailure(removed);
+        postFailureOf(removed);
         accounts->addDefer(removed);
     }
     accounts->wait_all_done();
