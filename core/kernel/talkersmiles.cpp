@@ -20,6 +20,11 @@ CTalkerSmiles::CTalkerSmiles(Ptr<IZylCore> const& a_core, Ptr<ITalker> const& a_
     }
 }
 
+Ptr<ISmileTable const> CTalkerSmiles::table() const
+{
+    return m_table;
+}
+
 textconvertor::CSmileConvertor const* CTalkerSmiles::convertor() const
 {
     return m_table ? m_table->smileConvertor() : nullptr;

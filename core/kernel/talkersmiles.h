@@ -17,6 +17,7 @@ public:
     CTalkerSmiles(Ptr<IZylCore> const& a_core, Ptr<ITalker> const& a_talker);
 
     // Null when there is no table.
+    Ptr<ISmileTable const> table() const;
     textconvertor::CSmileConvertor const* convertor() const;
 
 private:

@@ -3,24 +3,51 @@
 #include "account.h"
 #include "accountmanager.h"
 #include "contact.h"
-#include "notbuilt.h"
+#include "factory/contactfactory.h"
+#include "factory/zylcontactgroupfactory.h"
 #include "searchresults.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/defer/defer_callbacks.h>
+#include <weftline/defer/wait_list.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/iterator_impl.h>
+#include <weftline/sequence/check_exception.h>
 #include <weftline/sequence/logic_error.h>
 #include <weftline/sequence/notify.h>
+#include <weftline/sequence/report.h>
 #include <zyl/kernel/italker.h>
 #include <zyl/paths/safename.h>
 #include <zyl/protocol/protocolproperties.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QMutexLocker>
 
+ZYL_DEFINE_ERROR(searchContactFailedError, "Поиск по всем учетным записям завершился неудачей");
+
 namespace NKernel {
+
+ZYL_DEFINE_ERROR(searchInProgressError, "Продолжается незавершенный поиск");
+
+namespace {
+
+constexpr char const* kZylAccountContext = "NKernel::CZylAccount";
+
+// Connection changes and the own avatar go only to these.
+QList<Ptr<CAccount>> enabledZylAccountMembers(QSet<Ptr<CAccount>> const& a_accounts)
+{
+    QList<Ptr<CAccount>> enabled;
+    for (Ptr<CAccount> const& account : a_accounts) {
+        if (account->isEnabled())
+            enabled.append(account);
+    }
+    return enabled;
+}
+
+} // namespace
 
 CZylAccount::CZylAccount(Ptr<CAccountManager> const& a_accountManager, QString const& a_id)
     : CZylAccountNode(a_accountManager)
@@ -118,22 +145,37 @@ Ptr<defer::defer_base> CZylAccount::setCaption(QString const& a_caption)
 
 Ptr<defer::defer_base> CZylAccount::remove()
 {
-    ZYL_NOT_BUILT();
+    Ptr<defer::defer_base> const disconnected = disconnect();
+    Ptr<defer::defer_base> const result = _new_ptr(new defer::defer_base);
+    disconnected->addCallback(
+        defer::callback::method(&CZylAccount::remove_continue_after_disconnect, _this_ptr(this), result));
+    disconnected->addErrback(defer::callback::_toError_void(result));
+    return result;
+}
+
+void CZylAccount::remove_continue_after_disconnect(Ptr<defer::defer_base> const& a_result)
+{
+    Ptr<CAccountManager> const manager = _accountManager();
+    ZYL_ASSERT(manager);
+    if (manager->activeZylAccount().get() == static_cast<IZylAccount*>(this))
+        manager->unsetActiveZylAccount();
+    manager->removeZylAccount(_this_ptr(this));
+    a_result->done();
 }
 
 int CZylAccount::statusIcon() const
 {
-    ZYL_NOT_BUILT();
+    return m_xStatusIcon;
 }
 
 QString CZylAccount::statusTextHeader() const
 {
-    ZYL_NOT_BUILT();
+    return m_xStatusHeader;
 }
 
 QString CZylAccount::statusText() const
 {
-    ZYL_NOT_BUILT();
+    return m_xStatusText;
 }
 
 bool CZylAccount::hasNewMessages() const
@@ -244,54 +286,109 @@ Ptr<ISearchResults> CZylAccount::search(QString const& a_uin)
     return search(fields);
 }
 
-Ptr<ISearchResults> CZylAccount::search(QHash<QString, QVariant> const&)
+Ptr<ISearchResults> CZylAccount::search(QHash<QString, QVariant> const& a_fields)
 {
-    ZYL_NOT_BUILT();
+    Ptr<CSearchResults> const results = _new_ptr(new CSearchResults(_this_ptr(this)));
+    if (m_searchResults) {
+        results->result()->error(notification::CError(searchInProgressError));
+        return results;
+    }
+    m_searchResults = results;
+    bool const oneUin = a_fields.size() == 1 && a_fields.contains(PROPERTIES::Uin);
+    Ptr<defer::wait_list<void>> const searches = defer::create_wait_list();
+    for (Ptr<CAccount> const& account : allAccounts())
+        searches->addDefer(account->_beginSearch(a_fields, oneUin));
+    // The first account that ends its search without error ends the whole.
+    searches->wait_all_error();
+    Ptr<CZylAccount> const self = _this_ptr(this);
+    searches->addCallback(defer::callback::method(&CZylAccount::endSearch, self, results, false));
+    searches->addErrback(defer::callback::method(&CZylAccount::endSearch, self, results, true));
+    return results;
 }
 
-Ptr<IZylContactGroup> CZylAccount::createNewGroup(QString const&)
+void CZylAccount::endSearch(Ptr<CSearchResults> const& a_results, bool a_found)
 {
-    ZYL_NOT_BUILT();
+    clearSearch();
+    if (a_found)
+        a_results->result()->done();
+    else
+        a_results->result()->error(notification::CError(searchContactFailedError));
 }
 
-void CZylAccount::setStatus(ContactStatus const&)
+Ptr<IZylContactGroup> CZylAccount::createNewGroup(QString const& a_caption)
 {
-    ZYL_NOT_BUILT();
+    LOG_INFO << L"Создать новую группу " << a_caption.toStdWString();
+    QString caption = a_caption;
+    if (caption.isEmpty()) {
+        caption = QCoreApplication::translate(kZylAccountContext, "Новая группа");
+        for (int counter = 1; group(caption); ++counter)
+            caption = QCoreApplication::translate(kZylAccountContext, "Новая группа %1").arg(counter);
+    }
+    Ptr<CZylContactGroupFactory> const factory = _accountManager()->_groupFactory();
+    Ptr<CZylContactGroup> const made = factory->_create(caption, _this_ptr(this), QString());
+    if (!made->isInContactList()) {
+        factory->_attache(made);
+        for (Ptr<CAccount> const& account : allAccounts())
+            account->addGroup(made).add_exception_callback(&sequence::show_notification);
+    }
+    return made;
 }
 
-void CZylAccount::setXStatus(int, QString const&, QString const&)
+void CZylAccount::setStatus(ContactStatus const& a_status)
 {
-    ZYL_NOT_BUILT();
+    if (a_status.value() != -1) {
+        if (a_status != m_targetStatus)
+            emit contactListDataChanged();
+        m_targetStatus = a_status;
+    }
+    if (!m_connectionWanted)
+        return;
+    if (m_targetStatus.value() <= ContactStatus::Offline)
+        _disconnect();
+    else
+        _connect();
+}
+
+void CZylAccount::setXStatus(int a_icon, QString const& a_header, QString const& a_text)
+{
+    if (a_icon != m_xStatusIcon || a_text != m_xStatusText || a_header != m_xStatusHeader)
+        emit contactListDataChanged();
+    m_xStatusIcon = a_icon;
+    m_xStatusHeader = a_header;
+    m_xStatusText = a_text;
+    changeAccountsXStatus();
+    emit updateProperties();
+    emit contactListDataChanged();
 }
 
 ContactStatus CZylAccount::targetStatus() const
 {
-    ZYL_NOT_BUILT();
+    return m_targetStatus;
 }
 
 int CZylAccount::targetXStatusIcon() const
 {
-    ZYL_NOT_BUILT();
+    return m_xStatusIcon;
 }
 
 QString CZylAccount::targetXStatusText() const
 {
-    ZYL_NOT_BUILT();
+    return m_xStatusText;
 }
 
 QString CZylAccount::targetXStatusHeader() const
 {
-    ZYL_NOT_BUILT();
+    return m_xStatusHeader;
 }
 
 Ptr<defer::defer_base> CZylAccount::connect()
 {
-    ZYL_NOT_BUILT();
+    return _connect();
 }
 
 Ptr<defer::defer_base> CZylAccount::disconnect()
 {
-    ZYL_NOT_BUILT();
+    return _disconnect();
 }
 
 int CZylAccount::xStatusIcon() const
@@ -318,9 +415,22 @@ QString CZylAccount::storagePath() const
     return path;
 }
 
-Ptr<ITalker> CZylAccount::talker(Buddy const&, Buddy const&)
+Ptr<ITalker> CZylAccount::talker(Buddy const& a_talker, Buddy const& a_account)
 {
-    ZYL_NOT_BUILT();
+    LOG_DEBUG << L"Получение talker'а из пары собеседников " << a_talker << L" " << a_account;
+    if (Ptr<CAccount> const own = _cache()->getAccount(AccountBuddy { AccountUin(a_talker.uin), a_talker.net }))
+        return own;
+    LOG_TRACE << L"Найти не удалось. Попробуем поискать его как контакт в аккаунте " << a_account;
+    Ptr<CContactFactory> const contacts = _accountManager()->_contactFactory();
+    if (!a_account.uin.isEmpty() && !a_account.net.isEmpty()) {
+        if (Ptr<CAccount> const account
+            = _cache()->getAccount(AccountBuddy { AccountUin(a_account.uin), a_account.net })) {
+            if (Ptr<CContact> const contact = contacts->_create(Uin(a_talker.uin), account))
+                return contact;
+        }
+    }
+    LOG_TRACE << L"Ничего найти не удалось, попробуем создать свободный контакт";
+    return contacts->_create(Uin(a_talker.uin), Network(a_talker.net), _this_ptr(this));
 }
 
 QString CZylAccount::profile() const
@@ -369,9 +479,32 @@ bool CZylAccount::isEnabled() const
     return true;
 }
 
-Ptr<defer::defer_base> CZylAccount::setAvatar(QByteArray const&)
+Ptr<defer::defer_base> CZylAccount::setAvatar(QByteArray const& a_image)
 {
-    ZYL_NOT_BUILT();
+    if (!hasAggregatedInfo()) {
+        // Without a copy of its own the Zyl account shows its default
+        // child's picture, so the child gets it.
+        Ptr<CAccount> const child = dyn_cast<CAccount>(_defaultChild());
+        return child ? child->setAvatar(a_image) : defer::create_error();
+    }
+    if (QImage::fromData(a_image).isNull()) {
+        throw new CCheckException(
+            QCoreApplication::translate(kZylAccountContext, "Формат аватарки не распознан. Выбере аватрку заново"));
+    }
+    setAvavtar(a_image);
+    setWaitAvatar(true);
+    QList<Ptr<CAccount>> const enabled = enabledZylAccountMembers(allAccounts());
+    for (Ptr<CAccount> const& account : enabled)
+        m_avatarsAtRequest.insert(account->id(), account->avatar());
+    Ptr<defer::wait_list<void>> const sent = defer::create_wait_list();
+    for (Ptr<CAccount> const& account : enabled) {
+        Ptr<defer::defer_base> const stored = account->setAvatar(a_image);
+        stored->addErrback(defer::callback::_callback<notification::CError>(&defer::callback::_post_error));
+        sent->addDefer(stored);
+    }
+    sent->wait_any_done();
+    sent->addErrback(defer::callback::method(&CZylAccount::setWaitAvatar, _this_ptr(this), false));
+    return defer::create_success();
 }
 
 void CZylAccount::signAccountProperiesChanged(Ptr<CAccount> const& a_account)
@@ -411,9 +544,13 @@ void CZylAccount::notifyContactListDataChange()
     emit contactListDataChanged();
 }
 
-Ptr<defer::defer_base> CZylAccount::setInfo(QHash<VCardKey, QVariant> const&)
+Ptr<defer::defer_base> CZylAccount::setInfo(QHash<VCardKey, QVariant> const& a_info)
 {
-    ZYL_NOT_BUILT();
+    if (!hasAggregatedInfo())
+        return defer::create_error();
+    aggregateData(true);
+    CPerson::setInfo(a_info, true);
+    return defer::create_success();
 }
 
 ContactStatus CZylAccount::expectedStatus() const
@@ -428,16 +565,16 @@ void CZylAccount::onAccountConnected(Ptr<CAccount> const& a_account)
         m_isConnectedNow = true;
         emit connected();
     }
-    emit accountConnected(a_account);
+    emit accountConnected(AccountPtr(a_account));
 }
 
 void CZylAccount::onAccountDisconnected(Ptr<CAccount> const& a_account)
 {
-    // Another account's report may already have found every account down
-    // and announced it; announcing again would tell it twice.
     if (!m_isConnectedNow) {
+        // Another account's report already found every account down while
+        // this one was still going: the transition has been announced.
         LOG_WARN << L"Отключение аккаунта " << a_account->id().toStdWString()
-                 << L" после того, как зыл аккаунт уже отключен";
+                 << L" после отключения зыл аккаунта пропущено";
         return;
     }
     LOG_DEBUG << L"Message: " << L"отключение аккаунта " << a_account->id().toStdWString();
@@ -448,19 +585,67 @@ void CZylAccount::onAccountDisconnected(Ptr<CAccount> const& a_account)
     LOG_TRACE << L"Не найдено не одного подключенного аккаунта. Сообщеним об отключении зыл аккаунта";
     m_isConnectedNow = false;
     emit disconnected();
-    emit accountDisconnected(a_account);
+    emit accountDisconnected(AccountPtr(a_account));
 }
 
 void CZylAccount::onAccountStatusChanged(Ptr<CAccount> const&, ContactStatus const&) { }
 
 Ptr<defer::defer_base> CZylAccount::_connect()
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Подключить все аккаунты со статусом " << m_targetStatus.toString().toStdWString();
+    if (m_targetStatus.value() == -1)
+        m_targetStatus = ContactStatus(ContactStatus::Invisible);
+    if (m_targetStatus.value() <= ContactStatus::Offline) {
+        LOG_INFO << L"Статус не совместим с подключением";
+        return defer::create_error();
+    }
+    QList<Ptr<CAccount>> const enabled = enabledZylAccountMembers(allAccounts());
+    if (m_connectionWanted) {
+        LOG_TRACE << L"Уже подключены, просто обновим статусы всех аккаунтов";
+        for (Ptr<CAccount> const& account : enabled)
+            account->syncStatus();
+        return defer::create_success();
+    }
+    m_connectionWanted = true;
+    LOG_TRACE << L"Первое подключение зыл аккаунта";
+    Ptr<defer::wait_list<void>> const synced = defer::create_wait_list();
+    for (Ptr<CAccount> const& account : enabled)
+        synced->addDefer(account->syncStatus());
+    synced->wait_all_done();
+    return synced;
 }
 
 Ptr<defer::defer_base> CZylAccount::_disconnect()
 {
-    ZYL_NOT_BUILT();
+    LOG_TRACE << L"Отключить все акканты";
+    m_connectionWanted = false;
+    QList<Ptr<CAccount>> const enabled = enabledZylAccountMembers(allAccounts());
+    // Nothing has to go offline, so the Zyl account is already disconnected.
+    if (enabled.isEmpty())
+        return defer::create_success();
+    Ptr<defer::wait_list<void>> const synced = defer::create_wait_list();
+    for (Ptr<CAccount> const& account : enabled)
+        synced->addDefer(account->syncStatus());
+    synced->wait_any_done();
+    return synced;
+}
+
+Ptr<defer::defer_base> CZylAccount::changeAccountsXStatus()
+{
+    LOG_TRACE << L"Изменить Х статус всех аккаунтов";
+    Ptr<defer::wait_list<void>> const changed = defer::create_wait_list();
+    bool asked = false;
+    for (Ptr<CAccount> const& account : allAccounts()) {
+        if (account->isConnected()) {
+            changed->addDefer(account->changeXStatus());
+            asked = true;
+        }
+    }
+    changed->wait_any_done();
+    if (asked)
+        return changed;
+    LOG_TRACE << L"Все аккаунт неподключены, невозможно изменить Х статус аккаунтов";
+    return defer::create_error();
 }
 
 Ptr<CSearchResults> CZylAccount::_searchResult() const
@@ -476,6 +661,8 @@ void CZylAccount::clearSearch()
 void CZylAccount::setWaitAvatar(bool a_wait)
 {
     m_waitAvatar = a_wait;
+    if (!a_wait)
+        m_avatarsAtRequest.clear();
 }
 
 void CZylAccount::onAvatarPropertyChange()
@@ -488,8 +675,12 @@ void CZylAccount::onAvatarPropertyChange()
     QString const avatarId = account->avatar();
     if (avatarId.isNull())
         return;
+    // An account's unrelated change still shows its old picture.
+    auto const before = m_avatarsAtRequest.constFind(account->id());
+    if (before != m_avatarsAtRequest.cend() && *before == avatarId)
+        return;
     _setAvatar(avatarId);
-    m_waitAvatar = false;
+    setWaitAvatar(false);
     emit updateProperties();
     emit contactListDataChanged();
 }

@@ -2,16 +2,22 @@
 
 #include "zylaccount/zylaccountnode.h"
 #include "zylaggregator.h"
+#include <weftline/notification/notification_error.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/zylutils/counter.h>
 
+#include <QHash>
 #include <QMutex>
 #include <QString>
+
+ZYL_DECLARE_ERROR(searchContactFailedError);
 
 namespace NKernel {
 
 class CSearchResults;
+
+ZYL_DECLARE_ERROR(searchInProgressError);
 
 // The user's identity over the protocol accounts: one person whose children
 // are the accounts, with the contact list, the status and the search.
@@ -106,6 +112,10 @@ public:
     void onAccountStatusChanged(Ptr<CAccount> const& a_account, ContactStatus const& a_status);
     Ptr<defer::defer_base> _connect();
     Ptr<defer::defer_base> _disconnect();
+    // Sends the stored extended status through every ready account.
+    Ptr<defer::defer_base> changeAccountsXStatus();
+    // The second step of remove().
+    void remove_continue_after_disconnect(Ptr<defer::defer_base> const& a_result);
     Ptr<CSearchResults> _searchResult() const;
     // Drops the results of the search that ended.
     void clearSearch();
@@ -124,6 +134,10 @@ signals:
     void accountDisconnected(AccountPtr a_account);
 
 private:
+    // The search of a_results is over: found is whether an account's search
+    // succeeded.
+    void endSearch(Ptr<CSearchResults> const& a_results, bool a_found);
+
     // The history's worker thread asks the storage folder, so the id is
     // read and written under a lock.
     mutable QMutex m_idLock;
@@ -136,6 +150,9 @@ private:
     QString m_xStatusHeader;
     bool m_isConnectedNow;
     bool m_waitAvatar;
+    // Each enabled account's avatar when the own picture was sent, by id:
+    // only a different one is the new picture.
+    QHash<QString, QString> m_avatarsAtRequest;
 };
 
 } // namespace NKernel

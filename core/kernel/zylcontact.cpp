@@ -3,14 +3,56 @@
 #include "accountmanager.h"
 #include "contact.h"
 #include "conversation.h"
-#include "notbuilt.h"
 #include "zylaccount.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/defer/defer_callbacks.h>
+#include <weftline/defer/wait_list.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/iterator_impl.h>
+#include <weftline/sequence/logic_error.h>
+#include <weftline/sequence/notify.h>
+
+#include <QCoreApplication>
+
+#include <functional>
 
 namespace NKernel {
+
+ZYL_DEFINE_ERROR(removeZylContactError, "Не удалось удалить контакт %1");
+
+namespace {
+
+using ZylContactGroupCall = std::function<Ptr<defer::defer_base>(Ptr<CContact> const&)>;
+
+// A protocol contact's own failure is shown to the user as it happens; the
+// caller's deferred only tells the outcome of the whole.
+void postZylContactFailure(Ptr<defer::defer_base> const& a_deferred)
+{
+    a_deferred->addErrback(defer::callback::_callback<notification::CError>(&defer::callback::_post_error));
+}
+
+// Asks each protocol contact that the group concerns (in it or not in it, as
+// a_concernedWhenIn says) into a wait list the caller closes. Contacts not
+// concerned count as done when a_unconcernedDone is set.
+Ptr<defer::wait_list<void>> spreadOverZylContactMembers(QSet<Ptr<CContact>> const& a_contacts,
+    Ptr<CZylContactGroup> const& a_group, bool a_concernedWhenIn, bool a_unconcernedDone,
+    ZylContactGroupCall const& a_call)
+{
+    Ptr<defer::wait_list<void>> const list = defer::create_wait_list();
+    for (Ptr<CContact> const& contact : a_contacts) {
+        if (contact->allGroups().contains(a_group) == a_concernedWhenIn) {
+            Ptr<defer::defer_base> const answer = a_call(contact);
+            list->addDefer(answer);
+            postZylContactFailure(answer);
+        } else if (a_unconcernedDone) {
+            list->addDefer(defer::create_success());
+        }
+    }
+    return list;
+}
+
+} // namespace
 
 CZylContact::CZylContact(Ptr<CZylAccount> const& a_zylAccount, QUuid const& a_uuid)
     : CZylContactNode(a_zylAccount)
@@ -97,7 +139,14 @@ QSet<Ptr<CTalker>> CZylContact::allTalkers() const
 
 bool CZylContact::isInContactList() const
 {
-    return isAttachedToZylAccount();
+    if (!isAttachedToZylAccount())
+        return false;
+    QSet<Ptr<CZylContactGroup>> const g = allGroups();
+    ZYL_ASSERT(!g.empty());
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    if (zylAccount && g.contains(zylAccount->_incomingGroup()))
+        return g.size() > 1;
+    return true;
 }
 
 bool CZylContact::isInZylAccount() const
@@ -105,14 +154,42 @@ bool CZylContact::isInZylAccount() const
     return isAttachedToZylAccount();
 }
 
-Ptr<defer::defer_base> CZylContact::setCaption(QString const&)
+Ptr<defer::defer_base> CZylContact::setCaption(QString const& a_caption)
 {
-    ZYL_NOT_BUILT();
+    if (a_caption.isEmpty()) {
+        throw new notify<undefineError>(
+            QCoreApplication::translate("NKernel::CZylContact", "Имя контакта не может быть пустым."),
+            QStringLiteral("@error@"), QString());
+    }
+    return CZylAggregator::setCaption(a_caption);
 }
 
 Ptr<defer::defer_base> CZylContact::remove()
 {
-    ZYL_NOT_BUILT();
+    LOG_INFO << L"Удалить";
+    Ptr<defer::defer_base> const result = _new_ptr(new defer::defer_base);
+    Ptr<defer::wait_list<void>> const list = defer::create_wait_list();
+    for (Ptr<CContact> const& contact : allContacts())
+        list->addDefer(contact->remove());
+    list->wait_all_done();
+    Ptr<CZylContact> const self = thisZylContact();
+    list->addErrback(defer::callback::method(&CZylContact::removeFromAllGroupsFailed, self, result));
+    list->addCallback(defer::callback::method(&CZylContact::removeFromAllGroupsSuccess, self, result));
+    return result;
+}
+
+void CZylContact::removeFromAllGroupsSuccess(Ptr<defer::defer_base> const& a_result)
+{
+    if (isInZylAccount()) {
+        if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+            zylAccount->detachZylContact(thisZylContact());
+    }
+    a_result->done();
+}
+
+void CZylContact::removeFromAllGroupsFailed(Ptr<defer::defer_base> const& a_result)
+{
+    a_result->error(notification::CError(removeZylContactError, caption()));
 }
 
 bool CZylContact::hasNewMessages() const
@@ -144,35 +221,75 @@ Ptr<IConstIterator<IZylContactGroup>> CZylContact::groups() const
     return makeConstIterator<IZylContactGroup>(allGroups());
 }
 
-Ptr<defer::defer_base> CZylContact::addToGroup(Ptr<IZylContactGroup> const&)
+Ptr<defer::defer_base> CZylContact::addToGroup(Ptr<IZylContactGroup> const& a_group)
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylContactGroup> const group = check_cast<CZylContactGroup>(a_group);
+    LOG_INFO << L"Добавить зыл контакт в группу " << group->id().toStdWString();
+    Ptr<defer::wait_list<void>> const list = spreadOverZylContactMembers(allContacts(), group, false, true,
+        [&a_group](Ptr<CContact> const& a_contact) { return a_contact->addToGroup(a_group); });
+    list->wait_any_done();
+    return list;
 }
 
-Ptr<defer::defer_base> CZylContact::removeFromGroup(Ptr<IZylContactGroup> const&)
+Ptr<defer::defer_base> CZylContact::removeFromGroup(Ptr<IZylContactGroup> const& a_group)
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylContactGroup> const group = check_cast<CZylContactGroup>(a_group);
+    LOG_INFO << L"Удалить зыл контакт из группы " << group->id().toStdWString();
+    Ptr<defer::wait_list<void>> const list = spreadOverZylContactMembers(allContacts(), group, true, false,
+        [&a_group](Ptr<CContact> const& a_contact) { return a_contact->removeFromGroup(a_group); });
+    list->wait_all_done();
+    return list;
 }
 
-Ptr<defer::defer_base> CZylContact::move(Ptr<IZylContactGroup> const&, Ptr<IZylContactGroup> const&)
+Ptr<defer::defer_base> CZylContact::move(Ptr<IZylContactGroup> const& a_from, Ptr<IZylContactGroup> const& a_to)
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylContactGroup> const from = check_cast<CZylContactGroup>(a_from);
+    Ptr<CZylContactGroup> const to = check_cast<CZylContactGroup>(a_to);
+    LOG_INFO << L"Переместить зыл контакт из группы " << from->id().toStdWString() << L" в группу "
+             << to->id().toStdWString();
+    Ptr<defer::wait_list<void>> const list = spreadOverZylContactMembers(allContacts(), from, true, false,
+        [&a_from, &a_to](Ptr<CContact> const& a_contact) { return a_contact->move(a_from, a_to); });
+    list->wait_all_done();
+    return list;
 }
 
-Ptr<defer::defer_base> CZylContact::merge(Ptr<IZylContact> const&, Ptr<IZylContactGroup> const&)
+Ptr<defer::defer_base> CZylContact::merge(Ptr<IZylContact> const& a_other, Ptr<IZylContactGroup> const& a_group)
 {
-    ZYL_NOT_BUILT();
+    Ptr<CZylContactGroup> const group = check_cast<CZylContactGroup>(a_group);
+    return _merge(check_cast<CZylContact>(a_other), group);
+}
+
+Ptr<defer::defer_base> CZylContact::_merge(Ptr<CZylContact> const& a_other, Ptr<CZylContactGroup> const& a_group)
+{
+    if (a_other.get() == this)
+        return defer::create_success();
+    LOG_INFO << L"Объединить с зыл контактом " << a_other->id().toStdWString()
+             << L" и при необходимости переместить его в группу " << a_group->id().toStdWString();
+    Ptr<CZylContact> const self = thisZylContact();
+    Ptr<defer::wait_list<void>> const list = defer::create_wait_list();
+    for (Ptr<CContact> const& contact : a_other->allContacts()) {
+        if (contact->isInProtocolContactList()) {
+            a_other->detachContact(contact, true);
+            attachContact(contact);
+            continue;
+        }
+        // Only once its account has put it into the group; a failure leaves
+        // it with the other Zyl contact and shows nothing.
+        Ptr<defer::defer_base> const added = contact->addToGroup(a_group);
+        added->addCallback(defer::callback::method(&CZylContactNode::detachContact, a_other, contact, true));
+        added->addCallback(defer::callback::method(&CZylContactNode::attachContact, self, contact));
+        list->addDefer(added);
+    }
+    list->wait_all_done();
+    return list;
 }
 
 int CZylContact::fileTransferRequest(int)
 {
-    ZYL_NOT_BUILT();
+    return 0;
 }
 
-void CZylContact::replyFileTransferRequest(int, int)
-{
-    ZYL_NOT_BUILT();
-}
+void CZylContact::replyFileTransferRequest(int, int) { }
 
 Ptr<IIterator<IContact>> CZylContact::contactsIterator()
 {
@@ -186,50 +303,59 @@ Ptr<IConstIterator<IContact>> CZylContact::contactsIterator() const
 
 Ptr<IConversation> CZylContact::defaultConversation()
 {
-    ZYL_NOT_BUILT();
+    if (m_defaultConversation && m_defaultConversation->isFinished())
+        m_defaultConversation = nullptr;
+    return m_defaultConversation;
 }
 
 void CZylContact::setDefaultConversation(Ptr<IConversation> const& a_conv)
 {
     ZYL_ASSERT(a_conv);
+    // Installing the stored one again must not end it.
+    if (a_conv == m_defaultConversation)
+        return;
     if (m_defaultConversation && !m_defaultConversation->isFinished())
         m_defaultConversation->finish();
     m_defaultConversation = a_conv;
 }
 
-void CZylContact::sendAuthorizationRequest(QString const&)
+void CZylContact::sendAuthorizationRequest(QString const& a_text)
 {
-    ZYL_NOT_BUILT();
+    for (Ptr<IIterator<IContact>> it = contactsIterator(); it->isValid(); it->next())
+        postZylContactFailure(it->value()->sendAuthorizationRequest(a_text));
 }
 
 bool CZylContact::isAuthorized()
 {
-    ZYL_NOT_BUILT();
+    for (Ptr<CContact> const& contact : allContacts()) {
+        if (!contact->isAuthorized())
+            return false;
+    }
+    return true;
 }
 
-void CZylContact::requestXStatus() const
-{
-    ZYL_NOT_BUILT();
-}
+void CZylContact::requestXStatus() const { }
 
-void CZylContact::setTypeNotification(bool)
-{
-    ZYL_NOT_BUILT();
-}
+void CZylContact::setTypeNotification(bool) { }
 
 void CZylContact::allMessagesReaded()
 {
-    ZYL_NOT_BUILT();
+    forAllContacts([](Ptr<CContact> const& a_contact) { a_contact->allMessagesReaded(); });
 }
 
 bool CZylContact::isTyping()
 {
-    ZYL_NOT_BUILT();
+    for (Ptr<CContact> const& contact : allContacts()) {
+        if (contact->isTyping())
+            return true;
+    }
+    return false;
 }
 
-void CZylContact::setAvatar(QString const&)
+void CZylContact::setAvatar(QString const& a_path)
 {
-    ZYL_NOT_BUILT();
+    _setAvatar(a_path);
+    emit updateProperties();
 }
 
 std::shared_ptr<CAvatarsRepository> CZylContact::avatars() const
@@ -249,14 +375,22 @@ void CZylContact::notifyContactListDataChange()
         emit zylAccount->contactListDataChanged();
 }
 
-Ptr<defer::defer_base> CZylContact::setInfo(QHash<VCardKey, QVariant> const&)
+Ptr<defer::defer_base> CZylContact::setInfo(QHash<VCardKey, QVariant> const& a_info)
 {
-    ZYL_NOT_BUILT();
+    aggregateData(true);
+    CPerson::setInfo(a_info, true);
+    return defer::create_success();
 }
 
 bool CZylContact::isInZylContactList() const
 {
-    ZYL_NOT_BUILT();
+    if (!isAttachedToZylAccount())
+        return false;
+    for (Ptr<CZylContactGroup> const& group : allGroups()) {
+        if (group->isIncoming())
+            return false;
+    }
+    return true;
 }
 
 int CZylContact::messageCount() const
@@ -266,18 +400,15 @@ int CZylContact::messageCount() const
 
 void CZylContact::setUserStatus(QString const&)
 {
-    ZYL_NOT_BUILT();
+    ZYL_ASSERT(false);
 }
 
 void CZylContact::setUserStatusText(QString const&)
 {
-    ZYL_NOT_BUILT();
+    ZYL_ASSERT(false);
 }
 
-void CZylContact::requestAutorize()
-{
-    ZYL_NOT_BUILT();
-}
+void CZylContact::requestAutorize() { }
 
 Ptr<CConversation> CZylContact::_defaultConversation() const
 {

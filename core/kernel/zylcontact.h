@@ -2,6 +2,7 @@
 
 #include "zylaggregator.h"
 #include "zylcontact/zylcontactnode.h"
+#include <weftline/notification/notification_error.h>
 #include <zyl/kernel/izylcontact.h>
 #include <zyl/zylutils/counter.h>
 #include <zyl/zylutils/optim.h>
@@ -11,6 +12,9 @@
 namespace NKernel {
 
 class CConversation;
+
+// %1 the Zyl contact's caption.
+ZYL_DECLARE_ERROR(removeZylContactError);
 
 // One person of the merged contact list over protocol contacts of one Zyl
 // account; its id is its uuid's text.
@@ -79,6 +83,9 @@ public:
     void requestAutorize();
     // The stored one; none is made here.
     Ptr<CConversation> _defaultConversation() const;
+    Ptr<defer::defer_base> _merge(Ptr<CZylContact> const& a_other, Ptr<CZylContactGroup> const& a_group);
+    void removeFromAllGroupsSuccess(Ptr<defer::defer_base> const& a_result);
+    void removeFromAllGroupsFailed(Ptr<defer::defer_base> const& a_result);
 
 public slots:
     void contactUpdateProperties();

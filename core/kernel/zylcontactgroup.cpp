@@ -1,12 +1,44 @@
 #include "zylcontactgroup.h"
 
-#include "notbuilt.h"
+#include "account.h"
+#include "accountmanager.h"
+#include "contact.h"
+#include "factory/zylcontactgroupfactory.h"
 #include "zylaccount.h"
 #include "zylcontact.h"
 #include "zylcore.h"
+#include <weftline/defer/defer_callbacks.h>
+#include <weftline/defer/wait_list.h>
+#include <weftline/logger/log.h>
 #include <weftline/reference/iterator_impl.h>
+#include <weftline/sequence/logic_error.h>
+#include <weftline/sequence/notify.h>
+
+#include <QCoreApplication>
+#include <QObject>
 
 namespace NKernel {
+
+ZYL_DEFINE_ERROR(removeAllZylContactError, "Не удалось удалить все контакты из группы \"%1\"");
+ZYL_DEFINE_ERROR(removeGroupFromAllAccountError, "Не удалось удалить группу \"%1\" из некоторых аккаунтов");
+ZYL_DEFINE_ERROR(deleteNonUserGroupError, "Специальная группа \"%1\" не может быть удалена");
+ZYL_DEFINE_ERROR(removeNonUserGroupError, "Специальная группа \"%1\" не может быть переименована");
+
+namespace {
+
+// Each member's or account's own failure is shown as it happens.
+void postGroupStepFailure(Ptr<defer::defer_base> const& a_deferred)
+{
+    a_deferred->addErrback(defer::callback::_callback<notification::CError>(&defer::callback::_post_error));
+}
+
+} // namespace
+
+GroupNameExistException::GroupNameExistException(QString const& a_caption)
+    : ICheckException("check exception")
+    , CCheckException(QCoreApplication::translate("QObject", "Группы с именем \"%1\" уже существует.").arg(a_caption))
+{
+}
 
 CZylContactGroup::CZylContactGroup(Ptr<CZylAccount> const& a_zylAccount, QString const& a_caption)
     : CZylGroupNode(a_zylAccount)
@@ -56,14 +88,119 @@ QString CZylContactGroup::caption() const
     return m_caption;
 }
 
-Ptr<defer::defer_base> CZylContactGroup::setCaption(QString const&)
+Ptr<defer::defer_base> CZylContactGroup::setCaption(QString const& a_caption)
 {
-    ZYL_NOT_BUILT();
+    LOG_INFO << L"Запрос на переименование группы " << id().toStdWString() << L" в " << a_caption.toStdWString();
+    if (!isUserGroup())
+        return defer::create_error(notification::CError(removeNonUserGroupError, caption()));
+    if (a_caption.isEmpty()) {
+        throw new notify<undefineError>(
+            QCoreApplication::translate("NKernel::CZylContactGroup", "Имя группы не может быть пустым."),
+            QStringLiteral("@error@"), QString());
+    }
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    ZYL_ASSERT(zylAccount);
+    for (Ptr<CZylContactGroup> const& group : zylAccount->allZylGroups()) {
+        if (group->caption().compare(a_caption, Qt::CaseInsensitive) == 0)
+            throw new GroupNameExistException(a_caption);
+    }
+    emit zylAccount->contactListChangedByUser(true);
+
+    QSet<Ptr<CAccount>> const accounts = allAccounts();
+    if (!accounts.isEmpty()) {
+        // The group under the new caption comes back from the accounts'
+        // reports of the rename.
+        for (Ptr<CAccount> const& account : accounts)
+            postGroupStepFailure(account->renameGroup(_this_ptr(this), a_caption));
+        return defer::create_success();
+    }
+
+    LOG_INFO << L"Группы нет в протоколах. Если нет контактов, то удалим и добавим новую";
+    Ptr<CZylContactGroup> const self = _this_ptr(this);
+    for (Ptr<CAccount> const& account : zylAccount->allAccounts()) {
+        for (Ptr<CContact> const& contact : account->_allContacts()) {
+            if (contact->allGroups().contains(self))
+                return defer::create_error();
+        }
+    }
+    Ptr<CZylContactGroupFactory> const factory = _accountManager()->_groupFactory();
+    Ptr<CZylContactGroup> const renamed = factory->_create(a_caption, zylAccount, QString());
+    renamed->copyAllProperties(self);
+    renamed->copyAllFlags(self);
+    factory->_attache(renamed);
+    return remove();
 }
 
 Ptr<defer::defer_base> CZylContactGroup::remove()
 {
-    ZYL_NOT_BUILT();
+    LOG_INFO << L"Удаление группы " << id().toStdWString();
+    if (!isUserGroup()) {
+        Ptr<defer::defer_base> const refused = _new_ptr(new defer::defer_base);
+        refused->error(notification::CError(deleteNonUserGroupError, caption()));
+        return refused;
+    }
+    LOG_TRACE << L"Удалим всем зыл контакты из этой группы";
+    Ptr<CZylContactGroup> const self = _this_ptr(this);
+    Ptr<defer::defer_base> const result = _new_ptr(new defer::defer_base);
+    Ptr<defer::wait_list<void>> const members = defer::create_wait_list();
+    for (Ptr<CZylContact> const& zylContact : allZylContacts()) {
+        Ptr<defer::defer_base> const left = zylContact->removeFromGroup(self);
+        postGroupStepFailure(left);
+        members->addDefer(left);
+    }
+    members->wait_all_done();
+    members->addCallback(defer::callback::method(&CZylContactGroup::removeAllZylContactSuccess, self, result));
+    members->addErrback(defer::callback::method(&CZylContactGroup::removeAllZylContactFailed, self, result));
+    return result;
+}
+
+void CZylContactGroup::removeAllZylContactSuccess(Ptr<defer::defer_base> const& a_result)
+{
+    LOG_INFO << L"Можно продолжить удаленик, потому что все контакты уже удалены";
+    if (!allZylContacts().isEmpty()) {
+        a_result->error();
+        return;
+    }
+    LOG_TRACE << L"Удалим из всех аккаунтов группу";
+    Ptr<CZylContactGroup> const self = _this_ptr(this);
+    Ptr<defer::wait_list<void>> const accounts = defer::create_wait_list();
+    for (Ptr<CAccount> const& account : allAccounts()) {
+        Ptr<defer::defer_base> const removed = account->removeGroup(self);
+        postGroupStepFailure(removed);
+        accounts->addDefer(removed);
+    }
+    accounts->wait_all_done();
+    accounts->addCallback(defer::callback::method(&CZylContactGroup::removeFromAllAccountSuccess, self, a_result));
+    accounts->addErrback(defer::callback::method(&CZylContactGroup::removeFromAllAccountFailed, self, a_result));
+}
+
+void CZylContactGroup::removeAllZylContactFailed(Ptr<defer::defer_base> const& a_result)
+{
+    LOG_INFO << L"Не удалось завершить удалнение, потому что все контакты не были удалены";
+    a_result->error(notification::CError(removeAllZylContactError, caption()));
+}
+
+void CZylContactGroup::removeFromAllAccountSuccess(Ptr<defer::defer_base> const& a_result)
+{
+    LOG_INFO << L"Удаление из всех аккаунтов успешно. Удалим группу полностью";
+    if (!allAccounts().isEmpty()) {
+        removeFromAllAccountFailed(a_result);
+        return;
+    }
+    a_result->done();
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    if (!zylAccount)
+        return;
+    Ptr<CZylContactGroup> const self = _this_ptr(this);
+    if (zylAccount->allZylGroups().contains(self))
+        zylAccount->detachGroup(self);
+    emit zylAccount->contactListChangedByUser(true);
+}
+
+void CZylContactGroup::removeFromAllAccountFailed(Ptr<defer::defer_base> const& a_result)
+{
+    LOG_INFO << L"Удалить группу из все аккуантов не полуичлось";
+    a_result->error(notification::CError(removeGroupFromAllAccountError, caption()));
 }
 
 Ptr<IIterator<IZylContact>> CZylContactGroup::zylContactsIterator()

@@ -2,12 +2,27 @@
 
 #include "zylgroup/protocolgroup.h"
 #include "zylgroup/zylgroupnode.h"
+#include <weftline/notification/notification_error.h>
+#include <weftline/sequence/check_exception.h>
 #include <zyl/kernel/izylcontactgroup.h>
 #include <zyl/zylutils/counter.h>
 
 #include <QString>
 
 namespace NKernel {
+
+// %1 the group's caption.
+ZYL_DECLARE_ERROR(removeAllZylContactError);
+ZYL_DECLARE_ERROR(removeGroupFromAllAccountError);
+ZYL_DECLARE_ERROR(deleteNonUserGroupError);
+ZYL_DECLARE_ERROR(removeNonUserGroupError);
+
+// A rename to a caption that an ordinary group has already, in any case.
+class GroupNameExistException : public CCheckException
+{
+public:
+    explicit GroupNameExistException(QString const& a_caption);
+};
 
 // A group of the Zyl account's contact list; its caption is its id for
 // life.
@@ -42,6 +57,12 @@ public:
     bool isDefault() override;
     bool isIgnored() override;
     bool isUserGroup() const override;
+
+    // The steps of remove(), each ending or passing on a_result.
+    void removeAllZylContactSuccess(Ptr<defer::defer_base> const& a_result);
+    void removeAllZylContactFailed(Ptr<defer::defer_base> const& a_result);
+    void removeFromAllAccountSuccess(Ptr<defer::defer_base> const& a_result);
+    void removeFromAllAccountFailed(Ptr<defer::defer_base> const& a_result);
 
 private:
     QString m_caption;

@@ -2,8 +2,15 @@
 
 #include "account/accountnode.h"
 #include <zyl/protocol/iaccountinternal.h>
+#include <zyl/textconvertor/smile_table.h>
+
+#include <functional>
+
+class IContact;
 
 namespace NKernel {
+
+class CMessageFactory;
 
 // The receiving half of a protocol account: what its plug-in connection
 // reports comes back here, and the account's connection settings live here.
@@ -72,9 +79,25 @@ public:
     // not know.
     void onConnectionError(quint64 a_cookie);
 
+    // A search of this account runs; the writer raises and lowers it.
+    void beginSearch();
+    void endSearch();
+    bool isInSearch() const;
+    // The sender's smile table; null, with a warning, when the smiles
+    // plug-in gives none.
+    Ptr<ISmileTable const> smileTable(Ptr<IContact> const& a_contact) const;
+    Ptr<CMessageFactory> _messageFactory() const;
+    // Empty when the charset names no codec.
+    QString detectMimeType(QByteArray const& a_text, QByteArray const& a_charset) const;
+    QString convertToPlaintText(QByteArray const& a_text, QString const& a_mime, QByteArray const& a_charset) const;
+
 protected:
     // The account was signed in elsewhere since it last started connecting.
     bool isLoggedInElsewhere() const;
+    // The account's contact of the uin, found or made, not taken into the
+    // list.
+    Ptr<CContact> createContact(Uin const& a_uin);
+    void forAllContacts(std::function<void(Ptr<CContact> const&)> const& a_function) const;
 
 private:
     enum ESettingsNotifyType
@@ -84,6 +107,20 @@ private:
         NotifyDelay = 2,
         NotifyWait = 3,
     };
+
+    Ptr<CZylContactGroup> createGroup(QString const& a_caption);
+    // Removes a user group that no contact and no account needs.
+    void checkGroup(Ptr<CZylContactGroup> const& a_group);
+    // A contact of the uin taken into the account's list under the id.
+    Ptr<CContact> createContact(Uin const& a_uin, QVariant const& a_gid);
+    void addContactGroup(Ptr<CContact> const& a_contact, QVariant const& a_gid);
+    void removeContactGroup(Ptr<CContact> const& a_contact, QVariant const& a_gid);
+    void replaceContactGroup(Ptr<CContact> const& a_contact, QVariant const& a_from, QVariant const& a_to);
+    void setContactProtocolInfo(Ptr<CContact> const& a_contact, QHash<QString, QVariant> const& a_props);
+    // onGroupUpdated's move of a renamed protocol group to the user group
+    // of its new caption.
+    void moveRenamedGroup(Ptr<CZylContactGroup> const& a_old, QVariant const& a_gid, QString const& a_caption,
+        QHash<QString, QVariant> const& a_props);
 
     int m_previousState;
     int m_settingsNotifyType;

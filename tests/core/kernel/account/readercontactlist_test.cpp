@@ -1,0 +1,268 @@
+#include "actionmanager.h"
+#include "core/kernel/fakes/contact_list.h"
+#include "support/qt_printers.h"
+#include <zyl/kernel/kernelerrors.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+// A pending action of the Zyl account, to see how a report ends it.
+class ReaderCookie
+{
+public:
+    explicit ReaderCookie(NKernel::CZylAccount& a_zylAccount)
+        : m_action(a_zylAccount._actionManager()->createAction(NKernel::CActionManager::ErrorMaker()))
+    {
+    }
+
+    quint64 cookie() const { return m_action.cookie; }
+    bool succeeded() const { return m_action.result.is_execute_callback(); }
+    bool failedWithCooperationError() const
+    {
+        bool cooperation = false;
+        m_action.result.add_exception_callback([&cooperation](sequence::exception const& a_error) {
+            cooperation = dynamic_cast<kernel::connectionCooperationError const*>(a_error.get()) != nullptr;
+        });
+        QCoreApplication::processEvents();
+        return m_action.result.is_execute_exception_callback() && cooperation;
+    }
+
+private:
+    NKernel::Action m_action;
+};
+
+QHash<QString, QVariant> readerGroupRecord(QString const& a_caption)
+{
+    return { { QStringLiteral("caption"), a_caption } };
+}
+
+// The account of a contact list world, fed the reports of a server list.
+class ReaderContactListTest : public ::testing::Test
+{
+protected:
+    NKernel::CAccount& account() { return *list.account; }
+
+    // Two server groups, one contact in each and one in no group.
+    void loadList()
+    {
+        account().onGroupAdded(1, readerGroupRecord("Friends"), 0);
+        account().onGroupAdded(2, readerGroupRecord("Work"), 0);
+        account().onContactAdded("100", 1, {}, 0);
+        account().onContactAdded("200", 2, {}, 0);
+        account().onContactAdded("300", QVariant(), {}, 0);
+        account().onContactListLoaded();
+    }
+
+    QStringList groupCaptions(Ptr<NKernel::CContact> const& a_contact) const
+    {
+        QStringList captions;
+        for (Ptr<NKernel::CZylContactGroup> const& group : a_contact->allGroups())
+            captions.append(group->caption());
+        captions.sort();
+        return captions;
+    }
+
+    int groupsCaptioned(QString const& a_caption) const
+    {
+        int count = 0;
+        list.world.zylAccount->forAllGroups(
+            [&](Ptr<NKernel::CZylContactGroup> const& a_group) { count += a_group->caption() == a_caption; });
+        return count;
+    }
+
+    ContactListWorld list;
+};
+
+TEST_F(ReaderContactListTest, ALoadedListBecomesUserGroupsOfMergedContacts)
+{
+    loadList();
+
+    Ptr<NKernel::CZylContactGroup> const friends = account().group(1);
+    ASSERT_TRUE(friends);
+    EXPECT_EQ("Friends", friends->caption());
+    EXPECT_TRUE(friends->isInZylAccount());
+    EXPECT_TRUE(friends->hasProtocolInfo(list.account, 1));
+    EXPECT_EQ("Work", account().group(2)->caption());
+
+    for (QString const uin : { "100", "200", "300" }) {
+        SCOPED_TRACE(uin.toStdString());
+        Ptr<NKernel::CContact> const contact = account().contact(uin);
+        ASSERT_TRUE(contact);
+        ASSERT_TRUE(contact->_zylContact());
+        EXPECT_TRUE(contact->_zylContact()->isInZylAccount());
+        EXPECT_TRUE(contact->_zylContact()->allContacts().contains(contact));
+    }
+    EXPECT_EQ(QStringList { "Friends" }, groupCaptions(account().contact("100")));
+    EXPECT_EQ(QStringList { "Work" }, groupCaptions(account().contact("200")));
+    EXPECT_EQ(QSet<Ptr<NKernel::CZylContactGroup>> { list.world.zylAccount->_nullGroup() },
+        account().contact("300")->allGroups());
+}
+
+TEST_F(ReaderContactListTest, AServerGroupJoinsTheUserGroupOfItsCaption)
+{
+    Ptr<NKernel::CZylContactGroup> const existing = list.group("Friends");
+    ReaderCookie const added(*list.world.zylAccount);
+
+    account().onGroupAdded(7, readerGroupRecord("Friends"), added.cookie());
+
+    EXPECT_TRUE(added.succeeded());
+    EXPECT_EQ(existing, account().group(7));
+    EXPECT_EQ(1, groupsCaptioned("Friends"));
+    EXPECT_EQ(QSet<NKernel::CGroupId> { NKernel::CGroupId(7) }, existing->protocolGroupIds(list.account));
+
+    // The same id again only updates what the group holds.
+    ReaderCookie const again(*list.world.zylAccount);
+    account().onGroupAdded(7, { { "caption", "Friends" }, { "extra", 5 } }, again.cookie());
+    EXPECT_TRUE(again.succeeded());
+    EXPECT_EQ(5, existing->protocolInfo(list.account, 7).value("extra"));
+    EXPECT_EQ(1, groupsCaptioned("Friends"));
+}
+
+TEST_F(ReaderContactListTest, ARenameMovesTheIdAndItsContactsToTheGroupOfTheNewCaption)
+{
+    loadList();
+    Ptr<NKernel::CZylContactGroup> const friends = account().group(1);
+    ReaderCookie const renamed(*list.world.zylAccount);
+
+    account().onGroupUpdated(1, readerGroupRecord("Best"), renamed.cookie());
+
+    EXPECT_TRUE(renamed.succeeded());
+    Ptr<NKernel::CZylContactGroup> const best = account().group(1);
+    ASSERT_TRUE(best);
+    EXPECT_EQ("Best", best->caption());
+    EXPECT_TRUE(best->hasProtocolInfo(list.account, 1));
+    EXPECT_FALSE(friends->hasAnyProtocolInfo(list.account));
+    EXPECT_EQ(QStringList { "Best" }, groupCaptions(account().contact("100")));
+
+    // No caption, or the same one, only merges the record.
+    ReaderCookie const updated(*list.world.zylAccount);
+    account().onGroupUpdated(1, { { "flag", true } }, updated.cookie());
+    EXPECT_TRUE(updated.succeeded());
+    EXPECT_EQ(best, account().group(1));
+    EXPECT_EQ(true, best->protocolInfo(list.account, 1).value("flag"));
+}
+
+TEST_F(ReaderContactListTest, RemovingAContactsLastIdDropsItFromTheListAndItsMergedContact)
+{
+    loadList();
+    Ptr<NKernel::CContact> const contact = account().contact("100");
+    Ptr<NKernel::CZylContact> const merged = contact->_zylContact();
+    ReaderCookie const removed(*list.world.zylAccount);
+
+    account().onContactRemoved("100", 1, removed.cookie());
+
+    EXPECT_TRUE(removed.succeeded());
+    EXPECT_FALSE(account().contact("100"));
+    EXPECT_FALSE(contact->isAttachedToAccount());
+    EXPECT_TRUE(contact->allGroups().isEmpty());
+    EXPECT_FALSE(merged->allContacts().contains(contact));
+}
+
+TEST_F(ReaderContactListTest, ReportsTheAccountCannotMatchFailTheirCookieAndChangeNothing)
+{
+    loadList();
+    struct Case
+    {
+        char const* name;
+        std::function<void(NKernel::CAccount&, quint64)> report;
+    } const cases[] = {
+        { "a contact added under an unknown id",
+            [](NKernel::CAccount& a_account, quint64 a_cookie) { a_account.onContactAdded("400", 9, {}, a_cookie); } },
+        { "a contact with an empty uin",
+            [](NKernel::CAccount& a_account, quint64 a_cookie) { a_account.onContactAdded("", 1, {}, a_cookie); } },
+        { "a group without a caption",
+            [](NKernel::CAccount& a_account, quint64 a_cookie) { a_account.onGroupAdded(9, {}, a_cookie); } },
+        { "an unknown group updated",
+            [](NKernel::CAccount& a_account, quint64 a_cookie) {
+                a_account.onGroupUpdated(9, readerGroupRecord("X"), a_cookie);
+            } },
+        { "an unknown contact moved",
+            [](NKernel::CAccount& a_account, quint64 a_cookie) { a_account.onContactMoved("400", 1, 2, a_cookie); } },
+        { "a move into an unknown group",
+            [](NKernel::CAccount& a_account, quint64 a_cookie) { a_account.onContactMoved("100", 1, 9, a_cookie); } },
+        { "a removal from an unknown group",
+            [](NKernel::CAccount& a_account, quint64 a_cookie) { a_account.onContactRemoved("100", 9, a_cookie); } },
+    };
+    for (Case const& item : cases) {
+        SCOPED_TRACE(item.name);
+        ReaderCookie const cookie(*list.world.zylAccount);
+        EXPECT_NO_THROW(item.report(account(), cookie.cookie()));
+        EXPECT_TRUE(cookie.failedWithCooperationError());
+        EXPECT_FALSE(account().contact("400"));
+        EXPECT_FALSE(account().group(9));
+        EXPECT_EQ(QStringList { "Friends" }, groupCaptions(account().contact("100")));
+    }
+}
+
+TEST_F(ReaderContactListTest, ReportsOfWhatIsAlreadyGoneSucceed)
+{
+    loadList();
+    ReaderCookie const group(*list.world.zylAccount);
+    account().onGroupRemoved(9, group.cookie());
+    EXPECT_TRUE(group.succeeded());
+
+    ReaderCookie const contact(*list.world.zylAccount);
+    account().onContactRemoved("400", 1, contact.cookie());
+    EXPECT_TRUE(contact.succeeded());
+}
+
+TEST_F(ReaderContactListTest, MovesAndAddsChangeTheContactsIds)
+{
+    loadList();
+    Ptr<NKernel::CContact> const contact = account().contact("100");
+
+    ReaderCookie const moved(*list.world.zylAccount);
+    account().onContactMoved("100", 1, 2, moved.cookie());
+    EXPECT_TRUE(moved.succeeded());
+    EXPECT_EQ(QSet<NKernel::CGroupId> { NKernel::CGroupId(2) }, contact->groupIds());
+    EXPECT_TRUE(contact->isAttachedToAccount());
+
+    ReaderCookie const same(*list.world.zylAccount);
+    account().onContactMoved("100", 2, 2, same.cookie());
+    EXPECT_TRUE(same.succeeded());
+    EXPECT_EQ(QSet<NKernel::CGroupId> { NKernel::CGroupId(2) }, contact->groupIds());
+
+    // A contact without a group that gets a real one leaves the null group.
+    account().onContactAdded("300", 1, {}, 0);
+    EXPECT_EQ(QSet<NKernel::CGroupId> { NKernel::CGroupId(1) }, account().contact("300")->groupIds());
+    EXPECT_EQ(QStringList { "Friends" }, groupCaptions(account().contact("300")));
+}
+
+TEST_F(ReaderContactListTest, ARemovedGroupTakesItsIdFromTheContactsStillListedUnderIt)
+{
+    loadList();
+    account().onContactAdded("200", 1, {}, 0);
+    Ptr<NKernel::CContact> const onlyThere = account().contact("100");
+    Ptr<NKernel::CContact> const alsoElsewhere = account().contact("200");
+    ReaderCookie const removed(*list.world.zylAccount);
+
+    EXPECT_NO_THROW(account().onGroupRemoved(1, removed.cookie()));
+
+    EXPECT_TRUE(removed.succeeded());
+    EXPECT_FALSE(account().group(1));
+    EXPECT_FALSE(account().contact("100"));
+    EXPECT_TRUE(onlyThere->groupIds().isEmpty());
+    EXPECT_EQ(QSet<NKernel::CGroupId> { NKernel::CGroupId(2) }, alsoElsewhere->groupIds());
+    EXPECT_EQ(QStringList { "Work" }, groupCaptions(alsoElsewhere));
+
+    // Their next regrouping finds every id mapped.
+    EXPECT_NO_THROW(account().onGroupUpdated(2, readerGroupRecord("Office"), 0));
+    EXPECT_EQ(QStringList { "Office" }, groupCaptions(alsoElsewhere));
+}
+
+TEST_F(ReaderContactListTest, StatusReportsReachContactsOutsideTheList)
+{
+    Ptr<NKernel::CContact> const outside
+        = list.world.manager()._contactFactory()->_create(Uin(QStringLiteral("555")), list.account);
+
+    EXPECT_NO_THROW(account().onContactStatusChanged("", ContactStatus::Online));
+    account().onContactStatusChanged("555", ContactStatus::Away);
+
+    EXPECT_FALSE(account().contact("555"));
+    EXPECT_EQ(ContactStatus(ContactStatus::Away), outside->CPerson::status());
+}
+
+} // namespace
