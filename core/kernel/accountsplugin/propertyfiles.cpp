@@ -1,4 +1,3 @@
-#include "accountreaders.h"
 #include "cardnodes.h"
 #include "nodefunctions.h"
 #include "storageerrors.h"

@@ -1,6 +1,7 @@
 #include "storage_world.h"
 
 #include "core/kernel/fakes/builtin_factories.h"
+#include "core/kernel/fakes/fake_settings_plugin.h"
 #include "formatmarker.h"
 #include "support/fakes/memory_keystore.h"
 #include <weftline/serialize/xml.h>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/kernel/fakes/fake_settings_plugin.h"
 #include "core/kernel/fakes/kernel_world.h"
 #include "zylaccountcontroller.h"
 #include "zylaccountserailizator.h"
