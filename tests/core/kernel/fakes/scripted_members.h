@@ -79,7 +79,9 @@ public:
     CStatusScriptedAccount(KernelWorld const& a_world, QString const& a_uin);
 
     bool isEnabled() const override { return enabled; }
-    bool IsConnected() const override { return status().value() > ContactStatus::Offline; }
+    // The status the test reported, not the connection's: the account has
+    // no connection.
+    bool IsConnected() const override { return NKernel::CPerson::status().value() > ContactStatus::Offline; }
     Ptr<defer::defer_base> syncStatus() override;
     Ptr<defer::defer_base> setAvatar(QByteArray const& a_image) override;
 
