@@ -149,6 +149,18 @@ CNodePtr CItemIndex::extractById(QString const& a_id)
     return node;
 }
 
+CNodePtr CItemIndex::extractFirst(std::function<bool(CNodePtr const& a_node)> const& a_accepts)
+{
+    for (auto it = m_byId.begin(); it != m_byId.end(); ++it) {
+        if (a_accepts(it.value())) {
+            CNodePtr const node = it.value();
+            m_byId.erase(it);
+            return node;
+        }
+    }
+    return CNodePtr();
+}
+
 bool CItemIndex::removeRest()
 {
     if (m_byId.isEmpty())

@@ -73,6 +73,10 @@ public:
     // The node with the id, taken out of the index; null when none is left.
     // Of two nodes with one id, which comes first is not defined.
     CNodePtr extractById(QString const& a_id);
+    // The first node left, in no defined order, that the test accepts,
+    // taken out of the index; null when none does.
+    CNodePtr extractFirst(std::function<bool(CNodePtr const& a_node)> const& a_accepts);
+    bool hasRest() const { return !m_byId.isEmpty(); }
     // Removes from the list every node never taken; true when any went.
     bool removeRest();
 

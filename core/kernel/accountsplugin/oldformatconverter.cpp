@@ -1,13 +1,12 @@
 #include "oldformatconverter.h"
 
 #include "oldformat.h"
+#include "storageerrors.h"
 #include "tags.h"
 
 #include <weftline/logger/log.h>
 
 #include <QMap>
-
-#include <stdexcept>
 
 namespace NAccountsPlugins {
 
@@ -27,11 +26,6 @@ struct OldList
     QMap<QUuid, OldZylContact> zylContacts;
     QMap<QString, OldContact> contacts;
 };
-
-[[noreturn]] void refuse(char const* a_text)
-{
-    throw new std::logic_error(a_text);
-}
 
 std::wstring text(QString const& a_text)
 {

@@ -1,0 +1,138 @@
+#include "account.h"
+#include "accountmanager.h"
+#include "contact.h"
+#include "factory/contactfactory.h"
+#include "factory/zylaccountfactory.h"
+#include "factory/zylcontacfactory.h"
+#include "factory/zylcontactgroupfactory.h"
+#include "pluginmanager.h"
+#include "support/fakes/fake_application.h"
+#include "zylaccount.h"
+#include "zylaccountserailizator.h"
+#include "zylcontact.h"
+#include "zylcontactgroup.h"
+#include "zylcore.h"
+#include <weftline/serialize/xml.h>
+#include <zyl/application/iimagepathresolver.h>
+#include <zyl/settings/secretcipher.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A core whose own services are the account manager with its factories.
+class CSerializerBenchCore : public NKernel::CZylCore
+{
+public:
+    explicit CSerializerBenchCore(Ptr<IZylApplication> const& a_application)
+        : NKernel::CZylCore(a_application)
+    {
+    }
+
+    Ptr<NKernel::CPluginManager> newPluginManager() override { return {}; }
+    Ptr<IImagePathResolver const> newPathManager() override { return {}; }
+};
+
+CSerializerBenchCore& serializerBenchCore()
+{
+    static Ptr<IZylApplication> const application = _new_ptr<IZylApplication>(new CFakeApplication);
+    static Ptr<CSerializerBenchCore> const core = [] {
+        Ptr<CSerializerBenchCore> made = _new_ptr(new CSerializerBenchCore(application));
+        made->init();
+        return made;
+    }();
+    return *core;
+}
+
+// A profile of a_scale times 2,000 Zyl contacts and 3,000 contacts over two
+// accounts and ten groups, saved once: its tree is what an unchanged save
+// compares with.
+struct SerializerBenchProfile
+{
+    explicit SerializerBenchProfile(int a_scale)
+    {
+        NKernel::CAccountManager& manager = *serializerBenchCore()._accountManager();
+        zylAccount = check_cast<NKernel::CZylAccount>(manager._zylAccountFactory()->create(QStringLiteral("bench")));
+        for (QString const& uin : { QStringLiteral("1"), QStringLiteral("2") }) {
+            Ptr<NKernel::CAccount> const account = _new_ptr(new NKernel::CAccount(_this_ptr(&serializerBenchCore()),
+                zylAccount, AccountUin(uin), Protocol(QStringLiteral("fake://")), Network(QStringLiteral("fake"))));
+            account->init(nullptr);
+            zylAccount->attachAccount(account);
+            accounts.push_back(account);
+        }
+        std::vector<Ptr<IZylContactGroup>> groups;
+        for (int i = 0; i < 10; ++i) {
+            Ptr<IZylContactGroup> const group
+                = manager.groupFactory()->create(QStringLiteral("Группа %1").arg(i), zylAccount, QString());
+            manager.groupFactory()->attache(group);
+            groups.push_back(group);
+        }
+        int const zylContacts = 2000 * a_scale;
+        for (int i = 0; i < zylContacts; ++i) {
+            Ptr<IZylContact> const zylContact = manager.zylContactFactory()->create(zylAccount, QUuid());
+            zylContact->setPureCaption(QStringLiteral("Контакт %1").arg(i));
+            // Every second Zyl contact unites a contact of each account.
+            int const contacts = i % 2 == 0 ? 2 : 1;
+            for (int c = 0; c < contacts; ++c) {
+                Ptr<NKernel::CContact> const contact
+                    = manager._contactFactory()->_create(Uin(QString::number(100000 + i)), accounts[size_t(c)]);
+                contact->setPreloadGroup({ groups[size_t(i % 10)] });
+                manager.contactFactory()->attache(contact, zylContact);
+            }
+            manager.zylContactFactory()->attache(zylContact);
+        }
+        serializer = std::make_unique<NAccountsPlugins::CZylAccountSerailizator>(zylAccount, NSerialize::LocalSerialize,
+            std::make_shared<NSettings::CSecretCipher>(std::vector<std::unique_ptr<NSettings::ISecretKeyStore>>()));
+        serializer->skipLoad();
+        serializer->save();
+    }
+
+    Ptr<NKernel::CZylAccount> zylAccount;
+    std::vector<Ptr<NKernel::CAccount>> accounts;
+    std::unique_ptr<NAccountsPlugins::CZylAccountSerailizator> serializer;
+};
+
+SerializerBenchProfile& serializerBenchProfile(int a_scale)
+{
+    static std::map<int, std::unique_ptr<SerializerBenchProfile>> profiles;
+    std::unique_ptr<SerializerBenchProfile>& profile = profiles[a_scale];
+    if (!profile)
+        profile = std::make_unique<SerializerBenchProfile>(a_scale);
+    return *profile;
+}
+
+// save() of the unchanged profile: every object compared with its node.
+void unchangedSave(benchmark::State& a_state)
+{
+    SerializerBenchProfile& profile = serializerBenchProfile(int(a_state.range(0)));
+    for (auto _ : a_state)
+        benchmark::DoNotOptimize(profile.serializer->save());
+    a_state.SetItemsProcessed(a_state.iterations() * 5000 * a_state.range(0));
+}
+
+// The baseline: the same tree turned into its XML document.
+void treeToXml(benchmark::State& a_state)
+{
+    SerializerBenchProfile& profile = serializerBenchProfile(int(a_state.range(0)));
+    for (auto _ : a_state)
+        benchmark::DoNotOptimize(NSerialize::toXml(profile.serializer->m_root));
+    a_state.SetItemsProcessed(a_state.iterations() * 5000 * a_state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(treeToXml)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(unchangedSave)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+int main(int a_argc, char** a_argv)
+{
+    QCoreApplication application(a_argc, a_argv);
+    benchmark::Initialize(&a_argc, a_argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,149 @@
+#include "accountslistloader.h"
+
+#include "accountreaders.h"
+#include "cardnodes.h"
+#include "formatmarker.h"
+#include "oldformatconverter.h"
+#include "storageerrors.h"
+#include "tags.h"
+
+#include <weftline/logger/log.h>
+#include <weftline/serialize/xml.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/iplugin.h>
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace NAccountsPlugins {
+
+namespace {
+
+QString const kContactListFileName = QStringLiteral("cl.xml");
+
+std::wstring loaderText(QString const& a_text)
+{
+    return a_text.toStdWString();
+}
+
+} // namespace
+
+CAccountsListLoader::CAccountsListLoader(
+    Ptr<IPlugin> const& a_plugin, QString const& a_profileFolder, std::shared_ptr<NSettings::CSecretCipher> a_cipher)
+    : CWrapperPtr(a_plugin->core())
+    , m_profileFolder(a_profileFolder)
+    , m_cipher(std::move(a_cipher))
+{
+    tags()->set_tag(L"object", L"accounts list loader");
+    tags()->set_tag(L"profile", a_profileFolder.toStdWString());
+    m_profile.folder = a_profileFolder;
+}
+
+CAccountsListLoader::~CAccountsListLoader() = default;
+
+void CAccountsListLoader::load() const
+{
+    QString const path = core()->zylStoragePath() + m_profileFolder + QDir::separator() + kContactListFileName;
+    LOG_DEBUG << L"Проверяем профиль по адрессу " << loaderText(path);
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            refuse("cl.xml not found");
+        QDomDocument document;
+        NSerialize::setBoundedContent(document, file.readAll());
+        NSerialize::CNodePtr tree;
+        switch (detectFormat(document)) {
+        case plainFormat:
+            tree = NSerialize::fromXml(document);
+            break;
+        case oldFormat:
+            tree = convertFromOldToPlaintNodes(document);
+            break;
+        case otherMarkedFormat:
+        case unrecognisedFormat:
+            refuse("unknown format");
+        }
+        loadTree(tree);
+    } catch (std::exception* a_error) {
+        std::unique_ptr<std::exception> const owned(a_error);
+        LOG_WARN << L"Ошибка чтения списка аккаунтов: " << errorText(owned->what());
+        m_invalid = true;
+    }
+    m_loaded = true;
+}
+
+void CAccountsListLoader::loadTree(NSerialize::CNodePtr const& a_root) const
+{
+    LOG_TRACE << L"Попытка прочитать список аккунтов из xml";
+    if (!a_root || a_root->tag() != NTags::zylAccountTag)
+        refuse("invlide root node");
+    m_profile.caption = childText(a_root, NTags::captionTag);
+    NSerialize::CNodePtr const accounts = a_root->value(NTags::accountsTag);
+    if (!accounts)
+        refuse("invlide accounts node");
+    for (NSerialize::CNodePtr const& child : *accounts) {
+        try {
+            loadAccount(child);
+        } catch (std::exception* a_error) {
+            std::unique_ptr<std::exception> const owned(a_error);
+            LOG_WARN << L"Ошибка чтения аккаунта: " << errorText(owned->what());
+        }
+    }
+}
+
+void CAccountsListLoader::loadAccount(NSerialize::CNodePtr const& a_node) const
+{
+    if (!a_node || a_node->tag() != NTags::accountTag)
+        refuse("invalide account node");
+    AccountBuddy const address { AccountUin(childText(a_node, NTags::uinTag)), load::network(a_node) };
+    LOG_TRACE << L"Найден " << address;
+    if (address.uin.isEmpty() || address.net.isEmpty())
+        refuse("invalide account talker");
+    if (a_node->value(NTags::deleteTag)) {
+        LOG_TRACE << L"Аккаунт " << address << L" удален и не учитывается";
+        return;
+    }
+    AccountInfo info;
+    info.id = childText(a_node, NTags::idTag);
+    info.caption = load::caption(a_node);
+    info.address = address;
+    info.protocol = Protocol(load::protocol(a_node));
+    info.settings = load::accountSettings(a_node, *m_cipher);
+    if (info.protocol.isEmpty() || info.id.isEmpty()) {
+        LOG_ERROR << address << L" " << info.protocol << L" " << loaderText(info.id);
+        refuse("invalide account");
+    }
+    m_accountBuddies.insert(address);
+    m_profile.accounts << info;
+}
+
+void CAccountsListLoader::loadOnce() const
+{
+    if (!m_loaded)
+        load();
+}
+
+bool CAccountsListLoader::isValid() const
+{
+    loadOnce();
+    return !m_invalid;
+}
+
+QSet<AccountBuddy> CAccountsListLoader::accountBuddies() const
+{
+    loadOnce();
+    return m_accountBuddies;
+}
+
+Profile CAccountsListLoader::profile() const
+{
+    loadOnce();
+    return m_profile;
+}
+
+} // namespace NAccountsPlugins

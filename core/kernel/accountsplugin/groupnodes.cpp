@@ -1,0 +1,179 @@
+#include "accountreaders.h"
+#include "cardnodes.h"
+#include "nodefunctions.h"
+#include "storageerrors.h"
+#include "tags.h"
+#include "zylaccountserailizator.h"
+
+#include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/izylcontactfactory.h>
+#include <zyl/kernel/izylcontactgroup.h>
+#include <zyl/kernel/izylcontactgroupfactory.h>
+
+#include <algorithm>
+
+namespace NAccountsPlugins {
+
+namespace {
+
+std::wstring groupText(QString const& a_text)
+{
+    return a_text.toStdWString();
+}
+
+std::wstring groupNodeTag(NSerialize::CNodePtr const& a_node)
+{
+    return a_node ? a_node->tag().toStdWString() : L"null";
+}
+
+// The items of an iterator in id order, so that new nodes come in the same
+// order at every run.
+template <class T> QList<Ptr<T>> sortedById(Ptr<IIterator<T>> const& a_iterator)
+{
+    QList<Ptr<T>> items;
+    for (; a_iterator->isValid(); a_iterator->next())
+        items << a_iterator->value();
+    std::sort(items.begin(), items.end(),
+        [](Ptr<T> const& a_left, Ptr<T> const& a_right) { return a_left->id() < a_right->id(); });
+    return items;
+}
+
+} // namespace
+
+bool CZylAccountSerailizator::saveGroups(CNodePtr const& a_groups)
+{
+    LOG_TRACE << L"Записать группы";
+    QList<ListItem> items;
+    for (Ptr<IZylContactGroup> const& group : sortedById(zylAccount()->groupsIterator(false))) {
+        if (!group->isUserGroup())
+            continue;
+        items << ListItem { group->id(), [this, group](CNodePtr const& a_node) { return saveGroup(group, a_node); } };
+    }
+    return keepInStep(a_groups, NTags::groupTag, items);
+}
+
+bool CZylAccountSerailizator::saveGroup(Ptr<IZylContactGroup> const& a_group, CNodePtr const& a_node)
+{
+    LOG_TRACE << L"Запись группы " << groupText(a_group->id());
+    ZYL_ASSERT(m_isLoaded);
+    return setTextToChild(a_node, NTags::captionTag, a_group->caption(), false);
+}
+
+bool CZylAccountSerailizator::saveZylContacts(CNodePtr const& a_zylContacts)
+{
+    QList<ListItem> items;
+    for (Ptr<IZylContact> const& zylContact : sortedById(zylAccount()->zylContacts())) {
+        items << ListItem { zylContact->id(),
+            [this, zylContact](CNodePtr const& a_node) { return saveZylContact(zylContact, a_node); } };
+    }
+    return keepInStep(a_zylContacts, NTags::zylContactTag, items);
+}
+
+bool CZylAccountSerailizator::saveZylContact(Ptr<IZylContact> const& a_zylContact, CNodePtr const& a_node)
+{
+    LOG_TRACE << L"Запись zylContact";
+    ZYL_ASSERT(m_isLoaded);
+    bool const card = saveVCardNode(a_zylContact, a_node);
+    return saveCaption(a_zylContact, a_node) || card;
+}
+
+void CZylAccountSerailizator::loadGroups(CNodePtr const& a_groups)
+{
+    ZYL_ASSERT(!m_isLoaded);
+    if (!isGroupsNode(a_groups)) {
+        LOG_WARN << L"Узел " << groupNodeTag(a_groups) << L" не является узлом списка групп";
+        refuse("invalide groups list");
+    }
+    LOG_TRACE << L"Загрузка списка групп";
+    m_groupsListRead = true;
+    for (CNodePtr const& child : QVector<CNodePtr>(*a_groups))
+        runLogged([&] { loadGroup(child); }, kLoadErrorPrefix);
+}
+
+void CZylAccountSerailizator::loadGroup(CNodePtr const& a_node)
+{
+    ZYL_ASSERT(!m_isLoaded);
+    if (!isGroupNode(a_node)) {
+        LOG_WARN << L"Узел " << groupNodeTag(a_node) << L" не является узлом группой";
+        refuse("invalide group list");
+    }
+    QString const id = load::id(a_node);
+    QString const caption = load::caption(a_node);
+    if (id.isEmpty() || caption != id) {
+        LOG_WARN << L"Ошибочкая информация о группе " << L"id: " << groupText(id) << L" caption: "
+                 << groupText(caption);
+        refuse("invalide group");
+    }
+    LOG_TRACE << L"Загрузка группы id: " << groupText(id) << L" заголовок: " << groupText(caption);
+    Ptr<IZylContactGroupFactory> const factory = accountManager()->groupFactory();
+    Ptr<IZylContactGroup> const group = factory->create(caption, zylAccount(), QString());
+    if (!group->isInZylAccount())
+        factory->attache(group);
+    m_loadedGroups.insert(group);
+}
+
+void CZylAccountSerailizator::loadZylContacts(CNodePtr const& a_zylContacts)
+{
+    ZYL_ASSERT(!m_isLoaded);
+    if (!isZylContactsNode(a_zylContacts)) {
+        LOG_WARN << L"Узел " << groupNodeTag(a_zylContacts) << L" не является узлом списка зыл контактов";
+        refuse("invalide zyle contactse liste");
+    }
+    LOG_TRACE << L"Загрузка зыл контактов";
+    for (CNodePtr const& child : QVector<CNodePtr>(*a_zylContacts))
+        runLogged([&] { loadZylContact(child); }, kLoadErrorPrefix);
+}
+
+void CZylAccountSerailizator::loadZylContact(CNodePtr const& a_node)
+{
+    ZYL_ASSERT(!m_isLoaded);
+    if (!isZylContactNode(a_node)) {
+        LOG_ERROR << L"Узел " << groupNodeTag(a_node) << L" не является узлом зыл контакта";
+        refuse("invalide zyle contacte nodee");
+    }
+    QUuid const uuid(load::id(a_node));
+    if (uuid.isNull()) {
+        LOG_ERROR << L"Ну удалось прочитать id зыл контакта";
+        refuse("invalide zyle cotnacte ide");
+    }
+    LOG_TRACE << L"Загрузка zyl контакта с id " << groupText(uuid.toString());
+    Ptr<IZylContact> const zylContact = accountManager()->zylContactFactory()->create(zylAccount(), uuid);
+    zylContact->loadVCard(a_node->value(NTags::vCardTag));
+    loadCaption(zylContact, a_node);
+    m_heldZylContacts << zylContact;
+}
+
+void CZylAccountSerailizator::deleteZylGroups()
+{
+    // Without a "groups" list read (a damaged file, a copy without groups)
+    // the file says nothing about which groups should go.
+    if (m_groupsListRead) {
+        for (Ptr<IIterator<IZylContactGroup>> it = zylAccount()->groupsIterator(false); it->isValid(); it->next()) {
+            Ptr<IZylContactGroup> const group = it->value();
+            if (m_loadedGroups.contains(group) || group->zylContactsIterator()->isValid())
+                continue;
+            LOG_TRACE << L"delete group: " << groupText(group->id());
+            group->remove();
+        }
+    }
+    m_loadedGroups.clear();
+}
+
+Ptr<IZylContactGroup> CZylAccountSerailizator::groupById(QString const& a_id) const
+{
+    if (a_id.isEmpty())
+        refuse("empty group id");
+    return zylAccount()->groupById(a_id);
+}
+
+Ptr<IZylContact> CZylAccountSerailizator::zylContactById(QUuid const& a_id) const
+{
+    if (a_id.isNull())
+        refuse("empty or invalide zyl contact id (guid)");
+    return zylAccount()->zylContactById(a_id.toString());
+}
+
+} // namespace NAccountsPlugins

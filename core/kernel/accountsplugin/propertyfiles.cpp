@@ -1,0 +1,194 @@
+#include "cardnodes.h"
+#include "nodefunctions.h"
+#include "storageerrors.h"
+#include "tags.h"
+#include "zylaccountserailizator.h"
+
+#include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
+#include <zyl/kernel/iaccount.h>
+#include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/izylcontactgroup.h>
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace NAccountsPlugins {
+
+namespace {
+
+// The root tag of each kind's file; none for the contacts, whose file is
+// never used.
+QString propertyRootTag(CZylAccountSerailizator::ObjectType a_type)
+{
+    switch (a_type) {
+    case CZylAccountSerailizator::ZylAccountObject:
+        return NTags::zylAccountTag;
+    case CZylAccountSerailizator::AccountsObject:
+        return NTags::accountsTag;
+    case CZylAccountSerailizator::GroupsObject:
+        return NTags::groupsTag;
+    case CZylAccountSerailizator::ZylContactsObject:
+        return NTags::zylContactsTag;
+    case CZylAccountSerailizator::ContactsObject:
+        break;
+    }
+    return QString();
+}
+
+template <class T> QList<Ptr<T>> propertyObjects(Ptr<IIterator<T>> const& a_iterator)
+{
+    QList<Ptr<T>> objects;
+    for (; a_iterator->isValid(); a_iterator->next())
+        objects << a_iterator->value();
+    std::sort(objects.begin(), objects.end(),
+        [](Ptr<T> const& a_left, Ptr<T> const& a_right) { return a_left->id() < a_right->id(); });
+    return objects;
+}
+
+void checkPropertyRoot(NSerialize::CNodePtr const& a_root, QString const& a_tag, char const* a_refusal)
+{
+    if (!a_root || a_root->tag() != a_tag)
+        refuse(a_refusal);
+}
+
+// The item children of a root with a non-empty id, in order.
+QList<QPair<QString, NSerialize::CNodePtr>> propertyItems(NSerialize::CNodePtr const& a_root, QString const& a_tag)
+{
+    QList<QPair<QString, NSerialize::CNodePtr>> items;
+    for (NSerialize::CNodePtr const& child : *a_root) {
+        if (!child || child->tag() != a_tag)
+            continue;
+        QString const id = nodeId(child);
+        if (!id.isEmpty())
+            items << qMakePair(id, child);
+    }
+    return items;
+}
+
+} // namespace
+
+bool CZylAccountSerailizator::saveObjectProperties(Ptr<ISmartObject> const& a_object, CNodePtr const& a_node)
+{
+    bool changed = addTag(a_node, NTags::propertiesTag);
+    changed = addTag(a_node, NTags::flagsTag) || changed;
+    CNodePtr properties = a_node->value(NTags::propertiesTag);
+    CNodePtr flags = a_node->value(NTags::flagsTag);
+    changed = a_object->saveProperties(m_serializeType, properties) || changed;
+    return a_object->saveFlags(m_serializeType, flags) || changed;
+}
+
+void CZylAccountSerailizator::loadObjectProperties(CNodePtr const& a_node, Ptr<ISmartObject> const& a_object)
+{
+    if (!a_node || !a_object)
+        return;
+    a_object->loadProperties(a_node->value(NTags::propertiesTag), m_serializeType);
+    a_object->loadFlags(a_node->value(NTags::flagsTag), m_serializeType);
+}
+
+bool CZylAccountSerailizator::saveProperties(ObjectType a_type)
+{
+    bool changed = false;
+    auto const save = [&] {
+        ZYL_ASSERT(m_loadedProperties.contains(a_type));
+        changed = saveKindProperties(a_type);
+    };
+    std::wstring const prefix = L"save properties for " + toString(a_type).toStdWString() + L"error:";
+    return runLogged(save, prefix.c_str()) && changed;
+}
+
+bool CZylAccountSerailizator::saveKindProperties(ObjectType a_type)
+{
+    CNodePtr const root = m_propertyRoots.value(a_type);
+    QList<ListItem> items;
+    auto const item = [this](Ptr<ISmartObject> const& a_object, QString const& a_id) {
+        return ListItem { a_id,
+            [this, a_object](CNodePtr const& a_node) { return saveObjectProperties(a_object, a_node); } };
+    };
+    switch (a_type) {
+    case ZylAccountObject:
+        LOG_INFO << L"Сохранить свойства zyl account";
+        return saveObjectProperties(zylAccount(), root);
+    case AccountsObject:
+        LOG_INFO << L"Сохранить свойства всех аккаунтов";
+        for (Ptr<IAccount> const& account : propertyObjects(zylAccount()->accountsIterator()))
+            items << item(account, account->id());
+        return keepInStep(root, NTags::accountTag, items);
+    case GroupsObject:
+        LOG_INFO << L"Сохранить свойства всех групп";
+        for (Ptr<IZylContactGroup> const& group : propertyObjects(zylAccount()->groupsIterator(true)))
+            items << item(group, group->id());
+        return keepInStep(root, NTags::groupTag, items);
+    case ZylContactsObject:
+        LOG_INFO << L"Сохранить свойства всех зыл контактов";
+        for (Ptr<IZylContact> const& zylContact : propertyObjects(zylAccount()->zylContacts()))
+            items << item(zylContact, zylContact->id());
+        return keepInStep(root, NTags::zylContactTag, items);
+    case ContactsObject:
+        return false;
+    }
+    return true;
+}
+
+bool CZylAccountSerailizator::loadProperties(ObjectType a_type)
+{
+    CNodePtr const root = m_propertyRoots.value(a_type);
+    std::wstring const prefix = L"load properties for " + toString(a_type).toStdWString() + L"error:";
+    if (!runLogged([&] { loadKindProperties(a_type, root); }, prefix.c_str()))
+        return false;
+    m_loadedProperties.insert(a_type);
+    return true;
+}
+
+void CZylAccountSerailizator::loadKindProperties(ObjectType a_type, CNodePtr const& a_root)
+{
+    switch (a_type) {
+    case ZylAccountObject:
+        LOG_TRACE << L"Load zyl account properties";
+        checkPropertyRoot(a_root, NTags::zylAccountTag, "not zyl account node");
+        loadObjectProperties(a_root, zylAccount());
+        return;
+    case AccountsObject:
+        LOG_TRACE << L"Load accounts properties";
+        checkPropertyRoot(a_root, NTags::accountsTag, "not accounts node");
+        for (auto const& item : propertyItems(a_root, NTags::accountTag))
+            loadObjectProperties(item.second, accountById(item.first));
+        return;
+    case GroupsObject: {
+        LOG_TRACE << L"Load groups properties";
+        checkPropertyRoot(a_root, NTags::groupsTag, "not groups node");
+        // Every group has a node, the internal ones too, so every group is
+        // looked up: the ordinary group of an id first.
+        QHash<QString, Ptr<IZylContactGroup>> everyGroup;
+        for (Ptr<IIterator<IZylContactGroup>> it = zylAccount()->groupsIterator(true); it->isValid(); it->next())
+            everyGroup.insert(it->value()->id(), it->value());
+        for (auto const& item : propertyItems(a_root, NTags::groupTag)) {
+            Ptr<IZylContactGroup> group = groupById(item.first);
+            loadObjectProperties(item.second, group ? group : everyGroup.value(item.first));
+        }
+        return;
+    }
+    case ZylContactsObject:
+        LOG_TRACE << L"Load zyl contacts properties";
+        checkPropertyRoot(a_root, NTags::zylContactsTag, "not zyl contacts node");
+        for (auto const& item : propertyItems(a_root, NTags::zylContactTag)) {
+            QUuid const id(item.first);
+            if (!id.isNull())
+                loadObjectProperties(item.second, zylContactById(id));
+        }
+        return;
+    case ContactsObject:
+        return;
+    }
+}
+
+void CZylAccountSerailizator::skipLoadProperties(ObjectType a_type)
+{
+    m_loadedProperties.insert(a_type);
+    QString const tag = propertyRootTag(a_type);
+    if (!tag.isEmpty())
+        m_propertyRoots.insert(a_type, std::make_shared<NSerialize::CNode>(tag, QString()));
+}
+
+} // namespace NAccountsPlugins

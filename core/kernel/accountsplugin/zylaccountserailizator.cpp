@@ -1,0 +1,135 @@
+#include "zylaccountserailizator.h"
+
+#include "cardnodes.h"
+#include "nodefunctions.h"
+#include "storageerrors.h"
+#include "tags.h"
+
+#include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
+#include <zyl/kernel/iaccount.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/icontact.h>
+#include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/izylcontactgroup.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/settings/secretcipher.h>
+
+#include <memory>
+#include <utility>
+
+namespace NAccountsPlugins {
+
+CZylAccountSerailizator::CZylAccountSerailizator(Ptr<IZylAccount> const& a_zylAccount, NSerialize::SerializeType a_type,
+    std::shared_ptr<NSettings::CSecretCipher> a_cipher)
+    : CObjectWrapper<IZylAccount>(a_zylAccount)
+    , m_serializeType(a_type)
+    , m_cipher(std::move(a_cipher))
+{
+}
+
+CZylAccountSerailizator::~CZylAccountSerailizator() = default;
+
+void CZylAccountSerailizator::init(IZylAccountController* a_controller)
+{
+    m_controller = a_controller;
+}
+
+Ptr<IAccountManager> CZylAccountSerailizator::accountManager() const
+{
+    return core()->accountManager();
+}
+
+void CZylAccountSerailizator::skipLoad()
+{
+    m_isLoaded = true;
+    m_root = std::make_shared<NSerialize::CNode>(NTags::zylAccountTag, QString());
+}
+
+void CZylAccountSerailizator::reset()
+{
+    m_isLoaded = false;
+    m_root.reset();
+}
+
+bool CZylAccountSerailizator::save()
+{
+    bool changed = false;
+    bool const done = runLogged([&] { changed = saveAll(); }, L"save cl error:");
+    return done && changed;
+}
+
+bool CZylAccountSerailizator::saveAll()
+{
+    LOG_INFO << L"Serialize zyl account " << zylAccount()->id().toStdWString();
+    if (!m_isLoaded)
+        return false;
+    CNodePtr const accounts = ensureTag(m_root, NTags::accountsTag);
+    CNodePtr const groups = ensureTag(m_root, NTags::groupsTag);
+    CNodePtr const zylContacts = ensureTag(m_root, NTags::zylContactsTag);
+    CNodePtr const contacts = ensureTag(m_root, NTags::contactsTag);
+    // Every writer runs, whatever the ones before answered.
+    bool changed = saveAccounts(accounts);
+    changed = saveGroups(groups) || changed;
+    changed = saveZylContacts(zylContacts) || changed;
+    changed = saveContacts(contacts) || changed;
+    changed = saveVCardNode(zylAccount(), m_root) || changed;
+    changed = saveCaption(zylAccount(), m_root) || changed;
+    if (isLocal())
+        changed = saveStatus(zylAccount(), m_root) || changed;
+    return changed;
+}
+
+bool CZylAccountSerailizator::load()
+{
+    CNodePtr const root = m_root;
+    return runLogged([&] { loadTree(root); }, L"load contact list error:");
+}
+
+void CZylAccountSerailizator::loadTree(CNodePtr const& a_root)
+{
+    LOG_INFO << L"Загрузка";
+    ZYL_ASSERT(!m_isLoaded);
+    if (!a_root || a_root->tag() != NTags::zylAccountTag) {
+        LOG_WARN << L"Неверный корневой элемент (" << (a_root ? a_root->tag().toStdWString() : L"null") << L" вместо "
+                 << QString(NTags::zylAccountTag).toStdWString() << L")";
+        refuse("invlide root element");
+    }
+    m_groupsListRead = false;
+    CNodePtr const accounts = a_root->value(NTags::accountsTag);
+    CNodePtr const groups = a_root->value(NTags::groupsTag);
+    CNodePtr const zylContacts = a_root->value(NTags::zylContactsTag);
+    CNodePtr const contacts = a_root->value(NTags::contactsTag);
+    // Each list on its own: accounts and Zyl contacts exist before the
+    // contacts that name them are read.
+    runLogged([&] { loadAccounts(accounts); }, kLoadErrorPrefix);
+    runLogged([&] { loadGroups(groups); }, kLoadErrorPrefix);
+    runLogged([&] { loadZylContacts(zylContacts); }, kLoadErrorPrefix);
+    runLogged([&] { loadContacts(contacts); }, kLoadErrorPrefix);
+    if (isLocal())
+        loadStatus(zylAccount(), a_root);
+    zylAccount()->loadVCard(a_root->value(NTags::vCardTag));
+    loadCaption(zylAccount(), a_root);
+    m_heldZylContacts.clear();
+    deleteZylGroups();
+    m_isLoaded = true;
+}
+
+QString toString(CZylAccountSerailizator::ObjectType a_type)
+{
+    switch (a_type) {
+    case CZylAccountSerailizator::ZylAccountObject:
+        return QStringLiteral("zyl account");
+    case CZylAccountSerailizator::AccountsObject:
+        return QStringLiteral("accounts");
+    case CZylAccountSerailizator::GroupsObject:
+        return QStringLiteral("groups");
+    case CZylAccountSerailizator::ZylContactsObject:
+        return QStringLiteral("zyl cotnacts");
+    case CZylAccountSerailizator::ContactsObject:
+        return QStringLiteral("contacts");
+    }
+    return QString();
+}
+
+} // namespace NAccountsPlugins

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <weftline/plugin/cobjectwrapper.h>
+#include <weftline/serialize/node.h>
+#include <weftline/serialize/serialize_type.h>
+#include <zyl/kernel/izylaccount.h>
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+
+class IAccount;
+class IAccountManager;
+class IContact;
+class ISmartObject;
+class IZylContact;
+class IZylContactGroup;
+
+namespace NSettings {
+class CSecretCipher;
+}
+
+namespace NAccountsPlugins {
+
+class CItemIndex;
+class IZylAccountController;
+
+// Keeps the contact list of one Zyl account (its protocol accounts, groups,
+// Zyl contacts and protocol contacts, and its own card, caption and status)
+// as a serialisation tree in step with the live kernel objects, both ways,
+// together with the trees of its property files. It never opens a file: the
+// account controller places a parsed tree in m_root before load() and
+// stores m_root after a save() that reports a change.
+class CZylAccountSerailizator : public CObjectWrapper<IZylAccount>
+{
+public:
+    // The kinds of property file, keys of m_propertyRoots.
+    enum ObjectType
+    {
+        ZylAccountObject = 0,
+        AccountsObject = 1,
+        GroupsObject = 2,
+        ZylContactsObject = 3,
+        ContactsObject = 4,
+    };
+
+    // The cipher seals the secret settings of the local file.
+    CZylAccountSerailizator(Ptr<IZylAccount> const& a_zylAccount, NSerialize::SerializeType a_type,
+        std::shared_ptr<NSettings::CSecretCipher> a_cipher);
+    ~CZylAccountSerailizator() override;
+    CZylAccountSerailizator(CZylAccountSerailizator const&) = delete;
+    CZylAccountSerailizator& operator=(CZylAccountSerailizator const&) = delete;
+
+    // Not owned: the controller owns the serializer and outlives its calls.
+    void init(IZylAccountController* a_controller);
+
+    // Loaded, with a fresh empty root: a new profile, or a refused copy.
+    void skipLoad();
+    // Not loaded and without a tree; the objects read and the ids stay.
+    void reset();
+    // Reads m_root into the objects; false when the read ended with an
+    // error. Nothing thrown by pointer leaves it.
+    bool load();
+    // Brings m_root in line with the objects; true when it changed.
+    bool save();
+
+    // Applies the kind's tree, placed in m_propertyRoots beforehand.
+    bool loadProperties(ObjectType a_type);
+    // True when the kind's tree changed and its file must be written.
+    bool saveProperties(ObjectType a_type);
+    // Marks the kind loaded with a fresh, empty root.
+    void skipLoadProperties(ObjectType a_type);
+
+    Ptr<IZylAccount> zylAccount() const { return wrappedObject(); }
+    Ptr<IAccountManager> accountManager() const;
+
+    // The account, group, Zyl contact or contact of an id met in a tree;
+    // each refuses an empty (or null) id.
+    Ptr<IAccount> accountById(QString const& a_id) const;
+    Ptr<IZylContactGroup> groupById(QString const& a_id) const;
+    Ptr<IZylContact> zylContactById(QUuid const& a_id) const;
+    Ptr<IContact> contactById(QString const& a_id) const;
+
+    // Read and written by the account controller.
+    NSerialize::CNodePtr m_root;
+    bool m_isLoaded = false;
+    QMap<ObjectType, NSerialize::CNodePtr> m_propertyRoots;
+
+private:
+    using CNodePtr = NSerialize::CNodePtr;
+
+    bool isLocal() const { return m_serializeType == NSerialize::LocalSerialize; }
+    void loadTree(CNodePtr const& a_root);
+    bool saveAll();
+
+    bool saveAccounts(CNodePtr const& a_accounts);
+    bool saveAccount(Ptr<IAccount> const& a_account, CNodePtr const& a_node);
+    bool saveDeleteMarks(CNodePtr const& a_accounts, CItemIndex& a_leftovers);
+    void loadAccounts(CNodePtr const& a_accounts);
+    void loadAccount(CNodePtr const& a_node);
+    void savePassword(Ptr<IAccount> const& a_account);
+    void loadPassword(Ptr<IAccount> const& a_account);
+
+    bool saveGroups(CNodePtr const& a_groups);
+    bool saveGroup(Ptr<IZylContactGroup> const& a_group, CNodePtr const& a_node);
+    bool saveZylContacts(CNodePtr const& a_zylContacts);
+    bool saveZylContact(Ptr<IZylContact> const& a_zylContact, CNodePtr const& a_node);
+    void loadGroups(CNodePtr const& a_groups);
+    void loadGroup(CNodePtr const& a_node);
+    void loadZylContacts(CNodePtr const& a_zylContacts);
+    void loadZylContact(CNodePtr const& a_node);
+    void deleteZylGroups();
+
+    bool saveContacts(CNodePtr const& a_contacts);
+    bool saveContact(Ptr<IContact> const& a_contact, CNodePtr const& a_node);
+    void loadContacts(CNodePtr const& a_contacts);
+    void loadContact(CNodePtr const& a_node);
+
+    bool saveObjectProperties(Ptr<ISmartObject> const& a_object, CNodePtr const& a_node);
+    void loadObjectProperties(CNodePtr const& a_node, Ptr<ISmartObject> const& a_object);
+    bool saveKindProperties(ObjectType a_type);
+    void loadKindProperties(ObjectType a_type, CNodePtr const& a_root);
+
+    IZylAccountController* m_controller = nullptr;
+    NSerialize::SerializeType m_serializeType;
+    std::shared_ptr<NSettings::CSecretCipher> m_cipher;
+    QSet<ObjectType> m_loadedProperties;
+    QMap<QString, Ptr<IAccount>> m_accountsById;
+    QMap<QString, Ptr<IContact>> m_contactsById;
+    QList<Ptr<IZylContact>> m_heldZylContacts;
+    QSet<Ptr<IZylContactGroup>> m_loadedGroups;
+    // The load read a "groups" list: only then do the groups it did not
+    // name go at its end.
+    bool m_groupsListRead = false;
+};
+
+// The kind's name for log lines; empty outside the table.
+QString toString(CZylAccountSerailizator::ObjectType a_type);
+
+} // namespace NAccountsPlugins

@@ -1,0 +1,245 @@
+// A whole profile saved, turned into the controller's text and loaded into
+// a fresh kernel, and the frame of saving and loading.
+#include "fakes/storage_world.h"
+#include "support/qt_printers.h"
+#include "support/recording_sink.h"
+#include "tags.h"
+#include "tree.h"
+#include <weftline/logger/levels.h>
+#include <zyl/kernel/iaccount.h>
+#include <zyl/kernel/icontact.h>
+#include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/izylcontactgroup.h>
+#include <zyl/protocol/protocolproperties.h>
+
+#include <gtest/gtest.h>
+
+#include <QDomDocument>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+using NAccountsPlugins::CZylAccountSerailizator;
+
+qlonglong const kRoundTripLong = 1099511627776LL;
+qulonglong const kRoundTripUnsigned = std::numeric_limits<qulonglong>::max();
+QString const kRoundTripPassword = QStringLiteral("пароль-1");
+QString const kRoundTripProxyPassword = QStringLiteral("прокси-секрет");
+
+// The profile of the round trip: "Иван Петров" with an account on each
+// protocol, two groups and three Zyl contacts over both accounts.
+void buildRoundTripProfile(StorageWorld& a_world)
+{
+    a_world.zylAccount->setPureCaption(QStringLiteral("Иван Петров"));
+    a_world.zylAccount->setStatus(ContactStatus::Away);
+    a_world.zylAccount->setXStatus(5, QStringLiteral("Обед"), QStringLiteral("Скоро вернусь"));
+    a_world.zylAccount->setPropertyValue(QStringLiteral("width"), kRoundTripUnsigned, QStringLiteral("cl"));
+    a_world.zylAccount->properties(QStringLiteral("cl")).setSerializable(true, true);
+
+    Ptr<IAccount> const fake = a_world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    fake->setPureCaption(QStringLiteral("Рабочий ICQ"));
+    fake->setPassword(kRoundTripPassword);
+    fake->setSetting(QStringLiteral("server"), QStringLiteral("login.fake"), true);
+    fake->setSetting(QStringLiteral("port"), 5190, false);
+    fake->setSetting(QStringLiteral("quota"), kRoundTripLong, false);
+    fake->setSetting(NZylNetwork::accountProxyPass, kRoundTripProxyPassword, false);
+    Ptr<IAccount> const mail = a_world.addAccount(QStringLiteral("fakemail://"), QStringLiteral("ivan@fake.mail"));
+    mail->setPureCaption(QStringLiteral("Почта"));
+
+    Ptr<IZylContactGroup> const friends = a_world.addGroup(QStringLiteral("Друзья"));
+    Ptr<IZylContactGroup> const work = a_world.addGroup(QStringLiteral("Работа"));
+    Ptr<IContact> const petr = a_world.addContact(fake, QStringLiteral("2001"), { friends });
+    a_world.addContact(mail, QStringLiteral("petr@fake.mail"), { friends }, petr->zylContact());
+    Ptr<IContact> const olga = a_world.addContact(fake, QStringLiteral("2002"), { friends, work });
+    olga->setPureCaption(QStringLiteral("Ольга"));
+    olga->loadVCard(node(QStringLiteral("vCard"), { QStringLiteral("NICKNAME=Оля") }));
+    a_world.addContact(mail, QStringLiteral("boss@fake.mail"), { work })
+        ->zylContact()
+        ->setPureCaption(QStringLiteral("Начальник"));
+}
+
+// Every node of the tree, depth first.
+void collectNodes(NSerialize::CNodePtr const& a_node, QList<NSerialize::CNodePtr>& a_nodes)
+{
+    a_nodes << a_node;
+    for (NSerialize::CNodePtr const& child : *a_node)
+        collectNodes(child, a_nodes);
+}
+
+QStringList rootChildren(NSerialize::CNodePtr const& a_root)
+{
+    QStringList tags;
+    for (NSerialize::CNodePtr const& child : *a_root)
+        tags << child->tag();
+    return tags;
+}
+
+class SerializerRoundTripTest : public ::testing::Test
+{
+protected:
+    SerializerRoundTripTest() { logRecords().take(); }
+
+    // Saves a new profile of the world and answers the controller's text.
+    static QByteArray saveNew(CZylAccountSerailizator& a_serializer)
+    {
+        a_serializer.skipLoad();
+        EXPECT_TRUE(a_serializer.save());
+        return contactListText(a_serializer.m_root);
+    }
+
+    static int countStarting(std::vector<std::wstring> const& a_lines, std::wstring const& a_start)
+    {
+        return int(std::count_if(
+            a_lines.begin(), a_lines.end(), [&](std::wstring const& a_line) { return a_line.rfind(a_start, 0) == 0; }));
+    }
+
+    StorageDisk disk;
+};
+
+TEST_F(SerializerRoundTripTest, AProfileReadBackIntoAFreshKernelSavesTheSameText)
+{
+    QByteArray text;
+    QByteArray properties;
+    {
+        StorageWorld world(disk);
+        buildRoundTripProfile(world);
+        auto const serializer = world.serializer(NSerialize::LocalSerialize);
+        text = saveNew(*serializer);
+        serializer->skipLoadProperties(CZylAccountSerailizator::ZylAccountObject);
+        EXPECT_TRUE(serializer->saveProperties(CZylAccountSerailizator::ZylAccountObject));
+        properties = contactListText(serializer->m_propertyRoots.value(CZylAccountSerailizator::ZylAccountObject));
+        EXPECT_FALSE(serializer->save()) << "a second save finds nothing changed";
+    }
+    EXPECT_FALSE(text.contains(kRoundTripPassword.toUtf8()));
+    EXPECT_FALSE(text.contains(kRoundTripProxyPassword.toUtf8())) << "the proxy password lies sealed";
+    EXPECT_TRUE(text.contains(QByteArrayLiteral("1099511627776")));
+    EXPECT_TRUE(properties.contains(QByteArrayLiteral("18446744073709551615")));
+
+    StorageWorld fresh(disk);
+    auto const serializer = fresh.serializer(NSerialize::LocalSerialize);
+    serializer->m_root = contactListTree(text);
+    ASSERT_TRUE(serializer->load());
+    serializer->m_propertyRoots.insert(CZylAccountSerailizator::ZylAccountObject, contactListTree(properties));
+    ASSERT_TRUE(serializer->loadProperties(CZylAccountSerailizator::ZylAccountObject));
+    fresh.zylAccount->properties(QStringLiteral("cl")).setSerializable(true, true);
+
+    Ptr<IAccount> const fake = fresh.zylAccount->accountById(QStringLiteral("fake://1001"));
+    ASSERT_TRUE(fake);
+    EXPECT_EQ(fake->password(), kRoundTripPassword);
+    EXPECT_EQ(fake->setting(NZylNetwork::accountProxyPass), QVariant(kRoundTripProxyPassword));
+    EXPECT_EQ(fake->setting(QStringLiteral("quota")).toLongLong(), kRoundTripLong);
+    EXPECT_EQ(fresh.zylAccount->propertyValue(QStringLiteral("width"), QStringLiteral("cl")).toULongLong(),
+        kRoundTripUnsigned);
+    int zylContacts = 0;
+    for (Ptr<IIterator<IZylContact>> it = fresh.zylAccount->zylContacts(); it->isValid(); it->next())
+        ++zylContacts;
+    EXPECT_EQ(zylContacts, 3);
+
+    EXPECT_FALSE(serializer->save()) << "the tree read back matches the objects";
+    EXPECT_EQ(contactListText(serializer->m_root).toStdString(), text.toStdString());
+    EXPECT_FALSE(serializer->saveProperties(CZylAccountSerailizator::ZylAccountObject))
+        << "an unsigned 64-bit value read back is no change";
+}
+
+TEST_F(SerializerRoundTripTest, TheServiceCopyHoldsNothingLocal)
+{
+    StorageWorld world(disk);
+    buildRoundTripProfile(world);
+    auto const serializer = world.serializer(NSerialize::ServerSerialize);
+    QByteArray const text = saveNew(*serializer);
+
+    NSerialize::CNodePtr const root = contactListTree(text);
+    EXPECT_EQ(rootChildren(root), QStringList({ "accounts", "groups", "zyl_contacts", "contacts", "caption" }));
+    QList<NSerialize::CNodePtr> nodes;
+    collectNodes(root, nodes);
+    for (NSerialize::CNodePtr const& each : qAsConst(nodes)) {
+        EXPECT_NE(each->tag(), QStringLiteral("status"));
+        EXPECT_NE(each->tag(), QStringLiteral("local"));
+        EXPECT_NE(each->text(), QStringLiteral("server")) << "a local setting";
+        EXPECT_NE(each->text(), NZylNetwork::accountProxyPass);
+    }
+    for (NSerialize::CNodePtr const& contact : *root->value(QStringLiteral("contacts"))) {
+        EXPECT_FALSE(contact->value(QStringLiteral("vCard"))) << shape(contact).toStdString();
+        EXPECT_FALSE(contact->value(QStringLiteral("pCard")));
+    }
+    EXPECT_FALSE(text.contains(kRoundTripPassword.toUtf8()));
+    EXPECT_FALSE(text.contains(kRoundTripProxyPassword.toUtf8()));
+    EXPECT_FALSE(text.contains(QStringLiteral("Оля").toUtf8())) << "a contact's card stays local";
+    EXPECT_FALSE(serializer->save());
+}
+
+TEST_F(SerializerRoundTripTest, NoRecordCarriesAPassword)
+{
+    QByteArray text;
+    {
+        StorageWorld world(disk);
+        buildRoundTripProfile(world);
+        text = saveNew(*world.serializer(NSerialize::LocalSerialize));
+    }
+    StorageWorld fresh(disk);
+    auto const serializer = fresh.serializer(NSerialize::LocalSerialize);
+    serializer->m_root = contactListTree(text);
+    ASSERT_TRUE(serializer->load());
+    serializer->save();
+    std::vector<CRecordingSink::Record> const records = logRecords().take();
+    ASSERT_FALSE(records.empty());
+    for (CRecordingSink::Record const& record : records) {
+        EXPECT_EQ(record.message.find(kRoundTripPassword.toStdWString()), std::wstring::npos);
+        EXPECT_EQ(record.message.find(kRoundTripProxyPassword.toStdWString()), std::wstring::npos);
+    }
+}
+
+TEST_F(SerializerRoundTripTest, AFirstSaveAfterTheSkipGivesTheListsAndTheStatus)
+{
+    StorageWorld world(disk);
+    auto const local = world.serializer(NSerialize::LocalSerialize);
+    local->skipLoad();
+    local->save();
+    EXPECT_EQ(rootChildren(local->m_root), QStringList({ "accounts", "groups", "zyl_contacts", "contacts", "status" }));
+
+    auto const service = world.serializer(NSerialize::ServerSerialize);
+    EXPECT_FALSE(service->save()) << "nothing is written before a load or a skip";
+    EXPECT_FALSE(service->m_root);
+}
+
+TEST_F(SerializerRoundTripTest, AWrongRootIsRefusedByName)
+{
+    StorageWorld world(disk);
+    auto const serializer = world.serializer(NSerialize::LocalSerialize);
+    serializer->m_root = node(QStringLiteral("xml"), { QStringLiteral("accounts") });
+    logRecords().take();
+    EXPECT_FALSE(serializer->load());
+    std::vector<std::wstring> const warnings = logRecords().take(mlog::LL_WARN);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings.front(), L"Неверный корневой элемент (xml вместо zyl_account)");
+    EXPECT_FALSE(serializer->m_isLoaded);
+
+    serializer->m_root = nullptr;
+    EXPECT_FALSE(serializer->load());
+    EXPECT_EQ(logRecords().take(mlog::LL_WARN),
+        std::vector<std::wstring>({ L"Неверный корневой элемент (null вместо zyl_account)" }));
+}
+
+TEST_F(SerializerRoundTripTest, ARootAloneRefusesEachListAndStillLoads)
+{
+    StorageWorld world(disk);
+    Ptr<IZylContactGroup> const kept = world.addGroup(QStringLiteral("Старая"));
+    auto const serializer = world.serializer(NSerialize::LocalSerialize);
+    serializer->m_root
+        = node(QStringLiteral("zyl_account"), { QStringLiteral("caption=Пётр"), QStringLiteral("extra=1") });
+    logRecords().take();
+    EXPECT_TRUE(serializer->load());
+    EXPECT_EQ(countStarting(logRecords().take(mlog::LL_ERROR), L"Ошибка при загрузке: "), 4);
+    EXPECT_TRUE(serializer->m_isLoaded);
+    EXPECT_EQ(world.zylAccount->pureCaption(), QStringLiteral("Пётр"));
+    EXPECT_TRUE(kept->isInZylAccount()) << "without a groups list no group is removed";
+    EXPECT_TRUE(world.zylAccount->groupById(QStringLiteral("Старая")));
+
+    EXPECT_FALSE(serializer->load()) << "a second load without a reset";
+    serializer->save();
+    EXPECT_TRUE(serializer->m_root->value(QStringLiteral("extra"))) << "an unknown child stays";
+}
+
+} // namespace
