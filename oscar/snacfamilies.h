@@ -9,7 +9,9 @@ constexpr unsigned short kBuddyFamily = 0x0003;
 constexpr unsigned short kMessagingFamily = 0x0004;
 constexpr unsigned short kPrivacyFamily = 0x0009;
 constexpr unsigned short kServerFamily = 0x000B;
+constexpr unsigned short kIconFamily = 0x0010;
 constexpr unsigned short kListFamily = 0x0013;
+constexpr unsigned short kIcqFamily = 0x0015;
 constexpr unsigned short kAuthFamily = 0x0017;
 
 } // namespace NZylNetwork::NOscar

@@ -1,12 +1,12 @@
 #include "requests/authorizequeries.h"
 
 #include "coders/authorisationcoders.h"
+#include "snacfamilies.h"
 
 namespace NZylNetwork::NOscar {
 
 namespace {
 
-constexpr unsigned short kAuthorisationFamily = 0x0013;
 constexpr unsigned short kGrantInAdvance = 0x0014;
 constexpr unsigned short kAskAuthorisation = 0x0018;
 constexpr unsigned short kAnswerAuthorisation = 0x001A;
@@ -23,7 +23,7 @@ void CAuthorizeQuery::start()
 {
     OscarPacket packet;
     addFlapHeader(&packet, 2);
-    addSnacHeader(&packet, kAuthorisationFamily, kAskAuthorisation, false, 0);
+    addSnacHeader(&packet, kListFamily, kAskAuthorisation, false, 0);
     packet.appendValue(m_contactUin, NValues::Uin);
     packet.appendValue(m_requestText, NValues::MessageText);
     writePacket<CAuthRequestCoder>(packet);
@@ -44,13 +44,13 @@ void CPleaseAuthorizeQuery::start()
     if (m_grant) {
         OscarPacket grant;
         addFlapHeader(&grant, 2);
-        addSnacHeader(&grant, kAuthorisationFamily, kGrantInAdvance, false, 0);
+        addSnacHeader(&grant, kListFamily, kGrantInAdvance, false, 0);
         grant.appendValue(m_contactUin, NValues::Uin);
         writePacket<CGrantAutorizationCoder>(grant);
     }
     OscarPacket answer;
     addFlapHeader(&answer, 2);
-    addSnacHeader(&answer, kAuthorisationFamily, kAnswerAuthorisation, false, 0);
+    addSnacHeader(&answer, kListFamily, kAnswerAuthorisation, false, 0);
     answer.appendValue(m_contactUin, NValues::Uin);
     if (!m_reasonText.isEmpty())
         answer.appendValue(m_reasonText, NValues::MessageText);

@@ -3,12 +3,12 @@
 #include "coders/iconcoders.h"
 #include "oscarconnection.h"
 #include "samecontact.h"
+#include "snacfamilies.h"
 
 namespace NZylNetwork::NOscar {
 
 namespace {
 
-constexpr unsigned short kAvatarFamily = 0x0010;
 constexpr unsigned short kAvatarUpload = 0x0002;
 constexpr unsigned short kAvatarUploadReply = 0x0003;
 constexpr unsigned short kAvatarRequest = 0x0006;
@@ -34,7 +34,7 @@ void CAvatarRequest::_start()
     }
     OscarPacket packet;
     addFlapHeader(&packet, 2);
-    addSnacHeader(&packet, kAvatarFamily, kAvatarRequest, true, 0);
+    addSnacHeader(&packet, kIconFamily, kAvatarRequest, true, 0);
     packet.appendValue(m_uin, NValues::Uin);
     packet.appendValue(m_hash, NValues::Data);
     writePacket<CAvatarRequestCoder>(packet);
@@ -77,7 +77,7 @@ void CUploadAvatarRequest::_start()
 {
     OscarPacket packet;
     addFlapHeader(&packet, 2);
-    addSnacHeader(&packet, kAvatarFamily, kAvatarUpload, true, 0);
+    addSnacHeader(&packet, kIconFamily, kAvatarUpload, true, 0);
     packet.appendValue(imageData(), NValues::Data);
     writePacket<CUploadAvatarCoder>(packet);
 }

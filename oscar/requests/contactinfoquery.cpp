@@ -3,6 +3,7 @@
 #include "coders/metacoders.h"
 #include "oscarconnection.h"
 #include "parsers/contactinfoparser.h"
+#include "snacfamilies.h"
 
 #include <QBuffer>
 
@@ -10,7 +11,6 @@ namespace NZylNetwork::NOscar {
 
 namespace {
 
-constexpr unsigned short kInfoQueryFamily = 0x0015;
 constexpr unsigned short kInfoQuerySubtype = 0x0002;
 constexpr unsigned short kInfoQueryMoreFlag = 0x0001;
 constexpr unsigned short kInfoByNumber = 0x0032;
@@ -65,7 +65,7 @@ void CContactInfoQuery::start()
         throw CInvalidImplementationException();
     OscarPacket packet;
     addFlapHeader(&packet, 2);
-    addSnacHeader(&packet, kInfoQueryFamily, kInfoQuerySubtype, true, 0);
+    addSnacHeader(&packet, kIcqFamily, kInfoQuerySubtype, true, 0);
     packet.appendValue(m_subtype, NValues::Type);
     packet.appendValue(owner->nextIcqRequestId(), NValues::RequestCode);
     packet.appendValue(owner->uin(), NValues::Uin);

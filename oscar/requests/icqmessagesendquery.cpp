@@ -2,6 +2,7 @@
 
 #include "coders/icqsendmessagecoder.h"
 #include "oscarconnection.h"
+#include "snacfamilies.h"
 #include <zyl/network/check.h>
 #include <zyl/network/queryerror.h>
 
@@ -11,7 +12,6 @@ using namespace NErrors;
 
 namespace {
 
-constexpr unsigned short kMessagingFamily = 0x0004;
 constexpr unsigned short kMessagingError = 0x0001;
 constexpr unsigned short kSendMessage = 0x0006;
 QString const kSentFormat = QStringLiteral("text/html");

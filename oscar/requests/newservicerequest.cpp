@@ -2,13 +2,13 @@
 
 #include "coders/fixedbodycoders.h"
 #include "oscarconnection.h"
+#include "snacfamilies.h"
 #include <zyl/network/timescale.h>
 
 namespace NZylNetwork::NOscar {
 
 namespace {
 
-constexpr unsigned short kServiceFamily = 0x0001;
 constexpr unsigned short kServiceRequest = 0x0004;
 constexpr unsigned short kServiceRedirect = 0x0005;
 
@@ -28,7 +28,7 @@ void CNewServiceRequest::start()
 {
     OscarPacket packet;
     addFlapHeader(&packet, 2);
-    m_requestId = addSnacHeader(&packet, kServiceFamily, kServiceRequest, true, 0);
+    m_requestId = addSnacHeader(&packet, kGenericFamily, kServiceRequest, true, 0);
     m_timer.start(scaledInterval(kReplyTimeoutMs));
     writePacket<CRequestServiceCoder>(packet);
 }

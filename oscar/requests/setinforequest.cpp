@@ -2,13 +2,13 @@
 
 #include "coders/metacoders.h"
 #include "oscarconnection.h"
+#include "snacfamilies.h"
 #include <zyl/network/timescale.h>
 
 namespace NZylNetwork::NOscar {
 
 namespace {
 
-constexpr unsigned short kSetInfoFamily = 0x0015;
 constexpr unsigned short kSetInfoRequest = 0x0002;
 constexpr unsigned short kSetInfoReply = 0x0003;
 
@@ -33,7 +33,7 @@ void CSetInfoRequest::start()
         throw CInvalidImplementationException();
     OscarPacket packet;
     addFlapHeader(&packet, 2);
-    m_requestId = addSnacHeader(&packet, kSetInfoFamily, kSetInfoRequest, true, 0);
+    m_requestId = addSnacHeader(&packet, kIcqFamily, kSetInfoRequest, true, 0);
     packet.appendValue(m_ownInfo, NValues::Params);
     packet.appendValue(owner->uin(), NValues::Uin);
     packet.appendValue(owner->nextIcqRequestId(), NValues::RequestCode);
