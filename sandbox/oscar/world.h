@@ -32,9 +32,9 @@ struct User
     bool online = false;
     // What others see of the user besides its status; an empty hash is
     // not known.
-    QByteArray iconHash;
-    QString statusText;
-    QString mood;
+    QByteArray iconHash {};
+    QString statusText {};
+    QString mood {};
     // A bot, always online, that answers each message with its text.
     bool echo = false;
     // The directory's entry: what a search finds, and the texts the user's

@@ -21,8 +21,9 @@ MessengerRun runMessenger(QStringList const& a_arguments, QString const& a_home)
     QString const folder = a_home + QStringLiteral("/bin");
     QString const program = folder + QStringLiteral("/messenger");
     QDir().mkpath(folder);
-    if (!QFile::exists(program))
+    if (!QFile::exists(program)) {
         EXPECT_TRUE(QFile::copy(QStringLiteral(ZYL_MESSENGER), program));
+    }
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), a_home);
