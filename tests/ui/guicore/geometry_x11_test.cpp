@@ -9,6 +9,14 @@
 #include <QGuiApplication>
 #include <QTest>
 
+namespace {
+
+// The X server and the window manager start with the test, beside the other
+// tests: they may be slow to answer, and each wait ends once its condition holds.
+constexpr int kX11WaitMs = 30000;
+
+} // namespace
+
 // Under openbox a window has real decorations: the controller fits the
 // whole frame, title bar included, into the work area.
 TEST(GeometryOnX11, theFrameWithItsDecorationsFitsTheWorkArea)
@@ -22,11 +30,11 @@ TEST(GeometryOnX11, theFrameWithItsDecorationsFitsTheWorkArea)
     QWidget window;
     window.resize(300, 300);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kX11WaitMs));
     // Decorated once the window manager has framed it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, kX11WaitMs));
     controller.registerWindow(NSettings::NWindowsNames::contactList, &window, QRectF(0.5, 0, 1, 1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(window.frameGeometry()); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(window.frameGeometry()); }, kX11WaitMs))
         << window.frameGeometry().x() << "," << window.frameGeometry().y() << " " << window.frameGeometry().width()
         << "x" << window.frameGeometry().height();
     EXPECT_GT(window.frameGeometry().height(), window.geometry().height());
