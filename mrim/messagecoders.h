@@ -24,8 +24,8 @@ public:
 
     qint64 write(QIODevice* a_device) override;
 
-    // The RTF block before packing: the part count, the RTF bytes and the
-    // colour record.
+    // The RTF block before packing: the number of fields that follow, the
+    // RTF bytes and the colour record.
     static QByteArray rtfBlock(QByteArray const& a_rtf);
 };
 

@@ -271,7 +271,6 @@ void COscarConnection::onConnectionStateChanged()
     freeTransfers();
 }
 
-
 CQuery* COscarConnection::failing(ProtocolErrors a_code)
 {
     return new CQueryError(this, a_code);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "signon_fixture.h"
 #include "mrimwire.h"
+#include "signon_fixture.h"
 
 #include <QStringList>
 
@@ -14,8 +14,8 @@ public:
     static QString messageHeard(QString const& a_from, QString const& a_text)
     {
         return QStringLiteral("onMessageReceived(%1, {charset: 0x%2, msgFomat: text/plain, msgText: 0x%3})")
-            .arg(a_from, QString::fromLatin1(QByteArray("UTF-8").toHex()),
-                QString::fromLatin1(a_text.toUtf8().toHex()));
+            .arg(
+                a_from, QString::fromLatin1(QByteArray("UTF-8").toHex()), QString::fromLatin1(a_text.toUtf8().toHex()));
     }
 
 protected:
