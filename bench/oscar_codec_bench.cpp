@@ -55,6 +55,17 @@ void appendU64(QByteArray& a_bytes, quint64 a_value)
 }
 
 // The 04/06 frame as a hand-rolled writer makes it.
+// TLV 0x0002 of a channel-1 message: its features and one text part.
+void appendMessageTlv(QByteArray& a_body, QByteArray const& a_text)
+{
+    appendU16(a_body, 0x0002);
+    appendU16(a_body, quint16(14 + a_text.size()));
+    a_body.append("\x05\x01\x00\x02\x01\x06\x01\x01", 8);
+    appendU16(a_body, quint16(a_text.size() + 4));
+    a_body.append("\x00\x02\x00\x00", 4);
+    a_body.append(a_text);
+}
+
 QByteArray handWrittenSend(QByteArray const& a_text)
 {
     QByteArray const uin = kCodecUin.toUtf8();
@@ -67,12 +78,7 @@ QByteArray handWrittenSend(QByteArray const& a_text)
     appendU64(body, kCodecCookie);
     appendU16(body, 1);
     body.append(char(uin.size())).append(uin);
-    appendU16(body, 0x0002);
-    appendU16(body, quint16(14 + a_text.size()));
-    body.append("\x05\x01\x00\x02\x01\x06\x01\x01", 8);
-    appendU16(body, quint16(a_text.size() + 4));
-    body.append("\x00\x02\x00\x00", 4);
-    body.append(a_text);
+    appendMessageTlv(body, a_text);
     body.append("\x00\x03\x00\x00\x00\x06\x00\x00", 8);
     QByteArray frame;
     frame.reserve(6 + body.size());
@@ -119,12 +125,7 @@ QByteArray receivedFrame(QByteArray const& a_text)
     appendU16(body, 0);
     appendU16(body, 3);
     body.append(QByteArray::fromHex("0001000200500006000400001000000300040000000A"));
-    appendU16(body, 0x0002);
-    appendU16(body, quint16(14 + a_text.size()));
-    body.append("\x05\x01\x00\x02\x01\x06\x01\x01", 8);
-    appendU16(body, quint16(a_text.size() + 4));
-    body.append("\x00\x02\x00\x00", 4);
-    body.append(a_text);
+    appendMessageTlv(body, a_text);
     QByteArray frame;
     frame.append(char(0x2A)).append(char(2));
     appendU16(frame, 7);

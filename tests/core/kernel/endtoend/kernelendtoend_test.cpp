@@ -1,6 +1,7 @@
 #include "actionmanager.h"
 #include "core/kernel/fakes/account_world.h"
 #include "core/kernel/fakes/fake_smiles_plugin.h"
+#include "core/kernel/fakes/zylaccount_signals.h"
 #include "factory/messagefactory.h"
 #include "messagepool/messagepool.h"
 #include "support/test_application.h"
@@ -63,13 +64,7 @@ protected:
     {
         Ptr<IPluginManager> const plugins = m_world.kernel.core->pluginManager();
         plugins->addPlugin(_new_ptr(new CFakeSmilesPlugin(plugins, CFakeSmilesPlugin::Empty)));
-        QObject::connect(m_zylAccount.get(), &NKernel::CZylAccount::connected, [this] { m_signals << "connected"; });
-        QObject::connect(
-            m_zylAccount.get(), &NKernel::CZylAccount::disconnected, [this] { m_signals << "disconnected"; });
-        QObject::connect(m_zylAccount.get(), &NKernel::CZylAccount::accountConnected,
-            [this](AccountPtr a_account) { m_signals << "up " + a_account->uin(); });
-        QObject::connect(m_zylAccount.get(), &NKernel::CZylAccount::accountDisconnected,
-            [this](AccountPtr a_account) { m_signals << "down " + a_account->uin(); });
+        recordConnectionSignals(m_zylAccount.get(), &m_signals);
     }
 
     // The Zyl account goes online and both connections sign on.

@@ -1,5 +1,6 @@
 #include "core/kernel/fakes/kernel_world.h"
 #include "core/kernel/fakes/scripted_members.h"
+#include "core/kernel/fakes/zylaccount_signals.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -17,16 +18,7 @@ std::string statusOutcome(Ptr<defer::defer_base> const& a_deferred)
 class ZylAccountStatusTest : public testing::Test
 {
 protected:
-    ZylAccountStatusTest()
-    {
-        QObject::connect(m_zylAccount.get(), &NKernel::CZylAccount::connected, [this] { m_signals << "connected"; });
-        QObject::connect(
-            m_zylAccount.get(), &NKernel::CZylAccount::disconnected, [this] { m_signals << "disconnected"; });
-        QObject::connect(m_zylAccount.get(), &NKernel::CZylAccount::accountConnected,
-            [this](AccountPtr a_account) { m_signals << "up " + a_account->uin(); });
-        QObject::connect(m_zylAccount.get(), &NKernel::CZylAccount::accountDisconnected,
-            [this](AccountPtr a_account) { m_signals << "down " + a_account->uin(); });
-    }
+    ZylAccountStatusTest() { recordConnectionSignals(m_zylAccount.get(), &m_signals); }
 
     Ptr<CStatusScriptedAccount> attached(QString const& a_uin, bool a_enabled = true)
     {
