@@ -71,7 +71,13 @@ bool CAccountGuiCore::refusePassword()
 }
 
 AccountWorld::AccountWorld()
-    : gui(_new_ptr(new CAccountGuiCore))
+    : AccountWorld(fakeProtocolPrefix())
+{
+}
+
+AccountWorld::AccountWorld(QString const& a_prefix)
+    : kernel(a_prefix)
+    , gui(_new_ptr(new CAccountGuiCore))
 {
     kernel.application->gui = gui;
     CTestApplication::instance()->setNotificationHandler(kernel.application);
@@ -86,11 +92,11 @@ AccountWorld::~AccountWorld()
     kernel.application->gui = nullptr;
 }
 
-Ptr<NKernel::CAccount> AccountWorld::makeAccount(QString const& a_uin)
+Ptr<NKernel::CAccount> AccountWorld::makeAccount(
+    QString const& a_uin, Protocol const& a_protocol, Network const& a_network)
 {
     NKernel::CAccountFactory& factory = *kernel.manager()._accountFactory();
-    Ptr<NKernel::CAccount> const account = factory._create(
-        AccountUin(a_uin), Protocol(QStringLiteral("fake://")), Network(QStringLiteral("fake")), kernel.zylAccount);
+    Ptr<NKernel::CAccount> const account = factory._create(AccountUin(a_uin), a_protocol, a_network, kernel.zylAccount);
     factory._attach(account, kernel.zylAccount);
     return account;
 }

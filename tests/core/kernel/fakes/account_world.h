@@ -67,16 +67,20 @@ private:
 // The kernel world with the fake protocol's control, the account GUI core
 // as the application's GUI core and as the handler of user notifications,
 // and protocol accounts of "fake://" made by the account factory and
-// attached to the Zyl account.
+// attached to the Zyl account. Over another installation prefix the control
+// is null and accounts are made with makeAccount()'s protocol.
 class AccountWorld
 {
 public:
     AccountWorld();
+    explicit AccountWorld(QString const& a_prefix);
     ~AccountWorld();
     AccountWorld(AccountWorld const&) = delete;
     AccountWorld& operator=(AccountWorld const&) = delete;
 
-    Ptr<NKernel::CAccount> makeAccount(QString const& a_uin);
+    Ptr<NKernel::CAccount> makeAccount(QString const& a_uin,
+        Protocol const& a_protocol = Protocol(QStringLiteral("fake://")),
+        Network const& a_network = Network(QStringLiteral("fake")));
     // The fake connection the last account made got.
     IFakeConnectionControl& lastConnection() const;
     // Runs the event loop until the condition holds, for at most five

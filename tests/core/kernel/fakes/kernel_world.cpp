@@ -6,18 +6,34 @@
 
 #include <QCoreApplication>
 
+QString fakeProtocolPrefix()
+{
+    return QStringLiteral(ZYL_FAKE_PROTOCOL_PREFIX);
+}
+
+CTestZylCore::CTestZylCore(
+    Ptr<IZylApplication> const& a_application, BuiltinPluginFactories a_builtinPlugins, QString a_prefix)
+    : NKernel::CZylCore(a_application, std::move(a_builtinPlugins))
+    , m_prefix(std::move(a_prefix))
+{
+}
+
 Ptr<IImagePathResolver const> CTestZylCore::newPathManager()
 {
-    return _new_ptr<IImagePathResolver const>(
-        new CImagePathResolver(application(), QStringLiteral(ZYL_FAKE_PROTOCOL_PREFIX "/bin")));
+    return _new_ptr<IImagePathResolver const>(new CImagePathResolver(application(), m_prefix + QStringLiteral("/bin")));
 }
 
 KernelWorld::KernelWorld()
+    : KernelWorld(fakeProtocolPrefix())
+{
+}
+
+KernelWorld::KernelWorld(QString const& a_prefix)
     : application(_new_ptr(new CWorldApplication))
 {
     QCoreApplication::setApplicationName(QStringLiteral("ZYL"));
     builtinWorld() = BuiltinWorld();
-    core = _new_ptr(new CTestZylCore(application, builtinFactories()));
+    core = _new_ptr(new CTestZylCore(application, builtinFactories(), a_prefix));
     application->core = core;
     core->init();
     plugins().loadExternalPlugins();

@@ -28,24 +28,33 @@ public:
     int canDestroyCalls = 0;
 };
 
-// A real core whose folders are those of the fake protocol's installation.
+// The installation prefix of the fake protocol plug-in.
+QString fakeProtocolPrefix();
+
+// A real core whose folders are those of an installation prefix.
 class CTestZylCore : public NKernel::CZylCore
 {
 public:
-    using NKernel::CZylCore::CZylCore;
+    CTestZylCore(Ptr<IZylApplication> const& a_application, BuiltinPluginFactories a_builtinPlugins,
+        QString a_prefix = fakeProtocolPrefix());
 
     Ptr<IImagePathResolver const> newPathManager() override;
+
+private:
+    QString const m_prefix;
 };
 
 // The kernel every kernel test runs in, under a temporary HOME: a real,
-// initialised core whose plug-in manager has loaded the fake protocol
-// plug-in ("fake://", "fakemail://"), and one Zyl account "main" made by its
-// factory. The built-in plug-ins are the scripted ones of builtinWorld(). Everything made is released, and deleted,
-// with the world.
+// initialised core whose plug-in manager has loaded the external plug-ins of
+// an installation prefix, by default the fake protocol plug-in ("fake://",
+// "fakemail://"), and one Zyl account "main" made by its factory. The
+// built-in plug-ins are the scripted ones of builtinWorld(). Everything made
+// is released, and deleted, with the world.
 class KernelWorld
 {
 public:
     KernelWorld();
+    explicit KernelWorld(QString const& a_prefix);
     ~KernelWorld();
     KernelWorld(KernelWorld const&) = delete;
     KernelWorld& operator=(KernelWorld const&) = delete;
