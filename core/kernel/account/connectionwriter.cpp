@@ -31,6 +31,13 @@ QString writerText(char const* a_text)
     return QCoreApplication::translate("NKernel::CConnectionWriter", a_text);
 }
 
+[[noreturn]] void writerThrowNotReady(QString const& a_caption)
+{
+    throw new notify<kernel::accountNotReadyError>(
+        writerText("Аккаунт \"%1\" не готов для выполнения данной операции.").arg(a_caption), kWriterNoticeCaption,
+        QString());
+}
+
 // The eight connection settings every account starts with, in this order.
 struct WriterDefaultSetting
 {
@@ -179,8 +186,17 @@ void CConnectionWriter::setPassword(QString const& a_password)
 
 CActionManager* CConnectionWriter::_actionManager() const
 {
-    Ptr<CZylAccount> const zylAccount = _zylAccount();
-    return zylAccount ? zylAccount->_actionManager() : nullptr;
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        return zylAccount->_actionManager();
+    LOG_ERROR << L"Аккаунт вне Zyl аккаунта не может отправлять команды";
+    return nullptr;
+}
+
+CActionManager& CConnectionWriter::actionManager() const
+{
+    if (CActionManager* const actions = _actionManager())
+        return *actions;
+    writerThrowNotReady(caption());
 }
 
 Uin CConnectionWriter::normalizeUin(QString const& a_uin) const
@@ -204,9 +220,7 @@ sequence::deferred_result<void> CConnectionWriter::queryTail(EOperationType a_ty
         return *found;
     LOG_ERROR << L"Не установлена последняя операция типа " << toString(a_type).toStdWString()
               << L". Аккаунт не готов к выполнению операций над протоколом";
-    throw new notify<kernel::accountNotReadyError>(
-        writerText("Аккаунт \"%1\" не готов для выполнения данной операции.").arg(caption()), kWriterNoticeCaption,
-        QString());
+    writerThrowNotReady(caption());
 }
 
 void CConnectionWriter::setQueryTail(EOperationType a_type, sequence::deferred_result<void> const& a_tail)

@@ -69,7 +69,11 @@ public:
     notification::CError contactInActionError(Ptr<CContact> const& a_contact) const;
 
     void setPassword(QString const& a_password);
+    // Null, with an ERROR line, once the account has outlived its Zyl
+    // account.
     CActionManager* _actionManager() const;
+    // The same, or the not-ready notification thrown.
+    CActionManager& actionManager() const;
     Uin normalizeUin(QString const& a_uin) const;
 
     // Throws the not-ready notification when the kind has no tail yet.

@@ -15,12 +15,15 @@ namespace NKernel {
 Ptr<defer::defer_base> CConnectionWriter::sendMessage(Uin const& a_uin, QHash<QString, QVariant> const& a_record)
 {
     LOG_DEBUG << L"Отправить сообщение ";
+    CActionManager* const actions = _actionManager();
+    if (!actions)
+        return defer::create_error(accountNotReadyError());
     Ptr<IContact> const contact = createContact(a_uin);
     Ptr<CAccount const> const account = _account();
-    Action const action = _actionManager()->createAction(
-        [account, contact](NZylNetwork::NErrors::ProtocolErrors a_code, QString const&) {
-            return NAccount::makeSendMessageError(account, contact, a_code);
-        });
+    Action const action
+        = actions->createAction([account, contact](NZylNetwork::NErrors::ProtocolErrors a_code, QString const&) {
+              return NAccount::makeSendMessageError(account, contact, a_code);
+          });
     connection()->sendMessage(a_uin.text(), a_record, action.cookie);
     return action.callbackDefer;
 }
@@ -53,7 +56,10 @@ Ptr<defer::defer_base> CConnectionWriter::sendSearchRequest(QHash<QString, QVari
         LOG_TRACE << L"Аккаунт не готов для выполнения команды";
         return defer::create_error(accountNotReadyError());
     }
-    Action const action = _actionManager()->createAction(CActionManager::ErrorMaker());
+    CActionManager* const actions = _actionManager();
+    if (!actions)
+        return defer::create_error(accountNotReadyError());
+    Action const action = actions->createAction(CActionManager::ErrorMaker());
     beginSearch();
     connection()->searchContact(a_query, 0, action.cookie, a_addGiven);
     Ptr<CConnectionWriter> const self = _this_ptr(this);

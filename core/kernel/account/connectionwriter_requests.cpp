@@ -20,7 +20,7 @@ sequence::deferred_result<void> CConnectionWriter::sendAction(
 {
     // The answer may come before the call returns, so the action is
     // registered first.
-    Action const action = _actionManager()->createAction(a_maker);
+    Action const action = actionManager().createAction(a_maker);
     a_call(*connection(), action.cookie);
     return action.result;
 }

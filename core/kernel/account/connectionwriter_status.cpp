@@ -79,7 +79,10 @@ Ptr<defer::defer_base> CConnectionWriter::changeXStatus()
         return defer::create_error(accountNotReadyError());
     if (statusIcon() == xStatusIcon() && statusText() == xStatusText() && statusTextHeader() == xStatusHeader())
         return defer::create_success();
-    Action const action = _actionManager()->createAction({});
+    CActionManager* const actions = _actionManager();
+    if (!actions)
+        return defer::create_error(accountNotReadyError());
+    Action const action = actions->createAction({});
     connection()->changeXStatus(action.cookie);
     return action.callbackDefer;
 }
@@ -132,7 +135,7 @@ sequence::deferred_result<void> CConnectionWriter::sendSetStatus(ContactStatus a
         return sequence::makeResult();
     }
     Ptr<CAccount> const account = _account();
-    Action const action = _actionManager()->createAction(
+    Action const action = actionManager().createAction(
         [account](ProtocolErrors a_code, QString const&) { return NAccount::makeConnectionError(account, a_code); });
     connection()->setStatus(a_status, action.cookie);
     return sequence::node<void, void>(action.result).catch_([account](sequence::exception const& a_exception) {

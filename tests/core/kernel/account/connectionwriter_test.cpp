@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -221,6 +223,39 @@ TEST_F(ConnectionWriterTest, AnAccountThatCannotActSaysWhyInASoundOrder)
         auto const outcome = watchResult(item.prepare()->changeXStatus());
         EXPECT_TRUE(outcome->failedWith(*item.expected));
     }
+}
+
+TEST_F(ConnectionWriterTest, AnAccountThatOutlivedItsZylAccountFailsEverySendAndCallsNothing)
+{
+    signOnWriter(true);
+    // Unlike the Zyl account's, which is gone, so that the extended status is sent.
+    m_account->updateProtocolExtStatus({ 1, QString(), QStringLiteral("busy") });
+    Ptr<NKernel::CZylAccount> zylAccount = std::exchange(m_world.kernel.zylAccount, nullptr);
+    m_world.kernel.manager().removeZylAccount(zylAccount);
+    zylAccount->detachAccount(m_account);
+    zylAccount = nullptr;
+    ASSERT_FALSE(m_account->_zylAccount());
+    settleEvents();
+    // Still ready, so that every send reaches the point where it needs a cookie.
+    ASSERT_TRUE(m_account->isConnectionReady());
+    int const callsBefore = m_connection.calls().size();
+
+    Ptr<NKernel::CAccount> const account = m_account;
+    std::vector<std::pair<char const*, std::shared_ptr<ResultOutcome>>> const sends = {
+        { "message",
+            watchResult(account->NKernel::CConnectionWriter::sendMessage(
+                Uin(QStringLiteral("5")), QHash<QString, QVariant> { { "text/plain", "x" } })) },
+        { "search", watchResult(account->sendSearchRequest({ { "uin", "5" } }, false)) },
+        { "extended status", watchResult(account->changeXStatus()) },
+        { "status", watchResult(account->_setStatus(ContactStatus::Away)) },
+        { "edit", watchResult(queueEdit([account] { return account->_sendAddGroup(QStringLiteral("g")); })) },
+    };
+    settleEvents();
+    for (auto const& [name, outcome] : sends) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(outcome->failed);
+    }
+    EXPECT_EQ(m_connection.calls().size(), callsBefore);
 }
 
 TEST_F(ConnectionWriterTest, TheOlderResultCarriesWhatTheUserIsToRead)
