@@ -45,6 +45,8 @@ CZylServerConnection::CZylServerConnection(Ptr<IZylServerConnectionHost> const& 
     LOG_TRACE << L"[CONSTUCTOR] ";
     m_pinger = new CPinger(this);
     m_waitChatbackTimer.setSingleShot(true);
+    // A deadline: it may not end early.
+    m_waitChatbackTimer.setTimerType(Qt::PreciseTimer);
     ZYL_ASSERT(connect(&m_waitChatbackTimer, SIGNAL(timeout()), this, SLOT(waitChatbackTimeout())));
 }
 

@@ -115,11 +115,8 @@ void CZylServerConnection::cookieForChatback(QString const& a_cookie, Ptr<IAccou
 void CZylServerConnection::waitChatbackTimeout()
 {
     LOG_ERROR << L"Chatback authorize timeout";
-    auto* const error = new ChatbackAuthorizeTimeoutError;
     if (!m_chatbackResult.is_complited())
-        m_chatbackResult.toException(sequence::exception(error));
-    else
-        delete error;
+        m_chatbackResult.toException(sequence::exception(new ChatbackAuthorizeTimeoutError));
     endWaitChatbackFailedTimer();
     m_waitChatback = false;
 }

@@ -3,6 +3,8 @@
 #include "paths/fakes/temp_home.h"
 #include "support/recording_sink.h"
 
+#include <weftline/logger/levels.h>
+
 #include "botauthorizationfilter.h"
 #include "messagepool/messagepool.h"
 #include "zylserverconnection.h"
@@ -51,13 +53,7 @@ QList<FakeCall> loginCalls(IFakeConnectionControl const& a_connection, QString c
 class ZylLoginTest : public testing::Test
 {
 protected:
-    ZylLoginTest()
-    {
-        NSandbox::CServiceCertificates const& certificates = NSandbox::CServiceCertificates::shared();
-        service.setCertificate(certificates.serverCertificate(), certificates.serverKey());
-        service.start();
-        logRecords().take();
-    }
+    ZylLoginTest() { logRecords().take(); }
 
     // Waits until both chatbacks are in and both connections asked their
     // bot, so that the bots' messages come after them.
@@ -72,7 +68,8 @@ protected:
 
     timeSeam::CScopedScale scale { kLoginTimeScale };
     CTempHome home;
-    NSandbox::CZylService service { NSandbox::CZylService::Transport::Tls };
+    CListeningService listening;
+    NSandbox::CZylService& service = listening.service;
 };
 
 TEST_F(ZylLoginTest, TwoAccountsProveThemselvesThroughTheBotsAndTheCookieLogsIn)
@@ -99,9 +96,9 @@ TEST_F(ZylLoginTest, TwoAccountsProveThemselvesThroughTheBotsAndTheCookieLogsIn)
     EXPECT_EQ(loginCalls(*world.fakeConnection, "requestZylAuthCookie").value(0).arguments,
         QVariantList { QStringLiteral("fakebot") });
     EXPECT_EQ(loginCalls(*world.mailConnection, "requestZylAuthCookie").value(0).arguments,
-        QVariantList { QStringLiteral("mailbot@bots") });
+        QVariantList { QStringLiteral("fakebot") });
     for (IFakeConnectionControl* connection : { world.fakeConnection, world.mailConnection })
-        EXPECT_EQ(loginCalls(*connection, "requestZylAuthCookie").size(), 1);
+        EXPECT_EQ(loginCalls(*connection, "requestZylAuthCookie").size(), 1) << "no bot of another network";
 
     QString const cookie = loginCookieOf(world.held.first().text);
     ASSERT_FALSE(cookie.isEmpty());
@@ -162,7 +159,7 @@ TEST_F(ZylLoginTest, TheBotsAreStoredAndARestartedClientStillHidesTheirMessages)
             QFile file(home.zylPath() + QStringLiteral("local_setting.xml"));
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
-        ASSERT_TRUE(CStreamWorld::waitFor([&] { return storedSettings().contains("mailbot@bots"); }));
+        ASSERT_TRUE(CStreamWorld::waitFor([&] { return storedSettings().contains("jbot"); }));
         QVariantList const bots = world.settings()
                                       ->sharedSetting(NSettings::NZylServer::botList, NSettings::NZylServer::groupName)
                                       .toList();
@@ -173,7 +170,7 @@ TEST_F(ZylLoginTest, TheBotsAreStoredAndARestartedClientStillHidesTheirMessages)
 
     LoginWorld restarted(service);
     QSignalSpy created(&restarted.pool(), &NKernel::CMessagePool::messageCreated);
-    restarted.receive(restarted.mailAccount, QStringLiteral("mailbot@bots"), QStringLiteral("Cookie: \"late\""));
+    restarted.receive(restarted.mailAccount, QStringLiteral("fakebot"), QStringLiteral("Cookie: \"late\""));
     restarted.receive(restarted.mailAccount, QStringLiteral("friend@mail"), QStringLiteral("hello"));
     ASSERT_TRUE(CStreamWorld::waitFor([&] { return created.count() == 1; }));
     Ptr<IMessage> const shown = created.first().first().value<MessagePtr>();

@@ -3,11 +3,14 @@
 #include "paths/fakes/temp_home.h"
 #include "support/recording_sink.h"
 
+#include <weftline/logger/levels.h>
+
 #include "callerrors.h"
 #include "factory/zylaccountfactory.h"
 #include "zylserverconnection.h"
 
 #include <weftline/application/time_seam.h>
+#include <zyl/settings/settingnames.h>
 
 #include <gtest/gtest.h>
 
@@ -16,13 +19,6 @@ namespace {
 class ZylServerFrontTest : public testing::Test
 {
 protected:
-    ZylServerFrontTest()
-    {
-        NSandbox::CServiceCertificates const& certificates = NSandbox::CServiceCertificates::shared();
-        service.setCertificate(certificates.serverCertificate(), certificates.serverKey());
-        service.start();
-    }
-
     Ptr<NZylServer::CZylServerConnection> filed(Ptr<IZylAccount> const& a_account) const
     {
         return world.server()->connection(a_account);
@@ -30,7 +26,8 @@ protected:
 
     timeSeam::CScopedScale scale { 0.1 };
     CTempHome home;
-    NSandbox::CZylService service { NSandbox::CZylService::Transport::Tls };
+    CListeningService listening;
+    NSandbox::CZylService& service = listening.service;
     LoginWorld world { service };
 };
 
@@ -89,8 +86,21 @@ TEST_F(ZylServerFrontTest, CloseAnswersAtOnceAndEachConnectionLeavesLater)
 
     sequence::deferred_result<void> const closed = world.server()->close();
     EXPECT_TRUE(closed.is_complited());
-    EXPECT_EQ(world.server()->connectionCount(), 2);
+    // Each connection takes itself out of the table once its stream has
+    // closed (which, with no wait for the service, may be at once).
     EXPECT_TRUE(CStreamWorld::waitFor([&] { return world.server()->connectionCount() == 0; }));
+}
+
+TEST_F(ZylServerFrontTest, AStoredBotListKeepsOnlyWholeEntries)
+{
+    QString const key = NSettings::NZylServer::botList;
+    QString const group = NSettings::NZylServer::groupName;
+    QVariantList const stored { QVariantMap { { "uin", "" }, { "protocol", "icq" } }, QVariantMap { { "uin", "lone" } },
+        QStringLiteral("no map"), QVariantMap { { "uin", "bot" }, { "protocol", "icq" } } };
+    world.settings()->setSharedSetting(key, stored, group);
+    EXPECT_EQ(world.server()->loadBots(), (QSet<Buddy> { Buddy { "bot", "icq" } }));
+    world.settings()->setSharedSetting(key, QStringLiteral("not a list"), group);
+    EXPECT_TRUE(world.server()->loadBots().isEmpty());
 }
 
 } // namespace

@@ -49,6 +49,13 @@ BuiltinPluginFactories loginFactories()
 
 } // namespace
 
+CListeningService::CListeningService()
+{
+    NSandbox::CServiceCertificates const& certificates = NSandbox::CServiceCertificates::shared();
+    service.setCertificate(certificates.serverCertificate(), certificates.serverKey());
+    service.start();
+}
+
 nlohmann::json loginWorldBots()
 {
     return nlohmann::json::array({ { { "login", "fakebot" }, { "network", "fake" } },
@@ -64,13 +71,17 @@ LoginWorld::LoginWorld(NSandbox::CZylService& a_service)
     core = _new_ptr(new CTestZylCore(application, loginFactories()));
     application->core = core;
     core->init();
+    // As the application starts them.
+    plugins().loadPlugins();
+    plugins().preparePlugins();
     plugins().loadExternalPlugins();
     plugins().addPlugin(_new_ptr(new CFakeSmilesPlugin(core->pluginManager(), CFakeSmilesPlugin::Empty)));
+    plugins().preparePlugins();
     zylAccount = check_cast<NKernel::CZylAccount>(
         core->_accountManager()->_zylAccountFactory()->create(QStringLiteral("main")));
     fakeAccount = makeLoginAccount(QStringLiteral("100"), QStringLiteral("fake://"), QStringLiteral("fake"));
-    mailAccount
-        = makeLoginAccount(QStringLiteral("me@mail"), QStringLiteral("fakemail://"), QStringLiteral("fakemail"));
+    // One plug-in, one network: both protocols are "fake".
+    mailAccount = makeLoginAccount(QStringLiteral("me@mail"), QStringLiteral("fakemail://"), QStringLiteral("fake"));
 
     Ptr<ISettingsPlugin> const shared = settings();
     QString const group = NSettings::NZylServer::groupName;
@@ -132,7 +143,7 @@ Ptr<NKernel::CAccount> LoginWorld::makeLoginAccount(
     factory._attach(account, zylAccount);
     IProtocol* const protocol = plugins().protocolBySign(QStringLiteral("fake://"));
     auto* const control = qobject_cast<IFakeProtocolControl*>(dynamic_cast<QObject*>(protocol->plugin()));
-    (a_network == QLatin1String("fake") ? fakeConnection : mailConnection)
+    (a_protocol == QLatin1String("fake://") ? fakeConnection : mailConnection)
         = control->connection(control->connectionCount() - 1);
     return account;
 }

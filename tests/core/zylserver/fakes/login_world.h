@@ -14,6 +14,14 @@
 
 #include <functional>
 
+// The service's stand-in over TLS, listening on a free port.
+struct CListeningService
+{
+    CListeningService();
+
+    NSandbox::CZylService service { NSandbox::CZylService::Transport::Tls };
+};
+
 // One IM a bot of the stand-in wrote, held until the test hands it on.
 struct HeldBotMessage
 {
@@ -22,9 +30,9 @@ struct HeldBotMessage
     QString text;
 };
 
-// The whole road of a Zyl login: the stand-in of the service with a bot per
-// fake network ("fakebot" on "fake", "mailbot@bots" on "fakemail") and one
-// of another network; a real core under the given home with the fake
+// The whole road of a Zyl login: the stand-in of the service with the bot
+// "fakebot" of the fake plug-in's network "fake" and two bots of other
+// networks; a real core under the given home with the fake
 // protocol plug-in, the real settings plug-in and the real service client
 // built in; the Zyl account "main" with the protocol accounts "100"
 // (fake://) and "me@mail" (fakemail://). A bot's IM is held until
