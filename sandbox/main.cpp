@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTextCodec>
 #include <QTextStream>
 
 #include <optional>
@@ -40,6 +39,16 @@ std::optional<quint16> portOption(QCommandLineParser const& a_parser, QCommandLi
     return quint16(port);
 }
 
+QByteArray utf16BigEndian(QString const& a_text)
+{
+    QByteArray bytes;
+    for (QChar const unit : a_text) {
+        bytes.append(char(unit.unicode() >> 8));
+        bytes.append(char(unit.unicode() & 0xFF));
+    }
+    return bytes;
+}
+
 // The service's bots and identities of the world file's "zylService":
 // {"bots": [{"login", "network"}], "identities": [[{"login", "network"}]]}.
 // A bot of the network "icq" writes through the OSCAR world.
@@ -60,8 +69,7 @@ void setUpService(NSandbox::CZylService& a_service, QByteArray const& a_json, Bo
               if (a_contact.value("network", std::string()) != "icq")
                   return;
               a_bos.messaging().injectText(QString::fromStdString(a_bot.value("login", std::string())),
-                  QString::fromStdString(a_contact.value("login", std::string())),
-                  QTextCodec::codecForName("UTF-16BE")->fromUnicode(a_text).mid(2));
+                  QString::fromStdString(a_contact.value("login", std::string())), utf16BigEndian(a_text));
           };
 }
 

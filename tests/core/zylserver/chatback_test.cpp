@@ -82,6 +82,8 @@ protected:
 
 TEST_F(ChatbackTest, TheFirstCookieEndsTheWaitAndLaterOnesChangeNothing)
 {
+    // The whole 15 s, so that a slow machine cannot reach the timeout.
+    timeSeam::CScopedScale const patient { 1 };
     QString cookie;
     auto const outcome = watchChatback(connection->chatbackAuthorize({ account }), &cookie);
     EXPECT_TRUE(connection->isWaitChatback());

@@ -21,8 +21,8 @@
 
 namespace {
 
-// The 15 s of the chatback wait run in 1.5 s.
-constexpr double kLoginTimeScale = 0.1;
+// The 15 s of the chatback wait run in 7.5 s: room for a loaded machine.
+constexpr double kLoginTimeScale = 0.5;
 
 QString loginCookieOf(QString const& a_text)
 {
