@@ -7,9 +7,12 @@
 #include "mrim/mrimstandin.h"
 #include "mrim/mrimworld.h"
 #include "world.h"
+#include "zylservice/servicecertificates.h"
+#include "zylservice/zylservice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -24,6 +27,8 @@ constexpr quint16 kOscarLoginPort = 5190;
 // MRIM server, which may then sit anywhere.
 constexpr quint16 kMrimLoginPort = 2042;
 constexpr quint16 kMrimPort = 0;
+// Where the program looks for the Zyl service over TLS.
+constexpr quint16 kServicePort = 8001;
 
 std::optional<quint16> portOption(QCommandLineParser const& a_parser, QCommandLineOption const& a_option)
 {
@@ -32,6 +37,40 @@ std::optional<quint16> portOption(QCommandLineParser const& a_parser, QCommandLi
     if (!read || port > 0xFFFF)
         return std::nullopt;
     return quint16(port);
+}
+
+QByteArray utf16BigEndian(QString const& a_text)
+{
+    QByteArray bytes;
+    for (QChar const unit : a_text) {
+        bytes.append(char(unit.unicode() >> 8));
+        bytes.append(char(unit.unicode() & 0xFF));
+    }
+    return bytes;
+}
+
+// The service's bots and identities of the world file's "zylService":
+// {"bots": [{"login", "network"}], "identities": [[{"login", "network"}]]}.
+// A bot of the network "icq" writes through the OSCAR world.
+void setUpService(NSandbox::CZylService& a_service, QByteArray const& a_json, BosServer& a_bos)
+{
+    nlohmann::json const world = nlohmann::json::parse(a_json.toStdString(), nullptr, false);
+    if (world.is_object() && world.contains("zylService") && world["zylService"].is_object()) {
+        nlohmann::json const& service = world["zylService"];
+        if (service.contains("bots") && service["bots"].is_array())
+            a_service.options.bots = service["bots"];
+        if (service.contains("identities") && service["identities"].is_array()) {
+            for (nlohmann::json const& identity : service["identities"])
+                a_service.options.identities.append(identity);
+        }
+    }
+    a_service.options.deliver
+        = [&a_bos](nlohmann::json const& a_bot, nlohmann::json const& a_contact, QString const& a_text) {
+              if (a_contact.value("network", std::string()) != "icq")
+                  return;
+              a_bos.messaging().injectText(QString::fromStdString(a_bot.value("login", std::string())),
+                  QString::fromStdString(a_contact.value("login", std::string())), utf16BigEndian(a_text));
+          };
 }
 
 } // namespace
@@ -53,23 +92,32 @@ int main(int argc, char** argv)
     QCommandLineOption const mrimPortOption(QStringLiteral("mrim-port"),
         QStringLiteral("Port of the MRIM server; 0 takes a free one."), QStringLiteral("port"),
         QString::number(kMrimPort));
+    QCommandLineOption const servicePortOption(QStringLiteral("service-port"),
+        QStringLiteral("Port of the Zyl service (TLS); 0 takes a free one."), QStringLiteral("port"),
+        QString::number(kServicePort));
+    QCommandLineOption const certificatesOption(QStringLiteral("service-certificates"),
+        QStringLiteral("Folder of the service's CA and certificate, made when missing."), QStringLiteral("folder"),
+        QDir::home().filePath(QStringLiteral(".zyl-sandbox/certificates")));
     parser.addOption(worldOption);
+    parser.addOption(servicePortOption);
+    parser.addOption(certificatesOption);
     parser.addOption(oscarPortOption);
     parser.addOption(mrimLoginPortOption);
     parser.addOption(mrimPortOption);
     parser.process(application);
 
     QTextStream err(stderr);
-    std::optional<quint16> ports[3];
-    QCommandLineOption const* const portOptions[] = { &oscarPortOption, &mrimLoginPortOption, &mrimPortOption };
-    for (int index = 0; index < 3; ++index) {
+    std::optional<quint16> ports[4];
+    QCommandLineOption const* const portOptions[]
+        = { &oscarPortOption, &mrimLoginPortOption, &mrimPortOption, &servicePortOption };
+    for (int index = 0; index < 4; ++index) {
         ports[index] = portOption(parser, *portOptions[index]);
         if (!ports[index]) {
             err << "zyl-sandbox: not a port: " << parser.value(*portOptions[index]) << '\n';
             return 2;
         }
     }
-    auto const [oscarPort, mrimLoginPort, mrimPort] = ports;
+    auto const [oscarPort, mrimLoginPort, mrimPort, servicePort] = ports;
 
     QFile file(parser.value(worldOption));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -100,11 +148,25 @@ int main(int argc, char** argv)
     }
     mrimLogin.setServerAddress(mrim.address());
 
+    NSandbox::CServiceCertificates const certificates(parser.value(certificatesOption));
+    if (!certificates.error().isEmpty()) {
+        err << "zyl-sandbox: service certificates: " << certificates.error() << '\n';
+        return 1;
+    }
+    NSandbox::CZylService service(NSandbox::CZylService::Transport::Tls);
+    service.setCertificate(certificates.serverCertificate(), certificates.serverKey());
+    setUpService(service, json, bos);
+    if (!service.start(*servicePort)) {
+        err << "zyl-sandbox: the Zyl service cannot listen on port " << *servicePort << '\n';
+        return 1;
+    }
+
     QTextStream out(stdout);
     out << "oscar login " << login.address() << '\n'
         << "oscar bos " << bos.address() << '\n'
         << "mrim login " << mrimLogin.address() << '\n'
-        << "mrim " << mrim.address() << '\n';
+        << "mrim " << mrim.address() << '\n'
+        << "zyl service 127.0.0.1:" << service.port() << " ca " << certificates.caFile() << '\n';
     if (iconsListen)
         out << "oscar icons " << icons.address() << '\n';
     out.flush();

@@ -44,6 +44,10 @@ CZylServerConnection::CZylServerConnection(Ptr<IZylServerConnectionHost> const& 
     tags()->set_tag(kObjectTag, L"zyl server connection");
     LOG_TRACE << L"[CONSTUCTOR] ";
     m_pinger = new CPinger(this);
+    m_waitChatbackTimer.setSingleShot(true);
+    // A deadline: it may not end early.
+    m_waitChatbackTimer.setTimerType(Qt::PreciseTimer);
+    ZYL_ASSERT(connect(&m_waitChatbackTimer, SIGNAL(timeout()), this, SLOT(waitChatbackTimeout())));
 }
 
 CZylServerConnection::~CZylServerConnection() = default;
@@ -230,6 +234,7 @@ void CZylServerConnection::disconnectFromServer()
     // Asked for: the host drops this connection, nothing reconnects. A ping
     // still under way when the stream goes only logs its failure.
     m_disconnected = true;
+    m_chatbackAccounts.clear();
     endPing();
     if (m_stream)
         m_stream->close(0);
@@ -303,6 +308,7 @@ sequence::deferred_result<void> CZylServerConnection::selectCurrentCleintId()
 void CZylServerConnection::setCurrentClientId(int a_clientId)
 {
     LOG_INFO << L"Использовать клиентсикй идентификатор " << a_clientId;
+    m_clientId = a_clientId;
     if (Ptr<IZylServerConnectionHost> const host = zylServerPlugin())
         host->setCurrentClientId(a_clientId);
     if (m_stream)

@@ -10,11 +10,15 @@
 #include <weftline/sequence/deferred_result.h>
 #include <weftline/smartobject/smartobject.h>
 #include <zyl/izylserverconnection.h>
+#include <zyl/kernel/exchangerecords.h>
 #include <zyl/protocol/protocolrecords.h>
 
+#include <QDateTime>
+#include <QList>
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 
 #include <chrono>
@@ -41,6 +45,8 @@ class CZylServerConnection : public CSmartObjectEx<IZylServerConnectionHost>,
 public:
     static constexpr std::chrono::seconds kReconnectDelay { 30 };
     static constexpr std::chrono::seconds kReconnectDelayNotLoggedIn { 120 };
+    // How long a chatback attempt waits for a bot's cookie.
+    static constexpr std::chrono::milliseconds kChatbackWait { 15000 };
 
     explicit CZylServerConnection(Ptr<IZylServerConnectionHost> const& a_host);
     ~CZylServerConnection() override;
@@ -61,6 +67,31 @@ public:
     sequence::deferred_result<QPair<int, QString>> getSetting(QString const& a_name);
     sequence::deferred_result<int> setSetting(QString const& a_name, int a_version, QString const& a_value);
     sequence::deferred_result<QSet<Buddy>> queryBots();
+
+    // The history kept on the service; all need a login.
+    sequence::deferred_result<QList<quint64>> postMessages(QList<zyl::Message> const& a_messages);
+    sequence::deferred_result<quint64> postConversation(zyl::Conversation const& a_conversation);
+    sequence::deferred_result<void> updateConversation(zyl::Conversation const& a_conversation);
+    sequence::deferred_result<zyl::Message> getMessage(quint64 a_id);
+    sequence::deferred_result<zyl::Conversation> getConversation(quint64 a_id);
+    sequence::deferred_result<QList<zyl::Message>> fetchMessages(quint64 a_id, bool a_idsOnly);
+    sequence::deferred_result<QList<QPair<quint64, QList<quint64>>>> search(
+        QSet<Buddy> const& a_buddies, QString const& a_pattern);
+    // Answers at once, sending nothing, without talkers or for a period
+    // whose start is not before its end.
+    sequence::deferred_result<QList<zyl::Conversation>> queryConversations(
+        QSet<Buddy> const& a_talkers, QDateTime const& a_from, QDateTime const& a_to, int a_limit);
+
+    // Asks the service to have its bots send a cookie to the accounts and
+    // waits kChatbackWait for the first one. The one result of the
+    // connection's life: a later attempt gets the first one's outcome.
+    sequence::deferred_result<QPair<Ptr<IAccount>, QString>> chatbackAuthorize(QSet<Ptr<IAccount>> const& a_accounts);
+    // A bot's cookie for the account arrived.
+    void cookieForChatback(QString const& a_cookie, Ptr<IAccount> const& a_account);
+    bool isWaitChatback() const { return m_waitChatback; }
+    // The cookie command alone; the authorised state stays as it is.
+    sequence::deferred_result<void> cookieAuthorize(Ptr<IAccount> const& a_account, QString const& a_cookie);
+    sequence::deferred_result<void> queryChatbackAuthorizeForAccount(Ptr<IAccount> const& a_account);
 
     // The cookie login with the protocol account the cookie was sent to.
     sequence::deferred_result<void> login(QPair<Ptr<IAccount>, QString> const& a_cookie);
@@ -97,8 +128,15 @@ protected:
 
 private slots:
     void reconnectionTimer();
+    void waitChatbackTimeout();
 
 private:
+    void receivedBots(QSet<Buddy> const& a_bots);
+    sequence::deferred_result<void> sendChatbackRequests();
+    sequence::deferred_result<void> sendChatbackRequests(Ptr<IAccount> const& a_account);
+    void sendChatbackProtocolRequests();
+    void beginWaitChatbackFailedTimer();
+    void endWaitChatbackFailedTimer();
     void setAuthorized();
     std::chrono::seconds reconnectTimeout() const;
     sequence::deferred_result<void> selectCurrentCleintId();
@@ -128,6 +166,17 @@ private:
     bool m_disconnected = false;
     CPinger* m_pinger;
     bool m_authorized = false;
+    // The one last chosen; history posts carry it.
+    int m_clientId = 0;
+
+    bool m_waitChatback = false;
+    QTimer m_waitChatbackTimer;
+    QSet<Ptr<IAccount>> m_chatbackAccounts;
+    QSet<Buddy> m_bots;
+    sequence::deferred_result_controller<QPair<Ptr<IAccount>, QString>> m_chatbackResult;
 };
+
+// The bots of the account's network.
+QSet<Buddy> getBotsForAccount(QSet<Buddy> const& a_bots, Ptr<IAccount> const& a_account);
 
 } // namespace NZylServer

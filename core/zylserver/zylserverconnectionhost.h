@@ -5,6 +5,11 @@
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/reference/ptr.h>
 #include <weftline/smartobject/ismartobject.h>
+#include <zyl/protocol/protocolrecords.h>
+
+#include <QSet>
+
+class IAccount;
 
 namespace NZylServer {
 
@@ -22,8 +27,14 @@ public:
     virtual Endpoint endpoint() const = 0;
     // The connection has closed for good; the host forgets it.
     virtual void connectionClosed(Ptr<CZylServerConnection> const& a_connection) = 0;
-    // The bot filter stops handing cookies to the connection.
+    // The bot filter hands the cookies for the accounts to the connection,
+    // until it stops doing so.
+    virtual void addConnectionForChatbackAuthorize(
+        Ptr<CZylServerConnection> const& a_connection, QSet<Ptr<IAccount>> const& a_accounts)
+        = 0;
     virtual void removeConnectionForChatbackAuthorize(Ptr<CZylServerConnection> const& a_connection) = 0;
+    // The service named these bots; they join the known ones for good.
+    virtual void addChatbackAuthorizeCookieBots(QSet<Buddy> const& a_bots) = 0;
 };
 
 } // namespace NZylServer

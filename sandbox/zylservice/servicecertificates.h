@@ -7,13 +7,15 @@
 
 namespace NSandbox {
 
-// Made with openssl at run time, in a folder of their own: a CA, a server
-// certificate it signed for 127.0.0.1 and localhost, and a second CA that
-// signed nothing. Nothing of it is kept.
+// Made with openssl at run time: a CA, a server certificate it signed for
+// 127.0.0.1 and localhost, and a second CA that signed nothing. In a
+// temporary folder of their own, of which nothing is kept; or in a given
+// folder, where those already there are used again.
 class CServiceCertificates
 {
 public:
     CServiceCertificates();
+    explicit CServiceCertificates(QString const& a_folder);
 
     // Empty when every file was made; otherwise what failed.
     QString error() const { return m_error; }
@@ -29,8 +31,10 @@ public:
 private:
     QString path(char const* a_name) const;
     bool run(QStringList const& a_arguments);
+    void make(QString const& a_days);
 
-    QTemporaryDir m_folder;
+    QTemporaryDir m_temporary;
+    QString m_folder;
     QString m_error;
 };
 

@@ -23,6 +23,25 @@ QString const kClientId = QStringLiteral("zyl.info.client_id.generate");
 QString const kBots = QStringLiteral("zyl.info.bots.get");
 QString const kIdentity = QStringLiteral("zyl.identity.");
 QString const kSettings = QStringLiteral("zyl.settings.");
+QString const kChatback = QStringLiteral("zyl.authorize.chatback");
+QString const kHistory = QStringLiteral("zyl.history.");
+QString const kChatbackCookiePrefix = QStringLiteral("chatback-secret-");
+
+QString botText(QString const& a_cookie)
+{
+    return QStringLiteral("Ваш код для входа в сервис. Cookie: \"%1\"").arg(a_cookie);
+}
+
+} // namespace
+
+QString issueCookie(ServiceOptions& a_options, nlohmann::json const& a_contact, QString const& a_prefix)
+{
+    QString const cookie = a_prefix + QString::number(++a_options.issuedCookies);
+    a_options.cookies.insert(cookie, a_contact);
+    return cookie;
+}
+
+namespace {
 
 } // namespace
 
@@ -182,6 +201,11 @@ ServiceAnswer CServiceSession::answerFor(RecordedRequest const& a_request)
         return identityCommand(a_request.method, a_request.params);
     if (a_request.method.startsWith(kSettings))
         return settingsCommand(a_request.method, a_request.params);
+    if (a_request.method == kChatback)
+        return chatback(a_request.params);
+    if (a_request.method.startsWith(kHistory))
+        return m_identity < 0 ? ServiceAnswer::fault(1000, "not authorized")
+                              : m_options.history.answer(a_request.method, a_request.params);
     return ServiceAnswer::fault(1, "unknown method");
 }
 
@@ -232,6 +256,34 @@ ServiceAnswer CServiceSession::cookieLogin(nlohmann::json const& a_params)
         m_identity = m_options.identities.size() - 1;
     }
     return ServiceAnswer::result(nlohmann::json::object());
+}
+
+ServiceAnswer CServiceSession::chatback(nlohmann::json const& a_params)
+{
+    if (!a_params.is_object() || !a_params.contains("contact") || !a_params["contact"].is_object())
+        return ServiceAnswer::fault(1, "no contact");
+    nlohmann::json const contact = a_params["contact"];
+    m_options.chatbacks.append(contact);
+    if (m_options.bot != ServiceOptions::Bot::Silent) {
+        QString const login = QString::fromStdString(contact.value("login", std::string()));
+        int const delay = m_options.botDelays.value(login, m_options.botDelayMs);
+        QTimer::singleShot(delay, this, [this, contact] { writeFromBot(contact); });
+    }
+    return ServiceAnswer::result(nlohmann::json::object());
+}
+
+void CServiceSession::writeFromBot(nlohmann::json const& a_contact)
+{
+    auto const bot = std::find_if(m_options.bots.begin(), m_options.bots.end(),
+        [&](nlohmann::json const& a_bot) { return a_bot.value("network", "") == a_contact.value("network", ""); });
+    if (bot == m_options.bots.end() || !m_options.deliver)
+        return;
+    QString const cookie = m_options.bot == ServiceOptions::Bot::WrongCookie
+        ? QStringLiteral("never-issued-%1").arg(++m_options.issuedCookies)
+        : issueCookie(m_options, a_contact, kChatbackCookiePrefix);
+    int const count = m_options.bot == ServiceOptions::Bot::Twice ? 2 : 1;
+    for (int sent = 0; sent < count; ++sent)
+        m_options.deliver(*bot, a_contact, botText(cookie));
 }
 
 ServiceAnswer CServiceSession::identityCommand(QString const& a_method, nlohmann::json const& a_params)

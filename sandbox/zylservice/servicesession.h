@@ -1,6 +1,7 @@
 #pragma once
 
 #include "serviceanswer.h"
+#include "servicehistory.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <memory>
 
 class QSslSocket;
@@ -66,7 +68,34 @@ struct ServiceOptions
     // By name: the text and its version.
     QHash<QString, std::pair<std::string, int>> settings;
     nlohmann::json bots = nlohmann::json::array();
+    int issuedCookies = 0;
+
+    // What the bot of a contact's network does after "zyl.authorize.chatback".
+    enum class Bot
+    {
+        // Writes the contact a fresh cookie.
+        Answer,
+        Silent,
+        // Writes a cookie the service never issued.
+        WrongCookie,
+        // Writes the same cookie twice.
+        Twice
+    };
+    Bot bot = Bot::Answer;
+    // Before the bot writes: by the contact's login, else botDelayMs.
+    int botDelayMs = 0;
+    QHash<QString, int> botDelays;
+    // Hands a bot's IM to the contact: the bot, the contact, the text. The
+    // bot stays silent without it.
+    std::function<void(nlohmann::json const& a_bot, nlohmann::json const& a_contact, QString const& a_text)> deliver;
+    // The contacts of every chatback, in order.
+    QList<nlohmann::json> chatbacks;
+
+    CServiceHistory history;
 };
+
+// A fresh single-use cookie for the contact: a_prefix and a number.
+QString issueCookie(ServiceOptions& a_options, nlohmann::json const& a_contact, QString const& a_prefix);
 
 struct RecordedRequest
 {
@@ -109,6 +138,8 @@ private:
     ServiceAnswer cookieLogin(nlohmann::json const& a_params);
     ServiceAnswer identityCommand(QString const& a_method, nlohmann::json const& a_params);
     ServiceAnswer settingsCommand(QString const& a_method, nlohmann::json const& a_params);
+    ServiceAnswer chatback(nlohmann::json const& a_params);
+    void writeFromBot(nlohmann::json const& a_contact);
     // The contact a cookie was issued for, taking the cookie; null for none.
     nlohmann::json takeCookie(nlohmann::json const& a_params);
     void writeNow(QByteArray const& a_bytes);

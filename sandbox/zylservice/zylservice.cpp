@@ -37,9 +37,8 @@ QList<RecordedRequest> CZylService::requests() const
 
 QString CZylService::issueCookie(QString const& a_login, QString const& a_network)
 {
-    QString const cookie = QStringLiteral("c-%1").arg(++m_cookies);
-    options.cookies.insert(cookie, { { "login", a_login.toStdString() }, { "network", a_network.toStdString() } });
-    return cookie;
+    return NSandbox::issueCookie(
+        options, { { "login", a_login.toStdString() }, { "network", a_network.toStdString() } }, QStringLiteral("c-"));
 }
 
 void CZylService::incomingConnection(qintptr a_descriptor)

@@ -57,7 +57,6 @@ private:
     QSslCertificate m_certificate;
     QSslKey m_key;
     QList<QPointer<CServiceSession>> m_sessions;
-    int m_cookies = 0;
 };
 
 } // namespace NSandbox

@@ -7,8 +7,9 @@ set -u
 sandbox=$1
 probe=$2
 output=$(mktemp)
-trap 'kill "$pid" 2>/dev/null; rm -f "$output"' EXIT
-"$sandbox" --oscar-port 0 --mrim-login-port 0 --mrim-port 0 >"$output" &
+certificates=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null; rm -rf "$output" "$certificates"' EXIT
+"$sandbox" --oscar-port 0 --mrim-login-port 0 --mrim-port 0 --service-port 0 --service-certificates "$certificates" >"$output" &
 pid=$!
 for _ in $(seq 100); do
   grep -q '^mrim ' "$output" && break

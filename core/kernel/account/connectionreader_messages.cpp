@@ -73,7 +73,9 @@ void CConnectionReader::onMessageReceived(QString const& a_uin, QHash<QString, Q
         Ptr<ISmileTable const> const table = smileTable(sender);
         QString const internal = textconvertor::receivedToInternal(text, mimeType, charset, table);
         QString const plain = textconvertor::internalToPlain(internal, table ? table->smileConvertor() : nullptr);
-        LOG_TRACE << L"msg plaint text: " << plain.toStdWString();
+        // Not the text itself: it may carry a secret, such as the cookie of
+        // a service bot, which the pool's filters take out after this.
+        LOG_TRACE << L"msg plaint text: " << plain.size() << L" chars";
         if (plain.isEmpty())
             return;
         _messageFactory()->createIncoming(sender, internal, plain, created, false, CFlagsContainer());

@@ -18,6 +18,23 @@ int const kRefusedCookie = 5001;
 
 } // namespace
 
+namespace NAuthorize::NChatback {
+
+QString const method = QStringLiteral("zyl.authorize.chatback");
+
+QVariant param(Ptr<IAccount> const& a_account)
+{
+    QVariantMap params { { QStringLiteral("contact"), NParser::build(a_account->buddy()) } };
+    QString const resource = a_account->resourceName();
+    if (!resource.isEmpty())
+        params.insert(QStringLiteral("resource"), resource);
+    return params;
+}
+
+void parse(QVariant const&) { }
+
+} // namespace NAuthorize::NChatback
+
 namespace NAuthorize::NAuthorize {
 
 QString const method = QStringLiteral("zyl.authorize.cookie");

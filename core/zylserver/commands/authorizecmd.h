@@ -8,8 +8,18 @@
 
 class IAccount;
 
-// The cookie login.
+// Chatback (the service's bots send a cookie to an account) and the cookie
+// login.
 namespace NZylServer {
+
+namespace NAuthorize::NChatback {
+extern QString const method;
+// {"contact": the account's address, "resource": its resource name, when
+// it has one}
+QVariant param(Ptr<IAccount> const& a_account);
+// The answer is not read.
+void parse(QVariant const& a_answer);
+} // namespace NAuthorize::NChatback
 
 namespace NAuthorize::NAuthorize {
 extern QString const method;

@@ -21,39 +21,6 @@ protected:
     // machine cannot make four of them wait and close the stream mid-test.
     timeSeam::CScopedScale unscaled { 1 };
 
-    // Waits for the result; its value, or the failure in a_error.
-    template <class T>
-    std::optional<T> await(sequence::deferred_result<T> const& a_result, sequence::exception& a_error)
-    {
-        auto value = std::make_shared<std::optional<T>>();
-        auto failure = std::make_shared<std::optional<sequence::exception>>();
-        a_result.add_callback([value](T a_value) { value->emplace(a_value); });
-        a_result.add_exception_callback([failure](sequence::exception a_failure) { failure->emplace(a_failure); });
-        EXPECT_TRUE(CStreamWorld::waitFor([&] { return value->has_value() || failure->has_value(); }));
-        if (failure->has_value())
-            a_error = **failure;
-        return *value;
-    }
-
-    sequence::exception awaitVoid(sequence::deferred_result<void> const& a_result)
-    {
-        auto failure = std::make_shared<std::optional<sequence::exception>>();
-        a_result.add_callback([failure] { failure->emplace(); });
-        a_result.add_exception_callback([failure](sequence::exception a_failure) { failure->emplace(a_failure); });
-        EXPECT_TRUE(CStreamWorld::waitFor([&] { return failure->has_value(); }));
-        return failure->value_or(sequence::exception());
-    }
-
-    NSandbox::RecordedRequest lastRequest(QString const& a_method) const
-    {
-        QList<NSandbox::RecordedRequest> const requests = world.service.requests();
-        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
-            if (it->method == a_method)
-                return *it;
-        }
-        return NSandbox::RecordedRequest();
-    }
-
     void logIn() { ASSERT_TRUE(login(world.service.issueCookie("123456", "fake"), connection).empty()); }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/fakes/fake_kernel.h"
+#include "support/fakes/null_zylserver.h"
 #include <weftline/plugin/cplugin.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/plugins/izylserverplugin.h>
@@ -11,7 +12,7 @@
 #include <functional>
 
 // A service client whose answers the test scripts; it records every call.
-class CFakeZylServer : public CPlugin, public virtual IZylServerPlugin
+class CFakeZylServer : public CPlugin, public CNullZylServerOperations
 {
 public:
     struct SetCall

@@ -1,6 +1,7 @@
 #include "builtin_factories.h"
 
 #include "fake_settings_plugin.h"
+#include "support/fakes/null_zylserver.h"
 #include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
@@ -10,10 +11,10 @@
 
 namespace {
 
-class CFakeZylServerPlugin : public TScriptedPlugin<IZylServerPlugin>
+class CFakeZylServerPlugin : public TScriptedPlugin<CNullZylServerOperations>
 {
 public:
-    using TScriptedPlugin<IZylServerPlugin>::TScriptedPlugin;
+    using TScriptedPlugin<CNullZylServerOperations>::TScriptedPlugin;
 
     sequence::deferred_result<QPair<int, QString>> getSetting(Ptr<IZylAccount> const&, QString const&) override
     {

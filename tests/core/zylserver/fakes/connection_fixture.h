@@ -91,6 +91,39 @@ protected:
         return outcome->value_or(sequence::exception());
     }
 
+    // Waits for the result; its value, or the failure in a_error.
+    template <class T>
+    std::optional<T> await(sequence::deferred_result<T> const& a_result, sequence::exception& a_error)
+    {
+        auto value = std::make_shared<std::optional<T>>();
+        auto failure = std::make_shared<std::optional<sequence::exception>>();
+        a_result.add_callback([value](T a_value) { value->emplace(a_value); });
+        a_result.add_exception_callback([failure](sequence::exception a_failure) { failure->emplace(a_failure); });
+        EXPECT_TRUE(CStreamWorld::waitFor([&] { return value->has_value() || failure->has_value(); }));
+        if (failure->has_value())
+            a_error = **failure;
+        return *value;
+    }
+
+    sequence::exception awaitVoid(sequence::deferred_result<void> const& a_result)
+    {
+        auto failure = std::make_shared<std::optional<sequence::exception>>();
+        a_result.add_callback([failure] { failure->emplace(); });
+        a_result.add_exception_callback([failure](sequence::exception a_failure) { failure->emplace(a_failure); });
+        EXPECT_TRUE(CStreamWorld::waitFor([&] { return failure->has_value(); }));
+        return failure->value_or(sequence::exception());
+    }
+
+    NSandbox::RecordedRequest lastRequest(QString const& a_method) const
+    {
+        QList<NSandbox::RecordedRequest> const requests = world.service.requests();
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+            if (it->method == a_method)
+                return *it;
+        }
+        return NSandbox::RecordedRequest();
+    }
+
     timeSeam::CScopedScale scale { 0.01 };
     CStreamWorld world;
     Ptr<CConnectionHost> host;

@@ -26,7 +26,12 @@ public:
     void setCurrentClientId(int a_clientId) override { clientId = a_clientId; }
     NZylServer::Endpoint endpoint() const override { return m_endpoint; }
     void connectionClosed(Ptr<NZylServer::CZylServerConnection> const&) override { ++closedCount; }
+    void addConnectionForChatbackAuthorize(
+        Ptr<NZylServer::CZylServerConnection> const&, QSet<Ptr<IAccount>> const&) override
+    {
+    }
     void removeConnectionForChatbackAuthorize(Ptr<NZylServer::CZylServerConnection> const&) override { }
+    void addChatbackAuthorizeCookieBots(QSet<Buddy> const&) override { }
 
     int clientId = 0;
     int closedCount = 0;
