@@ -10,6 +10,8 @@
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/paths/imagerepository.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/settings/isettingsplugin.h>
 #include <zyl/settings/settingnames.h>
 #include <zyl/zylutils/counter.h>
@@ -41,8 +43,9 @@ void CZylApplication::addIconAction(QAction* a_action)
 
 void CZylApplication::showAccountStatusesMenu()
 {
-    // The accounts plug-in fills the "Статус" submenu; it comes with the
-    // kernel core's plug-in manager.
+    Ptr<IPluginManager> const plugins = m_core ? m_core->pluginManager() : Ptr<IPluginManager>();
+    if (Ptr<IAccountsPlugin> const accounts = plugins ? plugins->accounts() : Ptr<IAccountsPlugin>())
+        accounts->showAccountsStatusSubMenu(m_statusAction);
 }
 
 void CZylApplication::onTrayMenuActivated(QSystemTrayIcon::ActivationReason a_reason)

@@ -41,7 +41,7 @@ CAccountsListLoader::CAccountsListLoader(
 {
     tags()->set_tag(L"object", L"accounts list loader");
     tags()->set_tag(L"profile", a_profileFolder.toStdWString());
-    m_profile.folder = a_profileFolder;
+    m_profile.name = a_profileFolder;
 }
 
 CAccountsListLoader::~CAccountsListLoader() = default;
@@ -111,7 +111,7 @@ void CAccountsListLoader::loadAccount(NSerialize::CNodePtr const& a_node) const
     AccountInfo info;
     info.id = childText(a_node, NTags::idTag);
     info.caption = load::caption(a_node);
-    info.address = address;
+    info.buddy = address;
     info.protocol = Protocol(load::protocol(a_node));
     info.settings = load::accountSettings(a_node, *m_cipher);
     if (info.protocol.isEmpty() || info.id.isEmpty()) {

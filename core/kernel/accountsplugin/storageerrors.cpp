@@ -28,6 +28,11 @@ bool runLogged(std::function<void()> const& a_call, wchar_t const* a_prefix)
         std::unique_ptr<std::exception> const owned(a_error);
         LOG_ERROR << a_prefix << errorText(owned->what());
         return false;
+    } catch (std::exception const& a_error) {
+        // Some kernel checks throw by value; they refuse the node all the
+        // same.
+        LOG_ERROR << a_prefix << errorText(a_error.what());
+        return false;
     }
 }
 

@@ -11,9 +11,9 @@ namespace NAccountsPlugins {
 // Throws a heap-allocated std::logic_error with the text by pointer.
 [[noreturn]] void refuse(char const* a_text);
 
-// Runs the call; an error thrown by pointer to a std::exception is logged
-// at ERROR as the prefix followed by its text, deleted, and the answer is
-// false. Errors of other kinds pass on.
+// Runs the call; a std::exception thrown by pointer (then deleted) or by
+// value is logged at ERROR as the prefix followed by its text, and the
+// answer is false. Errors of other kinds pass on.
 bool runLogged(std::function<void()> const& a_call, wchar_t const* a_prefix);
 
 // The prefix of a list reader's refused child.

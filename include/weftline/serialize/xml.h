@@ -33,6 +33,9 @@ constexpr int kMaxXmlDepth = 256;
 // is refused before the DOM parser sees it. False, with the error in a_error
 // when given, for text that nests too deep or does not parse.
 bool setBoundedContent(QDomDocument& a_document, QByteArray const& a_text, QString* a_error = nullptr);
+// The same with the line and column of the error.
+bool setBoundedContent(
+    QDomDocument& a_document, QByteArray const& a_text, QString* a_error, int* a_line, int* a_column);
 bool setBoundedContent(QDomDocument& a_document, QString const& a_text, QString* a_error = nullptr);
 
 // Reads one document; equal texts of the document share one string, and

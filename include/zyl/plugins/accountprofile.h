@@ -11,7 +11,7 @@ struct AccountInfo
 {
     QString id;
     QString caption;
-    AccountBuddy address;
+    AccountBuddy buddy;
     Protocol protocol;
     AccountSettings settings;
 };
@@ -20,7 +20,8 @@ struct AccountInfo
 // order.
 struct Profile
 {
-    QString folder;
+    QString name;
     QString caption;
     QList<AccountInfo> accounts;
+    bool flag = false;
 };

@@ -21,6 +21,14 @@ void CRecordingGuiCore::openContactList(Ptr<IZylContact> const& a_contact)
 {
     record(QStringLiteral("openContactList"), a_contact);
 }
+void CRecordingGuiCore::contactListStartSync(QString a_text)
+{
+    record(QStringLiteral("contactListStartSync"), nullptr, a_text);
+}
+void CRecordingGuiCore::contactListStopSync()
+{
+    record(QStringLiteral("contactListStopSync"), nullptr);
+}
 void CRecordingGuiCore::openMessageWindow(Ptr<IZylContact> const& a_contact)
 {
     record(QStringLiteral("openMessageWindow"), a_contact);

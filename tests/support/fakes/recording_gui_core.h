@@ -9,8 +9,9 @@
 #include <vector>
 
 // A GUI core under the application (its smart-object parent) that records
-// the window requests, the centred widgets and the warning pop-ups, and
-// centres widgets on the work area as the real one does.
+// the window requests and the sync indicator, the centred widgets and the
+// warning pop-ups, and centres widgets on the work area as the real one
+// does.
 class CRecordingGuiCore : public CNullGuiCore
 {
 public:
@@ -34,6 +35,8 @@ public:
     void addAccount() override;
     void popupWarning(QString const& a_subject, QString const& a_message) override;
     void moveToCenter(QWidget* a_widget) override;
+    void contactListStartSync(QString a_text) override;
+    void contactListStopSync() override;
     Ptr<IZylCore> zylCore() override;
     Ptr<IZylApplication> application() override;
     Ptr<IImagePathResolver const> imagePathResolver() const override;

@@ -89,7 +89,7 @@ TEST_F(AccountsListLoaderTest, APlainListGivesItsUsableAccountsInFileOrder)
     CAccountsListLoader const list(plugin, kLoaderProfile, cipher);
     ASSERT_TRUE(list.isValid());
     Profile const profile = list.profile();
-    EXPECT_EQ(profile.folder, kLoaderProfile);
+    EXPECT_EQ(profile.name, kLoaderProfile);
     EXPECT_EQ(profile.caption, QStringLiteral("Иван Петров"));
     QStringList ids;
     for (AccountInfo const& account : profile.accounts)
@@ -115,7 +115,7 @@ TEST_F(AccountsListLoaderTest, AnOldListIsConvertedAndListedInFileOrder)
     ASSERT_TRUE(list.isValid());
     QStringList uins;
     for (AccountInfo const& account : list.profile().accounts)
-        uins << account.address.uin.text() + '@' + account.address.net;
+        uins << account.buddy.uin.text() + '@' + account.buddy.net;
     EXPECT_EQ(uins, QStringList({ "100@icq", "200@icq" }));
 }
 

@@ -15,9 +15,10 @@ bool isFakeUin(QString const& a_uin)
     return digitsAndDashes.match(a_uin.trimmed()).hasMatch();
 }
 
+// A uin the protocol cannot have normalises to nothing.
 QString normalFakeUin(QString const& a_uin)
 {
-    return a_uin.trimmed().remove(QLatin1Char('-'));
+    return isFakeUin(a_uin) ? a_uin.trimmed().remove(QLatin1Char('-')) : QString();
 }
 
 bool isFakeMailUin(QString const& a_uin)

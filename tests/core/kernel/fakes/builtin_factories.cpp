@@ -26,6 +26,26 @@ public:
     }
 };
 
+// Logs nobody in: the kernel tests need only its place in the life cycle.
+class CFakeAccountsPlugin : public TScriptedPlugin<IAccountsPlugin>
+{
+public:
+    using TScriptedPlugin<IAccountsPlugin>::TScriptedPlugin;
+
+    Ptr<defer::defer_base> login(QString const&, IProtocol*, QString const&, AccountSettings const&) override
+    {
+        return defer::create_error();
+    }
+    void autoLogin(QString const&, QString const&) override { }
+    Ptr<defer::defer_base> appendAccount(Ptr<IZylAccount> const&, QString const&, IProtocol*, QString const&) override
+    {
+        return defer::create_error();
+    }
+    void showAccountsStatusSubMenu(QAction*) override { }
+    QString lastCreatedAccountUin() const override { return QString(); }
+    QList<Profile> profiles() override { return {}; }
+};
+
 } // namespace
 
 BuiltinWorld& builtinWorld()
@@ -51,7 +71,8 @@ BuiltinPluginFactories builtinFactories()
         { NPluginNames::accounts,
             [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> {
                 builtinWorld().calls.push_back("accounts");
-                return makePlugin<IAccountsPlugin>(a_core->pluginManager(), builtinWorld().accounts);
+                return _new_ptr<IAccountsPlugin>(
+                    new CFakeAccountsPlugin(a_core->pluginManager(), builtinWorld().accounts));
             } },
         { NPluginNames::zylServer,
             [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> {

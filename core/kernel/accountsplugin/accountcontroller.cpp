@@ -1,0 +1,245 @@
+#include "accountcontroller.h"
+
+#include "zylservercontroller.h"
+
+#include <weftline/application/time_seam.h>
+#include <weftline/logger/log.h>
+#include <weftline/sequence/chain.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/gui/iguicore.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/plugins/iaccountsplugin.h>
+#include <zyl/plugins/izylserverplugin.h>
+
+#include <QCoreApplication>
+#include <QTimerEvent>
+
+namespace NAccountsPlugins {
+
+namespace {
+
+QString const kControllerContactListSetting = QStringLiteral("contact-list");
+
+CZylAccountSerailizator::ObjectType const kControllerPropertyKinds[] = { CZylAccountSerailizator::ZylAccountObject,
+    CZylAccountSerailizator::AccountsObject, CZylAccountSerailizator::GroupsObject,
+    CZylAccountSerailizator::ZylContactsObject, CZylAccountSerailizator::ContactsObject };
+
+std::wstring controllerAccountsText(QSet<Ptr<IAccount>> const& a_accounts)
+{
+    if (a_accounts.isEmpty())
+        return L"(empty set)";
+    QStringList ids;
+    for (Ptr<IAccount> const& account : a_accounts)
+        ids << account->id();
+    return ids.join(QStringLiteral(", ")).toStdWString();
+}
+
+} // namespace
+
+CZylAccountController::CZylAccountController(Ptr<IAccountsPlugin> const& a_plugin, Ptr<IZylAccount> const& a_zylAccount,
+    std::shared_ptr<NSettings::CSecretCipher> const& a_cipher)
+    : CopyLogger(dynamic_cast<IObjectWithLogger const*>(a_plugin.get()))
+    , m_zylAccount(a_zylAccount)
+    , m_localSerializer(a_zylAccount, NSerialize::LocalSerialize, a_cipher)
+    , m_serverSerializer(a_zylAccount, NSerialize::ServerSerialize, a_cipher)
+{
+    tags()->set_tag(L"object", L"controller");
+    tags()->set_tag(L"id", a_zylAccount->id().toStdWString());
+    QObject* const source = a_zylAccount->getQObject();
+    ZYL_ASSERT(connect(source, SIGNAL(updateChildren()), this, SLOT(zylAccountChilderChanged()), Qt::DirectConnection));
+    ZYL_ASSERT(
+        connect(source, SIGNAL(accountConnected(AccountPtr)), this, SLOT(onAccountConnectect()), Qt::DirectConnection));
+    ZYL_ASSERT(connect(source, SIGNAL(contactListChangedByUser(bool)), this, SLOT(onContactListChangedByUser(bool)),
+        Qt::DirectConnection));
+}
+
+CZylAccountController::~CZylAccountController() = default;
+
+void CZylAccountController::init(bool a_skipLocal)
+{
+    LOG_INFO << L"Инициализация";
+    m_localSerializer.init(this);
+    m_serverSerializer.init(this);
+    m_serverController = std::make_shared<CZylServerController>(shared_from_this());
+    if (a_skipLocal) {
+        m_localSerializer.skipLoad();
+        for (ObjectType const kind : kControllerPropertyKinds)
+            m_localSerializer.skipLoadProperties(kind);
+    } else {
+        localContactListLoad();
+        for (ObjectType const kind : kControllerPropertyKinds)
+            loadLocalProperties(kind);
+        m_knownAccounts = loginAccounts();
+        LOG_TRACE << L"Аккаунты после загрузки: " << controllerAccountsText(m_knownAccounts);
+    }
+    startSync();
+}
+
+// The GUI core shows the sync state until the server controller's start
+// ends; without a GUI core the start runs alone.
+void CZylAccountController::startSync()
+{
+    Ptr<IZylApplication> const application = core() ? core()->application() : Ptr<IZylApplication>();
+    Ptr<IGuiCore> const guiCore = application ? application->guiCore() : Ptr<IGuiCore>();
+    std::shared_ptr<CZylServerController> const server = m_serverController;
+    if (!guiCore) {
+        sequence::new_started().dtry_([server] { return server->start(); });
+        return;
+    }
+    QString const text
+        = QCoreApplication::translate("NAccountsPlugins::CZylAccountController", "Идет синхронизация с сервером ZYL");
+    sequence::new_started()
+        .try_([guiCore, text] { guiCore->contactListStartSync(text); })
+        .dtry_([server] { return server->start(); })
+        .finalize_([guiCore] { guiCore->contactListStopSync(); });
+}
+
+void CZylAccountController::stop(bool a_save)
+{
+    LOG_INFO << L"Остановка контроллера, сохранение: " << a_save;
+    if (m_serverController)
+        m_serverController->stop();
+    if (m_saveTimerId) {
+        killTimer(m_saveTimerId);
+        m_saveTimerId = 0;
+    }
+    if (a_save)
+        saveLocal();
+}
+
+void CZylAccountController::saveLocal()
+{
+    saveLocalContactList();
+    for (ObjectType const kind : kControllerPropertyKinds)
+        saveLocalProperties(kind);
+}
+
+Ptr<IZylCore> CZylAccountController::core() const
+{
+    return m_zylAccount->core();
+}
+
+Ptr<IPluginManager> CZylAccountController::pluginManager() const
+{
+    Ptr<IZylCore> const zylCore = core();
+    return zylCore ? zylCore->pluginManager() : Ptr<IPluginManager>();
+}
+
+Ptr<IZylServerPlugin> CZylAccountController::zylServer() const
+{
+    Ptr<IPluginManager> const manager = pluginManager();
+    return manager ? manager->zylServer() : Ptr<IZylServerPlugin>();
+}
+
+QString CZylAccountController::contactListSettingKey() const
+{
+    return kControllerContactListSetting;
+}
+
+bool CZylAccountController::isNewAccount(Ptr<IAccount> const& a_account) const
+{
+    return m_newAccounts.contains(a_account);
+}
+
+void CZylAccountController::setAccountAsNew(Ptr<IAccount> const& a_account)
+{
+    m_newAccounts.insert(a_account);
+}
+
+void CZylAccountController::setAccountAsSaved(Ptr<IAccount> const& a_account)
+{
+    m_newAccounts.remove(a_account);
+}
+
+bool CZylAccountController::isLoadableAccount(AccountBuddy const& a_buddy) const
+{
+    Ptr<IZylAccount const> const zylAccount = m_zylAccount;
+    return zylAccount->account(a_buddy) || m_loadableAccounts.contains(a_buddy);
+}
+
+QSet<Ptr<IAccount>> CZylAccountController::loginAccounts() const
+{
+    QSet<Ptr<IAccount>> accounts;
+    for (Ptr<IIterator<IAccount>> it = m_zylAccount->accountsIterator(); it && it->isValid(); it->next())
+        accounts.insert(it->value());
+    return accounts;
+}
+
+Ptr<IAccount> CZylAccountController::mainAccount()
+{
+    if (Ptr<IAccount> const remembered = *m_mainAccount)
+        return remembered;
+    Ptr<IIterator<IAccount>> const it = m_zylAccount->accountsIterator();
+    Ptr<IAccount> const first = it && it->isValid() ? it->value() : Ptr<IAccount>();
+    m_mainAccount = first;
+    return first;
+}
+
+void CZylAccountController::setMainAccount(Ptr<IAccount> const& a_account)
+{
+    m_mainAccount = a_account;
+}
+
+bool CZylAccountController::applayRosterChange()
+{
+    return m_serverSerializer.save();
+}
+
+void CZylAccountController::resetServerRoster()
+{
+    m_serverSerializer.reset();
+}
+
+void CZylAccountController::contactListModify(bool a_byUser)
+{
+    LOG_TRACE << L"Сигнал об измнении в контакт листе";
+    if (a_byUser) {
+        LOG_DEBUG << L"Изменение в контакт листе не совместимы с его обновлением с сервера";
+        m_notSynced = true;
+    }
+    if (m_saveTimerId)
+        killTimer(m_saveTimerId);
+    m_saveTimerId = startTimer(timeSeam::scaled(kLocalSaveDelay));
+    if (m_serverController)
+        m_serverController->roasterChange();
+}
+
+void CZylAccountController::setServerStateChanged()
+{
+    contactListModify(false);
+    m_serverStateChanged = true;
+}
+
+void CZylAccountController::setLastServerVerstion(int a_version)
+{
+    if (a_version == m_lastServerVersion)
+        return;
+    m_lastServerVersion = a_version;
+    setServerStateChanged();
+}
+
+void CZylAccountController::timerEvent(QTimerEvent* a_event)
+{
+    if (a_event->timerId() != m_saveTimerId || !m_saveTimerId)
+        return;
+    killTimer(m_saveTimerId);
+    m_saveTimerId = 0;
+    saveLocal();
+}
+
+// The merge of the account's children comes with the service sync.
+void CZylAccountController::zylAccountChilderChanged() { }
+
+void CZylAccountController::onAccountConnectect()
+{
+    if (m_serverController)
+        m_serverController->identityChange();
+}
+
+void CZylAccountController::onContactListChangedByUser(bool a_byUser)
+{
+    contactListModify(a_byUser);
+}
+
+} // namespace NAccountsPlugins

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "zylaccountcontroller.h"
+#include "zylaccountserailizator.h"
+
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/reference/weak.h>
+#include <weftline/serialize/node.h>
+#include <zyl/kernel/iaccount.h>
+#include <zyl/kernel/izylaccount.h>
+
+#include <QDomDocument>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class IAccountsPlugin;
+class IPluginManager;
+class IZylCore;
+class IZylServerPlugin;
+
+namespace NSettings {
+class CSecretCipher;
+}
+
+namespace NAccountsPlugins {
+
+class CZylServerController;
+
+// A change of the contact list is saved this long after the last one.
+constexpr std::chrono::milliseconds kLocalSaveDelay { 10000 };
+
+// The account controller of one logged-in Zyl account: it loads and saves
+// the profile's "cl.xml" and property files, owns the serializers of the
+// local list and of the service copy and the server controller, and keeps
+// the bookkeeping of the account sync. Always held by a std::shared_ptr.
+class CZylAccountController : public QObject,
+                              public CopyLogger,
+                              public IZylAccountController,
+                              public std::enable_shared_from_this<CZylAccountController>
+{
+    Q_OBJECT
+    friend class CZylServerController;
+
+public:
+    using ObjectType = CZylAccountSerailizator::ObjectType;
+
+    // The plug-in gives its logger; the cipher seals the local secrets.
+    CZylAccountController(Ptr<IAccountsPlugin> const& a_plugin, Ptr<IZylAccount> const& a_zylAccount,
+        std::shared_ptr<NSettings::CSecretCipher> const& a_cipher);
+    ~CZylAccountController() override;
+
+    // With a_skipLocal (a new profile) nothing is read; otherwise the local
+    // files are, and their errors are thrown (check exceptions by pointer).
+    // Then the server controller's start is chained; it is not awaited.
+    void init(bool a_skipLocal);
+    // Stops the server controller; with a_save writes what changed at once.
+    void stop(bool a_save);
+
+    Ptr<IZylAccount> zylAccount() const { return m_zylAccount; }
+    Ptr<IZylCore> core() const;
+    Ptr<IPluginManager> pluginManager() const;
+    Ptr<IZylServerPlugin> zylServer() const;
+    QString contactListSettingKey() const;
+
+    bool isNewAccount(Ptr<IAccount> const& a_account) const override;
+    void setAccountAsNew(Ptr<IAccount> const& a_account) override;
+    bool isLoadableAccount(AccountBuddy const& a_buddy) const override;
+    QSet<AccountBuddy> const& removedAccounts() const override { return m_removedAccounts; }
+    void addRemovedAccount(AccountBuddy const& a_buddy) override { m_removedAccounts.insert(a_buddy); }
+    void setAccountAsSaved(Ptr<IAccount> const& a_account);
+    QSet<Ptr<IAccount>> newAccounts() const { return m_newAccounts; }
+    void setMergingAccount(Ptr<IAccount> const& a_account) { m_mergingAccount = a_account; }
+
+    QSet<Ptr<IAccount>> loginAccounts() const;
+    // The remembered main account while it lives, else the first account.
+    Ptr<IAccount> mainAccount();
+    void setMainAccount(Ptr<IAccount> const& a_account);
+
+    // The service copy as text, with the format tag and without the marks.
+    QString roster() const;
+    bool applayRosterChange();
+    void resetServerRoster();
+
+    // Every change of the contact list (re)starts the save timer.
+    void contactListModify(bool a_byUser);
+    void setServerStateChanged();
+    void setLastServerVerstion(int a_version);
+    bool isServerStateChanged() const { return m_serverStateChanged; }
+    int lastServerVersion() const { return m_lastServerVersion; }
+    bool isNotSynced() const { return m_notSynced; }
+
+    QString localContactListPath() const;
+    QString localPropertiesPath(ObjectType a_kind) const;
+
+private slots:
+    void zylAccountChilderChanged();
+    void onAccountConnectect();
+    void onContactListChangedByUser(bool a_byUser);
+
+protected:
+    void timerEvent(QTimerEvent* a_event) override;
+
+private:
+    void startSync();
+    // The contact list and the five property files.
+    void saveLocal();
+
+    void localContactListLoad();
+    QDomDocument localContactListLoadXml() const;
+    NSerialize::CNodePtr toSerializeNode(QDomDocument& a_document);
+    void parseContactListLocal(NSerialize::CNodePtr const& a_tree);
+    void saveLocalContactList();
+    void loadLocalProperties(ObjectType a_kind);
+    void saveLocalProperties(ObjectType a_kind);
+
+    Ptr<IZylAccount> m_zylAccount;
+    weak_link<IAccount> m_mainAccount;
+    QSet<Ptr<IAccount>> m_newAccounts;
+    QSet<AccountBuddy> m_removedAccounts;
+    QSet<AccountBuddy> m_loadableAccounts;
+    QSet<Ptr<IAccount>> m_knownAccounts;
+    Ptr<IAccount> m_mergingAccount;
+    bool m_notSynced = false;
+    int m_lastServerVersion = -1;
+    bool m_serverStateChanged = false;
+    // A write of "cl.xml" failed: the next save writes even without a
+    // change.
+    bool m_contactListWritePending = false;
+    QSet<ObjectType> m_propertyWritesPending;
+    int m_saveTimerId = 0;
+    CZylAccountSerailizator m_localSerializer;
+    CZylAccountSerailizator m_serverSerializer;
+    std::shared_ptr<CZylServerController> m_serverController;
+};
+
+} // namespace NAccountsPlugins

@@ -1,0 +1,242 @@
+#include "accountsplugin.h"
+
+#include "accountcontroller.h"
+
+#include <weftline/defer/defer_callbacks.h>
+#include <weftline/logger/log.h>
+#include <weftline/sequence/check_exception.h>
+#include <zyl/kernel/iaccountfactory.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/izylaccountfactory.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/protocol/iprotocol.h>
+#include <zyl/protocol/iprotocolplugin.h>
+
+namespace NAccountsPlugins {
+
+namespace {
+
+std::wstring loginText(QString const& a_text)
+{
+    return a_text.toStdWString();
+}
+
+int loginAttemptState(Ptr<defer::defer_base> const& a_attempt)
+{
+    if (a_attempt->m_success)
+        return 1;
+    return a_attempt->m_error ? 2 : 0;
+}
+
+void failLoginResult(Ptr<defer::defer_base> const& a_result, notification::CError const& a_error)
+{
+    if (!a_result->m_success && !a_result->m_error)
+        a_result->error(a_error);
+}
+
+defer::callback::_callback<void> loginStep(std::function<void()> a_step)
+{
+    return defer::callback::_callback<void>(std::move(a_step));
+}
+
+defer::callback::_callback<notification::CError> loginErrorStep(std::function<void(notification::CError)> a_step)
+{
+    return defer::callback::_callback<notification::CError>(std::move(a_step));
+}
+
+} // namespace
+
+Ptr<defer::defer_base> CAccountsPlugin::login(
+    QString const& a_uin, IProtocol* a_protocol, QString const& a_password, AccountSettings const& a_settings)
+{
+    // Every attempt completes the result it handed out, whatever came
+    // after it.
+    Ptr<defer::defer_base> const result = _new_ptr(new defer::defer_base);
+    m_loginResult = result;
+    if (!a_protocol)
+        throw new CCheckException(tr("Протокол не указан"));
+    LOG_INFO << L"Зайти под учетной записью uin " << loginText(a_uin) << L" protocol "
+             << loginText(a_protocol->signature());
+    QString const uin = pluginManager()->normalizeAccountUin(a_uin, a_protocol);
+    if (uin.isEmpty())
+        throw new CCheckException(tr("\"%1\" не может быть именем в протоколе %2").arg(a_uin, a_protocol->name()));
+    Network const network = a_protocol->network();
+    QString const profile = findProfile(AccountBuddy { AccountUin(uin), network.text() });
+    if (profile.isEmpty()) {
+        LOG_INFO << L"Профиль не найден, создадим новый";
+        createNewProfile(AccountUin(uin), a_protocol, a_password, a_settings, result);
+        m_lastCreatedAccountUin = a_uin;
+        return result;
+    }
+    LOG_INFO << L"Найден профиль " << loginText(profile);
+    Ptr<IZylAccount> const zylAccount = openProfile(profile);
+    Ptr<IAccount> account;
+    for (Ptr<IIterator<IAccount>> it = zylAccount->accountsIterator(); it && it->isValid() && !account; it->next()) {
+        Ptr<IAccount> const candidate = it->value();
+        if (candidate->uin() == uin && candidate->network() == network)
+            account = candidate;
+    }
+    if (!account) {
+        abandonZylAccount(zylAccount);
+        throw new CCheckException(tr("Учетная запись не найдена в профиле"));
+    }
+    setMainAccountForZylAccount(zylAccount, account);
+    for (auto it = a_settings.cbegin(); it != a_settings.cend(); ++it)
+        account->setSetting(it.key(), it.value().value, true);
+    account->setPassword(a_password);
+    for (auto it = a_settings.cbegin(); it != a_settings.cend(); ++it)
+        account->setSetting(it.key(), it.value().value, it.value().local);
+    account->enable(true);
+    Ptr<defer::defer_base> const attempt = account->tryStatus(ContactStatus(ContactStatus::Invisible));
+    LOG_DEBUG << L"login status " << loginAttemptState(attempt);
+    Ptr<CAccountsPlugin> const self = _this_ptr(this);
+    Ptr<IAccountManager> const manager = accountManager();
+    attempt->addCallback(loginStep([manager, zylAccount] { manager->setActiveZylAccount(zylAccount); }));
+    attempt->addCallback(loginStep([zylAccount] { zylAccount->connect(); }));
+    attempt->addCallback(defer::doneIfWait(result));
+    attempt->addErrback(loginStep([self, zylAccount] { self->loginFailed(zylAccount); }));
+    attempt->addErrback(loginStep([zylAccount] { zylAccount->remove(); }));
+    attempt->addErrback(
+        loginErrorStep([result](notification::CError const& a_error) { failLoginResult(result, a_error); }));
+    return result;
+}
+
+void CAccountsPlugin::autoLogin(QString const& a_uin, QString const& a_network)
+{
+    AccountBuddy const buddy { AccountUin(a_uin), a_network };
+    QString const refusal = tr("Автологин для учетной записи \"%1\" невозможен").arg(a_uin);
+    QString const profile = findProfile(buddy);
+    if (profile.isEmpty())
+        throw new CCheckException(refusal);
+    LOG_INFO << L"Найден профиль " << loginText(profile);
+    Ptr<IZylAccount> const zylAccount = openProfile(profile);
+    Ptr<IAccount> const account = zylAccount->account(buddy);
+    if (!account) {
+        abandonZylAccount(zylAccount);
+        throw new CCheckException(refusal);
+    }
+    setMainAccountForZylAccount(zylAccount, account);
+    accountManager()->setActiveZylAccount(zylAccount);
+    zylAccount->connect();
+}
+
+Ptr<defer::defer_base> CAccountsPlugin::appendAccount(
+    Ptr<IZylAccount> const& a_zylAccount, QString const& a_uin, IProtocol* a_protocol, QString const& a_password)
+{
+    if (!a_protocol)
+        throw new CCheckException(tr("Протокол не указан"));
+    LOG_INFO << L"Пробуем добавить в зыл аккаунта " << loginText(a_zylAccount->id()) << L" аккаунт с uin "
+             << loginText(a_uin) << L" для протокола " << loginText(a_protocol->name());
+    QString const uin = pluginManager()->normalizeAccountUin(a_uin, a_protocol);
+    Ptr<IAccountFactory> const factory = accountManager()->accountFactory();
+    Ptr<IAccount> const account
+        = factory->create(AccountUin(uin), Protocol(a_protocol->signature()), a_protocol->network(), a_zylAccount);
+    if (account->isInZylAccount())
+        throw new CCheckException(tr("Аккаунт \"%1\" уже существует").arg(a_uin));
+    factory->attach(account);
+    account->setPassword(a_password);
+    Ptr<defer::defer_base> const attempt = account->tryStatus(ContactStatus(-1));
+    Ptr<CAccountsPlugin> const self = _this_ptr(this);
+    attempt->addCallback(loginStep([self, account] { self->acceptNewAccount(account); }));
+    attempt->addErrback(loginStep([self, account] { self->denayNewAccount(account); }));
+    return attempt;
+}
+
+void CAccountsPlugin::acceptNewAccount(Ptr<IAccount> const& a_account)
+{
+    LOG_INFO << L"Аккаунт " << loginText(a_account->id()) << L"добавлен успешно";
+}
+
+void CAccountsPlugin::denayNewAccount(Ptr<IAccount> const& a_account)
+{
+    LOG_INFO << L"Не удалось добавить аккаунт " << loginText(a_account->id());
+    a_account->remove();
+}
+
+void CAccountsPlugin::createNewProfile(AccountUin const& a_uin, IProtocol* a_protocol, QString const& a_password,
+    AccountSettings const& a_settings, Ptr<defer::defer_base> const& a_result)
+{
+    Ptr<IAccountManager> const manager = accountManager();
+    Ptr<IZylAccount> const zylAccount = manager->zylAccountFactory()->create(findNextProfile());
+    Ptr<IAccountFactory> const factory = manager->accountFactory();
+    Ptr<IAccount> const account
+        = factory->create(a_uin, Protocol(a_protocol->signature()), a_protocol->plugin()->network(), zylAccount);
+    factory->attach(account);
+    for (auto it = a_settings.cbegin(); it != a_settings.cend(); ++it)
+        account->setSetting(it.key(), it.value().value, it.value().local);
+    account->setPassword(a_password);
+    Ptr<CAccountsPlugin> const self = _this_ptr(this);
+    a_result->addErrback(loginStep([self, zylAccount] { self->callbackCreateNewProfileFailed(zylAccount); }));
+    a_result->addCallback(
+        loginStep([self, zylAccount, account] { self->callbackCreateNewProfileSuccess(zylAccount, account); }));
+    Ptr<defer::defer_base> const attempt = account->tryStatus(ContactStatus(-1));
+    attempt->addErrback(loginErrorStep(&defer::callback::_post_error));
+    attempt->addCallback(defer::doneIfWait(a_result));
+    attempt->addErrback(
+        loginErrorStep([a_result](notification::CError const& a_error) { failLoginResult(a_result, a_error); }));
+}
+
+void CAccountsPlugin::callbackCreateNewProfileSuccess(
+    Ptr<IZylAccount> const& a_zylAccount, Ptr<IAccount> const& a_account)
+{
+    LOG_INFO << L"Успешно завершено создание нового профиля для зыл аккаунта" << loginText(a_zylAccount->id());
+    createZylAccountController(a_zylAccount, true);
+    setMainAccountForZylAccount(a_zylAccount, a_account);
+    accountManager()->setActiveZylAccount(a_zylAccount);
+    a_zylAccount->connect();
+}
+
+void CAccountsPlugin::callbackCreateNewProfileFailed(Ptr<IZylAccount> const& a_zylAccount)
+{
+    LOG_INFO << L"Не удалось создать новый профиль для зыл аккаунта " << loginText(a_zylAccount->id());
+    QString const folder = a_zylAccount->storagePath();
+    a_zylAccount->remove();
+    removeProfileFolder(folder);
+    if (ControllerPtr const controller = m_zylAccountControllers.take(a_zylAccount))
+        controller->stop(false);
+}
+
+void CAccountsPlugin::loginFailed(Ptr<IZylAccount> const& a_zylAccount)
+{
+    if (ControllerPtr const controller = m_zylAccountControllers.take(a_zylAccount))
+        controller->stop(false);
+}
+
+void CAccountsPlugin::refuseOpenProfile(QString const& a_profile) const
+{
+    if (accountManager()->findZylAccountById(a_profile))
+        throw new CCheckException(tr("Профиль \"%1\" уже используется").arg(a_profile));
+}
+
+Ptr<IZylAccount> CAccountsPlugin::openProfile(QString const& a_profile)
+{
+    refuseOpenProfile(a_profile);
+    Ptr<IZylAccount> const zylAccount = accountManager()->zylAccountFactory()->create(a_profile);
+    try {
+        createZylAccountController(zylAccount, false);
+    } catch (...) {
+        abandonZylAccount(zylAccount);
+        throw;
+    }
+    return zylAccount;
+}
+
+void CAccountsPlugin::abandonZylAccount(Ptr<IZylAccount> const& a_zylAccount)
+{
+    LOG_INFO << L"Отказаться от зыл аккаунта " << loginText(a_zylAccount->id());
+    loginFailed(a_zylAccount);
+    a_zylAccount->remove();
+}
+
+void CAccountsPlugin::setMainAccountForZylAccount(Ptr<IZylAccount> const& a_zylAccount, Ptr<IAccount> const& a_account)
+{
+    LOG_INFO << L"Установить в зыщ аккаунте " << loginText(a_zylAccount->id()) << L" главным аккаунтом "
+             << loginText(a_account->id());
+    ZYL_ASSERT(!m_mainAccounts.contains(a_zylAccount));
+    ZYL_ASSERT(m_zylAccountControllers.contains(a_zylAccount));
+    ZYL_ASSERT(a_zylAccount == a_account->zylAccount());
+    m_mainAccounts.insert(a_zylAccount, a_account);
+    m_zylAccountControllers.value(a_zylAccount)->setMainAccount(a_account);
+}
+
+} // namespace NAccountsPlugins

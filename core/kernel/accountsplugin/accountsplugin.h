@@ -1,0 +1,106 @@
+#pragma once
+
+#include <weftline/plugin/cplugin.h>
+#include <weftline/sequence/deferred_result.h>
+#include <zyl/kernel/iaccount.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/plugins/iaccountsplugin.h>
+#include <zyl/protocol/protocolrecords.h>
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace NSettings {
+class CSecretCipher;
+}
+
+namespace NAccountsPlugins {
+
+class CZylAccountController;
+
+// The accounts plug-in: the profile folders under the Zyl storage path, the
+// logins into them, and one account controller per logged-in Zyl account.
+// It closes after every other plug-in but the settings plug-in.
+class CAccountsPlugin : public CPlugin, public virtual IAccountsPlugin
+{
+    Q_OBJECT
+
+public:
+    using ControllerPtr = std::shared_ptr<CZylAccountController>;
+
+    struct Environment
+    {
+        // Seals the secrets of the profiles' contact lists.
+        std::shared_ptr<NSettings::CSecretCipher> cipher;
+    };
+
+    CAccountsPlugin(Ptr<IPluginManager> const& a_manager, Environment a_environment);
+    ~CAccountsPlugin() override;
+
+    bool init() override;
+    void setupInterconnections() override;
+    void start() override;
+    bool finish() override;
+    sequence::deferred_result<void> close() override;
+
+    Ptr<defer::defer_base> login(QString const& a_uin, IProtocol* a_protocol, QString const& a_password,
+        AccountSettings const& a_settings) override;
+    void autoLogin(QString const& a_uin, QString const& a_network) override;
+    Ptr<defer::defer_base> appendAccount(Ptr<IZylAccount> const& a_zylAccount, QString const& a_uin,
+        IProtocol* a_protocol, QString const& a_password) override;
+    void showAccountsStatusSubMenu(QAction* a_action) override;
+    QString lastCreatedAccountUin() const override;
+    QList<Profile> profiles() override;
+
+    QString findProfile(AccountBuddy const& a_buddy);
+    QString findNextProfile() const;
+    // Deletes a folder strictly inside the Zyl storage path and what lies
+    // below it; symbolic links go as links.
+    void removeProfileFolder(QString const& a_path);
+    // Null when the Zyl account has none.
+    ControllerPtr zylAccountController(Ptr<IZylAccount> const& a_zylAccount) const;
+    QList<ControllerPtr> allZylAccountControllers() const;
+
+private slots:
+    void contacListChanged();
+    void connectZylAccountSignals(ZylAccountPtr a_zylAccount);
+    void disconnectZylAccountSignals(ZylAccountPtr a_zylAccount);
+
+private:
+    // The sub-folders of the Zyl storage path, in the file system's order.
+    QStringList profileFolders() const;
+    void createZylAccountController(Ptr<IZylAccount> const& a_zylAccount, bool a_skipLocal);
+    sequence::deferred_result<void> stopZylAccountController(ControllerPtr const& a_controller);
+    sequence::deferred_result<void> saveLocal();
+    sequence::deferred_result<void> _close();
+    void setContacListMofidy(Ptr<IZylAccount> const& a_zylAccount, bool a_flag);
+
+    // A profile that a running Zyl account holds is not opened twice.
+    void refuseOpenProfile(QString const& a_profile) const;
+    // The Zyl account of an existing profile, its files loaded; a failed
+    // load takes the account away again before the error goes on.
+    Ptr<IZylAccount> openProfile(QString const& a_profile);
+    // Stops the account's controller without saving, forgets it and
+    // removes the Zyl account; the profile's files stay.
+    void abandonZylAccount(Ptr<IZylAccount> const& a_zylAccount);
+    void createNewProfile(AccountUin const& a_uin, IProtocol* a_protocol, QString const& a_password,
+        AccountSettings const& a_settings, Ptr<defer::defer_base> const& a_result);
+    void callbackCreateNewProfileSuccess(Ptr<IZylAccount> const& a_zylAccount, Ptr<IAccount> const& a_account);
+    void callbackCreateNewProfileFailed(Ptr<IZylAccount> const& a_zylAccount);
+    void loginFailed(Ptr<IZylAccount> const& a_zylAccount);
+    void acceptNewAccount(Ptr<IAccount> const& a_account);
+    void denayNewAccount(Ptr<IAccount> const& a_account);
+    void setMainAccountForZylAccount(Ptr<IZylAccount> const& a_zylAccount, Ptr<IAccount> const& a_account);
+
+    QMap<Ptr<IZylAccount>, ControllerPtr> m_zylAccountControllers;
+    QMap<Ptr<IZylAccount>, Ptr<IAccount>> m_mainAccounts;
+    QString m_lastCreatedAccountUin;
+    Ptr<defer::defer_base> m_loginResult;
+    Environment m_environment;
+};
+
+} // namespace NAccountsPlugins

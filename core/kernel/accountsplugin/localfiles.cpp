@@ -1,0 +1,259 @@
+#include "accountcontroller.h"
+
+#include "contactlisterrors.h"
+#include "formatmarker.h"
+#include "oldformatconverter.h"
+#include "storageerrors.h"
+
+#include <weftline/logger/log.h>
+#include <weftline/serialize/xml.h>
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace NAccountsPlugins {
+
+namespace {
+
+QString const kLocalContactListFile = QStringLiteral("cl.xml");
+QString const kLocalVersionMark = QStringLiteral("version");
+QString const kLocalNotSyncMark = QStringLiteral("not_sync");
+
+QString localPropertiesFile(CZylAccountSerailizator::ObjectType a_kind)
+{
+    switch (a_kind) {
+    case CZylAccountSerailizator::ZylAccountObject:
+        return QStringLiteral("zylaccount.xml");
+    case CZylAccountSerailizator::AccountsObject:
+        return QStringLiteral("accounts.xml");
+    case CZylAccountSerailizator::GroupsObject:
+        return QStringLiteral("groups.xml");
+    case CZylAccountSerailizator::ZylContactsObject:
+        return QStringLiteral("zylcontacts.xml");
+    case CZylAccountSerailizator::ContactsObject:
+        return QStringLiteral("contacts.xml");
+    }
+    return QString();
+}
+
+std::wstring localText(QString const& a_text)
+{
+    return a_text.toStdWString();
+}
+
+// Replaces the file only when every byte reached the disk; owner-only, as
+// the contact list carries sealed secrets. Empty on success, else why not.
+QString writeLocalFile(QString const& a_path, QByteArray const& a_bytes)
+{
+    QSaveFile file(a_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(a_bytes) != a_bytes.size()) {
+        file.cancelWriting();
+        return file.errorString();
+    }
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+// The text read from a file, the DOM parser's position of its error kept.
+bool parseLocalFile(QFile& a_file, QDomDocument& a_document, QString& a_error, int& a_line, int& a_column)
+{
+    return NSerialize::setBoundedContent(a_document, a_file.readAll(), &a_error, &a_line, &a_column);
+}
+
+// The converter refuses a broken old list with a logic error; the login
+// shows it as the contact list's parse error.
+NSerialize::CNodePtr oldLocalTree(QDomDocument const& a_document)
+{
+    NSerialize::CNodePtr tree;
+    if (!runLogged([&] { tree = convertFromOldToPlaintNodes(a_document); }, L"Ошибка чтения устаревшего формата: "))
+        throw new ContactListParseError;
+    return tree;
+}
+
+} // namespace
+
+QString CZylAccountController::localContactListPath() const
+{
+    return m_zylAccount->storagePath() + kLocalContactListFile;
+}
+
+QString CZylAccountController::localPropertiesPath(ObjectType a_kind) const
+{
+    return m_zylAccount->storagePath() + localPropertiesFile(a_kind);
+}
+
+void CZylAccountController::localContactListLoad()
+{
+    LOG_INFO << L"Загрузка локального контакт листа";
+    QDomDocument document = localContactListLoadXml();
+    LOG_TRACE << L"Ищем флаги состояния синхронизаии с сервом";
+    QDomElement root = document.documentElement();
+    QDomElement version;
+    QDomElement notSync;
+    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        QDomElement const element = child.toElement();
+        if (element.isNull())
+            continue;
+        if (element.tagName() == kLocalVersionMark)
+            version = element;
+        else if (element.tagName() == kLocalNotSyncMark)
+            notSync = element;
+    }
+    LOG_TRACE << L"Применим и удалим найденные флаги из дерева сериализации";
+    if (!version.isNull()) {
+        bool isNumber = false;
+        int const number = version.text().toInt(&isNumber, 10);
+        if (isNumber && number > 0) {
+            LOG_TRACE << L"Получили сохраненую на сервере версию " << number;
+            m_lastServerVersion = number;
+        }
+        root.removeChild(version);
+    }
+    m_notSynced = !notSync.isNull();
+    if (m_notSynced)
+        root.removeChild(notSync);
+    ZYL_ASSERT(!isServerStateChanged());
+    parseContactListLocal(toSerializeNode(document));
+    LOG_DEBUG << L"Загрузка контак листа завершена";
+}
+
+QDomDocument CZylAccountController::localContactListLoadXml() const
+{
+    LOG_TRACE << L"Загрузить xml с контакт листом";
+    QString const path = localContactListPath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG_ERROR << L"Не удалось открыть фаил контакт листа " << localText(path);
+        throw new ContactListFileNotOpen;
+    }
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!parseLocalFile(file, document, error, line, column)) {
+        LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(error) << L" line: " << line
+                  << L" column: " << column;
+        throw new ContactListFileInvalide;
+    }
+    return document;
+}
+
+NSerialize::CNodePtr CZylAccountController::toSerializeNode(QDomDocument& a_document)
+{
+    LOG_TRACE << L"Преобразовать xml документ в узлы сериализации с учетом формата";
+    switch (detectFormat(a_document)) {
+    case oldFormat:
+        LOG_TRACE << L"Формат контакт листа - сложные xml, устаревший";
+        return oldLocalTree(a_document);
+    case plainFormat:
+        removeFormatTag(a_document);
+        LOG_TRACE << L"Формат контакт листа простой плоский xml";
+        return NSerialize::fromXml(a_document);
+    case otherMarkedFormat:
+    case unrecognisedFormat:
+        break;
+    }
+    LOG_ERROR << L"Неизвсетсный формат контакт листа";
+    throw new ContactListFileFormatInvalide;
+}
+
+void CZylAccountController::parseContactListLocal(NSerialize::CNodePtr const& a_tree)
+{
+    LOG_TRACE << L"Разобрать контакт лист";
+    ZYL_ASSERT(!m_localSerializer.m_isLoaded);
+    m_localSerializer.m_root = a_tree;
+    if (!m_localSerializer.load()) {
+        LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
+        throw new ContactListParseError;
+    }
+}
+
+void CZylAccountController::saveLocalContactList()
+{
+    LOG_INFO << L"Сохранить контакт лист локально";
+    bool const changed = m_localSerializer.save();
+    if (!changed && !m_serverStateChanged && !m_contactListWritePending)
+        return;
+    LOG_DEBUG << L"Известно, что контакт лист изменился";
+    QDomDocument document = NSerialize::toXml(m_localSerializer.m_root);
+    addFormatTag(document);
+    QDomElement root = document.documentElement();
+    if (m_lastServerVersion >= 0) {
+        LOG_TRACE << L"Добавим флаг версии";
+        QDomElement version = document.createElement(kLocalVersionMark);
+        version.appendChild(document.createTextNode(QString::number(m_lastServerVersion)));
+        root.appendChild(version);
+    }
+    if (m_notSynced) {
+        LOG_TRACE << L"Невозможно синхронизоваться с сервером";
+        root.appendChild(document.createElement(kLocalNotSyncMark));
+    }
+    QString const path = localContactListPath();
+    QString const error = writeLocalFile(path, document.toByteArray(1));
+    m_contactListWritePending = !error.isNull();
+    if (m_contactListWritePending) {
+        LOG_ERROR << L"Не удалось сохранить контакт лист " << localText(path) << L": " << localText(error);
+        return;
+    }
+    m_serverStateChanged = false;
+}
+
+void CZylAccountController::loadLocalProperties(ObjectType a_kind)
+{
+    LOG_INFO << L"Загрузить локально свойства " << localText(toString(a_kind));
+    QString const path = localPropertiesPath(a_kind);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG_ERROR << L"Не удалось открыть фаил свойств " << localText(path);
+        m_localSerializer.skipLoadProperties(a_kind);
+        return;
+    }
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!parseLocalFile(file, document, error, line, column)) {
+        LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(error) << L" line: " << line
+                  << L" column: " << column;
+        m_localSerializer.skipLoadProperties(a_kind);
+        return;
+    }
+    m_localSerializer.m_propertyRoots.insert(a_kind, NSerialize::fromXml(document));
+    if (!m_localSerializer.loadProperties(a_kind)) {
+        LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
+        m_localSerializer.skipLoadProperties(a_kind);
+    }
+}
+
+void CZylAccountController::saveLocalProperties(ObjectType a_kind)
+{
+    LOG_INFO << L"Сохранить локально свойства " << localText(toString(a_kind));
+    bool const changed = m_localSerializer.saveProperties(a_kind);
+    if (!changed && !m_propertyWritesPending.contains(a_kind))
+        return;
+    QDomDocument document;
+    QDomElement const root = NSerialize::_element(document, m_localSerializer.m_propertyRoots.value(a_kind));
+    if (!root.isNull())
+        document.appendChild(root);
+    QString const error = writeLocalFile(localPropertiesPath(a_kind), document.toByteArray(1));
+    if (error.isNull()) {
+        m_propertyWritesPending.remove(a_kind);
+        return;
+    }
+    LOG_CRITICAL << L"error save file" << localText(error);
+    m_propertyWritesPending.insert(a_kind);
+}
+
+QString CZylAccountController::roster() const
+{
+    LOG_TRACE << L"Сформируем документ";
+    QDomDocument document = NSerialize::toXml(m_serverSerializer.m_root);
+    addFormatTag(document);
+    return document.toString(1);
+}
+
+} // namespace NAccountsPlugins

@@ -1,0 +1,200 @@
+#include "login_world.h"
+
+#include "core/kernel/fakes/builtin_factories.h"
+#include "secretplugin.h"
+#include "settingsplugin.h"
+#include "support/fakes/memory_keystore.h"
+#include "support/recording_sink.h"
+#include "support/test_application.h"
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/plugin/pluginnames.h>
+#include <zyl/protocol/iprotocol.h>
+#include <zyl/protocol/iprotocolplugin.h>
+#include <zyl/settings/settingnames.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+BuiltinPluginFactories loginFactories(std::shared_ptr<NSettings::CSecretCipher> const& a_cipher)
+{
+    BuiltinPluginFactories factories = builtinFactories();
+    factories[NPluginNames::settings] = [a_cipher](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> {
+        NSettings::CSettingsPlugin::Environment environment;
+        environment.sharedFilePath = a_core->zylStoragePath() + NSettings::localSettingFileName;
+        environment.translationFolders = [] { return QStringList(); };
+        environment.cipher = a_cipher;
+        return _new_ptr<ISettingsPlugin>(
+            new NSettings::CSettingsPlugin(a_core->pluginManager(), std::move(environment)));
+    };
+    factories[NPluginNames::secret] = [a_cipher](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> {
+        NSecretPlugin::CPlugin::Environment environment;
+        environment.cipher = a_cipher;
+        return _new_ptr<ISecretPlugin>(new NSecretPlugin::CPlugin(a_core->pluginManager(), std::move(environment)));
+    };
+    factories[NPluginNames::accounts] = [a_cipher](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> {
+        NAccountsPlugins::CAccountsPlugin::Environment environment;
+        environment.cipher = a_cipher;
+        return _new_ptr<IAccountsPlugin>(
+            new NAccountsPlugins::CAccountsPlugin(a_core->pluginManager(), std::move(environment)));
+    };
+    return factories;
+}
+
+} // namespace
+
+std::shared_ptr<NSettings::CSecretCipher> makeLoginCipher()
+{
+    auto keyStore = std::make_unique<CMemoryKeyStore>();
+    keyStore->key = QByteArray(NSettings::kSecretKeySize, '\x3c');
+    std::vector<std::unique_ptr<NSettings::ISecretKeyStore>> stores;
+    stores.push_back(std::move(keyStore));
+    return std::make_shared<NSettings::CSecretCipher>(std::move(stores));
+}
+
+LoginWorld::LoginWorld(std::shared_ptr<NSettings::CSecretCipher> const& a_cipher)
+    : application(_new_ptr(new CWorldApplication))
+{
+    QCoreApplication::setApplicationName(QStringLiteral("ZYL"));
+    builtinWorld() = BuiltinWorld();
+    gui = _new_ptr(new CRecordingGuiCore(application));
+    application->gui = gui;
+    CTestApplication::instance()->setNotificationHandler(application);
+    core = _new_ptr(new CTestZylCore(application, loginFactories(a_cipher)));
+    application->core = core;
+    core->init();
+    plugins().loadPlugins();
+    plugins().loadExternalPlugins();
+    accounts = check_cast<NAccountsPlugins::CAccountsPlugin>(core->pluginManager()->accounts());
+}
+
+LoginWorld::~LoginWorld()
+{
+    CTestApplication::instance()->setNotificationHandler(nullptr);
+    accounts = nullptr;
+    application->gui = nullptr;
+    gui = nullptr;
+    application->core = nullptr;
+    core = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+NKernel::CPluginManager& LoginWorld::plugins() const
+{
+    return *check_cast<NKernel::CPluginManager>(core->pluginManager());
+}
+
+IProtocol* LoginWorld::protocol(QString const& a_signature) const
+{
+    return core->pluginManager()->protocolBySign(a_signature);
+}
+
+IFakeConnectionControl* LoginWorld::lastConnection() const
+{
+    IProtocol* const fake = protocol(QStringLiteral("fake://"));
+    auto* const control = fake ? qobject_cast<IFakeProtocolControl*>(dynamic_cast<QObject*>(fake->plugin())) : nullptr;
+    if (!control || control->connectionCount() == 0)
+        return nullptr;
+    return control->connection(control->connectionCount() - 1);
+}
+
+Ptr<IZylAccount> LoginWorld::activeZylAccount() const
+{
+    return core->accountManager()->activeZylAccount();
+}
+
+QString LoginWorld::storagePath() const
+{
+    return core->zylStoragePath();
+}
+
+QByteArray plainProfileList(QString const& a_caption, QStringList const& a_accounts)
+{
+    return QStringLiteral("<zyl_account><caption>%1</caption><accounts>%2</accounts><cl_format>p_xml</cl_format>"
+                          "</zyl_account>")
+        .arg(a_caption, a_accounts.join(QString()))
+        .toUtf8();
+}
+
+QString plainProfileAccount(QString const& a_uin, QString const& a_protocol, QString const& a_extra)
+{
+    return QStringLiteral("<account><id>fake://%1</id><uin>%1</uin><protocol>%2</protocol><network>fake</network>"
+                          "%3</account>")
+        .arg(a_uin, a_protocol, a_extra);
+}
+
+LoginTest::LoginTest()
+{
+    logRecords().take();
+}
+
+LoginTest::~LoginTest()
+{
+    m_world.reset();
+    logRecords().take();
+}
+
+LoginWorld& LoginTest::world()
+{
+    if (!m_world)
+        m_world = std::make_unique<LoginWorld>(cipher);
+    return *m_world;
+}
+
+void LoginTest::restart()
+{
+    m_world.reset();
+    world();
+}
+
+QString LoginTest::profilePath(QString const& a_profile) const
+{
+    return home.zylPath() + a_profile + QLatin1Char('/');
+}
+
+void LoginTest::writeProfileFile(QString const& a_profile, QString const& a_file, QByteArray const& a_text)
+{
+    QDir().mkpath(profilePath(a_profile));
+    QFile file(profilePath(a_profile) + a_file);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(a_text);
+}
+
+Ptr<IZylAccount> LoginTest::loginNewProfile(
+    QString const& a_uin, QString const& a_password, AccountSettings const& a_settings)
+{
+    LoginWorld& running = world();
+    Ptr<defer::defer_base> const result
+        = running.accounts->login(a_uin, running.protocol(QStringLiteral("fake://")), a_password, a_settings);
+    EXPECT_TRUE(signOn());
+    EXPECT_TRUE(settles(result) && result->m_success);
+    return running.activeZylAccount();
+}
+
+bool LoginTest::signOn()
+{
+    return QTest::qWaitFor(
+        [this] {
+            IFakeConnectionControl* const connection = world().lastConnection();
+            return connection && connection->completeNetwork();
+        },
+        5000);
+}
+
+bool LoginTest::refuseSignOn(int a_code)
+{
+    return QTest::qWaitFor(
+        [this, a_code] {
+            IFakeConnectionControl* const connection = world().lastConnection();
+            return connection && connection->failSignOn(a_code);
+        },
+        5000);
+}
+
+bool LoginTest::settles(Ptr<defer::defer_base> const& a_result)
+{
+    return QTest::qWaitFor([&] { return a_result->m_success || a_result->m_error; }, 5000);
+}

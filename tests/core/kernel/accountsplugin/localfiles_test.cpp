@@ -1,0 +1,237 @@
+// The account controller's "cl.xml" with its sync marks, its property files
+// and its delayed save.
+#include "accountcontroller.h"
+#include "contactlisterrors.h"
+#include "fakes/login_world.h"
+#include "support/qt_printers.h"
+#include "support/recording_sink.h"
+#include <weftline/application/time_seam.h>
+#include <weftline/logger/levels.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/izylaccountfactory.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+using NAccountsPlugins::CZylAccountController;
+
+QString const kFilesProfile = QStringLiteral("p");
+
+int filesLineCount(std::vector<std::wstring> const& a_lines, std::wstring const& a_prefix)
+{
+    return int(std::count_if(
+        a_lines.begin(), a_lines.end(), [&](std::wstring const& a_line) { return a_line.rfind(a_prefix, 0) == 0; }));
+}
+
+class LocalFilesTest : public LoginTest
+{
+protected:
+    ~LocalFilesTest() override
+    {
+        if (controller)
+            controller->stop(false);
+    }
+
+    // The controller of the profile's Zyl account, initialised.
+    void start(bool a_skipLocal)
+    {
+        Ptr<IZylAccount> const zylAccount = world().core->accountManager()->zylAccountFactory()->create(kFilesProfile);
+        controller = std::make_shared<CZylAccountController>(world().accounts, zylAccount, cipher);
+        controller->init(a_skipLocal);
+    }
+
+    QDomDocument savedList()
+    {
+        QFile file(profilePath(kFilesProfile) + "cl.xml");
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QDomDocument document;
+        EXPECT_TRUE(document.setContent(file.readAll()));
+        return document;
+    }
+
+    // The list's marks as the file carries them, after a forced save.
+    QStringList savedMarks()
+    {
+        controller->setServerStateChanged();
+        controller->stop(true);
+        QStringList marks;
+        QDomDocument const saved = savedList();
+        for (QDomElement child = saved.documentElement().firstChildElement(); !child.isNull();
+             child = child.nextSiblingElement()) {
+            if (child.tagName() == "cl_format" || child.tagName() == "version" || child.tagName() == "not_sync")
+                marks << child.tagName() + '=' + child.text();
+        }
+        return marks;
+    }
+
+    std::shared_ptr<CZylAccountController> controller;
+};
+
+TEST_F(LocalFilesTest, TheSyncMarksCloseTheListAndComeBackAtLoad)
+{
+    start(true);
+    controller->contactListModify(true);
+    controller->setLastServerVerstion(17);
+    EXPECT_EQ(savedMarks(), QStringList({ "cl_format=p_xml", "version=17", "not_sync=" }));
+    EXPECT_EQ(savedList().documentElement().lastChildElement().tagName(), "not_sync");
+
+    controller = nullptr;
+    restart();
+    start(false);
+    EXPECT_EQ(controller->lastServerVersion(), 17);
+    EXPECT_TRUE(controller->isNotSynced());
+    EXPECT_FALSE(controller->isServerStateChanged());
+}
+
+TEST_F(LocalFilesTest, AVersionCountsOnlyAboveZeroAndNeverReachesTheTree)
+{
+    struct Case
+    {
+        char const* text;
+        int version;
+        QStringList marks;
+    } const cases[] = {
+        { "-3", -1, { "cl_format=p_xml" } },
+        { "0", -1, { "cl_format=p_xml" } },
+        { "abc", -1, { "cl_format=p_xml" } },
+        { "17", 17, { "cl_format=p_xml", "version=17" } },
+    };
+    for (Case const& c : cases) {
+        controller = nullptr;
+        restart();
+        writeProfileFile(kFilesProfile, "cl.xml",
+            "<zyl_account><caption>Я</caption><accounts/><version>" + QByteArray(c.text)
+                + "</version><cl_format>p_xml</cl_format></zyl_account>");
+        start(false);
+        EXPECT_EQ(controller->lastServerVersion(), c.version) << c.text;
+        EXPECT_FALSE(controller->isNotSynced()) << c.text;
+        EXPECT_EQ(savedMarks(), c.marks) << c.text;
+    }
+}
+
+TEST_F(LocalFilesTest, AnUnreadableListRefusesTheStartWithItsError)
+{
+    struct Case
+    {
+        char const* name;
+        QByteArray text;
+        std::function<bool(ICheckException*)> isExpected;
+    } const cases[] = {
+        { "missing", QByteArray(),
+            [](ICheckException* a_error) {
+                return dynamic_cast<NAccountsPlugins::ContactListFileNotOpen*>(a_error) != nullptr;
+            } },
+        { "truncated", "<zyl_account><accounts><account>",
+            [](ICheckException* a_error) {
+                return dynamic_cast<NAccountsPlugins::ContactListFileInvalide*>(a_error) != nullptr;
+            } },
+        { "foreign", "<html><body/></html>",
+            [](ICheckException* a_error) {
+                return dynamic_cast<NAccountsPlugins::ContactListFileFormatInvalide*>(a_error) != nullptr;
+            } },
+    };
+    for (Case const& c : cases) {
+        controller = nullptr;
+        restart();
+        QDir(profilePath(kFilesProfile)).removeRecursively();
+        if (!c.text.isNull())
+            writeProfileFile(kFilesProfile, "cl.xml", c.text);
+        bool expected = false;
+        try {
+            start(false);
+        } catch (ICheckException* a_error) {
+            expected = c.isExpected(a_error);
+            EXPECT_FALSE(a_error->message().isEmpty());
+            a_error->Delete();
+        }
+        EXPECT_TRUE(expected) << c.name;
+        controller = nullptr;
+    }
+}
+
+TEST_F(LocalFilesTest, ABrokenPropertyFileIsLoggedAndTheStartGoesOn)
+{
+    writeProfileFile(kFilesProfile, "cl.xml", plainProfileList("Я", {}));
+    writeProfileFile(kFilesProfile, "groups.xml", "<groups><group>");
+    logRecords().take();
+    start(false);
+    std::vector<CRecordingSink::Record> const records = logRecords().take();
+    std::vector<std::wstring> errors;
+    std::vector<std::wstring> infos;
+    for (CRecordingSink::Record const& record : records)
+        (record.level == mlog::LL_ERROR ? errors : infos).push_back(record.message);
+    auto const parseError = std::find_if(errors.begin(), errors.end(),
+        [](std::wstring const& a_line) { return a_line.rfind(L"Ошибка разбора файла контакт листа в xml: ", 0) == 0; });
+    ASSERT_NE(parseError, errors.end());
+    EXPECT_NE(parseError->find(L" line: 1 column: "), std::wstring::npos);
+    EXPECT_EQ(filesLineCount(errors, L"Ошибка разбора файла контакт листа в xml: "), 1);
+    EXPECT_EQ(filesLineCount(infos, L"Загрузить локально свойства contacts"), 1) << "the last kind is read too";
+}
+
+TEST_F(LocalFilesTest, ABurstOfChangesIsSavedOnceAfterTheLastOne)
+{
+    timeSeam::CScopedScale const fast(0.02);
+    start(true);
+    logRecords().take();
+    QElapsedTimer sinceLast;
+    for (int change = 0; change < 3; ++change) {
+        if (change > 0)
+            QTest::qWait(40);
+        controller->contactListModify(false);
+        sinceLast.start();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(QDir::homePath() + "/.ZYL/p/cl.xml"); }, 5000));
+    EXPECT_GE(sinceLast.elapsed(), 190);
+    QTest::qWait(400);
+    EXPECT_EQ(filesLineCount(logRecords().take(mlog::LL_INFO), L"Сохранить контакт лист локально"), 1);
+}
+
+TEST_F(LocalFilesTest, TheCurrentVersionChangesNothing)
+{
+    timeSeam::CScopedScale const fast(0.01);
+    writeProfileFile(kFilesProfile, "cl.xml", plainProfileList("Я", {}));
+    start(false);
+    logRecords().take();
+    controller->setLastServerVerstion(-1);
+    EXPECT_FALSE(controller->isServerStateChanged());
+    QTest::qWait(300);
+    EXPECT_EQ(filesLineCount(logRecords().take(mlog::LL_INFO), L"Сохранить контакт лист локально"), 0);
+}
+
+TEST_F(LocalFilesTest, AFailedWriteKeepsTheOldListAndIsWrittenNextTime)
+{
+    timeSeam::CScopedScale const fast(0.01);
+    start(true);
+    QString const path = profilePath(kFilesProfile) + "cl.xml";
+    ASSERT_TRUE(QDir().mkpath(path));
+    logRecords().take();
+    controller->contactListModify(false);
+    std::vector<std::wstring> errors;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            errors = logRecords().take(mlog::LL_ERROR);
+            return !errors.empty();
+        },
+        5000));
+    EXPECT_NE(errors.front().find(path.toStdWString()), std::wstring::npos);
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    controller->contactListModify(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path).isFile(); }, 5000)) << "written without a new change";
+    EXPECT_TRUE((QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) == 0);
+}
+
+TEST(LocalFilesDelayTest, TheSaveWaitsTenSecondsAfterTheLastChange)
+{
+    EXPECT_EQ(NAccountsPlugins::kLocalSaveDelay, std::chrono::milliseconds(10000));
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// Logins into new and existing profiles, their refusals, and adding an
+// account to a logged-in Zyl account.
+#include "accountcontroller.h"
+#include "fakes/login_world.h"
+#include "support/qt_printers.h"
+#include "support/recording_sink.h"
+#include "support/test_application.h"
+#include <weftline/logger/levels.h>
+#include <weftline/sequence/check_exception.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/protocol/iprotocol.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// The check error's message; empty when the call threw none.
+QString loginRefusal(std::function<void()> const& a_call)
+{
+    try {
+        a_call();
+    } catch (ICheckException* a_error) {
+        QString const message = a_error->message();
+        a_error->Delete();
+        return message;
+    }
+    return QString();
+}
+
+bool loginLogged(std::vector<std::wstring> const& a_lines, std::wstring const& a_line)
+{
+    return std::find(a_lines.begin(), a_lines.end(), a_line) != a_lines.end();
+}
+
+int zylAccountCount(LoginWorld& a_world)
+{
+    return a_world.core->accountManager()->zylAccounts()->count();
+}
+
+class LoginFlowTest : public LoginTest
+{
+protected:
+    IProtocol* fake() { return world().protocol(QStringLiteral("fake://")); }
+    AccountSettings settings() { return { { QStringLiteral("k"), Setting { QStringLiteral("v"), false } } }; }
+};
+
+TEST_F(LoginFlowTest, ANewProfileIsKeptWhenItsFirstAttemptSucceeds)
+{
+    Ptr<defer::defer_base> const result = world().accounts->login(QStringLiteral("12-34"), fake(), "pw", settings());
+    EXPECT_FALSE(result->m_success || result->m_error);
+    EXPECT_EQ(world().accounts->lastCreatedAccountUin(), QStringLiteral("12-34"));
+    logRecords().take();
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(result));
+    EXPECT_TRUE(result->m_success);
+
+    Ptr<IZylAccount> const zylAccount = world().activeZylAccount();
+    ASSERT_TRUE(zylAccount);
+    EXPECT_EQ(zylAccount->id(), QStringLiteral("profile1"));
+    EXPECT_TRUE(zylAccount->account(AccountBuddy { AccountUin("1234"), "fake" }));
+    EXPECT_TRUE(world().accounts->zylAccountController(zylAccount));
+    std::vector<std::wstring> const infos = logRecords().take(mlog::LL_INFO);
+    EXPECT_FALSE(loginLogged(infos, L"Загрузка локального контакт листа")) << "a new profile reads no file";
+}
+
+TEST_F(LoginFlowTest, ANewProfileLeavesNothingWhenItsFirstAttemptFails)
+{
+    Ptr<defer::defer_base> const result = world().accounts->login(QStringLiteral("12-34"), fake(), "pw", settings());
+    world().gui->takeWarnings();
+    ASSERT_TRUE(refuseSignOn());
+    ASSERT_TRUE(settles(result));
+    EXPECT_TRUE(result->m_error);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zylAccountCount(world()) == 0; }, 5000));
+    processPostedEvents();
+    EXPECT_EQ(world().gui->takeWarnings().size(), 1u) << "the user sees why";
+    EXPECT_FALSE(QFileInfo::exists(profilePath(QStringLiteral("profile1"))));
+
+    loginNewProfile(QStringLiteral("56"));
+    ASSERT_TRUE(world().activeZylAccount());
+    EXPECT_EQ(world().activeZylAccount()->id(), QStringLiteral("profile1"));
+}
+
+TEST_F(LoginFlowTest, AnExistingProfileLoadsItsFilesAndConnectsAfterTheInvisibleAttempt)
+{
+    loginNewProfile(QStringLiteral("12-34"), QStringLiteral("pw"), settings());
+    sequence::deferred_result<void> const closed = world().plugins().close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.is_complited(); }, 5000));
+    restart();
+    world().gui->takeRequests();
+    logRecords().take();
+
+    Ptr<defer::defer_base> const result = world().accounts->login(QStringLiteral("1234"), fake(), "pw2", settings());
+    std::vector<std::wstring> const infos = logRecords().take(mlog::LL_INFO);
+    EXPECT_TRUE(loginLogged(infos, L"Загрузка локального контакт листа"));
+    EXPECT_EQ(std::count_if(infos.begin(), infos.end(),
+                  [](std::wstring const& a_line) { return a_line.rfind(L"Загрузить локально свойства ", 0) == 0; }),
+        5);
+    Ptr<IZylAccount> const zylAccount = world().core->accountManager()->findZylAccountById("profile1");
+    ASSERT_TRUE(zylAccount);
+    Ptr<IAccount> const account = zylAccount->account(AccountBuddy { AccountUin("1234"), "fake" });
+    ASSERT_TRUE(account);
+    EXPECT_FALSE(account->settingsHash().value("k").local);
+    EXPECT_EQ(account->setting("k"), QVariant("v"));
+    EXPECT_TRUE(account->isEnabled());
+    ASSERT_TRUE(signOn());
+    QList<FakeCall> const calls = world().lastConnection()->calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](FakeCall const& a_call) {
+        return a_call.operation == "setStatus" && a_call.arguments.value(0).toInt() == ContactStatus::Invisible;
+    }));
+    ASSERT_TRUE(settles(result));
+    EXPECT_TRUE(result->m_success);
+    EXPECT_EQ(world().activeZylAccount(), zylAccount);
+    EXPECT_TRUE(zylAccount->targetStatus().isConnected()) << "the Zyl account connects";
+    processPostedEvents();
+    std::vector<CRecordingGuiCore::Request> const requests = world().gui->takeRequests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](CRecordingGuiCore::Request const& a_request) {
+        return a_request.operation == "contactListStartSync" && a_request.text == "Идет синхронизация с сервером ZYL";
+    }));
+}
+
+TEST_F(LoginFlowTest, RefusedLoginsSayWhyAndLeaveNoZylAccount)
+{
+    writeProfileFile(QStringLiteral("other"), QStringLiteral("cl.xml"),
+        plainProfileList(QStringLiteral("Чужой"), { plainProfileAccount("77", "fakemail://") }));
+    LoginWorld& running = world();
+    struct Case
+    {
+        char const* name;
+        std::function<void()> call;
+        QString message;
+    } const cases[] = {
+        { "no protocol", [&] { running.accounts->login("1", nullptr, "pw", {}); }, "Протокол не указан" },
+        { "not a uin", [&] { running.accounts->login("abc", fake(), "pw", {}); },
+            "\"abc\" не может быть именем в протоколе fake" },
+        { "uin on another network", [&] { running.accounts->login("77", fake(), "pw", {}); },
+            "Учетная запись не найдена в профиле" },
+        { "auto login of nobody", [&] { running.accounts->autoLogin("5", "fake"); },
+            "Автологин для учетной записи \"5\" невозможен" },
+        { "auto login without the account", [&] { running.accounts->autoLogin("77", "fake"); },
+            "Автологин для учетной записи \"77\" невозможен" },
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(loginRefusal(c.call), c.message) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return zylAccountCount(running) == 0; }, 5000)) << c.name;
+        EXPECT_TRUE(running.accounts->allZylAccountControllers().isEmpty()) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo::exists(profilePath(QStringLiteral("other")) + "cl.xml")) << "the profile stays";
+}
+
+TEST_F(LoginFlowTest, AProfileInUseIsNotOpenedTwice)
+{
+    loginNewProfile(QStringLiteral("12-34"));
+    sequence::deferred_result<void> const closed = world().plugins().close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.is_complited(); }, 5000));
+    restart();
+    world().accounts->autoLogin(QStringLiteral("1234"), QStringLiteral("fake"));
+    Ptr<IZylAccount> const running = world().activeZylAccount();
+    ASSERT_TRUE(running);
+    EXPECT_FALSE(loginRefusal([&] { world().accounts->login("1234", fake(), "pw", {}); }).isEmpty());
+    EXPECT_FALSE(loginRefusal([&] { world().accounts->autoLogin("1234", "fake"); }).isEmpty());
+    EXPECT_EQ(zylAccountCount(world()), 1);
+    EXPECT_EQ(world().activeZylAccount(), running);
+    EXPECT_TRUE(world().accounts->zylAccountController(running));
+}
+
+TEST_F(LoginFlowTest, AppendedAccountsStayOnlyWhenTheyConnect)
+{
+    Ptr<IZylAccount> const zylAccount = loginNewProfile(QStringLiteral("1"));
+    ASSERT_TRUE(zylAccount);
+    EXPECT_EQ(loginRefusal([&] { world().accounts->appendAccount(zylAccount, "1", fake(), "pw"); }),
+        QStringLiteral("Аккаунт \"1\" уже существует"));
+
+    Ptr<defer::defer_base> const refused = world().accounts->appendAccount(zylAccount, "2", fake(), "pw");
+    ASSERT_TRUE(refuseSignOn());
+    ASSERT_TRUE(settles(refused));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !zylAccount->account(AccountBuddy { AccountUin("2"), "fake" }); }, 5000));
+
+    Ptr<defer::defer_base> const accepted = world().accounts->appendAccount(zylAccount, "3", fake(), "pw");
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(accepted));
+    EXPECT_TRUE(accepted->m_success);
+    EXPECT_TRUE(zylAccount->account(AccountBuddy { AccountUin("3"), "fake" }));
+}
+
+TEST_F(LoginFlowTest, NoPasswordReachesTheLog)
+{
+    QString const secret = QStringLiteral("тайна-42");
+    Ptr<IZylAccount> const created = loginNewProfile(QStringLiteral("12-34"), secret);
+    ASSERT_TRUE(created);
+    Ptr<defer::defer_base> const appended = world().accounts->appendAccount(created, "9", fake(), secret);
+    signOn();
+    settles(appended);
+    sequence::deferred_result<void> const closed = world().plugins().close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.is_complited(); }, 5000));
+    restart();
+    Ptr<defer::defer_base> const result = world().accounts->login("1234", fake(), secret, {});
+    signOn();
+    settles(result);
+
+    std::wstring const needle = secret.toStdWString();
+    for (CRecordingSink::Record const& record : logRecords().take()) {
+        EXPECT_EQ(record.message.find(needle), std::wstring::npos) << "level " << record.level;
+        EXPECT_EQ(record.written.find(needle), std::wstring::npos) << "level " << record.level;
+    }
+}
+
+} // namespace
