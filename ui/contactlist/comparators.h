@@ -1,6 +1,9 @@
 #pragma once
 
+#include "items/contactitem.h"
+#include "items/groupitem.h"
 #include "items/item.h"
+#include "items/zylcontactitem.h"
 
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylcontact.h>
@@ -45,6 +48,28 @@ public:
     bool operator()(CSeparatorItem const* a_left, CSeparatorItem const* a_right) const;
 };
 
+// An item's object as the interface; the items of the tree's kinds answer
+// without a dynamic cast, which a sort of thousands of items would repeat.
+template <class Interface> Ptr<Interface> itemObjectAs(CItem const* a_item)
+{
+    return dyn_cast<Interface>(a_item->link());
+}
+template <> inline Ptr<IZylContactGroup> itemObjectAs<IZylContactGroup>(CItem const* a_item)
+{
+    auto const* const groupItem = qobject_cast<CGroupItem const*>(a_item);
+    return groupItem ? groupItem->group() : dyn_cast<IZylContactGroup>(a_item->link());
+}
+template <> inline Ptr<IZylContact> itemObjectAs<IZylContact>(CItem const* a_item)
+{
+    auto const* const zylContactItem = qobject_cast<CZylContactItem const*>(a_item);
+    return zylContactItem ? zylContactItem->zylContact() : dyn_cast<IZylContact>(a_item->link());
+}
+template <> inline Ptr<IContact> itemObjectAs<IContact>(CItem const* a_item)
+{
+    auto const* const contactItem = qobject_cast<CContactItem const*>(a_item);
+    return contactItem ? contactItem->contact() : dyn_cast<IContact>(a_item->link());
+}
+
 // Compares two items by their objects seen as the interface.
 template <class Comparator, class Interface> class CItem2PtrComp
 {
@@ -55,7 +80,7 @@ public:
     }
     bool operator()(CItem const* a_left, CItem const* a_right) const
     {
-        return m_comparator(dyn_cast<Interface>(a_left->link()), dyn_cast<Interface>(a_right->link()));
+        return m_comparator(itemObjectAs<Interface>(a_left), itemObjectAs<Interface>(a_right));
     }
 
 private:

@@ -93,6 +93,8 @@ public:
     bool isContactVisible(Ptr<IContact> const& a_contact) const;
     bool isVisible(Ptr<ISmartObject> const& a_object) const;
     bool isItemVisible(CItem const* a_item) const;
+    // isVisible of the item's object.
+    bool isObjectVisible(CItem const* a_item) const;
     bool isGroupVisible(CItem* a_item) const;
     void setNameFilter(QString const& a_filter);
     void setOfflinesVisible(bool a_visible);

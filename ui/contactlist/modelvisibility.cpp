@@ -1,5 +1,6 @@
 #include "model.h"
 
+#include "items/contactitem.h"
 #include "items/groupitem.h"
 #include "items/item.h"
 #include "items/separatoritem.h"
@@ -59,13 +60,24 @@ bool CModel::isVisible(Ptr<ISmartObject> const& a_object) const
     return true;
 }
 
+bool CModel::isObjectVisible(CItem const* a_item) const
+{
+    if (auto const* const zylContactItem = qobject_cast<CZylContactItem const*>(a_item))
+        return isZylContactVisible(zylContactItem->zylContact());
+    if (qobject_cast<CGroupItem const*>(a_item))
+        return true;
+    if (auto const* const contactItem = qobject_cast<CContactItem const*>(a_item))
+        return isContactVisible(contactItem->contact());
+    return isVisible(a_item->link());
+}
+
 bool CModel::isItemVisible(CItem const* a_item) const
 {
     CItem* const parent = a_item->parent();
     if (parent == m_root)
-        return isVisible(a_item->link());
+        return isObjectVisible(a_item);
     ZYL_ASSERT(parent && "FALSE");
-    return isVisible(a_item->link()) && parent->isVisible() && parent->isExpanded();
+    return isObjectVisible(a_item) && parent->isVisible() && parent->isExpanded();
 }
 
 bool CModel::isGroupVisible(CItem* a_item) const

@@ -28,15 +28,13 @@ CContactListGraphicsItem::CContactListGraphicsItem(CItem* a_item)
     , m_timeLine(new QTimeLine(kGraphicsItemAnimationMs, this))
     , m_moveAnimation(new QGraphicsItemAnimation(this))
     , m_background(new QGraphicsPathItem(this))
-    , m_newMessageTimeLine(new QTimeLine(kGraphicsItemPulseMs, this))
+    , m_newMessageTimeLine(nullptr)
 {
     m_timeLine->setFrameRange(0, kGraphicsItemFrames);
     m_moveAnimation->setItem(this);
     m_background->setBrush(Qt::white);
     m_background->setPen(QPen(Qt::white));
     m_background->setZValue(kGraphicsItemBackgroundZ);
-    m_newMessageTimeLine->setFrameRange(0, kGraphicsItemFrames);
-    m_newMessageTimeLine->setLoopCount(0);
     setAcceptHoverEvents(true);
     m_item->model()->scene()->addItem(this);
 }
@@ -98,12 +96,18 @@ void CContactListGraphicsItem::setNewMessage(bool a_value)
 
 bool CContactListGraphicsItem::hasNewMessages() const
 {
-    return m_newMessageTimeLine->state() == QTimeLine::Running;
+    return m_newMessageTimeLine && m_newMessageTimeLine->state() == QTimeLine::Running;
 }
 
 void CContactListGraphicsItem::setPulse(bool a_running)
 {
-    m_newMessageTimeLine->stop();
+    if (a_running && !m_newMessageTimeLine) {
+        m_newMessageTimeLine = new QTimeLine(kGraphicsItemPulseMs, this);
+        m_newMessageTimeLine->setFrameRange(0, kGraphicsItemFrames);
+        m_newMessageTimeLine->setLoopCount(0);
+    }
+    if (m_newMessageTimeLine)
+        m_newMessageTimeLine->stop();
     if (a_running)
         m_newMessageTimeLine->start();
     else

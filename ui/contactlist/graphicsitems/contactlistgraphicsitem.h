@@ -59,7 +59,6 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* a_event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* a_event) override;
 
-    QTimeLine* newMessageTimeLine() const { return m_newMessageTimeLine; }
     // The pulse without the bookkeeping of the entries that count it.
     void setPulse(bool a_running);
 
@@ -71,6 +70,7 @@ private:
     QTimeLine* m_timeLine;
     QGraphicsItemAnimation* m_moveAnimation;
     QGraphicsPathItem* m_background;
+    // Made at the first pulse: most entries never pulse.
     QTimeLine* m_newMessageTimeLine;
 };
 

@@ -17,6 +17,7 @@ namespace NContactList {
 
 CContactItem::CContactItem(CModel* a_model, Ptr<IContact> const& a_contact)
     : CItem(a_model, a_contact)
+    , m_typed(a_contact.get())
 {
     auto* const graphics = new CContactGraphicsItem(this);
     setGraphicsItem(graphics);
@@ -33,7 +34,7 @@ CContactGraphicsItem* CContactItem::contactGraphicsItem() const
 
 Ptr<IContact> CContactItem::contact() const
 {
-    return dyn_cast<IContact>(link());
+    return Ptr<IContact>(m_typed);
 }
 
 void CContactItem::fillGraphicsItem()

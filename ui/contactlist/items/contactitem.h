@@ -26,6 +26,10 @@ public:
 
 public slots:
     void onUpdateProperties() override;
+
+private:
+    // The link as its interface; the link keeps it alive.
+    IContact* m_typed;
 };
 
 } // namespace NContactList

@@ -10,6 +10,7 @@ namespace NContactList {
 
 CGroupItem::CGroupItem(CModel* a_model, Ptr<IZylContactGroup> const& a_group)
     : CItem(a_model, a_group)
+    , m_typed(a_group.get())
 {
     auto* const graphics = new CGroupGraphicsItem(this);
     setGraphicsItem(graphics);
@@ -36,7 +37,7 @@ CGroupGraphicsItem* CGroupItem::groupGraphicsItem() const
 
 Ptr<IZylContactGroup> CGroupItem::group() const
 {
-    return dyn_cast<IZylContactGroup>(link());
+    return Ptr<IZylContactGroup>(m_typed);
 }
 
 void CGroupItem::fillGraphicsItem()

@@ -23,6 +23,10 @@ public:
 public slots:
     void onUpdateChildren() override;
     void onUpdateProperties() override;
+
+private:
+    // The link as its interface; the link keeps it alive.
+    IZylContactGroup* m_typed;
 };
 
 } // namespace NContactList

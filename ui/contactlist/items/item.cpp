@@ -141,7 +141,7 @@ int CItem::visibleChildrenCount()
 {
     int count = 0;
     for (CItem* const child : m_children) {
-        if (m_model->isVisible(child->link()))
+        if (m_model->isObjectVisible(child))
             ++count;
     }
     return count;

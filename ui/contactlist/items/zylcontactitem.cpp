@@ -48,6 +48,7 @@ QPixmap zylContactItemPixmap(Ptr<IZylContact> const& a_zylContact, QString const
 CZylContactItem::CZylContactItem(CModel* a_model, Ptr<IZylContact> const& a_zylContact)
     : CItem(a_model, a_zylContact)
     , m_cachedStatusIcon(-1)
+    , m_typed(a_zylContact.get())
 {
     auto* const graphics = new CZylContactGraphicsItem(this);
     setGraphicsItem(graphics);
@@ -82,7 +83,7 @@ CZylContactGraphicsItem* CZylContactItem::zylContactGraphicsItem() const
 
 Ptr<IZylContact> CZylContactItem::zylContact() const
 {
-    return dyn_cast<IZylContact>(link());
+    return Ptr<IZylContact>(m_typed);
 }
 
 void CZylContactItem::addChild(CItem* a_child)

@@ -52,6 +52,8 @@ private:
     QString m_cachedStatusHeader;
     QString m_cachedStatusText;
     int m_cachedStatusIcon;
+    // The link as its interface; the link keeps it alive.
+    IZylContact* m_typed;
 };
 
 } // namespace NContactList
