@@ -1,7 +1,10 @@
 #include "ui/contactlist/fakes/contactlist_world.h"
 
+#include "graphicsitems/contactlistgraphicsitem.h"
 #include "graphicsitems/toplevelgraphicsitem.h"
 #include "graphicsitems/zylcontactgraphicsitem.h"
+#include "graphicsitems/zylgraphicssimpletextitem.h"
+#include "items/contactitem.h"
 #include "items/groupitem.h"
 #include "items/item.h"
 #include "items/zylcontactitem.h"
@@ -12,6 +15,10 @@
 #include <weftline/logger/levels.h>
 
 #include <gtest/gtest.h>
+
+#include <QGraphicsItemAnimation>
+#include <QGraphicsPathItem>
+#include <QGraphicsView>
 
 namespace {
 
@@ -185,6 +192,57 @@ TEST_F(ItemsTest, AnItemDestroyedWhileAttachedIsLoggedAndGoesOn)
     EXPECT_NE(critical.front().find(L"!parent()"), std::wstring::npos);
     EXPECT_FALSE(model->isRegistered(Ptr<IZylContactGroup>(friends)));
     EXPECT_EQ(model->root()->children().size(), 2) << "the parent forgets it";
+}
+
+TEST_F(ItemsTest, AMoveBelowTheViewAppearsInPlaceAndOneAboveItGlides)
+{
+    CListZylContact* const ivan = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends });
+    auto const model = shownModel();
+    CZylContactItem* const item = itemOf(*model, ivan);
+    QGraphicsItemAnimation* const animation = item->graphicsItem()->moveAnimation();
+    item->graphicsItem()->setPos(0, 0);
+    item->clearAnimation();
+    EXPECT_FALSE(item->graphicsItem()->background()->isVisible());
+
+    item->setMoveTo(QPointF(10, 40));
+    EXPECT_EQ(animation->posAt(0.0), QPointF(10, 40)) << "no view: every target lies below";
+    EXPECT_EQ(animation->horizontalScaleAt(0.99), 0.0);
+    EXPECT_EQ(animation->horizontalScaleAt(1.0), 1.0);
+    EXPECT_TRUE(item->graphicsItem()->background()->isVisible()) << "the item moves";
+
+    QGraphicsView view(&world.scene);
+    view.setSceneRect(0, 0, 200, 100);
+    item->clearAnimation();
+    item->setMoveTo(QPointF(0, 60));
+    EXPECT_EQ(animation->posAt(0.0), QPointF(0, 0));
+    EXPECT_EQ(animation->posAt(1.0), QPointF(0, 60));
+    EXPECT_EQ(animation->verticalScaleAt(0.5), 1.0);
+}
+
+TEST_F(ItemsTest, AProtocolContactsUinTakesTheOnlineOrOfflineColour)
+{
+    CListZylContact* const ivan
+        = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends }, { "1", "2", "3" });
+    ivan->m_contacts.at(0)->m_status = ContactStatus::Invisible;
+    ivan->m_contacts.at(1)->m_status = ContactStatus::Unknown;
+    ivan->m_contacts.at(2)->m_status = ContactStatus::Away;
+    auto const model = shownModel();
+    model->setExpanded(itemOf(*model, ivan), true);
+    auto uinColour = [&](int a_index) {
+        auto const* const item
+            = qobject_cast<NContactList::CContactItem*>(model->item(Ptr<IContact>(ivan->m_contacts.at(a_index))));
+        return item->graphicsItem()->captionItem()->brush().color();
+    };
+    EXPECT_EQ(uinColour(0), QColor(126, 202, 90));
+    EXPECT_EQ(uinColour(1), QColor(135, 134, 133));
+    EXPECT_EQ(uinColour(2), QColor(126, 202, 90));
+
+    QColor const before = uinColour(1);
+    ivan->m_contacts.at(1)->m_zylContact = nullptr;
+    ivan->m_contacts.at(1)->m_status = ContactStatus::Online;
+    CContactListWorld::propertiesChanged(ivan->m_contacts.at(1));
+    CContactListWorld::processQueuedSignals();
+    EXPECT_EQ(uinColour(1), before) << "a contact of no Zyl contact keeps its colour";
 }
 
 } // namespace
