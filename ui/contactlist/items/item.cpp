@@ -162,24 +162,24 @@ void CItem::setExpanded(bool a_value)
 
 bool CItem::isVisible()
 {
-    return m_graphicsItem && m_graphicsItem->scene();
+    return m_graphicsItem && m_graphicsItem->scene() && m_graphicsItem->isVisible();
 }
 
 void CItem::setVisible(bool a_visible)
 {
     if (!m_graphicsItem)
         return;
+    // A hidden entry stays in the scene: taking one of thousands of top-level
+    // items out of a scene and back costs a walk over all of them, which
+    // made one keystroke of the filter quadratic in the list's length.
     m_graphicsItem->setVisible(a_visible);
-    QGraphicsScene* const scene = m_graphicsItem->scene();
-    if (a_visible) {
-        if (!scene)
-            m_model->scene()->addItem(m_graphicsItem);
-        m_graphicsItem->moveAnimation()->setScaleAt(1.0, 1.0, 1.0);
-        if (!m_graphicsItem->isSelected())
-            m_graphicsItem->background()->setVisible(true);
-    } else if (scene) {
-        scene->removeItem(m_graphicsItem);
-    }
+    if (!a_visible)
+        return;
+    if (!m_graphicsItem->scene())
+        m_model->scene()->addItem(m_graphicsItem);
+    m_graphicsItem->moveAnimation()->setScaleAt(1.0, 1.0, 1.0);
+    if (!m_graphicsItem->isSelected())
+        m_graphicsItem->background()->setVisible(true);
 }
 
 void CItem::setMoveTo(QPointF const& a_target)

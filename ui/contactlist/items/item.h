@@ -41,7 +41,9 @@ public:
     virtual void setMoveTo(QPointF const& a_target);
     virtual void clearAnimation();
     virtual int visibleChildrenCount();
+    // Shows or hides the entry; a hidden entry stays in the model's scene.
     virtual void setVisible(bool a_visible);
+    // Whether the entry is in the scene and shown.
     virtual bool isVisible();
 
     // The parent link alone, for moves between parents.
