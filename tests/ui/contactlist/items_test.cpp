@@ -1,0 +1,248 @@
+#include "ui/contactlist/fakes/contactlist_world.h"
+
+#include "graphicsitems/contactlistgraphicsitem.h"
+#include "graphicsitems/toplevelgraphicsitem.h"
+#include "graphicsitems/zylcontactgraphicsitem.h"
+#include "graphicsitems/zylgraphicssimpletextitem.h"
+#include "items/contactitem.h"
+#include "items/groupitem.h"
+#include "items/item.h"
+#include "items/zylcontactitem.h"
+#include "model.h"
+#include "support/recording_sink.h"
+
+#include <weftline/application/monotonic_clock.h>
+#include <weftline/logger/levels.h>
+
+#include <gtest/gtest.h>
+
+#include <QGraphicsItemAnimation>
+#include <QGraphicsPathItem>
+#include <QGraphicsView>
+
+namespace {
+
+using NContactList::CItem;
+using NContactList::CModel;
+using NContactList::CZylContactItem;
+
+class ItemsTest : public testing::Test
+{
+protected:
+    ItemsTest()
+        : friends(world.addGroup(QStringLiteral("Друзья")))
+    {
+    }
+
+    std::unique_ptr<CModel> shownModel()
+    {
+        auto model = world.makeModel();
+        model->setGroupsVisible(1);
+        model->setExpanded(model->item(Ptr<IZylContactGroup>(friends)), true);
+        return model;
+    }
+
+    static CZylContactItem* itemOf(CModel const& a_model, CListZylContact* a_zylContact)
+    {
+        return qobject_cast<CZylContactItem*>(a_model.item(Ptr<IZylContact>(a_zylContact)));
+    }
+
+    static bool storedExpanded(CListZylContact* a_zylContact)
+    {
+        return a_zylContact->propertyValue(QStringLiteral("expanded"), CModel::kViewProperties).toBool();
+    }
+
+    CContactListWorld world;
+    CListGroup* friends;
+};
+
+TEST_F(ItemsTest, ExpandingASecondZylContactCollapsesTheFirst)
+{
+    CListZylContact* const ivan
+        = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends }, { "1", "2" });
+    CListZylContact* const petr
+        = world.addZylContact(QStringLiteral("Пётр"), ContactStatus::Online, { friends }, { "3" });
+    auto const model = shownModel();
+
+    model->setExpanded(itemOf(*model, ivan), true);
+    ASSERT_EQ(itemOf(*model, ivan)->children().size(), 2);
+    EXPECT_EQ(itemOf(*model, ivan)->zylContactGraphicsItem()->contacts().size(), 2);
+    EXPECT_TRUE(storedExpanded(ivan));
+
+    model->setExpanded(itemOf(*model, petr), true);
+
+    EXPECT_FALSE(itemOf(*model, ivan)->isExpanded());
+    EXPECT_TRUE(itemOf(*model, ivan)->children().isEmpty());
+    EXPECT_TRUE(itemOf(*model, ivan)->zylContactGraphicsItem()->contacts().isEmpty());
+    EXPECT_FALSE(storedExpanded(ivan));
+    EXPECT_FALSE(model->isRegistered(Ptr<IContact>(ivan->m_contacts.first())));
+    EXPECT_EQ(itemOf(*model, petr)->children().size(), 1);
+}
+
+TEST_F(ItemsTest, AZylContactStoredExpandedIsRegisteredCollapsed)
+{
+    CListZylContact* const ivan
+        = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends }, { "1" });
+    ivan->setPropertyValue(QStringLiteral("expanded"), true, CModel::kViewProperties);
+    auto const model = shownModel();
+
+    EXPECT_FALSE(itemOf(*model, ivan)->isExpanded());
+    EXPECT_TRUE(itemOf(*model, ivan)->children().isEmpty());
+    EXPECT_FALSE(storedExpanded(ivan));
+}
+
+TEST_F(ItemsTest, TheStatusBarChangesOnlyWithTheStatusColour)
+{
+    CListZylContact* const ivan = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Away, { friends });
+    CListZylContact* const petr = world.addZylContact(QStringLiteral("Пётр"), ContactStatus::Offline, { friends });
+    auto const model = shownModel();
+    NContactList::CZylContactGraphicsItem* const ivanGraphics = itemOf(*model, ivan)->zylContactGraphicsItem();
+    EXPECT_EQ(ivanGraphics->statusColor(), QColor(253, 228, 139));
+    EXPECT_EQ(ivanGraphics->statusToolTip(), QStringLiteral("Отошел"));
+    int const refreshes = model->frameCalls().deferredRefresh;
+
+    ivan->m_status = ContactStatus::Occupied;
+    CContactListWorld::propertiesChanged(ivan);
+    petr->m_status = ContactStatus::Online;
+    CContactListWorld::propertiesChanged(petr);
+    CContactListWorld::processQueuedSignals();
+
+    EXPECT_EQ(ivanGraphics->statusToolTip(), QStringLiteral("Отошел")) << "one colour: nothing changes";
+    NContactList::CZylContactGraphicsItem* const petrGraphics = itemOf(*model, petr)->zylContactGraphicsItem();
+    EXPECT_EQ(petrGraphics->statusColor(), QColor(126, 202, 90));
+    EXPECT_EQ(petrGraphics->statusToolTip(), QStringLiteral("В сети"));
+    EXPECT_EQ(model->frameCalls().deferredRefresh, refreshes + 1) << "only the changed colour re-places";
+}
+
+TEST_F(ItemsTest, HoveringTwiceWithinTheIntervalAsksForInformationOnce)
+{
+    CListZylContact* const ivan
+        = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends }, { "1", "2" });
+    auto const model = shownModel();
+    CZylContactItem* const item = itemOf(*model, ivan);
+
+    emit item->graphicsItem()->hoverEnter(item);
+    timeSeam::advanceMonotonic(std::chrono::seconds(1800));
+    emit item->graphicsItem()->hoverEnter(item);
+    EXPECT_EQ(ivan->m_contacts.at(0)->infoRequests, 1);
+    EXPECT_EQ(ivan->m_contacts.at(1)->infoRequests, 1);
+
+    timeSeam::advanceMonotonic(std::chrono::seconds(1));
+    emit item->graphicsItem()->hoverEnter(item);
+    EXPECT_EQ(ivan->m_contacts.at(0)->infoRequests, 2);
+}
+
+TEST_F(ItemsTest, TheUserStatusCacheKeepsHeaderAndTextApart)
+{
+    CListZylContact* const ivan = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends });
+    ivan->m_statusHeader = QStringLiteral("ab");
+    ivan->m_statusText = QStringLiteral("c");
+    auto const model = shownModel();
+    NContactList::CZylContactGraphicsItem* const graphics = itemOf(*model, ivan)->zylContactGraphicsItem();
+    EXPECT_EQ(graphics->statusText(), QStringLiteral("ab c"));
+
+    ivan->m_statusHeader = QStringLiteral("a");
+    ivan->m_statusText = QStringLiteral("bc");
+    CContactListWorld::propertiesChanged(ivan);
+    CContactListWorld::processQueuedSignals();
+
+    EXPECT_EQ(graphics->statusText(), QStringLiteral("a bc"));
+}
+
+TEST_F(ItemsTest, AGroupPulsesWhileAnyOfItsContactsHasUnreadMessages)
+{
+    CListZylContact* const ivan = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends });
+    CListZylContact* const petr = world.addZylContact(QStringLiteral("Пётр"), ContactStatus::Online, { friends });
+    auto const model = world.makeModel();
+    model->setGroupsVisible(1);
+    CItem* const group = model->item(Ptr<IZylContactGroup>(friends));
+    EXPECT_FALSE(group->graphicsItem()->hasNewMessages());
+
+    for (CListZylContact* const zylContact : { ivan, petr }) {
+        zylContact->m_newMessages = true;
+        CContactListWorld::propertiesChanged(zylContact);
+    }
+    CContactListWorld::processQueuedSignals();
+    EXPECT_TRUE(itemOf(*model, ivan)->graphicsItem()->hasNewMessages());
+    EXPECT_TRUE(group->graphicsItem()->hasNewMessages());
+
+    world.leaveGroup(ivan, friends);
+    CContactListWorld::childrenChanged(friends);
+    CContactListWorld::processQueuedSignals();
+    EXPECT_TRUE(group->graphicsItem()->hasNewMessages()) << "Пётр still has unread messages";
+
+    petr->m_newMessages = false;
+    CContactListWorld::propertiesChanged(petr);
+    CContactListWorld::processQueuedSignals();
+    EXPECT_FALSE(group->graphicsItem()->hasNewMessages());
+}
+
+TEST_F(ItemsTest, AnItemDestroyedWhileAttachedIsLoggedAndGoesOn)
+{
+    world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends });
+    auto const model = world.makeModel();
+    model->setGroupsVisible(1);
+    CItem* const group = model->item(Ptr<IZylContactGroup>(friends));
+    logRecords().take();
+
+    EXPECT_NO_THROW(delete group);
+
+    std::vector<std::wstring> const critical = logRecords().take(mlog::LL_CRITICAL);
+    ASSERT_EQ(critical.size(), 1u);
+    EXPECT_NE(critical.front().find(L"!parent()"), std::wstring::npos);
+    EXPECT_FALSE(model->isRegistered(Ptr<IZylContactGroup>(friends)));
+    EXPECT_EQ(model->root()->children().size(), 2) << "the parent forgets it";
+}
+
+TEST_F(ItemsTest, AMoveBelowTheViewAppearsInPlaceAndOneAboveItGlides)
+{
+    CListZylContact* const ivan = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends });
+    auto const model = shownModel();
+    CZylContactItem* const item = itemOf(*model, ivan);
+    QGraphicsItemAnimation* const animation = item->graphicsItem()->moveAnimation();
+    item->graphicsItem()->setPos(0, 0);
+    item->clearAnimation();
+    EXPECT_FALSE(item->graphicsItem()->background()->isVisible());
+
+    item->setMoveTo(QPointF(10, 40));
+    EXPECT_EQ(animation->posAt(0.0), QPointF(10, 40)) << "no view: every target lies below";
+    EXPECT_EQ(animation->horizontalScaleAt(0.99), 0.0);
+    EXPECT_EQ(animation->horizontalScaleAt(1.0), 1.0);
+    EXPECT_TRUE(item->graphicsItem()->background()->isVisible()) << "the item moves";
+
+    QGraphicsView view(&world.scene);
+    view.setSceneRect(0, 0, 200, 100);
+    item->clearAnimation();
+    item->setMoveTo(QPointF(0, 60));
+    EXPECT_EQ(animation->posAt(0.0), QPointF(0, 0));
+    EXPECT_EQ(animation->posAt(1.0), QPointF(0, 60));
+    EXPECT_EQ(animation->verticalScaleAt(0.5), 1.0);
+}
+
+TEST_F(ItemsTest, AProtocolContactsUinTakesTheOnlineOrOfflineColour)
+{
+    CListZylContact* const ivan
+        = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends }, { "1", "2", "3" });
+    ivan->m_contacts.at(0)->m_status = ContactStatus::Invisible;
+    ivan->m_contacts.at(1)->m_status = ContactStatus::Unknown;
+    ivan->m_contacts.at(2)->m_status = ContactStatus::Away;
+    auto const model = shownModel();
+    model->setExpanded(itemOf(*model, ivan), true);
+    auto uinColour = [&](int a_index) {
+        auto const* const item
+            = qobject_cast<NContactList::CContactItem*>(model->item(Ptr<IContact>(ivan->m_contacts.at(a_index))));
+        return item->graphicsItem()->captionItem()->brush().color();
+    };
+    EXPECT_EQ(uinColour(0), QColor(126, 202, 90));
+    EXPECT_EQ(uinColour(1), QColor(135, 134, 133));
+    EXPECT_EQ(uinColour(2), QColor(126, 202, 90));
+
+    QColor const before = uinColour(1);
+    ivan->m_contacts.at(1)->m_zylContact = nullptr;
+    ivan->m_contacts.at(1)->m_status = ContactStatus::Online;
+    CContactListWorld::propertiesChanged(ivan->m_contacts.at(1));
+    CContactListWorld::processQueuedSignals();
+    EXPECT_EQ(uinColour(1), before) << "a contact of no Zyl contact keeps its colour";
+}
+
+} // namespace

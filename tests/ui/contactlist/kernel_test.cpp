@@ -1,0 +1,171 @@
+// The model over the real kernel with the fake protocol plug-in: the list
+// that a protocol account's reader delivers reaches the tree, and the
+// model's view state travels with the contact list's serializers.
+#include "core/kernel/accountsplugin/fakes/storage_world.h"
+
+#include "items/groupitem.h"
+#include "items/item.h"
+#include "items/separatoritem.h"
+#include "items/zylcontactitem.h"
+#include "model.h"
+#include <weftline/plugin/cplugin.h>
+#include <weftline/smartobject/propertiescontainer.h>
+#include <zyl/kernel/iaccount.h>
+#include <zyl/kernel/icontact.h>
+#include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/izylcontactgroup.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGraphicsScene>
+
+namespace {
+
+using NAccountsPlugins::CZylAccountSerailizator;
+using NContactList::CItem;
+using NContactList::CModel;
+
+QList<CZylAccountSerailizator::ObjectType> const kKernelTestPropertyKinds { CZylAccountSerailizator::ZylAccountObject,
+    CZylAccountSerailizator::GroupsObject, CZylAccountSerailizator::ZylContactsObject };
+
+void settleKernelTestEvents()
+{
+    for (int round = 0; round < 64; ++round)
+        QCoreApplication::sendPostedEvents();
+}
+
+// A profile as the two serializers of one type write it.
+struct SavedProfile
+{
+    QByteArray list;
+    QMap<CZylAccountSerailizator::ObjectType, QByteArray> properties;
+};
+
+SavedProfile saveKernelTestProfile(StorageWorld& a_world, NSerialize::SerializeType a_type)
+{
+    SavedProfile saved;
+    auto const serializer = a_world.serializer(a_type);
+    serializer->skipLoad();
+    EXPECT_TRUE(serializer->save());
+    saved.list = contactListText(serializer->m_root);
+    for (CZylAccountSerailizator::ObjectType const kind : kKernelTestPropertyKinds) {
+        serializer->skipLoadProperties(kind);
+        serializer->saveProperties(kind);
+        saved.properties.insert(kind, contactListText(serializer->m_propertyRoots.value(kind)));
+    }
+    return saved;
+}
+
+void loadKernelTestProfile(StorageWorld& a_world, NSerialize::SerializeType a_type, SavedProfile const& a_saved)
+{
+    auto const serializer = a_world.serializer(a_type);
+    serializer->m_root = contactListTree(a_saved.list);
+    ASSERT_TRUE(serializer->load());
+    for (CZylAccountSerailizator::ObjectType const kind : kKernelTestPropertyKinds) {
+        serializer->m_propertyRoots.insert(kind, contactListTree(a_saved.properties.value(kind)));
+        serializer->loadProperties(kind);
+    }
+}
+
+Ptr<IZylContactGroup> kernelTestGroup(Ptr<IZylAccount> const& a_account, QString const& a_caption)
+{
+    for (Ptr<IIterator<IZylContactGroup>> it = a_account->groupsIterator(false); it->isValid(); it->next()) {
+        if (it->value()->caption() == a_caption)
+            return it->value();
+    }
+    return nullptr;
+}
+
+Ptr<IZylContact> kernelTestZylContact(Ptr<IZylAccount> const& a_account, QString const& a_uin)
+{
+    for (Ptr<IIterator<IZylContact>> it = a_account->zylContacts(); it->isValid(); it->next()) {
+        for (Ptr<IIterator<IContact>> contacts = it->value()->contactsIterator(); contacts->isValid();
+             contacts->next()) {
+            if (contacts->value()->uin() == a_uin)
+                return it->value();
+        }
+    }
+    return nullptr;
+}
+
+QVariant viewProperty(Ptr<ISmartObject> const& a_object, char const* a_key)
+{
+    return a_object->propertyValue(QString::fromLatin1(a_key), CModel::kViewProperties);
+}
+
+class ContactListKernelTest : public testing::Test
+{
+protected:
+    StorageDisk disk;
+};
+
+TEST_F(ContactListKernelTest, TheTreeFollowsTheReaderAndItsViewStateTravelsWithTheSerializers)
+{
+    SavedProfile local;
+    SavedProfile service;
+    double friendsOrder = 0;
+    double workOrder = 0;
+    {
+        StorageWorld world(disk);
+        Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+        QGraphicsScene scene;
+        CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+        model.setGroupsVisible(1);
+
+        world.reportContactList(account,
+            { { QStringLiteral("2001"), QStringLiteral("Друзья") },
+                { QStringLiteral("2002"), QStringLiteral("Работа") } });
+        settleKernelTestEvents();
+        model.runDeferredPass();
+
+        Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+        Ptr<IZylContactGroup> const work = kernelTestGroup(world.zylAccount, QStringLiteral("Работа"));
+        Ptr<IZylContact> const petr = kernelTestZylContact(world.zylAccount, QStringLiteral("2001"));
+        ASSERT_TRUE(friends && work && petr);
+        ASSERT_TRUE(model.isRegistered(friends, model.root()));
+        ASSERT_TRUE(model.isRegistered(work, model.root()));
+        CItem* const friendsItem = model.item(friends);
+        EXPECT_TRUE(model.isRegistered(petr, friendsItem));
+        EXPECT_TRUE(
+            model.isRegistered(kernelTestZylContact(world.zylAccount, QStringLiteral("2002")), model.item(work)));
+
+        model.setExpanded(friendsItem, true);
+        model.setExpanded(model.item(petr), true);
+        model.setGroupsVisible(0);
+        model.setExpanded(model.offlineSeparator(), true);
+        model.setGroupsVisible(1);
+        friendsOrder = model.order(friends);
+        workOrder = model.order(work);
+        EXPECT_NE(friendsOrder, workOrder);
+
+        local = saveKernelTestProfile(world, NSerialize::LocalSerialize);
+        service = saveKernelTestProfile(world, NSerialize::ServerSerialize);
+    }
+
+    StorageWorld fromLocal(disk);
+    loadKernelTestProfile(fromLocal, NSerialize::LocalSerialize, local);
+    Ptr<IZylContactGroup> const friends = kernelTestGroup(fromLocal.zylAccount, QStringLiteral("Друзья"));
+    Ptr<IZylContactGroup> const work = kernelTestGroup(fromLocal.zylAccount, QStringLiteral("Работа"));
+    Ptr<IZylContact> const petr = kernelTestZylContact(fromLocal.zylAccount, QStringLiteral("2001"));
+    ASSERT_TRUE(friends && work && petr);
+    EXPECT_EQ(viewProperty(friends, "order").toDouble(), friendsOrder);
+    EXPECT_EQ(viewProperty(work, "order").toDouble(), workOrder);
+    EXPECT_EQ(viewProperty(friends, "expanded"), QVariant(true));
+    EXPECT_EQ(viewProperty(fromLocal.zylAccount, "offlineExpanded"), QVariant(true));
+    EXPECT_EQ(viewProperty(petr, "expanded"), QVariant(true));
+
+    // The service's copy names the accounts that the local profile holds.
+    StorageWorld fromService(disk);
+    fromService.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    loadKernelTestProfile(fromService, NSerialize::ServerSerialize, service);
+    Ptr<IZylContactGroup> const serviceFriends = kernelTestGroup(fromService.zylAccount, QStringLiteral("Друзья"));
+    Ptr<IZylContact> const servicePetr = kernelTestZylContact(fromService.zylAccount, QStringLiteral("2001"));
+    ASSERT_TRUE(serviceFriends && servicePetr);
+    EXPECT_FALSE(viewProperty(serviceFriends, "order").isValid()) << "a group's set is saved locally only";
+    EXPECT_FALSE(viewProperty(serviceFriends, "expanded").isValid());
+    EXPECT_FALSE(viewProperty(fromService.zylAccount, "offlineExpanded").isValid());
+    EXPECT_EQ(viewProperty(servicePetr, "expanded"), QVariant(true));
+}
+
+} // namespace

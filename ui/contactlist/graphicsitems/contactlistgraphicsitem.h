@@ -1,0 +1,77 @@
+#pragma once
+
+#include "items/item.h"
+
+#include <QGraphicsItem>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QObject>
+#include <QRectF>
+#include <QString>
+
+class CZylGraphicsSimpleTextItem;
+class QGraphicsItemAnimation;
+class QGraphicsPathItem;
+class QTimeLine;
+
+namespace NContactList {
+
+// The entry of one tree item on the model's scene: it shows what its tree
+// item gives it and reports the user's gestures as signals carrying that
+// item. It puts itself into the model's scene when made and tells its tree
+// item when it dies.
+class CContactListGraphicsItem : public QObject, public QGraphicsItem
+{
+    Q_OBJECT
+    Q_INTERFACES(QGraphicsItem)
+public:
+    explicit CContactListGraphicsItem(CItem* a_item);
+    ~CContactListGraphicsItem() override;
+
+    void paint(QPainter* a_painter, QStyleOptionGraphicsItem const* a_option, QWidget* a_widget) override;
+    QRectF boundingRect() const override;
+    virtual void setBoundingRect(QRectF const& a_rect);
+    virtual void setExpanded(bool a_value);
+    bool isExpanded() const { return m_expanded; }
+    virtual void setCaption(QString const& a_caption);
+    QString caption() const;
+    virtual void setTimeLine(QTimeLine* a_timeLine);
+    QTimeLine* timeLine() const { return m_timeLine; }
+    virtual void clearItemAnimation();
+    virtual void setVisible(bool a_visible);
+    virtual void setNewMessage(bool a_value);
+    virtual bool hasNewMessages() const;
+
+    CItem* item() const { return m_item; }
+    CZylGraphicsSimpleTextItem* captionItem() const { return m_captionItem; }
+    QGraphicsItemAnimation* moveAnimation() const { return m_moveAnimation; }
+    QGraphicsPathItem* background() const { return m_background; }
+
+signals:
+    void contextMenuRequested(NContactList::CItem* a_item, QGraphicsSceneContextMenuEvent* a_event);
+    void itemCaptionChanged(NContactList::CItem* a_item, QString a_newCaption);
+    void doubleClicked(NContactList::CItem* a_item);
+    void clicked(NContactList::CItem* a_item);
+    void hoverEnter(NContactList::CItem* a_item);
+
+protected:
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* a_event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* a_event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* a_event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* a_event) override;
+
+    // The pulse without the bookkeeping of the entries that count it.
+    void setPulse(bool a_running);
+
+private:
+    CItem* m_item;
+    QRectF m_boundingRect;
+    bool m_expanded;
+    CZylGraphicsSimpleTextItem* m_captionItem;
+    QTimeLine* m_timeLine;
+    QGraphicsItemAnimation* m_moveAnimation;
+    QGraphicsPathItem* m_background;
+    // Made at the first pulse: most entries never pulse.
+    QTimeLine* m_newMessageTimeLine;
+};
+
+} // namespace NContactList

@@ -1,0 +1,12 @@
+#include "separatorgraphicsitem.h"
+
+#include "items/separatoritem.h"
+
+namespace NContactList {
+
+CSeparatorItem* CSeparatorGraphicsItem::separatorItem() const
+{
+    return qobject_cast<CSeparatorItem*>(item());
+}
+
+} // namespace NContactList

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "contactlistgraphicsitem.h"
+
+class QGraphicsPixmapItem;
+
+namespace NContactList {
+
+// The header of a group or a status separator: an expander that counts the
+// new-message marks of its children and pulses while collapsed over any.
+class CTopLevelGraphicsItem : public CContactListGraphicsItem
+{
+    Q_OBJECT
+public:
+    explicit CTopLevelGraphicsItem(CItem* a_item);
+
+    void setExpanded(bool a_value) override;
+    void setNewMessage(bool a_value) override;
+    int newMessagesCount() const { return m_newMessagesCount; }
+
+signals:
+    void expanded(NContactList::CItem* a_item, bool a_value);
+
+protected:
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* a_event) override;
+
+private:
+    QGraphicsPixmapItem* m_arrowItem;
+    int m_newMessagesCount;
+};
+
+} // namespace NContactList

@@ -1,0 +1,62 @@
+#include "groupitem.h"
+
+#include "graphicsitems/groupgraphicsitem.h"
+#include "model.h"
+
+#include <weftline/smartobject/propertiescontainer.h>
+#include <zyl/kernel/izylcontactgroup.h>
+
+namespace NContactList {
+
+CGroupItem::CGroupItem(CModel* a_model, Ptr<IZylContactGroup> const& a_group)
+    : CItem(a_model, a_group)
+    , m_typed(a_group.get())
+{
+    auto* const graphics = new CGroupGraphicsItem(this);
+    setGraphicsItem(graphics);
+    graphics->setTimeLine(a_model->timeLine());
+    a_group->properties(CModel::kViewProperties).setSerializable(true, true);
+    fillGraphicsItem();
+    connectOrFail(connect(graphics, &CTopLevelGraphicsItem::expanded, a_model, &CModel::onTopLevelExpandedByUser));
+    connectOrFail(
+        connect(graphics, &CContactListGraphicsItem::contextMenuRequested, a_model, &CModel::showMenuForItem));
+    connectOrFail(connect(graphics, &CContactListGraphicsItem::itemCaptionChanged, a_model,
+        &CModel::onItemCaptionChangedByUser, Qt::QueuedConnection));
+    CItem::setExpanded(a_model->isExpanded(this));
+}
+
+CGroupItem::~CGroupItem()
+{
+    delete groupGraphicsItem();
+}
+
+CGroupGraphicsItem* CGroupItem::groupGraphicsItem() const
+{
+    return dynamic_cast<CGroupGraphicsItem*>(graphicsItem());
+}
+
+Ptr<IZylContactGroup> CGroupItem::group() const
+{
+    return Ptr<IZylContactGroup>(m_typed);
+}
+
+void CGroupItem::fillGraphicsItem()
+{
+    QString const caption = group()->caption();
+    if (caption == graphicsItem()->caption())
+        return;
+    graphicsItem()->setCaption(caption);
+    model()->deferredRefresh();
+}
+
+void CGroupItem::onUpdateChildren()
+{
+    model()->updateZylContactsInGroup(this);
+}
+
+void CGroupItem::onUpdateProperties()
+{
+    fillGraphicsItem();
+}
+
+} // namespace NContactList

@@ -1,0 +1,242 @@
+#include "item.h"
+
+#include "graphicsitems/contactgraphicsitem.h"
+#include "graphicsitems/contactlistgraphicsitem.h"
+#include "graphicsitems/zylcontactgraphicsitem.h"
+#include "model.h"
+
+#include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
+
+#include <QGraphicsItemAnimation>
+#include <QGraphicsPathItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace NContactList {
+
+namespace {
+constexpr qreal kItemMoveEpsilon = 1e-12;
+constexpr qreal kItemAppearStep = 0.99;
+} // namespace
+
+CItem::CItem(CModel* a_model, Ptr<ISmartObject> const& a_link)
+    : m_parent(nullptr)
+    , m_graphicsItem(nullptr)
+    , m_link(a_link)
+    , m_model(a_model)
+{
+    m_model->addItem(this);
+    if (!m_link)
+        return;
+    QObject* const source = m_link->getQObject();
+    connectOrFail(connect(source, SIGNAL(updateChildren()), this, SLOT(onUpdateChildren()), Qt::QueuedConnection));
+    connectOrFail(connect(source, SIGNAL(updateProperties()), this, SLOT(onUpdateProperties()), Qt::QueuedConnection));
+}
+
+CItem::~CItem()
+{
+    if (m_parent) {
+        LOG_CRITICAL << L"Assertion failed: !parent() (the model detaches an item before deleting it)";
+        m_parent->forgetChild(this);
+    }
+    deleteChildren();
+    delete m_graphicsItem;
+    m_model->removeItem(this);
+    m_model->deselect(m_link);
+}
+
+void CItem::forgetChild(CItem* a_child)
+{
+    m_children.removeAll(a_child);
+    auto* const zylContactGraphics = dynamic_cast<CZylContactGraphicsItem*>(m_graphicsItem);
+    auto* const contactGraphics = dynamic_cast<CContactGraphicsItem*>(a_child->m_graphicsItem);
+    if (zylContactGraphics && contactGraphics)
+        zylContactGraphics->removeContact(contactGraphics);
+    a_child->m_parent = nullptr;
+}
+
+void CItem::deleteChildren()
+{
+    int const count = m_children.size();
+    for (int i = 0; i < count && !m_children.isEmpty(); ++i) {
+        CItem* const child = m_children.first();
+        try {
+            removeChild(child);
+        } catch (std::runtime_error* a_error) {
+            LOG_CRITICAL << a_error->what();
+            delete a_error;
+            m_children.removeAll(child);
+            child->m_parent = nullptr;
+        }
+        delete child;
+    }
+    if (!m_children.isEmpty()) {
+        LOG_CRITICAL << L"Assertion failed: children().isEmpty()";
+    }
+}
+
+void CItem::connectOrFail(bool a_connected)
+{
+    ZYL_ASSERT(a_connected);
+}
+
+mlog::module_logger_itf<wchar_t>* CItem::logger() const
+{
+    return m_model->logger();
+}
+
+mlog::tag_provider<wchar_t>* CItem::tags() const
+{
+    return m_model->tags();
+}
+
+void CItem::setGraphicsItem(CContactListGraphicsItem* a_graphicsItem)
+{
+    m_graphicsItem = a_graphicsItem;
+}
+
+void CItem::clearGraphicsItem()
+{
+    m_graphicsItem = nullptr;
+}
+
+void CItem::addChild(CItem* a_child)
+{
+    ZYL_ASSERT(a_child && !a_child->m_parent);
+    ZYL_ASSERT(a_child != m_model->root());
+    m_children.append(a_child);
+    a_child->m_parent = this;
+    ZYL_ASSERT(a_child->graphicsItem());
+    a_child->setVisible(m_model->isItemVisible(a_child));
+    if (a_child->graphicsItem()->hasNewMessages() && m_graphicsItem)
+        m_graphicsItem->setNewMessage(true);
+}
+
+void CItem::removeChild(CItem* a_child)
+{
+    ZYL_ASSERT(a_child);
+    if (a_child->graphicsItem() && a_child->graphicsItem()->hasNewMessages() && m_graphicsItem)
+        m_graphicsItem->setNewMessage(false);
+    a_child->m_parent = nullptr;
+    int const removed = m_children.removeAll(a_child);
+    ZYL_ASSERT(removed == 1);
+}
+
+void CItem::setParent(CItem* a_parent)
+{
+    m_parent = a_parent;
+}
+
+void CItem::fillGraphicsItem() { }
+
+void CItem::onUpdateChildren() { }
+
+void CItem::onUpdateProperties() { }
+
+int CItem::visibleChildrenCount()
+{
+    int count = 0;
+    for (CItem* const child : m_children) {
+        if (m_model->isObjectVisible(child))
+            ++count;
+    }
+    return count;
+}
+
+bool CItem::isExpanded() const
+{
+    return m_graphicsItem && m_graphicsItem->isExpanded();
+}
+
+void CItem::setExpanded(bool a_value)
+{
+    if (m_graphicsItem)
+        m_graphicsItem->setExpanded(a_value);
+    for (CItem* const child : m_children)
+        child->setVisible(m_model->isItemVisible(child));
+}
+
+bool CItem::isVisible()
+{
+    return m_graphicsItem && m_graphicsItem->scene() && m_graphicsItem->isVisible();
+}
+
+void CItem::setVisible(bool a_visible)
+{
+    if (!m_graphicsItem)
+        return;
+    // A hidden entry stays in the scene: taking one of thousands of top-level
+    // items out of a scene and back costs a walk over all of them, which
+    // made one keystroke of the filter quadratic in the list's length.
+    m_graphicsItem->setVisible(a_visible);
+    if (!a_visible)
+        return;
+    if (!m_graphicsItem->scene())
+        m_model->scene()->addItem(m_graphicsItem);
+    m_graphicsItem->moveAnimation()->setScaleAt(1.0, 1.0, 1.0);
+    if (!m_graphicsItem->isSelected())
+        m_graphicsItem->background()->setVisible(true);
+}
+
+void CItem::setMoveTo(QPointF const& a_target)
+{
+    if (!m_graphicsItem)
+        return;
+    QGraphicsItemAnimation* const animation = m_graphicsItem->moveAnimation();
+    qreal reference = -1.0;
+    QList<QGraphicsView*> const views = m_model->scene()->views();
+    if (!views.isEmpty()) {
+        QRectF const rect = views.first()->sceneRect();
+        reference = rect.y() + rect.height();
+    }
+    QPointF const current = m_graphicsItem->pos();
+    if (reference > a_target.y()) {
+        animation->setPosAt(0.0, current);
+        animation->setPosAt(1.0, a_target);
+    } else {
+        animation->setPosAt(0.0, a_target);
+        animation->setPosAt(1.0, a_target);
+        animation->setScaleAt(0.0, 0.0, 0.0);
+        animation->setScaleAt(kItemAppearStep, 0.0, 0.0);
+        animation->setScaleAt(1.0, 1.0, 1.0);
+    }
+    if (std::abs(current.x() - a_target.x()) > kItemMoveEpsilon
+        || std::abs(current.y() - a_target.y()) > kItemMoveEpsilon)
+        m_graphicsItem->background()->setVisible(true);
+}
+
+void CItem::setMoveFrom(QPointF const& a_position)
+{
+    if (m_graphicsItem)
+        m_graphicsItem->moveAnimation()->setPosAt(0.0, a_position);
+}
+
+void CItem::setScaleToMin()
+{
+    if (!m_graphicsItem)
+        return;
+    m_graphicsItem->moveAnimation()->setScaleAt(0.0, 0.0, 0.0);
+    m_graphicsItem->moveAnimation()->setScaleAt(1.0, 0.0, 0.0);
+}
+
+void CItem::setScaleToMax()
+{
+    if (!m_graphicsItem)
+        return;
+    m_graphicsItem->moveAnimation()->setScaleAt(0.0, 1.0, 0.0);
+    m_graphicsItem->moveAnimation()->setScaleAt(1.0, 1.0, 1.0);
+}
+
+void CItem::clearAnimation()
+{
+    if (!m_graphicsItem)
+        return;
+    m_graphicsItem->clearItemAnimation();
+    m_graphicsItem->background()->setVisible(false);
+}
+
+} // namespace NContactList

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <weftline/logger/module_logger_itf.h>
+#include <weftline/logger/tag_provider.h>
+#include <weftline/smartobject/ismartobject.h>
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+
+#include <algorithm>
+
+namespace NContactList {
+
+class CContactListGraphicsItem;
+class CModel;
+
+// A node of the contact-list tree between one kernel object and the
+// graphics item that draws it. It owns its children and its graphics item,
+// follows its object's change signals and carries its animation steps on
+// the model's time line. The root item shows the Zyl account and has no
+// graphics item.
+class CItem : public QObject
+{
+    Q_OBJECT
+public:
+    CItem(CModel* a_model, Ptr<ISmartObject> const& a_link);
+    // Never throws: a parent or a child still present is logged and
+    // destruction goes on.
+    ~CItem() override;
+
+    CItem* parent() const { return m_parent; }
+    QList<CItem*> const& children() const { return m_children; }
+    CContactListGraphicsItem* graphicsItem() const { return m_graphicsItem; }
+    Ptr<ISmartObject> const& link() const { return m_link; }
+    CModel* model() const { return m_model; }
+
+    virtual void addChild(CItem* a_child);
+    virtual void removeChild(CItem* a_child);
+    virtual void fillGraphicsItem();
+    virtual void setMoveTo(QPointF const& a_target);
+    virtual void clearAnimation();
+    virtual int visibleChildrenCount();
+    // Shows or hides the entry; a hidden entry stays in the model's scene.
+    virtual void setVisible(bool a_visible);
+    // Whether the entry is in the scene and shown.
+    virtual bool isVisible();
+
+    // The parent link alone, for moves between parents.
+    void setParent(CItem* a_parent);
+    bool isExpanded() const;
+    void setExpanded(bool a_value);
+    void setMoveFrom(QPointF const& a_position);
+    void setScaleToMin();
+    void setScaleToMax();
+
+    // Orders the children in place; equal ones keep their order.
+    template <class Less> void sortChildren(Less a_less)
+    {
+        std::stable_sort(m_children.begin(), m_children.end(), a_less);
+    }
+
+    // Called by the graphics item when it dies.
+    void clearGraphicsItem();
+
+public slots:
+    virtual void onUpdateChildren();
+    virtual void onUpdateProperties();
+
+protected:
+    void setGraphicsItem(CContactListGraphicsItem* a_graphicsItem);
+    // Detaches and deletes every child; a subclass whose removeChild does
+    // more calls it from its own destructor.
+    void deleteChildren();
+    // Connects or fails the recoverable assertion with the connect's text.
+    static void connectOrFail(bool a_connected);
+
+    mlog::module_logger_itf<wchar_t>* logger() const;
+    mlog::tag_provider<wchar_t>* tags() const;
+
+private:
+    // Drops a child that is dying while still attached.
+    void forgetChild(CItem* a_child);
+
+    CItem* m_parent;
+    QList<CItem*> m_children;
+    CContactListGraphicsItem* m_graphicsItem;
+    Ptr<ISmartObject> m_link;
+    CModel* m_model;
+};
+
+} // namespace NContactList

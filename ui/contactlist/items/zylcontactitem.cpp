@@ -1,0 +1,225 @@
+#include "zylcontactitem.h"
+
+#include "contactitem.h"
+#include "graphicsitems/contactgraphicsitem.h"
+#include "graphicsitems/zylcontactgraphicsitem.h"
+#include "kernellists.h"
+#include "model.h"
+
+#include <weftline/application/monotonic_clock.h>
+#include <weftline/reference/asserter.h>
+#include <weftline/smartobject/propertiescontainer.h>
+#include <zyl/application/iimagepathresolver.h>
+#include <zyl/application/iimagerepository.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/gui/iguicore.h>
+#include <zyl/kernel/icontact.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/izylcore.h>
+
+#include <QCoreApplication>
+
+namespace NContactList {
+
+namespace {
+constexpr std::chrono::seconds kZylContactInfoInterval { 1801 };
+
+Ptr<IZylCore> zylContactItemCore(Ptr<IZylContact> const& a_zylContact)
+{
+    Ptr<IZylAccount> const account = a_zylContact->zylAccount();
+    return account ? account->core() : Ptr<IZylCore>();
+}
+
+Ptr<IZylApplication> zylContactItemApplication(Ptr<IZylContact> const& a_zylContact)
+{
+    Ptr<IZylCore> const core = zylContactItemCore(a_zylContact);
+    return core ? core->application() : Ptr<IZylApplication>();
+}
+
+QPixmap zylContactItemPixmap(Ptr<IZylContact> const& a_zylContact, QString const& a_path)
+{
+    Ptr<IZylApplication> const application = zylContactItemApplication(a_zylContact);
+    Ptr<IImageRepository> const images = application ? application->imageRepository() : Ptr<IImageRepository>();
+    return images ? images->pixmap(a_path) : QPixmap();
+}
+} // namespace
+
+CZylContactItem::CZylContactItem(CModel* a_model, Ptr<IZylContact> const& a_zylContact)
+    : CItem(a_model, a_zylContact)
+    , m_cachedStatusIcon(-1)
+    , m_typed(a_zylContact.get())
+{
+    auto* const graphics = new CZylContactGraphicsItem(this);
+    setGraphicsItem(graphics);
+    setViewType(a_model->viewType());
+    graphics->setTimeLine(a_model->timeLine());
+    fillGraphicsItem();
+    connectOrFail(
+        connect(graphics, &CContactListGraphicsItem::contextMenuRequested, a_model, &CModel::showMenuForItem));
+    connectOrFail(connect(graphics, &CContactListGraphicsItem::itemCaptionChanged, a_model,
+        &CModel::onItemCaptionChangedByUser, Qt::QueuedConnection));
+    connectOrFail(
+        connect(graphics, &CContactListGraphicsItem::doubleClicked, a_model, &CModel::onItemDoubleClickedByUser));
+    connectOrFail(connect(graphics, &CContactListGraphicsItem::clicked, a_model, &CModel::onItemClickedByUser));
+    connectOrFail(connect(graphics, &CZylContactGraphicsItem::mergeStarted, a_model, &CModel::startMerging));
+    connectOrFail(connect(
+        graphics, &CZylContactGraphicsItem::mergeFinished, a_model, &CModel::finishMerging, Qt::QueuedConnection));
+    connectOrFail(connect(graphics, &CContactListGraphicsItem::hoverEnter, this, &CZylContactItem::requestInfo));
+    a_zylContact->properties(CModel::kViewProperties).setSerializable(true, false);
+    CItem::setExpanded(a_model->isExpanded(this));
+}
+
+CZylContactItem::~CZylContactItem()
+{
+    // The protocol-contact entries leave the merged contact's list first.
+    deleteChildren();
+}
+
+CZylContactGraphicsItem* CZylContactItem::zylContactGraphicsItem() const
+{
+    return dynamic_cast<CZylContactGraphicsItem*>(graphicsItem());
+}
+
+Ptr<IZylContact> CZylContactItem::zylContact() const
+{
+    return Ptr<IZylContact>(m_typed);
+}
+
+void CZylContactItem::addChild(CItem* a_child)
+{
+    auto* const contact = qobject_cast<CContactItem*>(a_child);
+    ZYL_ASSERT(contact);
+    CItem::addChild(a_child);
+    if (CZylContactGraphicsItem* const graphics = zylContactGraphicsItem())
+        graphics->addContact(contact->contactGraphicsItem());
+}
+
+void CZylContactItem::removeChild(CItem* a_child)
+{
+    CItem::removeChild(a_child);
+    auto* const contact = qobject_cast<CContactItem*>(a_child);
+    ZYL_ASSERT(contact);
+    if (CZylContactGraphicsItem* const graphics = zylContactGraphicsItem())
+        graphics->removeContact(contact->contactGraphicsItem());
+}
+
+void CZylContactItem::fillGraphicsItem()
+{
+    Ptr<IZylContact> const contact = zylContact();
+    setCaption(contact->caption());
+    setAvatar(contact->avatar());
+    setStatus(contact->status());
+    setUserStatus(contact->statusIcon(), contact->statusTextHeader(), contact->statusText());
+    setViewType(model()->viewType());
+    bool const hadNewMessages = graphicsItem()->hasNewMessages();
+    bool const hasNewMessages = contact->hasNewMessages();
+    graphicsItem()->setNewMessage(hasNewMessages);
+    if (hasNewMessages != hadNewMessages && parent() && parent()->graphicsItem())
+        parent()->graphicsItem()->setNewMessage(hasNewMessages);
+}
+
+void CZylContactItem::setCaption(QString const& a_caption)
+{
+    graphicsItem()->setCaption(a_caption);
+}
+
+void CZylContactItem::setAvatar(QString const& a_avatar)
+{
+    Ptr<IZylCore> const core = zylContactItemCore(zylContact());
+    Ptr<IImagePathResolver const> const paths = core ? core->imagePathResolver() : Ptr<IImagePathResolver const>();
+    QString const path = paths ? paths->avatar(a_avatar, true) : QString();
+    zylContactGraphicsItem()->setAvatar(path, zylContactItemPixmap(zylContact(), path));
+}
+
+void CZylContactItem::setStatus(ContactStatus a_status)
+{
+    Ptr<IZylApplication> const application = zylContactItemApplication(zylContact());
+    Ptr<IGuiCore> const gui = application ? application->guiCore() : Ptr<IGuiCore>();
+    if (!gui)
+        return;
+    QColor const color = gui->colorByStatus(a_status);
+    CZylContactGraphicsItem* const graphics = zylContactGraphicsItem();
+    if (color == graphics->statusColor())
+        return;
+    graphics->setStatusColor(color, a_status.toString());
+    // An item not yet attached takes its place and visibility from addChild.
+    if (!parent())
+        return;
+    parent()->setVisible(model()->isGroupVisible(parent()));
+    model()->refreshZylContactStatus(zylContact());
+}
+
+void CZylContactItem::setUserStatus(int a_icon, QString const& a_header, QString const& a_text)
+{
+    if (a_icon == m_cachedStatusIcon && a_header == m_cachedStatusHeader && a_text == m_cachedStatusText)
+        return;
+    QPixmap picture;
+    if (a_icon != -1) {
+        Ptr<IZylCore> const core = zylContactItemCore(zylContact());
+        Ptr<IImagePathResolver const> const paths = core ? core->imagePathResolver() : Ptr<IImagePathResolver const>();
+        if (paths)
+            picture = zylContactItemPixmap(zylContact(), paths->statusIconPath(a_icon));
+    }
+    zylContactGraphicsItem()->setStatusTextAndPic(
+        picture, a_header + QCoreApplication::translate("QObject", " ") + a_text);
+    m_cachedStatusIcon = a_icon;
+    m_cachedStatusHeader = a_header;
+    m_cachedStatusText = a_text;
+}
+
+void CZylContactItem::setViewType(EViewType a_viewType)
+{
+    CZylContactGraphicsItem* const graphics = zylContactGraphicsItem();
+    switch (a_viewType) {
+    case FullView:
+        if (graphics->isBrief())
+            graphics->toFull();
+        return;
+    case BriefView:
+        if (!graphics->isBrief())
+            graphics->toBrief();
+        return;
+    }
+    ZYL_ASSERT_FAIL("unknown view type");
+}
+
+void CZylContactItem::sendFiles(QStringList const& a_files)
+{
+    Ptr<IZylAccount> const account = model()->account();
+    Ptr<IZylCore> const core = account ? account->core() : Ptr<IZylCore>();
+    Ptr<IZylApplication> const application = core ? core->application() : Ptr<IZylApplication>();
+    if (Ptr<IGuiCore> const gui = application ? application->guiCore() : Ptr<IGuiCore>())
+        gui->sendFilesTo(zylContact(), a_files);
+}
+
+void CZylContactItem::orderGraphicsChildren()
+{
+    CZylContactGraphicsItem* const graphics = zylContactGraphicsItem();
+    graphics->clearContacts();
+    for (CItem* const child : children())
+        graphics->addContact(static_cast<CContactItem*>(child)->contactGraphicsItem());
+}
+
+void CZylContactItem::onUpdateChildren()
+{
+    if (isExpanded())
+        model()->updateContactsInZylContact(this);
+}
+
+void CZylContactItem::onUpdateProperties()
+{
+    fillGraphicsItem();
+}
+
+void CZylContactItem::requestInfo()
+{
+    auto const now = timeSeam::monotonicNow();
+    if (m_lastInfoRequest && now - *m_lastInfoRequest < kZylContactInfoInterval)
+        return;
+    for (Ptr<IContact> const& contact : kernelList(zylContact()->contactsIterator()))
+        contact->requestInfo();
+    m_lastInfoRequest = now;
+}
+
+} // namespace NContactList

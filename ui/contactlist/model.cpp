@@ -1,0 +1,408 @@
+#include "model.h"
+
+#include "items/contactitem.h"
+#include "items/groupitem.h"
+#include "items/item.h"
+#include "items/separatoritem.h"
+#include "items/zylcontactitem.h"
+#include "kernellists.h"
+
+#include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
+#include <weftline/smartobject/propertiescontainer.h>
+#include <zyl/kernel/izylcore.h>
+
+#include <QGraphicsScene>
+#include <QTimeLine>
+
+namespace NContactList {
+
+namespace {
+constexpr int kModelTimeLineMs = 250;
+constexpr int kModelTimeLineFrames = 50;
+} // namespace
+
+CModel::CModel(
+    Ptr<IZylAccount> const& a_account, QGraphicsScene* a_scene, QObject* a_parent, Ptr<IPlugin> const& a_plugin)
+    : QObject(a_parent)
+    , CopyLogger(a_plugin.get())
+    , CWrapperPtr(a_plugin->core())
+    , m_totalHeight(0)
+    , m_account(a_account)
+    , m_offlinesVisible(true)
+    , m_groupsMode(-1)
+    , m_emptyGroupsVisible(true)
+    , m_sortingByName(false)
+    , m_viewType(FullView)
+    , m_root(nullptr)
+    , m_scene(a_scene)
+    , m_offlineSeparator(nullptr)
+    , m_onlineSeparator(nullptr)
+    , m_cachedItemWidth(0)
+    , m_columnsCount(1)
+    , m_contextMenu(nullptr)
+    , m_menuItem(nullptr)
+    , m_timeLine(new QTimeLine(kModelTimeLineMs, this))
+    , m_deferredTimerId(-1)
+    , m_needsFilter(false)
+    , m_needsSort(false)
+    , m_groupsSorted(false)
+{
+    tags()->set_tag(L"object", L"CModel");
+    m_account->properties(kViewProperties).setSerializable(true, true);
+    m_timeLine->setFrameRange(0, kModelTimeLineFrames);
+    m_root = new CItem(this, m_account);
+    connectSignalsForScene();
+    correctSceneRect();
+}
+
+CModel::~CModel()
+{
+    delete m_root;
+    m_root = nullptr;
+}
+
+bool CModel::isRegistered(Ptr<ISmartObject> const& a_object, CItem* a_parent) const
+{
+    if (!a_object)
+        return false;
+    auto const entry = m_registry.constFind(a_object);
+    if (entry == m_registry.constEnd())
+        return false;
+    if (!a_parent)
+        return true;
+    for (CItem* const item : *entry) {
+        if (item->parent() == a_parent)
+            return true;
+    }
+    return false;
+}
+
+QList<CItem*> CModel::items(Ptr<ISmartObject> const& a_object) const
+{
+    auto const entry = m_registry.constFind(a_object);
+    ZYL_ASSERT(entry != m_registry.constEnd());
+    return *entry;
+}
+
+CItem* CModel::item(Ptr<ISmartObject> const& a_object) const
+{
+    auto const entry = m_registry.constFind(a_object);
+    ZYL_ASSERT(entry != m_registry.constEnd());
+    return entry->first();
+}
+
+QList<CItem*> CModel::itemsUnder(Ptr<ISmartObject> const& a_object, CItem* a_parent) const
+{
+    QList<CItem*> found;
+    if (!isRegistered(a_object))
+        return found;
+    for (CItem* const item : m_registry.value(a_object)) {
+        if (item->parent() == a_parent)
+            found.append(item);
+    }
+    return found;
+}
+
+CItem* CModel::topLevelItem(Ptr<IZylContactGroup> const& a_group) const
+{
+    for (CItem* const item : itemsUnder(a_group, m_root))
+        return item;
+    return nullptr;
+}
+
+void CModel::addItem(CItem* a_item)
+{
+    m_registry[a_item->link()].append(a_item);
+}
+
+void CModel::removeItem(CItem* a_item)
+{
+    auto entry = m_registry.find(a_item->link());
+    if (entry == m_registry.end())
+        return;
+    entry->removeOne(a_item);
+    if (entry->isEmpty())
+        m_registry.erase(entry);
+}
+
+QList<Ptr<IZylContactGroup>> CModel::userGroups() const
+{
+    return kernelList(m_account->groupsIterator(false));
+}
+
+void CModel::registerGroup(ZylContactGroupPtr a_group)
+{
+    if (!a_group)
+        return;
+    if (m_groupsMode == 0 && !a_group->isIncoming())
+        return;
+    if (isRegistered(a_group))
+        return;
+    LOG_INFO << L"Регистрируем группу " << a_group->caption().toStdWString();
+    if (m_groupsSorted) {
+        m_root->addChild(new CGroupItem(this, a_group));
+        resortTree();
+        deferredArrange();
+        return;
+    }
+    if (!hasOrder(a_group)) {
+        QList<CItem*> const& children = m_root->children();
+        CItem* taken = children.isEmpty() ? nullptr : children.last();
+        auto const* const last = qobject_cast<CGroupItem*>(taken);
+        if (last && last->group()->isIncoming() && children.size() > 1)
+            taken = children.at(children.size() - 2);
+        auto const* const group = qobject_cast<CGroupItem*>(taken);
+        setOrder(a_group, group ? order(group->group()) + 1.0 : 0.0);
+    }
+    m_root->addChild(new CGroupItem(this, a_group));
+    deferredRefresh();
+}
+
+void CModel::unregGroup(ZylContactGroupPtr a_group)
+{
+    if (!isRegistered(a_group))
+        return;
+    LOG_TRACE << L"Удаляем регистрацию группы " << a_group->caption().toStdWString();
+    CItem* const item = this->item(a_group);
+    if (CItem* const parent = item->parent())
+        parent->removeChild(item);
+    delete item;
+    deferredArrange();
+}
+
+void CModel::registerZylContact(ZylContactPtr a_zylContact, CItem* a_parent)
+{
+    ZYL_ASSERT(a_parent);
+    if (!a_zylContact || isRegistered(a_zylContact, a_parent))
+        return;
+    auto* const item = new CZylContactItem(this, a_zylContact);
+    LOG_INFO << L"Регистрируем zyl контакт " << a_zylContact->caption().toStdWString();
+    a_parent->addChild(item);
+    if (isExpanded(item))
+        setExpanded(item, false);
+    item->setVisible(isItemVisible(item));
+    deferredRefresh();
+}
+
+void CModel::unregZylContact(ZylContactPtr a_zylContact, CItem* a_parent)
+{
+    if (!isRegistered(a_zylContact))
+        return;
+    CItem* const first = item(a_zylContact);
+    if (first->isExpanded())
+        setExpanded(first, false);
+    LOG_TRACE << L"Удаляем регистрацию контакта, к сожалению какой именно контак удалился не знаем ";
+    for (CItem* const item : items(a_zylContact)) {
+        if (a_parent && item->parent() != a_parent)
+            continue;
+        CItem* const parent = item->parent();
+        ZYL_ASSERT(parent && "zylContactParentItem");
+        parent->removeChild(item);
+        delete item;
+    }
+    deferredArrange();
+}
+
+void CModel::registerContact(ContactPtr a_contact, CItem* a_parent)
+{
+    if (!a_contact || isRegistered(a_contact, a_parent) || !isVisible(a_contact))
+        return;
+    a_parent->addChild(new CContactItem(this, a_contact));
+    deferredRefresh();
+}
+
+void CModel::unregContact(ContactPtr a_contact)
+{
+    if (!isRegistered(a_contact))
+        return;
+    CItem* const item = this->item(a_contact);
+    CItem* const parent = item->parent();
+    ZYL_ASSERT(parent && "contactParentItem");
+    parent->removeChild(item);
+    delete item;
+    deferredArrange();
+}
+
+void CModel::registerSeparators()
+{
+    ZYL_ASSERT(!isGroupsVisible());
+    LOG_INFO << L"Регистрируем сепараторы";
+    m_root->addChild(new CSeparatorItem(this, CSeparatorItem::Online));
+    auto* const offline = new CSeparatorItem(this, CSeparatorItem::Offline);
+    m_root->addChild(offline);
+    offline->setVisible(m_offlinesVisible);
+    m_root->addChild(new CSeparatorItem(this, CSeparatorItem::NotInList));
+}
+
+void CModel::onZylAccountUpdateGroups()
+{
+    for (Ptr<IZylContactGroup> const& group : userGroups())
+        registerGroup(group);
+    QList<Ptr<IZylContactGroup>> gone;
+    for (CItem* const child : m_root->children()) {
+        auto const* const groupItem = qobject_cast<CGroupItem*>(child);
+        if (groupItem && !groupItem->group()->isInContactList())
+            gone.append(groupItem->group());
+    }
+    for (Ptr<IZylContactGroup> const& group : gone)
+        unregGroup(group);
+}
+
+void CModel::onZylAccountUpdateContacts()
+{
+    for (Ptr<IZylContact> const& zylContact : kernelList(m_account->zylContacts())) {
+        CItem* const place = findSuitableSeparator(zylContact, {});
+        if (!place)
+            continue;
+        if (isRegistered(zylContact)) {
+            CItem* const parent = item(zylContact)->parent();
+            if (parent != place) {
+                unregZylContact(zylContact, parent);
+                registerZylContact(zylContact, place);
+            }
+        } else {
+            registerZylContact(zylContact, place);
+        }
+    }
+    QList<Ptr<IZylContact>> gone;
+    for (CItem* const top : m_root->children()) {
+        for (CItem* const child : top->children()) {
+            Ptr<IZylContact> const zylContact = dyn_cast<IZylContact>(child->link());
+            if (!zylContact || zylContact->isInContactList() || gone.contains(zylContact))
+                continue;
+            bool incoming = false;
+            for (Ptr<IZylContactGroup> const& group : kernelList(zylContact->groups()))
+                incoming = incoming || group->isIncoming();
+            if (!incoming)
+                gone.append(zylContact);
+        }
+    }
+    for (Ptr<IZylContact> const& zylContact : gone)
+        unregZylContact(zylContact);
+}
+
+void CModel::updateZylContactsInGroup(CGroupItem* a_groupItem)
+{
+    Ptr<IZylContactGroup> const group = a_groupItem->group();
+    for (Ptr<IZylContact> const& zylContact : kernelList(group->zylContactsIterator()))
+        registerZylContact(zylContact, a_groupItem);
+    QList<Ptr<IZylContact>> gone;
+    QList<CItem*> const children = a_groupItem->children();
+    for (CItem* const child : children) {
+        Ptr<IZylContact> const zylContact = dyn_cast<IZylContact>(child->link());
+        if (!zylContact)
+            continue;
+        if (!kernelList(zylContact->groups()).contains(group))
+            gone.append(zylContact);
+    }
+    for (Ptr<IZylContact> const& zylContact : gone)
+        unregZylContact(zylContact, a_groupItem);
+}
+
+void CModel::updateContactsInZylContact(CZylContactItem* a_zylContactItem)
+{
+    Ptr<IZylContact> const zylContact = a_zylContactItem->zylContact();
+    QList<Ptr<IContact>> const contacts = kernelList(zylContact->contactsIterator());
+    for (Ptr<IContact> const& contact : contacts)
+        registerContact(contact, a_zylContactItem);
+    QList<Ptr<IContact>> gone;
+    QList<CItem*> const children = a_zylContactItem->children();
+    for (CItem* const child : children) {
+        Ptr<IContact> const contact = dyn_cast<IContact>(child->link());
+        if (contact && !contacts.contains(contact))
+            gone.append(contact);
+    }
+    for (Ptr<IContact> const& contact : gone)
+        unregContact(contact);
+}
+
+void CModel::refreshZylContactStatus(ZylContactPtr a_zylContact)
+{
+    if (!a_zylContact)
+        return;
+    if (isRegistered(a_zylContact)) {
+        if (!isGroupsVisible()) {
+            CItem* const first = item(a_zylContact);
+            CItem* const parent = first->parent();
+            CItem* const place = findSuitableSeparator(a_zylContact, {});
+            if (parent && place && place != parent) {
+                parent->removeChild(first);
+                place->addChild(first);
+            }
+        }
+        for (CItem* const item : items(a_zylContact)) {
+            // An item being built is placed and shown by addChild.
+            if (item->parent())
+                item->setVisible(isItemVisible(item));
+        }
+        deferredRefresh();
+        return;
+    }
+    if (isGroupsVisible()) {
+        for (Ptr<IZylContactGroup> const& group : kernelList(a_zylContact->groups())) {
+            if (auto* const groupItem = qobject_cast<CGroupItem*>(topLevelItem(group)))
+                updateZylContactsInGroup(groupItem);
+        }
+    } else {
+        onZylAccountUpdateContacts();
+    }
+    deferredRefresh();
+}
+
+void CModel::clearTree()
+{
+    delete m_root;
+    m_onlineSeparator = nullptr;
+    m_offlineSeparator = nullptr;
+    m_root = new CItem(this, m_account);
+}
+
+void CModel::rebuildTree()
+{
+    QList<Ptr<ISmartObject>> const selection = m_selection;
+    clearTree();
+    if (m_groupsMode == 0)
+        buildGroupsHidden();
+    else if (m_groupsMode != -1)
+        buildGroupsShown();
+    m_selection = selection;
+    refresh();
+    actualizeSelection();
+}
+
+void CModel::refresh()
+{
+    if (m_deferredTimerId != -1) {
+        killTimer(m_deferredTimerId);
+        m_deferredTimerId = -1;
+    }
+    sortTree();
+    arrange();
+}
+
+void CModel::setOrder(Ptr<ISmartObject> const& a_object, double a_order)
+{
+    a_object->setPropertyValue(QStringLiteral("order"), a_order, kViewProperties);
+}
+
+double CModel::order(Ptr<ISmartObject> const& a_object) const
+{
+    return a_object->propertyValue(QStringLiteral("order"), kViewProperties).toDouble();
+}
+
+bool CModel::hasOrder(Ptr<ISmartObject> const& a_object) const
+{
+    return !a_object->propertyValue(QStringLiteral("order"), kViewProperties).isNull();
+}
+
+void CModel::correctGroupsOrders()
+{
+    QList<CItem*> const children = m_root->children();
+    for (int i = 0; i < children.size(); ++i) {
+        if (auto const* const groupItem = qobject_cast<CGroupItem*>(children.at(i)))
+            setOrder(groupItem->group(), i);
+    }
+}
+
+} // namespace NContactList

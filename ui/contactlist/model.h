@@ -1,0 +1,191 @@
+#pragma once
+
+#include "items/contactitem.h"
+#include "items/item.h"
+#include "items/zylcontactitem.h"
+#include "viewtype.h"
+
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/plugin/cwrapperptr.h>
+#include <zyl/kernel/icontact.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/izylcontactgroup.h>
+#include <zyl/plugin/iplugin.h>
+
+#include <QGraphicsSceneContextMenuEvent>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QGraphicsScene;
+class QMenu;
+class QTimeLine;
+
+namespace NContactList {
+
+class CGroupItem;
+class CSeparatorItem;
+
+// The contact list of one Zyl account as a tree of items on a graphics
+// scene. It copies nothing of the contact list: every handler re-reads the
+// kernel objects and brings the items in line, and every register operation
+// first asks the registry, so a handler may run as often as the kernel
+// signals. View state (group order, expansion) lives in the objects' "cl"
+// property set and is saved with them.
+class CModel : public QObject, public CopyLogger, public CWrapperPtr
+{
+    Q_OBJECT
+public:
+    // The property set that holds the list's view state.
+    static inline QString const kViewProperties = QStringLiteral("cl");
+
+    // How often the operations that later layout work completes were asked
+    // for; they do no work of their own yet.
+    struct FrameCalls
+    {
+        int deferredRefresh = 0;
+        int deferredArrange = 0;
+        int deferredEnsureVisible = 0;
+        int arrange = 0;
+        int actualizeSelection = 0;
+        int connectSignalsForScene = 0;
+        int correctSceneRect = 0;
+        int setViewType = 0;
+        int onTopLevelExpandedByUser = 0;
+    };
+
+    CModel(Ptr<IZylAccount> const& a_account, QGraphicsScene* a_scene, QObject* a_parent, Ptr<IPlugin> const& a_plugin);
+    ~CModel() override;
+
+    Ptr<IZylAccount> const& account() const { return m_account; }
+    QGraphicsScene* scene() const { return m_scene; }
+    QTimeLine* timeLine() const { return m_timeLine; }
+    CItem* root() const { return m_root; }
+    EViewType viewType() const { return m_viewType; }
+    CSeparatorItem* onlineSeparator() const { return m_onlineSeparator; }
+    CSeparatorItem* offlineSeparator() const { return m_offlineSeparator; }
+    bool isGroupsVisible() const { return m_groupsMode != 0; }
+    QString const& nameFilter() const { return m_nameFilter; }
+    FrameCalls const& frameCalls() const { return m_frameCalls; }
+
+    // Registry.
+    bool isRegistered(Ptr<ISmartObject> const& a_object, CItem* a_parent = nullptr) const;
+    QList<CItem*> items(Ptr<ISmartObject> const& a_object) const;
+    CItem* item(Ptr<ISmartObject> const& a_object) const;
+    int registeredObjectsCount() const { return m_registry.size(); }
+    void addItem(CItem* a_item);
+    void removeItem(CItem* a_item);
+    bool isMerging() const { return bool(m_mergingZylContact); }
+
+    void updateZylContactsInGroup(CGroupItem* a_groupItem);
+    void updateContactsInZylContact(CZylContactItem* a_zylContactItem);
+
+    // Group order.
+    void setOrder(Ptr<ISmartObject> const& a_object, double a_order);
+    double order(Ptr<ISmartObject> const& a_object) const;
+    bool hasOrder(Ptr<ISmartObject> const& a_object) const;
+    void correctGroupsOrders();
+
+    // Visibility, filter and groups mode.
+    bool isZylContactVisible(Ptr<IZylContact> const& a_zylContact) const;
+    bool isContactVisible(Ptr<IContact> const& a_contact) const;
+    bool isVisible(Ptr<ISmartObject> const& a_object) const;
+    bool isItemVisible(CItem const* a_item) const;
+    // isVisible of the item's object.
+    bool isObjectVisible(CItem const* a_item) const;
+    bool isGroupVisible(CItem* a_item) const;
+    void setNameFilter(QString const& a_filter);
+    void setOfflinesVisible(bool a_visible);
+    void setEmptyGroupsVisible(bool a_visible);
+    void setGroupsVisible(int a_mode);
+    void filterTree();
+    CItem* findSuitableSeparator(Ptr<IZylContact> const& a_zylContact, QList<CItem*> a_candidates);
+    bool isExpanded(CItem* a_item) const;
+    void setExpanded(CItem* a_item, bool a_value);
+
+    // Sorting.
+    void sortTree();
+    void resortTree();
+    void setSortingByNameEnabled(bool a_enabled);
+
+    // Layout: the deferred calls and the selection.
+    void deferredRefresh();
+    void deferredArrange();
+    void deferredEnsureVisible(Ptr<ISmartObject> const& a_object);
+    void connectSignalsForScene();
+    void correctSceneRect();
+    void setViewType(EViewType a_viewType);
+    void deselect(Ptr<ISmartObject> const& a_object);
+    // What the deferred timer runs: the filter and the sort when a refresh
+    // asked for them, then the layout.
+    void runDeferredPass();
+
+public slots:
+    void registerGroup(ZylContactGroupPtr a_group);
+    void unregGroup(ZylContactGroupPtr a_group);
+    void registerZylContact(ZylContactPtr a_zylContact, NContactList::CItem* a_parent);
+    void unregZylContact(ZylContactPtr a_zylContact, NContactList::CItem* a_parent = nullptr);
+    void registerContact(ContactPtr a_contact, NContactList::CItem* a_parent);
+    void unregContact(ContactPtr a_contact);
+    void registerSeparators();
+    void refreshZylContactStatus(ZylContactPtr a_zylContact);
+    void onZylAccountUpdateGroups();
+    void onZylAccountUpdateContacts();
+    void clearTree();
+    void rebuildTree();
+    void refresh();
+
+    void sortGroups();
+    void arrange();
+    void actualizeSelection();
+    void onTopLevelExpandedByUser(NContactList::CItem* a_item, bool a_value);
+
+    void showMenuForItem(NContactList::CItem* a_item, QGraphicsSceneContextMenuEvent* a_event);
+    void onItemCaptionChangedByUser(NContactList::CItem* a_item, QString a_caption);
+    void onItemDoubleClickedByUser(NContactList::CItem* a_item);
+    void onItemClickedByUser(NContactList::CItem* a_item);
+    void startMerging(NContactList::CZylContactItem* a_item);
+    void finishMerging();
+    void onDetachContactRequestedByUser(NContactList::CContactItem* a_item);
+
+private:
+    // The tree of the current groups mode, built at once.
+    void buildGroupsHidden();
+    void buildGroupsShown();
+    void connectAccountHandler();
+    QList<Ptr<IZylContactGroup>> userGroups() const;
+    QList<CItem*> itemsUnder(Ptr<ISmartObject> const& a_object, CItem* a_parent) const;
+    CItem* topLevelItem(Ptr<IZylContactGroup> const& a_group) const;
+
+    qreal m_totalHeight;
+    Ptr<IZylAccount> m_account;
+    bool m_offlinesVisible;
+    int m_groupsMode;
+    bool m_emptyGroupsVisible;
+    bool m_sortingByName;
+    EViewType m_viewType;
+    CItem* m_root;
+    QList<Ptr<ISmartObject>> m_selection;
+    QGraphicsScene* m_scene;
+    CSeparatorItem* m_offlineSeparator;
+    CSeparatorItem* m_onlineSeparator;
+    int m_cachedItemWidth;
+    int m_columnsCount;
+    QHash<Ptr<ISmartObject>, QList<CItem*>> m_registry;
+    QMenu* m_contextMenu;
+    CItem* m_menuItem;
+    Ptr<IZylContact> m_expandedZylContact;
+    Ptr<IZylContact> m_mergingZylContact;
+    QTimeLine* m_timeLine;
+    int m_deferredTimerId;
+    bool m_needsFilter;
+    bool m_needsSort;
+    QString m_nameFilter;
+    bool m_groupsSorted;
+    Ptr<ISmartObject> m_pendingObject;
+    FrameCalls m_frameCalls;
+};
+
+} // namespace NContactList

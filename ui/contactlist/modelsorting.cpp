@@ -1,0 +1,53 @@
+#include "model.h"
+
+#include "comparators.h"
+#include "items/groupitem.h"
+#include "items/item.h"
+#include "items/zylcontactitem.h"
+
+namespace NContactList {
+
+void CModel::sortTree()
+{
+    if (isGroupsVisible())
+        m_root->sortChildren(CItem2PtrComp<CGroupComp, IZylContactGroup>(CGroupComp(this, true)));
+    for (CItem* const top : m_root->children()) {
+        top->sortChildren(CItem2PtrComp<CZylContactComp, IZylContact>());
+        for (CItem* const child : top->children()) {
+            auto* const zylContactItem = qobject_cast<CZylContactItem*>(child);
+            if (!zylContactItem || zylContactItem->children().isEmpty())
+                continue;
+            zylContactItem->sortChildren(CItem2PtrComp<CContactComp, IContact>());
+            zylContactItem->orderGraphicsChildren();
+        }
+    }
+}
+
+void CModel::resortTree()
+{
+    if (!isGroupsVisible())
+        return;
+    m_root->sortChildren(CItem2PtrComp<CGroupComp, IZylContactGroup>(CGroupComp(this, false)));
+    QList<CItem*> const children = m_root->children();
+    for (int i = 0; i < children.size(); ++i) {
+        if (Ptr<ISmartObject> const& object = children.at(i)->link())
+            setOrder(object, i);
+    }
+    m_groupsSorted = true;
+}
+
+void CModel::sortGroups()
+{
+    resortTree();
+    arrange();
+}
+
+void CModel::setSortingByNameEnabled(bool a_enabled)
+{
+    if (a_enabled == m_sortingByName)
+        return;
+    m_sortingByName = a_enabled;
+    rebuildTree();
+}
+
+} // namespace NContactList
