@@ -1,6 +1,7 @@
 // zyl-sandbox: the stand-in servers on loopback, so that the program can be
 // used end to end on one machine. One line per listener names its address.
 #include "bosserver.h"
+#include "http/httpstandin.h"
 #include "iconserver.h"
 #include "loginserver.h"
 #include "mrim/mrimloginserver.h"
@@ -57,6 +58,11 @@ int main(int argc, char** argv)
     parser.addOption(oscarPortOption);
     parser.addOption(mrimLoginPortOption);
     parser.addOption(mrimPortOption);
+    // The MRIM picture server, where the program looks for it.
+    QCommandLineOption const httpPortOption(QStringLiteral("http-port"),
+        QStringLiteral("Port of the MRIM picture server; 0 takes a free one."), QStringLiteral("port"),
+        QStringLiteral("8042"));
+    parser.addOption(httpPortOption);
     parser.process(application);
 
     QTextStream err(stderr);
@@ -70,6 +76,11 @@ int main(int argc, char** argv)
         }
     }
     auto const [oscarPort, mrimLoginPort, mrimPort] = ports;
+    std::optional<quint16> const httpPort = portOption(parser, httpPortOption);
+    if (!httpPort) {
+        err << "zyl-sandbox: not a port: " << parser.value(httpPortOption) << '\n';
+        return 2;
+    }
 
     QFile file(parser.value(worldOption));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -99,6 +110,13 @@ int main(int argc, char** argv)
         return 1;
     }
     mrimLogin.setServerAddress(mrim.address());
+    // Without its port the pictures are missing and the rest still runs.
+    NSandbox::NHttp::CHttpStandIn pictures;
+    for (NSandbox::NMrim::MrimUser const& user : mrim.world().users) {
+        if (!user.avatar.isEmpty())
+            pictures.setPicture(user.address, user.avatar);
+    }
+    bool const picturesListen = pictures.listen(*httpPort);
 
     QTextStream out(stdout);
     out << "oscar login " << login.address() << '\n'
@@ -107,6 +125,10 @@ int main(int argc, char** argv)
         << "mrim " << mrim.address() << '\n';
     if (iconsListen)
         out << "oscar icons " << icons.address() << '\n';
+    if (picturesListen)
+        out << "mrim pictures " << pictures.address() << '\n';
+    else
+        err << "zyl-sandbox: the MRIM picture server cannot listen on port " << *httpPort << '\n';
     out.flush();
     return application.exec();
 }

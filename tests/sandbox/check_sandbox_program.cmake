@@ -1,12 +1,12 @@
 cmake_minimum_required(VERSION 3.24)
 # cmake -DSANDBOX=<zyl-sandbox> -P check_sandbox_program.cmake: the program, on
 # free ports, prints each of its listeners and runs until it is stopped.
-execute_process(COMMAND ${SANDBOX} --oscar-port 0 --mrim-login-port 0 --mrim-port 0 TIMEOUT 3 OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-if(NOT output MATCHES "oscar login 127\\.0\\.0\\.1:[1-9][0-9]*\noscar bos 127\\.0\\.0\\.1:[1-9][0-9]*\nmrim login 127\\.0\\.0\\.1:[1-9][0-9]*\nmrim 127\\.0\\.0\\.1:[1-9][0-9]*\n")
+execute_process(COMMAND ${SANDBOX} --oscar-port 0 --mrim-login-port 0 --mrim-port 0 --http-port 0 TIMEOUT 3 OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT output MATCHES "oscar login 127\\.0\\.0\\.1:[1-9][0-9]*\noscar bos 127\\.0\\.0\\.1:[1-9][0-9]*\nmrim login 127\\.0\\.0\\.1:[1-9][0-9]*\nmrim 127\\.0\\.0\\.1:[1-9][0-9]*\n.*mrim pictures 127\\.0\\.0\\.1:[1-9][0-9]*\n")
   message(FATAL_ERROR "zyl-sandbox printed \"${output}\" \"${errors}\"")
 endif()
-foreach(option --oscar-port --mrim-login-port --mrim-port)
-  execute_process(COMMAND ${SANDBOX} --oscar-port 0 --mrim-login-port 0 --mrim-port 0 ${option} 70000
+foreach(option --oscar-port --mrim-login-port --mrim-port --http-port)
+  execute_process(COMMAND ${SANDBOX} --oscar-port 0 --mrim-login-port 0 --mrim-port 0 --http-port 0 ${option} 70000
     RESULT_VARIABLE refused OUTPUT_QUIET ERROR_QUIET TIMEOUT 3)
   if(NOT refused EQUAL 2)
     message(FATAL_ERROR "zyl-sandbox took ${option} 70000 (${refused})")
