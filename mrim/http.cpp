@@ -149,7 +149,10 @@ void CHttp::onDownloadMetaData()
     } else if (status == kHttpOk) {
         m_offset = 0;
         m_file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    } else {
+        return;
     }
+    emit DataReadProgress(int(m_offset), int(m_totalSize));
 }
 
 void CHttp::onDownloadReadyRead()

@@ -3,7 +3,8 @@
 void CHttpCookies::take(QByteArray const& a_setCookieLines)
 {
     for (QByteArray const& line : a_setCookieLines.split('\n')) {
-        QByteArray const pair = line.left(line.indexOf(';')).trimmed();
+        int const attributes = line.indexOf(';');
+        QByteArray const pair = (attributes < 0 ? line : line.left(attributes)).trimmed();
         int const equals = pair.indexOf('=');
         QString const name = QString::fromLatin1(equals < 0 ? pair : pair.left(equals)).trimmed();
         if (name.isEmpty())

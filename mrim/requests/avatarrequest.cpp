@@ -15,11 +15,16 @@ namespace {
 constexpr char kAvatarCacheFolder[] = "/.ZYL/cache/mrim-avatars";
 
 // One path segment that cannot leave its place: "/", "?", "#" and "%" are
-// encoded, and so are the dots of "." and "..".
+// encoded.
 QString avatarSegment(QString const& a_text)
 {
-    bool const dots = a_text == QLatin1String(".") || a_text == QLatin1String("..");
-    return QString::fromLatin1(QUrl::toPercentEncoding(a_text, QByteArray(), dots ? "." : ""));
+    return QString::fromLatin1(QUrl::toPercentEncoding(a_text));
+}
+
+// QUrl decodes an encoded dot again, so these would climb the path.
+bool avatarClimbs(QString const& a_segment)
+{
+    return a_segment == QLatin1String(".") || a_segment == QLatin1String("..");
 }
 
 } // namespace
@@ -67,6 +72,8 @@ QString CAvatarRequest::avatarLink(QString const& a_uin, QString const& a_host)
         return {};
     QString domain = parts[1];
     domain.remove(QStringLiteral(".ru"));
+    if (avatarClimbs(domain) || avatarClimbs(parts[0]))
+        return {};
     QUrl link;
     link.setScheme(QStringLiteral("http"));
     link.setAuthority(a_host);

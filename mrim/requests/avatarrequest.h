@@ -26,7 +26,8 @@ public:
 
     // The picture server's link for an address with exactly one "@": the
     // domain without ".ru", then the local part, each percent-encoded as one
-    // path segment. Empty for any other address.
+    // path segment. Empty for any other address, and for a part that is "."
+    // or "..", which would climb the server's path.
     static QString avatarLink(QString const& a_uin, QString const& a_host);
     // The cache folder, owner-only, in the home folder.
     static QString cacheFolder();

@@ -2,6 +2,7 @@
 
 #include "mailruconnection.h"
 #include "mrimconstants.h"
+#include "mrimendpoints.h"
 #include "requests/openmailboxrequest.h"
 #include <zyl/network/check.h>
 #include <zyl/protocol/iaccountinternal.h>

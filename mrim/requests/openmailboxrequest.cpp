@@ -1,6 +1,7 @@
 #include "requests/openmailboxrequest.h"
 
 #include "mailruconnection.h"
+#include "mrimcoder.h"
 #include "mrimcommands.h"
 #include "mrimconstants.h"
 #include "mrimpacketheader.h"

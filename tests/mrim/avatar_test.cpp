@@ -1,5 +1,6 @@
 #include "fakes/messaging_fixture.h"
 #include "requests/avatarrequest.h"
+#include "support/qt_printers.h"
 
 #include <QDir>
 
@@ -89,7 +90,8 @@ TEST_F(MrimAvatarTest, EverySignOnFetchesTheOwnPictureOnce)
     made.connection->setStatus(ContactStatus::Online, 1);
     QString const heard
         = QStringLiteral("onContactUpdated(ann@mail.ru, {avatar: 0x%1}, 0)").arg(QString::fromLatin1(picture.toHex()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return made.heard().contains(heard); }, 10000)) << made.heard().join(' ');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made.heard().contains(heard); }, 10000))
+        << made.heard().join(QLatin1Char(' ')).toStdString();
     QCoreApplication::processEvents();
     EXPECT_EQ((QStringList { "HEAD /mail/ann/_mrimavatar", "GET /mail/ann/_mrimavatar" }), targets());
     EXPECT_EQ(1, made.heard().count(heard));
@@ -151,7 +153,8 @@ TEST(MrimAvatarLinkTest, EachPartOfTheAddressStaysOneSegmentOfThePath)
         { "L@C.D.ru", "http://pics:81/C.D/L/_mrimavatar" },
         { "L@gmail.com", "http://pics:81/gmail.com/L/_mrimavatar" },
         { "a/../b?c#d@evil.com:1", "http://pics:81/evil.com%3A1/a%2F..%2Fb%3Fc%23d/_mrimavatar" },
-        { "..@..", "http://pics:81/%2E%2E/%2E%2E/_mrimavatar" },
+        { "..@mail.ru", "" },
+        { "a@..ru", "" },
         { "%41@mail.ru", "http://pics:81/mail/%2541/_mrimavatar" },
         { "a@b@mail.ru", "" },
         { "nobody", "" },

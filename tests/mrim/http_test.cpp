@@ -244,7 +244,8 @@ TEST_F(DownloadPoolTest, DownloadsItsLinksInTurnThenReportsReady)
                 .arg(m_server.address(), QString::fromLatin1(CHttpStandIn::picturePath(QLatin1String(address)))),
             QLatin1String(address));
     }
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_heard.contains(QStringLiteral("ready")); }, 10000)) << m_heard;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_heard.contains(QStringLiteral("ready")); }, 10000))
+        << m_heard.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ((QStringList { "a@mail.ru", "b@mail.ru", "ready" }), m_heard);
     EXPECT_EQ(20, QFileInfo(m_folder.filePath(QStringLiteral("store/b@mail.ru"))).size());
     EXPECT_EQ(QStringLiteral("c.png"), CDownloadPool::GetFileNameByLink(QStringLiteral("http://h/a/b/c.png?x=/y")));

@@ -2,6 +2,7 @@
 #include "mrimcommands.h"
 #include "mrimpacketheader.h"
 #include "parsers/mrimpacketparser.h"
+#include "searchcoder.h"
 
 #include <QBuffer>
 
@@ -28,16 +29,26 @@ protected:
     }
 };
 
-TEST_F(MrimSearchTest, TheCriteriaAreWrittenAsFieldCodes)
+TEST_F(MrimSearchTest, TheAddressAndTheOnlineFlagGoOnTheWire)
 {
+    MrimSession& session = ann();
+    search(
+        session, { { QStringLiteral("uin"), QStringLiteral("ann@mail.ru") }, { QStringLiteral("onlineFlag"), true } });
+    QList<WirePacket> const searches = sent(0, 0x1029);
+    ASSERT_EQ(1, searches.size());
+    EXPECT_EQ((ul(0) + lps("ann") + ul(1) + lps("mail.ru") + ul(9) + ul(1)).toHex(), searches.first().body.toHex());
+}
+
+TEST(MrimSearchCoderTest, TheCriteriaAreWrittenAsFieldCodes)
+{
+    using namespace NZylNetwork::NMailRu;
+    auto const utf16 = [](QString const& a_text) { return NSandbox::NMrim::encoded(a_text, true); };
     struct
     {
         char const* name;
         QHash<QString, QVariant> criteria;
         QByteArray body;
     } const cases[] = {
-        { "address and online flag", { { "uin", "ann@mail.ru" }, { "onlineFlag", true } },
-            ul(0) + lps("ann") + ul(1) + lps("mail.ru") + ul(9) + ul(1) },
         { "email when uin is empty", { { "uin", "" }, { "email", "bob@bk.ru" } },
             ul(0) + lps("bob") + ul(1) + lps("bk.ru") },
         { "extra at-signs dropped", { { "uin", "a@b@c" } }, ul(0) + lps("a") + ul(1) + lps("b") },
@@ -47,13 +58,15 @@ TEST_F(MrimSearchTest, TheCriteriaAreWrittenAsFieldCodes)
         { "the address wins", { { "nickname", "Боб" }, { "uin", "a@b" } }, ul(0) + lps("a") + ul(1) + lps("b") },
         { "nothing known", { { "city", "x" } }, {} },
     };
-    MrimSession& session = ann();
     for (auto const& each : cases) {
-        session.account.calls.clear();
-        search(session, each.criteria);
-        QList<WirePacket> const searches = sent(0, 0x1029);
-        ASSERT_FALSE(searches.isEmpty());
-        EXPECT_EQ(each.body.toHex(), searches.last().body.toHex()) << each.name;
+        NZylNetwork::XPacket<CMailRuParser> packet;
+        packet.appendValue(mrim_packet_header_t(), kMrimHeaderValue);
+        packet.appendValue(each.criteria, kMrimSearchParamsValue);
+        QByteArray written;
+        QBuffer device(&written);
+        device.open(QIODevice::WriteOnly);
+        packet.write<CSearchCoder>(&device);
+        EXPECT_EQ(each.body.toHex(), written.mid(44).toHex()) << each.name;
     }
 }
 
@@ -62,7 +75,7 @@ TEST_F(MrimSearchTest, FoundRecordsReachTheAccountBeforeTheEnd)
     MrimSession& session = ann();
     search(session, { { QStringLiteral("uin"), QStringLiteral("bob@mail.ru") } });
     QList<AccountCall> const calls = session.account.calls;
-    ASSERT_EQ(2, calls.size()) << session.heard().join(' ');
+    ASSERT_EQ(2, calls.size()) << session.heard().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(QStringLiteral("onContactFound"), calls[0].name);
     EXPECT_EQ(QStringLiteral("bob@mail.ru"), calls[0].arguments.value(0).toString());
     QHash<QString, QVariant> const record = calls[0].arguments.value(1).toHash();
@@ -107,8 +120,8 @@ TEST(MrimAnketaReaderTest, RecordsEndAtTheBodyOrAtARecordOfNoBytes)
         QBuffer device(&body);
         device.open(QIODevice::ReadOnly);
         reader->parse(&device);
-        EXPECT_EQ(each.records, packet.value<QList<QHash<QString, QVariant>>>(kMrimSearchRecordsValue).size())
-            << each.name;
+        using Records = QList<QHash<QString, QVariant>>;
+        EXPECT_EQ(each.records, packet.value<Records>(kMrimSearchRecordsValue).size()) << each.name;
     }
 }
 
