@@ -243,7 +243,7 @@ void CHttp::onPostFinished()
         return;
     reply->deleteLater();
     int const commandId = m_commandIds.take(reply);
-    m_cookies.take(reply->rawHeader("Set-Cookie"));
+    m_cookies.take(reply->rawHeader(ProtocolDict::SetCookie.toLatin1()));
     emit PostRecieved(commandId, headerText(reply), reply->readAll());
 }
 

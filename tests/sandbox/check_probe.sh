@@ -7,8 +7,11 @@ set -u
 sandbox=$1
 probe=$2
 output=$(mktemp)
-trap 'kill "$pid" 2>/dev/null; rm -f "$output"' EXIT
-"$sandbox" --oscar-port 0 --mrim-login-port 0 --mrim-port 0 >"$output" &
+# The MRIM probes cache their own avatars in a home of their own.
+home=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null; rm -rf "$output" "$home"' EXIT
+export HOME=$home
+"$sandbox" --oscar-port 0 --mrim-login-port 0 --mrim-port 0 --http-port 0 >"$output" &
 pid=$!
 for _ in $(seq 100); do
   grep -q '^mrim ' "$output" && break
