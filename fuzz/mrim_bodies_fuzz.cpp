@@ -18,7 +18,7 @@ using namespace NZylNetwork::NMailRu;
 
 constexpr quint32 kCommands[] = { kMrimHelloAck, kMrimConnectionParams, kMrimLoginAck, kMrimLoginReject, kMrimLogout,
     kMrimUserStatus, kMrimContactList, kMrimMessageAck, kMrimMessageStatus, kMrimAddContactAck, kMrimModifyContactAck,
-    kMrimOfflineMessageAck };
+    kMrimOfflineMessageAck, kMrimUserInfo, kMrimAnketaInfo, kMrimMailboxStatus, kMrimNewMail, kMrimMailKey };
 
 } // namespace
 

@@ -1,15 +1,18 @@
 #include "mailruconnection.h"
 
 #include "mailrucontactlist.h"
+#include "mrimendpoints.h"
 #include "mrimpacketheader.h"
 #include "mrimproperties.h"
 #include "mrimsocket.h"
 #include "mrimstatus.h"
 #include "requests/authqueries.h"
+#include "requests/avatarrequest.h"
 #include "requests/loginrequest.h"
 #include "requests/mrimsendsimplemessagerequest.h"
 #include "requests/pingquery.h"
 #include "requests/rostereditquery.h"
+#include "requests/searchrequest.h"
 #include "requests/serverrequestconnection.h"
 #include "requests/setstatusrequest.h"
 #include <zyl/network/baseprotocol.h>
@@ -208,6 +211,10 @@ CQuery* CMailRuConnection::connect()
     setDefaultHandler(login);
     ZYL_NETWORK_CHECK(login->addCallback(this, SLOT(onSocketConnected())));
     ZYL_NETWORK_CHECK(login->addErrback(this, SLOT(onLoginFailed())));
+    // The own picture, after every sign-on.
+    auto* const avatar = new CAvatarRequest(this, uin(), avatarHost());
+    ZYL_NETWORK_CHECK(login->addNextQuery(avatar));
+    ZYL_NETWORK_CHECK(avatar->addCallback(this, SLOT(onMrimAvatarReceived())));
     m_login = login;
     return login;
 }
@@ -423,14 +430,45 @@ CBaseRequest* CMailRuConnection::createSendFilesRequest(QString const&, QStringL
     return nullptr;
 }
 
-CQuery* CMailRuConnection::createSearchRequest(QHash<QString, QVariant> const&, quint16)
+CQuery* CMailRuConnection::createSearchRequest(QHash<QString, QVariant> const& a_criteria, quint16)
 {
-    return failing(NotConnected);
+    if (!m_socket)
+        return failing(NotConnected);
+    auto* const request = new CSearchRequest(this);
+    request->setSearchParams(a_criteria);
+    return request;
 }
 
-CQuery* CMailRuConnection::createAvatarRequest(QString const&)
+CQuery* CMailRuConnection::createAvatarRequest(QString const& a_uin)
 {
-    return failing(NotConnected);
+    if (!m_socket)
+        return failing(NotConnected);
+    auto* const request = new CAvatarRequest(this, a_uin, avatarHost());
+    ZYL_NETWORK_CHECK(request->addCallback(this, SLOT(onMrimAvatarReceived())));
+    return request;
+}
+
+void CMailRuConnection::onMrimAvatarReceived()
+{
+    if (auto const* const request = qobject_cast<CAvatarRequest*>(sender()))
+        setContactInfo(request->uin(), { { PROPERTIES::Icon, request->imageData() } });
+}
+
+QString CMailRuConnection::settingOr(char const* a_key, char const* a_fallback) const
+{
+    IAccountInternal const* const account = parentAccount();
+    QString const value = account ? account->setting(QLatin1String(a_key)).toString() : QString();
+    return value.isEmpty() ? QLatin1String(a_fallback) : value;
+}
+
+QString CMailRuConnection::avatarHost() const
+{
+    return settingOr(kAvatarHostSetting, kAvatarHost);
+}
+
+QString CMailRuConnection::webMailUrl() const
+{
+    return settingOr(kWebMailUrlSetting, kWebMailUrl);
 }
 
 CQuery* CMailRuConnection::createUploadAvatarRequest(QByteArray const&)

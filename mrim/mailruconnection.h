@@ -48,6 +48,11 @@ public:
     // The mirror's next free group number; 0xFFFFFFFF without a mirror.
     quint32 nextGroupId() const;
 
+    // "host[:port]" of the picture server, and the web-mail login's base
+    // link: the account's own setting, else the service's.
+    QString avatarHost() const;
+    QString webMailUrl() const;
+
     // The status word of the status the account is going to, with the
     // extended status the account chose.
     quint32 targetStatus() const;
@@ -58,6 +63,7 @@ public:
     using CBaseConnection::contactsLoaded;
     using CBaseConnection::loginServerString;
     using CBaseConnection::onAuthRequestReceived;
+    using CBaseConnection::onContactFound;
     using CBaseConnection::onMessageReceived;
     using CBaseConnection::proxy;
     using CBaseConnection::setContactInfo;
@@ -114,9 +120,12 @@ private slots:
     void onItemRemoved(MrimContactListItem* a_item);
     void onItemMoved(MrimContactListItem* a_item, quint32 a_oldGroupId);
     void onLoginFailed();
+    // A fetched avatar: {"avatar": the picture} for its address.
+    void onMrimAvatarReceived();
 
 private:
     CQuery* failing(NErrors::ProtocolErrors a_code);
+    QString settingOr(char const* a_key, char const* a_fallback) const;
     // Null when edits cannot be sent now: no socket, or not signed on.
     CMailRuContactList* editableList() const;
     // A new edit with the operation a_choose picks, or 8 when its entries

@@ -17,6 +17,7 @@ constexpr quint32 kMrimMessageRecv = 0x1011;
 constexpr quint32 kMrimMessageStatus = 0x1012;
 constexpr quint32 kMrimLogout = 0x1013;
 constexpr quint32 kMrimConnectionParams = 0x1014;
+constexpr quint32 kMrimUserInfo = 0x1015;
 constexpr quint32 kMrimAddContact = 0x1019;
 constexpr quint32 kMrimAddContactAck = 0x101A;
 constexpr quint32 kMrimModifyContact = 0x101B;
@@ -25,7 +26,13 @@ constexpr quint32 kMrimOfflineMessageAck = 0x101D;
 constexpr quint32 kMrimDeleteOfflineMessage = 0x101E;
 constexpr quint32 kMrimAuthorize = 0x1020;
 constexpr quint32 kMrimChangeStatus = 0x1022;
+constexpr quint32 kMrimGetMailKey = 0x1024;
+constexpr quint32 kMrimMailKey = 0x1025;
+constexpr quint32 kMrimAnketaInfo = 0x1028;
+constexpr quint32 kMrimWpRequest = 0x1029;
+constexpr quint32 kMrimMailboxStatus = 0x1033;
 constexpr quint32 kMrimContactList = 0x1037;
 constexpr quint32 kMrimLogin = 0x1038;
+constexpr quint32 kMrimNewMail = 0x1048;
 
 } // namespace NZylNetwork::NMailRu

@@ -50,6 +50,23 @@ constexpr NValues::ValueName kMrimOfflineIdValue = NValues::Cookie;
 // kMrimUinValue, the text kMrimMessageTextValue).
 constexpr NValues::ValueName kMrimAuthContactValue = NValues::Params;
 
+// An avatar: the picture's bytes, from the download to the request.
+constexpr NValues::ValueName kMrimAvatarValue = NValues::Data;
+// Search: the parameters sent; the status of an answer without records,
+// and the records (QList<QHash<QString, QVariant>>) of one with them.
+constexpr NValues::ValueName kMrimSearchParamsValue = NValues::Params;
+constexpr NValues::ValueName kMrimSearchStatusValue = NValues::ErrorCode;
+constexpr NValues::ValueName kMrimSearchRecordsValue = NValues::Items;
+// The own information (QHash<QString, QString>).
+constexpr NValues::ValueName kMrimUserInfoValue = NValues::Items;
+// Mail: the unread count of a mailbox status or a new-mail notice, with the
+// notice's sender and subject; the status and the key of a mail key.
+constexpr NValues::ValueName kMrimUnreadCountValue = NValues::Params;
+constexpr NValues::ValueName kMrimMailSenderValue = NValues::Uin;
+constexpr NValues::ValueName kMrimMailSubjectValue = NValues::MessageText;
+constexpr NValues::ValueName kMrimMailKeyStatusValue = NValues::ErrorCode;
+constexpr NValues::ValueName kMrimMailKeyValue = NValues::Params;
+
 // Bits of a message's flags word.
 constexpr quint32 kMrimFlagNoRecv = 0x04;
 constexpr quint32 kMrimFlagAuthorize = 0x08;

@@ -1,6 +1,7 @@
 // zyl-sandbox: the stand-in servers on loopback, so that the program can be
 // used end to end on one machine. One line per listener names its address.
 #include "bosserver.h"
+#include "http/httpstandin.h"
 #include "iconserver.h"
 #include "loginserver.h"
 #include "mrim/mrimloginserver.h"
@@ -29,6 +30,8 @@ constexpr quint16 kMrimLoginPort = 2042;
 constexpr quint16 kMrimPort = 0;
 // Where the program looks for the Zyl service over TLS.
 constexpr quint16 kServicePort = 8001;
+// The MRIM picture server, where the program looks for it.
+constexpr quint16 kHttpPort = 8042;
 
 std::optional<quint16> portOption(QCommandLineParser const& a_parser, QCommandLineOption const& a_option)
 {
@@ -104,20 +107,24 @@ int main(int argc, char** argv)
     parser.addOption(oscarPortOption);
     parser.addOption(mrimLoginPortOption);
     parser.addOption(mrimPortOption);
+    QCommandLineOption const httpPortOption(QStringLiteral("http-port"),
+        QStringLiteral("Port of the MRIM picture server; 0 takes a free one."), QStringLiteral("port"),
+        QString::number(kHttpPort));
+    parser.addOption(httpPortOption);
     parser.process(application);
 
     QTextStream err(stderr);
-    std::optional<quint16> ports[4];
+    std::optional<quint16> ports[5];
     QCommandLineOption const* const portOptions[]
-        = { &oscarPortOption, &mrimLoginPortOption, &mrimPortOption, &servicePortOption };
-    for (int index = 0; index < 4; ++index) {
+        = { &oscarPortOption, &mrimLoginPortOption, &mrimPortOption, &servicePortOption, &httpPortOption };
+    for (int index = 0; index < 5; ++index) {
         ports[index] = portOption(parser, *portOptions[index]);
         if (!ports[index]) {
             err << "zyl-sandbox: not a port: " << parser.value(*portOptions[index]) << '\n';
             return 2;
         }
     }
-    auto const [oscarPort, mrimLoginPort, mrimPort, servicePort] = ports;
+    auto const [oscarPort, mrimLoginPort, mrimPort, servicePort, httpPort] = ports;
 
     QFile file(parser.value(worldOption));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -147,6 +154,13 @@ int main(int argc, char** argv)
         return 1;
     }
     mrimLogin.setServerAddress(mrim.address());
+    // Without its port the pictures are missing and the rest still runs.
+    NSandbox::NHttp::CHttpStandIn pictures;
+    for (NSandbox::NMrim::MrimUser const& user : mrim.world().users) {
+        if (!user.avatar.isEmpty())
+            pictures.setPicture(user.address, user.avatar);
+    }
+    bool const picturesListen = pictures.listen(*httpPort);
 
     NSandbox::CServiceCertificates const certificates(parser.value(certificatesOption));
     if (!certificates.error().isEmpty()) {
@@ -169,6 +183,10 @@ int main(int argc, char** argv)
         << "zyl service 127.0.0.1:" << service.port() << " ca " << certificates.caFile() << '\n';
     if (iconsListen)
         out << "oscar icons " << icons.address() << '\n';
+    if (picturesListen)
+        out << "mrim pictures " << pictures.address() << '\n';
+    else
+        err << "zyl-sandbox: the MRIM picture server cannot listen on port " << *httpPort << '\n';
     out.flush();
     return application.exec();
 }

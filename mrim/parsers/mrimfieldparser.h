@@ -37,5 +37,7 @@ using CMrimLoginRejectParser = XMrimFieldParser<QString, kMrimRejectReasonValue>
 using CMrimLogoutParser = XMrimFieldParser<quint32, kMrimLogoutReasonValue>;
 // 0x1012: the delivery status of a message sent, 0 for delivered.
 using CMrimMessageAskParser = XMrimFieldParser<quint32, kMrimAckStatusValue>;
+// 0x1033: the number of unread letters.
+using CMrimMailBoxStatusParser = XMrimFieldParser<quint32, kMrimUnreadCountValue>;
 
 } // namespace NZylNetwork::NMailRu

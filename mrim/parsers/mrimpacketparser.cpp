@@ -2,8 +2,10 @@
 
 #include "mrimcommands.h"
 #include "mrimpacketheader.h"
+#include "parsers/mrimanketaparser.h"
 #include "parsers/mrimcontactlistparser.h"
 #include "parsers/mrimfieldparser.h"
+#include "parsers/mrimmailparsers.h"
 #include "parsers/mrimmessageparser.h"
 #include "parsers/mrimofflinemessageparser.h"
 #include "parsers/mrimrosteraskparser.h"
@@ -39,6 +41,11 @@ QHash<quint32, BodyReaderFactory> const& bodyReaders()
         { kMrimAddContactAck, &make<CMrimRosterAskParser> },
         { kMrimModifyContactAck, &make<CMrimRosterAskParser> },
         { kMrimOfflineMessageAck, &make<CMrimOfflineMessageParser> },
+        { kMrimUserInfo, &make<CMrimContactInfoParser> },
+        { kMrimAnketaInfo, &make<CMrimAnketaParser> },
+        { kMrimMailboxStatus, &make<CMrimMailBoxStatusParser> },
+        { kMrimNewMail, &make<CNewMailParser> },
+        { kMrimMailKey, &make<CPopSessionParser> },
     };
     return table;
 }

@@ -10,6 +10,7 @@
 #include "mrimproperties.h"
 #include "mrimsocket.h"
 #include "offlinemessagetext.h"
+#include "requests/checkmailrequest.h"
 #include <zyl/network/check.h>
 
 #include <QDateTime>
@@ -42,6 +43,36 @@ QHash<quint32, Handler> const& handlers()
         { kMrimAddContactAck, &CMrimDefaultHandler::handleRosterOperationResult },
         { kMrimModifyContactAck, &CMrimDefaultHandler::handleRosterOperationResult },
         { kMrimOfflineMessageAck, &CMrimDefaultHandler::handleOfflineAsk },
+        { kMrimUserInfo, &CMrimDefaultHandler::handleUserInfo },
+        { kMrimAnketaInfo, &CMrimDefaultHandler::handleAnketaInfo },
+        { kMrimMailboxStatus, &CMrimDefaultHandler::handleMailboxStatus },
+        { kMrimNewMail, &CMrimDefaultHandler::handleMailboxStatus },
+    };
+    return table;
+}
+
+// Server field -> property key.
+QHash<QString, QString> const& fieldKeys()
+{
+    static QHash<QString, QString> const table {
+        { PROPERTIES::mailRuUser, PROPERTIES::mailRuUser },
+        { PROPERTIES::mailRuDomain, PROPERTIES::mailRuDomain },
+        { PROPERTIES::mailRuNickName, PROPERTIES::NickName },
+        { PROPERTIES::mailRuFirstName, PROPERTIES::Name },
+        { PROPERTIES::mailRuLastName, PROPERTIES::Family },
+        { PROPERTIES::mailRuSex, PROPERTIES::Gender },
+        { PROPERTIES::mailRuBirthday, PROPERTIES::mailRuBirthday },
+        { PROPERTIES::mailRuCitiId, PROPERTIES::mailRuCitiId },
+        { PROPERTIES::mailRuLocation, PROPERTIES::mailRuLocation },
+        { PROPERTIES::mailRuZodiac, PROPERTIES::mailRuZodiac },
+        { PROPERTIES::mailRuBMonth, PROPERTIES::mailRuBMonth },
+        { PROPERTIES::mailRuBDay, PROPERTIES::mailRuBDay },
+        { PROPERTIES::mailRuCountryId, PROPERTIES::mailRuCountryId },
+        { PROPERTIES::mailRuPhone, PROPERTIES::PhoneNumber },
+        { PROPERTIES::mailRuMrimStatus, PROPERTIES::mailRuMrimStatus },
+        { PROPERTIES::mailRuStatusUri, PROPERTIES::StatusIcon },
+        { PROPERTIES::mailRuStatusTitle, PROPERTIES::StatusTextHeader },
+        { PROPERTIES::mailRuStatusDescr, PROPERTIES::StatusText },
     };
     return table;
 }
@@ -201,6 +232,47 @@ void CMrimDefaultHandler::handleOfflineAsk(XPacket<CMailRuParser>* a_packet)
     deletion.appendValue(id, kMrimOfflineIdValue);
     if (CMrimSocket* const connection = socket())
         deletion.write<CDeleteOfflineCoder>(connection);
+}
+
+void CMrimDefaultHandler::handleUserInfo(XPacket<CMailRuParser>*) { }
+
+void CMrimDefaultHandler::handleAnketaInfo(XPacket<CMailRuParser>* a_packet)
+{
+    if (a_packet->contains(kMrimSearchStatusValue)) {
+        addError(UnknownError);
+        return;
+    }
+    auto const records = a_packet->value<QList<QHash<QString, QVariant>>>(kMrimSearchRecordsValue);
+    CMailRuConnection* const owner = session();
+    if (!owner)
+        return;
+    for (QHash<QString, QVariant> const& record : records)
+        owner->onContactFound(mailruProp2Internal(record));
+}
+
+void CMrimDefaultHandler::handleMailboxStatus(XPacket<CMailRuParser>* a_packet)
+{
+    quint32 const count = a_packet->value<quint32>(kMrimUnreadCountValue);
+    CMailRuConnection* const owner = session();
+    if (count == 0 || !owner)
+        return;
+    (new CMailRuCheckMailRequest(owner, a_packet))->process();
+}
+
+QHash<QString, QVariant> CMrimDefaultHandler::mailruProp2Internal(QHash<QString, QVariant> const& a_record)
+{
+    QHash<QString, QVariant> properties;
+    for (auto field = a_record.cbegin(); field != a_record.cend(); ++field)
+        properties.insert(keyToProp(field.key()), field.value());
+    properties.insert(PROPERTIES::Uin,
+        a_record.value(PROPERTIES::mailRuUser).toString() + QLatin1Char('@')
+            + a_record.value(PROPERTIES::mailRuDomain).toString());
+    return properties;
+}
+
+QString CMrimDefaultHandler::keyToProp(QString const& a_name)
+{
+    return fieldKeys().value(a_name);
 }
 
 } // namespace NZylNetwork::NMailRu

@@ -2,6 +2,10 @@
 
 #include "requests/mrimquery.h"
 
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
 namespace NZylNetwork::NMailRu {
 
 // The handler of every packet no waiting query claims, by its command code;
@@ -42,6 +46,19 @@ public:
     // message whose sender is no MRIM address is neither passed on nor
     // deleted, so that it is not lost unseen.
     void handleOfflineAsk(XPacket<CMailRuParser>* a_packet);
+    // The own information is read and kept to itself.
+    void handleUserInfo(XPacket<CMailRuParser>* a_packet);
+    // Each found record reaches the account; 16 when nothing was found.
+    void handleAnketaInfo(XPacket<CMailRuParser>* a_packet);
+    // Unread mail (a count above 0) makes a mail request, which asks for
+    // the web-mail key and is then offered to the account.
+    void handleMailboxStatus(XPacket<CMailRuParser>* a_packet);
+
+    // A found record as the kernel's properties, with "uin" made of
+    // "Username" and "Domain".
+    static QHash<QString, QVariant> mailruProp2Internal(QHash<QString, QVariant> const& a_record);
+    // The property key of a server field; empty for an unknown field.
+    static QString keyToProp(QString const& a_name);
 
     static constexpr char kInvalidLoginReason[] = "Invalid login";
     static constexpr quint32 kLogoutElsewhere = 0x10;

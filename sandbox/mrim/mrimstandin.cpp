@@ -25,6 +25,8 @@ constexpr quint32 kMessage = 0x1008;
 constexpr quint32 kAddEntry = 0x1019;
 constexpr quint32 kModifyEntry = 0x101B;
 constexpr quint32 kDeleteOffline = 0x101E;
+constexpr quint32 kGetMailKey = 0x1024;
+constexpr quint32 kSearch = 0x1029;
 
 constexpr quint32 kListFollows = 0;
 constexpr quint32 kRemovedBit = 0x1;
@@ -219,6 +221,12 @@ void CMrimStandIn::serve(int a_index, WirePacket const& a_packet)
     case kDeleteOffline:
         forgetOffline(a_packet);
         break;
+    case kSearch:
+        search(a_index, a_packet);
+        break;
+    case kGetMailKey:
+        sendMailKey(a_index, a_packet);
+        break;
     default:
         break;
     }
@@ -256,6 +264,7 @@ void CMrimStandIn::signOn(int a_index, WirePacket const& a_packet)
     socket->write(packet(0, kContactList, contactListBody(address)));
     announce(a_index);
     sendKeptMessages(a_index);
+    sendMailboxStatus(a_index);
 }
 
 void CMrimStandIn::changeStatus(int a_index, WirePacket const& a_packet)

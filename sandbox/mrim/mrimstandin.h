@@ -22,7 +22,8 @@ namespace NSandbox::NMrim {
 // for the user), the presence of each user passed on to every online user
 // whose list holds that user, messages and authorisation requests passed
 // between users (kept for a known user who is offline), the echo bots'
-// answers, and list edits applied to the user's list.
+// answers, list edits applied to the user's list, searches over the users,
+// the unread mail after the login and the web-mail key.
 class CMrimStandIn : public QObject
 {
     Q_OBJECT
@@ -83,6 +84,13 @@ public:
     // Messages kept from now on go out in the multipart layout.
     void setOfflineMultipart(bool a_multipart);
 
+    // A new-mail notice (0x1048) to every connection of a_to.
+    void pushNewMail(QString const& a_to, quint32 a_unread, QString const& a_sender, QString const& a_subject);
+    // Mail keys (0x1025) answer status 0 from now on, or again the key.
+    void setMailKeyRefused(bool a_refused);
+    // The web-mail key the stand-in hands out: it holds "&", "+", "/" and "=".
+    static QString mailKey();
+
     int connectionCount() const;
     // The packets the connection (in order of arrival) has sent so far.
     QList<WirePacket> received(int a_connection) const;
@@ -138,6 +146,11 @@ private:
     void sendKeptMessages(int a_index);
     void forgetOffline(WirePacket const& a_packet);
 
+    // Search and mail, in mrimstandinservices.cpp.
+    void search(int a_index, WirePacket const& a_packet);
+    void sendMailKey(int a_index, WirePacket const& a_packet);
+    void sendMailboxStatus(int a_index);
+
     // List edits, in mrimstandinedits.cpp.
     void addEntry(int a_index, WirePacket const& a_packet);
     void modifyEntry(int a_index, WirePacket const& a_packet);
@@ -153,6 +166,7 @@ private:
     quint64 m_nextOfflineId = 1;
     quint32 m_nextMessageId = 1;
     bool m_offlineMultipart = false;
+    bool m_mailKeyRefused = false;
 };
 
 } // namespace NSandbox::NMrim

@@ -19,6 +19,11 @@ MrimWorld MrimWorld::fromJson(QByteArray const& a_json)
         user.address = object.value(QStringLiteral("address")).toString();
         user.password = object.value(QStringLiteral("password")).toString();
         user.echo = object.value(QStringLiteral("echo")).toBool();
+        user.nickname = object.value(QStringLiteral("nickname")).toString();
+        user.firstName = object.value(QStringLiteral("firstName")).toString();
+        user.lastName = object.value(QStringLiteral("lastName")).toString();
+        user.unreadMail = quint32(object.value(QStringLiteral("unreadMail")).toInt());
+        user.avatar = QByteArray::fromBase64(object.value(QStringLiteral("avatar")).toString().toLatin1());
         for (QJsonValue const& group : object.value(QStringLiteral("groups")).toArray())
             user.groups << group.toString();
         for (QJsonValue const& entry : object.value(QStringLiteral("contacts")).toArray()) {

@@ -29,13 +29,22 @@ struct MrimUser
     QList<MrimContact> contacts;
     // Answers each text message with the same text; needs no sign-on.
     bool echo = false;
+    // What a search finds.
+    QString nickname;
+    QString firstName;
+    QString lastName;
+    // Told after each sign-on.
+    quint32 unreadMail = 0;
+    // The picture the HTTP stand-in serves; none when empty.
+    QByteArray avatar;
 };
 
 // The MRIM users the stand-in knows, and how it lays out their lists.
 struct MrimWorld
 {
     // {"mrim": {"pingPeriod", "groupMask", "contactMask", "users":
-    // [{"address", "password", "echo", "groups": [name], "contacts":
+    // [{"address", "password", "echo", "nickname", "firstName", "lastName",
+    // "unreadMail", "avatar" (Base64), "groups": [name], "contacts":
     // [{"address", "group", "nickname", "removed"}]}]}}; what is absent keeps its
     // default, an unreadable text gives a world without users.
     static MrimWorld fromJson(QByteArray const& a_json);

@@ -122,13 +122,14 @@ TEST_F(MailRuConnectionTest, RepliesReachTheirQueryAndTheRestTheDefaultHandler)
 
 TEST_F(MailRuConnectionTest, PacketsCutFromAStreamInPiecesArriveWholeAndInOrder)
 {
-    m_standIn.answer(0x1024, { { 0x1025, "key" }, { 0x1015, {} } });
+    // A refused mail key: a status and nothing else.
+    m_standIn.answer(0x1024, { { 0x1025, QByteArray(4, '\0') }, { 0x1015, {} } });
     m_standIn.fault(0x1024, CMrimStandIn::Fault::Pieces, 1);
     handOver();
     auto* const query = new CRecordingQuery(m_connection);
     query->send(0x1024, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return query->received.size() == 2; }, 10000));
-    EXPECT_EQ((QStringList { "1/1025/3", "1/1015/0" }), query->received);
+    EXPECT_EQ((QStringList { "1/1025/4", "1/1015/0" }), query->received);
 }
 
 TEST_F(MailRuConnectionTest, NumberingGoesOnAcrossSockets)

@@ -152,7 +152,7 @@ TEST_F(MrimSignOnTest, ALogoutForAnotherReasonEndsWithoutAnError)
 {
     MrimSession& ann = signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
     m_standIn.push(0x1013, ul(0x01));
-    m_standIn.push(0x1015, ul(1) + lps(QByteArray("key")) + lps(QByteArray("value")));
+    m_standIn.push(0x1015, lps(QByteArray("key")) + lps(QByteArray("value")));
     m_standIn.closeConnections();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csDisconnected); }, 10000));
     EXPECT_EQ((QStringList { "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }), ann.heard());

@@ -8,8 +8,12 @@ sandbox=$1
 probe=$2
 output=$(mktemp)
 certificates=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; rm -rf "$output" "$certificates"' EXIT
-"$sandbox" --oscar-port 0 --mrim-login-port 0 --mrim-port 0 --service-port 0 --service-certificates "$certificates" >"$output" &
+# The MRIM probes cache their own avatars in a home of their own.
+home=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null; rm -rf "$output" "$certificates" "$home"' EXIT
+export HOME=$home
+"$sandbox" --oscar-port 0 --mrim-login-port 0 --mrim-port 0 --service-port 0 --service-certificates "$certificates" \
+  --http-port 0 >"$output" &
 pid=$!
 for _ in $(seq 100); do
   grep -q '^mrim ' "$output" && break

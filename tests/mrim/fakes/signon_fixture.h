@@ -1,5 +1,6 @@
 #pragma once
 
+#include "httpstandin.h"
 #include "mailruconnection.h"
 #include "mailruprotocol.h"
 #include "mrimloginserver.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,9 +37,10 @@ struct MrimSession
     }
 };
 
-// The MRIM login server and MRIM server of the stand-in, serving the
-// default world, and the accounts a test signs on through them. Intervals
-// run at a fiftieth of their length.
+// The MRIM login server, MRIM server and picture server of the stand-in,
+// serving the default world, and the accounts a test signs on through them.
+// The home folder, where avatars are cached, is a fresh one. Intervals run
+// at a fiftieth of their length.
 class MrimSignOnTest : public testing::Test
 {
 protected:
@@ -53,6 +56,9 @@ protected:
         m_standIn.listen();
         m_login.listen();
         m_login.setServerAddress(m_standIn.address());
+        m_pictures.listen();
+        m_realHome = qgetenv("HOME");
+        qputenv("HOME", m_home.path().toLocal8Bit());
     }
     ~MrimSignOnTest() override
     {
@@ -61,6 +67,7 @@ protected:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         NZylNetwork::setTimeScale(1);
+        qputenv("HOME", m_realHome);
     }
 
     // An account whose settings name the stand-in's login server.
@@ -73,6 +80,7 @@ protected:
         made.account.extendedIcon = -1;
         made.account.settingValues.insert(QStringLiteral("server"), QStringLiteral("127.0.0.1"));
         made.account.settingValues.insert(QStringLiteral("port"), m_login.port());
+        made.account.settingValues.insert(QStringLiteral("avatarHost"), m_pictures.address());
         made.connection = new NZylNetwork::NMailRu::CMailRuConnection(&made.account, m_protocol);
         made.account.connection = made.connection;
         return made;
@@ -92,6 +100,9 @@ protected:
 
     NSandbox::NMrim::CMrimStandIn m_standIn;
     NSandbox::NMrim::CMrimLoginServer m_login;
+    NSandbox::NHttp::CHttpStandIn m_pictures;
+    QTemporaryDir m_home;
+    QByteArray m_realHome;
     CSampleProtocolPlugin m_plugin;
     NZylNetwork::NMailRu::CMailRuProtocol* m_protocol = new NZylNetwork::NMailRu::CMailRuProtocol(&m_plugin);
     std::vector<std::unique_ptr<MrimSession>> m_sessions;

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+namespace NSandbox::NHttp {
+
+// One request as the stand-in read it.
+struct HttpRequest
+{
+    QByteArray method;
+    QByteArray target;
+    // In order of arrival, names as sent.
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    // The first header of that name, compared without case; empty if none.
+    QByteArray header(QByteArray const& a_name) const;
+};
+
+// An HTTP/1.1 server of our own on 127.0.0.1 with the service's pictures:
+// HEAD and GET of "/<domain without .ru>/<local part>/_mrimavatar" answer
+// the picture with its Content-Length, and "Range: bytes=a-b" gets 206 and
+// those bytes. A POST gets a short 200 with the cookies set for it. It
+// records every request and plays one fault at a time.
+class CHttpStandIn : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Fault
+    {
+        None,
+        // 200 with the whole body whatever the Range.
+        IgnoreRange,
+        NotFound,
+        ServerError,
+        // The body, then the connection closes.
+        NoContentLength,
+        // Every picture is empty.
+        EmptyPicture,
+        // Half the body, then the connection closes.
+        CloseMidBody,
+    };
+
+    explicit CHttpStandIn(QObject* a_parent = nullptr);
+
+    bool listen(quint16 a_port = 0);
+    quint16 port() const;
+    // "127.0.0.1:port".
+    QString address() const;
+
+    // The picture of an address ("local@domain").
+    void setPicture(QString const& a_address, QByteArray const& a_bytes);
+    // The picture's path for an address.
+    static QByteArray picturePath(QString const& a_address);
+    void setFault(Fault a_fault);
+    // A request for a_from gets a 302 to a_to.
+    void setRedirect(QByteArray const& a_from, QByteArray const& a_to);
+    // The "Set-Cookie" values of every POST answer.
+    void setPostCookies(QList<QByteArray> const& a_values);
+
+    QList<HttpRequest> requests() const;
+    void clearRequests();
+
+signals:
+    void requestReceived();
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* a_socket);
+    void serve(QTcpSocket* a_socket, HttpRequest const& a_request);
+    void servePicture(QTcpSocket* a_socket, HttpRequest const& a_request, QByteArray const& a_picture);
+    static void respond(QTcpSocket* a_socket, QByteArray const& a_status,
+        QList<QPair<QByteArray, QByteArray>> const& a_headers, QByteArray const& a_body, bool a_withBody);
+
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_pending;
+    QHash<QByteArray, QByteArray> m_pictures;
+    QList<HttpRequest> m_requests;
+    Fault m_fault = Fault::None;
+    QByteArray m_redirectFrom;
+    QByteArray m_redirectTo;
+    QList<QByteArray> m_postCookies;
+};
+
+} // namespace NSandbox::NHttp
