@@ -19,6 +19,7 @@ namespace NAntiSpam {
 namespace {
 
 QString const kAntiSpamAuthor = QStringLiteral("Zyl developers");
+constexpr int kDefaultMaxAttemps = 5;
 // The draws one look-up spends on the stored tasks before it gives up.
 constexpr int kTaskDraws = 5;
 
@@ -64,7 +65,8 @@ void CAntiSpamPlugin::setupInterconnections()
     store->registerSetting(NSettings::NSecurity::useSecurityQuestion, true, NSettings::NSecurity::groupName);
     store->registerSetting(
         NSettings::NSecurity::acceptMessagesFromMyContactsOnly, false, NSettings::NSecurity::groupName);
-    store->registerSetting(NSettings::NAntiSpamPlugin::maxAttemps, 5, NSettings::NAntiSpamPlugin::groupName);
+    store->registerSetting(
+        NSettings::NAntiSpamPlugin::maxAttemps, kDefaultMaxAttemps, NSettings::NAntiSpamPlugin::groupName);
 
     LOG_TRACE << L"register filters";
     Ptr<IMessagePool> const pool = messageManager();

@@ -102,7 +102,8 @@ void CSoundPlugin::onPlaySound(QString const& a_fileName)
 
 void CSoundPlugin::onSettingsChanged(QString const&, QString const& a_settingGroup, QVariant const&)
 {
-    if (a_settingGroup != kSoundSettingsGroup)
+    // An empty group stands for any setting (all reset to their defaults).
+    if (!a_settingGroup.isEmpty() && a_settingGroup != kSoundSettingsGroup)
         return;
     Ptr<IZylApplication> const zylApplication = application();
     Ptr<ISettingsPlugin> const settings = zylApplication ? zylApplication->settings() : Ptr<ISettingsPlugin>();

@@ -31,6 +31,7 @@ public slots:
     // the widgets.
     QList<QWidget*> settingWidgetsForSpecialPage(int a_page) override;
     void onPlaySound(QString const& a_fileName);
+    // Re-reads both settings after a change in their group, or in any.
     void onSettingsChanged(QString const& a_settingName, QString const& a_settingGroup, QVariant const& a_settingValue);
 
 private:

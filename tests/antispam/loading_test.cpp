@@ -1,11 +1,14 @@
 #include "fakes/antispam_world.h"
 #include "support/qt_printers.h"
 #include <weftline/reference/check_cast.h>
+#include <weftline/reference/weak.h>
 #include <zyl/kernel/izylmessagefilter.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iantispamplugin.h>
 #include <zyl/settings/isettingsplugin.h>
 #include <zyl/settings/settingnames.h>
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,20 @@ TEST_F(AntiSpamLoadingTest, ThePluginAnswersTheSettingsTableThroughItsInterface)
     EXPECT_TRUE(plugin->isEditable(task));
     EXPECT_NO_THROW(EXPECT_EQ("", plugin->description(QStringLiteral("not json"))));
     EXPECT_NO_THROW(EXPECT_FALSE(plugin->isEditable(QStringLiteral("not json"))));
+}
+
+TEST_F(AntiSpamLoadingTest, ReleasingTheKernelFreesThePluginAndItsFilter)
+{
+    install();
+    weak_link<IPlugin> const plugin = world->plugins()._plugin(NPluginNames::antiSpam);
+    weak_link<IZylMessageFilter> const filter = world->core->_messagePool()->incomingFilters().snapshot().at(0);
+    TearDown();
+    // Smart objects go by deferred deletion: the manager, then its plug-ins,
+    // then what they held, one round each.
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(*plugin);
+    EXPECT_FALSE(*filter);
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_F(SoundPluginTest, TheTemplateIsSplitBeforeThePathGoesIn)
     }
 }
 
-TEST_F(SoundPluginTest, ABlankTemplateStartsNothingAndOtherGroupsChangeNothing)
+TEST_F(SoundPluginTest, ABlankTemplateStartsNothingAndOnlyItsOwnGroupCounts)
 {
     setShared(kSoundEngine, QStringLiteral("  "));
     play(kSoundFile);
@@ -101,6 +101,12 @@ TEST_F(SoundPluginTest, ABlankTemplateStartsNothingAndOtherGroupsChangeNothing)
     setShared(kUseSoundEngine, false, QStringLiteral("Sound"));
     play(kSoundFile);
     EXPECT_EQ((QList<QStringList> { { "play", kSoundFile } }), player->starts);
+
+    // Everything back to the defaults is a change of every group.
+    world.settings()->setAllSettingsToDefault();
+    player->starts.clear();
+    play(kSoundFile);
+    EXPECT_EQ((QList<QStringList> { { "aplay", kSoundFile } }), player->starts);
 }
 
 TEST_F(SoundPluginTest, TheSoundPageGetsTheSwitchAndThenTheTemplate)
