@@ -57,8 +57,13 @@ bool CSoundPlugin::init()
     Ptr<IZylApplication> const zylApplication = application();
     Ptr<IGuiCore> const gui = zylApplication ? zylApplication->guiCore() : Ptr<IGuiCore>();
     Ptr<ISoundCore> const sounds = gui ? gui->soundCore() : Ptr<ISoundCore>();
-    ZYL_ASSERT(sounds
-        && connect(sounds->getQObject(), SIGNAL(playSoundSignal(QString)), this, SLOT(onPlaySound(QString)))
+    // A program without a GUI core has no sounds to play: the plug-in
+    // stays out rather than stop the loading of the others.
+    if (!sounds) {
+        LOG_ERROR << L"no sound core to play for";
+        return false;
+    }
+    ZYL_ASSERT(connect(sounds->getQObject(), SIGNAL(playSoundSignal(QString)), this, SLOT(onPlaySound(QString)))
         && connect(settings->getQObject(), SIGNAL(settingChanged(QString, QString, QVariant)), this,
             SLOT(onSettingsChanged(QString, QString, QVariant))));
 

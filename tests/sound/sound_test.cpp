@@ -134,4 +134,14 @@ TEST_F(SoundPluginTest, TheSoundPageGetsTheSwitchAndThenTheTemplate)
     qDeleteAll(widgets);
 }
 
+TEST(SoundPluginWithoutSoundsTest, AProgramWithoutASoundCoreLeavesThePluginOut)
+{
+    InstalledKernel world { { QStringLiteral(ZYL_SOUND_LIBRARY) }, _new_ptr<IGuiCore>(new CNullGuiCore) };
+    QList<PluginLoadError> const errors = world.plugins().loadErrors();
+    ASSERT_EQ(1, errors.size());
+    EXPECT_TRUE(errors.first().source.endsWith("/libsound.so")) << errors.first().source.toStdString();
+    EXPECT_EQ("init of plugin \"soundPlugin\" failed", errors.first().text);
+    EXPECT_FALSE(world.plugins()._plugin(QStringLiteral("soundPlugin")));
+}
+
 } // namespace
