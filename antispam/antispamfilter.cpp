@@ -68,14 +68,13 @@ bool CAntiSpamFilter::reject(Ptr<IMessage> const& a_message)
 
     if (checkAnswer(state, a_message->text())) {
         LOG_INFO << L"contact " << id << L"answer. It's not spam";
-        // Each held message passes the filters again, this one included,
-        // from inside this call: the state must be gone by then.
+        // Each held message passes the filters again, this filter
+        // included, from inside this call: the state must be gone by then.
         QList<Ptr<IMessage>> const held = state.heldMessages;
         setNotSpam(contact);
         sendAccept(contact);
-        Ptr<IMessageFactory> const factory = messageFactory();
-        for (Ptr<IMessage> const& message : held) {
-            if (factory)
+        if (Ptr<IMessageFactory> const factory = messageFactory()) {
+            for (Ptr<IMessage> const& message : held)
                 factory->resend(message);
         }
         return true;
