@@ -6,6 +6,7 @@
 #include "mrim/mrimloginserver.h"
 #include "mrim/mrimstandin.h"
 #include "mrim/mrimworld.h"
+#include "oftproxy.h"
 #include "world.h"
 
 #include <QCommandLineParser>
@@ -85,6 +86,10 @@ int main(int argc, char** argv)
         return 1;
     }
     login.setBosAddress(bos.address());
+    // Transfers that cannot connect straight meet at the rendezvous proxy,
+    // on the address the program looks for it; taken before the icons'.
+    sandbox::oftproxy::OftProxy fileProxy;
+    bool const fileProxyListens = fileProxy.listen(QHostAddress(QStringLiteral("127.0.0.2")));
     // Buddy icons need port 5190 of an address of their own; without one
     // the rest still runs.
     IconServer icons(world);
@@ -107,6 +112,8 @@ int main(int argc, char** argv)
         << "mrim " << mrim.address() << '\n';
     if (iconsListen)
         out << "oscar icons " << icons.address() << '\n';
+    if (fileProxyListens)
+        out << "oscar file proxy " << fileProxy.address().toString() << ':' << fileProxy.port() << '\n';
     out.flush();
     return application.exec();
 }
