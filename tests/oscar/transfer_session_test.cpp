@@ -254,6 +254,26 @@ TEST_F(TransferSessionTest, AnExistingFileStaysAndEachFileIsSentFromItsOwnPath)
     EXPECT_EQ(QByteArray("bytes of a"), readFile(m_dir.filePath(QStringLiteral("in/a (1).txt"))));
 }
 
+TEST_F(TransferSessionTest, AProxyThatAnswersWronglyKeepsSilentOrClosesFailsTheReceiver)
+{
+    ASSERT_TRUE(goOnline(m_ann));
+    ASSERT_TRUE(goOnline(m_bob));
+    m_bos.messaging().setRelayedPort(closedLoopbackPort());
+    setTimeScale(0.01);
+    using Fault = sandbox::oftproxy::OftProxy::Fault;
+    int offers = 0;
+    for (Fault const fault : { Fault::UnexpectedReply, Fault::Silence, Fault::Close }) {
+        SCOPED_TRACE(int(fault));
+        m_proxy.setFault(fault);
+        TransferWatch* const ann = sendFromAnn({ writeFile(QStringLiteral("out/a.txt"), "abc") });
+        TransferWatch* const bob = offered(m_bob, offers++);
+        ASSERT_TRUE(ann && bob && bob->request);
+        bob->request->accept(folder(QStringLiteral("in")));
+        EXPECT_TRUE(waitFor([&] { return bob->failed; }));
+        EXPECT_FALSE(bob->completed);
+    }
+}
+
 // A listener on port 5190 of a free loopback address whose accept queue is
 // full, so that a further connect hangs.
 class HangingListener
