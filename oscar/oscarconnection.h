@@ -111,6 +111,13 @@ public:
     // cookie when its peer sent it; a proposal of a new cookie makes an
     // incoming transfer; anything else is dropped.
     void onFileTransfer(OscarPacket* a_packet);
+    // A rendezvous cookie for a new transfer: 8 random bytes of the system's
+    // secure source, neither 0 nor held by an open transfer, so that no one
+    // can guess a transfer's cookie from another's.
+    quint64 nextTransferCookie() const;
+    // The host of the rendezvous proxy: the account's "fileProxyHost", else
+    // the service's own.
+    QString fileProxyHost() const;
     // Not supported: a query, child of a_request, that fails with 11.
     CQuery* sendTransferParams(CFileTransferRequest* a_request);
 

@@ -3,10 +3,13 @@
 #include "oscarconnection.h"
 
 #include "filetransferrequest.h"
+#include "oscarendpoints.h"
 #include "samecontact.h"
 #include <zyl/network/check.h>
 #include <zyl/network/queryerror.h>
 #include <zyl/protocol/iaccountinternal.h>
+
+#include <QRandomGenerator>
 
 namespace NZylNetwork::NOscar {
 
@@ -16,6 +19,7 @@ namespace {
 
 // The rendezvous request number of a proposal.
 constexpr unsigned short kTransferProposal = 1;
+QString const kTransferProxySetting = QStringLiteral("fileProxyHost");
 
 } // namespace
 
@@ -51,7 +55,8 @@ void COscarConnection::onFileTransfer(OscarPacket* a_packet)
             request->onResponse(a_packet);
         return;
     }
-    if (a_packet->value<unsigned short>(NValues::RequestCode) != kTransferProposal)
+    if (!a_packet->contains(NValues::RequestCode)
+        || a_packet->value<unsigned short>(NValues::RequestCode) != kTransferProposal)
         return;
     QString const from = a_packet->value<QString>(NValues::Uin);
     FileTransferFactory const& factory = fileTransferFactory();
@@ -75,6 +80,21 @@ void COscarConnection::onRequestDestroyed()
         else
             ++entry;
     }
+}
+
+quint64 COscarConnection::nextTransferCookie() const
+{
+    quint64 cookie = 0;
+    while (cookie == 0 || m_transfers.contains(cookie))
+        cookie = QRandomGenerator::system()->generate64();
+    return cookie;
+}
+
+QString COscarConnection::fileProxyHost() const
+{
+    IAccountInternal const* const account = parentAccount();
+    QString const chosen = account ? account->setting(kTransferProxySetting).toString() : QString();
+    return chosen.isEmpty() ? QString::fromLatin1(kFileProxyHost) : chosen;
 }
 
 CQuery* COscarConnection::sendTransferParams(CFileTransferRequest* a_request)

@@ -7,6 +7,11 @@ namespace NZylNetwork::NOscar {
 constexpr char kLoginHost[] = "127.0.0.1";
 constexpr int kLoginPort = 5190;
 
+// The rendezvous proxy of file transfers whose account names none in its
+// "fileProxyHost" setting; zyl-sandbox runs its stand-in there.
+constexpr char kFileProxyHost[] = "127.0.0.2";
+constexpr unsigned short kFileProxyPort = 5190;
+
 // The password-recovery page of the ICQ web site.
 constexpr char kWebScheme[] = "http";
 constexpr char kWebHost[] = "127.0.0.1";

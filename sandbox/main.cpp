@@ -7,6 +7,7 @@
 #include "mrim/mrimloginserver.h"
 #include "mrim/mrimstandin.h"
 #include "mrim/mrimworld.h"
+#include "oftproxy.h"
 #include "world.h"
 #include "zylservice/servicecertificates.h"
 #include "zylservice/zylservice.h"
@@ -140,6 +141,10 @@ int main(int argc, char** argv)
         return 1;
     }
     login.setBosAddress(bos.address());
+    // Transfers that cannot connect straight meet at the rendezvous proxy,
+    // on the address the program looks for it; taken before the icons'.
+    sandbox::oftproxy::OftProxy fileProxy;
+    bool const fileProxyListens = fileProxy.listen(QHostAddress(QStringLiteral("127.0.0.2")));
     // Buddy icons need port 5190 of an address of their own; without one
     // the rest still runs.
     IconServer icons(world);
@@ -187,6 +192,8 @@ int main(int argc, char** argv)
         out << "mrim pictures " << pictures.address() << '\n';
     else
         err << "zyl-sandbox: the MRIM picture server cannot listen on port " << *httpPort << '\n';
+    if (fileProxyListens)
+        out << "oscar file proxy " << fileProxy.address().toString() << ':' << fileProxy.port() << '\n';
     out.flush();
     return application.exec();
 }

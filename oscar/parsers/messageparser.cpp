@@ -19,6 +19,7 @@ constexpr unsigned short kUnicodeCharset = 0x0002;
 constexpr int kTextPartHeaderSize = 4;
 constexpr int kRendezvousHeaderSize = 26;
 constexpr unsigned char kPlainTextMessage = 0x01;
+constexpr unsigned short kSingleFileOffer = 0x0001;
 
 struct MessageUserInfoRow
 {
@@ -201,12 +202,19 @@ void CMessageParser::parseServiceData(QIODevice* a_value)
 
 void CMessageParser::readFileOffer(QIODevice* a_value)
 {
-    read<unsigned short>(a_value, true); // the kind of offer
+    unsigned short const kind = read<unsigned short>(a_value, true);
     unsigned short const count = read<unsigned short>(a_value, true);
     packet()->appendValue(count, NValues::Count);
     packet()->appendValue(quint64(read<unsigned int>(a_value, true)), NValues::TransferSize);
-    if (count == 1)
-        packet()->appendValue(QStringList { readString(a_value, a_value->bytesAvailable()) }, NValues::Items);
+    if (kind != kSingleFileOffer)
+        return;
+    // The name ends with its terminating zero.
+    QByteArray name = a_value->readAll();
+    if (name.endsWith('\0'))
+        name.chop(1);
+    readMessageBlock(name, [this, &name](QIODevice* a_name) {
+        packet()->appendValue(QStringList { readString(a_name, name.size()) }, NValues::Items);
+    });
 }
 
 void CMessageParser::extractChannel2Message(QIODevice* a_value)

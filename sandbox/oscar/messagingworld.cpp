@@ -14,6 +14,7 @@ constexpr quint32 kMessagingUnsolicited = 0x80000000;
 constexpr quint16 kMessagingErrorCode = 0x0004;
 constexpr quint16 kMessageDataTlv = 0x0002;
 constexpr quint16 kAckWantedTlv = 0x0003;
+constexpr quint16 kRendezvousBlockTlv = 0x0005;
 constexpr quint16 kStoreTlv = 0x0006;
 constexpr quint16 kSentAtTlv = 0x0016;
 constexpr quint16 kAwaitingTlv = 0x0066;
@@ -153,6 +154,10 @@ void MessagingWorld::onMessage(QString const& a_uin, Snac const& a_snac, Reply c
         tlvs.insert(type, body.take(body.u16()));
     }
     User* const recipient = m_world.user(to);
+    if (body.ok() && channel == 2 && tlvs.contains(kRendezvousBlockTlv)) {
+        relayRendezvous(a_uin, to, cookie, tlvs.value(kRendezvousBlockTlv));
+        return;
+    }
     if (!body.ok() || channel != 1 || !recipient) {
         a_reply({ kMessagingFamily, 0x0001, 0, a_snac.requestId, u16(kMessagingErrorCode) });
         return;

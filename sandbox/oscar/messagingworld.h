@@ -34,6 +34,15 @@ struct Acknowledgement
     quint16 channel = 0;
 };
 
+// A rendezvous block (TLV 0x0005 of a channel-2 04/06) as a client sent it.
+struct RelayedRendezvous
+{
+    QString from;
+    QString to;
+    quint64 cookie = 0;
+    QByteArray block;
+};
+
 // One user of a 03/0B.
 struct PresenceBlock
 {
@@ -73,6 +82,15 @@ public:
     void setClock(std::function<quint32()> a_clock) { m_clock = std::move(a_clock); }
     QList<StoredMessage> const& stored() const { return m_stored; }
     QList<Acknowledgement> const& acknowledgements() const { return m_acknowledgements; }
+    // Every channel-2 rendezvous received, in order; those to an online user
+    // are relayed to it as a 04/07 with the block unchanged, except that a
+    // sender address set puts TLV 0x0004 with it into proposals without
+    // TLV 0x0010, and a relayed port set replaces the proposed port.
+    QList<RelayedRendezvous> const& rendezvous() const { return m_rendezvous; }
+    void setSenderAddress(std::optional<quint32> a_address) { m_senderAddress = a_address; }
+    void setRelayedPort(std::optional<quint16> a_port) { m_relayedPort = a_port; }
+    // A channel-2 04/07 from a_from carrying a_block as its rendezvous.
+    void injectRendezvous(QString const& a_from, QString const& a_to, quint64 a_cookie, QByteArray const& a_block);
 
     // What tests, bots and other stand-ins make a signed-on user receive.
     // A channel-1 text of a_charset (2 UTF-16BE) from any uin.
@@ -99,6 +117,8 @@ public:
 
 private:
     void onMessage(QString const& a_uin, Snac const& a_snac, Reply const& a_reply);
+    void relayRendezvous(QString const& a_from, QString const& a_to, quint64 a_cookie, QByteArray const& a_block);
+    QByteArray rewrittenRendezvous(QByteArray const& a_block) const;
     void onOfflineRequest(QString const& a_uin, Snac const& a_snac, Reply const& a_reply);
     void onAcknowledgement(QString const& a_uin, Snac const& a_snac);
     void onTyping(QString const& a_uin, Snac const& a_snac);
@@ -117,6 +137,9 @@ private:
     std::function<quint32()> m_clock;
     QList<StoredMessage> m_stored;
     QList<Acknowledgement> m_acknowledgements;
+    QList<RelayedRendezvous> m_rendezvous;
+    std::optional<quint32> m_senderAddress;
+    std::optional<quint16> m_relayedPort;
     QMap<QString, QList<Snac>> m_early;
     quint32 m_unsolicited = 0;
     quint64 m_botCookie = 0;

@@ -137,7 +137,8 @@ TEST(MessageParserTest, AChannelTwoTextOfOnlyItsClosingZeroHasNoText)
 
 TEST(MessageParserTest, ASingleFileOfferGivesItsNameSizeAndCount)
 {
-    QByteArray const offer = hex("0001 0001 00000400") + "notes.txt";
+    // The name comes with its terminating zero, which it loses.
+    QByteArray const offer = hex("0001 0001 00000400") + QByteArray("notes.txt", 10);
     QByteArray const inner = tlvOf("000A", hex("0001")) + tlvOf("0003", hex("C0A80001")) + tlvOf("0005", hex("1446"))
         + tlvOf("0010", {}) + tlvOf("2711", offer);
     std::unique_ptr<Packet> const packet

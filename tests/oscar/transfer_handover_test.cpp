@@ -61,7 +61,7 @@ protected:
         setFileTransferFactory(factory);
     }
 
-    ~TransferHandoverTest() override { setFileTransferFactory({}); }
+    ~TransferHandoverTest() override { setFileTransferFactory(defaultFileTransferFactory()); }
 
     // A rendezvous packet of a_from with a_cookie and request number a_number.
     void rendezvous(quint64 a_cookie, unsigned short a_number, QString const& a_from)

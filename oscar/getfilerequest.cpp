@@ -1,0 +1,115 @@
+#include "getfilerequest.h"
+
+#include "fileconnection.h"
+#include "oscarconnection.h"
+#include "requests/setuptransferrequest.h"
+#include <zyl/network/check.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace NZylNetwork::NOscar {
+
+QString freeFilePath(QString const& a_folder, QString const& a_name)
+{
+    QDir const folder(a_folder);
+    if (!QFileInfo::exists(folder.filePath(a_name)))
+        return folder.filePath(a_name);
+    // A leading dot starts a hidden name, no extension.
+    int const dot = a_name.lastIndexOf(QLatin1Char('.'));
+    QString const stem = dot > 0 ? a_name.left(dot) : a_name;
+    QString const extension = dot > 0 ? a_name.mid(dot) : QString();
+    for (int number = 1;; ++number) {
+        QString const path = folder.filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(number).arg(extension));
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
+CGetFileRequest::CGetFileRequest(QString const& a_uin, COscarConnection* a_session, OscarPacket* a_packet)
+    : CFileTransferRequest(a_session, IncomingFiles, a_uin)
+{
+    ZYL_NETWORK_CHECK(a_packet->contains(NValues::TransferSize));
+    if (a_packet->contains(NValues::TransferSize))
+        setTransferSize(a_packet->value<quint64>(NValues::TransferSize));
+    if (a_packet->contains(NValues::Cookie))
+        setCookie(a_packet->value<quint64>(NValues::Cookie));
+}
+
+void CGetFileRequest::onAccepted(QString const& a_folder)
+{
+    CFileTransferRequest::onAccepted(a_folder);
+    ZYL_NETWORK_CHECK(request());
+    if (request())
+        onParamChanged();
+}
+
+void CGetFileRequest::onConnectionStateChanged()
+{
+    CFileConnection* const conn = connection();
+    CSetupTransferRequest* const pRequest = request();
+    ZYL_NETWORK_CHECK(conn);
+    ZYL_NETWORK_CHECK(pRequest);
+    if (!conn || !pRequest || !pRequest->connection())
+        return;
+    if (conn->state() == CFileConnection::ArsReady && conn->isArs()) {
+        pRequest->setUseArs();
+        pRequest->setExternalIp(conn->arsIp());
+        pRequest->setPort(conn->arsPort());
+        pRequest->request();
+    } else if (conn->state() == CFileConnection::Connected) {
+        pRequest->accept();
+    }
+}
+
+void CGetFileRequest::onFileHeaderReceived(QString const& a_name, quint64 a_size, quint64 a_received)
+{
+    emit started();
+    ZYL_NETWORK_CHECK(!m_pFile);
+    closeFile();
+    // Only the last part of the peer's name counts: no folder of its own.
+    QString const name = a_name.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    m_currentName = name;
+    if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
+        m_pFile = new QFile(freeFilePath(m_path, name));
+        if (!m_pFile->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            closeFile();
+    }
+    if (!m_pFile) {
+        qCDebug(networkLog).noquote() << "[OSCAR_TRANSFER]\tThe file cannot be stored:" << name;
+        fail();
+        return;
+    }
+    m_currentDone = a_received;
+    m_currentSize = a_size;
+    if (CFileConnection* const conn = connection())
+        conn->acceptFile();
+    reportProgress();
+}
+
+void CGetFileRequest::readFileData(QIODevice* a_device, qint64 a_count)
+{
+    if (!m_pFile) {
+        CFileTransferRequest::readFileData(a_device, a_count);
+        return;
+    }
+    QByteArray const bytes = a_device->read(a_count);
+    if (m_pFile->write(bytes) != bytes.size()) {
+        ZYL_NETWORK_CHECK(false);
+        fail();
+        return;
+    }
+    m_currentDone += quint64(bytes.size());
+    m_totalDone += quint64(bytes.size());
+    reportProgress();
+}
+
+void CGetFileRequest::onFileCompleted()
+{
+    closeFile();
+    m_currentDone = 0;
+    m_currentSize = 0;
+}
+
+} // namespace NZylNetwork::NOscar

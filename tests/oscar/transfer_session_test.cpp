@@ -1,0 +1,363 @@
+#include "oscar/fakes/transferbytes.h"
+#include "oscar/fakes/transfersession.h"
+#include "support/qt_printers.h"
+
+#include "fileconnection.h"
+#include "oftpeer.h"
+#include <zyl/network/timescale.h>
+#include <zyl/protocol/protocolproperties.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace NZylNetwork;
+using namespace NZylNetwork::NOscar;
+using namespace transferbytes;
+
+namespace {
+
+QByteArray const kSessionCapability = QByteArray::fromHex("094613434C7F11D18222444553540000");
+
+QByteArray randomBytes(int a_size)
+{
+    QByteArray bytes(a_size, '\0');
+    for (char& byte : bytes)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+// A port of the loopback address that nothing listens on.
+quint16 closedLoopbackPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+QByteArray beBytes(quint32 a_value, int a_width)
+{
+    QByteArray bytes;
+    for (int shift = (a_width - 1) * 8; shift >= 0; shift -= 8)
+        bytes += char((a_value >> shift) & 0xFF);
+    return bytes;
+}
+
+QByteArray sessionTlv(quint16 a_type, QByteArray const& a_value)
+{
+    return beBytes(a_type, 2) + beBytes(quint32(a_value.size()), 2) + a_value;
+}
+
+// A first proposal of one file of a_size bytes named a_name, to connect to
+// a_address:a_port.
+QByteArray proposalBlock(quint64 a_cookie, quint32 a_address, quint16 a_port, QByteArray const& a_name, quint32 a_size)
+{
+    QByteArray cookie;
+    for (int shift = 56; shift >= 0; shift -= 8)
+        cookie += char((a_cookie >> shift) & 0xFF);
+    return beBytes(0, 2) + cookie + kSessionCapability + sessionTlv(0x000A, beBytes(1, 2))
+        + sessionTlv(0x0002, beBytes(a_address, 4)) + sessionTlv(0x0003, beBytes(a_address, 4))
+        + sessionTlv(0x0005, beBytes(a_port, 2))
+        + sessionTlv(0x2711, beBytes(1, 2) + beBytes(1, 2) + beBytes(a_size, 4) + a_name + QByteArray(1, '\0'));
+}
+
+TEST_F(TransferSessionTest, FilesGoStraightToTheContactAndBothSidesComplete)
+{
+    ASSERT_TRUE(goOnline(m_ann));
+    ASSERT_TRUE(goOnline(m_bob));
+    QByteArray const big = randomBytes(1024 * 1024);
+    TransferWatch* const ann
+        = sendFromAnn({ writeFile(QStringLiteral("out/big.bin"), big), writeFile(QStringLiteral("out/empty"), {}) });
+    ASSERT_TRUE(ann);
+    TransferWatch* const bob = offered(m_bob);
+    ASSERT_TRUE(bob && bob->request);
+    EXPECT_EQ(IConnectionRequest::IncomingFiles, bob->request->type());
+    EXPECT_EQ(kAnn, bob->request->parameterValue(NRequests::requestFrom).toString());
+    EXPECT_EQ(quint64(big.size()), bob->request->parameterValue(NRequests::filesSize).toULongLong());
+    EXPECT_FALSE(bob->request->params().contains(NRequests::filesList));
+
+    QByteArray const proposal = rendezvousFrom(kAnn).value(0);
+    EXPECT_EQ(beBytes(2, 2) + beBytes(2, 2) + beBytes(quint32(big.size()), 4) + QByteArray(1, '\0'),
+        blockValue(proposal, 0x2711));
+    bob->request->accept(folder(QStringLiteral("in")));
+    ASSERT_TRUE(waitFor([&] { return ann->completed && bob->completed; }));
+    EXPECT_FALSE(ann->failed || bob->failed);
+    EXPECT_EQ(big, readFile(m_dir.filePath(QStringLiteral("in/big.bin"))));
+    EXPECT_EQ(QByteArray(), readFile(m_dir.filePath(QStringLiteral("in/empty"))));
+    EXPECT_EQ(quint64(big.size()), ann->lastTotalDone);
+    EXPECT_EQ(quint64(big.size()), bob->lastTotalDone);
+
+    // Ann's listener took Bob's connection and no other.
+    QTcpSocket late;
+    late.connectToHost(QHostAddress(be32(blockValue(proposal, 0x0003))), be16(blockValue(proposal, 0x0005)));
+    EXPECT_FALSE(late.waitForConnected(5000));
+    EXPECT_EQ(QAbstractSocket::ConnectionRefusedError, late.error());
+}
+
+TEST_F(TransferSessionTest, WithTheDirectPortRefusedTheFilesComeThroughTheProxy)
+{
+    ASSERT_TRUE(goOnline(m_ann));
+    ASSERT_TRUE(goOnline(m_bob));
+    m_bos.messaging().setRelayedPort(closedLoopbackPort());
+    QByteArray const content = randomBytes(200 * 1024);
+    TransferWatch* const ann = sendFromAnn(
+        { writeFile(QStringLiteral("out/photo.jpg"), content), writeFile(QStringLiteral("out/empty"), {}) });
+    TransferWatch* const bob = offered(m_bob);
+    ASSERT_TRUE(ann && bob && bob->request);
+    bob->request->accept(folder(QStringLiteral("in")));
+    ASSERT_TRUE(waitFor([&] { return ann->completed && bob->completed; }));
+    EXPECT_EQ(content, readFile(m_dir.filePath(QStringLiteral("in/photo.jpg"))));
+    EXPECT_EQ(QByteArray(), readFile(m_dir.filePath(QStringLiteral("in/empty"))));
+
+    ASSERT_EQ(2, m_proxy.commands().size());
+    EXPECT_EQ(2, m_proxy.commands().at(0).command);
+    EXPECT_EQ(kBob, m_proxy.commands().at(0).screenName);
+    EXPECT_EQ(4, m_proxy.commands().at(1).command);
+    EXPECT_EQ(kAnn, m_proxy.commands().at(1).screenName);
+    EXPECT_EQ(m_proxy.port(), m_proxy.commands().at(1).port);
+    EXPECT_EQ(m_proxy.commands().at(0).cookie, m_proxy.commands().at(1).cookie);
+
+    // Bob proposed the relay: number 2, the proxy flag, no file list.
+    QByteArray const redirect = rendezvousFrom(kBob).value(0);
+    EXPECT_EQ(beBytes(2, 2), blockValue(redirect, 0x000A));
+    EXPECT_EQ(beBytes(0x000A, 2), blockValue(redirect, 0x0014));
+    EXPECT_EQ(m_proxy.address().toIPv4Address(), be32(blockValue(redirect, 0x0002)));
+    EXPECT_TRUE(blockTypes(redirect).contains(0x0010));
+    EXPECT_FALSE(blockTypes(redirect).contains(0x2711));
+}
+
+TEST_F(TransferSessionTest, APeerThatHoldsPartOfTheFileGetsOnlyTheRest)
+{
+    ASSERT_TRUE(goOnline(m_ann));
+    ASSERT_TRUE(goOnline(m_bob));
+    QByteArray const content = randomBytes(10000);
+    TransferWatch* const ann = sendFromAnn({ writeFile(QStringLiteral("out/a.txt"), content) });
+    ASSERT_TRUE(ann);
+
+    // The first proposal of a one-file request, as the server received it.
+    ASSERT_TRUE(waitFor([&] { return !rendezvousFrom(kAnn).isEmpty(); }));
+    QByteArray const proposal = rendezvousFrom(kAnn).value(0);
+    EXPECT_EQ(beBytes(0, 2), proposal.left(2));
+    EXPECT_EQ(ann->request->cookie(), be64(proposal, 2));
+    EXPECT_EQ(kSessionCapability, proposal.mid(10, 16));
+    EXPECT_EQ((QList<quint16> {
+                  0x000A, 0x000F, 0x0002, 0x0016, 0x0003, 0x0005, 0x0017, 0x0012, 0x2711, 0x2712, 0x2713, 0x2780 }),
+        blockTypes(proposal));
+    EXPECT_EQ(beBytes(1, 2), blockValue(proposal, 0x000A));
+    EXPECT_EQ(QByteArray(""), blockValue(proposal, 0x000F));
+    EXPECT_EQ(~be32(blockValue(proposal, 0x0002)), be32(blockValue(proposal, 0x0016)));
+    EXPECT_EQ(quint16(~be16(blockValue(proposal, 0x0005))), be16(blockValue(proposal, 0x0017)));
+    EXPECT_EQ(beBytes(2, 2), blockValue(proposal, 0x0012));
+    EXPECT_EQ(beBytes(1, 2) + beBytes(1, 2) + beBytes(10000, 4) + "a.txt" + QByteArray(1, '\0'),
+        blockValue(proposal, 0x2711));
+    EXPECT_EQ(QByteArray("us-ascii"), blockValue(proposal, 0x2712));
+    EXPECT_EQ(QByteArray(4, '\0') + beBytes(10000, 4), blockValue(proposal, 0x2713));
+    EXPECT_EQ(beBytes(0x022C, 2) + beBytes(8, 2) + "FileXfer", blockValue(proposal, 0x2780));
+
+    sandbox::oftpeer::OftPeer peer({ sandbox::oftpeer::Answer::Resume, 4000, 0 });
+    peer.connectTo(QHostAddress(be32(blockValue(proposal, 0x0003))), be16(blockValue(proposal, 0x0005)));
+    ASSERT_TRUE(waitFor([&] { return peer.data().size() >= 6000 && peer.frames().size() >= 2; }));
+    EXPECT_EQ(content.right(6000), peer.data());
+    EXPECT_EQ(0x0106, peer.frames().at(1).type);
+
+    // The prompt: version 3, 256 bytes, 64-bit sizes, the name in UTF-16BE.
+    QByteArray const prompt = peer.rawFrames().at(0);
+    EXPECT_EQ(QByteArray("OFT3"), prompt.left(4));
+    EXPECT_EQ(256, be16(prompt, 4));
+    EXPECT_EQ(0x0101, be16(prompt, 6));
+    EXPECT_EQ(ann->request->cookie(), be64(prompt, 8));
+    EXPECT_EQ(10000ull, be64(prompt, 28));
+    EXPECT_EQ(10000ull, be64(prompt, 36));
+    EXPECT_EQ(0x00020000u, be32(prompt, 196));
+    EXPECT_EQ(QByteArray::fromHex("0061002E007400780074"), prompt.mid(200, 10));
+}
+
+TEST_F(TransferSessionTest, ARejectionCancelsTheRendezvousAndTheSenderFails)
+{
+    ASSERT_TRUE(goOnline(m_ann));
+    ASSERT_TRUE(goOnline(m_bob));
+    TransferWatch* const ann = sendFromAnn({ writeFile(QStringLiteral("out/a.txt"), "abc") });
+    TransferWatch* const bob = offered(m_bob);
+    ASSERT_TRUE(ann && bob && bob->request);
+    bob->request->reject(QString());
+    ASSERT_TRUE(waitFor([&] { return ann->failed; }));
+    QByteArray const cancel = rendezvousFrom(kBob).value(0);
+    EXPECT_EQ(beBytes(1, 2), cancel.left(2));
+    EXPECT_EQ(ann->request->cookie(), be64(cancel, 2));
+    EXPECT_EQ(kSessionCapability, cancel.mid(10));
+    EXPECT_TRUE(waitFor([&] { return bob->request.isNull(); }));
+    EXPECT_TRUE(bob->completed);
+}
+
+TEST_F(TransferSessionTest, AFileThatCannotBeStoredFailsBothSides)
+{
+    ASSERT_TRUE(goOnline(m_ann));
+    ASSERT_TRUE(goOnline(m_bob));
+    QString const path = writeFile(QStringLiteral("out/a.txt"), "abc");
+    TransferWatch* const ann = sendFromAnn({ path });
+    TransferWatch* const bob = offered(m_bob);
+    ASSERT_TRUE(ann && bob && bob->request);
+    // A folder that is a file.
+    bob->request->accept(writeFile(QStringLiteral("not-a-folder"), "x"));
+    EXPECT_TRUE(waitFor([&] { return bob->failed && ann->failed; }));
+
+    // A file gone before it is read.
+    QString const gone = writeFile(QStringLiteral("out/gone.txt"), "abc");
+    TransferWatch* const sender = sendFromAnn({ gone });
+    TransferWatch* const receiver = offered(m_bob, 1);
+    ASSERT_TRUE(sender && receiver && receiver->request);
+    QFile::remove(gone);
+    receiver->request->accept(folder(QStringLiteral("in")));
+    EXPECT_TRUE(waitFor([&] { return sender->failed && receiver->failed; }));
+}
+
+TEST_F(TransferSessionTest, AProposalOfAnAddressNotToUseGetsNoConnection)
+{
+    ASSERT_TRUE(goOnline(m_bob));
+    quint64 cookie = 0x51;
+    for (quint32 const address : { 0u, 0xE0000001u, 0xFFFFFFFFu }) {
+        SCOPED_TRACE(QHostAddress(address).toString().toStdString());
+        int const index = int(m_bob->watches.size());
+        ++cookie;
+        m_bos.messaging().injectRendezvous(kAnn, kBob, cookie, proposalBlock(cookie, address, 4000, "a.txt", 3));
+        TransferWatch* const bob = offered(m_bob, index);
+        ASSERT_TRUE(bob && bob->request);
+        bob->request->accept(folder(QStringLiteral("in")));
+        EXPECT_TRUE(bob->failed);
+        EXPECT_EQ(nullptr, bob->request->connection());
+    }
+}
+
+TEST_F(TransferSessionTest, AnExistingFileStaysAndEachFileIsSentFromItsOwnPath)
+{
+    ASSERT_TRUE(goOnline(m_ann));
+    ASSERT_TRUE(goOnline(m_bob));
+    QString const in = folder(QStringLiteral("in"));
+    writeFile(QStringLiteral("in/a.txt"), "old");
+    TransferWatch* const ann = sendFromAnn(
+        { writeFile(QStringLiteral("p/ba.txt"), "bytes of ba"), writeFile(QStringLiteral("q/a.txt"), "bytes of a") });
+    TransferWatch* const bob = offered(m_bob);
+    ASSERT_TRUE(ann && bob && bob->request);
+    bob->request->accept(in);
+    ASSERT_TRUE(waitFor([&] { return ann->completed && bob->completed; }));
+    EXPECT_EQ(QByteArray("old"), readFile(m_dir.filePath(QStringLiteral("in/a.txt"))));
+    EXPECT_EQ(QByteArray("bytes of ba"), readFile(m_dir.filePath(QStringLiteral("in/ba.txt"))));
+    EXPECT_EQ(QByteArray("bytes of a"), readFile(m_dir.filePath(QStringLiteral("in/a (1).txt"))));
+}
+
+TEST_F(TransferSessionTest, AProxyThatAnswersWronglyKeepsSilentOrClosesFailsTheReceiver)
+{
+    ASSERT_TRUE(goOnline(m_ann));
+    ASSERT_TRUE(goOnline(m_bob));
+    m_bos.messaging().setRelayedPort(closedLoopbackPort());
+    setTimeScale(0.01);
+    using Fault = sandbox::oftproxy::OftProxy::Fault;
+    int offers = 0;
+    for (Fault const fault : { Fault::UnexpectedReply, Fault::Silence, Fault::Close }) {
+        SCOPED_TRACE(int(fault));
+        m_proxy.setFault(fault);
+        TransferWatch* const ann = sendFromAnn({ writeFile(QStringLiteral("out/a.txt"), "abc") });
+        TransferWatch* const bob = offered(m_bob, offers++);
+        ASSERT_TRUE(ann && bob && bob->request);
+        bob->request->accept(folder(QStringLiteral("in")));
+        EXPECT_TRUE(waitFor([&] { return bob->failed; }));
+        EXPECT_FALSE(bob->completed);
+    }
+}
+
+// A listener on port 5190 of a free loopback address whose accept queue is
+// full, so that a further connect hangs.
+class HangingListener
+{
+public:
+    HangingListener()
+    {
+        for (int host = 2 + int(QRandomGenerator::global()->bounded(200)), tried = 0; tried < 250; ++tried) {
+            m_address = QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + (host + tried) % 253));
+            m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in where {};
+            where.sin_family = AF_INET;
+            where.sin_port = htons(5190);
+            where.sin_addr.s_addr = htonl(m_address.toIPv4Address());
+            if (::bind(m_fd, reinterpret_cast<sockaddr*>(&where), sizeof(where)) == 0 && ::listen(m_fd, 0) == 0)
+                break;
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        for (int filler = 0; filler < 3; ++filler) {
+            auto* const socket = new QTcpSocket;
+            socket->connectToHost(m_address, 5190);
+            socket->waitForConnected(200);
+            m_fillers.emplace_back(socket);
+        }
+    }
+    ~HangingListener()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isListening() const { return m_fd >= 0; }
+    QHostAddress address() const { return m_address; }
+
+private:
+    int m_fd = -1;
+    QHostAddress m_address;
+    std::vector<std::unique_ptr<QTcpSocket>> m_fillers;
+};
+
+TEST_F(TransferSessionTest, TheDirectAttemptsTimerLeavesAProxyAttemptAloneWhichHasItsOwn)
+{
+    HangingListener hanging;
+    ASSERT_TRUE(hanging.isListening());
+    m_bob->account.settingValues.insert(QStringLiteral("fileProxyHost"), hanging.address().toString());
+    ASSERT_TRUE(goOnline(m_ann));
+    ASSERT_TRUE(goOnline(m_bob));
+    m_bos.messaging().setRelayedPort(closedLoopbackPort());
+    TransferWatch* const ann = sendFromAnn({ writeFile(QStringLiteral("out/a.txt"), "abc") });
+    TransferWatch* const bob = offered(m_bob);
+    ASSERT_TRUE(ann && bob && bob->request);
+    setTimeScale(0.02);
+    bob->request->accept(folder(QStringLiteral("in")));
+    ASSERT_TRUE(waitFor([&] {
+        return bob->request->connection() && bob->request->connection()->state() == CFileConnection::ArsConnecting;
+    }));
+    bob->request->connection()->checkConnectionState();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bob->request->connection());
+    EXPECT_EQ(CFileConnection::ArsConnecting, bob->request->connection()->state());
+    EXPECT_FALSE(bob->failed);
+    // The proxy attempt's own time-out ends it.
+    EXPECT_TRUE(waitFor([&] { return bob->failed; }));
+}
+
+TEST_F(TransferSessionTest, ASenderThatBreaksTheStreamFailsTheReceiver)
+{
+    ASSERT_TRUE(goOnline(m_bob));
+    using sandbox::oftpeer::Answer;
+    quint64 cookie = 0x71;
+    for (Answer const answer : { Answer::ShortLength, Answer::CloseInData }) {
+        ++cookie;
+        sandbox::oftpeer::OftPeer peer({ answer, 0, 100 });
+        QByteArray const content = randomBytes(5000);
+        ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, cookie, QStringLiteral("b.bin"), content));
+        int const index = int(m_bob->watches.size());
+        m_bos.messaging().injectRendezvous(
+            kAnn, kBob, cookie, proposalBlock(cookie, 0x7F000001, peer.port(), "b.bin", quint32(content.size())));
+        TransferWatch* const bob = offered(m_bob, index);
+        ASSERT_TRUE(bob && bob->request);
+        bob->request->accept(folder(QStringLiteral("in%1").arg(cookie)));
+        EXPECT_TRUE(waitFor([&] { return bob->failed; })) << int(answer);
+        EXPECT_FALSE(bob->completed);
+    }
+}
+
+} // namespace
