@@ -155,11 +155,11 @@ CGeometryController* CGuiCore::geometryController() const
     return m_geometryController;
 }
 
+// The application's settings are its plug-in manager's; one way in for every
+// setting the GUI core reads.
 Ptr<ISettingsPlugin> CGuiCore::settingsPlugin()
 {
-    Ptr<IZylCore> const core = zylCore();
-    Ptr<IPluginManager> const manager = core ? core->pluginManager() : Ptr<IPluginManager>();
-    return manager ? manager->settings() : Ptr<ISettingsPlugin>();
+    return application()->settings();
 }
 
 void CGuiCore::loadStaticPlugins()
