@@ -69,8 +69,8 @@ CGuiCore::CGuiCore(Ptr<IZylApplication> const& a_application, GuiPluginFactories
     qRegisterMetaType<ZylAccountPtr>("ZylAccountPtr");
     qRegisterMetaType<ZylContactPtr>("ZylContactPtr");
 
+    // A child of the GUI core's QObject, deleted with it.
     m_geometryController = new CGeometryController(this);
-    m_geometryController->setParent(this);
     connectKernel();
 }
 

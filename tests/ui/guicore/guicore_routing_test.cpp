@@ -1,3 +1,4 @@
+#include "blinktrayicon.h"
 #include "fakes/guicore_world.h"
 #include "messagepool/messagepool.h"
 #include "requestfilter.h"
@@ -195,4 +196,21 @@ TEST_F(GuiCoreRoutingTest, theLoginWindowsNewUinIsRelayedOnceHoweverOftenItOpens
     QObject* const login = world.kernel.plugins()._plugin(NPluginNames::loginPlugin)->getQObject();
     ASSERT_TRUE(QMetaObject::invokeMethod(login, "newUinRegistered"));
     EXPECT_EQ(relayed.count(), 1);
+}
+
+TEST_F(GuiCoreRoutingTest, reopeningHidesAnActiveContactListElseOpensIt)
+{
+    world.plugins.contactListActive = true;
+    world.gui->applicationrReActivate();
+    EXPECT_EQ(world.plugins.take(), QStringList { QStringLiteral("ContactList plugin: hide") });
+
+    world.plugins.contactListActive = false;
+    world.gui->applicationrReActivate();
+    EXPECT_EQ(world.plugins.take(), QStringList { QStringLiteral("LoginPlugin: login true") });
+}
+
+TEST_F(GuiCoreRoutingTest, aClickOnTheBlinkingIconWithoutASenderOpensNothing)
+{
+    emit world.gui->blinkIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(world.plugins.take().isEmpty());
 }
