@@ -46,7 +46,10 @@ CWarningPopup* lifeWarningShown()
 // One run of the whole life: start 500 ms into the event loop, then quit.
 TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
 {
-    NControls::setWorkArea(QRect(0, 0, 1280, 1024));
+    // The offscreen screen is 800 x 600: give it the X server's work area.
+    bool const offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (offscreen)
+        NControls::setWorkArea(QRect(0, 0, 1280, 1024));
     CZylApplication* application = runningApplication();
     ASSERT_TRUE(application);
     ASSERT_TRUE(application->trayIcon());
@@ -102,7 +105,8 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
         application->quit();
     });
     EXPECT_EQ(application->exec(), 0);
-    NControls::setWorkArea(std::nullopt);
+    if (offscreen)
+        NControls::setWorkArea(std::nullopt);
 
     EXPECT_EQ(guiPlugins, kLifeGuiPlugins);
     EXPECT_EQ(requestFilters, 1);
