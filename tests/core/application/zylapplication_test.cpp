@@ -81,7 +81,8 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
         guiCalls = runningGuiPlugins().take();
         notification::post(QStringLiteral("текст"), QStringLiteral("Заголовок"));
     });
-    QTimer::singleShot(1000, [&] {
+    // After the pop-up has slid in.
+    QTimer::singleShot(2000, [&] {
         if (CWarningPopup* const warning = lifeWarningShown()) {
             warningAt = warning->pos();
             // What the user sees: kept beside the test for a look.
