@@ -1,3 +1,4 @@
+#include <zyl/application/builtinguiplugins.h>
 #include <zyl/application/versioninfo.h>
 #include <zyl/application/zylapplication.h>
 
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
     Ptr<IZylApplication> application;
     try {
         qDebug() << __FILE__ << __LINE__ << "creating the application object";
-        application = gCreateZylApplication(argc, argv);
+        application = gCreateZylApplication(argc, argv, gBuiltinGuiPluginFactories());
         if (QCoreApplication::arguments().contains(QStringLiteral("-c")))
             NApplicationInfo::outConfiguration(QCoreApplication::applicationDirPath(), QSslSocket::supportsSsl());
         else

@@ -138,4 +138,9 @@ QString const groupName = QStringLiteral("localization");
 QString const locale = QStringLiteral("translation");
 } // namespace NLocalization
 
+namespace NNotifyPlugin {
+QString const groupName = QStringLiteral("NotifyPlugin");
+QString const useExternalNotifyEngine = QStringLiteral("UseExternalNotifyEngine");
+} // namespace NNotifyPlugin
+
 } // namespace NSettings

@@ -5,11 +5,13 @@
 #include <weftline/logger/init_log.h>
 #include <weftline/logger/log.h>
 #include <weftline/logger/qt_message_log.h>
+#include <weftline/notification/inotification_center.h>
 #include <weftline/sequence/event.h>
 #include <zyl/application/builtinplugins.h>
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/controls/zylmenu.h>
 #include <zyl/gui/iguicore.h>
+#include <zyl/guicore/guicore.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/kernel/zylcorefactory.h>
@@ -46,17 +48,18 @@ std::atomic_flag g_quitStarted = ATOMIC_FLAG_INIT;
 
 } // namespace
 
-Ptr<IZylApplication> gCreateZylApplication(int& a_argc, char** a_argv)
+Ptr<IZylApplication> gCreateZylApplication(int& a_argc, char** a_argv, GuiPluginFactories a_guiPlugins)
 {
     qDebug() << "gCreateZylApplication";
-    Ptr<CZylApplication> application = _new_ptr(new CZylApplication(a_argc, a_argv));
+    Ptr<CZylApplication> application = _new_ptr(new CZylApplication(a_argc, a_argv, std::move(a_guiPlugins)));
     application->init();
     return application;
 }
 
-CZylApplication::CZylApplication(int& a_argc, char** a_argv)
+CZylApplication::CZylApplication(int& a_argc, char** a_argv, GuiPluginFactories a_guiPlugins)
     : m_argc(a_argc)
     , m_argv(a_argv)
+    , m_guiPlugins(std::move(a_guiPlugins))
     , m_startTime(QDateTime::currentDateTime())
     , m_counterTimer(new QTimer(this))
 {
@@ -131,7 +134,7 @@ void CZylApplication::start()
     m_icon->show();
 
     loadPlugins();
-    // The GUI core and its built-in plug-ins come here once they exist.
+    createUiCore();
     m_core->pluginManager()->preparePlugins();
     loadExternalPlugins();
     m_core->pluginManager()->preparePlugins();
@@ -141,8 +144,7 @@ void CZylApplication::start()
     auto* separator = new QAction(this);
     separator->setSeparator(true);
     auto* settingsEntry = new QAction(tr("Настройки"), this);
-    if (m_guiCore)
-        ZYL_ASSERT(connect(contactList, SIGNAL(triggered()), m_guiCore->getQObject(), SLOT(openContactList())));
+    ZYL_ASSERT(connect(contactList, SIGNAL(triggered()), m_guiCore->getQObject(), SLOT(openContactList())));
     ZYL_ASSERT(connect(settingsEntry, SIGNAL(triggered()), this, SLOT(onSettingsClicked())));
     for (QAction* entry : { contactList, m_statusAction, separator, settingsEntry })
         addIconAction(entry);
@@ -154,6 +156,7 @@ void CZylApplication::start()
     Ptr<ISettingsPlugin> const settingsPlugin = settings();
     QNetworkProxy::setApplicationProxy(settingsPlugin->proxyInfo());
     plugins->requiredPlugin(NPluginNames::accounts)->start();
+    m_guiCore->login();
     QObject* const zylServer = plugins->plugin<IZylServerPlugin>(NPluginNames::zylServer)->getQObject();
     ZYL_ASSERT(connect(zylServer, SIGNAL(connectionReady(ZylAccountPtr)), this, SLOT(onZylServerReady())));
     ZYL_ASSERT(connect(zylServer, SIGNAL(ready()), this, SLOT(onZylServerReady())));
@@ -167,6 +170,15 @@ void CZylApplication::createZylCore()
     m_core = gCreateZylCore(_this_ptr<IZylApplication>(this), gBuiltinPluginFactories());
     ZYL_ASSERT(connect(m_core->accountManager()->getQObject(), SIGNAL(zylAccountActivated(ZylAccountPtr)), this,
         SLOT(onZylAccountActivated(ZylAccountPtr))));
+}
+
+void CZylApplication::createUiCore()
+{
+    Ptr<CGuiCore> const guiCore = _new_ptr(new CGuiCore(_this_ptr<IZylApplication>(this), m_guiPlugins));
+    m_guiCore = guiCore;
+    sharedNotificationCenter()->registerHandler(guiCore, EventLoopPhase);
+    ZYL_ASSERT(connect(guiCore.get(), SIGNAL(newUinRegistered()), this, SLOT(onNewUinRegistered())));
+    guiCore->loadStaticPlugins();
 }
 
 void CZylApplication::loadPlugins()
@@ -204,6 +216,9 @@ void CZylApplication::quit()
 void CZylApplication::canDestroy()
 {
     LOG_INFO << L"Заверешена работа всех компонентов приложения";
+    // The centre would keep the GUI core, and its windows, to the end.
+    if (Ptr<INotificationHandler> const handler = dyn_cast<INotificationHandler>(m_guiCore))
+        sharedNotificationCenter()->unregisterHandler(handler, EventLoopPhase);
     m_guiCore = nullptr;
     m_images = nullptr;
     m_core = nullptr;

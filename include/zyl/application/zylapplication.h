@@ -2,6 +2,7 @@
 
 #include <weftline/smartobject/smartobject.h>
 #include <zyl/application/izylapplication.h>
+#include <zyl/gui/guipluginfactories.h>
 #include <zyl/kernel/izylaccount.h>
 
 #include <QApplication>
@@ -25,7 +26,8 @@ class CZylApplication : public CSmartObjectEx<ISmartObject>, public virtual IZyl
 {
     Q_OBJECT
 public:
-    CZylApplication(int& a_argc, char** a_argv);
+    // The GUI core makes its built-in plug-ins from the table.
+    CZylApplication(int& a_argc, char** a_argv, GuiPluginFactories a_guiPlugins);
     ~CZylApplication() override;
 
     void init();
@@ -75,9 +77,11 @@ private:
     void createTrayMenu();
     void createImageRepository();
     void createZylCore();
+    void createUiCore();
 
     int m_argc;
     char** m_argv;
+    GuiPluginFactories m_guiPlugins;
     QSystemTrayIcon* m_icon = nullptr;
     CApplication* m_application = nullptr;
     QDateTime m_startTime;
@@ -94,4 +98,4 @@ private:
 };
 
 // Constructs the application object, takes its first reference and runs init().
-Ptr<IZylApplication> gCreateZylApplication(int& a_argc, char** a_argv);
+Ptr<IZylApplication> gCreateZylApplication(int& a_argc, char** a_argv, GuiPluginFactories a_guiPlugins);

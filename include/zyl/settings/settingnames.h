@@ -145,4 +145,10 @@ extern QString const groupName;
 extern QString const locale;
 } // namespace NLocalization
 
+// Registered by nobody: an unset value counts as false.
+namespace NNotifyPlugin {
+extern QString const groupName;
+extern QString const useExternalNotifyEngine;
+} // namespace NNotifyPlugin
+
 } // namespace NSettings

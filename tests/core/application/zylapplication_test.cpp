@@ -1,9 +1,16 @@
 #include "fakes/running_application.h"
+#include "messagepool/messagepool.h"
+#include "support/qt_printers.h"
 #include "support/recording_sink.h"
+#include <weftline/notification/notification_event.h>
 #include <zyl/application/iimagerepository.h>
+#include <zyl/controls/workarea.h>
 #include <zyl/controls/zylmenu.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/kernel/izylmessagefilter.h>
 #include <zyl/plugin/ipluginmanager.h>
+#include <zyl/plugin/pluginnames.h>
+#include <zyl/popup/warningpopup.h>
 #include <zyl/settings/isettingsplugin.h>
 
 #include <gtest/gtest.h>
@@ -20,9 +27,29 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+QStringList const kLifeGuiPlugins { NPluginNames::contactList, NPluginNames::messageWindow, NPluginNames::addContact,
+    NPluginNames::loginPlugin, NPluginNames::settingsWindow };
+
+CWarningPopup* lifeWarningShown()
+{
+    for (QWidget* const widget : QApplication::topLevelWidgets()) {
+        if (auto* const popup = qobject_cast<CWarningPopup*>(widget); popup && popup->isVisible())
+            return popup;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 // One run of the whole life: start 500 ms into the event loop, then quit.
 TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
 {
+    // The offscreen screen is 800 x 600: give it the X server's work area.
+    bool const offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (offscreen)
+        NControls::setWorkArea(QRect(0, 0, 1280, 1024));
     CZylApplication* application = runningApplication();
     ASSERT_TRUE(application);
     ASSERT_TRUE(application->trayIcon());
@@ -34,8 +61,34 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
     bool visible = false;
     bool settingsThroughThePlugins = false;
     bool proxyFromTheSettings = false;
+    QStringList guiPlugins;
+    QStringList guiCalls;
+    int requestFilters = 0;
+    QPoint warningAt;
+    QImage warningPicture;
     logRecords().take();
     QTimer::singleShot(800, [&] {
+        Ptr<IPluginManager> const manager = application->zylCore()->pluginManager();
+        for (QString const& name : runningGuiPlugins().made)
+            guiPlugins.append(manager->_plugin(name) ? name : QString());
+        auto* const pool = dynamic_cast<NKernel::CMessagePool*>(application->zylCore()->messagePool().get());
+        for (Ptr<IZylMessageFilter> const& filter : pool->incomingFilters().snapshot())
+            requestFilters += filter->priority() == 1000 ? 1 : 0;
+        for (QAction* entry : application->trayMenu()->actions()) {
+            if (entry->text() == QStringLiteral("Настройки"))
+                entry->trigger();
+        }
+        guiCalls = runningGuiPlugins().take();
+        notification::post(QStringLiteral("текст"), QStringLiteral("Заголовок"));
+    });
+    // After the pop-up has slid in.
+    QTimer::singleShot(2000, [&] {
+        if (CWarningPopup* const warning = lifeWarningShown()) {
+            warningAt = warning->pos();
+            // What the user sees: kept beside the test for a look.
+            warningPicture = warning->grab().toImage();
+            warningPicture.save(QStringLiteral("warning.png"));
+        }
         Ptr<ISettingsPlugin> const settings = application->settings();
         settingsThroughThePlugins
             = settings && application->zylCore() && settings == application->zylCore()->pluginManager()->settings();
@@ -53,6 +106,16 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
         application->quit();
     });
     EXPECT_EQ(application->exec(), 0);
+    if (offscreen)
+        NControls::setWorkArea(std::nullopt);
+
+    EXPECT_EQ(guiPlugins, kLifeGuiPlugins);
+    EXPECT_EQ(requestFilters, 1);
+    EXPECT_EQ(guiCalls,
+        (QStringList {
+            QStringLiteral("LoginPlugin: login true"), QStringLiteral("settingsWindowPlugin: start 7 false") }));
+    EXPECT_EQ(warningAt, QPoint(980, 874));
+    EXPECT_FALSE(warningPicture.isNull());
 
     EXPECT_EQ(entries,
         (QStringList { QStringLiteral("Список контактов"), QStringLiteral("Статус"), QStringLiteral("-"),
@@ -70,6 +133,13 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
     std::vector<std::wstring> messages;
     for (auto const& record : logRecords().take())
         messages.push_back(record.message);
+    // The GUI plug-ins are registered before the first init cycle runs them.
+    auto const firstCycle = std::find(messages.begin(), messages.end(), std::wstring(L"[begin] plugin init cycle"));
+    auto const firstCycleEnd = std::find(firstCycle, messages.end(), std::wstring(L"[end] plugin init cycle"));
+    for (QString const& name : kLifeGuiPlugins) {
+        std::wstring const staged = L"recording GUI plug-in staged init: " + name.toStdWString();
+        EXPECT_NE(std::find(firstCycle, firstCycleEnd, staged), firstCycleEnd) << name.toStdString();
+    }
     auto count
         = [&messages](std::wstring const& a_text) { return std::count(messages.begin(), messages.end(), a_text); };
     EXPECT_EQ(count(L"begin quit"), 2);

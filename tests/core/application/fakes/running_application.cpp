@@ -11,6 +11,7 @@
 namespace {
 
 Ptr<IZylApplication> g_application;
+GuiPluginRecord g_guiPlugins;
 
 // These tests run inside the program's own application object, so that
 // every event passes through its dispatch; it logs everything, as with
@@ -36,7 +37,7 @@ std::shared_ptr<void> makeRunningApplication(int& a_argc, char** a_argv)
     static QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
 
-    g_application = gCreateZylApplication(count, arguments.data());
+    g_application = gCreateZylApplication(count, arguments.data(), recordingGuiPlugins(&g_guiPlugins));
     return std::shared_ptr<void>(nullptr, [](void*) { g_application = nullptr; });
 }
 
@@ -47,4 +48,9 @@ bool const g_made = setTestApplicationMaker(&makeRunningApplication);
 CZylApplication* runningApplication()
 {
     return dynamic_cast<CZylApplication*>(g_application.get());
+}
+
+GuiPluginRecord& runningGuiPlugins()
+{
+    return g_guiPlugins;
 }

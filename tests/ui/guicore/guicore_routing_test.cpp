@@ -1,0 +1,216 @@
+#include "blinktrayicon.h"
+#include "fakes/guicore_world.h"
+#include "messagepool/messagepool.h"
+#include "requestfilter.h"
+#include "support/qt_printers.h"
+#include "support/test_application.h"
+#include "ui/popup/fakes/popup_fakes.h"
+#include <weftline/defer/defer_base.h>
+#include <weftline/notification/inotification_center.h>
+#include <weftline/sequence/notification_interfaces.h>
+#include <zyl/controls/workarea.h>
+#include <zyl/plugin/pluginnames.h>
+#include <zyl/popup/askpasswordpopup.h>
+#include <zyl/popup/selectcontact.h>
+#include <zyl/popup/warningpopup.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <cstdlib>
+
+namespace {
+
+// A protocol contact that notes the files offered to it.
+class CRoutingSendingContact : public CFakeContact
+{
+public:
+    CRoutingSendingContact(QString const& a_uin, QStringList* a_sent)
+        : CFakeContact(a_uin, a_uin)
+        , m_sent(a_sent)
+    {
+    }
+    bool sendFiles(QStringList const& a_files) override
+    {
+        m_sent->append(uin() + QLatin1Char(':') + a_files.join(QLatin1Char(',')));
+        return true;
+    }
+
+private:
+    QStringList* m_sent;
+};
+
+class CRoutingNotification : public INotification
+{
+public:
+    QString message() const override { return QStringLiteral("Сообщение"); }
+    QString caption() const override { return QStringLiteral("Заголовок"); }
+    QString icon() const override { return QStringLiteral("error"); }
+};
+
+class GuiCoreRoutingTest : public testing::Test
+{
+protected:
+    GuiCoreRoutingTest() { NControls::setWorkArea(QRect(0, 0, 1280, 800)); }
+    ~GuiCoreRoutingTest() override { NControls::setWorkArea(std::nullopt); }
+
+    Ptr<CFakeZylContact> personWith(QStringList const& a_uins)
+    {
+        Ptr<CFakeZylContact> const person = _new_ptr(new CFakeZylContact);
+        for (QString const& uin : a_uins)
+            person->contacts.append(_new_ptr<IContact>(new CRoutingSendingContact(uin, &sent)));
+        return person;
+    }
+    template <class P> QList<P*> shown() const
+    {
+        QList<P*> found;
+        for (CPopupWindow* const popup : world.gui->popups()) {
+            if (auto* const kind = qobject_cast<P*>(popup))
+                found.append(kind);
+        }
+        return found;
+    }
+
+    GuiCoreWorld world;
+    QStringList sent;
+};
+
+} // namespace
+
+TEST_F(GuiCoreRoutingTest, registersTheFivePluginsInOrderAndTheRequestFilterWithThePool)
+{
+    EXPECT_EQ(world.plugins.made,
+        (QStringList { NPluginNames::contactList, NPluginNames::messageWindow, NPluginNames::addContact,
+            NPluginNames::loginPlugin, NPluginNames::settingsWindow }));
+    for (QString const& name : world.plugins.made)
+        EXPECT_TRUE(world.kernel.plugins()._plugin(name)) << name.toStdString();
+
+    std::vector<Ptr<IZylMessageFilter>> const filters = world.kernel.core->_messagePool()->incomingFilters().snapshot();
+    auto const request = std::find_if(filters.begin(), filters.end(),
+        [](Ptr<IZylMessageFilter> const& a_filter) { return dyn_cast<NGui::CRequestFilter>(a_filter); });
+    ASSERT_NE(request, filters.end());
+    EXPECT_EQ((*request)->priority(), 1000);
+}
+
+TEST_F(GuiCoreRoutingTest, theContactListNeedsAnActiveZylAccountElseTheLoginWindowOpens)
+{
+    world.gui->openContactList();
+    EXPECT_EQ(world.plugins.take(), QStringList { QStringLiteral("LoginPlugin: login true") });
+
+    world.kernel.manager().setActiveZylAccount(world.kernel.zylAccount);
+    world.plugins.take();
+    world.gui->openContactList();
+    EXPECT_EQ(world.plugins.take(), QStringList { QStringLiteral("ContactList plugin: openContactList null") });
+}
+
+TEST_F(GuiCoreRoutingTest, windowRequestsReachThePluginOfTheirName)
+{
+    Ptr<CFakeZylContact> const person = personWith({ QStringLiteral("300") });
+    world.gui->openMessageWindow(person);
+    world.gui->openHistory(person);
+    world.gui->openSettings(ConnectionSettingsTab, false);
+    world.gui->openAddContact(QStringLiteral("123"));
+    world.gui->contactListStartSync(QStringLiteral("Синхронизация"));
+    world.gui->contactListStopSync();
+    world.gui->alertMessageWindow();
+    EXPECT_EQ(world.plugins.take(),
+        (QStringList { QStringLiteral("MessageWindowPlugin: openMessageWindow"),
+            QStringLiteral("MessageWindowPlugin: openHistoryWidget"),
+            QStringLiteral("settingsWindowPlugin: start 7 false"), QStringLiteral("AddContactPlugin: start"),
+            QStringLiteral("ContactList plugin: startSync Синхронизация"),
+            QStringLiteral("ContactList plugin: stopSync"), QStringLiteral("MessageWindowPlugin: alert") }));
+}
+
+TEST_F(GuiCoreRoutingTest, filesGoAtOnceToALoneContactElseToTheOneChosenInACentredPopup)
+{
+    world.gui->sendFilesTo(personWith({ QStringLiteral("300") }), { QStringLiteral("/tmp/a") });
+    EXPECT_EQ(sent, QStringList { QStringLiteral("300:/tmp/a") });
+    EXPECT_TRUE(shown<CSelectContact>().isEmpty());
+
+    sent.clear();
+    world.gui->sendFilesTo(personWith({ QStringLiteral("300"), QStringLiteral("400") }), { QStringLiteral("/tmp/b") });
+    QList<CSelectContact*> open;
+    for (QWidget* const widget : QApplication::topLevelWidgets()) {
+        if (auto* const chooser = qobject_cast<CSelectContact*>(widget))
+            open.append(chooser);
+    }
+    ASSERT_EQ(open.size(), 1);
+    CSelectContact* const chooser = open.first();
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(chooser->isVisible());
+    // Centred on the work area; the frame may still settle by a pixel or two.
+    QPoint const middle = chooser->frameGeometry().center();
+    EXPECT_LE(std::abs(middle.x() - 639), 3) << middle.x();
+    EXPECT_LE(std::abs(middle.y() - 399), 3) << middle.y();
+
+    chooser->choiceBox()->setCurrentIndex(1);
+    chooser->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    settleGuiCoreEvents();
+    EXPECT_EQ(sent, QStringList { QStringLiteral("400:/tmp/b") });
+}
+
+TEST_F(GuiCoreRoutingTest, aPasswordIsAskedOnlyForAnAccountOfTheActiveZylAccount)
+{
+    Ptr<NKernel::CAccount> const account = world.makeAccount(QStringLiteral("100"));
+    Ptr<defer::defer_base> const outside = world.gui->askPassword(account);
+    EXPECT_TRUE(outside->m_error);
+    EXPECT_TRUE(shown<CAskPasswordPopup>().isEmpty());
+
+    world.kernel.manager().setActiveZylAccount(world.kernel.zylAccount);
+    emit world.kernel.core->invalideAccountPassword(account);
+    EXPECT_EQ(shown<CAskPasswordPopup>().size(), 1);
+}
+
+TEST_F(GuiCoreRoutingTest, addingAnAccountWarnsFirstThenOpensAnEmptyLoginWindow)
+{
+    world.gui->addAccount();
+    QList<CWarningPopup*> const warnings = shown<CWarningPopup>();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first()->id().contains(QStringLiteral("Информация")));
+    EXPECT_EQ(world.plugins.take(), QStringList { QStringLiteral("LoginPlugin: login false") });
+}
+
+TEST_F(GuiCoreRoutingTest, aNotificationOfAnyPhaseBecomesAWarningWithItsCaption)
+{
+    CRoutingNotification const notice;
+    world.gui->handleNotification(&notice, NewExceptionPhase);
+    QList<CWarningPopup*> const warnings = shown<CWarningPopup>();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first()->id().contains(QStringLiteral("Заголовок")));
+    EXPECT_TRUE(warnings.first()->id().contains(QStringLiteral("Сообщение")));
+}
+
+TEST_F(GuiCoreRoutingTest, theLoginWindowsNewUinIsRelayedOnceHoweverOftenItOpens)
+{
+    QSignalSpy relayed(world.gui.get(), SIGNAL(newUinRegistered()));
+    world.gui->login();
+    world.gui->login();
+    EXPECT_EQ(world.plugins.take(),
+        (QStringList { QStringLiteral("LoginPlugin: login true"), QStringLiteral("LoginPlugin: login true") }));
+    QObject* const login = world.kernel.plugins()._plugin(NPluginNames::loginPlugin)->getQObject();
+    ASSERT_TRUE(QMetaObject::invokeMethod(login, "newUinRegistered"));
+    EXPECT_EQ(relayed.count(), 1);
+}
+
+TEST_F(GuiCoreRoutingTest, reopeningHidesAnActiveContactListElseOpensIt)
+{
+    world.plugins.contactListActive = true;
+    world.gui->applicationrReActivate();
+    EXPECT_EQ(world.plugins.take(), QStringList { QStringLiteral("ContactList plugin: hide") });
+
+    world.plugins.contactListActive = false;
+    world.gui->applicationrReActivate();
+    EXPECT_EQ(world.plugins.take(), QStringList { QStringLiteral("LoginPlugin: login true") });
+}
+
+TEST_F(GuiCoreRoutingTest, aClickOnTheBlinkingIconWithoutASenderOpensNothing)
+{
+    emit world.gui->blinkIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(world.plugins.take().isEmpty());
+}

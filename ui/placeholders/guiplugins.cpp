@@ -1,0 +1,26 @@
+#include "loginplaceholder.h"
+#include "windowplaceholders.h"
+#include <zyl/application/builtinguiplugins.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/pluginnames.h>
+
+namespace {
+
+template <class P> BuiltinPluginFactory guiPlaceholderFactory()
+{
+    return
+        [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return _new_ptr<IPlugin>(new P(a_core->pluginManager())); };
+}
+
+} // namespace
+
+GuiPluginFactories gBuiltinGuiPluginFactories()
+{
+    return {
+        { NPluginNames::contactList, guiPlaceholderFactory<CContactListPlaceholder>() },
+        { NPluginNames::messageWindow, guiPlaceholderFactory<CMessageWindowPlaceholder>() },
+        { NPluginNames::addContact, guiPlaceholderFactory<CAddContactPlaceholder>() },
+        { NPluginNames::loginPlugin, guiPlaceholderFactory<CLoginPlaceholder>() },
+        { NPluginNames::settingsWindow, guiPlaceholderFactory<CSettingsWindowPlaceholder>() },
+    };
+}
