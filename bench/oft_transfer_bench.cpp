@@ -4,8 +4,8 @@
 // same run (read the file, write the socket, write the file). Prints both
 // times and their ratio.
 
-#include "network/fakes/recording_account.h"
 #include "network/fakes/sample_protocol.h"
+#include "support/oscarparty.h"
 
 #include "bosserver.h"
 #include "filetransferrequest.h"
@@ -38,42 +38,6 @@ constexpr qint64 kOftFileBytes = 100 * 1024 * 1024;
 constexpr int kOftWaitMs = 600000;
 constexpr qint64 kOftCopyBlock = 64 * 1024;
 
-template <class Done> bool oftSpinUntil(Done&& a_done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!a_done()) {
-        if (waited.elapsed() > kOftWaitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
-
-class OftParty
-{
-public:
-    OftParty(QString const& a_uin, QString const& a_password, quint16 a_port, CBaseProtocol* a_protocol)
-    {
-        account.accountUin = a_uin;
-        account.accountPassword = a_password;
-        account.settingValues.insert(QStringLiteral("server"), QStringLiteral("127.0.0.1"));
-        account.settingValues.insert(QStringLiteral("port"), a_port);
-        connection = new COscarConnection(&account, a_protocol);
-        account.connection = connection;
-    }
-    ~OftParty() { delete connection; }
-
-    bool signOn()
-    {
-        connection->setStatus(ContactStatus::Online, 1);
-        return oftSpinUntil([&] { return connection->state() == csConnected; });
-    }
-
-    CAccountRecorder account;
-    COscarConnection* connection;
-};
-
 bool writeOftSource(QString const& a_path)
 {
     QFile file(a_path);
@@ -103,12 +67,13 @@ double transferMs(QString const& a_source, QString const& a_folder)
     CSampleProtocolPlugin plugin;
     auto* const icq = new COscarIcqProtocol(&plugin);
     plugin.registerProtocol(icq);
-    OftParty sender(ann.uin, ann.password, login.port(), icq);
-    OftParty receiver(bob.uin, bob.password, login.port(), icq);
-    if (!sender.signOn() || !receiver.signOn() || !oftSpinUntil([&] { return world.user(bob.uin)->online; }))
+    OscarBenchParty sender(ann.uin, ann.password, login.port(), icq, kOftWaitMs);
+    OscarBenchParty receiver(bob.uin, bob.password, login.port(), icq, kOftWaitMs);
+    if (!sender.signOn() || !receiver.signOn()
+        || !benchSpinUntil([&] { return world.user(bob.uin)->online; }, kOftWaitMs))
         return -1;
     sender.connection->sendFiles(bob.uin, { a_source });
-    if (!oftSpinUntil([&] { return !receiver.account.requests.isEmpty(); }))
+    if (!benchSpinUntil([&] { return !receiver.account.requests.isEmpty(); }, kOftWaitMs))
         return -1;
     QPointer<CFileTransferRequest> const request
         = qobject_cast<CFileTransferRequest*>(receiver.account.requests.first()->getQObject());
@@ -121,7 +86,7 @@ double transferMs(QString const& a_source, QString const& a_folder)
     QElapsedTimer timer;
     timer.start();
     request->accept(a_folder);
-    if (!oftSpinUntil([&] { return done || failed; }) || failed)
+    if (!benchSpinUntil([&] { return done || failed; }, kOftWaitMs) || failed)
         return -1;
     return timer.nsecsElapsed() / 1e6;
 }
@@ -153,10 +118,10 @@ double plainCopyMs(QString const& a_source, QString const& a_target)
     QElapsedTimer timer;
     timer.start();
     client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-    if (!oftSpinUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }))
+    if (!benchSpinUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }, kOftWaitMs))
         return -1;
     client.write(source.read(kOftCopyBlock));
-    if (!oftSpinUntil([&] { return received >= kOftFileBytes; }))
+    if (!benchSpinUntil([&] { return received >= kOftFileBytes; }, kOftWaitMs))
         return -1;
     target.flush();
     return timer.nsecsElapsed() / 1e6;

@@ -3,8 +3,8 @@
 // the same byte count over the same loopback in the same run. Prints p50
 // and p99 of each and their ratios.
 
-#include "network/fakes/recording_account.h"
 #include "network/fakes/sample_protocol.h"
+#include "support/oscarparty.h"
 
 #include "bosserver.h"
 #include "loginserver.h"
@@ -50,43 +50,6 @@ Percentiles percentilesOf(std::vector<double> a_micros)
     return { at(0.50), at(0.99) };
 }
 
-// Runs the event loop until a_done, or false after the wait.
-template <class Done> bool spinUntil(Done&& a_done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!a_done()) {
-        if (waited.elapsed() > kRoundtripWaitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
-
-class RoundtripParty
-{
-public:
-    RoundtripParty(QString const& a_uin, QString const& a_password, quint16 a_port, CBaseProtocol* a_protocol)
-    {
-        account.accountUin = a_uin;
-        account.accountPassword = a_password;
-        account.settingValues.insert(QStringLiteral("server"), QStringLiteral("127.0.0.1"));
-        account.settingValues.insert(QStringLiteral("port"), a_port);
-        connection = new COscarConnection(&account, a_protocol);
-        account.connection = connection;
-    }
-    ~RoundtripParty() { delete connection; }
-
-    bool signOn()
-    {
-        connection->setStatus(ContactStatus::Online, 1);
-        return spinUntil([&] { return connection->state() == csConnected; });
-    }
-
-    CAccountRecorder account;
-    COscarConnection* connection;
-};
-
 std::vector<double> messageTimes(QByteArray const& a_text)
 {
     sandbox::oscar::World world;
@@ -102,9 +65,10 @@ std::vector<double> messageTimes(QByteArray const& a_text)
     CSampleProtocolPlugin plugin;
     auto* const icq = new COscarIcqProtocol(&plugin);
     plugin.registerProtocol(icq);
-    RoundtripParty sender(alice.uin, alice.password, login.port(), icq);
-    RoundtripParty receiver(bob.uin, bob.password, login.port(), icq);
-    if (!sender.signOn() || !receiver.signOn() || !spinUntil([&] { return world.user(bob.uin)->online; }))
+    OscarBenchParty sender(alice.uin, alice.password, login.port(), icq, kRoundtripWaitMs);
+    OscarBenchParty receiver(bob.uin, bob.password, login.port(), icq, kRoundtripWaitMs);
+    if (!sender.signOn() || !receiver.signOn()
+        || !benchSpinUntil([&] { return world.user(bob.uin)->online; }, kRoundtripWaitMs))
         return {};
     int received = 0;
     receiver.account.afterCall
@@ -116,7 +80,7 @@ std::vector<double> messageTimes(QByteArray const& a_text)
         QElapsedTimer timer;
         timer.start();
         sender.connection->sendMessage(bob.uin, message, quint64(index + 10));
-        if (!spinUntil([&] { return received > before; }))
+        if (!benchSpinUntil([&] { return received > before; }, kRoundtripWaitMs))
             return {};
         micros.push_back(timer.nsecsElapsed() / 1000.0);
         sender.account.calls.clear();
@@ -138,7 +102,7 @@ std::vector<double> echoTimes(int a_bytes)
     });
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-    if (!spinUntil([&] { return client.state() == QAbstractSocket::ConnectedState && echo; }))
+    if (!benchSpinUntil([&] { return client.state() == QAbstractSocket::ConnectedState && echo; }, kRoundtripWaitMs))
         return {};
     QByteArray const payload(a_bytes, 'x');
     std::vector<double> micros;
@@ -147,10 +111,12 @@ std::vector<double> echoTimes(int a_bytes)
         timer.start();
         client.write(payload);
         qint64 got = 0;
-        if (!spinUntil([&] {
-                got += client.readAll().size();
-                return got >= a_bytes;
-            }))
+        if (!benchSpinUntil(
+                [&] {
+                    got += client.readAll().size();
+                    return got >= a_bytes;
+                },
+                kRoundtripWaitMs))
             return {};
         micros.push_back(timer.nsecsElapsed() / 1000.0);
     }

@@ -58,10 +58,15 @@ QString writeLocalFile(QString const& a_path, QByteArray const& a_bytes)
     return QString();
 }
 
-// The text read from a file, the DOM parser's position of its error kept.
-bool parseLocalFile(QFile& a_file, QDomDocument& a_document, QString& a_error, int& a_line, int& a_column)
+// Parses what the file holds. Empty on success, else the error with its line and column, as logged.
+QString parseLocalFile(QFile& a_file, QDomDocument& a_document)
 {
-    return NSerialize::setBoundedContent(a_document, a_file.readAll(), &a_error, &a_line, &a_column);
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (NSerialize::setBoundedContent(a_document, a_file.readAll(), &error, &line, &column))
+        return QString();
+    return QStringLiteral("%1 line: %2 column: %3").arg(error).arg(line).arg(column);
 }
 
 // The converter refuses a broken old list with a logic error; the login
@@ -131,12 +136,8 @@ QDomDocument CZylAccountController::localContactListLoadXml() const
         throw new ContactListFileNotOpen;
     }
     QDomDocument document;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!parseLocalFile(file, document, error, line, column)) {
-        LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(error) << L" line: " << line
-                  << L" column: " << column;
+    if (QString const failure = parseLocalFile(file, document); !failure.isEmpty()) {
+        LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
         throw new ContactListFileInvalide;
     }
     return document;
@@ -213,12 +214,8 @@ void CZylAccountController::loadLocalProperties(ObjectType a_kind)
         return;
     }
     QDomDocument document;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!parseLocalFile(file, document, error, line, column)) {
-        LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(error) << L" line: " << line
-                  << L" column: " << column;
+    if (QString const failure = parseLocalFile(file, document); !failure.isEmpty()) {
+        LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
         m_localSerializer.skipLoadProperties(a_kind);
         return;
     }
