@@ -73,8 +73,8 @@ CStartUpWidget* CLoginPlugin::startupWidget()
     m_startUpWidget = screen;
     bool connected = connect(screen, &CStartUpWidget::accepted, this, &CLoginPlugin::onLoginAccepted);
     Q_ASSERT(connected);
-    connected = connect(
-        screen, SIGNAL(showSettings(SettingTabs, bool)), gui->getQObject(), SLOT(openSettings(SettingTabs, bool)));
+    connected = connect(screen, QOverload<SettingTabs, bool>::of(&CStartUpWidget::showSettings), screen,
+        [gui](SettingTabs a_tab, bool a_canChange) { gui->openSettings(a_tab, a_canChange); });
     Q_ASSERT(connected);
     Q_UNUSED(connected);
     return screen;
@@ -153,17 +153,19 @@ void CLoginPlugin::onLoginAccepted()
     CStartUpWidget* screen = startupWidget();
     m_request = { screen->login(), screen->pwd(), screen->savePassword(), screen->autoLogin(), screen->m_protocolId,
         screen->m_accountSettings };
+    bool const adding = bool(activeZylAccount());
     try {
-        if (activeZylAccount())
+        if (adding)
             createNewAccount();
         else
             createNewZylAccount();
     } catch (...) {
-        // A login that could not start leaves the screen usable.
+        // A request that could not start leaves the screen usable.
         releaseLogin();
         if (m_startUpWidget) {
             m_startUpWidget->setZYLEnabled(true);
-            m_startUpWidget->show();
+            if (!adding)
+                m_startUpWidget->show();
         }
         throw;
     }
