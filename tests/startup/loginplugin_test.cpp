@@ -9,6 +9,7 @@
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/popup/questionpopup.h>
+#include <zyl/protocol/protocolproperties.h>
 #include <zyl/settings/settingnames.h>
 #include <zyl/startup/iloginsecretstore.h>
 #include <zyl/startup/startupwidget.h>
@@ -287,15 +288,19 @@ TEST_F(LoginPluginTest, ClosingTheScreenDuringAnAddCrashesNothing)
     EXPECT_EQ(popup->questionText(), "5678 аккаунт успешно добавлен. Хотите добавить еще один?");
 }
 
-TEST_F(LoginPluginTest, NoLogRecordHoldsThePassword)
+TEST_F(LoginPluginTest, NoLogRecordHoldsTheLoginOrProxyPassword)
 {
     logRecords().take();
+    plugin->startupWidget()->m_accountSettings.insert(
+        NZylNetwork::accountProxyPass, Setting { QStringLiteral("pr0xy-pw"), true });
     request(QStringLiteral("1234"), QStringLiteral("s3cret-pw"));
     accounts().pending->done();
     std::vector<CRecordingSink::Record> const records = logRecords().take();
     EXPECT_FALSE(records.empty());
-    for (CRecordingSink::Record const& record : records)
+    for (CRecordingSink::Record const& record : records) {
         EXPECT_EQ(record.message.find(L"s3cret-pw"), std::wstring::npos) << record.message;
+        EXPECT_EQ(record.message.find(L"pr0xy-pw"), std::wstring::npos) << record.message;
+    }
 }
 
 } // namespace
