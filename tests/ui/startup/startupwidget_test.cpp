@@ -1,3 +1,4 @@
+#include "fakes/screen_world.h"
 #include "protocolitem.h"
 #include "support/fakes/gui_world.h"
 #include "support/fakes/null_protocol.h"
@@ -18,85 +19,18 @@
 
 namespace {
 
-// "fake" takes logins of digits and dashes, "fakemail" takes addresses.
-class CScreenProtocol : public CNullProtocol
-{
-public:
-    CScreenProtocol(QString a_signature, IProtocolPlugin* a_plugin)
-        : m_signature(std::move(a_signature))
-        , m_plugin(a_plugin)
-    {
-    }
-    QString signature() const override { return m_signature; }
-    QString name() const override { return m_signature; }
-    IProtocolPlugin* plugin() const override { return m_plugin; }
-
-private:
-    QString m_signature;
-    IProtocolPlugin* m_plugin;
-};
-
-class CScreenProtocolPlugin : public CNullProtocolPlugin
-{
-public:
-    QList<IProtocol*> protocolsFor(QString const& a_uin) const override
-    {
-        QList<IProtocol*> result;
-        if (!a_uin.isEmpty() && a_uin.count(QRegularExpression(QStringLiteral("[0-9-]"))) == a_uin.size())
-            result.append(const_cast<CScreenProtocol*>(&fake));
-        if (a_uin.contains(QLatin1Char('@')))
-            result.append(const_cast<CScreenProtocol*>(&fakemail));
-        return result;
-    }
-    CScreenProtocol fake { QStringLiteral("fake"), this };
-    CScreenProtocol fakemail { QStringLiteral("fakemail"), this };
-};
-
-class CScreenPluginManager : public CNullPluginManager
-{
-public:
-    using CNullPluginManager::CNullPluginManager;
-    int protocolCount() override { return protocols.size(); }
-    IProtocol* protocolByIndex(int a_index) override { return protocols.value(a_index); }
-    QList<IProtocol*> protocols;
-};
-
-class CScreenPaths : public CTestPaths
-{
-public:
-    QString guiPixmapPath(QString const& a_name) const override { return QStringLiteral(ZYL_TEST_IMAGES "/") + a_name; }
-};
-
-class CScreenGuiCore : public CRecordingGuiCore
-{
-public:
-    using CRecordingGuiCore::CRecordingGuiCore;
-    void quit(bool a_force) override { quits.append(a_force); }
-    QList<bool> quits;
-};
-
 class StartUpWidgetTest : public testing::Test
 {
 protected:
     StartUpWidgetTest()
     {
-        manager->protocols = { &plugin.fake, &plugin.fakemail };
-        world.core->manager = Ptr<IPluginManager>(manager);
-        world.application->paths = _new_ptr(new CScreenPaths);
-        world.application->gui = gui;
-        CTestApplication::instance()->setNotificationHandler(world.application);
         screen = new CStartUpWidget(gui, Ptr<ILoginPlugin>());
         QObject::connect(screen, &CStartUpWidget::accepted, [this] { ++accepts; });
         screen->show();
         screen->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
     }
-    ~StartUpWidgetTest() override
-    {
-        delete screen.data();
-        world.application->gui = nullptr;
-        CTestApplication::instance()->setNotificationHandler({});
-    }
+    ~StartUpWidgetTest() override { delete screen.data(); }
 
     QGraphicsView* view() const { return screen->findChild<QGraphicsView*>(); }
     QList<CProtocolItem*> buttons() const
@@ -155,10 +89,9 @@ protected:
     }
 
     timeSeam::CScopedScale fast { 0.01 };
-    CGuiWorld world;
-    Ptr<CScreenGuiCore> gui = _new_ptr(new CScreenGuiCore(world.application));
-    CScreenProtocolPlugin plugin;
-    Ptr<CScreenPluginManager> manager = _new_ptr(new CScreenPluginManager(world.core));
+    CScreenWorld screenWorld;
+    CGuiWorld& world = screenWorld.world;
+    Ptr<CScreenGuiCore>& gui = screenWorld.gui;
     QPointer<CStartUpWidget> screen;
     int accepts = 0;
 };
