@@ -1,5 +1,7 @@
 #include <zyl/settings/secretkeystore.h>
 
+#include <zyl/settings/keychainjob.h>
+
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
 
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTimer>
-#include <qt5keychain/keychain.h>
 
 namespace NSettings {
 
@@ -16,8 +17,14 @@ namespace {
 QString const kService = QStringLiteral("weftline-zyl");
 QString const kKeyName = QStringLiteral("settings-secret-key");
 
-// Runs a keychain job to its end, or gives up after the timeout.
 bool runJob(QKeychain::Job& a_job, int a_timeoutMs)
+{
+    return runKeychainJob(a_job, a_timeoutMs) == QKeychain::NoError;
+}
+
+} // namespace
+
+QKeychain::Error runKeychainJob(QKeychain::Job& a_job, int a_timeoutMs)
 {
     a_job.setAutoDelete(false);
     QEventLoop loop;
@@ -32,16 +39,12 @@ bool runJob(QKeychain::Job& a_job, int a_timeoutMs)
         loop.exec();
     if (!finished) {
         LOG_WARN << L"credential store did not answer in time";
-        return false;
+        return QKeychain::NoBackendAvailable;
     }
-    if (a_job.error() != QKeychain::NoError) {
+    if (a_job.error() != QKeychain::NoError && a_job.error() != QKeychain::EntryNotFound)
         LOG_INFO << L"credential store: " << a_job.errorString();
-        return false;
-    }
-    return true;
+    return a_job.error();
 }
-
-} // namespace
 
 CKeychainKeyStore::CKeychainKeyStore(int a_timeoutMs)
     : m_timeoutMs(a_timeoutMs)

@@ -98,9 +98,20 @@ sequence::deferred_result<void> CSettingsPlugin::close()
     return CPlugin::close();
 }
 
+namespace {
+
+// The settings that hold a password: the proxy's, and the start-up password
+// an older version kept readable as Base64.
+QList<QPair<QString, QString>> settingsProtectedSecrets()
+{
+    return { { NConnection::proxyPassword, NConnection::groupName }, { NStartUp::password, NStartUp::groupName } };
+}
+
+} // namespace
+
 bool CSettingsPlugin::isProtectedSecret(QString const& a_key, QString const& a_group)
 {
-    return a_key == NConnection::proxyPassword && a_group == NConnection::groupName;
+    return settingsProtectedSecrets().contains({ a_key, a_group });
 }
 
 QVariant CSettingsPlugin::sharedSetting(QString const& a_key, QString const& a_group) const
@@ -262,19 +273,19 @@ void CSettingsPlugin::sendSharedSettinsChanged()
     emit updateSharedSetting(QString(), QString());
 }
 
-// A proxy password written before secrets were protected is read as it is
+// A password written before secrets were protected is read as it is
 // and sealed now, so that the next save no longer holds it in clear.
 void CSettingsPlugin::protectPlainSecrets()
 {
-    QString const& key = NConnection::proxyPassword;
-    QString const& group = NConnection::groupName;
-    QVariant const stored = m_sharedStore->value(key, group);
-    if (stored.userType() != QMetaType::QString || stored.toString().isEmpty()
-        || CSecretCipher::isProtected(stored.toString()))
-        return;
-    std::optional<QString> const sealed = m_environment.cipher->protect(stored.toString());
-    if (sealed && m_sharedStore->set(key, group, *sealed))
-        m_sharedFileController->modify(false);
+    for (auto const& [key, group] : settingsProtectedSecrets()) {
+        QVariant const stored = m_sharedStore->value(key, group);
+        if (stored.userType() != QMetaType::QString || stored.toString().isEmpty()
+            || CSecretCipher::isProtected(stored.toString()))
+            continue;
+        std::optional<QString> const sealed = m_environment.cipher->protect(stored.toString());
+        if (sealed && m_sharedStore->set(key, group, *sealed))
+            m_sharedFileController->modify(false);
+    }
 }
 
 void CSettingsPlugin::resetActiveSettings()

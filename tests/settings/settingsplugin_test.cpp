@@ -257,21 +257,25 @@ TEST_F(SettingsPluginTest, ProxyPasswordIsKeptSealed)
     EXPECT_TRUE(file.contains("zylsecret:1:"));
 }
 
-TEST_F(SettingsPluginTest, PlainProxyPasswordIsReadAndSealed)
+TEST_F(SettingsPluginTest, PlainPasswordsAreReadAndSealed)
 {
     QFile file(world.core->storage + localSettingFileName);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<settings><group name=\"connection\"><setting><name>ProxyPassword</name>"
-               "<value><string>old plain</string></value></setting></group></settings>");
+               "<value><string>old plain</string></value></setting></group>"
+               "<group name=\"startup\"><setting><name>default password</name>"
+               "<value><string>b2xkIGJhc2U2NA==</string></value></setting></group></settings>");
     file.close();
 
     ASSERT_TRUE(plugin.init());
     QTest::qWait(10);
     EXPECT_EQ(plugin.sharedSetting(NConnection::proxyPassword, NConnection::groupName), QVariant("old plain"));
+    EXPECT_EQ(plugin.sharedSetting(NStartUp::password, NStartUp::groupName), QVariant("b2xkIGJhc2U2NA=="));
     world.manager->registered = { world.plugin };
     closeFailure(plugin);
     EXPECT_FALSE(world.sharedFile().contains("old plain"));
-    EXPECT_TRUE(world.sharedFile().contains("zylsecret:1:"));
+    EXPECT_FALSE(world.sharedFile().contains("b2xkIGJhc2U2NA=="));
+    EXPECT_EQ(world.sharedFile().count("zylsecret:1:"), 2);
 }
 
 TEST_F(SettingsPluginTest, UnreachableKeyStoreDropsThePasswordWithAnError)

@@ -1,8 +1,9 @@
-#include "loginplaceholder.h"
 #include "windowplaceholders.h"
 #include <zyl/application/builtinguiplugins.h>
+#include <zyl/gui/iloginplugin.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/pluginnames.h>
+#include <zyl/startup/loginplugin.h>
 
 namespace {
 
@@ -20,7 +21,8 @@ GuiPluginFactories gBuiltinGuiPluginFactories()
         { NPluginNames::contactList, guiPlaceholderFactory<CContactListPlaceholder>() },
         { NPluginNames::messageWindow, guiPlaceholderFactory<CMessageWindowPlaceholder>() },
         { NPluginNames::addContact, guiPlaceholderFactory<CAddContactPlaceholder>() },
-        { NPluginNames::loginPlugin, guiPlaceholderFactory<CLoginPlaceholder>() },
+        { NPluginNames::loginPlugin,
+            [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateLoginPlugin(a_core); } },
         { NPluginNames::settingsWindow, guiPlaceholderFactory<CSettingsWindowPlaceholder>() },
     };
 }

@@ -1,0 +1,225 @@
+#include "fakes/screen_world.h"
+#include "protocolitem.h"
+#include "support/fakes/gui_world.h"
+#include "support/fakes/null_protocol.h"
+#include "support/test_application.h"
+#include <weftline/application/time_seam.h>
+#include <zyl/application/versioninfo.h>
+#include <zyl/startup/startupwidget.h>
+
+#include <gtest/gtest.h>
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+class StartUpWidgetTest : public testing::Test
+{
+protected:
+    StartUpWidgetTest()
+    {
+        screen = new CStartUpWidget(gui, Ptr<ILoginPlugin>());
+        QObject::connect(screen, &CStartUpWidget::accepted, [this] { ++accepts; });
+        screen->show();
+        screen->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
+    }
+    ~StartUpWidgetTest() override { delete screen.data(); }
+
+    QGraphicsView* view() const { return screen->findChild<QGraphicsView*>(); }
+    QList<CProtocolItem*> buttons() const
+    {
+        QList<CProtocolItem*> found;
+        for (QGraphicsItem* item : view()->scene()->items(Qt::AscendingOrder))
+            if (auto* button = dynamic_cast<CProtocolItem*>(item))
+                found.append(button);
+        return found;
+    }
+    CProtocolItem* button(QString const& a_signature) const
+    {
+        for (CProtocolItem* item : buttons())
+            if (item->protocol()->signature() == a_signature)
+                return item;
+        return nullptr;
+    }
+    QGraphicsTextItem* text(QString const& a_prefix) const
+    {
+        for (QGraphicsItem* item : view()->scene()->items())
+            if (auto* label = dynamic_cast<QGraphicsTextItem*>(item);
+                label && label->toPlainText().startsWith(a_prefix))
+                return label;
+        return nullptr;
+    }
+    QLineEdit* field(bool a_password) const
+    {
+        for (QGraphicsItem* item : view()->scene()->items())
+            if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item))
+                if (auto* edit = qobject_cast<QLineEdit*>(proxy->widget()))
+                    if ((edit->echoMode() == QLineEdit::Password) == a_password)
+                        return edit;
+        return nullptr;
+    }
+    void closeScreen()
+    {
+        screen->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void clickLogin(CProtocolItem* a_button)
+    {
+        QPoint const at = view()->mapFromScene(a_button->mapToScene(QPointF(36, 25)));
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at);
+    }
+    void clickOn(QGraphicsItem* a_item)
+    {
+        QPoint const at = view()->mapFromScene(a_item->mapToScene(a_item->boundingRect().center()));
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at);
+    }
+    // The login check runs from the event loop.
+    void type(QString const& a_login, QString const& a_password)
+    {
+        screen->setLogin(a_login);
+        screen->setPassword(a_password);
+        QCoreApplication::processEvents();
+    }
+
+    timeSeam::CScopedScale fast { 0.01 };
+    CScreenWorld screenWorld;
+    CGuiWorld& world = screenWorld.world;
+    Ptr<CScreenGuiCore>& gui = screenWorld.gui;
+    QPointer<CStartUpWidget> screen;
+    int accepts = 0;
+};
+
+TEST_F(StartUpWidgetTest, TitleSizeAndVersionLine)
+{
+    EXPECT_EQ(screen->windowTitle(), "ZYL: Авторизация");
+    EXPECT_EQ(screen->size(), QPixmap(QStringLiteral(ZYL_TEST_IMAGES "/loginbg.png")).size());
+    ASSERT_TRUE(text("Версия: "));
+    EXPECT_EQ(text("Версия: ")->toPlainText(),
+        QStringLiteral("Версия: ") + QString::fromUtf8(NApplicationInfo::kVersionText));
+    // The program's three protocols fit one row.
+    EXPECT_GT(screen->width() - 76, 24 + 2 * 101);
+}
+
+TEST_F(StartUpWidgetTest, TypedLoginTellsEachButtonWhetherItsProtocolTakesIt)
+{
+    ASSERT_EQ(buttons().size(), 2);
+    screen->setLogin(QStringLiteral("12-34"));
+    EXPECT_FALSE(button("fake")->canLogin()); // the check is queued
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(button("fake")->canLogin());
+    EXPECT_FALSE(button("fakemail")->canLogin());
+}
+
+TEST_F(StartUpWidgetTest, ClickWithoutPasswordWarnsAndClearsTheConnectingLook)
+{
+    type(QStringLiteral("12-34"), QString());
+    clickLogin(button("fake"));
+    processPostedEvents();
+    EXPECT_EQ(accepts, 0);
+    EXPECT_FALSE(button("fake")->isConnecting());
+    auto const warnings = gui->takeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].first, "Предупреждение");
+    EXPECT_EQ(warnings[0].second, "Введите пароль");
+}
+
+TEST_F(StartUpWidgetTest, ClickForAProtocolThatRefusesTheLoginWarns)
+{
+    type(QStringLiteral("12-34"), QStringLiteral("pw"));
+    clickLogin(button("fakemail"));
+    processPostedEvents();
+    EXPECT_EQ(accepts, 0);
+    EXPECT_FALSE(button("fakemail")->isConnecting());
+    auto const warnings = gui->takeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].second, "Введенная учетная запись не подходит для выбранного Вами протокола.");
+}
+
+TEST_F(StartUpWidgetTest, ClickWithLoginAndPasswordIsAccepted)
+{
+    type(QStringLiteral("12-34"), QStringLiteral("pw"));
+    clickLogin(button("fake"));
+    EXPECT_EQ(accepts, 1);
+    EXPECT_EQ(screen->m_protocolId, "fake");
+    EXPECT_TRUE(button("fake")->isConnecting());
+    screen->setZYLEnabled(false);
+    EXPECT_TRUE(button("fake")->isConnecting());
+    screen->setZYLEnabled(true);
+    EXPECT_FALSE(button("fake")->isConnecting());
+}
+
+TEST_F(StartUpWidgetTest, ReturnInThePasswordLogsInThroughTheOneAcceptingProtocol)
+{
+    struct Case
+    {
+        char const* login;
+        char const* password;
+        int accepts;
+        char const* warning;
+    };
+    Case const cases[] = {
+        { "12-34", "pw", 1, nullptr },
+        { "12-34", "", 0, "Введите пароль" },
+        { "nobody", "pw", 0, "Кликните на \"войти\" нужного Вам протокола" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.login);
+        accepts = 0;
+        screen->setLogin(QString::fromUtf8(c.login));
+        screen->setPassword(QString::fromUtf8(c.password));
+        QTest::keyClick(field(true), Qt::Key_Return);
+        processPostedEvents();
+        EXPECT_EQ(accepts, c.accepts);
+        auto const warnings = gui->takeWarnings();
+        if (c.warning) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].second, QString::fromUtf8(c.warning));
+        } else {
+            EXPECT_TRUE(warnings.empty());
+            EXPECT_EQ(screen->m_protocolId, "fake");
+        }
+        screen->setZYLEnabled(true);
+    }
+}
+
+TEST_F(StartUpWidgetTest, SettingsLinkAsksForTheLockedConnectionPageOnce)
+{
+    QList<QPair<SettingTabs, bool>> asked;
+    QObject::connect(screen, QOverload<SettingTabs, bool>::of(&CStartUpWidget::showSettings),
+        [&](SettingTabs a_tab, bool a_canChange) {
+            asked.append({ a_tab, a_canChange });
+        });
+    ASSERT_TRUE(text("Настройки"));
+    clickOn(text("Настройки"));
+    EXPECT_EQ(asked, (QList<QPair<SettingTabs, bool>> { { ConnectionSettingsTab, false } }));
+}
+
+TEST_F(StartUpWidgetTest, AutoLoginChecksSavePassword)
+{
+    screen->setDefault(QStringLiteral("1"), QStringLiteral("p"), false, true, QStringLiteral("fake"));
+    EXPECT_TRUE(screen->savePassword());
+    EXPECT_TRUE(screen->autoLogin());
+    EXPECT_EQ(screen->m_protocolId, "fake");
+}
+
+TEST_F(StartUpWidgetTest, ClosingQuitsOnlyWithoutAnActiveZylAccount)
+{
+    closeScreen();
+    EXPECT_TRUE(screen.isNull()); // deleted on close
+    EXPECT_EQ(gui->quits, QList<bool> { false });
+
+    world.accounts->active = _new_ptr(new CFakeZylAccount);
+    screen = new CStartUpWidget(gui, Ptr<ILoginPlugin>());
+    screen->show();
+    closeScreen();
+    EXPECT_EQ(gui->quits.size(), 1);
+}
+
+} // namespace
