@@ -38,27 +38,6 @@ QString writerText(char const* a_text)
         QString());
 }
 
-// The eight connection settings every account starts with, in this order.
-struct WriterDefaultSetting
-{
-    QString key;
-    QVariant value;
-};
-
-QList<WriterDefaultSetting> writerDefaultSettings()
-{
-    return {
-        { NZylNetwork::accountProxyHost, QString() },
-        { NZylNetwork::accountProxyPass, QString() },
-        { NZylNetwork::accountProxyPort, 0 },
-        { NZylNetwork::accountProxyType, 0 },
-        { NZylNetwork::accountProxyUser, QString() },
-        { NZylNetwork::accountResource, QStringLiteral("zyl") },
-        { NZylNetwork::accountServer, QString() },
-        { NZylNetwork::accountServerPort, 0 },
-    };
-}
-
 } // namespace
 
 CConnectionWriter::CConnectionWriter(Ptr<CZylCore> const& a_core, Ptr<CZylAccount> const& a_zylAccount,
@@ -84,8 +63,8 @@ void CConnectionWriter::init(IProtocol* a_protocol)
               << (a_protocol ? a_protocol->name().toStdWString() : std::wstring(L"null"));
     CAccountNode::init();
     if (a_protocol) {
-        for (WriterDefaultSetting const& setting : writerDefaultSettings())
-            setSetting(setting.key, setting.value, true);
+        for (auto const& [key, value] : NZylNetwork::defaultAccountSettings())
+            setSetting(key, value, true);
     }
     ZYL_ASSERT(!m_connection.ptr());
     m_iprotocol = a_protocol;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 // The shared vocabulary of the records that cross the plug-in boundary as
 // QHash<QString, QVariant>. Every translation unit has its own copies: the
@@ -58,6 +61,22 @@ static QString const accountResource = QStringLiteral("resource");
 static QString const servers = QStringLiteral("servers");
 static QString const protocolSignature = QStringLiteral("protocolSignature");
 static QString const protocolCaption = QStringLiteral("protocolCaption");
+
+// The eight connection settings every account starts with, in this order,
+// with their defaults.
+inline QList<QPair<QString, QVariant>> defaultAccountSettings()
+{
+    return {
+        { accountProxyHost, QString() },
+        { accountProxyPass, QString() },
+        { accountProxyPort, 0 },
+        { accountProxyType, 0 },
+        { accountProxyUser, QString() },
+        { accountResource, QStringLiteral("zyl") },
+        { accountServer, QString() },
+        { accountServerPort, 0 },
+    };
+}
 
 namespace NErrors {
 

@@ -2,26 +2,6 @@
 
 #include <zyl/protocol/protocolproperties.h>
 
-namespace {
-
-// The names a missing entry is completed for, with its default, in the
-// order the connection writer gives a new account.
-QList<QPair<QString, QVariant>> accountEditorDefaults()
-{
-    return {
-        { NZylNetwork::accountProxyHost, QString() },
-        { NZylNetwork::accountProxyPass, QString() },
-        { NZylNetwork::accountProxyPort, 0 },
-        { NZylNetwork::accountProxyType, 0 },
-        { NZylNetwork::accountProxyUser, QString() },
-        { NZylNetwork::accountResource, QStringLiteral("zyl") },
-        { NZylNetwork::accountServer, QString() },
-        { NZylNetwork::accountServerPort, 0 },
-    };
-}
-
-} // namespace
-
 CAccountPropertyEditor::CAccountPropertyEditor(AccountSettings const& a_settings, QWidget* a_parent)
     : CPropertyTree(a_parent)
 {
@@ -68,7 +48,7 @@ QTreeWidgetItem* CAccountPropertyEditor::add(
 
 void CAccountPropertyEditor::completeAccountSettingsHash()
 {
-    for (auto const& [key, value] : accountEditorDefaults())
+    for (auto const& [key, value] : NZylNetwork::defaultAccountSettings())
         if (!m_settings.contains(key))
             m_settings.insert(key, Setting { value, true });
 }
@@ -76,7 +56,7 @@ void CAccountPropertyEditor::completeAccountSettingsHash()
 AccountSettings CAccountPropertyEditor::getSettings()
 {
     AccountSettings result;
-    for (auto const& [key, value] : accountEditorDefaults())
+    for (auto const& [key, value] : NZylNetwork::defaultAccountSettings())
         result.insert(key, m_settings.value(key));
     for (auto it = m_propertyKeys.cbegin(); it != m_propertyKeys.cend(); ++it) {
         QVariant const value = CPropertyTree::value(it.key());
