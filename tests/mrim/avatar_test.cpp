@@ -3,6 +3,8 @@
 #include "support/qt_printers.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using NSandbox::NHttp::CHttpStandIn;
 using NSandbox::NHttp::HttpRequest;
@@ -53,7 +55,11 @@ TEST_F(MrimAvatarTest, APictureIsFetchedIntoTheCacheAndThenRevalidatedOnly)
 {
     QByteArray const picture = QByteArrayLiteral("\x89PNG picture");
     m_pictures.setPicture(kAvatarBob, picture);
-    QStringList const temporaryBefore = QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::Hidden);
+    // A temporary folder of this test's own: other tests running beside it
+    // make entries in the shared one.
+    QTemporaryDir const avatarTemporary;
+    QByteArray const avatarTemporaryBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(avatarTemporary.path()));
     MrimSession& session = ann();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pictures.requests().isEmpty(); }));
     m_pictures.clearRequests();
@@ -73,9 +79,12 @@ TEST_F(MrimAvatarTest, APictureIsFetchedIntoTheCacheAndThenRevalidatedOnly)
     EXPECT_EQ(QStringList { CAvatarRequest::cacheFileName(kAvatarBob) }, cache.entryList(QDir::Files))
         << "ann's own picture is not there: the server has none";
     EXPECT_EQ(40, CAvatarRequest::cacheFileName(kAvatarBob).size());
-    for (QString const& entry : QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::Hidden)) {
-        EXPECT_TRUE(temporaryBefore.contains(entry) || !entry.contains(QLatin1String("ZYL"))) << entry.toStdString();
-    }
+    EXPECT_EQ(
+        QStringList(), QDir(avatarTemporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    if (avatarTemporaryBefore.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", avatarTemporaryBefore);
 
     m_pictures.clearRequests();
     EXPECT_EQ(2, requestBob(session).size());
