@@ -11,7 +11,7 @@ class CHttpCookies
 {
 public:
     // One or more "Set-Cookie" values, one a line (as Qt joins repeated
-    // headers). Only the part before the first ";" counts; it is split at
+    // headers). Only the text before the first ";" counts; it is split at
     // the first "=", so a value may hold "=" itself. A name set again keeps
     // its place and takes the new value; a line without a name is dropped.
     void take(QByteArray const& a_setCookieLines);

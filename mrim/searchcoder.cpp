@@ -35,7 +35,7 @@ qint64 CSearchCoder::write(QIODevice* a_device)
     if (address.isEmpty())
         address = params.value(PROPERTIES::Email).toString();
     if (params.contains(PROPERTIES::Uin) || params.contains(PROPERTIES::Email)) {
-        // Parts after a second "@" are dropped; without one the domain is
+        // Anything after a second "@" is dropped; without one the domain is
         // empty.
         QStringList const parts = address.split(QLatin1Char('@'));
         writeInteger(&buffer, quint32(kSearchUser), false);
