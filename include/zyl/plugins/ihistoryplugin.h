@@ -1,8 +1,15 @@
 #pragma once
 
+#include <weftline/reference/ptr.h>
 #include <zyl/plugin/iplugin.h>
 
-// The message history plug-in; its operations come with the history store.
+class IHistoryQuery;
+class IZylAccount;
+
+// The message history plug-in: one history per active Zyl account.
 class IHistoryPlugin : public virtual IPlugin
 {
+public:
+    // A new query over the account's history; null when the account has none.
+    virtual Ptr<IHistoryQuery> createQuery(Ptr<IZylAccount> const& a_account) = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <weftline/plugin/cplugin.h>
 #include <weftline/sequence/deferred_result.h>
+#include <zyl/plugins/ihistoryplugin.h>
+#include <zyl/plugins/ihistoryquery.h>
 #include <zyl/plugins/isecretplugin.h>
 
 #include <QString>
@@ -98,4 +100,19 @@ template <>
 inline Ptr<ISecretPlugin> makePlugin<ISecretPlugin>(Ptr<IPluginManager> const& a_manager, PluginScript const& a_script)
 {
     return _new_ptr<ISecretPlugin>(new CScriptedSecretPlugin(a_manager, a_script));
+}
+
+// A history that has no account's history to query.
+class CScriptedHistoryPlugin : public TScriptedPlugin<IHistoryPlugin>
+{
+public:
+    using TScriptedPlugin<IHistoryPlugin>::TScriptedPlugin;
+
+    Ptr<IHistoryQuery> createQuery(Ptr<IZylAccount> const&) override { return Ptr<IHistoryQuery>(); }
+};
+
+template <>
+inline Ptr<IHistoryPlugin> makePlugin<IHistoryPlugin>(Ptr<IPluginManager> const& a_manager, PluginScript const& a_script)
+{
+    return _new_ptr<IHistoryPlugin>(new CScriptedHistoryPlugin(a_manager, a_script));
 }
