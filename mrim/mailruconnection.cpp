@@ -101,11 +101,6 @@ quint64 CMailRuConnection::nextMessageCookie()
     return ++m_messageCookie;
 }
 
-quint32 CMailRuConnection::nextTransferCookie()
-{
-    return ++m_transferCookie;
-}
-
 void CMailRuConnection::registerRequest(quint32 a_sequence, CMrimQuery* a_query)
 {
     if (m_requests.value(a_sequence))
@@ -423,11 +418,6 @@ CMessageSendQuery* CMailRuConnection::createSendMessageRequest(
     request->setUin(a_uin);
     request->setMessageData(a_record);
     return request;
-}
-
-CBaseRequest* CMailRuConnection::createSendFilesRequest(QString const&, QStringList const&)
-{
-    return nullptr;
 }
 
 CQuery* CMailRuConnection::createSearchRequest(QHash<QString, QVariant> const& a_criteria, quint16)

@@ -13,8 +13,10 @@ class QTimerEvent;
 
 namespace NZylNetwork::NMailRu {
 
+class CAcceptFilesRequest;
 class CLoginRequest;
 class CMailRuContactList;
+class CMrimFileTransferRequest;
 class CMrimQuery;
 class CMrimSocket;
 class CRosterEditQuery;
@@ -79,6 +81,18 @@ public:
     // To the registered query, else the default handler, else dropped.
     void processPacket(XPacket<CMailRuParser>* a_packet);
 
+    // File transfers. The offer of an outgoing request, which enters the
+    // table; a query that fails with 9 without a server connection.
+    CQuery* sendFileTransferRequest(CMrimFileTransferRequest* a_request);
+    // The acknowledgement of an incoming request with a_code; the caller
+    // starts it.
+    CAcceptFilesRequest* acceptReceiveFiles(CMrimFileTransferRequest* a_request, quint32 a_code);
+    // An offer (0x1026) goes to the incoming request of its peer and cookie,
+    // else makes a new one; an acknowledgement (0x1027) goes to the
+    // outgoing request of its peer and cookie, else is dropped. Without a
+    // cookie, the value's exception.
+    void onFileTransferRequest(XPacket<CMailRuParser>* a_packet);
+
     // A typing packet from the contact: the notice stays on until 10 s
     // after the last one, or until a message from the contact.
     void onContactTyping(QString const& a_uin);
@@ -122,6 +136,8 @@ private slots:
     void onLoginFailed();
     // A fetched avatar: {"avatar": the picture} for its address.
     void onMrimAvatarReceived();
+    // The transfer that emitted complete() leaves the table.
+    void onRequestCompleted();
 
 private:
     CQuery* failing(NErrors::ProtocolErrors a_code);
@@ -142,6 +158,20 @@ private:
     void startTimerFor(QString const& a_uin);
     void killTimerFor(QString const& a_uin);
 
+    // A transfer's place in the table: its direction, peer and cookie, so
+    // that a peer's packet never reaches another peer's transfer, nor an
+    // offer one of our own offers.
+    struct TransferKey
+    {
+        int direction;
+        QString peer;
+        quint32 cookie;
+
+        bool operator==(TransferKey const& a_other) const;
+    };
+    friend uint qHash(TransferKey const& a_key, uint a_seed);
+    void enterTransfer(CMrimFileTransferRequest* a_request);
+
     CMrimSocket* m_socket = nullptr;
     quint64 m_pendingDisconnect = 0;
     quint32 m_sequence = 0;
@@ -154,6 +184,7 @@ private:
     quint64 m_messageCookie = 0;
     quint32 m_transferCookie = 0;
     QHash<QString, int> m_typingTimers;
+    QHash<TransferKey, QPointer<CMrimFileTransferRequest>> m_transfers;
 };
 
 } // namespace NZylNetwork::NMailRu

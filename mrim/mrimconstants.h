@@ -67,6 +67,27 @@ constexpr NValues::ValueName kMrimMailSubjectValue = NValues::MessageText;
 constexpr NValues::ValueName kMrimMailKeyStatusValue = NValues::ErrorCode;
 constexpr NValues::ValueName kMrimMailKeyValue = NValues::Params;
 
+// File transfers (0x1026 offers, 0x1027 acknowledgements): the other
+// side's address, the transfer cookie, the offer's total size or the
+// acknowledgement's status, the offer's entries "name;size" and addresses
+// "ip:port" as sent, and the file-list and address texts as read.
+constexpr NValues::ValueName kMrimTransferPeerValue = NValues::Uin;
+constexpr NValues::ValueName kMrimTransferCookieValue = NValues::Cookie;
+constexpr NValues::ValueName kMrimTransferSizeValue = NValues::Params;
+constexpr NValues::ValueName kMrimTransferStatusValue = NValues::Params;
+constexpr NValues::ValueName kMrimTransferFilesValue = NValues::Items;
+constexpr NValues::ValueName kMrimTransferAddressesValue = NValues::ServerAddress;
+constexpr NValues::ValueName kMrimTransferFileListValue = NValues::ValueName(45);
+// The acknowledgement's statuses.
+constexpr quint32 kMrimTransferConnected = 1;
+constexpr quint32 kMrimTransferFailed = 2;
+
+// The peer file transfer's lines: the uin of a hello, the file name of a
+// request, and the bytes of one read.
+constexpr NValues::ValueName kTransferHelloUinValue = NValues::Uin;
+constexpr NValues::ValueName kTransferFileNameValue = NValues::MessageText;
+constexpr NValues::ValueName kTransferDataValue = NValues::Data;
+
 // Bits of a message's flags word.
 constexpr quint32 kMrimFlagNoRecv = 0x04;
 constexpr quint32 kMrimFlagAuthorize = 0x08;

@@ -4,6 +4,7 @@
 #include "mrimpacketheader.h"
 #include "parsers/mrimanketaparser.h"
 #include "parsers/mrimcontactlistparser.h"
+#include "parsers/mrimfiletransferparsers.h"
 #include "parsers/mrimfieldparser.h"
 #include "parsers/mrimmailparsers.h"
 #include "parsers/mrimmessageparser.h"
@@ -46,6 +47,8 @@ QHash<quint32, BodyReaderFactory> const& bodyReaders()
         { kMrimMailboxStatus, &make<CMrimMailBoxStatusParser> },
         { kMrimNewMail, &make<CNewMailParser> },
         { kMrimMailKey, &make<CPopSessionParser> },
+        { kMrimFileTransfer, &make<CMrimFileTransferParser> },
+        { kMrimFileTransferAck, &make<CMrimFileTransferAckParser> },
     };
     return table;
 }

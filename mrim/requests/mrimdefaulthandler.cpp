@@ -47,6 +47,8 @@ QHash<quint32, Handler> const& handlers()
         { kMrimAnketaInfo, &CMrimDefaultHandler::handleAnketaInfo },
         { kMrimMailboxStatus, &CMrimDefaultHandler::handleMailboxStatus },
         { kMrimNewMail, &CMrimDefaultHandler::handleMailboxStatus },
+        { kMrimFileTransfer, &CMrimDefaultHandler::handleFileTransferRequest },
+        { kMrimFileTransferAck, &CMrimDefaultHandler::handleFileTransferRequest },
     };
     return table;
 }
@@ -257,6 +259,12 @@ void CMrimDefaultHandler::handleMailboxStatus(XPacket<CMailRuParser>* a_packet)
     if (count == 0 || !owner)
         return;
     (new CMailRuCheckMailRequest(owner, a_packet))->process();
+}
+
+void CMrimDefaultHandler::handleFileTransferRequest(XPacket<CMailRuParser>* a_packet)
+{
+    if (CMailRuConnection* const owner = session())
+        owner->onFileTransferRequest(a_packet);
 }
 
 QHash<QString, QVariant> CMrimDefaultHandler::mailruProp2Internal(QHash<QString, QVariant> const& a_record)

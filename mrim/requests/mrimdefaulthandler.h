@@ -53,6 +53,9 @@ public:
     // Unread mail (a count above 0) makes a mail request, which asks for
     // the web-mail key and is then offered to the account.
     void handleMailboxStatus(XPacket<CMailRuParser>* a_packet);
+    // Offers (0x1026) and acknowledgements (0x1027) go to the connection's
+    // transfers.
+    void handleFileTransferRequest(XPacket<CMailRuParser>* a_packet);
 
     // A found record as the kernel's properties, with "uin" made of
     // "Username" and "Domain".

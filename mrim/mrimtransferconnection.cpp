@@ -1,0 +1,358 @@
+#include "mrimtransferconnection.h"
+
+#include "mrimconstants.h"
+#include "requests/getfilehandler.h"
+#include "requests/mrimputfilerequest.h"
+#include "requests/transferhandshake.h"
+#include "requests/transfergetfilerequest.h"
+#include <zyl/network/baserequest.h>
+#include <zyl/network/check.h>
+#include <zyl/network/timescale.h>
+
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace NZylNetwork::NMailRu {
+
+namespace {
+
+constexpr quint16 kLowestPort = 1;
+
+// A literal IPv4 address with a port that a receiver may connect to.
+bool usableAddress(QString const& a_host, QString const& a_port, bool a_loopbackAllowed, QHostAddress* a_address,
+    quint16* a_portNumber)
+{
+    static QRegularExpression const dotted(QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
+    static QRegularExpression const digits(QStringLiteral("^\\d{1,5}$"));
+    if (!dotted.match(a_host).hasMatch() || !digits.match(a_port).hasMatch())
+        return false;
+    QHostAddress const address(a_host);
+    uint const port = a_port.toUInt();
+    if (address.protocol() != QAbstractSocket::IPv4Protocol || port < kLowestPort || port > 0xFFFF)
+        return false;
+    quint32 const number = address.toIPv4Address();
+    if (number == 0 || address == QHostAddress(QHostAddress::Broadcast) || address.isMulticast())
+        return false;
+    if (address.isLoopback() && !a_loopbackAllowed)
+        return false;
+    *a_address = address;
+    *a_portNumber = quint16(port);
+    return true;
+}
+
+} // namespace
+
+CMrimTransferConnection::CMrimTransferConnection(CBaseRequest* a_request, QString const& a_uin)
+    : QObject(a_request)
+    , m_uin(a_uin)
+{
+    m_attemptTimer.setSingleShot(true);
+    connect(&m_attemptTimer, &QTimer::timeout, this, &CMrimTransferConnection::onAttemptFailed);
+}
+
+CMrimTransferConnection::~CMrimTransferConnection()
+{
+    for (QTcpSocket* const candidate : m_candidates.keys())
+        QObject::disconnect(candidate, nullptr, this, nullptr);
+    if (!m_socket)
+        return;
+    QObject::disconnect(m_socket, nullptr, this, nullptr);
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    // What is still queued for the peer goes out before the socket closes.
+    QTcpSocket* const socket = m_socket;
+    socket->setParent(nullptr);
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(scaledInterval(kConnectTimeoutMs), socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    socket->disconnectFromHost();
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+}
+
+int CMrimTransferConnection::state() const
+{
+    return m_state;
+}
+
+QTcpSocket* CMrimTransferConnection::socket() const
+{
+    return m_socket;
+}
+
+QStringList CMrimTransferConnection::hosts() const
+{
+    return m_hosts;
+}
+
+void CMrimTransferConnection::setState(int a_state)
+{
+    if (m_state == a_state)
+        return;
+    m_state = a_state;
+    emit stateChanged();
+}
+
+void CMrimTransferConnection::listen(QHostAddress const& a_address)
+{
+    if (m_server)
+        return;
+    setState(Active);
+    m_server = new QTcpServer(this);
+    connect(m_server, &QTcpServer::newConnection, this, &CMrimTransferConnection::onNewConnection);
+    if (m_server->listen(a_address, 0)) {
+        m_hosts << QStringLiteral("%1:%2").arg(m_server->serverAddress().toString()).arg(m_server->serverPort());
+        return;
+    }
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tCannot listen:" << m_server->errorString();
+    setState(ListenFailed);
+    setState(Idle);
+}
+
+void CMrimTransferConnection::open(QStringList const& a_hosts, bool a_loopbackAllowed)
+{
+    m_hosts = a_hosts;
+    m_loopbackAllowed = a_loopbackAllowed;
+    tryConnect();
+}
+
+void CMrimTransferConnection::tryConnect()
+{
+    m_attemptTimer.stop();
+    if (!m_socket) {
+        m_socket = new QTcpSocket(this);
+        watch(m_socket);
+        connect(m_socket, &QAbstractSocket::errorOccurred, this, &CMrimTransferConnection::onAttemptFailed);
+    }
+    while (!m_hosts.isEmpty()) {
+        QString const entry = m_hosts.takeFirst();
+        setState(Active);
+        QStringList const parts = entry.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+        QHostAddress address;
+        quint16 port = 0;
+        if (parts.size() != 2 || !usableAddress(parts.at(0), parts.at(1), m_loopbackAllowed, &address, &port)) {
+            qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tAddress not tried:" << entry;
+            continue;
+        }
+        qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tConnecting to:" << entry;
+        m_socket->abort();
+        m_socket->connectToHost(address, port);
+        m_attemptTimer.start(scaledInterval(kConnectTimeoutMs));
+        return;
+    }
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tNo address left to connect to";
+    emit failed();
+}
+
+void CMrimTransferConnection::onAttemptFailed()
+{
+    if (m_wasConnected || (!m_attemptTimer.isActive() && sender() != &m_attemptTimer))
+        return;
+    m_attemptTimer.stop();
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tThe attempt failed:"
+                                  << (m_socket ? m_socket->errorString() : QString());
+    // From the event loop: the socket is still inside its own signal.
+    QMetaObject::invokeMethod(this, &CMrimTransferConnection::tryConnect, Qt::QueuedConnection);
+}
+
+void CMrimTransferConnection::watch(QTcpSocket* a_socket)
+{
+    connect(a_socket, &QAbstractSocket::stateChanged, this, &CMrimTransferConnection::onStateChanged);
+    connect(a_socket, &QIODevice::readyRead, this, &CMrimTransferConnection::onNewPacket);
+}
+
+void CMrimTransferConnection::onStateChanged()
+{
+    if (!m_socket || sender() != m_socket)
+        return;
+    QAbstractSocket::SocketState const socketState = m_socket->state();
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tSocket state changed:" << socketState;
+    if (socketState == QAbstractSocket::ConnectedState && !m_wasConnected) {
+        m_attemptTimer.stop();
+        m_wasConnected = true;
+        setState(Active);
+        emit connected();
+    } else if (m_wasConnected
+        && (socketState == QAbstractSocket::ClosingState || socketState == QAbstractSocket::UnconnectedState)) {
+        m_wasConnected = false;
+        setState(Idle);
+        emit disconnected();
+    }
+}
+
+void CMrimTransferConnection::onNewPacket()
+{
+    auto* const source = qobject_cast<QTcpSocket*>(sender());
+    if (!source)
+        return;
+    TransferPacket packet;
+    CMrimTransferParser reader(&packet);
+    try {
+        reader.parse(source);
+        if (source == m_socket) {
+            if (m_current)
+                m_current->onResponse(&packet);
+        } else if (CCheckUserHandler* const check = m_candidates.value(source)) {
+            check->onResponse(&packet);
+        }
+    } catch (CProtocolException const&) {
+        ZYL_NETWORK_CHECK(!"a peer read could not be handled");
+    }
+}
+
+void CMrimTransferConnection::onNewConnection()
+{
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tNew connection detected";
+    while (QTcpSocket* const peer = m_server ? m_server->nextPendingConnection() : nullptr) {
+        if (m_socket) {
+            qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tA further peer is turned away";
+            peer->abort();
+            peer->deleteLater();
+            continue;
+        }
+        peer->setParent(this);
+        connect(peer, &QIODevice::readyRead, this, &CMrimTransferConnection::onNewPacket);
+        connect(peer, &QAbstractSocket::disconnected, this, [this, peer] { dropCandidate(peer); });
+        auto* const check = new CCheckUserHandler(this, m_uin);
+        ZYL_NETWORK_CHECK(check->addCallback(this, SLOT(onValidUser())));
+        ZYL_NETWORK_CHECK(check->addErrback(this, SLOT(onUserRefused())));
+        m_candidates.insert(peer, check);
+    }
+}
+
+void CMrimTransferConnection::onValidUser()
+{
+    auto* const check = qobject_cast<CCheckUserHandler*>(sender());
+    QTcpSocket* const peer = m_candidates.key(check);
+    if (!check || !peer || m_socket)
+        return;
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tUser valid. Sending hello";
+    m_candidates.remove(peer);
+    QObject::disconnect(peer, &QAbstractSocket::disconnected, this, nullptr);
+    for (QTcpSocket* const other : m_candidates.keys())
+        dropCandidate(other);
+    // The peer is known now: nobody else gets in.
+    m_server->close();
+    m_socket = peer;
+    connect(m_socket, &QAbstractSocket::stateChanged, this, &CMrimTransferConnection::onStateChanged);
+    m_wasConnected = m_socket->state() == QAbstractSocket::ConnectedState;
+    installFileServer(check->rest());
+    if (m_wasConnected)
+        emit newUser(m_uin);
+    else
+        emit disconnected();
+}
+
+void CMrimTransferConnection::onUserRefused()
+{
+    auto* const check = qobject_cast<CCheckUserHandler*>(sender());
+    QTcpSocket* const peer = m_candidates.key(check);
+    if (!peer)
+        return;
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tHello refused; waiting for the peer";
+    dropCandidate(peer);
+}
+
+void CMrimTransferConnection::dropCandidate(QTcpSocket* a_socket)
+{
+    QPointer<CCheckUserHandler> const check = m_candidates.take(a_socket);
+    if (check && !check->hasEnded())
+        check->deleteLater();
+    QObject::disconnect(a_socket, nullptr, this, nullptr);
+    a_socket->abort();
+    a_socket->deleteLater();
+}
+
+void CMrimTransferConnection::installFileServer(QByteArray const& a_pending)
+{
+    auto* const server = new CGetFileHandler(this);
+    connect(server, &CGetFileHandler::fileRequested, this, &CMrimTransferConnection::onFileRequested);
+    connect(server, &CMrimTransferQuery::progress, this, &CMrimTransferConnection::progress);
+    ZYL_NETWORK_CHECK(server->addCallback(this, SLOT(onFileTransfered())));
+    ZYL_NETWORK_CHECK(server->addErrback(this, SLOT(onTransferFailed())));
+    m_current = server;
+    server->feed(a_pending);
+}
+
+void CMrimTransferConnection::onFileRequested(QString const& a_name)
+{
+    auto* const server = qobject_cast<CGetFileHandler*>(sender());
+    if (!server)
+        return;
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tRequested file:" << a_name;
+    auto const* const request = qobject_cast<CPutFileRequest*>(parent());
+    QString const path = request ? request->filePath(a_name) : QString();
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\t\tFull path to file:" << path;
+    server->setFile(path, request ? request->offeredSize(a_name) : 0);
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\t\tStarting transfer:" << path;
+    server->launch();
+}
+
+void CMrimTransferConnection::onFileTransfered()
+{
+    auto* const server = qobject_cast<CGetFileHandler*>(sender());
+    if (!server)
+        return;
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tFile transfered successfully. Waiting new requests.";
+    installFileServer(server->rest());
+    emit served(server->requestedName());
+}
+
+void CMrimTransferConnection::onTransferFailed()
+{
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tTransfer failed";
+    if (m_socket)
+        m_socket->abort();
+    emit failed();
+}
+
+void CMrimTransferConnection::sendHello(QString const& a_uin)
+{
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tSendin hello from" << a_uin;
+    auto* const hello = new CTransferHelloRequest(this, a_uin);
+    ZYL_NETWORK_CHECK(hello->addCallback(this, SLOT(onReady())));
+    ZYL_NETWORK_CHECK(hello->addErrback(this, SLOT(onHandshakeFailed())));
+    if (!m_current)
+        m_current = hello;
+    hello->launch();
+}
+
+void CMrimTransferConnection::requestFile(QString const& a_entry, QString const& a_storagePath)
+{
+    auto* const receipt = new CTransferGetFileRequest(this);
+    receipt->setFileName(a_entry);
+    receipt->setStoragePath(a_storagePath);
+    ZYL_NETWORK_CHECK(receipt->addCallback(this, SLOT(onReady())));
+    ZYL_NETWORK_CHECK(receipt->addErrback(this, SLOT(onReceiveFailed())));
+    connect(receipt, &CMrimTransferQuery::progress, this, &CMrimTransferConnection::progress);
+    m_current = receipt;
+    receipt->launch();
+}
+
+void CMrimTransferConnection::onReady()
+{
+    emit ready();
+}
+
+void CMrimTransferConnection::onHandshakeFailed()
+{
+    emit failed();
+}
+
+void CMrimTransferConnection::onReceiveFailed()
+{
+    auto const* const receipt = qobject_cast<CTransferGetFileRequest*>(sender());
+    if (!receipt || !receipt->isOutOfStep()) {
+        emit ready();
+        return;
+    }
+    if (m_socket)
+        m_socket->abort();
+    emit failed();
+}
+
+} // namespace NZylNetwork::NMailRu
