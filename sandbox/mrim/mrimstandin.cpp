@@ -27,6 +27,8 @@ constexpr quint32 kModifyEntry = 0x101B;
 constexpr quint32 kDeleteOffline = 0x101E;
 constexpr quint32 kGetMailKey = 0x1024;
 constexpr quint32 kSearch = 0x1029;
+constexpr quint32 kFileOffer = 0x1026;
+constexpr quint32 kFileAck = 0x1027;
 
 constexpr quint32 kListFollows = 0;
 constexpr quint32 kRemovedBit = 0x1;
@@ -226,6 +228,10 @@ void CMrimStandIn::serve(int a_index, WirePacket const& a_packet)
         break;
     case kGetMailKey:
         sendMailKey(a_index, a_packet);
+        break;
+    case kFileOffer:
+    case kFileAck:
+        relayTransfer(a_index, a_packet);
         break;
     default:
         break;

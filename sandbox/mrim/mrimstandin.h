@@ -23,7 +23,8 @@ namespace NSandbox::NMrim {
 // whose list holds that user, messages and authorisation requests passed
 // between users (kept for a known user who is offline), the echo bots'
 // answers, list edits applied to the user's list, searches over the users,
-// the unread mail after the login and the web-mail key.
+// the unread mail after the login and the web-mail key, and the file
+// offers and acknowledgements relayed to the user they name.
 class CMrimStandIn : public QObject
 {
     Q_OBJECT
@@ -83,6 +84,15 @@ public:
     QList<QByteArray> offlineTexts(QString const& a_to) const;
     // Messages kept from now on go out in the multipart layout.
     void setOfflineMultipart(bool a_multipart);
+
+    // A file offer (0x1026) from any address to every connection of a_to:
+    // the cookie, the total, the Windows-1251 file list, no unicode block,
+    // and the UTF-8 address list, each text as given.
+    void injectFileOffer(QString const& a_from, QString const& a_to, quint32 a_cookie, quint32 a_total,
+        QString const& a_files, QString const& a_addresses);
+    // An acknowledgement (0x1027) from any address to every connection of
+    // a_to.
+    void injectFileAck(QString const& a_from, QString const& a_to, quint32 a_status, quint32 a_cookie);
 
     // A new-mail notice (0x1048) to every connection of a_to.
     void pushNewMail(QString const& a_to, quint32 a_unread, QString const& a_sender, QString const& a_subject);
@@ -145,6 +155,11 @@ private:
     void sendOffline(QTcpSocket* a_socket, OfflineMessage const& a_message);
     void sendKeptMessages(int a_index);
     void forgetOffline(WirePacket const& a_packet);
+
+    // File offers and acknowledgements between users, with the peer field
+    // rewritten to the sender, in mrimstandintransfers.cpp.
+    void relayTransfer(int a_index, WirePacket const& a_packet);
+    void pushTo(QString const& a_to, quint32 a_msg, QByteArray const& a_body);
 
     // Search and mail, in mrimstandinservices.cpp.
     void search(int a_index, WirePacket const& a_packet);

@@ -1,0 +1,360 @@
+#include "fakes/transfer_fixture.h"
+
+#include <QFileInfo>
+
+using NSandbox::NMrim::CMrimFilePeer;
+using NSandbox::NMrim::encoded;
+using NSandbox::NMrim::WirePacket;
+using NSandbox::NMrim::WireReader;
+
+namespace {
+
+QString const kAnn = QStringLiteral("ann@mail.ru");
+QString const kBob = QStringLiteral("bob@mail.ru");
+QString const kEcho = QStringLiteral("echo@mail.ru");
+
+struct Offer
+{
+    QByteArray peer;
+    quint32 cookie = 0;
+    quint32 total = 0;
+    QByteArray files;
+    quint32 unicodeMark = 0;
+    QByteArray unicodeFiles;
+    QByteArray addresses;
+};
+
+bool readOffer(QByteArray const& a_body, Offer* a_offer)
+{
+    WireReader reader(a_body);
+    QByteArray params;
+    if (!reader.lps(a_offer->peer) || !reader.ul(a_offer->cookie) || !reader.ul(a_offer->total) || !reader.lps(params))
+        return false;
+    WireReader block(params);
+    QByteArray unicode;
+    if (!block.lps(a_offer->files) || !block.lps(unicode) || !block.lps(a_offer->addresses))
+        return false;
+    WireReader inner(unicode);
+    return inner.ul(a_offer->unicodeMark) && inner.lps(a_offer->unicodeFiles);
+}
+
+struct Acknowledgement
+{
+    quint32 status = 0;
+    QByteArray peer;
+    quint32 cookie = 0;
+};
+
+bool readAcknowledgement(QByteArray const& a_body, Acknowledgement* a_ack)
+{
+    WireReader reader(a_body);
+    QByteArray trailing;
+    return reader.ul(a_ack->status) && reader.lps(a_ack->peer) && reader.ul(a_ack->cookie) && reader.lps(trailing)
+        && trailing.isEmpty();
+}
+
+QString peerLine(QString const& a_text)
+{
+    return QString::fromLatin1(CMrimFilePeer::line(a_text).toHex());
+}
+
+TEST_F(MrimTransferTest, FilesGoFromAnnToBobByteForByteAndBothSidesComplete)
+{
+    MrimSession& annSession = ann();
+    MrimSession& bobSession = bob();
+    QByteArray const aBytes("0123456789");
+    QByteArray const bBytes("abcdefghijklmnopqrst");
+    QStringList const paths { writeFile(outPath("a.txt"), aBytes), writeFile(outPath("b.txt"), bBytes),
+        writeFile(outPath("e.txt"), {}) };
+
+    annSession.connection->sendFiles(kBob, paths);
+    ASSERT_EQ(QStringList { "onRequest(4)" }, callsNamed(annSession, "onRequest"));
+    TransferWatch* const annWatch = watchLast(annSession);
+    ASSERT_TRUE(waitForSent(0, kOffer));
+    Offer offer;
+    ASSERT_TRUE(readOffer(sent(0, kOffer).first().body, &offer));
+    EXPECT_EQ(kBob.toLatin1(), offer.peer);
+    EXPECT_EQ(1u, offer.cookie);
+    EXPECT_EQ(30u, offer.total);
+    EXPECT_EQ(QByteArray("a.txt;10;b.txt;20;e.txt;0;"), offer.files);
+    EXPECT_EQ(1u, offer.unicodeMark);
+    EXPECT_EQ(utf16("a.txt;10;b.txt;20;e.txt;0;").toHex(), offer.unicodeFiles.toHex());
+    EXPECT_TRUE(
+        QRegularExpression("^127\\.0\\.0\\.1:[1-9][0-9]*;$").match(QString::fromUtf8(offer.addresses)).hasMatch())
+        << offer.addresses.toStdString();
+
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+    EXPECT_EQ(QStringList { "onRequest(3)" }, callsNamed(bobSession, "onRequest"));
+    IConnectionRequest* const incoming = bobSession.account.requests.last();
+    EXPECT_EQ(kAnn, incoming->parameterValue("from").toString());
+    EXPECT_EQ(30u, incoming->parameterValue("size").toULongLong());
+    TransferWatch* const bobWatch = watchLast(bobSession);
+    incoming->accept(inFolder());
+
+    ASSERT_TRUE(waitForSent(1, kAcknowledgement));
+    Acknowledgement ack;
+    ASSERT_TRUE(readAcknowledgement(sent(1, kAcknowledgement).first().body, &ack));
+    EXPECT_EQ(1u, ack.status);
+    EXPECT_EQ(kAnn.toLatin1(), ack.peer);
+    EXPECT_EQ(1u, ack.cookie);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed") && annWatch->ended(); }, 10000))
+        << bobWatch->events.join(", ").toStdString() << " / " << annWatch->events.join(", ").toStdString();
+    EXPECT_EQ(aBytes, readFile(inPath("a.txt")));
+    EXPECT_EQ(bBytes, readFile(inPath("b.txt")));
+    EXPECT_TRUE(QFileInfo(inPath("e.txt")).isFile());
+    EXPECT_EQ(QByteArray(), readFile(inPath("e.txt")));
+
+    EXPECT_EQ("started", bobWatch->events.value(0));
+    EXPECT_EQ("progress e.txt 0 0 30 30", bobWatch->progress().value(bobWatch->progress().size() - 1));
+    EXPECT_TRUE(bobWatch->progress().contains("progress a.txt 10 10 10 30"));
+    EXPECT_TRUE(bobWatch->progress().contains("progress b.txt 20 20 30 30"));
+    EXPECT_EQ((QStringList { "complete", "destroyed" }), bobWatch->events.mid(bobWatch->events.size() - 2));
+    EXPECT_FALSE(bobWatch->has("failed"));
+
+    EXPECT_EQ("started", annWatch->events.value(0));
+    EXPECT_FALSE(annWatch->progress().isEmpty());
+    EXPECT_TRUE(annWatch->progress().contains("progress b.txt 20 20 30 30"));
+    EXPECT_TRUE(annWatch->has("complete"));
+    EXPECT_FALSE(annWatch->has("failed"));
+
+    // The finished transfer has left bob's table: the same offer again is
+    // a new one.
+    m_standIn.injectFileOffer(kAnn, kBob, 1, 3, "x.txt;3;", "127.0.0.1:1;");
+    EXPECT_TRUE(waitForCall(bobSession, "onRequest", 2));
+}
+
+TEST_F(MrimTransferTest, ARejectedOfferPutsNothingOnTheWireAndEnds)
+{
+    MrimSession& annSession = ann();
+    MrimSession& bobSession = bob();
+    annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
+    TransferWatch* const annWatch = watchLast(annSession);
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+    TransferWatch* const bobWatch = watchLast(bobSession);
+    bobSession.account.requests.last()->reject("no");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed"); }));
+    EXPECT_EQ((QStringList { "complete", "destroyed" }), bobWatch->events);
+    // A message after the refusal arrives behind anything bob sent before.
+    bobSession.connection->sendMessage(kAnn, { { "text/plain", utf16("after") } }, 2);
+    ASSERT_TRUE(waitForSent(1, 0x1008));
+    EXPECT_TRUE(sent(1, kAcknowledgement).isEmpty());
+    EXPECT_TRUE(annWatch->events.isEmpty());
+}
+
+TEST_F(MrimTransferTest, WhenNoAddressConnectsBothSidesFail)
+{
+    MrimSession& annSession = ann();
+    MrimSession& bobSession = bob();
+    // ann's own offer stays with the stand-in; bob hears one whose
+    // addresses refuse him, under the same cookie.
+    m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
+    annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
+    TransferWatch* const annWatch = watchLast(annSession);
+    ASSERT_TRUE(waitForSent(0, kOffer));
+    QString const first = QStringLiteral("127.0.0.1:%1").arg(closedPort());
+    QString const second = QStringLiteral("127.0.0.1:%1").arg(closedPort());
+    m_standIn.injectFileOffer(kAnn, kBob, 1, 3, "a.txt;3;", first + ';' + second + ';');
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+    TransferWatch* const bobWatch = watchLast(bobSession);
+    bobSession.account.requests.last()->accept(inFolder());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->ended() && annWatch->ended(); }, 10000))
+        << bobWatch->events.join(", ").toStdString();
+    EXPECT_EQ(
+        (QStringList { "[MAILRU_TRANSFER]\tConnecting to: " + first, "[MAILRU_TRANSFER]\tConnecting to: " + second }),
+        loggedStarting("[MAILRU_TRANSFER]\tConnecting to:"));
+    Acknowledgement ack;
+    ASSERT_EQ(1, sent(1, kAcknowledgement).size());
+    ASSERT_TRUE(readAcknowledgement(sent(1, kAcknowledgement).first().body, &ack));
+    EXPECT_EQ(2u, ack.status);
+    EXPECT_EQ(1u, ack.cookie);
+    EXPECT_EQ(QStringList { "failed" }, bobWatch->events);
+    EXPECT_EQ(QStringList { "failed" }, annWatch->events);
+}
+
+TEST_F(MrimTransferTest, OffersAndAcknowledgementsReachOnlyTheTransferOfTheirDirectionPeerAndCookie)
+{
+    MrimSession& annSession = ann();
+    MrimSession& bobSession = bob();
+    annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
+    TransferWatch* const annWatch = watchLast(annSession);
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+
+    // bob's first offer carries cookie 1 too, and so does a stranger's.
+    bobSession.connection->sendFiles(kAnn, { writeFile(outPath("b.txt"), "defg") });
+    m_standIn.injectFileOffer(kEcho, kAnn, 1, 5, "c.txt;5;", "127.0.0.1:1;");
+    ASSERT_TRUE(waitForCall(annSession, "onRequest", 3));
+    EXPECT_EQ((QStringList { "onRequest(4)", "onRequest(3)", "onRequest(3)" }), callsNamed(annSession, "onRequest"));
+    QStringList offers;
+    for (IConnectionRequest const* const request : annSession.account.requests.mid(1))
+        offers << QStringLiteral("%1 %2")
+                      .arg(request->parameterValue("from").toString())
+                      .arg(request->parameterValue("size").toULongLong());
+    offers.sort();
+    EXPECT_EQ((QStringList { "bob@mail.ru 4", "echo@mail.ru 5" }), offers);
+
+    // Failure acknowledgements for no transfer of ann's are dropped.
+    m_standIn.injectFileAck(kEcho, kAnn, 2, 1);
+    m_standIn.injectFileAck(kBob, kAnn, 2, 7);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return loggedStarting("[MAILRU_TRANSFER]\tAn acknowledgement for no transfer").size() == 2; }));
+    EXPECT_TRUE(annWatch->events.isEmpty()) << annWatch->events.join(", ").toStdString();
+
+    // ann's transfer still goes through.
+    m_watches.push_back(std::make_unique<TransferWatch>(bobSession.account.requests.first()));
+    TransferWatch* const bobWatch = m_watches.back().get();
+    bobSession.account.requests.first()->accept(inFolder());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return annWatch->ended() && bobWatch->has("destroyed"); }, 10000));
+    EXPECT_TRUE(annWatch->has("complete"));
+    EXPECT_EQ(QByteArray("abc"), readFile(inPath("a.txt")));
+}
+
+TEST_F(MrimTransferTest, TheReceiverTriesOnlyUsableAddressesAndNeverReplacesAFile)
+{
+    MrimSession& bobSession = bob();
+    CMrimFilePeer sender(kAnn);
+    ASSERT_TRUE(sender.listen());
+    sender.serve("a.txt", "new");
+    writeFile(inPath("a.txt"), "old file");
+    m_standIn.injectFileOffer(
+        kAnn, kBob, 9, 3, "a.txt;3;", "0.0.0.0:1;224.0.0.1:80;host.example:80;" + sender.address() + ';');
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+    TransferWatch* const bobWatch = watchLast(bobSession);
+    bobSession.account.requests.last()->accept(inFolder() + '/');
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed"); }, 10000))
+        << bobWatch->events.join(", ").toStdString();
+    EXPECT_EQ(QStringList { "[MAILRU_TRANSFER]\tConnecting to: " + sender.address() },
+        loggedStarting("[MAILRU_TRANSFER]\tConnecting to:"));
+    EXPECT_EQ(1, sender.connections());
+    EXPECT_EQ((QList<QByteArray> { "MRA_FT_HELLO bob@mail.ru", "MRA_FT_GET_FILE a.txt" }), sender.lines());
+    // The request line is the 16 bytes of the word, the 5 of the name and
+    // one zero byte.
+    QByteArray const request = sender.received().mid(int(strlen("MRA_FT_HELLO bob@mail.ru")) + 1);
+    EXPECT_EQ(22, request.size());
+    EXPECT_EQ(QByteArray("MRA_FT_GET_FILE a.txt") + '\0', request);
+
+    EXPECT_EQ(QByteArray("old file"), readFile(inPath("a.txt")));
+    EXPECT_EQ(QByteArray("new"), readFile(inPath("a (1).txt")));
+    EXPECT_TRUE(bobWatch->progress().contains("progress a (1).txt 3 3 3 3"));
+    EXPECT_TRUE(bobWatch->has("complete"));
+}
+
+TEST_F(MrimTransferTest, AHelloSplitAcrossTwoReadsIsAcceptedAtTheSecond)
+{
+    MrimSession& annSession = ann();
+    m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
+    annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
+    TransferWatch* const annWatch = watchLast(annSession);
+    ASSERT_TRUE(waitForSent(0, kOffer));
+
+    CMrimFilePeer receiver(kBob);
+    receiver.connectTo(annListeningPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.isConnected(); }));
+    receiver.write("MRA_FT_HELLO bo");
+    ASSERT_TRUE(waitForLog("[MRIM_TRANSFER_PARSER]\tNew data on socket. Size: 15"));
+    EXPECT_TRUE(receiver.received().isEmpty());
+    EXPECT_TRUE(annWatch->events.isEmpty());
+    receiver.write(QByteArray("b@mail.ru") + '\0');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.received().isEmpty(); }));
+    EXPECT_EQ(peerLine("MRA_FT_HELLO ann@mail.ru"), QString::fromLatin1(receiver.received().toHex()));
+    EXPECT_EQ(QStringList { "started" }, annWatch->events);
+}
+
+TEST_F(MrimTransferTest, TheSenderServesOnlyItsOwnPeerAndOnlyTheNamesItOffered)
+{
+    MrimSession& annSession = ann();
+    m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
+    annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
+    TransferWatch* const annWatch = watchLast(annSession);
+    ASSERT_TRUE(waitForSent(0, kOffer));
+    quint16 const port = annListeningPort();
+
+    // A stranger's hello is refused and its socket closed; ann goes on
+    // listening.
+    CMrimFilePeer stranger(QStringLiteral("mallory@mail.ru"));
+    stranger.connectTo(port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stranger.isConnected(); }));
+    stranger.write(CMrimFilePeer::line("MRA_FT_HELLO mallory@mail.ru"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stranger.wasClosed(); }));
+    EXPECT_TRUE(stranger.received().isEmpty());
+    EXPECT_TRUE(annWatch->events.isEmpty());
+
+    CMrimFilePeer receiver(kBob);
+    receiver.connectTo(port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.isConnected(); }));
+    receiver.write(CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.received().isEmpty(); }));
+
+    // Once bob's hello is in, nobody else gets in.
+    CMrimFilePeer late(kBob);
+    late.connectTo(port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return late.wasClosed(); }));
+    EXPECT_TRUE(late.received().isEmpty());
+    EXPECT_TRUE(receiver.isConnected());
+
+    // "t" is no offered file's name, though "a.txt" ends with it.
+    receiver.write(CMrimFilePeer::line("MRA_FT_GET_FILE t"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.wasClosed(); }));
+    EXPECT_EQ(peerLine("MRA_FT_HELLO ann@mail.ru"), QString::fromLatin1(receiver.received().toHex()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return annWatch->ended(); }));
+    EXPECT_EQ((QStringList { "started", "failed" }), annWatch->events);
+}
+
+TEST_F(MrimTransferTest, AFileThatGrewAfterTheOfferIsSentAtItsOfferedSize)
+{
+    MrimSession& annSession = ann();
+    MrimSession& bobSession = bob();
+    QString const grown = writeFile(outPath("a.txt"), "0123456789");
+    annSession.connection->sendFiles(kBob, { grown, writeFile(outPath("b.txt"), "abcde") });
+    TransferWatch* const annWatch = watchLast(annSession);
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+    writeFile(grown, "0123456789+more");
+    TransferWatch* const bobWatch = watchLast(bobSession);
+    bobSession.account.requests.last()->accept(inFolder());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed") && annWatch->ended(); }, 10000))
+        << bobWatch->events.join(", ").toStdString();
+    EXPECT_EQ(QByteArray("0123456789"), readFile(inPath("a.txt")));
+    EXPECT_EQ(QByteArray("abcde"), readFile(inPath("b.txt")));
+    EXPECT_TRUE(bobWatch->has("complete"));
+    EXPECT_TRUE(annWatch->has("complete"));
+}
+
+TEST_F(MrimTransferTest, ASenderThatSendsPastTheSizeLosesTheConnection)
+{
+    MrimSession& bobSession = bob();
+    CMrimFilePeer sender(kAnn);
+    ASSERT_TRUE(sender.listen());
+    sender.serve("a.txt", "0123456789surplus");
+    m_standIn.injectFileOffer(kAnn, kBob, 4, 10, "a.txt;10;", sender.address() + ';');
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+    TransferWatch* const bobWatch = watchLast(bobSession);
+    bobSession.account.requests.last()->accept(inFolder());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->ended(); }, 10000));
+    EXPECT_EQ(QByteArray("0123456789"), readFile(inPath("a.txt")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.wasClosed(); }));
+}
+
+TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
+{
+    MrimSession& bobSession = bob();
+    CMrimFilePeer sender(kAnn);
+    ASSERT_TRUE(sender.listen());
+    sender.serve("a.txt", "012");
+    sender.serve("b.txt", "abcde");
+    m_standIn.injectFileOffer(kAnn, kBob, 4, 15, "a.txt;10;b.txt;5;", sender.address() + ';');
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+    TransferWatch* const bobWatch = watchLast(bobSession);
+    bobSession.account.requests.last()->accept(inFolder());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed"); }, 10000))
+        << bobWatch->events.join(", ").toStdString();
+    EXPECT_EQ(QByteArray("012"), readFile(inPath("a.txt")));
+    EXPECT_EQ(QByteArray("abcde"), readFile(inPath("b.txt")));
+    EXPECT_TRUE(bobWatch->has("complete"));
+}
+
+} // namespace
