@@ -3,8 +3,8 @@
 #include "mrimconstants.h"
 #include "requests/getfilehandler.h"
 #include "requests/mrimputfilerequest.h"
-#include "requests/transferhandshake.h"
 #include "requests/transfergetfilerequest.h"
+#include "requests/transferhandshake.h"
 #include <zyl/network/baserequest.h>
 #include <zyl/network/check.h>
 #include <zyl/network/timescale.h>

@@ -5,8 +5,7 @@
 
 namespace NZylNetwork::NMailRu {
 
-CMrimTransferLineCoder::CMrimTransferLineCoder(
-    TransferPacket* a_packet, char const* a_word, NValues::ValueName a_name)
+CMrimTransferLineCoder::CMrimTransferLineCoder(TransferPacket* a_packet, char const* a_word, NValues::ValueName a_name)
     : m_packet(a_packet)
     , m_word(a_word)
     , m_name(a_name)

@@ -42,8 +42,7 @@ QStringList CGetFileRequest::parseFiles(QString const& a_list)
     for (int index = 0; index + 1 < parts.size(); index += 2)
         entries << parts.at(index) + QLatin1Char(':') + parts.at(index + 1);
     if (parts.size() % 2 != 0)
-        qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tA file name without its size is left out:"
-                                      << parts.last();
+        qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tA file name without its size is left out:" << parts.last();
     return entries;
 }
 

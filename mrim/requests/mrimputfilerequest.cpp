@@ -71,7 +71,8 @@ void CPutFileRequest::onAccepted(QString const&)
         return;
     peer->listen(server->localAddress());
     setSockets(peer->hosts());
-    qCDebug(networkLog).noquote() << "[MRIM_TRANSFER]\tListening connection opened:" << sockets().join(QLatin1Char(';'));
+    qCDebug(networkLog).noquote() << "[MRIM_TRANSFER]\tListening connection opened:"
+                                  << sockets().join(QLatin1Char(';'));
     CQuery* const offer = owner->sendFileTransferRequest(this);
     ZYL_NETWORK_CHECK(offer->addCallback(this, SLOT(onAgree())));
     ZYL_NETWORK_CHECK(offer->addErrback(this, SLOT(onReject())));
