@@ -79,7 +79,7 @@ QString CMrimFileTransferRequest::uin() const
     return parameterValue(NRequests::requestFrom).toString();
 }
 
-void CMrimFileTransferRequest::start()
+void CMrimFileTransferRequest::reportStarted()
 {
     if (m_started)
         return;

@@ -52,7 +52,7 @@ signals:
 
 protected:
     // Emits started() the first time only.
-    void start();
+    void reportStarted();
     // Drops the peer connection and emits failed(), once; false when the
     // transfer had already ended.
     bool fail();

@@ -103,7 +103,7 @@ void CGetFileRequest::onReadyToTransfer()
 {
     if (hasEnded())
         return;
-    start();
+    reportStarted();
     QStringList entries = files();
     if (entries.isEmpty()) {
         finish();

@@ -85,7 +85,7 @@ void CPutFileRequest::onReject() { }
 
 void CPutFileRequest::onNewUser(QString const&)
 {
-    start();
+    reportStarted();
     CMailRuConnection const* const owner = session();
     if (CMrimTransferConnection* const peer = socket())
         peer->sendHello(owner ? owner->uin() : QString());

@@ -2,6 +2,11 @@
 
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using NSandbox::NMrim::CMrimFilePeer;
 using NSandbox::NMrim::encoded;
 using NSandbox::NMrim::WirePacket;
@@ -52,6 +57,42 @@ bool readAcknowledgement(QByteArray const& a_body, Acknowledgement* a_ack)
     return reader.ul(a_ack->status) && reader.lps(a_ack->peer) && reader.ul(a_ack->cookie) && reader.lps(trailing)
         && trailing.isEmpty();
 }
+
+// A loopback port whose accept queue is full, so that a further attempt to
+// connect is never answered.
+class HangingPort
+{
+public:
+    HangingPort()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in where {};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(where);
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&where), sizeof(where)) != 0 || ::listen(m_listener, 0) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&where), &length) != 0)
+            return;
+        m_port = ntohs(where.sin_port);
+        for (int& filler : m_fillers) {
+            filler = ::socket(AF_INET, SOCK_STREAM, 0);
+            ::fcntl(filler, F_SETFL, O_NONBLOCK);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&where), sizeof(where));
+        }
+    }
+    ~HangingPort()
+    {
+        for (int const filler : m_fillers)
+            ::close(filler);
+        ::close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_fillers[2] { -1, -1 };
+    quint16 m_port = 0;
+};
 
 QString peerLine(QString const& a_text)
 {
@@ -171,6 +212,28 @@ TEST_F(MrimTransferTest, WhenNoAddressConnectsBothSidesFail)
     EXPECT_EQ(1u, ack.cookie);
     EXPECT_EQ(QStringList { "failed" }, bobWatch->events);
     EXPECT_EQ(QStringList { "failed" }, annWatch->events);
+}
+
+TEST_F(MrimTransferTest, AnAttemptThatIsNeverAnsweredGivesWayToTheNextAddress)
+{
+    MrimSession& bobSession = bob();
+    HangingPort hanging;
+    ASSERT_NE(0, hanging.port());
+    CMrimFilePeer sender(kAnn);
+    ASSERT_TRUE(sender.listen());
+    sender.serve("a.txt", "abc");
+    QString const silent = QStringLiteral("127.0.0.1:%1").arg(hanging.port());
+    m_standIn.injectFileOffer(kAnn, kBob, 3, 3, "a.txt;3;", silent + ';' + sender.address() + ';');
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+    TransferWatch* const bobWatch = watchLast(bobSession);
+    bobSession.account.requests.last()->accept(inFolder());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed"); }, 10000))
+        << bobWatch->events.join(", ").toStdString();
+    EXPECT_EQ((QStringList { "[MAILRU_TRANSFER]\tConnecting to: " + silent,
+                  "[MAILRU_TRANSFER]\tConnecting to: " + sender.address() }),
+        loggedStarting("[MAILRU_TRANSFER]\tConnecting to:"));
+    EXPECT_EQ(QByteArray("abc"), readFile(inPath("a.txt")));
 }
 
 TEST_F(MrimTransferTest, OffersAndAcknowledgementsReachOnlyTheTransferOfTheirDirectionPeerAndCookie)
