@@ -152,9 +152,12 @@ void CMrimTransferConnection::onAttemptFailed()
 {
     if (m_wasConnected || (!m_attemptTimer.isActive() && sender() != &m_attemptTimer))
         return;
+    if (sender() == &m_attemptTimer)
+        qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tNo answer in time";
+    else
+        qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tThe attempt failed:"
+                                      << (m_socket ? m_socket->errorString() : QString());
     m_attemptTimer.stop();
-    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tThe attempt failed:"
-                                  << (m_socket ? m_socket->errorString() : QString());
     // From the event loop: the socket is still inside its own signal.
     QMetaObject::invokeMethod(this, &CMrimTransferConnection::tryConnect, Qt::QueuedConnection);
 }

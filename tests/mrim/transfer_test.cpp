@@ -233,6 +233,7 @@ TEST_F(MrimTransferTest, AnAttemptThatIsNeverAnsweredGivesWayToTheNextAddress)
     EXPECT_EQ((QStringList { "[MAILRU_TRANSFER]\tConnecting to: " + silent,
                   "[MAILRU_TRANSFER]\tConnecting to: " + sender.address() }),
         loggedStarting("[MAILRU_TRANSFER]\tConnecting to:"));
+    EXPECT_TRUE(logged("[MAILRU_TRANSFER]\tNo answer in time"));
     EXPECT_EQ(QByteArray("abc"), readFile(inPath("a.txt")));
 }
 
