@@ -49,13 +49,12 @@ void CHistory::connectPool()
     Ptr<IMessagePool> const messages = pool();
     ZYL_ASSERT(messages);
     QObject* const source = messages->getQObject();
-    ZYL_ASSERT(
-        connect(source, SIGNAL(messageCreated(MessagePtr)), this, SLOT(messageCreated(MessagePtr))));
+    ZYL_ASSERT(connect(source, SIGNAL(messageCreated(MessagePtr)), this, SLOT(messageCreated(MessagePtr))));
     for (char const* delivery : { SIGNAL(messageDelivered(MessagePtr, QDateTime, QString)),
              SIGNAL(messageDeliveredDelayed(MessagePtr, QString)), SIGNAL(messageDeliveredFaild(MessagePtr, QString)) })
         ZYL_ASSERT(connect(source, delivery, this, SLOT(messageTransported(MessagePtr))));
-    ZYL_ASSERT(connect(source, SIGNAL(conversationImported(zyl::Conversation)), this,
-        SLOT(importConversation(zyl::Conversation))));
+    ZYL_ASSERT(connect(
+        source, SIGNAL(conversationImported(zyl::Conversation)), this, SLOT(importConversation(zyl::Conversation))));
     ZYL_ASSERT(connect(source, SIGNAL(messageImported(zyl::Message)), this, SLOT(importMessage(zyl::Message))));
     ZYL_ASSERT(connect(source, SIGNAL(conversationTalkersChanged(ConversationPtr)), this,
         SLOT(updateConversationTalkers(ConversationPtr))));
@@ -70,6 +69,8 @@ void CHistory::disconnectPool()
 sequence::deferred_result<void> CHistory::close()
 {
     LOG_INFO << L"close";
+    if (m_closed)
+        return m_worker->stop();
     m_closed = true;
     m_syncTimer.stop();
     disconnectPool();
@@ -80,7 +81,11 @@ sequence::deferred_result<void> CHistory::close()
     }
     for (Ptr<CHistoryQuery> const& query : running)
         query->endProcess();
-    return m_worker->stop();
+    sequence::deferred_result<void> const stopped = m_worker->stop();
+    sequence::deferred_result_controller<void> const done = m_closedResult;
+    stopped.add_callback([done] { done.toResult(); });
+    stopped.add_exception_callback([done](sequence::exception const&) { done.toResult(); });
+    return stopped;
 }
 
 Ptr<IMessagePool> CHistory::pool() const
@@ -114,7 +119,8 @@ sequence::deferred_result<quint64> CHistory::messageLocalId(zyl::Message const& 
         return sequence::makeResult(a_message.localId);
     Ptr<CLocalHistoryThread> const worker = m_worker;
     return sequence::node<void, quint64>(conversationLocalId(a_message.conversation))
-        .dtry_([worker, a_message](quint64 a_conversationId) { return worker->insertMessage(a_message, a_conversationId); });
+        .dtry_([worker, a_message](
+                   quint64 a_conversationId) { return worker->insertMessage(a_message, a_conversationId); });
 }
 
 sequence::deferred_result<quint64> CHistory::conversationLocalId(zyl::Conversation const& a_conversation)

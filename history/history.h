@@ -45,11 +45,13 @@ public:
     ~CHistory() override;
 
     // Records from now on; the worker opens the database once the earlier
-    // histories' closes have ended, since one database is open at a time.
+    // histories have closed theirs, since one database is open at a time.
     void init(sequence::deferred_result<void> const& a_earlierClosed);
     // Ends the running queries, stops recording and syncing and stops the
     // worker; completes once the worker has stopped.
     sequence::deferred_result<void> close();
+    // Completes, never fails, once a close has stopped the worker.
+    sequence::deferred_result<void> closed() const { return m_closedResult; }
 
     sequence::deferred_result<quint64> messageLocalId(zyl::Message const& a_message);
     sequence::deferred_result<quint64> conversationLocalId(zyl::Conversation const& a_conversation);
@@ -119,6 +121,7 @@ private:
     QTimer m_syncTimer;
     QAction* m_cacheViewAction = nullptr;
     bool m_closed = false;
+    sequence::deferred_result_controller<void> m_closedResult;
 };
 
 } // namespace NHistory

@@ -95,8 +95,8 @@ sequence::deferred_result<Ptr<IConversation>> CHistory::_conversation(
     if (a_conversation.fill)
         return sequence::makeResult(createConversation(a_conversation));
     Ptr<CHistory> const self = _this_ptr(this);
-    auto read = sequence::new_started().dtry_(
-        m_worker->getConversation(a_conversation.localId, a_conversation.serverId));
+    auto read
+        = sequence::new_started().dtry_(m_worker->getConversation(a_conversation.localId, a_conversation.serverId));
     quint64 const serverId = a_conversation.serverId;
     if (!a_localOnly && serverId != 0) {
         read = read.dcatch_([self, serverId](sequence::exception const& a_error) {
@@ -130,7 +130,8 @@ sequence::deferred_result<Ptr<IMessage>> CHistory::_message(zyl::Message const& 
         return sequence::makeResult(createMessage(a_message, a_message.conversation.object));
     if (a_message.fill) {
         return sequence::node<void, Ptr<IConversation>>(_conversation(a_message.conversation, a_localOnly))
-            .try_([self, a_message](Ptr<IConversation> const& a_live) { return self->createMessage(a_message, a_live); });
+            .try_(
+                [self, a_message](Ptr<IConversation> const& a_live) { return self->createMessage(a_message, a_live); });
     }
     sequence::var<zyl::Message> saved;
     auto read = sequence::new_started().dtry_(m_worker->getMessage(a_message.localId, a_message.serverId));

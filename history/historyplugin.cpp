@@ -37,8 +37,8 @@ bool CHistoryPlugin::init()
     if (!CPlugin::init())
         return false;
     QString const info = QString::fromLatin1(pluginInfoProperties);
-    setPropertyValue(NPluginNames::Value_Author, kAuthor, info);
-    setPropertyValue(NPluginNames::Value_Name, NPluginNames::history, info);
+    setPropertyValue(Value_Author, kAuthor, info);
+    setPropertyValue(Value_Name, NPluginNames::history, info);
     return true;
 }
 
@@ -74,16 +74,17 @@ Ptr<IHistoryQuery> CHistoryPlugin::createQuery(Ptr<IZylAccount> const& a_account
     return found ? found->createQuery() : Ptr<IHistoryQuery>();
 }
 
-sequence::deferred_result<void> CHistoryPlugin::earlierClosesEnded()
+sequence::deferred_result<void> CHistoryPlugin::earlierHistoriesClosed()
 {
     m_closing.erase(std::remove_if(m_closing.begin(), m_closing.end(),
-                        [](sequence::deferred_result<void> const& a_close) { return a_close.is_complited(); }),
+                        [](Ptr<CHistory> const& a_history) { return a_history->closed().is_complited(); }),
         m_closing.end());
-    if (m_closing.isEmpty())
+    QList<Ptr<CHistory>> const earlier = m_closing + m_histories.values();
+    if (earlier.isEmpty())
         return sequence::makeResult();
     sequence::parallel_try all;
-    for (sequence::deferred_result<void> const& close : m_closing)
-        all.add_dtry([close] { return close; });
+    for (Ptr<CHistory> const& history : earlier)
+        all.add_dtry([history] { return history->closed(); });
     return all();
 }
 
@@ -92,8 +93,9 @@ void CHistoryPlugin::addHisotry(ZylAccountPtr a_zylAccount)
     ZYL_ASSERT(!m_close);
     ZYL_ASSERT(!history(a_zylAccount));
     Ptr<CHistory> const created = _new_ptr(new CHistory(_this_ptr(this), a_zylAccount));
+    sequence::deferred_result<void> const earlierClosed = earlierHistoriesClosed();
     m_histories.insert(a_zylAccount, created);
-    created->init(earlierClosesEnded());
+    created->init(earlierClosed);
 }
 
 void CHistoryPlugin::closeHistory(ZylAccountPtr a_zylAccount)
@@ -101,7 +103,8 @@ void CHistoryPlugin::closeHistory(ZylAccountPtr a_zylAccount)
     Ptr<CHistory> const found = m_histories.take(a_zylAccount);
     if (!found)
         return;
-    m_closing.append(found->close());
+    found->close();
+    m_closing.append(found);
 }
 
 sequence::deferred_result<void> CHistoryPlugin::close()
@@ -112,8 +115,8 @@ sequence::deferred_result<void> CHistoryPlugin::close()
     sequence::parallel_try all;
     for (Ptr<CHistory> const& open : m_histories)
         all.add_dtry([open] { return open->close(); });
-    for (sequence::deferred_result<void> const& closing : m_closing)
-        all.add_dtry([closing] { return closing; });
+    for (Ptr<CHistory> const& closing : m_closing)
+        all.add_dtry([closing] { return closing->closed(); });
     return all();
 }
 

@@ -36,12 +36,13 @@ public slots:
     void closeHistory(ZylAccountPtr a_zylAccount);
 
 private:
-    // Completes when every close handed out so far has ended.
-    sequence::deferred_result<void> earlierClosesEnded();
+    // Completes when every history made so far has closed its file: each
+    // worker opens its database under one connection name.
+    sequence::deferred_result<void> earlierHistoriesClosed();
 
     QMap<Ptr<IZylAccount>, Ptr<CHistory>> m_histories;
-    // The closes of histories taken out of the map, until they end.
-    QList<sequence::deferred_result<void>> m_closing;
+    // The histories taken out of the map, until their close ends.
+    QList<Ptr<CHistory>> m_closing;
     bool m_close = false;
 };
 

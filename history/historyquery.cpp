@@ -3,9 +3,9 @@
 #include "history.h"
 
 #include <weftline/logger/log.h>
+#include <weftline/notification/notification_event.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/reference/check_cast.h>
-#include <weftline/notification/notification_event.h>
 #include <zyl/db_backend/recordlog.h>
 #include <zyl/kernel/italker.h>
 

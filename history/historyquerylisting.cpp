@@ -36,18 +36,20 @@ void CHistoryQuery::processNoPattern()
     checkContinue();
     sequence::header<void> const start = sequence::new_started();
     Ptr<CHistoryQuery> const query = self();
-    start.dtry_([query, talkers, period, last] {
-             return query->history()->_queryConversationsFromLocal(talkers, period, last);
-         })
+    start
+        .dtry_([query, talkers, period, last] {
+            return query->history()->_queryConversationsFromLocal(talkers, period, last);
+        })
         .catch_([query](sequence::exception const& a_error) {
             query->queryConversationsError(a_error, true);
             return QList<zyl::Conversation>();
         })
         .try_([query](QList<zyl::Conversation> const& a_list) { query->recevieConversations(a_list, true); });
     LOG_TRACE << L"Отправим запрос на беседы в сервеную историю";
-    start.dtry_([query, talkers, period, last] {
-             return query->history()->_queryConversationsFromServer(talkers, period, last);
-         })
+    start
+        .dtry_([query, talkers, period, last] {
+            return query->history()->_queryConversationsFromServer(talkers, period, last);
+        })
         .catch_([query](sequence::exception const& a_error) {
             query->queryConversationsError(a_error, false);
             return QList<zyl::Conversation>();
@@ -76,7 +78,8 @@ void CHistoryQuery::recevieConversations(QList<zyl::Conversation> const& a_conve
                 query->fetchConversationError(a_error, a_local, live);
                 return QList<zyl::Message>();
             })
-            .try_([query, a_local](QList<zyl::Message> const& a_messages) { query->receiveMessages(a_messages, a_local); });
+            .try_([query, a_local](
+                      QList<zyl::Message> const& a_messages) { query->receiveMessages(a_messages, a_local); });
     }
 }
 

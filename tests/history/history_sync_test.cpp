@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -113,10 +114,7 @@ TEST_F(HistorySyncTest, TheConversationGoesFirstThenBothMessagesInOnePostThenNot
     // A third pass finds nothing to send.
     int const requestCount = m_service.requests().size();
     logRecords().take();
-    ASSERT_TRUE(waitFor([] {
-        return countOf(logRecords().take(mlog::LL_TRACE), L"sync 0 non synced conversation ") > 0;
-    }));
-    QTest::qWait(20);
+    ASSERT_TRUE(waitFor([] { return countOf(logRecords().take(mlog::LL_TRACE), L"sync non synced messages 0") > 0; }));
     EXPECT_EQ(calls(kNewConversation), 1);
     EXPECT_EQ(calls(kPost), 1);
     EXPECT_EQ(m_service.requests().size(), requestCount);
@@ -163,7 +161,7 @@ TEST_F(HistorySyncTest, AListingQueryAnnouncesTheLiveConversationFromBothSources
     QList<Ptr<IMessage>> const announced = watch.announcedMessages();
     for (Ptr<IMessage> const& message : { m_incoming, m_reply })
         EXPECT_EQ(announced.count(message), 2);
-    QTest::qWait(20);
+    ASSERT_TRUE(waitFor([&watch] { return watch.query->numberOfReceivedMessages() == 4; }));
     EXPECT_EQ(watch.query->numberOfRequestedConversation(), 2);
     EXPECT_EQ(watch.query->numberOfReceivedConversation(), 2);
     EXPECT_EQ(watch.query->numberOfRequestedMessages(), 4);
@@ -196,7 +194,8 @@ TEST_F(HistorySyncTest, AStoppedQueryCountsWhatArrivesAndAnnouncesNothing)
     watch.query->process();
     check_cast<NHistory::CHistoryQuery>(watch.query)->endProcess();
     ASSERT_TRUE(waitFor([&watch] { return watch.query->numberOfRequestedConversation() == 2; }));
-    QTest::qWait(20);
+    for (int round = 0; round < 16; ++round)
+        QCoreApplication::processEvents();
     EXPECT_EQ(watch.query->numberOfReceivedConversation(), 0);
     EXPECT_EQ(watch.conversations.count(), 0);
     EXPECT_EQ(watch.messages.count(), 0);
@@ -214,7 +213,8 @@ TEST_F(HistorySyncTest, NoMessageTextReachesTheLog)
     ASSERT_TRUE(waitFor([&] { return listing.messages.count() == 4 && search.messages.count() == 1; }));
     for (CRecordingSink::Record const& record : logRecords().take()) {
         for (wchar_t const* text : { L"Привет", L"Ответ" }) {
-            EXPECT_EQ(record.message.find(text), std::wstring::npos) << QString::fromStdWString(record.message).toStdString();
+            EXPECT_EQ(record.message.find(text), std::wstring::npos)
+                << QString::fromStdWString(record.message).toStdString();
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "history/fakes/kernel_history_world.h"
 
 #include "accountmanager.h"
+#include "historyquery.h"
 #include "messagepool/messagepool.h"
 #include "support/recording_sink.h"
 
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 
 #include <algorithm>
 
@@ -44,10 +46,10 @@ TEST_F(KernelHistoryTest, AnIncomingMessageAndItsReplyAreStoredWithTheirConversa
     EXPECT_EQ(count(QStringLiteral("Talkers")), 2);
     EXPECT_EQ(count(QStringLiteral("ConversationMemebers")), 2);
     EXPECT_EQ(column(QStringLiteral("SELECT Type FROM Messages")), (QVariantList { "text", "text" }));
-    QVariantList const sender = column(QStringLiteral(
-        "SELECT t.Uin FROM Messages m JOIN Talkers t ON t.Id = m.Sender ORDER BY m.Id"));
-    QVariantList const receiver = column(QStringLiteral(
-        "SELECT t.Uin FROM Messages m JOIN Talkers t ON t.Id = m.Receiver ORDER BY m.Id"));
+    QVariantList const sender
+        = column(QStringLiteral("SELECT t.Uin FROM Messages m JOIN Talkers t ON t.Id = m.Sender ORDER BY m.Id"));
+    QVariantList const receiver
+        = column(QStringLiteral("SELECT t.Uin FROM Messages m JOIN Talkers t ON t.Id = m.Receiver ORDER BY m.Id"));
     EXPECT_EQ(sender, (QVariantList { "300", "100" }));
     EXPECT_EQ(receiver, (QVariantList { "100", "300" }));
 
@@ -57,21 +59,24 @@ TEST_F(KernelHistoryTest, AnIncomingMessageAndItsReplyAreStoredWithTheirConversa
             && m_reply->index(LocalIndex) != 0;
     }));
     EXPECT_EQ(m_reply->conversation(), conversation);
-    EXPECT_EQ(column(QStringLiteral("SELECT Id FROM Conversations")).value(0).toULongLong(),
-        conversation->index(LocalIndex));
+    EXPECT_EQ(
+        column(QStringLiteral("SELECT Id FROM Conversations")).value(0).toULongLong(), conversation->index(LocalIndex));
     EXPECT_EQ(column(QStringLiteral("SELECT Id FROM Messages ORDER BY Id")),
         (QVariantList { m_incoming->index(LocalIndex), m_reply->index(LocalIndex) }));
 
     // A delivery report reaches the history and changes nothing.
-    QString const before = column(QStringLiteral(
-        "SELECT group_concat(Id || Sent || IFNULL(Delivered, '-') || PlainText, ';') FROM Messages"))
+    QString const before = column(
+        QStringLiteral("SELECT group_concat(Id || Sent || IFNULL(Delivered, '-') || PlainText, ';') FROM Messages"))
                                .value(0)
                                .toString();
     emit m_world->pool().messageDelivered(m_reply, QDateTime::currentDateTime(), QString());
     emit m_world->pool().messageDeliveredFaild(m_incoming, QString());
-    QTest::qWait(30);
+    // Answered by a later tick than anything the reports could have queued.
+    bool ticked = false;
+    history()->worker()->_getNonSyncedMesages(0).add_callback([&ticked](QList<zyl::Message> const&) { ticked = true; });
+    ASSERT_TRUE(waitFor([&ticked] { return ticked; }));
     EXPECT_EQ(column(QStringLiteral(
-                  "SELECT group_concat(Id || Sent || IFNULL(Delivered, '-') || PlainText, ';') FROM Messages"))
+                         "SELECT group_concat(Id || Sent || IFNULL(Delivered, '-') || PlainText, ';') FROM Messages"))
                   .value(0)
                   .toString(),
         before);
@@ -114,7 +119,8 @@ TEST_F(KernelHistoryTest, TheCloseOfThePlugInEndsAfterEveryHistoryHasClosed)
     makeWorld();
     activate();
     // A second account's history, as the plug-in opens one per account.
-    Ptr<IZylAccount> const other = m_world->core->_accountManager()->_zylAccountFactory()->create(QStringLiteral("other"));
+    Ptr<IZylAccount> const other
+        = m_world->core->_accountManager()->_zylAccountFactory()->create(QStringLiteral("other"));
     plugin()->addHisotry(other);
     ASSERT_TRUE(plugin()->history(other));
     logRecords().take();
@@ -140,7 +146,8 @@ TEST_F(KernelHistoryTest, OnlyAnAccountWithAHistoryGetsAQuery)
     Ptr<IHistoryQuery> const query = plugin()->createQuery(m_world->zylAccount);
     EXPECT_TRUE(query);
     EXPECT_TRUE(dynamic_cast<NHistory::CHistoryQuery*>(query.get()));
-    Ptr<IZylAccount> const other = m_world->core->_accountManager()->_zylAccountFactory()->create(QStringLiteral("other"));
+    Ptr<IZylAccount> const other
+        = m_world->core->_accountManager()->_zylAccountFactory()->create(QStringLiteral("other"));
     EXPECT_FALSE(plugin()->createQuery(other));
     EXPECT_FALSE(plugin()->history(other));
     EXPECT_EQ(plugin()->pluginInfo().value(QStringLiteral("author")), QVariant(QStringLiteral("Zyl developers")));

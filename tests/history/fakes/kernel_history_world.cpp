@@ -4,6 +4,7 @@
 #include "messagepool/messagepool.h"
 #include "support/recording_sink.h"
 
+#include <zyl/kernel/icontact.h>
 #include <zyl/kernel/imessagefactory.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/kernelpluginfactories.h>
@@ -51,10 +52,10 @@ KernelHistoryTest::~KernelHistoryTest()
 
 void KernelHistoryTest::makeWorld(bool a_withDebug)
 {
-    m_world = std::make_unique<LoginWorld>(m_service,
-        BuiltinPluginFactories { { NPluginNames::history, [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> {
-                                      return createStaticHistoryPlugin(a_core->pluginManager());
-                                  } } });
+    m_world = std::make_unique<LoginWorld>(
+        m_service, BuiltinPluginFactories { { NPluginNames::history, [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> {
+                                                 return createStaticHistoryPlugin(a_core->pluginManager());
+                                             } } });
     if (a_withDebug) {
         m_debug = _new_ptr(new CRecordingDebugPlugin(m_world->core->pluginManager()));
         m_world->plugins().addPlugin(m_debug);
@@ -75,11 +76,13 @@ Ptr<NHistory::CHistory> KernelHistoryTest::history() const
 void KernelHistoryTest::activate()
 {
     m_world->core->_accountManager()->setActiveZylAccount(m_world->zylAccount);
-    ASSERT_TRUE(waitFor([this] { return history(); }));
+    ASSERT_TRUE(waitFor([this] { return bool(history()); }));
 }
 
 void KernelHistoryTest::login()
 {
+    // The bot's chatback wait is armed at the login's own pace.
+    timeSeam::CScopedScale const loginScale(0.5);
     ASSERT_TRUE(m_world->connect());
     m_world->server()->login(m_world->zylAccount, { Ptr<IAccount>(m_world->fakeAccount) });
     ASSERT_TRUE(waitFor([this] { return !m_world->held.isEmpty(); }));
@@ -99,10 +102,10 @@ Ptr<IMessage> KernelHistoryTest::receive(QString const& a_text)
 Ptr<IMessage> KernelHistoryTest::reply(Ptr<IMessage> const& a_incoming, QString const& a_text)
 {
     QSignalSpy created(&m_world->pool(), &NKernel::CMessagePool::messageCreated);
-    Ptr<NKernel::CContact> const sender = m_world->fakeAccount->contact(QStringLiteral("300"));
-    Ptr<IMessage> const made = m_world->pool().messageFactory()->createOutgoing(Ptr<IContact>(sender),
-        a_incoming->conversation(), QStringLiteral("<mm><p>") + a_text + QStringLiteral("</p></mm>"),
-        IMessageFactory::CreateMessageFlags(), CFlagsContainer());
+    Ptr<IContact> const sender = check_cast<IContact>(a_incoming->from());
+    Ptr<IMessage> const made = m_world->pool().messageFactory()->createOutgoing(sender, a_incoming->conversation(),
+        QStringLiteral("<mm><p>") + a_text + QStringLiteral("</p></mm>"), IMessageFactory::CreateMessageFlags(),
+        CFlagsContainer());
     waitFor([&created] { return created.count() == 1; });
     return made;
 }
