@@ -30,6 +30,8 @@ CLocalHistoryThread::CLocalHistoryThread(Ptr<IZylAccount const> const& a_account
     : CopyLogger(a_owner)
     , m_backEnd(a_owner)
     , m_account(a_account)
+    , m_conversationCache(_new_ptr<IObjectCache<IConversation>>(new CObjectCacher<IConversation>))
+    , m_messageCache(_new_ptr<IObjectCache<IMessage>>(new CObjectCacher<IMessage>))
 {
     tags()->set_tag(kObjectTag, L"h_thread");
     connect(&m_thread, &QThread::started, this, &CLocalHistoryThread::onStarted, Qt::DirectConnection);
@@ -44,8 +46,6 @@ CLocalHistoryThread::~CLocalHistoryThread()
 
 sequence::deferred_result<void> CLocalHistoryThread::init()
 {
-    m_conversationCache = _new_ptr<IObjectCache<IConversation>>(new CObjectCacher<IConversation>);
-    m_messageCache = _new_ptr<IObjectCache<IMessage>>(new CObjectCacher<IMessage>);
     m_thread.start(QThread::InheritPriority);
     return m_startResult;
 }

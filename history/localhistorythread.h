@@ -70,8 +70,8 @@ public:
     CLocalHistoryThread(Ptr<IZylAccount const> const& a_account, IObjectWithLogger const* a_owner);
     ~CLocalHistoryThread() override;
 
-    // Creates the caches and starts the thread; completes once the database
-    // is open, or fails with what stopped it.
+    // Starts the thread; completes once the database is open, or fails with
+    // what stopped it. Requests and the caches may be used before.
     sequence::deferred_result<void> init();
     // The last tick stores and answers everything queued, closes the
     // database and ends the thread; the result completes after that.

@@ -83,7 +83,8 @@ sequence::deferred_result<QList<zyl::Message>> CZylServerConnection::fetchMessag
 sequence::deferred_result<QList<QPair<quint64, QList<quint64>>>> CZylServerConnection::search(
     QSet<Buddy> const& a_buddies, QString const& a_pattern)
 {
-    LOG_DEBUG << L"Запросить поиск соощение на сервере: pattern " << a_pattern.toStdWString() << L" buddies "
+    // The pattern is words of the user's messages: only its length is logged.
+    LOG_DEBUG << L"Запросить поиск соощение на сервере: pattern of " << a_pattern.size() << L" characters, buddies "
               << logForm(a_buddies);
     checkAuthorized();
     namespace search = NHistory::NMessage::NSearch;

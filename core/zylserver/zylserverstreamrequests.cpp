@@ -52,7 +52,12 @@ sequence::deferred_result<QVariant> CZylServerStream::sendRequest(QString const&
     } catch (std::logic_error* error) {
         throw_exception(error);
     }
-    LOG_TRACE << L"build json: " << maskCookies(json).toStdWString();
+    // History requests carry message texts, which stay out of the log.
+    if (a_method.startsWith(QLatin1String("zyl.history."))) {
+        LOG_TRACE << L"build json of " << json.size() << L" characters";
+    } else {
+        LOG_TRACE << L"build json: " << maskCookies(json).toStdWString();
+    }
     QString const text = buildRequest(id, json);
     if (!isStringCorrect(text)) {
         LOG_ERROR << L"incorrect string";

@@ -9,7 +9,6 @@
 #include <weftline/logger/log.h>
 #include <weftline/sequence/logic_error.h>
 
-#include <QDebug>
 #include <QHash>
 
 namespace NZylServer::NHistory {
@@ -212,7 +211,6 @@ QVariant param(quint64 a_id, bool a_idsOnly)
 
 QList<zyl::Message> parse(QVariant const& a_answer, quint64 a_id)
 {
-    qDebug() << a_answer;
     zyl::Message fetched;
     fetched.conversation.serverId = a_id;
     return NHistoryForms::readMessages(NParser::requiredMember(a_answer, QStringLiteral("messages")), fetched);

@@ -38,12 +38,14 @@ Ptr<IPlugin> makeLoginSettings(Ptr<IZylCore> const& a_core)
     return _new_ptr<ISettingsPlugin>(new NSettings::CSettingsPlugin(a_core->pluginManager(), std::move(environment)));
 }
 
-BuiltinPluginFactories loginFactories()
+BuiltinPluginFactories loginFactories(BuiltinPluginFactories const& a_builtins)
 {
     BuiltinPluginFactories factories = builtinFactories();
     factories[NPluginNames::settings] = &makeLoginSettings;
     factories[NPluginNames::zylServer]
         = [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateZylServerPlugin(a_core); };
+    for (auto builtin = a_builtins.cbegin(); builtin != a_builtins.cend(); ++builtin)
+        factories[builtin.key()] = builtin.value();
     return factories;
 }
 
@@ -62,13 +64,13 @@ nlohmann::json loginWorldBots()
         { { "login", "mailbot@bots" }, { "network", "fakemail" } }, { { "login", "jbot" }, { "network", "jabber" } } });
 }
 
-LoginWorld::LoginWorld(NSandbox::CZylService& a_service)
+LoginWorld::LoginWorld(NSandbox::CZylService& a_service, BuiltinPluginFactories const& a_builtins)
     : service(a_service)
     , application(_new_ptr(new CWorldApplication))
 {
     QCoreApplication::setApplicationName(QStringLiteral("ZYL"));
     builtinWorld() = BuiltinWorld();
-    core = _new_ptr(new CTestZylCore(application, loginFactories()));
+    core = _new_ptr(new CTestZylCore(application, loginFactories(a_builtins)));
     application->core = core;
     core->init();
     // As the application starts them.

@@ -40,7 +40,8 @@ struct HeldBotMessage
 class LoginWorld
 {
 public:
-    explicit LoginWorld(NSandbox::CZylService& a_service);
+    // a_builtins replace the world's built-in plug-ins of the same names.
+    explicit LoginWorld(NSandbox::CZylService& a_service, BuiltinPluginFactories const& a_builtins = {});
     ~LoginWorld();
     LoginWorld(LoginWorld const&) = delete;
     LoginWorld& operator=(LoginWorld const&) = delete;

@@ -1,0 +1,222 @@
+#include "history/fakes/kernel_history_world.h"
+
+#include "historyquery.h"
+#include "support/recording_sink.h"
+
+#include <weftline/logger/levels.h>
+#include <zyl/kernel/italker.h>
+#include <zyl/plugins/ihistoryquery.h>
+#include <zyl/settings/isettingsplugin.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+char const kNewConversation[] = "zyl.history.conversation.new";
+char const kPost[] = "zyl.history.post";
+constexpr quint64 kFirstServerId = quint64(1) << 40;
+
+int countOf(std::vector<std::wstring> const& a_lines, std::wstring const& a_text)
+{
+    return int(std::count(a_lines.begin(), a_lines.end(), a_text));
+}
+
+// What a query announced, and how often it raised progress().
+struct QueryWatch
+{
+    explicit QueryWatch(Ptr<IHistoryQuery> const& a_query)
+        : query(a_query)
+        , conversations(a_query->getQObject(), SIGNAL(conversation(ConversationPtr)))
+        , messages(a_query->getQObject(), SIGNAL(message(MessagePtr)))
+        , progress(a_query->getQObject(), SIGNAL(progress()))
+    {
+    }
+
+    QList<Ptr<IConversation>> announcedConversations() const
+    {
+        QList<Ptr<IConversation>> found;
+        for (QList<QVariant> const& arguments : conversations)
+            found.append(arguments.first().value<ConversationPtr>());
+        return found;
+    }
+
+    QList<Ptr<IMessage>> announcedMessages() const
+    {
+        QList<Ptr<IMessage>> found;
+        for (QList<QVariant> const& arguments : messages)
+            found.append(arguments.first().value<MessagePtr>());
+        return found;
+    }
+
+    Ptr<IHistoryQuery> query;
+    QSignalSpy conversations;
+    QSignalSpy messages;
+    QSignalSpy progress;
+};
+
+class HistorySyncTest : public KernelHistoryTest
+{
+protected:
+    // Logged in first, so that the first pass of the new history may sync;
+    // the exchange is stored before that pass.
+    void startRecorded()
+    {
+        makeWorld();
+        login();
+        m_started.start();
+        activate();
+        recordExchange();
+    }
+
+    // Waits until both messages hold their service ids.
+    void waitSynced()
+    {
+        ASSERT_TRUE(waitFor([this] {
+            return column(QStringLiteral("SELECT COUNT(*) FROM Messages WHERE ServerId > 0")).value(0).toInt() == 2;
+        }));
+    }
+
+    Ptr<IHistoryQuery> query()
+    {
+        Ptr<IHistoryQuery> const made = plugin()->createQuery(m_world->zylAccount);
+        made->addTalker(m_incoming->from());
+        return made;
+    }
+
+    QElapsedTimer m_started;
+};
+
+TEST_F(HistorySyncTest, TheConversationGoesFirstThenBothMessagesInOnePostThenNothing)
+{
+    startRecorded();
+    ASSERT_TRUE(waitFor([this] { return calls(kNewConversation) == 1; }));
+    EXPECT_GE(m_started.elapsed(), timeSeam::scaled(NHistory::CHistory::kSyncDelay).count());
+    EXPECT_EQ(calls(kPost), 0) << "the messages wait for their conversation's id";
+
+    waitSynced();
+    EXPECT_EQ(calls(kPost), 1);
+    QList<NSandbox::RecordedRequest> const requests = m_service.requests();
+    auto const post = std::find_if(requests.begin(), requests.end(),
+        [](NSandbox::RecordedRequest const& a_request) { return a_request.method == kPost; });
+    ASSERT_NE(post, requests.end());
+    EXPECT_EQ(post->params["messages"].size(), 2u);
+    EXPECT_EQ(column(QStringLiteral("SELECT ServerId FROM Conversations")), (QVariantList { kFirstServerId }));
+    QVariantList const messageIds = column(QStringLiteral("SELECT ServerId FROM Messages ORDER BY ServerId"));
+    QVariantList expected;
+    for (auto const& stored : m_service.options.history.messages)
+        expected.append(QVariant::fromValue<quint64>(stored.first));
+    EXPECT_EQ(messageIds.size(), 2);
+    EXPECT_EQ(QVariant(messageIds.value(0).toULongLong()), expected.value(0));
+    EXPECT_EQ(QVariant(messageIds.value(1).toULongLong()), expected.value(1));
+
+    // A third pass finds nothing to send.
+    int const requestCount = m_service.requests().size();
+    logRecords().take();
+    ASSERT_TRUE(waitFor([] { return countOf(logRecords().take(mlog::LL_TRACE), L"sync non synced messages 0") > 0; }));
+    EXPECT_EQ(calls(kNewConversation), 1);
+    EXPECT_EQ(calls(kPost), 1);
+    EXPECT_EQ(m_service.requests().size(), requestCount);
+}
+
+TEST_F(HistorySyncTest, WithoutServerHistoryThePassesSendNothing)
+{
+    makeWorld();
+    login();
+    activate();
+    m_world->settings()->setSetting(QStringLiteral("use server history"), false, QStringLiteral("zyl server"));
+    recordExchange();
+    int notNeeded = 0;
+    ASSERT_TRUE(waitFor([&notNeeded] {
+        notNeeded += countOf(logRecords().take(mlog::LL_TRACE), L"sync not need");
+        return notNeeded >= 3;
+    }));
+    EXPECT_EQ(notNeeded, 3);
+    EXPECT_EQ(calls(kNewConversation), 0);
+    EXPECT_EQ(calls(kPost), 0);
+}
+
+TEST_F(HistorySyncTest, ARefusedPostBringsItsMessagesBackInTheNextPass)
+{
+    m_service.options.answers.insert(QString::fromLatin1(kPost), NSandbox::ServiceAnswer::fault(3000, "refused"));
+    startRecorded();
+    ASSERT_TRUE(waitFor([this] { return calls(kPost) == 1; }));
+    m_service.options.answers.remove(QString::fromLatin1(kPost));
+    waitSynced();
+    EXPECT_EQ(calls(kPost), 2);
+    EXPECT_EQ(m_service.options.history.messages.size(), 2u);
+}
+
+TEST_F(HistorySyncTest, AListingQueryAnnouncesTheLiveConversationFromBothSources)
+{
+    startRecorded();
+    waitSynced();
+    QueryWatch watch(query());
+    watch.query->setLast(1);
+    watch.query->process();
+    ASSERT_TRUE(waitFor([&watch] { return watch.conversations.count() == 2 && watch.messages.count() == 4; }));
+    Ptr<IConversation> const live = m_incoming->conversation();
+    EXPECT_EQ(watch.announcedConversations(), (QList<Ptr<IConversation>> { live, live }));
+    QList<Ptr<IMessage>> const announced = watch.announcedMessages();
+    for (Ptr<IMessage> const& message : { m_incoming, m_reply })
+        EXPECT_EQ(announced.count(message), 2);
+    ASSERT_TRUE(waitFor([&watch] { return watch.query->numberOfReceivedMessages() == 4; }));
+    EXPECT_EQ(watch.query->numberOfRequestedConversation(), 2);
+    EXPECT_EQ(watch.query->numberOfReceivedConversation(), 2);
+    EXPECT_EQ(watch.query->numberOfRequestedMessages(), 4);
+    EXPECT_EQ(watch.query->numberOfReceivedMessages(), 4);
+}
+
+TEST_F(HistorySyncTest, APatternQueryFindsTheMessageOnTheService)
+{
+    startRecorded();
+    waitSynced();
+    QueryWatch watch(query());
+    watch.query->setPattern(QStringLiteral("Ответ"));
+    watch.query->process();
+    ASSERT_TRUE(waitFor([&watch] { return watch.messages.count() == 1; }));
+    EXPECT_EQ(watch.announcedConversations(), (QList<Ptr<IConversation>> { m_incoming->conversation() }));
+    EXPECT_EQ(watch.announcedMessages(), (QList<Ptr<IMessage>> { m_reply }));
+    EXPECT_EQ(m_service.options.history.lastSubject, "Ответ");
+    // The result, the conversation, its id list and the message.
+    EXPECT_EQ(watch.progress.count(), 4);
+    EXPECT_EQ(watch.query->numberOfReceivedConversation(), 1);
+    EXPECT_EQ(watch.query->numberOfReceivedMessages(), 1);
+}
+
+TEST_F(HistorySyncTest, AStoppedQueryCountsWhatArrivesAndAnnouncesNothing)
+{
+    startRecorded();
+    waitSynced();
+    QueryWatch watch(query());
+    watch.query->setLast(1);
+    watch.query->process();
+    check_cast<NHistory::CHistoryQuery>(watch.query)->endProcess();
+    ASSERT_TRUE(waitFor([&watch] { return watch.query->numberOfRequestedConversation() == 2; }));
+    for (int round = 0; round < 16; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(watch.query->numberOfReceivedConversation(), 0);
+    EXPECT_EQ(watch.conversations.count(), 0);
+    EXPECT_EQ(watch.messages.count(), 0);
+}
+
+TEST_F(HistorySyncTest, NoMessageTextReachesTheLog)
+{
+    startRecorded();
+    waitSynced();
+    QueryWatch listing(query());
+    listing.query->process();
+    QueryWatch search(query());
+    search.query->setPattern(QStringLiteral("Привет"));
+    search.query->process();
+    ASSERT_TRUE(waitFor([&] { return listing.messages.count() == 4 && search.messages.count() == 1; }));
+    for (CRecordingSink::Record const& record : logRecords().take()) {
+        for (wchar_t const* text : { L"Привет", L"Ответ" }) {
+            EXPECT_EQ(record.message.find(text), std::wstring::npos)
+                << QString::fromStdWString(record.message).toStdString();
+        }
+    }
+}
+
+} // namespace
