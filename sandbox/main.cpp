@@ -177,7 +177,7 @@ int main(int argc, char** argv)
     }
 
     QByteArray json;
-    QDir pictures;
+    QDir pictureFolder;
     if (parser.isSet(contactsOption)) {
         json = NSandbox::generatedWorld(contacts);
     } else {
@@ -188,9 +188,9 @@ int main(int argc, char** argv)
         }
         json = file.readAll();
         // The world's pictures are named from its own folder.
-        pictures = QFileInfo(file).dir();
+        pictureFolder = QFileInfo(file).dir();
     }
-    World world = World::fromJson(json, pictures);
+    World world = World::fromJson(json, pictureFolder);
     LoginServer login(world);
     BosServer bos(world, login);
     if (!login.listen(*oscarPort) || !bos.listen()) {

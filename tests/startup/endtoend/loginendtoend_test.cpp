@@ -5,8 +5,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <filesystem>
 
@@ -52,6 +54,27 @@ QByteArray contentOf(QString const& a_path)
 {
     QFile file(a_path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The settings of one group of a settings file, by name, as text.
+QMap<QString, QString> groupSettings(QByteArray const& a_file, QString const& a_group)
+{
+    QMap<QString, QString> settings;
+    QXmlStreamReader xml(a_file);
+    QString group;
+    QString name;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("group"))
+            group = xml.attributes().value(QLatin1String("name")).toString();
+        else if (xml.name() == QLatin1String("name"))
+            name = xml.readElementText();
+        else if (group == a_group && xml.name() != QLatin1String("setting") && xml.name() != QLatin1String("value"))
+            settings.insert(name, xml.readElementText());
+    }
+    return settings;
 }
 
 // The clear forms a password could be left in.
@@ -108,9 +131,13 @@ TEST(LoginEndToEnd, LoginFromTheScreenActivatesTheZylAccountClosesTheScreenAndSa
     EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("end"));
 
     // The "startup" group in the shared settings.
-    QByteArray const settings = contentOf(home + QStringLiteral("/.ZYL/local_setting.xml"));
-    EXPECT_TRUE(settings.contains("12-34")) << settings.constData();
-    EXPECT_TRUE(settings.contains("fake://")) << settings.constData();
+    QByteArray const settingsFile = contentOf(home + QStringLiteral("/.ZYL/local_setting.xml"));
+    QMap<QString, QString> const startUp = groupSettings(settingsFile, QStringLiteral("startup"));
+    EXPECT_EQ(startUp.value(QStringLiteral("default login")), QStringLiteral("12-34")) << settingsFile.constData();
+    EXPECT_EQ(startUp.value(QStringLiteral("default protocolId")), QStringLiteral("fake://"));
+    EXPECT_TRUE(startUp.contains(QStringLiteral("do save password")));
+    EXPECT_TRUE(startUp.contains(QStringLiteral("auto login")));
+    EXPECT_EQ(startUp.value(QStringLiteral("default password")), QString());
 
     // Neither password stands in clear in any file the program wrote, nor
     // in its log.

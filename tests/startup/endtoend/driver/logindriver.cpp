@@ -7,10 +7,12 @@
 #include <weftline/plugin/cplugin.h>
 #include <zyl/application/izylapplication.h>
 #include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/ipluginfactory.h>
 #include <zyl/plugin/ipluginmanager.h>
 #include <zyl/protocol/iprotocol.h>
+#include <zyl/protocol/iprotocolplugin.h>
 
 #include <QApplication>
 #include <QDir>
@@ -65,21 +67,17 @@ public:
     {
     }
 
+    // The steps run from the event loop, once the program is up.
     bool init() override
     {
         bool const base = CPlugin::init();
         setPropertyValue(QStringLiteral("name"), QStringLiteral("login driver"), QStringLiteral("info"));
-        return base;
-    }
-
-    void start() override
-    {
-        CPlugin::start();
         m_steps = steps();
         m_poll.setInterval(kPollMs);
         QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
         m_clock.start();
         m_poll.start();
+        return base;
     }
 
 private:
@@ -102,14 +100,19 @@ private:
                     QTreeWidget* const tree = panelTree();
                     tree->expandAll();
                     QTreeWidgetItem* const row = proxyPasswordRow();
-                    QRect const cell = tree->visualItemRect(row);
-                    QPoint const value(tree->header()->sectionViewportPosition(1) + 10, cell.center().y());
-                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, value);
+                    tree->scrollToItem(row);
+                    QPoint const value(
+                        tree->header()->sectionViewportPosition(1) + 10, tree->visualItemRect(row).center().y());
+                    // Through the screen, as a click of the user's reaches the panel.
+                    QPointF const inScene = panel()->mapToScene(tree->viewport()->mapTo(panelWidget(), value));
+                    QPoint const at = m_view->mapFromScene(inScene);
+                    QTest::mouseMove(m_view->viewport(), at);
+                    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, at);
                 } },
             { "proxy password editor open", [this] { return openEditor(); },
                 [this] {
-                    typeInto(openEditor(), kProxyPassword);
-                    QTest::keyClick(openEditor(), Qt::Key_Return);
+                    QTest::keyClicks(m_view, kProxyPassword);
+                    QTest::keyClick(m_view, Qt::Key_Return);
                 } },
             { "proxy password masked",
                 [this] {
