@@ -53,13 +53,14 @@ heard=$(probe icq:// 100100 demo100 --timeout 60)
 grep -qx 'state 5' <<<"$heard" || { echo "the generated world did not sign on: $heard"; exit 1; }
 
 for fault in drop garbage silent; do
-  start --fault "$fault" --fault-after 2
+  start --world "$world" --fault "$fault" --fault-after 2
   grep -q "^fault $fault after 2 packets: oscar bos 127\.0\.0\.1:" "$output" || { echo "no fault line: $(cat "$output")"; exit 1; }
   heard=$(probe icq:// 100100 demo100 --timeout 10 2>&1)
   status=$?
+  echo "$fault: $heard"
   ! grep -qx 'state 5' <<<"$heard" && [ $status -ne 0 ] || { echo "$fault: signed on through the fault ($status)"; exit 1; }
 done
-start --fault drop --fault-after 100000
+start --world "$world" --fault drop --fault-after 100000
 heard=$(probe icq:// 100100 demo100 --timeout 60)
 grep -qx 'state 5' <<<"$heard" || { echo "the relay did not pass a sign-on: $heard"; exit 1; }
 

@@ -119,8 +119,10 @@ TEST_F(WaitingWorldTest, TheOfflineTextOfTheWorldIsDeliveredOnTheOfflineRequest)
     std::unique_ptr<Packet> const stored = alice->waitForSnac(0x0004, 0x0007);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->value<QString>(NValues::Uin), QStringLiteral("100002"));
+    std::unique_ptr<QTextEncoder> const withoutMark(
+        QTextCodec::codecForName("UTF-16BE")->makeEncoder(QTextCodec::IgnoreHeader));
     EXPECT_EQ(stored->value<QByteArray>(NValues::MessageText),
-        QTextCodec::codecForName("UTF-16BE")->fromUnicode(QStringLiteral("while you were away")));
+        withoutMark->fromUnicode(QStringLiteral("while you were away")));
     EXPECT_TRUE(m_bos.messaging().stored().isEmpty());
 }
 
