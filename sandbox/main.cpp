@@ -1,6 +1,8 @@
 // zyl-sandbox: the stand-in servers on loopback, so that the program can be
 // used end to end on one machine. One line per listener names its address.
 #include "bosserver.h"
+#include "faultrelay.h"
+#include "generatedworld.h"
 #include "http/httpstandin.h"
 #include "iconserver.h"
 #include "loginserver.h"
@@ -8,6 +10,7 @@
 #include "mrim/mrimstandin.h"
 #include "mrim/mrimworld.h"
 #include "oftproxy.h"
+#include "restlessusers.h"
 #include "world.h"
 #include "zylservice/servicecertificates.h"
 #include "zylservice/zylservice.h"
@@ -16,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <optional>
@@ -41,6 +45,24 @@ std::optional<quint16> portOption(QCommandLineParser const& a_parser, QCommandLi
     if (!read || port > 0xFFFF)
         return std::nullopt;
     return quint16(port);
+}
+
+struct NamedFault
+{
+    char const* name;
+    NSandbox::Fault fault;
+};
+
+NamedFault const kFaults[] = { { "none", NSandbox::Fault::None }, { "drop", NSandbox::Fault::Drop },
+    { "silent", NSandbox::Fault::Silent }, { "garbage", NSandbox::Fault::Garbage } };
+
+std::optional<NSandbox::Fault> faultNamed(QString const& a_name)
+{
+    for (NamedFault const& known : kFaults) {
+        if (a_name == QLatin1String(known.name))
+            return known.fault;
+    }
+    return std::nullopt;
 }
 
 QByteArray utf16BigEndian(QString const& a_text)
@@ -112,6 +134,19 @@ int main(int argc, char** argv)
         QStringLiteral("Port of the MRIM picture server; 0 takes a free one."), QStringLiteral("port"),
         QString::number(kHttpPort));
     parser.addOption(httpPortOption);
+    QCommandLineOption const contactsOption(QStringLiteral("contacts"),
+        QStringLiteral("Serve a generated world: the ICQ account 100100 (password demo100) with this many contacts."),
+        QStringLiteral("count"));
+    parser.addOption(contactsOption);
+    QCommandLineOption const faultOption(QStringLiteral("fault"),
+        QStringLiteral("What the OSCAR and MRIM servers do to each connection after --fault-after packets: "
+                       "none, drop, silent or garbage."),
+        QStringLiteral("fault"), QStringLiteral("none"));
+    QCommandLineOption const faultAfterOption(QStringLiteral("fault-after"),
+        QStringLiteral("The packets a connection gets before its fault."), QStringLiteral("packets"),
+        QStringLiteral("20"));
+    parser.addOption(faultOption);
+    parser.addOption(faultAfterOption);
     parser.process(application);
 
     QTextStream err(stderr);
@@ -126,21 +161,54 @@ int main(int argc, char** argv)
         }
     }
     auto const [oscarPort, mrimLoginPort, mrimPort, servicePort, httpPort] = ports;
-
-    QFile file(parser.value(worldOption));
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "zyl-sandbox: cannot read " << file.fileName() << '\n';
-        return 1;
+    std::optional<NSandbox::Fault> const fault = faultNamed(parser.value(faultOption));
+    bool faultAfterRead = false;
+    int const faultAfter = parser.value(faultAfterOption).toInt(&faultAfterRead);
+    if (!fault || !faultAfterRead || faultAfter < 0) {
+        err << "zyl-sandbox: not a fault: " << parser.value(faultOption) << " after " << parser.value(faultAfterOption)
+            << '\n';
+        return 2;
     }
-    QByteArray const json = file.readAll();
-    World world = World::fromJson(json);
+    bool contactsRead = false;
+    int const contacts = parser.value(contactsOption).toInt(&contactsRead);
+    if (parser.isSet(contactsOption) && (!contactsRead || contacts < 0 || contacts > 0xFF00)) {
+        err << "zyl-sandbox: not a number of contacts: " << parser.value(contactsOption) << '\n';
+        return 2;
+    }
+
+    QByteArray json;
+    QDir pictureFolder;
+    if (parser.isSet(contactsOption)) {
+        json = NSandbox::generatedWorld(contacts);
+    } else {
+        QFile file(parser.value(worldOption));
+        if (!file.open(QIODevice::ReadOnly)) {
+            err << "zyl-sandbox: cannot read " << file.fileName() << '\n';
+            return 1;
+        }
+        json = file.readAll();
+        // The world's pictures are named from its own folder.
+        pictureFolder = QFileInfo(file).dir();
+    }
+    World world = World::fromJson(json, pictureFolder);
     LoginServer login(world);
     BosServer bos(world, login);
     if (!login.listen(*oscarPort) || !bos.listen()) {
         err << "zyl-sandbox: cannot listen for OSCAR\n";
         return 1;
     }
-    login.setBosAddress(bos.address());
+    // The faults sit between the clients and the servers they stay with.
+    NSandbox::CFaultRelay bosRelay(NSandbox::kOscarFraming, *fault, faultAfter);
+    if (*fault != NSandbox::Fault::None) {
+        if (!bosRelay.listen(QHostAddress::LocalHost, bos.port())) {
+            err << "zyl-sandbox: cannot listen for the OSCAR fault relay\n";
+            return 1;
+        }
+        login.setBosAddress(bosRelay.address());
+    } else {
+        login.setBosAddress(bos.address());
+    }
+    NSandbox::CRestlessUsers const restless(world, bos.messaging());
     // Transfers that cannot connect straight meet at the rendezvous proxy,
     // on the address the program looks for it; taken before the icons'.
     sandbox::oftproxy::OftProxy fileProxy;
@@ -158,7 +226,16 @@ int main(int argc, char** argv)
         err << "zyl-sandbox: MRIM cannot listen on port " << *mrimPort << " or " << *mrimLoginPort << '\n';
         return 1;
     }
-    mrimLogin.setServerAddress(mrim.address());
+    NSandbox::CFaultRelay mrimRelay(NSandbox::kMrimFraming, *fault, faultAfter);
+    if (*fault != NSandbox::Fault::None) {
+        if (!mrimRelay.listen(QHostAddress::LocalHost, mrim.port())) {
+            err << "zyl-sandbox: cannot listen for the MRIM fault relay\n";
+            return 1;
+        }
+        mrimLogin.setServerAddress(mrimRelay.address());
+    } else {
+        mrimLogin.setServerAddress(mrim.address());
+    }
     // Without its port the pictures are missing and the rest still runs.
     NSandbox::NHttp::CHttpStandIn pictures;
     for (NSandbox::NMrim::MrimUser const& user : mrim.world().users) {
@@ -194,6 +271,9 @@ int main(int argc, char** argv)
         err << "zyl-sandbox: the MRIM picture server cannot listen on port " << *httpPort << '\n';
     if (fileProxyListens)
         out << "oscar file proxy " << fileProxy.address().toString() << ':' << fileProxy.port() << '\n';
+    if (*fault != NSandbox::Fault::None)
+        out << "fault " << parser.value(faultOption) << " after " << faultAfter << " packets: oscar bos "
+            << bosRelay.address() << ", mrim " << mrimRelay.address() << '\n';
     out.flush();
     return application.exec();
 }

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace sandbox::oscar {
 
 namespace {
@@ -96,6 +98,20 @@ QByteArray littleEndianGuid(QUuid const& a_guid)
         + guidBytes(a_guid).mid(8);
 }
 
+// The message data of a channel-1 text.
+QByteArray textMessageData(QByteArray const& a_text, quint16 a_charset)
+{
+    return tlv(0x0501, QByteArray::fromHex("0106")) + tlv(0x0101, u16(a_charset) + u16(0) + a_text);
+}
+
+QByteArray utf16BigEndian(QString const& a_text)
+{
+    QByteArray bytes;
+    for (QChar const unit : a_text)
+        bytes += u16(unit.unicode());
+    return bytes;
+}
+
 bool listHolds(User const& a_user, QString const& a_uin)
 {
     for (ListItem const& item : a_user.list) {
@@ -112,6 +128,11 @@ MessagingWorld::MessagingWorld(World& a_world, SendTo a_sendTo)
     , m_sendTo(std::move(a_sendTo))
     , m_clock([] { return quint32(QDateTime::currentSecsSinceEpoch()); })
 {
+    // The world's offline texts wait as if sent before the server started.
+    for (WaitingText const& text : m_world.offlineTexts())
+        m_stored << StoredMessage { text.from, text.to, ++m_botCookie, textMessageData(utf16BigEndian(text.text), 2),
+            m_clock() };
+    m_world.offlineTexts().clear();
 }
 
 bool MessagingWorld::onSnac(QString const& a_uin, Snac const& a_snac, Reply const& a_reply)
@@ -249,6 +270,11 @@ void MessagingWorld::onAuthorisation(QString const& a_uin, Snac const& a_snac)
             return;
         sendUnsolicited(other, kAuthorisationFamily, 0x001B,
             messagingName(a_uin) + QByteArray(1, char(grant)) + u16(quint16(reason.size())) + reason);
+        QList<WaitingText>& waiting = m_world.authorisationRequests();
+        waiting.erase(
+            std::remove_if(waiting.begin(), waiting.end(),
+                [&](WaitingText const& a_request) { return a_request.from == other && a_request.to == a_uin; }),
+            waiting.end());
         if (User* const asker = m_world.user(other)) {
             for (ListItem& item : asker->list) {
                 if (item.type == kBuddyItem && item.name == a_uin)
@@ -270,6 +296,14 @@ void MessagingWorld::onSignedOn(QString const& a_uin)
         sendUnsolicited(watcher->uin, kBuddyFamily, 0x000B, own);
     for (User* const contact : contactsOf(a_uin))
         sendUnsolicited(a_uin, kBuddyFamily, 0x000B, presenceBytes(presenceOf(*contact)));
+    // Requests of the world wait until the user answers them.
+    for (WaitingText const& request : m_world.authorisationRequests()) {
+        if (request.to == a_uin) {
+            QByteArray const text = request.text.toUtf8();
+            sendUnsolicited(
+                a_uin, kAuthorisationFamily, 0x0019, messagingName(request.from) + u16(quint16(text.size())) + text);
+        }
+    }
 }
 
 void MessagingWorld::onStatusChanged(QString const& a_uin)
@@ -348,8 +382,7 @@ void MessagingWorld::sendUnsolicited(QString const& a_to, quint16 a_family, quin
 
 void MessagingWorld::injectText(QString const& a_from, QString const& a_to, QByteArray const& a_text, quint16 a_charset)
 {
-    QByteArray const data = tlv(0x0501, QByteArray::fromHex("0106")) + tlv(0x0101, u16(a_charset) + u16(0) + a_text);
-    deliver(a_from, a_to, ++m_botCookie, data, std::nullopt);
+    deliver(a_from, a_to, ++m_botCookie, textMessageData(a_text, a_charset), std::nullopt);
 }
 
 void MessagingWorld::injectChannel2(QString const& a_from, QString const& a_to, QUuid const& a_capability,

@@ -57,6 +57,9 @@ struct PresenceBlock
 // stored while the recipient is offline, refused for unknown ones), offline
 // delivery, presence among the users whose lists hold each other,
 // authorisation requests and answers, the echo bot, and what tests inject.
+// The world's offline texts are stored from the start, and its waiting
+// authorisation requests reach their recipient at each sign-on until it
+// answers them.
 class MessagingWorld
 {
 public:

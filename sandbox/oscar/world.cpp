@@ -1,5 +1,7 @@
 #include "world.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,12 +24,79 @@ ListItem listItemOf(QJsonObject const& a_object)
     return item;
 }
 
+constexpr quint16 kGroupItem = 1;
+constexpr quint16 kNicknameTlv = 0x0131;
+
+struct NamedStatus
+{
+    char const* name;
+    quint32 status;
+};
+
+// The ICQ status values of the names a world file uses.
+NamedStatus const kStatuses[] = { { "online", 0x0000 }, { "away", 0x0001 }, { "dnd", 0x0013 }, { "na", 0x0005 },
+    { "occupied", 0x0011 }, { "free", 0x0020 } };
+
+void readStatus(QJsonObject const& a_object, User& a_user)
+{
+    QString const name = a_object.value(QStringLiteral("status")).toString();
+    for (NamedStatus const& known : kStatuses) {
+        if (name == QLatin1String(known.name)) {
+            a_user.status = known.status;
+            a_user.online = true;
+        }
+    }
+    a_user.statusText = a_object.value(QStringLiteral("statusText")).toString();
+}
+
+void readPicture(QJsonObject const& a_object, QDir const& a_pictures, User& a_user)
+{
+    QString const name = a_object.value(QStringLiteral("avatar")).toString();
+    if (name.isEmpty())
+        return;
+    QFile file(a_pictures.filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    a_user.picture = file.readAll();
+    a_user.iconHash = QCryptographicHash::hash(a_user.picture, QCryptographicHash::Md5);
+}
+
+// The list items of "groups", once every user's nickname is known.
+void addGroups(QJsonArray const& a_groups, World const& a_world, User& a_user)
+{
+    quint16 itemId = 0;
+    quint16 groupId = 0;
+    for (QJsonValue const& value : a_groups) {
+        QJsonObject const group = value.toObject();
+        ++groupId;
+        a_user.list << ListItem { group.value(QStringLiteral("name")).toString(), groupId, 0, kGroupItem, {} };
+        for (QJsonValue const& contact : group.value(QStringLiteral("contacts")).toArray()) {
+            ListItem item { contact.toString(), groupId, ++itemId, 0, {} };
+            if (User const* const known = a_world.user(item.name); known && !known->nickname.isEmpty())
+                item.tlvs.insert(kNicknameTlv, known->nickname.toUtf8());
+            a_user.list << item;
+        }
+    }
+}
+
+QList<WaitingText> waitingTextsOf(QJsonArray const& a_texts)
+{
+    QList<WaitingText> texts;
+    for (QJsonValue const& value : a_texts) {
+        QJsonObject const text = value.toObject();
+        texts << WaitingText { text.value(QStringLiteral("from")).toString(),
+            text.value(QStringLiteral("to")).toString(), text.value(QStringLiteral("text")).toString() };
+    }
+    return texts;
+}
+
 } // namespace
 
-World World::fromJson(QByteArray const& a_json)
+World World::fromJson(QByteArray const& a_json, QDir const& a_pictures)
 {
     World world;
-    QJsonArray const users = QJsonDocument::fromJson(a_json).object().value(QStringLiteral("users")).toArray();
+    QJsonObject const root = QJsonDocument::fromJson(a_json).object();
+    QJsonArray const users = root.value(QStringLiteral("users")).toArray();
     for (QJsonValue const& value : users) {
         QJsonObject const object = value.toObject();
         User user;
@@ -39,10 +108,17 @@ World World::fromJson(QByteArray const& a_json)
         user.firstName = object.value(QStringLiteral("firstName")).toString();
         user.lastName = object.value(QStringLiteral("lastName")).toString();
         user.email = object.value(QStringLiteral("email")).toString();
+        user.restless = object.value(QStringLiteral("restless")).toBool();
+        readStatus(object, user);
+        readPicture(object, a_pictures, user);
         for (QJsonValue const& item : object.value(QStringLiteral("list")).toArray())
             user.list << listItemOf(item.toObject());
         world.addUser(user);
     }
+    for (int index = 0; index < users.size(); ++index)
+        addGroups(users.at(index).toObject().value(QStringLiteral("groups")).toArray(), world, world.m_users[index]);
+    world.m_offlineTexts = waitingTextsOf(root.value(QStringLiteral("offline")).toArray());
+    world.m_authorisationRequests = waitingTextsOf(root.value(QStringLiteral("authorisationRequests")).toArray());
     return world;
 }
 

@@ -3,6 +3,7 @@
 #include "wire.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,17 @@ struct User
     QStringList infoEntries {};
     // The buddy icon the icon server serves.
     QByteArray picture {};
+    // Types to whoever is online and goes away now and then.
+    bool restless = false;
+};
+
+// A text or an authorisation request that waits on the server until its
+// recipient signs on.
+struct WaitingText
+{
+    QString from;
+    QString to;
+    QString text;
 };
 
 // The users the stand-in knows.
@@ -55,17 +67,26 @@ public:
     // {"users": [{"uin", "password", "nickname", "blocked", "echo", "firstName",
     // "lastName", "email", "list": [{"name",
     // "group", "item", "type", "tlvs": {"0131": "<hex>"}}]}]}; an unreadable
-    // text gives an empty world.
-    static World fromJson(QByteArray const& a_json);
+    // text gives an empty world. A user may also have "status" ("online",
+    // "away", "dnd", "na", "occupied", "free": online without a session),
+    // "statusText", "avatar" (a picture file in a_pictures), "restless", and
+    // "groups": [{"name", "contacts": [uin]}], list items made with the
+    // contacts' nicknames. "offline" and "authorisationRequests" hold
+    // [{"from", "to", "text"}] waiting for their recipients.
+    static World fromJson(QByteArray const& a_json, QDir const& a_pictures = QDir());
 
     void addUser(User const& a_user) { m_users << a_user; }
     User const* user(QString const& a_uin) const;
     User* user(QString const& a_uin);
     QList<User>& users() { return m_users; }
     QList<User> const& users() const { return m_users; }
+    QList<WaitingText>& offlineTexts() { return m_offlineTexts; }
+    QList<WaitingText>& authorisationRequests() { return m_authorisationRequests; }
 
 private:
     QList<User> m_users;
+    QList<WaitingText> m_offlineTexts;
+    QList<WaitingText> m_authorisationRequests;
 };
 
 } // namespace sandbox::oscar

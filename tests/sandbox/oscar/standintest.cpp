@@ -20,7 +20,12 @@ World testWorld()
 } // namespace
 
 StandInTest::StandInTest()
-    : m_world(testWorld())
+    : StandInTest(testWorld())
+{
+}
+
+StandInTest::StandInTest(World a_world)
+    : m_world(std::move(a_world))
     , m_login(m_world)
     , m_bos(m_world, m_login)
 {

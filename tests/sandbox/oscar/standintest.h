@@ -16,6 +16,8 @@ class StandInTest : public testing::Test
 {
 protected:
     StandInTest();
+    // The servers over a world of the test's own.
+    explicit StandInTest(sandbox::oscar::World a_world);
 
     // A client signed on at the BOS server as a_uin.
     std::unique_ptr<CStandInClient> signedOn(QString const& a_uin, QString const& a_password);
