@@ -147,7 +147,8 @@ void CContactListFullDelegate::paintZylContact(
         = gui ? gui->colorByStatus(ContactStatus(fullDelegateValue(data, kStatusValue).toInt())) : QColor();
     a_painter->setPen(QPen(statusColour, 1));
     a_painter->setBrush(statusColour);
-    a_painter->drawRect(status);
+    // A pen of width 1 draws one pixel past the right and bottom edges.
+    a_painter->drawRect(status.adjusted(0, 0, -1, -1));
 
     QFont captionFont = m_captionFont;
     captionFont.setPixelSize(qMax(1, (middle + 1 - top) / 2));

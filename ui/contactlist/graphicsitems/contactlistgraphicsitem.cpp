@@ -29,6 +29,9 @@ constexpr int kGraphicsItemFrames = 50;
 constexpr int kGraphicsItemRadius = 7;
 constexpr qreal kGraphicsItemBackgroundZ = -5;
 QColor const kGraphicsItemSelection(255, 229, 209);
+// Shared by every plate, so that each holds no copy of its own.
+QBrush const kGraphicsItemPlateBrush(Qt::white);
+QPen const kGraphicsItemPlatePen(Qt::white);
 
 // The pulse: the caption stretches in the first 40 % of each loop.
 struct PulseStep
@@ -59,15 +62,15 @@ CContactListGraphicsItem::CContactListGraphicsItem(CItem* a_item)
     , m_expanded(false)
     , m_captionItem(new CZylGraphicsSimpleTextItem(this))
     , m_captionEditItem(nullptr)
-    , m_timeLine(makeItemTimeLine(this))
+    , m_timeLine(nullptr)
     , m_moveAnimation(new QGraphicsItemAnimation(this))
     , m_background(new QGraphicsPathItem(this))
     , m_newMessageTimeLine(nullptr)
     , m_newMessageAnimation(nullptr)
 {
     m_moveAnimation->setItem(this);
-    m_background->setBrush(Qt::white);
-    m_background->setPen(QPen(Qt::white));
+    m_background->setBrush(kGraphicsItemPlateBrush);
+    m_background->setPen(kGraphicsItemPlatePen);
     m_background->setZValue(kGraphicsItemBackgroundZ);
     m_background->setPath(graphicsItemOutline(m_boundingRect));
     setAcceptHoverEvents(true);
@@ -124,11 +127,21 @@ void CContactListGraphicsItem::setTimeLine(QTimeLine* a_timeLine)
     m_moveAnimation->setTimeLine(a_timeLine);
 }
 
-void CContactListGraphicsItem::replaceOwnTimeLine(QTimeLine* a_timeLine)
+QTimeLine* CContactListGraphicsItem::timeLine()
 {
-    delete m_timeLine;
-    m_timeLine = a_timeLine;
+    if (!m_timeLine) {
+        m_timeLine = makeItemTimeLine(this);
+        timeLineMade(m_timeLine);
+    }
+    return m_timeLine;
 }
+
+QTimeLine::State CContactListGraphicsItem::timeLineState() const
+{
+    return m_timeLine ? m_timeLine->state() : QTimeLine::NotRunning;
+}
+
+void CContactListGraphicsItem::timeLineMade(QTimeLine*) { }
 
 void CContactListGraphicsItem::clearItemAnimation()
 {

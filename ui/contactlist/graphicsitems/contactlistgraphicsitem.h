@@ -7,12 +7,12 @@
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QTimeLine>
 
 class CZylGraphicsSimpleTextItem;
 class CZylGraphicsTextItem;
 class QGraphicsItemAnimation;
 class QGraphicsPathItem;
-class QTimeLine;
 
 namespace NContactList {
 
@@ -38,7 +38,10 @@ public:
     // Binds the move animation to the model's arrange time line; the item's
     // own time line stays its own.
     virtual void setTimeLine(QTimeLine* a_timeLine);
-    QTimeLine* timeLine() const { return m_timeLine; }
+    // The item's own time line, made at its first use: most entries never
+    // animate on their own.
+    QTimeLine* timeLine();
+    QTimeLine::State timeLineState() const;
     virtual void clearItemAnimation();
     virtual void setVisible(bool a_visible);
     virtual void setNewMessage(bool a_value);
@@ -71,8 +74,8 @@ protected:
 
     // The pulse without the bookkeeping of the entries that count it.
     void setPulse(bool a_running);
-    // A subclass with a time line of its own (the top-level arrow's).
-    void replaceOwnTimeLine(QTimeLine* a_timeLine);
+    // Called once, when the item's own time line is made.
+    virtual void timeLineMade(QTimeLine* a_timeLine);
 
 private:
     CItem* m_item;

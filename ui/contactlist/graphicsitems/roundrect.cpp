@@ -1,5 +1,6 @@
 #include "roundrect.h"
 
+#include <QHash>
 #include <QRectF>
 
 namespace NContactList {
@@ -20,6 +21,17 @@ QPainterPath constructSelectRoundRect(int a_x, int a_y, int a_w, int a_h, int a_
     path.arcTo(QRectF(a_x + a, a_y + a_h - d - b, d, d), 270, -90);
     path.closeSubpath();
     return path;
+}
+
+QPainterPath cachedSelectRoundRect(int a_x, int a_y, int a_w, int a_h, int a_r, int a_pen)
+{
+    // Entries come in a few sizes; the cache stays small.
+    static QHash<QString, QPainterPath> outlines;
+    QString const key = QStringLiteral("%1 %2 %3 %4 %5 %6").arg(a_x).arg(a_y).arg(a_w).arg(a_h).arg(a_r).arg(a_pen);
+    auto found = outlines.constFind(key);
+    if (found == outlines.constEnd())
+        found = outlines.insert(key, constructSelectRoundRect(a_x, a_y, a_w, a_h, a_r, a_pen));
+    return *found;
 }
 
 } // namespace NContactList

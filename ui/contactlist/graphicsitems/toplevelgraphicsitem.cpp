@@ -32,7 +32,6 @@ CTopLevelGraphicsItem::CTopLevelGraphicsItem(CItem* a_item)
     , m_arrowAnimation(new QGraphicsItemAnimation(this))
     , m_newMessagesCount(0)
 {
-    replaceOwnTimeLine(makeItemTimeLine(this));
     m_arrowItem->setPixmap(guiPixmap(a_item->model(), QStringLiteral("arrowc.png")));
     m_arrowItem->setPos(0, 2);
     m_arrowAnimation->setItem(m_arrowItem);
@@ -85,6 +84,12 @@ void CTopLevelGraphicsItem::setNewMessage(bool a_value)
         --m_newMessagesCount;
     if (m_newMessagesCount == 0)
         setPulse(false);
+}
+
+void CTopLevelGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent* a_event)
+{
+    CContactListGraphicsItem::mousePressEvent(a_event);
+    a_event->accept();
 }
 
 void CTopLevelGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* a_event)

@@ -26,6 +26,9 @@ signals:
     void expanded(NContactList::CItem* a_item, bool a_value);
 
 protected:
+    // Takes the press of every button, so that the release of a right
+    // click reaches the header too.
+    void mousePressEvent(QGraphicsSceneMouseEvent* a_event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* a_event) override;
 
 private:

@@ -29,6 +29,8 @@ namespace NContactList {
 namespace {
 QColor const kZylContactGraphicsUnknownStatus(135, 134, 133);
 QColor const kZylContactGraphicsLink(0, 0, 255);
+QPen const kZylContactGraphicsFramePen(Qt::white, 2);
+QPen const kZylContactGraphicsUnknownPen(kZylContactGraphicsUnknownStatus);
 QColor const kZylContactGraphicsStatusText(100, 100, 100);
 constexpr std::chrono::seconds kZylContactGraphicsQuietTime { 8 };
 constexpr int kZylContactGraphicsHintMs = 1000;
@@ -103,17 +105,16 @@ CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     , m_lastAnimationTime(timeSeam::monotonicNow())
     , m_captionHeight(0)
 {
-    m_avatarFrame->setPen(QPen(Qt::white, 2));
+    m_avatarFrame->setPen(kZylContactGraphicsFramePen);
     m_avatarFrame->setZValue(5);
     m_avatarFrame->setPos(4, 6);
-    m_avatarFrame->setPath(constructSelectRoundRect(0, 0, 37, 37, 2, 1));
+    m_avatarFrame->setPath(cachedSelectRoundRect(0, 0, 37, 37, 2, 1));
     m_avatarItem->setPos(kZylContactGraphicsAvatarPos);
     m_avatarItem->setZValue(3);
-    m_statusItem->setPen(QPen(kZylContactGraphicsUnknownStatus));
+    m_statusItem->setPen(kZylContactGraphicsUnknownPen);
     m_hintTimer.setSingleShot(true);
     m_hintTimer.setInterval(kZylContactGraphicsHintMs);
     ZYL_ASSERT(connect(&m_hintTimer, &QTimer::timeout, this, &CZylContactGraphicsItem::onHintTimer));
-    ZYL_ASSERT(connect(timeLine(), &QTimeLine::finished, this, &CZylContactGraphicsItem::onAnimationStop));
     setFlag(QGraphicsItem::ItemIsSelectable);
     setAcceptDrops(true);
     QGraphicsItem::setVisible(false);
@@ -312,6 +313,11 @@ void CZylContactGraphicsItem::onMergeFinishedClick(QGraphicsSceneMouseEvent* a_e
 
 void CZylContactGraphicsItem::onHintTimer() { }
 
+void CZylContactGraphicsItem::timeLineMade(QTimeLine* a_timeLine)
+{
+    ZYL_ASSERT(connect(a_timeLine, &QTimeLine::finished, this, &CZylContactGraphicsItem::onAnimationStop));
+}
+
 QGraphicsItemAnimation* CZylContactGraphicsItem::makeOwnAnimation(QGraphicsItem* a_target)
 {
     auto* const animation = new QGraphicsItemAnimation(this);
@@ -330,7 +336,7 @@ void CZylContactGraphicsItem::runOwnTimeLine()
         }
         return;
     }
-    if (timeLine()->state() != QTimeLine::Running)
+    if (timeLineState() != QTimeLine::Running)
         timeLine()->start();
 }
 
@@ -391,9 +397,15 @@ void CZylContactGraphicsItem::setAvatar(QString const& a_path, QPixmap const& a_
     QPixmap const picture = a_pixmap.scaled(
         kZylContactGraphicsAvatarFit, kZylContactGraphicsAvatarFit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     m_avatarItem->setPixmap(picture);
+    m_avatarFrame->setPath(constructSelectRoundRect(0, 0, picture.width(), picture.height(), 3, 1));
+    if (!isVisible() && !m_avatarAnimation) {
+        // Nobody sees it drop in.
+        m_avatarItem->setPos(kZylContactGraphicsAvatarPos);
+        m_avatarItem->setTransform(QTransform());
+        return;
+    }
     m_avatarItem->setPos(kZylContactGraphicsAvatarDrop);
     m_avatarItem->setTransform(QTransform::fromScale(1, 0.1));
-    m_avatarFrame->setPath(constructSelectRoundRect(0, 0, picture.width(), picture.height(), 3, 1));
     if (!m_avatarAnimation)
         m_avatarAnimation = makeOwnAnimation(m_avatarItem);
     m_avatarAnimation->clear();
@@ -405,7 +417,7 @@ void CZylContactGraphicsItem::setAvatar(QString const& a_path, QPixmap const& a_
     m_avatarAnimation->setPosAt(1, kZylContactGraphicsAvatarPos);
     m_avatarAnimation->setScaleAt(1, 1, 1);
     runOwnTimeLine();
-    if (sinceLastAnimation() && timeLine()->state() == QTimeLine::Running)
+    if (sinceLastAnimation() && timeLineState() == QTimeLine::Running)
         timeLine()->setCurrentTime(timeLine()->duration());
 }
 
@@ -475,7 +487,7 @@ void CZylContactGraphicsItem::setStatusTextAndPic(QPixmap const& a_pic, QString 
     m_userStatusAnimation->clear();
     m_userStatusAnimation->setPosAt(0, QPointF(100, y));
     m_userStatusAnimation->setPosAt(1, QPointF(x, y));
-    if (timeLine()->state() != QTimeLine::Running && sinceLastAnimation() && changed && isVisible()) {
+    if (timeLineState() != QTimeLine::Running && sinceLastAnimation() && changed && isVisible()) {
         timeLine()->start();
         m_lastAnimationTime = timeSeam::monotonicNow();
     }
@@ -483,7 +495,7 @@ void CZylContactGraphicsItem::setStatusTextAndPic(QPixmap const& a_pic, QString 
 
 void CZylContactGraphicsItem::toFull()
 {
-    if (timeLine()->state() != QTimeLine::NotRunning)
+    if (timeLineState() != QTimeLine::NotRunning)
         m_viewChangePending = true;
     m_brief = false;
     dropStatusItems();
@@ -496,7 +508,7 @@ void CZylContactGraphicsItem::toFull()
 
 void CZylContactGraphicsItem::toBrief()
 {
-    if (timeLine()->state() != QTimeLine::NotRunning)
+    if (timeLineState() != QTimeLine::NotRunning)
         m_viewChangePending = true;
     m_brief = true;
     if (m_statusPicItem) {

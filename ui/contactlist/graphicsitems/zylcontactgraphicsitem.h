@@ -104,6 +104,7 @@ private:
     void dropLink(CZylGraphicsTextItem*& a_link);
     void dropStatusItems();
     bool sinceLastAnimation() const;
+    void timeLineMade(QTimeLine* a_timeLine) override;
 
     QGraphicsPathItem* m_avatarFrame;
     QGraphicsRectItem* m_statusItem;
