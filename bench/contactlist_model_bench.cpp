@@ -5,14 +5,20 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTreeView>
 
 #include <memory>
 
 namespace {
 
 constexpr int kModelBenchGroups = 20;
+constexpr int kModelBenchViewWidth = 300;
+constexpr int kModelBenchViewHeight = 900;
 // Each keystroke adds one letter of this word, then it starts again.
 QString const kModelBenchWord = QStringLiteral("anna1");
 
@@ -42,11 +48,37 @@ void fillModelBenchWorld(CContactListWorld& a_world, int a_perGroup)
     }
 }
 
-std::unique_ptr<NContactList::CModel> buildModelBenchModel(CContactListWorld& a_world)
+// One frame of the widget as the screen would get it.
+void renderModelBenchFrame(QWidget& a_widget)
+{
+    QImage frame(kModelBenchViewWidth, kModelBenchViewHeight, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&frame);
+    a_widget.render(&painter);
+    benchmark::DoNotOptimize(frame.bits());
+}
+
+// The view over the fixture's scene, as the contact list window makes it.
+struct CModelBenchView
+{
+    explicit CModelBenchView(CContactListWorld& a_world)
+        : view(&a_world.scene)
+    {
+        view.setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+        view.resize(kModelBenchViewWidth, kModelBenchViewHeight);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+
+    QGraphicsView view;
+};
+
+// The model built, filtered, sorted and laid out, its first frame shown.
+std::unique_ptr<NContactList::CModel> buildModelBenchModel(CContactListWorld& a_world, QGraphicsView& a_view)
 {
     auto model = a_world.makeModel();
     model->setGroupsVisible(1);
     model->runDeferredPass();
+    renderModelBenchFrame(a_view);
     return model;
 }
 
@@ -54,8 +86,9 @@ void BM_ContactListBuild(benchmark::State& a_state)
 {
     CContactListWorld world;
     fillModelBenchWorld(world, int(a_state.range(0)));
+    CModelBenchView shown(world);
     for (auto _ : a_state) {
-        auto model = buildModelBenchModel(world);
+        auto model = buildModelBenchModel(world, shown.view);
         a_state.PauseTiming();
         model.reset();
         a_state.ResumeTiming();
@@ -67,11 +100,13 @@ void BM_ContactListKeystroke(benchmark::State& a_state)
 {
     CContactListWorld world;
     fillModelBenchWorld(world, int(a_state.range(0)));
-    auto const model = buildModelBenchModel(world);
+    CModelBenchView shown(world);
+    auto const model = buildModelBenchModel(world, shown.view);
     int64_t keystroke = 0;
     for (auto _ : a_state) {
         model->setNameFilter(modelBenchFilter(keystroke++));
         model->runDeferredPass();
+        renderModelBenchFrame(shown.view);
     }
 }
 
@@ -110,17 +145,21 @@ struct CModelBenchBaseline
         proxy.setFilterKeyColumn(-1);
         proxy.setSourceModel(&source);
         proxy.sort(0);
+        tree.setModel(&proxy);
+        tree.resize(kModelBenchViewWidth, kModelBenchViewHeight);
+        tree.expandAll();
     }
 
     QStandardItemModel source;
     CModelBenchProxy proxy;
+    QTreeView tree;
 };
 
 void BM_BaselineBuild(benchmark::State& a_state)
 {
     for (auto _ : a_state) {
         auto baseline = std::make_unique<CModelBenchBaseline>(int(a_state.range(0)));
-        benchmark::DoNotOptimize(baseline->proxy.rowCount());
+        renderModelBenchFrame(baseline->tree);
         a_state.PauseTiming();
         baseline.reset();
         a_state.ResumeTiming();
@@ -133,7 +172,7 @@ void BM_BaselineKeystroke(benchmark::State& a_state)
     int64_t keystroke = 0;
     for (auto _ : a_state) {
         baseline.proxy.setFilterFixedString(modelBenchFilter(keystroke++));
-        benchmark::DoNotOptimize(baseline.proxy.rowCount());
+        renderModelBenchFrame(baseline.tree);
     }
 }
 

@@ -44,6 +44,7 @@ CModel::CModel(
     , m_menuItem(nullptr)
     , m_timeLine(new QTimeLine(kModelTimeLineMs, this))
     , m_deferredTimerId(-1)
+    , m_deferredPassDepth(0)
     , m_needsFilter(false)
     , m_needsSort(false)
     , m_groupsSorted(false)
@@ -51,6 +52,7 @@ CModel::CModel(
     tags()->set_tag(L"object", L"CModel");
     m_account->properties(kViewProperties).setSerializable(true, true);
     m_timeLine->setFrameRange(0, kModelTimeLineFrames);
+    ZYL_ASSERT(connect(m_timeLine, &QTimeLine::finished, this, &CModel::animationFinished));
     m_root = new CItem(this, m_account);
     connectSignalsForScene();
     correctSceneRect();

@@ -17,7 +17,9 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QString>
+#include <QVariant>
 
 class QGraphicsScene;
 class QMenu;
@@ -41,19 +43,11 @@ public:
     // The property set that holds the list's view state.
     static inline QString const kViewProperties = QStringLiteral("cl");
 
-    // How often the operations that later layout work completes were asked
-    // for; they do no work of their own yet.
+    // How often a refresh and a layout were asked for, for the tests.
     struct FrameCalls
     {
         int deferredRefresh = 0;
-        int deferredArrange = 0;
-        int deferredEnsureVisible = 0;
         int arrange = 0;
-        int actualizeSelection = 0;
-        int connectSignalsForScene = 0;
-        int correctSceneRect = 0;
-        int setViewType = 0;
-        int onTopLevelExpandedByUser = 0;
     };
 
     CModel(Ptr<IZylAccount> const& a_account, QGraphicsScene* a_scene, QObject* a_parent, Ptr<IPlugin> const& a_plugin);
@@ -118,9 +112,14 @@ public:
     void correctSceneRect();
     void setViewType(EViewType a_viewType);
     void deselect(Ptr<ISmartObject> const& a_object);
+    QList<Ptr<ISmartObject>> const& selection() const { return m_selection; }
     // What the deferred timer runs: the filter and the sort when a refresh
     // asked for them, then the layout.
     void runDeferredPass();
+    bool isDeferredPassPending() const { return m_deferredTimerId != -1; }
+    int itemsWidth();
+    int sceneWidth() const;
+    Ptr<ISmartObject> const& pendingObject() const { return m_pendingObject; }
 
 public slots:
     void registerGroup(ZylContactGroupPtr a_group);
@@ -141,6 +140,12 @@ public slots:
     void arrange();
     void actualizeSelection();
     void onTopLevelExpandedByUser(NContactList::CItem* a_item, bool a_value);
+    void animationFinished();
+    void ensureVisible(SmartObjectPtr a_object);
+    void onSceneSelectionChanged();
+    int cachedItemWidth() const { return m_cachedItemWidth; }
+    int columnsCount() const { return m_columnsCount; }
+    qreal totalHeight() const { return m_totalHeight; }
 
     void showMenuForItem(NContactList::CItem* a_item, QGraphicsSceneContextMenuEvent* a_event);
     void onItemCaptionChangedByUser(NContactList::CItem* a_item, QString a_caption);
@@ -150,7 +155,25 @@ public slots:
     void finishMerging();
     void onDetachContactRequestedByUser(NContactList::CContactItem* a_item);
 
+protected:
+    void timerEvent(QTimerEvent* a_event) override;
+
 private:
+    struct RowEnd
+    {
+        QPointF position;
+        qreal rowHeight;
+    };
+
+    void restartDeferredTimer();
+    QVariant layoutSetting(QString const& a_key) const;
+    void startArrangeTimeLine();
+    QPointF arrangeTopLevel(CItem* a_item, QPointF const& a_position, int a_width);
+    RowEnd arrangeZylContacts(QList<CItem*> const& a_children, QPointF const& a_start, int a_z);
+    QPointF arrangeZylContact(CZylContactItem* a_item, QPointF const& a_position);
+    CItem* ensureVisibleTarget(Ptr<ISmartObject> const& a_object);
+    CItem* ensureZylContactShown(Ptr<IZylContact> const& a_zylContact);
+
     // The tree of the current groups mode, built at once.
     void buildGroupsHidden();
     void buildGroupsShown();
@@ -180,6 +203,8 @@ private:
     Ptr<IZylContact> m_mergingZylContact;
     QTimeLine* m_timeLine;
     int m_deferredTimerId;
+    // Above 0 while the deferred pass filters and sorts.
+    int m_deferredPassDepth;
     bool m_needsFilter;
     bool m_needsSort;
     QString m_nameFilter;

@@ -1,76 +1,379 @@
 #include "model.h"
 
+#include "graphicsitems/contactlistgraphicsitem.h"
+#include "graphicsitems/zylcontactgraphicsitem.h"
+#include "items/contactitem.h"
+#include "items/groupitem.h"
 #include "items/item.h"
+#include "items/separatoritem.h"
+#include "items/zylcontactitem.h"
+#include "kernellists.h"
+#include "treewalk.h"
 
-// The layout half of the model: the deferred requests are recorded and run
-// by runDeferredPass(); placing the items on the scene comes with the
-// layout itself.
+#include <weftline/application/time_seam.h>
+#include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/kernel/icontact.h>
+#include <zyl/settings/isettingsplugin.h>
+#include <zyl/settings/settingnames.h>
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QTimeLine>
+#include <QTimerEvent>
+
+// The layout half of the model: one column of top-level items, each over a
+// grid of its visible Zyl contacts, moved on one time line; the deferred
+// requests share one timer.
 
 namespace NContactList {
+
+namespace {
+constexpr std::chrono::milliseconds kLayoutDeferredDelay { 200 };
+constexpr int kLayoutHeaderHeight = 18;
+constexpr int kLayoutCellGap = 3;
+constexpr int kLayoutBriefMinWidth = 103;
+constexpr int kLayoutFullMinWidth = 153;
+constexpr int kLayoutWidthWithoutView = 220;
+constexpr int kLayoutFixedColumnsMargin = 6;
+constexpr int kLayoutFullJumpCount = 46;
+constexpr int kLayoutBriefJumpAbove = 150;
+constexpr int kLayoutScrollMarginY = 50;
+constexpr int kLayoutDepth = 65535;
+
+QGraphicsView* layoutView(QGraphicsScene* a_scene)
+{
+    QList<QGraphicsView*> const views = a_scene->views();
+    return views.isEmpty() ? nullptr : views.first();
+}
+} // namespace
+
+void CModel::restartDeferredTimer()
+{
+    if (m_deferredPassDepth > 0)
+        return;
+    if (m_deferredTimerId != -1)
+        killTimer(m_deferredTimerId);
+    m_deferredTimerId = startTimer(int(timeSeam::scaled(kLayoutDeferredDelay).count()));
+}
 
 void CModel::deferredRefresh()
 {
     ++m_frameCalls.deferredRefresh;
+    if (m_deferredPassDepth > 0)
+        return;
     m_needsFilter = true;
     m_needsSort = true;
+    restartDeferredTimer();
 }
 
 void CModel::deferredArrange()
 {
-    ++m_frameCalls.deferredArrange;
+    restartDeferredTimer();
 }
 
 void CModel::deferredEnsureVisible(Ptr<ISmartObject> const& a_object)
 {
-    ++m_frameCalls.deferredEnsureVisible;
     m_pendingObject = a_object;
+    restartDeferredTimer();
+}
+
+void CModel::timerEvent(QTimerEvent* a_event)
+{
+    if (m_deferredTimerId == -1 || a_event->timerId() != m_deferredTimerId) {
+        QObject::timerEvent(a_event);
+        return;
+    }
+    runDeferredPass();
 }
 
 void CModel::runDeferredPass()
 {
-    if (m_needsFilter) {
-        m_needsFilter = false;
-        filterTree();
+    if (m_deferredTimerId != -1) {
+        killTimer(m_deferredTimerId);
+        m_deferredTimerId = -1;
     }
-    if (m_needsSort) {
-        m_needsSort = false;
-        sortTree();
+    {
+        // What filtering and sorting ask for on the way is this pass.
+        ++m_deferredPassDepth;
+        if (m_needsFilter) {
+            m_needsFilter = false;
+            filterTree();
+        }
+        if (m_needsSort) {
+            m_needsSort = false;
+            sortTree();
+        }
+        --m_deferredPassDepth;
     }
     arrange();
-    // The pass itself asks for refreshes; they are part of this pass.
-    m_needsFilter = false;
-    m_needsSort = false;
+}
+
+QVariant CModel::layoutSetting(QString const& a_key) const
+{
+    Ptr<IZylApplication> const& application = this->application();
+    Ptr<ISettingsPlugin> const settings = application ? application->settings() : Ptr<ISettingsPlugin>();
+    return settings ? settings->setting(a_key, NSettings::NContactList::groupName) : QVariant();
+}
+
+int CModel::sceneWidth() const
+{
+    QGraphicsView* const view = layoutView(m_scene);
+    if (!view)
+        return kLayoutWidthWithoutView;
+    int width = view->viewport()->width();
+    if (view->verticalScrollBar()->isVisible())
+        width -= view->verticalScrollBar()->width();
+    return width;
+}
+
+int CModel::itemsWidth()
+{
+    bool const automatic = layoutSetting(NSettings::NContactList::autoColumnCount).toBool();
+    bool const brief = layoutSetting(NSettings::NContactList::view).toBool();
+    int const width = sceneWidth();
+    if (automatic) {
+        double const ratio = double(width) / (brief ? kLayoutBriefMinWidth : kLayoutFullMinWidth);
+        m_columnsCount = ratio >= 1.0 ? int(ratio) : 1;
+        m_cachedItemWidth = int(width / m_columnsCount);
+    } else {
+        m_columnsCount = qMax(1, layoutSetting(NSettings::NContactList::columnCount).toInt());
+        m_cachedItemWidth = width / m_columnsCount - kLayoutFixedColumnsMargin;
+    }
+    return m_cachedItemWidth - kLayoutCellGap;
 }
 
 void CModel::arrange()
 {
     ++m_frameCalls.arrange;
+    LOG_TRACE << L"Запуск пересчета координат объектов сцены";
+    if (m_deferredTimerId != -1) {
+        killTimer(m_deferredTimerId);
+        m_deferredTimerId = -1;
+    }
+    itemsWidth();
+    int const width = sceneWidth();
+    QPointF position(0, 0);
+    int z = 1;
+    int shownChildren = 0;
+    bool appeared = false;
+    for (CItem* const child : m_root->children()) {
+        bool const topLevel = qobject_cast<CGroupItem*>(child) || qobject_cast<CSeparatorItem*>(child);
+        if (!topLevel)
+            continue;
+        if (!isGroupVisible(child)) {
+            child->setVisible(false);
+            continue;
+        }
+        if (!child->isVisible())
+            appeared = true;
+        child->setVisible(true);
+        child->graphicsItem()->setZValue(z);
+        position = arrangeTopLevel(child, position, width);
+        if (child->isExpanded())
+            shownChildren += child->visibleChildrenCount();
+        ++z;
+    }
+    m_totalHeight = position.y();
+    startArrangeTimeLine();
+    bool const jump
+        = m_viewType == FullView ? shownChildren >= kLayoutFullJumpCount : shownChildren > kLayoutBriefJumpAbove;
+    if (jump)
+        m_timeLine->setCurrentTime(m_timeLine->duration());
+    if (appeared)
+        deferredRefresh();
 }
 
-void CModel::actualizeSelection()
+void CModel::startArrangeTimeLine()
 {
-    ++m_frameCalls.actualizeSelection;
+    if (m_timeLine->state() == QTimeLine::Running) {
+        LOG_INFO << L"Состояние анимации контакт листа = " << int(m_timeLine->state());
+        LOG_INFO << L"Текущее время анимации =" << m_timeLine->currentTime();
+        if (m_timeLine->currentTime() != 0)
+            return;
+        m_timeLine->stop();
+    }
+    LOG_INFO << L"Запуск анимации контакт листа ";
+    m_timeLine->start();
 }
 
-void CModel::connectSignalsForScene()
+QPointF CModel::arrangeTopLevel(CItem* a_item, QPointF const& a_position, int a_width)
 {
-    ++m_frameCalls.connectSignalsForScene;
+    a_item->setMoveTo(a_position);
+    a_item->graphicsItem()->setBoundingRect(QRectF(0, 0, a_width, kLayoutHeaderHeight));
+    if (!a_item->isExpanded())
+        return QPointF(0, a_position.y() + kLayoutHeaderHeight);
+    QPointF const start(a_position.x(), a_position.y() + kLayoutHeaderHeight);
+    int const z = int(a_item->graphicsItem()->zValue() + 1);
+    RowEnd const end = arrangeZylContacts(a_item->children(), start, z);
+    return QPointF(0, end.position.y() + end.rowHeight);
+}
+
+CModel::RowEnd CModel::arrangeZylContacts(QList<CItem*> const& a_children, QPointF const& a_start, int a_z)
+{
+    QPointF position = a_start;
+    qreal rowHeight = 0;
+    int cell = 0;
+    for (CItem* const child : a_children) {
+        auto* const zylContactItem = qobject_cast<CZylContactItem*>(child);
+        if (!zylContactItem || !child->isVisible())
+            continue;
+        if (cell % m_columnsCount == 0) {
+            position.ry() += rowHeight;
+            position.rx() = 0;
+            rowHeight = 0;
+        }
+        position = arrangeZylContact(zylContactItem, position);
+        CZylContactGraphicsItem* const graphics = zylContactItem->zylContactGraphicsItem();
+        rowHeight = qMax<qreal>(rowHeight, graphics->totalHeight());
+        graphics->setZValue(a_z++);
+        ++cell;
+    }
+    return { position, rowHeight };
+}
+
+QPointF CModel::arrangeZylContact(CZylContactItem* a_item, QPointF const& a_position)
+{
+    a_item->zylContactGraphicsItem()->arrange(m_cachedItemWidth);
+    a_item->setMoveTo(a_position);
+    return QPointF(a_position.x() + m_cachedItemWidth + kLayoutCellGap, a_position.y());
 }
 
 void CModel::correctSceneRect()
 {
-    ++m_frameCalls.correctSceneRect;
+    QGraphicsView* const view = layoutView(m_scene);
+    if (!view)
+        return;
+    QScrollBar const* const bar = view->verticalScrollBar();
+    int const barWidth = bar->isVisible() ? bar->width() : 0;
+    view->setSceneRect(0, 0, sceneWidth() + 2 * barWidth, qMax<qreal>(view->viewport()->height(), m_totalHeight));
+}
+
+void CModel::animationFinished()
+{
+    for_each_in_tree(
+        m_root, [](CItem* a_item) { a_item->clearAnimation(); }, kLayoutDepth);
+    if (m_pendingObject)
+        ensureVisible(m_pendingObject);
+    correctSceneRect();
+    LOG_DEBUG << L"Завершение анимации контакт листа";
+}
+
+CItem* CModel::ensureVisibleTarget(Ptr<ISmartObject> const& a_object)
+{
+    if (Ptr<IZylContactGroup> const group = dyn_cast<IZylContactGroup>(a_object)) {
+        registerGroup(group);
+        return isRegistered(group) ? item(group) : nullptr;
+    }
+    if (Ptr<IZylContact> const zylContact = dyn_cast<IZylContact>(a_object))
+        return ensureZylContactShown(zylContact);
+    Ptr<IContact> const contact = dyn_cast<IContact>(a_object);
+    Ptr<IZylContact> const owner = contact ? contact->zylContact() : Ptr<IZylContact>();
+    CItem* const ownerItem = owner ? ensureZylContactShown(owner) : nullptr;
+    if (!ownerItem)
+        return nullptr;
+    registerContact(contact, ownerItem);
+    return isRegistered(contact, ownerItem) ? item(contact) : nullptr;
+}
+
+CItem* CModel::ensureZylContactShown(Ptr<IZylContact> const& a_zylContact)
+{
+    CItem* parent = nullptr;
+    if (isGroupsVisible()) {
+        QList<Ptr<IZylContactGroup>> const groups = kernelList(a_zylContact->groups());
+        if (groups.isEmpty())
+            return nullptr;
+        registerGroup(groups.first());
+        parent = topLevelItem(groups.first());
+    } else {
+        parent = findSuitableSeparator(a_zylContact, {});
+    }
+    if (!parent)
+        return nullptr;
+    registerZylContact(a_zylContact, parent);
+    if (!isRegistered(a_zylContact, parent))
+        return nullptr;
+    CItem* target = nullptr;
+    for (CItem* const candidate : items(a_zylContact)) {
+        if (candidate->parent() == parent)
+            target = candidate;
+    }
+    setExpanded(parent, true);
+    setExpanded(target, true);
+    return target;
+}
+
+void CModel::ensureVisible(SmartObjectPtr a_object)
+{
+    CItem* const target = ensureVisibleTarget(a_object);
+    if (!target || !target->graphicsItem())
+        return;
+    m_pendingObject = nullptr;
+    arrange();
+    m_scene->clearSelection();
+    CContactListGraphicsItem* const graphics = target->graphicsItem();
+    graphics->setSelected(true);
+    graphics->ensureVisible(QRectF(), 0, kLayoutScrollMarginY);
+    if (qobject_cast<CGroupItem*>(target))
+        graphics->startEditCaption();
 }
 
 void CModel::setViewType(EViewType a_viewType)
 {
-    ++m_frameCalls.setViewType;
+    if (a_viewType == m_viewType)
+        return;
     m_viewType = a_viewType;
+    for (CItem* const top : m_root->children()) {
+        for (CItem* const child : top->children()) {
+            if (auto* const zylContactItem = qobject_cast<CZylContactItem*>(child))
+                zylContactItem->setViewType(a_viewType);
+        }
+    }
+    deferredArrange();
 }
 
-void CModel::onTopLevelExpandedByUser(CItem*, bool)
+void CModel::onTopLevelExpandedByUser(CItem* a_item, bool a_value)
 {
-    ++m_frameCalls.onTopLevelExpandedByUser;
+    setExpanded(a_item, a_value);
+    arrange();
+    CContactListGraphicsItem* const graphics = a_item->graphicsItem();
+    QPointF const origin(graphics->x(), graphics->y() + graphics->boundingRect().height());
+    QList<CItem*> const& children = a_item->children();
+    if (!children.isEmpty()) {
+        if (a_value)
+            children.first()->setScaleToMax();
+        else
+            children.first()->setScaleToMin();
+    }
+    for (CItem* const child : children)
+        child->setMoveFrom(origin);
+}
+
+void CModel::connectSignalsForScene()
+{
+    ZYL_ASSERT(connect(
+        m_scene, &QGraphicsScene::selectionChanged, this, &CModel::onSceneSelectionChanged, Qt::DirectConnection));
+}
+
+void CModel::onSceneSelectionChanged()
+{
+    m_selection.clear();
+    for (QGraphicsItem* const selected : m_scene->selectedItems()) {
+        auto* const graphics = dynamic_cast<CContactListGraphicsItem*>(selected);
+        if (graphics && graphics->item())
+            m_selection.append(graphics->item()->link());
+    }
+}
+
+void CModel::actualizeSelection()
+{
+    for (auto entry = m_registry.constBegin(); entry != m_registry.constEnd(); ++entry) {
+        if (entry->isEmpty() || !entry->first()->graphicsItem())
+            continue;
+        entry->first()->graphicsItem()->setSelected(m_selection.contains(entry.key()));
+    }
 }
 
 void CModel::deselect(Ptr<ISmartObject> const& a_object)

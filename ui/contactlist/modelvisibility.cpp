@@ -82,6 +82,10 @@ bool CModel::isItemVisible(CItem const* a_item) const
 
 bool CModel::isGroupVisible(CItem* a_item) const
 {
+    // Hidden offline contacts take their separator with them, or the next
+    // layout would show it again as an empty header.
+    if (a_item == m_offlineSeparator && !m_offlinesVisible)
+        return false;
     return m_emptyGroupsVisible || a_item->visibleChildrenCount() > 0;
 }
 

@@ -2,13 +2,22 @@
 
 #include "items/item.h"
 #include "model.h"
+#include "roundrect.h"
 #include "zylgraphicssimpletextitem.h"
+#include "zylgraphicstextitem.h"
+
+#include <weftline/reference/asserter.h>
 
 #include <QBrush>
+#include <QCoreApplication>
 #include <QGraphicsItemAnimation>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
+#include <QPainter>
 #include <QPen>
+#include <QStyleOptionGraphicsItem>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimeLine>
 
 namespace NContactList {
@@ -17,24 +26,53 @@ namespace {
 constexpr int kGraphicsItemAnimationMs = 250;
 constexpr int kGraphicsItemPulseMs = 3000;
 constexpr int kGraphicsItemFrames = 50;
+constexpr int kGraphicsItemRadius = 7;
 constexpr qreal kGraphicsItemBackgroundZ = -5;
+QColor const kGraphicsItemSelection(255, 229, 209);
+// Shared by every plate, so that each holds no copy of its own.
+QBrush const kGraphicsItemPlateBrush(Qt::white);
+QPen const kGraphicsItemPlatePen(Qt::white);
+
+// The pulse: the caption stretches in the first 40 % of each loop.
+struct PulseStep
+{
+    qreal step;
+    qreal horizontal;
+};
+PulseStep const kGraphicsItemPulse[]
+    = { { 0, 1 }, { 0.2, 1.5 }, { 0.25, 0.9 }, { 0.3, 1.1 }, { 0.35, 0.95 }, { 0.4, 1 } };
+
+QPainterPath graphicsItemOutline(QRectF const& a_rect)
+{
+    return constructSelectRoundRect(
+        int(a_rect.x()), int(a_rect.y()), int(a_rect.width()), int(a_rect.height()), kGraphicsItemRadius, 1);
+}
 } // namespace
+
+QTimeLine* makeItemTimeLine(QObject* a_parent)
+{
+    auto* const timeLine = new QTimeLine(kGraphicsItemAnimationMs, a_parent);
+    timeLine->setFrameRange(0, kGraphicsItemFrames);
+    return timeLine;
+}
 
 CContactListGraphicsItem::CContactListGraphicsItem(CItem* a_item)
     : m_item(a_item)
     , m_boundingRect(0, 0, 100, 18)
     , m_expanded(false)
     , m_captionItem(new CZylGraphicsSimpleTextItem(this))
-    , m_timeLine(new QTimeLine(kGraphicsItemAnimationMs, this))
+    , m_captionEditItem(nullptr)
+    , m_timeLine(nullptr)
     , m_moveAnimation(new QGraphicsItemAnimation(this))
     , m_background(new QGraphicsPathItem(this))
     , m_newMessageTimeLine(nullptr)
+    , m_newMessageAnimation(nullptr)
 {
-    m_timeLine->setFrameRange(0, kGraphicsItemFrames);
     m_moveAnimation->setItem(this);
-    m_background->setBrush(Qt::white);
-    m_background->setPen(QPen(Qt::white));
+    m_background->setBrush(kGraphicsItemPlateBrush);
+    m_background->setPen(kGraphicsItemPlatePen);
     m_background->setZValue(kGraphicsItemBackgroundZ);
+    m_background->setPath(graphicsItemOutline(m_boundingRect));
     setAcceptHoverEvents(true);
     m_item->model()->scene()->addItem(this);
 }
@@ -44,7 +82,14 @@ CContactListGraphicsItem::~CContactListGraphicsItem()
     m_item->clearGraphicsItem();
 }
 
-void CContactListGraphicsItem::paint(QPainter*, QStyleOptionGraphicsItem const*, QWidget*) { }
+void CContactListGraphicsItem::paint(QPainter* a_painter, QStyleOptionGraphicsItem const* a_option, QWidget*)
+{
+    if (!(a_option->state & QStyle::State_Selected))
+        return;
+    a_painter->setPen(QPen(kGraphicsItemSelection, 1));
+    a_painter->setBrush(kGraphicsItemSelection);
+    a_painter->drawPath(graphicsItemOutline(m_boundingRect));
+}
 
 QRectF CContactListGraphicsItem::boundingRect() const
 {
@@ -53,8 +98,12 @@ QRectF CContactListGraphicsItem::boundingRect() const
 
 void CContactListGraphicsItem::setBoundingRect(QRectF const& a_rect)
 {
+    // Every arrange sizes every entry again; most keep their size.
+    if (a_rect == m_boundingRect)
+        return;
     prepareGeometryChange();
     m_boundingRect = a_rect;
+    m_background->setPath(graphicsItemOutline(a_rect));
 }
 
 void CContactListGraphicsItem::setExpanded(bool a_value)
@@ -75,9 +124,24 @@ QString CContactListGraphicsItem::caption() const
 
 void CContactListGraphicsItem::setTimeLine(QTimeLine* a_timeLine)
 {
-    m_timeLine = a_timeLine;
     m_moveAnimation->setTimeLine(a_timeLine);
 }
+
+QTimeLine* CContactListGraphicsItem::timeLine()
+{
+    if (!m_timeLine) {
+        m_timeLine = makeItemTimeLine(this);
+        timeLineMade(m_timeLine);
+    }
+    return m_timeLine;
+}
+
+QTimeLine::State CContactListGraphicsItem::timeLineState() const
+{
+    return m_timeLine ? m_timeLine->state() : QTimeLine::NotRunning;
+}
+
+void CContactListGraphicsItem::timeLineMade(QTimeLine*) { }
 
 void CContactListGraphicsItem::clearItemAnimation()
 {
@@ -105,6 +169,11 @@ void CContactListGraphicsItem::setPulse(bool a_running)
         m_newMessageTimeLine = new QTimeLine(kGraphicsItemPulseMs, this);
         m_newMessageTimeLine->setFrameRange(0, kGraphicsItemFrames);
         m_newMessageTimeLine->setLoopCount(0);
+        m_newMessageAnimation = new QGraphicsItemAnimation(this);
+        m_newMessageAnimation->setItem(m_captionItem);
+        m_newMessageAnimation->setTimeLine(m_newMessageTimeLine);
+        for (PulseStep const& step : kGraphicsItemPulse)
+            m_newMessageAnimation->setScaleAt(step.step, step.horizontal, 1);
     }
     if (m_newMessageTimeLine)
         m_newMessageTimeLine->stop();
@@ -112,6 +181,36 @@ void CContactListGraphicsItem::setPulse(bool a_running)
         m_newMessageTimeLine->start();
     else
         m_captionItem->setTransform(QTransform());
+}
+
+void CContactListGraphicsItem::startEditCaption()
+{
+    if (m_captionEditItem)
+        return;
+    m_captionEditItem = new CZylGraphicsTextItem;
+    m_captionEditItem->setParentItem(this);
+    m_captionEditItem->setPos(m_captionItem->pos());
+    m_captionEditItem->setFont(m_captionItem->font());
+    m_captionItem->hide();
+    ZYL_ASSERT(connect(m_captionEditItem, &CZylGraphicsTextItem::itemTextChanged, this,
+        &CContactListGraphicsItem::onCaptionItemTextChanged, Qt::QueuedConnection));
+    m_captionEditItem->setPlainText(m_captionItem->fullText());
+    m_captionEditItem->setTextInteractionFlags(Qt::TextEditorInteraction);
+    m_captionEditItem->setFocus(Qt::OtherFocusReason);
+    QTextCursor cursor = m_captionEditItem->textCursor();
+    cursor.setPosition(qMin(1, m_captionEditItem->document()->characterCount() - 1));
+    m_captionEditItem->setTextCursor(cursor);
+}
+
+void CContactListGraphicsItem::onCaptionItemTextChanged(QString a_newText)
+{
+    delete m_captionEditItem;
+    m_captionEditItem = nullptr;
+    m_captionItem->show();
+    if (a_newText == m_captionItem->fullText())
+        return;
+    m_captionItem->setText(QCoreApplication::translate("QObject", "Переименовываем..."));
+    emit itemCaptionChanged(m_item, a_newText);
 }
 
 void CContactListGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* a_event)

@@ -7,11 +7,12 @@
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QTimeLine>
 
 class CZylGraphicsSimpleTextItem;
+class CZylGraphicsTextItem;
 class QGraphicsItemAnimation;
 class QGraphicsPathItem;
-class QTimeLine;
 
 namespace NContactList {
 
@@ -34,17 +35,26 @@ public:
     bool isExpanded() const { return m_expanded; }
     virtual void setCaption(QString const& a_caption);
     QString caption() const;
+    // Binds the move animation to the model's arrange time line; the item's
+    // own time line stays its own.
     virtual void setTimeLine(QTimeLine* a_timeLine);
-    QTimeLine* timeLine() const { return m_timeLine; }
+    // The item's own time line, made at its first use: most entries never
+    // animate on their own.
+    QTimeLine* timeLine();
+    QTimeLine::State timeLineState() const;
     virtual void clearItemAnimation();
     virtual void setVisible(bool a_visible);
     virtual void setNewMessage(bool a_value);
     virtual bool hasNewMessages() const;
 
+    void startEditCaption();
+    CZylGraphicsTextItem* captionEditItem() const { return m_captionEditItem; }
+
     CItem* item() const { return m_item; }
     CZylGraphicsSimpleTextItem* captionItem() const { return m_captionItem; }
     QGraphicsItemAnimation* moveAnimation() const { return m_moveAnimation; }
     QGraphicsPathItem* background() const { return m_background; }
+    QTimeLine* newMessageTimeLine() const { return m_newMessageTimeLine; }
 
 signals:
     void contextMenuRequested(NContactList::CItem* a_item, QGraphicsSceneContextMenuEvent* a_event);
@@ -52,6 +62,9 @@ signals:
     void doubleClicked(NContactList::CItem* a_item);
     void clicked(NContactList::CItem* a_item);
     void hoverEnter(NContactList::CItem* a_item);
+
+public slots:
+    void onCaptionItemTextChanged(QString a_newText);
 
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* a_event) override;
@@ -61,17 +74,24 @@ protected:
 
     // The pulse without the bookkeeping of the entries that count it.
     void setPulse(bool a_running);
+    // Called once, when the item's own time line is made.
+    virtual void timeLineMade(QTimeLine* a_timeLine);
 
 private:
     CItem* m_item;
     QRectF m_boundingRect;
     bool m_expanded;
     CZylGraphicsSimpleTextItem* m_captionItem;
+    CZylGraphicsTextItem* m_captionEditItem;
     QTimeLine* m_timeLine;
     QGraphicsItemAnimation* m_moveAnimation;
     QGraphicsPathItem* m_background;
     // Made at the first pulse: most entries never pulse.
     QTimeLine* m_newMessageTimeLine;
+    QGraphicsItemAnimation* m_newMessageAnimation;
 };
+
+// A 250 ms time line of 50 frames, the clock of an item's own animations.
+QTimeLine* makeItemTimeLine(QObject* a_parent);
 
 } // namespace NContactList

@@ -1,25 +1,125 @@
 #include "zylcontactgraphicsitem.h"
 
+#include "contactgraphicsitem.h"
 #include "items/zylcontactitem.h"
+#include "model.h"
+#include "roundrect.h"
+#include "zylgraphicssimpletextitem.h"
+#include "zylgraphicstextitem.h"
 
+#include <weftline/application/monotonic_clock.h>
+#include <weftline/reference/asserter.h>
+#include <zyl/zylutils/filelist.h>
+
+#include <QApplication>
+#include <QBrush>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QGraphicsItemAnimation>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QLinearGradient>
 #include <QPen>
+#include <QTimeLine>
 
 namespace NContactList {
 
 namespace {
 QColor const kZylContactGraphicsUnknownStatus(135, 134, 133);
+QColor const kZylContactGraphicsLink(0, 0, 255);
+QPen const kZylContactGraphicsFramePen(Qt::white, 2);
+QPen const kZylContactGraphicsUnknownPen(kZylContactGraphicsUnknownStatus);
+QColor const kZylContactGraphicsStatusText(100, 100, 100);
+constexpr std::chrono::seconds kZylContactGraphicsQuietTime { 8 };
+constexpr int kZylContactGraphicsHintMs = 1000;
+constexpr int kZylContactGraphicsCaptionPixels = 11;
+constexpr int kZylContactGraphicsStatusTextPixels = 10;
+constexpr int kZylContactGraphicsAvatarFit = 36;
+constexpr int kZylContactGraphicsContactGap = 3;
+constexpr int kZylContactGraphicsContactsMargin = 4;
+QPointF const kZylContactGraphicsAvatarPos(5, 7);
+QPointF const kZylContactGraphicsAvatarDrop(5, 24);
+
+// The two forms of the entry.
+struct ZylContactForm
+{
+    int headerHeight;
+    QPointF statusPos;
+    QRectF statusRect;
+    QPointF captionPos;
+    int captionWeight;
+    int pictureSize;
+};
+ZylContactForm const kZylContactFull { 48, { 45, 7 }, { 0, 0, 5, 35 }, { 56, 8 }, 75, 16 };
+ZylContactForm const kZylContactBrief { 18, { 21, 2 }, { 0, 0, 3, 14 }, { 31, 1 }, 50, 14 };
+
+// Horizontal offsets of a shake over the steps of its time line.
+struct ShakeStep
+{
+    qreal step;
+    qreal offset;
+};
+ShakeStep const kZylContactShake[] = { { 0, 0 }, { 0.5, -4 }, { 0.8, 4 }, { 0.9, -2 }, { 0.95, 2 }, { 1, 0 } };
+// The merge link bounces vertically on the arrange time line.
+ShakeStep const kZylContactBounce[] = { { 0, 0 }, { 0.5, -4 }, { 0.8, 4 }, { 0.9, -2 }, { 0.95, 2 }, { 1, 0 } };
+constexpr qreal kZylContactBottomX = 4;
+
+QFont zylContactCaptionFont(int a_weight)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(kZylContactGraphicsCaptionPixels);
+    font.setWeight(a_weight);
+    return font;
+}
+
+int zylContactCaptionHeight(QFont const& a_font)
+{
+    return QFontMetrics(a_font).boundingRect(QStringLiteral("123")).height();
+}
+
+QPixmap zylContactScaled(QPixmap const& a_pixmap, int a_size)
+{
+    return a_pixmap.scaled(a_size, a_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 } // namespace
 
 CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     : CContactListGraphicsItem(a_item)
+    , m_avatarFrame(new QGraphicsPathItem(this))
     , m_statusItem(new QGraphicsRectItem(this))
-    , m_brief(false)
+    , m_avatarItem(new QGraphicsPixmapItem(this))
+    , m_statusPicItem(nullptr)
+    , m_statusTextItem(nullptr)
+    , m_mergeWithItem(nullptr)
+    , m_finishmergeWithItem(nullptr)
+    , m_statusAnimation(nullptr)
+    , m_captionAnimation(nullptr)
+    , m_avatarAnimation(nullptr)
+    , m_userStatusAnimation(nullptr)
+    , m_bottomAnimation(nullptr)
+    , m_brief(true)
+    , m_viewChangePending(false)
     , m_merging(false)
+    , m_lastAnimationTime(timeSeam::monotonicNow())
+    , m_captionHeight(0)
 {
-    m_statusItem->setPen(QPen(kZylContactGraphicsUnknownStatus));
+    m_avatarFrame->setPen(kZylContactGraphicsFramePen);
+    m_avatarFrame->setZValue(5);
+    m_avatarFrame->setPos(4, 6);
+    m_avatarFrame->setPath(cachedSelectRoundRect(0, 0, 37, 37, 2, 1));
+    m_avatarItem->setPos(kZylContactGraphicsAvatarPos);
+    m_avatarItem->setZValue(3);
+    m_statusItem->setPen(kZylContactGraphicsUnknownPen);
+    m_hintTimer.setSingleShot(true);
+    m_hintTimer.setInterval(kZylContactGraphicsHintMs);
+    ZYL_ASSERT(connect(&m_hintTimer, &QTimer::timeout, this, &CZylContactGraphicsItem::onHintTimer));
     setFlag(QGraphicsItem::ItemIsSelectable);
     setAcceptDrops(true);
+    QGraphicsItem::setVisible(false);
+    setPos(0, -kZylContactFull.headerHeight);
+    applyGeometry();
 }
 
 CZylContactItem* CZylContactGraphicsItem::zylContactItem() const
@@ -27,22 +127,249 @@ CZylContactItem* CZylContactGraphicsItem::zylContactItem() const
     return qobject_cast<CZylContactItem*>(item());
 }
 
-void CZylContactGraphicsItem::toFull()
+int CZylContactGraphicsItem::headerHeight() const
 {
-    m_brief = false;
+    return (m_brief ? kZylContactBrief : kZylContactFull).headerHeight;
 }
 
-void CZylContactGraphicsItem::toBrief()
+int CZylContactGraphicsItem::contactsHeight() const
 {
-    m_brief = true;
+    if (!isExpanded() || m_contacts.isEmpty())
+        return kZylContactGraphicsContactsMargin;
+    int const height = m_contacts.first()->itemMaximumHeight();
+    return (height + kZylContactGraphicsContactGap) * m_contacts.size() + kZylContactGraphicsContactsMargin;
+}
+
+int CZylContactGraphicsItem::bottomHeight() const
+{
+    if (m_mergeWithItem)
+        return int(m_mergeWithItem->boundingRect().height());
+    if (m_finishmergeWithItem)
+        return int(m_finishmergeWithItem->boundingRect().height());
+    return 0;
+}
+
+int CZylContactGraphicsItem::totalHeight() const
+{
+    return headerHeight() + (isExpanded() ? contactsHeight() + bottomHeight() : 0);
+}
+
+void CZylContactGraphicsItem::arrange(int a_width)
+{
+    if (isExpanded()) {
+        layoutContacts();
+        CZylGraphicsTextItem* const bottom = m_mergeWithItem ? m_mergeWithItem : m_finishmergeWithItem;
+        if (m_bottomAnimation && bottom) {
+            qreal const y0 = headerHeight() + contactsHeight();
+            m_bottomAnimation->clear();
+            for (ShakeStep const& step : kZylContactBounce)
+                m_bottomAnimation->setPosAt(step.step, QPointF(kZylContactBottomX, y0 + step.offset));
+            if (!m_bottomAnimation->timeLine() || m_bottomAnimation->timeLine()->state() != QTimeLine::Running)
+                bottom->setPos(kZylContactBottomX, y0);
+        }
+    }
+    int const width = a_width == -1 ? int(boundingRect().width()) : a_width;
+    setBoundingRect(QRectF(0, 0, width, totalHeight()));
+    setVisible(isVisible());
+}
+
+void CZylContactGraphicsItem::layoutContacts()
+{
+    if (!isExpanded()) {
+        for (CContactGraphicsItem* const contact : m_contacts)
+            contact->QGraphicsItem::setVisible(false);
+        return;
+    }
+    int index = 0;
+    for (CContactGraphicsItem* const contact : m_contacts) {
+        int const height = m_contacts.first()->itemMaximumHeight();
+        contact->setBoundingRect(QRectF(0, 0, boundingRect().width() - 4, height));
+        QPointF const target(4, headerHeight() + index * (height + kZylContactGraphicsContactGap));
+        contact->makeAnimatePath(target);
+        QTimeLine const* const arrangeLine = contact->moveAnimation()->timeLine();
+        if (!arrangeLine || arrangeLine->state() != QTimeLine::Running)
+            contact->setPos(target);
+        contact->QGraphicsItem::setVisible(true);
+        ++index;
+    }
+}
+
+void CZylContactGraphicsItem::setBoundingRect(QRectF const& a_rect)
+{
+    CContactListGraphicsItem::setBoundingRect(a_rect);
+    qreal const offset = m_brief ? kZylContactBrief.captionPos.x() : kZylContactFull.captionPos.x();
+    captionItem()->setBoundingRect(QRectF(0, 0, a_rect.width() - offset, m_captionHeight));
+    if (!m_brief)
+        sizeStatusText();
+    if (!m_contacts.isEmpty()) {
+        int const height = m_contacts.first()->itemMaximumHeight();
+        for (CContactGraphicsItem* const contact : m_contacts)
+            contact->setBoundingRect(QRectF(0, 0, a_rect.width() - 4, height));
+    }
+    for (CZylGraphicsTextItem* const link : { m_mergeWithItem, m_finishmergeWithItem }) {
+        if (link)
+            link->setBoundingRect(QRectF(0, 0, a_rect.width(), link->boundingRect().height()));
+    }
+}
+
+void CZylContactGraphicsItem::sizeStatusText()
+{
+    if (!m_statusTextItem)
+        return;
+    qreal const picture = m_statusPicItem ? m_statusPicItem->pixmap().width() : 0;
+    m_statusTextItem->setBoundingRect(
+        QRectF(0, 0, boundingRect().width() - kZylContactFull.captionPos.x() - picture, m_captionHeight));
+}
+
+void CZylContactGraphicsItem::applyGeometry()
+{
+    ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
+    m_statusItem->setRect(form.statusRect);
+    m_statusItem->setPos(form.statusPos);
+    QFont const font = zylContactCaptionFont(form.captionWeight);
+    captionItem()->setFont(font);
+    m_captionHeight = zylContactCaptionHeight(font);
+    captionItem()->setPos(form.captionPos);
+    QRectF const rect = boundingRect();
+    // The caption's rectangle follows the form even when the size stays.
+    captionItem()->setBoundingRect(QRectF(0, 0, rect.width() - form.captionPos.x(), m_captionHeight));
+    setBoundingRect(rect);
+    setVisible(isVisible());
+}
+
+void CZylContactGraphicsItem::setExpanded(bool a_value)
+{
+    if (a_value) {
+        // Opening an open entry, also one that merges, changes nothing.
+        if (isExpanded())
+            return;
+        CContactListGraphicsItem::setExpanded(true);
+        if (!m_mergeWithItem) {
+            m_mergeWithItem = makeLink(QCoreApplication::translate("QObject", "Объединить с ..."));
+            ZYL_ASSERT(connect(m_mergeWithItem, &CZylGraphicsTextItem::mousePressSignal, this,
+                &CZylContactGraphicsItem::onMergedClick));
+            m_bottomAnimation = new QGraphicsItemAnimation(this);
+            m_bottomAnimation->setItem(m_mergeWithItem);
+            m_bottomAnimation->setTimeLine(zylContactItem()->model()->timeLine());
+        }
+        return;
+    }
+    CContactListGraphicsItem::setExpanded(false);
+    dropLink(m_mergeWithItem);
+    dropLink(m_finishmergeWithItem);
+    delete m_bottomAnimation;
+    m_bottomAnimation = nullptr;
+    if (m_merging) {
+        m_merging = false;
+        emit mergeFinished(zylContactItem());
+    }
+}
+
+CZylGraphicsTextItem* CZylContactGraphicsItem::makeLink(QString const& a_text)
+{
+    auto* const link = new CZylGraphicsTextItem;
+    QFont font = QApplication::font();
+    font.setUnderline(true);
+    link->setFont(font);
+    link->setDefaultTextColor(kZylContactGraphicsLink);
+    link->setPlainText(a_text);
+    link->setParentItem(this);
+    link->setCursor(Qt::PointingHandCursor);
+    return link;
+}
+
+void CZylContactGraphicsItem::dropLink(CZylGraphicsTextItem*& a_link)
+{
+    if (!a_link)
+        return;
+    // The link may be handling the click that drops it.
+    a_link->hide();
+    a_link->deleteLater();
+    a_link = nullptr;
+}
+
+void CZylContactGraphicsItem::onMergedClick(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || m_merging || !m_mergeWithItem)
+        return;
+    QPointF const position = m_mergeWithItem->pos();
+    dropLink(m_mergeWithItem);
+    m_finishmergeWithItem = makeLink(QCoreApplication::translate("QObject", "Закончить"));
+    m_finishmergeWithItem->setPos(position);
+    ZYL_ASSERT(connect(m_finishmergeWithItem, &CZylGraphicsTextItem::mousePressSignal, this,
+        &CZylContactGraphicsItem::onMergeFinishedClick));
+    if (m_bottomAnimation)
+        m_bottomAnimation->setItem(m_finishmergeWithItem);
+    m_merging = true;
+    emit mergeStarted(zylContactItem());
+    setVisible(isVisible());
+}
+
+void CZylContactGraphicsItem::onMergeFinishedClick(QGraphicsSceneMouseEvent* a_event)
+{
+    if (a_event->button() == Qt::LeftButton && m_merging)
+        setExpanded(false);
+}
+
+void CZylContactGraphicsItem::onHintTimer() { }
+
+void CZylContactGraphicsItem::timeLineMade(QTimeLine* a_timeLine)
+{
+    ZYL_ASSERT(connect(a_timeLine, &QTimeLine::finished, this, &CZylContactGraphicsItem::onAnimationStop));
+}
+
+QGraphicsItemAnimation* CZylContactGraphicsItem::makeOwnAnimation(QGraphicsItem* a_target)
+{
+    auto* const animation = new QGraphicsItemAnimation(this);
+    animation->setItem(a_target);
+    animation->setTimeLine(timeLine());
+    return animation;
+}
+
+void CZylContactGraphicsItem::runOwnTimeLine()
+{
+    if (!isVisible()) {
+        for (QGraphicsItemAnimation* const animation :
+            { m_statusAnimation, m_captionAnimation, m_avatarAnimation, m_userStatusAnimation }) {
+            if (animation)
+                animation->setStep(1);
+        }
+        return;
+    }
+    if (timeLineState() != QTimeLine::Running)
+        timeLine()->start();
+}
+
+void CZylContactGraphicsItem::shake(
+    QGraphicsItemAnimation*& a_animation, QGraphicsItem* a_target, QPointF const& a_base)
+{
+    if (!a_animation)
+        a_animation = makeOwnAnimation(a_target);
+    a_animation->clear();
+    for (ShakeStep const& step : kZylContactShake)
+        a_animation->setPosAt(step.step, a_base + QPointF(step.offset, 0));
+    runOwnTimeLine();
+}
+
+void CZylContactGraphicsItem::setCaption(QString const& a_caption)
+{
+    if (a_caption == caption() || captionEditItem())
+        return;
+    CContactListGraphicsItem::setCaption(a_caption);
+    shake(m_captionAnimation, captionItem(), (m_brief ? kZylContactBrief : kZylContactFull).captionPos);
 }
 
 void CZylContactGraphicsItem::setStatusColor(QColor const& a_color, QString const& a_toolTip)
 {
     if (m_statusItem->pen().color() == a_color)
         return;
+    QLinearGradient gradient(QPointF(0, 10), QPointF(10, 10));
+    gradient.setColorAt(0, a_color);
+    gradient.setColorAt(1, Qt::white);
+    m_statusItem->setBrush(gradient);
     m_statusItem->setPen(QPen(a_color));
     m_statusItem->setToolTip(a_toolTip);
+    shake(m_statusAnimation, m_statusItem, (m_brief ? kZylContactBrief : kZylContactFull).statusPos);
 }
 
 QColor CZylContactGraphicsItem::statusColor() const
@@ -55,31 +382,243 @@ QString CZylContactGraphicsItem::statusToolTip() const
     return m_statusItem->toolTip();
 }
 
-void CZylContactGraphicsItem::setStatusTextAndPic(QPixmap const& a_pic, QString const& a_text)
+bool CZylContactGraphicsItem::sinceLastAnimation() const
 {
-    m_statusPic = a_pic;
-    m_statusText = a_text;
+    return timeSeam::monotonicNow() - m_lastAnimationTime > kZylContactGraphicsQuietTime;
 }
 
-void CZylContactGraphicsItem::setAvatar(QString const& a_path, QPixmap const&)
+void CZylContactGraphicsItem::setAvatar(QString const& a_path, QPixmap const& a_pixmap)
 {
+    if (a_path == m_avatarPath)
+        return;
     m_avatarPath = a_path;
+    if (a_pixmap.isNull())
+        return;
+    QPixmap const picture = a_pixmap.scaled(
+        kZylContactGraphicsAvatarFit, kZylContactGraphicsAvatarFit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_avatarItem->setPixmap(picture);
+    m_avatarFrame->setPath(constructSelectRoundRect(0, 0, picture.width(), picture.height(), 3, 1));
+    if (!isVisible() && !m_avatarAnimation) {
+        // Nobody sees it drop in.
+        m_avatarItem->setPos(kZylContactGraphicsAvatarPos);
+        m_avatarItem->setTransform(QTransform());
+        return;
+    }
+    m_avatarItem->setPos(kZylContactGraphicsAvatarDrop);
+    m_avatarItem->setTransform(QTransform::fromScale(1, 0.1));
+    if (!m_avatarAnimation)
+        m_avatarAnimation = makeOwnAnimation(m_avatarItem);
+    m_avatarAnimation->clear();
+    m_avatarAnimation->setPosAt(0, kZylContactGraphicsAvatarDrop);
+    m_avatarAnimation->setScaleAt(0, 1, 0.1);
+    m_avatarAnimation->setPosAt(0.5, kZylContactGraphicsAvatarPos);
+    m_avatarAnimation->setScaleAt(0.5, 1, 1);
+    m_avatarAnimation->setScaleAt(0.8, 1, 0.8);
+    m_avatarAnimation->setPosAt(1, kZylContactGraphicsAvatarPos);
+    m_avatarAnimation->setScaleAt(1, 1, 1);
+    runOwnTimeLine();
+    if (sinceLastAnimation() && timeLineState() == QTimeLine::Running)
+        timeLine()->setCurrentTime(timeLine()->duration());
+}
+
+void CZylContactGraphicsItem::dropStatusItems()
+{
+    delete m_userStatusAnimation;
+    m_userStatusAnimation = nullptr;
+    delete m_statusTextItem;
+    m_statusTextItem = nullptr;
+    delete m_statusPicItem;
+    m_statusPicItem = nullptr;
+}
+
+void CZylContactGraphicsItem::setStatusTextAndPic(QPixmap const& a_pic, QString const& a_text)
+{
+    m_statusText = a_text;
+    bool const emptyText = a_text.isEmpty() || a_text == QLatin1String(" ");
+    if (a_pic.isNull()) {
+        dropStatusItems();
+    } else if (emptyText) {
+        delete m_userStatusAnimation;
+        m_userStatusAnimation = nullptr;
+        delete m_statusTextItem;
+        m_statusTextItem = nullptr;
+    }
+    if (a_pic.isNull() && emptyText)
+        return;
+    if (!a_pic.isNull() && !m_statusPicItem)
+        m_statusPicItem = new QGraphicsPixmapItem(this);
+    if (!emptyText && !m_brief && !m_statusTextItem) {
+        m_statusTextItem
+            = new CZylGraphicsSimpleTextItem(m_statusPicItem ? static_cast<QGraphicsItem*>(m_statusPicItem) : this);
+        m_statusTextItem->setBrush(kZylContactGraphicsStatusText);
+        QFont font = QApplication::font();
+        font.setPixelSize(kZylContactGraphicsStatusTextPixels);
+        m_statusTextItem->setFont(font);
+    }
+    if (!m_statusPicItem && !m_statusTextItem)
+        return;
+    QGraphicsItem* const sliding = m_statusPicItem ? static_cast<QGraphicsItem*>(m_statusPicItem) : m_statusTextItem;
+    if (!m_userStatusAnimation)
+        m_userStatusAnimation = makeOwnAnimation(sliding);
+    bool changed = false;
+    if (m_statusPicItem && a_pic.cacheKey() != m_statusPic.cacheKey()) {
+        m_statusPicItem->setPixmap(
+            zylContactScaled(a_pic, m_brief ? kZylContactBrief.pictureSize : kZylContactFull.pictureSize));
+        m_statusPic = a_pic;
+        changed = true;
+    }
+    qreal const x = m_brief ? 4 : kZylContactFull.captionPos.x();
+    qreal const y = m_brief ? 2 : m_captionHeight + 10;
+    if (!m_brief && !emptyText && m_statusTextItem
+        && (m_statusTextItem->fullText() != a_text
+            || (m_statusPicItem && m_statusTextItem->parentItem() != m_statusPicItem))) {
+        sizeStatusText();
+        m_statusTextItem->setText(a_text);
+        if (m_statusPicItem) {
+            m_statusTextItem->setParentItem(m_statusPicItem);
+            m_statusTextItem->setPos(m_statusPicItem->pixmap().width() + 2, 0);
+        } else {
+            m_statusTextItem->setPos(x, y);
+        }
+        changed = true;
+    }
+    if (m_statusPicItem)
+        m_statusPicItem->setPos(x, y);
+    m_userStatusAnimation->clear();
+    m_userStatusAnimation->setPosAt(0, QPointF(100, y));
+    m_userStatusAnimation->setPosAt(1, QPointF(x, y));
+    if (timeLineState() != QTimeLine::Running && sinceLastAnimation() && changed && isVisible()) {
+        timeLine()->start();
+        m_lastAnimationTime = timeSeam::monotonicNow();
+    }
+}
+
+void CZylContactGraphicsItem::toFull()
+{
+    if (timeLineState() != QTimeLine::NotRunning)
+        m_viewChangePending = true;
+    m_brief = false;
+    dropStatusItems();
+    // The user status comes back in the full form's places.
+    QPixmap const picture = m_statusPic;
+    m_statusPic = QPixmap();
+    setStatusTextAndPic(picture, m_statusText);
+    applyGeometry();
+}
+
+void CZylContactGraphicsItem::toBrief()
+{
+    if (timeLineState() != QTimeLine::NotRunning)
+        m_viewChangePending = true;
+    m_brief = true;
+    if (m_statusPicItem) {
+        m_statusPicItem->setPos(4, 2);
+        if (!m_statusPic.isNull())
+            m_statusPicItem->setPixmap(zylContactScaled(m_statusPic, kZylContactBrief.pictureSize));
+    }
+    applyGeometry();
+}
+
+void CZylContactGraphicsItem::setVisible(bool a_visible)
+{
+    QGraphicsItem::setVisible(a_visible);
+    bool const contactsShown = a_visible && isExpanded();
+    for (CContactGraphicsItem* const contact : m_contacts)
+        contact->QGraphicsItem::setVisible(contactsShown);
+    m_avatarFrame->setVisible(!m_brief);
+    m_avatarItem->setVisible(!m_brief && a_visible);
+    if (m_statusTextItem)
+        m_statusTextItem->setVisible(!m_brief && a_visible);
+}
+
+void CZylContactGraphicsItem::onAnimationStop()
+{
+    for (QGraphicsItemAnimation* const animation : { m_statusAnimation, m_captionAnimation, m_avatarAnimation })
+        if (animation)
+            animation->clear();
+    delete m_userStatusAnimation;
+    m_userStatusAnimation = nullptr;
+    if (m_bottomAnimation)
+        m_bottomAnimation->clear();
+    for (CContactGraphicsItem* const contact : m_contacts)
+        contact->moveAnimation()->clear();
+    if (m_viewChangePending) {
+        m_viewChangePending = false;
+        if (m_brief)
+            toBrief();
+        else
+            toFull();
+        m_viewChangePending = false;
+    }
+    if (isExpanded())
+        arrange(-1);
+}
+
+void CZylContactGraphicsItem::clearItemAnimation()
+{
+    CContactListGraphicsItem::clearItemAnimation();
+    if (m_bottomAnimation)
+        m_bottomAnimation->clear();
 }
 
 void CZylContactGraphicsItem::addContact(CContactGraphicsItem* a_contact)
 {
-    if (!m_contacts.contains(a_contact))
-        m_contacts.append(a_contact);
+    if (m_contacts.contains(a_contact))
+        return;
+    a_contact->setBoundingRect(QRectF(0, 0, boundingRect().width() - 4, 0));
+    a_contact->setParentItem(this);
+    m_contacts.append(a_contact);
+    setUnmergeEnabled();
 }
 
 void CZylContactGraphicsItem::removeContact(CContactGraphicsItem* a_contact)
 {
-    m_contacts.removeAll(a_contact);
+    a_contact->QGraphicsItem::setVisible(false);
+    if (a_contact->parentItem() == this)
+        a_contact->setParentItem(nullptr);
+    int const removed = m_contacts.removeAll(a_contact);
+    ZYL_ASSERT(removed == 1);
+    setUnmergeEnabled();
 }
 
 void CZylContactGraphicsItem::clearContacts()
 {
     m_contacts.clear();
+}
+
+void CZylContactGraphicsItem::setUnmergeEnabled()
+{
+    bool const enabled = m_contacts.size() >= 2;
+    for (CContactGraphicsItem* const contact : m_contacts)
+        contact->setUnmergeEnabled(enabled);
+}
+
+void CZylContactGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* a_event)
+{
+    m_hintTimer.start();
+    CContactListGraphicsItem::hoverEnterEvent(a_event);
+}
+
+void CZylContactGraphicsItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* a_event)
+{
+    m_hintTimer.stop();
+    CContactListGraphicsItem::hoverLeaveEvent(a_event);
+}
+
+void CZylContactGraphicsItem::dragMoveEvent(QGraphicsSceneDragDropEvent* a_event)
+{
+    a_event->acceptProposedAction();
+}
+
+void CZylContactGraphicsItem::dropEvent(QGraphicsSceneDragDropEvent* a_event)
+{
+    QStringList const files = utils::fs::fileListFromMimeData(a_event->mimeData());
+    if (files.isEmpty()) {
+        CContactListGraphicsItem::dropEvent(a_event);
+        return;
+    }
+    zylContactItem()->sendFiles(files);
+    a_event->acceptProposedAction();
 }
 
 } // namespace NContactList

@@ -6,23 +6,44 @@
 #include <QColor>
 #include <QList>
 #include <QPixmap>
+#include <QTimer>
 
+#include <chrono>
+
+class CZylGraphicsTextItem;
+class QGraphicsPixmapItem;
 class QGraphicsRectItem;
+class QGraphicsSceneDragDropEvent;
+class QGraphicsSceneMouseEvent;
 
 namespace NContactList {
 
 class CContactGraphicsItem;
 
-// The entry of a merged contact: caption, status bar, user status, avatar,
-// and the entries of its protocol contacts while it is expanded.
+// The entry of a merged contact: caption, status bar, user status and, in
+// the full form, the avatar; while expanded, the entries of its protocol
+// contacts and the link that merges other contacts into it.
 class CZylContactGraphicsItem : public CContactListGraphicsItem
 {
     Q_OBJECT
 public:
     explicit CZylContactGraphicsItem(CZylContactItem* a_item);
 
+    void setBoundingRect(QRectF const& a_rect) override;
+    void setExpanded(bool a_value) override;
+    void setCaption(QString const& a_caption) override;
+    void clearItemAnimation() override;
+    void setVisible(bool a_visible) override;
+
     CZylContactItem* zylContactItem() const;
     bool isMerging() const { return m_merging; }
+
+    int headerHeight() const;
+    int bottomHeight() const;
+    int contactsHeight() const;
+    int totalHeight() const;
+    // Lays the entry out for a cell of the width; -1 keeps the width.
+    void arrange(int a_width);
 
     void toFull();
     void toBrief();
@@ -43,19 +64,71 @@ public:
     void removeContact(CContactGraphicsItem* a_contact);
     void clearContacts();
     QList<CContactGraphicsItem*> contacts() const { return m_contacts; }
+    void setUnmergeEnabled();
+
+    QGraphicsRectItem* statusItem() const { return m_statusItem; }
+    QGraphicsPixmapItem* avatarItem() const { return m_avatarItem; }
+    QGraphicsPixmapItem* statusPicItem() const { return m_statusPicItem; }
+    CZylGraphicsSimpleTextItem* statusTextItem() const { return m_statusTextItem; }
+    CZylGraphicsTextItem* mergeWithItem() const { return m_mergeWithItem; }
+    CZylGraphicsTextItem* finishMergeWithItem() const { return m_finishmergeWithItem; }
+    QTimer const& hintTimer() const { return m_hintTimer; }
+    int captionHeight() const { return m_captionHeight; }
 
 signals:
     void mergeStarted(NContactList::CZylContactItem* a_zylContact);
     void mergeFinished(NContactList::CZylContactItem* a_zylContact);
 
+public slots:
+    void onAnimationStop();
+    void onMergedClick(QGraphicsSceneMouseEvent* event);
+    void onMergeFinishedClick(QGraphicsSceneMouseEvent* a_event);
+    void onHintTimer();
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* a_event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* a_event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* a_event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* a_event) override;
+
 private:
+    void applyGeometry();
+    void sizeStatusText();
+    void layoutContacts();
+    void shake(QGraphicsItemAnimation*& a_animation, QGraphicsItem* a_target, QPointF const& a_base);
+    // Starts the item's own time line; an entry nobody sees takes the end
+    // state at once instead.
+    void runOwnTimeLine();
+    QGraphicsItemAnimation* makeOwnAnimation(QGraphicsItem* a_target);
+    CZylGraphicsTextItem* makeLink(QString const& a_text);
+    void dropLink(CZylGraphicsTextItem*& a_link);
+    void dropStatusItems();
+    bool sinceLastAnimation() const;
+    void timeLineMade(QTimeLine* a_timeLine) override;
+
+    QGraphicsPathItem* m_avatarFrame;
     QGraphicsRectItem* m_statusItem;
+    QGraphicsPixmapItem* m_avatarItem;
+    QGraphicsPixmapItem* m_statusPicItem;
+    CZylGraphicsSimpleTextItem* m_statusTextItem;
+    CZylGraphicsTextItem* m_mergeWithItem;
+    CZylGraphicsTextItem* m_finishmergeWithItem;
+    // Made at their first use: most entries never shake.
+    QGraphicsItemAnimation* m_statusAnimation;
+    QGraphicsItemAnimation* m_captionAnimation;
+    QGraphicsItemAnimation* m_avatarAnimation;
+    QGraphicsItemAnimation* m_userStatusAnimation;
+    QGraphicsItemAnimation* m_bottomAnimation;
     QList<CContactGraphicsItem*> m_contacts;
     QPixmap m_statusPic;
     QString m_statusText;
     QString m_avatarPath;
     bool m_brief;
+    bool m_viewChangePending;
     bool m_merging;
+    std::chrono::steady_clock::time_point m_lastAnimationTime;
+    QTimer m_hintTimer;
+    int m_captionHeight;
 };
 
 } // namespace NContactList

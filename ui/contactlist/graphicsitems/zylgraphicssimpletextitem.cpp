@@ -1,5 +1,7 @@
 #include "zylgraphicssimpletextitem.h"
 
+#include "elidedtext.h"
+
 CZylGraphicsSimpleTextItem::CZylGraphicsSimpleTextItem(QGraphicsItem* a_parent)
     : QGraphicsSimpleTextItem(a_parent)
 {
@@ -8,16 +10,28 @@ CZylGraphicsSimpleTextItem::CZylGraphicsSimpleTextItem(QGraphicsItem* a_parent)
 void CZylGraphicsSimpleTextItem::setText(QString const& a_text)
 {
     m_text = a_text;
-    QGraphicsSimpleTextItem::setText(a_text);
+    applyText();
 }
 
 void CZylGraphicsSimpleTextItem::setBoundingRect(QRectF const& a_rect)
 {
+    if (a_rect == m_boundingRect)
+        return;
     prepareGeometryChange();
     m_boundingRect = a_rect;
+    applyText();
 }
 
 QRectF CZylGraphicsSimpleTextItem::boundingRect() const
 {
     return m_boundingRect;
+}
+
+void CZylGraphicsSimpleTextItem::applyText()
+{
+    NContactList::ElidedText const elided = NContactList::elideText(m_text, font(), m_boundingRect.width());
+    if (elided.shown != QGraphicsSimpleTextItem::text())
+        QGraphicsSimpleTextItem::setText(elided.shown);
+    if (elided.toolTip != toolTip())
+        setToolTip(elided.toolTip);
 }

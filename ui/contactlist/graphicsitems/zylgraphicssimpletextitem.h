@@ -4,8 +4,9 @@
 #include <QRectF>
 #include <QString>
 
-// A text item that keeps its full text apart from what it shows, so that the
-// shown text can be cut to the item's width.
+// A text item that keeps its full text apart from what it shows: it shows
+// the text cut to its rectangle's width, with the full text as tool tip
+// when it had to be cut.
 class CZylGraphicsSimpleTextItem : public QGraphicsSimpleTextItem
 {
 public:
@@ -17,6 +18,8 @@ public:
     QRectF boundingRect() const override;
 
 private:
+    void applyText();
+
     QString m_text;
     QRectF m_boundingRect;
 };

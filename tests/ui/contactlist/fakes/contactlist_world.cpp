@@ -5,8 +5,12 @@
 #include <weftline/plugin/cplugin.h>
 #include <weftline/reference/iterator_impl.h>
 
+#include <zyl/controls/truncatestring.h>
+#include <zyl/settings/defaultsettings.h>
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 
 namespace {
 template <class T, class Fake> QList<Ptr<T>> contactListWorldPtrs(QList<Fake*> const& a_fakes)
@@ -81,6 +85,26 @@ QString CListPaths::statusIconPath(int a_status) const
     return QStringLiteral("%1/status/%2.png").arg(home).arg(a_status);
 }
 
+QString CListPaths::guiPixmapPath(QString const& a_name) const
+{
+    return QStringLiteral(ZYL_CONTACTLIST_IMAGES) + a_name;
+}
+
+QString CStatusColourGuiCore::truncateString(QString const& a_text, QFont const& a_font, int a_width)
+{
+    return zylTruncateString(a_text, a_font, a_width);
+}
+
+int CStatusColourGuiCore::stringWidth(QString const& a_text, QFont const& a_font)
+{
+    return QFontMetrics(a_font).horizontalAdvance(a_text) + 5;
+}
+
+void CStatusColourGuiCore::sendFilesTo(Ptr<IZylContact> const& a_contact, QStringList a_files)
+{
+    sentFiles.append({ a_contact, a_files });
+}
+
 QColor CStatusColourGuiCore::colorByStatus(ContactStatus a_status)
 {
     switch (a_status.value()) {
@@ -112,6 +136,8 @@ CContactListWorld::CContactListWorld()
     , account(_new_ptr(new CListAccount))
 {
     paths->home = home.path();
+    // As the window makes it: hidden entries stay in the scene.
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
     core->manager = Ptr<IPluginManager>(manager);
     core->paths = paths;
     application->core = core;
@@ -131,10 +157,19 @@ CContactListWorld::~CContactListWorld()
     m_objects.clear();
     account = nullptr;
     plugin = nullptr;
+    application->settingsPlugin = nullptr;
+    settings = nullptr;
     application->gui = nullptr;
     application->core = nullptr;
     application->paths = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void CContactListWorld::useSettings()
+{
+    settings = _new_ptr(new CMemorySettingsPlugin(manager));
+    NSettings::registerDefaultSettings(settings);
+    application->settingsPlugin = settings;
 }
 
 CListGroup* CContactListWorld::makeGroup(QString const& a_caption)

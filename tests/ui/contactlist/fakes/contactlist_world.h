@@ -2,6 +2,7 @@
 
 #include "support/fakes/fake_application.h"
 #include "support/fakes/fake_kernel.h"
+#include "support/fakes/memory_settings.h"
 #include "support/fakes/null_contactlist.h"
 #include "support/fakes/null_services.h"
 #include "support/fakes/recording_gui_core.h"
@@ -112,6 +113,8 @@ class CListPaths : public CNullImagePathResolver
 public:
     QString avatar(QString const& a_name, bool) const override;
     QString statusIconPath(int a_status) const override;
+    // The program's own pictures, from the source tree.
+    QString guiPixmapPath(QString const& a_name) const override;
 
     QString home;
 };
@@ -132,6 +135,11 @@ class CStatusColourGuiCore : public CRecordingGuiCore
 public:
     using CRecordingGuiCore::CRecordingGuiCore;
     QColor colorByStatus(ContactStatus a_status) override;
+    QString truncateString(QString const& a_text, QFont const& a_font, int a_width) override;
+    int stringWidth(QString const& a_text, QFont const& a_font) override;
+    void sendFilesTo(Ptr<IZylContact> const& a_contact, QStringList a_files) override;
+
+    QList<QPair<Ptr<IZylContact>, QStringList>> sentFiles;
 };
 
 // The application, kernel core and GUI core, a contact-list plug-in that
@@ -152,6 +160,9 @@ public:
     void leaveGroup(CListZylContact* a_zylContact, CListGroup* a_group);
 
     std::unique_ptr<NContactList::CModel> makeModel();
+    // A settings plug-in with the program's defaults, for the layout's
+    // settings; without one the layout falls back to one column.
+    void useSettings();
 
     // The kernel's signals: queued at the model, so the test lets the event
     // loop run afterwards.
@@ -166,6 +177,7 @@ public:
     Ptr<CListPaths> paths;
     Ptr<IPlugin> plugin;
     Ptr<CListAccount> account;
+    Ptr<CMemorySettingsPlugin> settings;
     QTemporaryDir home;
     QGraphicsScene scene;
 

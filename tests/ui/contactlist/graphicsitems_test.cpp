@@ -1,0 +1,213 @@
+#include "ui/contactlist/fakes/contactlist_world.h"
+
+#include "graphicsitems/groupgraphicsitem.h"
+#include "graphicsitems/syncitem.h"
+#include "graphicsitems/zylgraphicssimpletextitem.h"
+#include "graphicsitems/zylgraphicstextitem.h"
+#include "items/groupitem.h"
+#include "model.h"
+
+#include <zyl/controls/truncatestring.h>
+
+#include <gtest/gtest.h>
+
+#include <QGraphicsItemAnimation>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsSvgItem>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeLine>
+
+namespace {
+
+using NContactList::CGroupGraphicsItem;
+using NContactList::CGroupItem;
+using NContactList::CItem;
+using NContactList::CModel;
+
+// A shown, active view over the fixture's scene, with one group.
+class GraphicsItemsTest : public testing::Test
+{
+protected:
+    GraphicsItemsTest()
+        : friends(world.addGroup(QStringLiteral("Друзья")))
+        , model(world.makeModel())
+        , view(&world.scene)
+    {
+        model->setGroupsVisible(1);
+        view.resize(300, 400);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
+        model->runDeferredPass();
+        model->timeLine()->setCurrentTime(model->timeLine()->duration());
+    }
+
+    CGroupGraphicsItem* header() const
+    {
+        return qobject_cast<CGroupItem*>(model->item(Ptr<IZylContactGroup>(friends)))->groupGraphicsItem();
+    }
+
+    QPoint onScreen(QGraphicsItem* a_item) const { return view.mapFromScene(a_item->mapToScene(QPointF(40, 9))); }
+
+    // The queued report of the caption editor.
+    static void deliver() { CContactListWorld::processQueuedSignals(); }
+
+    CContactListWorld world;
+    CListGroup* friends;
+    std::unique_ptr<CModel> model;
+    QGraphicsView view;
+};
+
+TEST_F(GraphicsItemsTest, ACaptionIsCutToItsRectangleWithTheFullTextAsToolTipOnlyWhenCut)
+{
+    CGroupGraphicsItem* const group = header();
+    QString const longCaption = QStringLiteral("Одноклассники и однокурсники");
+    group->setBoundingRect(QRectF(0, 0, 90, 18));
+    group->setCaption(longCaption);
+
+    qreal const width = 90 - group->arrowItem()->boundingRect().width();
+    EXPECT_EQ(group->captionItem()->text(), zylTruncateString(longCaption, group->captionItem()->font(), int(width)));
+    EXPECT_NE(group->captionItem()->text(), longCaption);
+    EXPECT_EQ(group->captionItem()->toolTip(), longCaption);
+
+    group->setCaption(QStringLiteral("Мы"));
+    EXPECT_EQ(group->captionItem()->text(), QStringLiteral("Мы"));
+    EXPECT_TRUE(group->captionItem()->toolTip().isEmpty());
+}
+
+TEST_F(GraphicsItemsTest, EscapeEndsTheEditWithoutARenameAndEnterReportsTheEditedTextOnce)
+{
+    CGroupGraphicsItem* const group = header();
+    group->setBoundingRect(QRectF(0, 0, 60, 18));
+    group->setCaption(QStringLiteral("Очень длинное имя группы"));
+    QSignalSpy renamed(group, &CGroupGraphicsItem::itemCaptionChanged);
+
+    group->startEditCaption();
+    ASSERT_TRUE(group->captionEditItem());
+    EXPECT_TRUE(group->captionEditItem()->hasFocus());
+    EXPECT_FALSE(group->captionItem()->isVisible());
+    QTest::keyClicks(view.viewport(), QStringLiteral("xy"));
+    QTest::keyClick(view.viewport(), Qt::Key_Escape);
+    deliver();
+    EXPECT_EQ(renamed.count(), 0);
+    EXPECT_FALSE(group->captionEditItem());
+    EXPECT_TRUE(group->captionItem()->isVisible());
+    EXPECT_EQ(group->caption(), QStringLiteral("Очень длинное имя группы"));
+
+    group->startEditCaption();
+    QTest::keyClick(view.viewport(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(view.viewport(), QStringLiteral("Family"));
+    QTest::keyClick(view.viewport(), Qt::Key_Return);
+    deliver();
+    ASSERT_EQ(renamed.count(), 1);
+    EXPECT_EQ(renamed.at(0).at(1).toString(), QStringLiteral("Family"));
+    EXPECT_FALSE(group->captionEditItem());
+    EXPECT_EQ(group->caption(), QStringLiteral("Переименовываем..."));
+}
+
+TEST_F(GraphicsItemsTest, AGroupPulsesWhileCollapsedOverNewMessagesItCounts)
+{
+    CGroupGraphicsItem* const group = header();
+    ASSERT_FALSE(group->isExpanded());
+
+    group->setNewMessage(true);
+    group->setNewMessage(true);
+    group->setNewMessage(false);
+    EXPECT_TRUE(group->hasNewMessages());
+    group->setExpanded(true);
+    EXPECT_FALSE(group->hasNewMessages()) << "an open group does not pulse";
+    EXPECT_EQ(group->newMessagesCount(), 1);
+    group->setExpanded(false);
+    EXPECT_TRUE(group->hasNewMessages()) << "closing it over a count pulses again";
+    group->setNewMessage(false);
+    EXPECT_FALSE(group->hasNewMessages());
+    group->setNewMessage(false);
+    EXPECT_EQ(group->newMessagesCount(), 0);
+    EXPECT_EQ(group->captionItem()->transform(), QTransform());
+}
+
+TEST_F(GraphicsItemsTest, ThePulseStretchesTheCaptionInTheFirstPartOfEachLoop)
+{
+    CGroupGraphicsItem* const group = header();
+    group->setNewMessage(true);
+    QTimeLine* const pulse = group->newMessageTimeLine();
+    ASSERT_TRUE(pulse);
+    EXPECT_EQ(pulse->duration(), 3000);
+    EXPECT_EQ(pulse->loopCount(), 0);
+
+    QGraphicsItemAnimation* pulseAnimation = nullptr;
+    for (QGraphicsItemAnimation* const candidate : group->findChildren<QGraphicsItemAnimation*>()) {
+        if (candidate->item() == group->captionItem() && candidate->timeLine() == pulse)
+            pulseAnimation = candidate;
+    }
+    ASSERT_TRUE(pulseAnimation);
+    for (auto const& [step, scale] : { std::pair { 0.2, 1.5 }, { 0.25, 0.9 }, { 0.4, 1.0 }, { 0.7, 1.0 } }) {
+        pulseAnimation->setStep(step);
+        EXPECT_DOUBLE_EQ(group->captionItem()->transform().m11(), scale) << step;
+        EXPECT_DOUBLE_EQ(group->captionItem()->transform().m22(), 1.0) << step;
+    }
+}
+
+TEST_F(GraphicsItemsTest, ALeftClickOnAHeaderOpensItBeforeTheClickAndARightClickIsOnlyAClick)
+{
+    CGroupGraphicsItem* const group = header();
+    QStringList order;
+    QObject::connect(group, &CGroupGraphicsItem::expanded,
+        [&](CItem*, bool a_value) { order << QStringLiteral("expanded %1").arg(a_value); });
+    QObject::connect(group, &CGroupGraphicsItem::clicked, [&](CItem*) { order << QStringLiteral("clicked"); });
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, onScreen(group));
+    EXPECT_EQ(order, QStringList({ "expanded 1", "clicked" }));
+    EXPECT_TRUE(group->isExpanded());
+
+    order.clear();
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, onScreen(group));
+    EXPECT_EQ(order, QStringList({ "clicked" }));
+    EXPECT_TRUE(group->isExpanded());
+}
+
+TEST_F(GraphicsItemsTest, TheArrowTurnsOnTheHeadersOwnTimeLine)
+{
+    CGroupGraphicsItem* const group = header();
+    QTimeLine* const turn = group->timeLine();
+    EXPECT_NE(turn, model->timeLine());
+    group->setExpanded(true);
+    EXPECT_EQ(turn->state(), QTimeLine::Running);
+    group->arrowAnimation()->setStep(1);
+    EXPECT_NEAR(group->arrowItem()->transform().m12(), 1.0, 1e-9) << "turned by 90°";
+    QTRY_COMPARE(turn->state(), QTimeLine::NotRunning);
+}
+
+TEST(SyncItemTest, SlidesInForASecondIgnoresAStopOnTheWayAndLaysOutForTwoHundredWithoutAView)
+{
+    QGraphicsScene scene;
+    CSyncItem sync(QStringLiteral(ZYL_CONTACTLIST_IMAGES "loader.svg"), &scene, nullptr);
+    EXPECT_EQ(sync.pos(), QPointF(0, -100));
+    EXPECT_EQ(sync.zValue(), 90000);
+    EXPECT_FALSE(sync.svgItem()->isVisible());
+
+    sync.start(QStringLiteral("Синхронизация"));
+    EXPECT_EQ(sync.boundingRect().width(), 200);
+    EXPECT_EQ(sync.textItem()->textWidth(), 190);
+    EXPECT_EQ(sync.background()->rect(), sync.boundingRect());
+    EXPECT_TRUE(sync.svgItem()->isVisible());
+    EXPECT_EQ(sync.hideItem()->toPlainText(), QStringLiteral("Скрыть"));
+    EXPECT_EQ(sync.timeLine()->duration(), 1000);
+    EXPECT_EQ(sync.timeLine()->state(), QTimeLine::Running);
+
+    sync.stop();
+    EXPECT_EQ(sync.timeLine()->direction(), QTimeLine::Forward) << "a stop while sliding in does nothing";
+    QTRY_COMPARE(sync.timeLine()->state(), QTimeLine::NotRunning);
+    EXPECT_EQ(sync.pos(), QPointF(0, -1));
+
+    sync.stop();
+    EXPECT_EQ(sync.timeLine()->direction(), QTimeLine::Backward);
+    sync.timeLine()->setCurrentTime(0);
+    EXPECT_EQ(sync.pos(), QPointF(0, -1 - sync.boundingRect().height()));
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+#include "ui/contactlist/fakes/contactlist_world.h"
+
+#include "graphicsitems/groupgraphicsitem.h"
+#include "graphicsitems/zylcontactgraphicsitem.h"
+#include "items/groupitem.h"
+#include "items/zylcontactitem.h"
+#include "model.h"
+
+#include <weftline/application/time_seam.h>
+#include <zyl/settings/settingnames.h>
+
+#include <gtest/gtest.h>
+
+#include <QGraphicsView>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimeLine>
+
+namespace {
+
+using NContactList::CItem;
+using NContactList::CModel;
+using NContactList::CZylContactItem;
+namespace names = NSettings::NContactList;
+
+// A model with groups shown over a view whose viewport is exactly as wide
+// as asked, and the program's layout settings.
+class LayoutTest : public testing::Test
+{
+protected:
+    LayoutTest() { world.useSettings(); }
+
+    void setLayout(bool a_automatic, int a_columns, bool a_brief)
+    {
+        world.settings->setSetting(names::autoColumnCount, a_automatic, names::groupName);
+        world.settings->setSetting(names::columnCount, a_columns, names::groupName);
+        world.settings->setSetting(names::view, a_brief, names::groupName);
+    }
+
+    void build(int a_width = 300, int a_height = 600)
+    {
+        view = std::make_unique<QGraphicsView>(&world.scene);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->resize(a_width, a_height);
+        view->show();
+        model = world.makeModel();
+        model->setGroupsVisible(1);
+        for (CListGroup* const group : world.account->m_groups)
+            model->setExpanded(model->item(Ptr<IZylContactGroup>(group)), true);
+        settle();
+    }
+
+    // The deferred pass now, and the animation at its end.
+    void settle()
+    {
+        CContactListWorld::processQueuedSignals();
+        model->runDeferredPass();
+        model->timeLine()->setCurrentTime(model->timeLine()->duration());
+    }
+
+    QPointF at(CListZylContact* a_zylContact) const
+    {
+        return model->item(Ptr<IZylContact>(a_zylContact))->graphicsItem()->pos();
+    }
+
+    QPointF at(CListGroup* a_group) const { return model->item(Ptr<IZylContactGroup>(a_group))->graphicsItem()->pos(); }
+
+    void addMany(CListGroup* a_group, int a_count)
+    {
+        for (int i = 0; i < a_count; ++i)
+            world.addZylContact(
+                QStringLiteral("c%1").arg(i, 3, 10, QLatin1Char('0')), ContactStatus::Online, { a_group });
+    }
+
+    CContactListWorld world;
+    std::unique_ptr<QGraphicsView> view;
+    std::unique_ptr<CModel> model;
+};
+
+TEST_F(LayoutTest, FixedAndAutomaticColumnsDivideTheSceneWidth)
+{
+    struct Case
+    {
+        bool automatic;
+        int columns;
+        bool brief;
+        int width;
+        int expectedColumns;
+        int expectedCell;
+    };
+    for (Case const& c : { Case { false, 2, false, 300, 2, 144 }, Case { true, 2, true, 320, 3, 106 },
+             Case { true, 2, false, 300, 1, 300 }, Case { true, 2, false, 320, 2, 160 },
+             Case { false, 0, false, 300, 1, 294 } }) {
+        setLayout(c.automatic, c.columns, c.brief);
+        build(c.width);
+        EXPECT_EQ(model->sceneWidth(), c.width);
+        EXPECT_EQ(model->itemsWidth(), c.expectedCell - 3) << c.width << c.automatic;
+        EXPECT_EQ(model->columnsCount(), c.expectedColumns) << c.width << c.automatic;
+        EXPECT_EQ(model->cachedItemWidth(), c.expectedCell) << c.width << c.automatic;
+        model.reset();
+    }
+}
+
+TEST_F(LayoutTest, WithoutASettingsPluginOrAViewTheListIsOneColumnOfTheDefaultWidth)
+{
+    world.application->settingsPlugin = nullptr;
+    model = world.makeModel();
+    EXPECT_EQ(model->sceneWidth(), 220);
+    model->itemsWidth();
+    EXPECT_EQ(model->columnsCount(), 1);
+    EXPECT_EQ(model->cachedItemWidth(), 214);
+}
+
+TEST_F(LayoutTest, CellsFillRowsAndTheNextHeaderStartsBelowTheTallerCellOfTheLastRow)
+{
+    setLayout(false, 2, false);
+    CListGroup* const friends = world.addGroup(QStringLiteral("Друзья"));
+    CListGroup* const work = world.addGroup(QStringLiteral("Работа"));
+    CListZylContact* const anna = world.addZylContact(QStringLiteral("Анна"), ContactStatus::Online, { friends });
+    CListZylContact* const boris = world.addZylContact(QStringLiteral("Борис"), ContactStatus::Online, { friends });
+    CListZylContact* const vera
+        = world.addZylContact(QStringLiteral("Вера"), ContactStatus::Online, { friends }, { "1", "2" });
+    CListZylContact* const gleb = world.addZylContact(QStringLiteral("Глеб"), ContactStatus::Online, { friends });
+    build();
+    model->setExpanded(model->item(Ptr<IZylContact>(vera)), true);
+    world.leaveGroup(gleb, friends);
+    CContactListWorld::childrenChanged(friends);
+    settle();
+
+    EXPECT_EQ(at(friends), QPointF(0, 0));
+    EXPECT_EQ(at(anna), QPointF(0, 18));
+    EXPECT_EQ(at(boris), QPointF(147, 18));
+    EXPECT_EQ(at(vera), QPointF(0, 66));
+    auto* const veraGraphics
+        = qobject_cast<CZylContactItem*>(model->item(Ptr<IZylContact>(vera)))->zylContactGraphicsItem();
+    EXPECT_GT(veraGraphics->totalHeight(), 48);
+    EXPECT_EQ(at(work), QPointF(0, 66 + veraGraphics->totalHeight()));
+    EXPECT_GT(model->totalHeight(), at(work).y());
+
+    model->setNameFilter(QStringLiteral("р"));
+    settle();
+    EXPECT_FALSE(model->item(Ptr<IZylContact>(anna))->isVisible());
+    EXPECT_EQ(at(boris), QPointF(0, 18)) << "a hidden contact takes no cell";
+    EXPECT_EQ(at(vera), QPointF(147, 18));
+}
+
+TEST_F(LayoutTest, ACollapsedGroupAndAnOpenOneWithoutVisibleContactsAreOneHeaderHigh)
+{
+    CListGroup* const closed = world.addGroup(QStringLiteral("a"));
+    CListGroup* const empty = world.addGroup(QStringLiteral("b"));
+    CListGroup* const last = world.addGroup(QStringLiteral("c"));
+    world.addZylContact(QStringLiteral("x"), ContactStatus::Online, { closed });
+    build();
+    model->setExpanded(model->item(Ptr<IZylContactGroup>(closed)), false);
+    settle();
+    EXPECT_EQ(at(closed).y(), 0);
+    EXPECT_EQ(at(empty).y(), 18);
+    EXPECT_EQ(at(last).y(), 36);
+}
+
+TEST_F(LayoutTest, DeferredCallsCoalesceOnOneTimerAndARefreshStillFiltersAndSorts)
+{
+    timeSeam::CScopedScale const fast(0.05);
+    CListGroup* const friends = world.addGroup(QStringLiteral("Друзья"));
+    CListZylContact* const anna = world.addZylContact(QStringLiteral("Анна"), ContactStatus::Online, { friends });
+    build();
+    int const arranged = model->frameCalls().arrange;
+
+    model->setNameFilter(QStringLiteral("zzz"));
+    model->deferredArrange();
+    model->deferredArrange();
+    EXPECT_EQ(model->frameCalls().arrange, arranged) << "nothing before the delay";
+    EXPECT_TRUE(model->isDeferredPassPending());
+    QTRY_COMPARE(model->frameCalls().arrange, arranged + 1);
+    EXPECT_FALSE(model->item(Ptr<IZylContact>(anna))->isVisible()) << "the refresh filtered first";
+    EXPECT_FALSE(model->isDeferredPassPending());
+}
+
+TEST_F(LayoutTest, AnArrangeWhileTheAnimationRunsKeepsItsTimeAndLargeListsJumpToTheirPlaces)
+{
+    CListGroup* const friends = world.addGroup(QStringLiteral("Друзья"));
+    addMany(friends, 45);
+    build();
+    QTimeLine* const clock = model->timeLine();
+    model->arrange();
+    EXPECT_EQ(clock->state(), QTimeLine::Running);
+    EXPECT_EQ(clock->currentTime(), 0) << "45 contacts still glide";
+    clock->setCurrentTime(100);
+    model->arrange();
+    EXPECT_EQ(clock->state(), QTimeLine::Running);
+    EXPECT_EQ(clock->currentTime(), 100);
+    QTRY_COMPARE(clock->state(), QTimeLine::NotRunning);
+
+    struct Case
+    {
+        NContactList::EViewType view;
+        int count;
+        bool jumps;
+    };
+    for (Case const& c : { Case { NContactList::FullView, 46, true }, Case { NContactList::BriefView, 150, false },
+             Case { NContactList::BriefView, 151, true } }) {
+        addMany(friends, c.count - int(friends->m_zylContacts.size()));
+        CContactListWorld::childrenChanged(friends);
+        model->setViewType(c.view);
+        CContactListWorld::processQueuedSignals();
+        model->runDeferredPass();
+        EXPECT_EQ(clock->currentTime() == clock->duration(), c.jumps) << c.count;
+        clock->setCurrentTime(clock->duration());
+    }
+}
+
+TEST_F(LayoutTest, AGroupThatAppearsAsksForOneMoreRefresh)
+{
+    CListGroup* const friends = world.addGroup(QStringLiteral("Друзья"));
+    world.addGroup(QStringLiteral("Пусто"));
+    world.addZylContact(QStringLiteral("Анна"), ContactStatus::Online, { friends });
+    build();
+    model->setEmptyGroupsVisible(false);
+    settle();
+    int const refreshes = model->frameCalls().deferredRefresh;
+    model->arrange();
+    EXPECT_EQ(model->frameCalls().deferredRefresh, refreshes) << "nothing appeared";
+
+    model->setEmptyGroupsVisible(true);
+    EXPECT_EQ(model->frameCalls().deferredRefresh, refreshes + 1);
+    EXPECT_TRUE(model->isDeferredPassPending());
+}
+
+TEST_F(LayoutTest, EnsureVisibleOfAGroupSelectsItScrollsToItAndOpensItsCaptionEditor)
+{
+    QList<CListGroup*> groups;
+    for (int i = 0; i < 30; ++i)
+        groups << world.addGroup(QStringLiteral("Группа %1").arg(i, 2, 10, QLatin1Char('0')));
+    build(300, 100);
+    model->correctSceneRect();
+    CListGroup* const last = groups.last();
+
+    model->ensureVisible(Ptr<ISmartObject>(last));
+    auto* const header
+        = qobject_cast<NContactList::CGroupItem*>(model->item(Ptr<IZylContactGroup>(last)))->groupGraphicsItem();
+    EXPECT_TRUE(header->isSelected());
+    EXPECT_EQ(model->selection(), QList<Ptr<ISmartObject>>({ Ptr<ISmartObject>(last) }));
+    EXPECT_GT(view->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(header->captionEditItem());
+}
+
+TEST_F(LayoutTest, EnsureVisibleOpensAZylContactThatIsBeingMergedWithoutFailing)
+{
+    CListGroup* const friends = world.addGroup(QStringLiteral("Друзья"));
+    CListZylContact* const anna
+        = world.addZylContact(QStringLiteral("Анна"), ContactStatus::Online, { friends }, { "1" });
+    build();
+    auto* const item = qobject_cast<CZylContactItem*>(model->item(Ptr<IZylContact>(anna)));
+    model->setExpanded(item, true);
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setButton(Qt::LeftButton);
+    item->zylContactGraphicsItem()->onMergedClick(&press);
+    ASSERT_TRUE(item->zylContactGraphicsItem()->isMerging());
+
+    model->ensureVisible(Ptr<ISmartObject>(anna));
+    EXPECT_TRUE(item->zylContactGraphicsItem()->isMerging());
+    EXPECT_TRUE(item->isExpanded());
+    EXPECT_TRUE(item->graphicsItem()->isSelected());
+}
+
+} // namespace
