@@ -73,6 +73,8 @@ void CParamSearchContactWidget::setUpTable()
     contactsTableView->setAlternatingRowColors(true);
     auto* const columns = new QHeaderView(Qt::Horizontal, contactsTableView);
     columns->setStretchLastSection(true);
+    // Qt's own minimum would widen the icon column.
+    columns->setMinimumSectionSize(kIconColumnWidth);
     contactsTableView->setHorizontalHeader(columns);
     columns->show();
     auto* const rows = new QHeaderView(Qt::Vertical, contactsTableView);

@@ -40,7 +40,7 @@ protected:
     // Starts a nickname search from the search window.
     void searchNickname(QString const& a_text)
     {
-        QTest::mouseClick(child<QRadioButton>(searchWindow(), "radioButtonNick"), Qt::LeftButton);
+        child<QRadioButton>(searchWindow(), "radioButtonNick")->click();
         child<QLineEdit>(searchWindow(), "lineEditSearch")->setText(a_text);
         QTest::mouseClick(child<QPushButton>(searchWindow(), "pushButtonSearch"), Qt::LeftButton);
     }
@@ -110,8 +110,12 @@ TEST_F(AddContactPluginTest, ALaterSearchsCompletionIsTheOnlyOneShown)
 {
     m_world.plugin().showParamSearch(Ptr<ISearchResults>());
     m_world.plugin().onStartSearch(QStringLiteral("111"));
+    Ptr<ISearchResults> const first = m_world.runningSearch();
+    ASSERT_TRUE(first);
     // The uin search ends; its completion waits in the event queue.
     m_world.answerSearch({ QStringLiteral("111") });
+    AddContactWorld::settleKernelSteps();
+    ASSERT_TRUE(first->result()->m_success);
     searchNickname(QStringLiteral("abc"));
     ASSERT_EQ(m_world.searchCount(), 2);
 
@@ -120,6 +124,7 @@ TEST_F(AddContactPluginTest, ALaterSearchsCompletionIsTheOnlyOneShown)
     EXPECT_EQ(resultTable()->model()->rowCount(), 0);
 
     m_world.answerSearch({ QStringLiteral("551"), QStringLiteral("552") });
+    settleAddContactEvents();
     EXPECT_TRUE(resultTable()->isEnabled());
     EXPECT_EQ(resultTable()->model()->rowCount(), 2);
 }
@@ -136,8 +141,9 @@ TEST_F(AddContactPluginTest, AnEarlierSearchsErrorChangesNothing)
     EXPECT_EQ(errors.count(), 1);
     EXPECT_TRUE(resultTable()->isEnabled());
 
+    settleAddContactEvents();
     resultTable()->setEnabled(false);
-    m_world.connection->releaseNext();
+    ASSERT_TRUE(m_world.connection->releaseNext());
     settleAddContactEvents();
     EXPECT_EQ(errors.count(), 1);
     EXPECT_FALSE(resultTable()->isEnabled());
@@ -181,9 +187,8 @@ TEST_F(AddContactPluginTest, AddingFromTheAddWindowClosesItAndOpensTheListOnlyOn
     EXPECT_EQ(contactCalls.first().arguments.value(1), QVariant(QStringLiteral("g7")));
     EXPECT_TRUE(m_world.contactListCalls().isEmpty()) << "not before the add has succeeded";
 
-    ASSERT_TRUE(m_world.connection->releaseNext());
+    m_world.confirmAdd(QStringLiteral("555"), QStringLiteral("g7"));
     settleAddContactEvents();
-    Ptr<IContact> const added = m_world.gui.kernel.zylAccount->contactById(QStringLiteral("555"));
     QStringList const opened = m_world.contactListCalls();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first().startsWith(QStringLiteral("ContactList plugin: openContactList")))
@@ -197,8 +202,10 @@ TEST_F(AddContactPluginTest, AnAddFromTheSearchWindowLeavesItOpenAndAFailedAddOp
     m_world.plugin().showParamSearch(Ptr<ISearchResults>());
     searchNickname(QStringLiteral("abc"));
     m_world.answerSearch({ QStringLiteral("555") });
+    settleAddContactEvents();
     m_world.contactListCalls();
     QRect const row = resultTable()->visualRect(resultTable()->model()->index(0, 1));
+    QTest::mouseClick(resultTable()->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(resultTable()->viewport(), Qt::LeftButton, {}, row.center());
     settleAddContactEvents();
     EXPECT_EQ(calls(QStringLiteral("addContact")).size(), 1);

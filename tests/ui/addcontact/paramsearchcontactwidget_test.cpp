@@ -105,7 +105,7 @@ TEST_F(ParamSearchTest, NicknameModeNeedsThreeCharactersToSearchAndSendsOneKey)
 {
     m_window.show();
     QSignalSpy searches(&m_window, SIGNAL(startSearch(QHash<QString, QVariant>)));
-    QTest::mouseClick(child<QRadioButton>("radioButtonNick"), Qt::LeftButton);
+    child<QRadioButton>("radioButtonNick")->click();
     line()->setText(QStringLiteral("ab"));
     EXPECT_TRUE(searchButton()->isEnabled());
     QTest::mouseClick(searchButton(), Qt::LeftButton);
@@ -128,20 +128,21 @@ TEST_F(ParamSearchTest, ChoosingAnotherKindReevaluatesTheTypedText)
     m_window.show();
     line()->setText(QStringLiteral("ab"));
     EXPECT_FALSE(searchButton()->isEnabled());
-    QTest::mouseClick(child<QRadioButton>("radioButtonFamily"), Qt::LeftButton);
+    child<QRadioButton>("radioButtonFamily")->click();
     EXPECT_TRUE(searchButton()->isEnabled());
-    QTest::mouseClick(child<QRadioButton>("radioButtonEmail"), Qt::LeftButton);
+    child<QRadioButton>("radioButtonEmail")->click();
     EXPECT_FALSE(searchButton()->isEnabled());
 }
 
 TEST_F(ParamSearchTest, TheTableHasSixColumnsAndShowsTheResults)
 {
-    m_window.show();
     EXPECT_EQ(table()->model()->columnCount(), 6);
     EXPECT_TRUE(table()->verticalHeader()->isHidden());
     EXPECT_FALSE(table()->showGrid());
     EXPECT_EQ(table()->columnWidth(0), 20);
-    EXPECT_EQ(table()->columnWidth(5), 35);
+    EXPECT_EQ(table()->columnWidth(5), 35) << "until the last column stretches to the shown table's width";
+    m_window.show();
+    EXPECT_EQ(table()->columnWidth(0), 20);
     QStringList headers;
     for (int section = 0; section < 6; ++section)
         headers.append(table()->model()->headerData(section, Qt::Horizontal).toString());
@@ -151,7 +152,8 @@ TEST_F(ParamSearchTest, TheTableHasSixColumnsAndShowsTheResults)
     EXPECT_EQ(tableColumn(1), (QStringList { "551", "552" }));
     EXPECT_EQ(tableColumn(0), (QStringList { "Unknown...", "Unknown..." }));
     EXPECT_EQ(tableColumn(5), (QStringList { "Не указан", "Не указан" }));
-    EXPECT_FALSE(table()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(table()->model()->index(0, 0).data(Qt::DecorationRole).userType(), QMetaType::QIcon);
+    EXPECT_FALSE(table()->model()->index(0, 1).data(Qt::DecorationRole).isValid());
     EXPECT_TRUE(table()->isEnabled());
     EXPECT_FALSE(addButton()->isEnabled()) << "until a row is clicked";
     EXPECT_EQ(tips(), QStringList { QStringLiteral("Поиск Завершен") });

@@ -1,7 +1,9 @@
 #include "addcontact_world.h"
 
 #include "addcontactplugin.h"
+#include "searchresults.h"
 #include <weftline/reference/check_cast.h>
+#include <weftline/sequence/event.h>
 #include <zyl/addcontact/addcontactplugin.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/protocol/iaccountinternal.h>
@@ -14,6 +16,7 @@ AddContactWorld::AddContactWorld()
     connection = &gui.lastConnection();
     gui.kernel.manager().setActiveZylAccount(gui.kernel.zylAccount);
     gui.kernel.zylAccount->setStatus(ContactStatus(ContactStatus::Online));
+    gui.kernel.zylAccount->connect();
     settleAddContactEvents();
     connection->completeNetwork();
     settleAddContactEvents();
@@ -35,9 +38,31 @@ AddContactWorld::~AddContactWorld()
 
 void AddContactWorld::answerSearch(QStringList const& a_found)
 {
+    for (int round = 0; round < 64 && connection->heldCount() == 0; ++round)
+        QCoreApplication::sendPostedEvents();
     for (QString const& uin : a_found)
         connection->account()->onContactFound(uin, { { QStringLiteral("nick"), QStringLiteral("nick ") + uin } });
     connection->releaseNext();
+}
+
+Ptr<ISearchResults> AddContactWorld::runningSearch() const
+{
+    return gui.kernel.zylAccount->_searchResult();
+}
+
+void AddContactWorld::settleKernelSteps()
+{
+    for (int round = 0; round < 64; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, sequence::CEvent::getType());
+}
+
+void AddContactWorld::confirmAdd(QString const& a_uin, QVariant const& a_gid)
+{
+    quint64 cookie = 0;
+    for (FakeCall const& call : connection->calls())
+        if (call.operation == QLatin1String("addContact") && call.arguments.value(0) == QVariant(a_uin))
+            cookie = call.cookie;
+    connection->account()->onContactAdded(a_uin, a_gid, {}, cookie);
 }
 
 void AddContactWorld::refuseSearches(int a_code)

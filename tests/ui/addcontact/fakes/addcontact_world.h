@@ -19,8 +19,17 @@ public:
     AddContactWorld();
     ~AddContactWorld();
 
-    // Answers the oldest open search with these uins found.
+    // Lets the oldest search reach the fake connection and answers it with
+    // these uins found; what the answer starts in the kernel is left for the
+    // test to deliver.
     void answerSearch(QStringList const& a_found);
+    // The search the Zyl account runs, null when none.
+    Ptr<ISearchResults> runningSearch() const;
+    // Delivers the kernel's own posted steps only: callbacks that windows
+    // wait for from the event loop stay queued.
+    static void settleKernelSteps();
+    // Answers the add of the contact as the server does, with its group.
+    void confirmAdd(QString const& a_uin, QVariant const& a_gid);
     // Searches started from now on fail with the protocol's code once
     // answered.
     void refuseSearches(int a_code);
