@@ -63,7 +63,9 @@ function(zyl_add_module)
   # The folder's own tests reach its private headers through this target.
   add_library(${target}_internals INTERFACE)
   add_library(${alias}::internals ALIAS ${target}_internals)
-  target_include_directories(${target}_internals INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+  # Private headers may include the folder's generated forms (ui_*.h).
+  target_include_directories(${target}_internals INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}
+    ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include)
   target_link_libraries(${target}_internals INTERFACE ${target})
 
   if(ARG_PLUGIN_BASE)

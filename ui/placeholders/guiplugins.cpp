@@ -1,6 +1,10 @@
 #include "windowplaceholders.h"
+#include <zyl/addcontact/addcontactplugin.h>
 #include <zyl/application/builtinguiplugins.h>
+#include <zyl/contactproperties/contactpropertieswindow.h>
+#include <zyl/gui/iaddcontactplugin.h>
 #include <zyl/gui/iloginplugin.h>
+#include <zyl/guicore/guicore.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/startup/loginplugin.h>
@@ -17,10 +21,12 @@ template <class P> BuiltinPluginFactory guiPlaceholderFactory()
 
 GuiPluginFactories gBuiltinGuiPluginFactories()
 {
+    CGuiCore::setInfoWindowFactory(&gCreateContactPropertiesWindow);
     return {
         { NPluginNames::contactList, guiPlaceholderFactory<CContactListPlaceholder>() },
         { NPluginNames::messageWindow, guiPlaceholderFactory<CMessageWindowPlaceholder>() },
-        { NPluginNames::addContact, guiPlaceholderFactory<CAddContactPlaceholder>() },
+        { NPluginNames::addContact,
+            [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateAddContactPlugin(a_core); } },
         { NPluginNames::loginPlugin,
             [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateLoginPlugin(a_core); } },
         { NPluginNames::settingsWindow, guiPlaceholderFactory<CSettingsWindowPlaceholder>() },

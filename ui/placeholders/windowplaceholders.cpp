@@ -53,16 +53,6 @@ Ptr<IZylContact> CMessageWindowPlaceholder::currentZylContact()
     return Ptr<IZylContact>();
 }
 
-CAddContactPlaceholder::CAddContactPlaceholder(Ptr<IPluginManager> const& a_manager)
-    : TGuiWindowPlaceholder(a_manager, NPluginNames::addContact)
-{
-}
-
-void CAddContactPlaceholder::start()
-{
-    logCall(L"start");
-}
-
 CSettingsWindowPlaceholder::CSettingsWindowPlaceholder(Ptr<IPluginManager> const& a_manager)
     : TGuiWindowPlaceholder(a_manager, NPluginNames::settingsWindow)
 {

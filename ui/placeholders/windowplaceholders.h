@@ -1,7 +1,6 @@
 #pragma once
 
 #include "guiplaceholderplugin.h"
-#include <zyl/gui/iaddcontactplugin.h>
 #include <zyl/gui/icontactlistplugin.h>
 #include <zyl/gui/imessagewindowplugin.h>
 #include <zyl/gui/isettingswindowplugin.h>
@@ -26,14 +25,6 @@ public:
     void openHistoryWidget(Ptr<IZylContact> const& a_contact) override;
     void addMessage(Ptr<IMessage> a_message) override;
     Ptr<IZylContact> currentZylContact() override;
-};
-
-class CAddContactPlaceholder : public TGuiWindowPlaceholder<IAddContactPlugin>
-{
-public:
-    explicit CAddContactPlaceholder(Ptr<IPluginManager> const& a_manager);
-
-    void start() override;
 };
 
 class CSettingsWindowPlaceholder : public TGuiWindowPlaceholder<ISettingsWindowPlugin>
