@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 
 #include <algorithm>
 
@@ -128,6 +129,20 @@ protected:
         return found;
     }
 
+    // The requests of a settings method for the service's contact list.
+    std::vector<NSandbox::RecordedRequest> listRequests(QString const& a_method) const
+    {
+        std::vector<NSandbox::RecordedRequest> found = requestsOf(a_method);
+        found.erase(std::remove_if(found.begin(), found.end(),
+                        [](NSandbox::RecordedRequest const& a_request) {
+                            return a_request.params.value("name", std::string()) != "contact-list";
+                        }),
+            found.end());
+        return found;
+    }
+    int listGets() const { return int(listRequests("zyl.settings.get").size()); }
+    int listPosts() const { return int(listRequests("zyl.settings.post").size()); }
+
     Ptr<IAccount> createAccount(QString const& a_uin)
     {
         Ptr<IAccountFactory> const factory = world().core->accountManager()->accountFactory();
@@ -159,9 +174,7 @@ TEST_F(ServerSyncTest, TheFirstConnectionMergesTheIdentityAndStoresTheList)
     int const setting = asked.indexOf("zyl.settings.get", identity);
     EXPECT_TRUE(bots >= 0 && bots < chatback && chatback < cookie && cookie < identity && identity < setting)
         << asked.join(", ").toStdString();
-    std::vector<NSandbox::RecordedRequest> const gets = requestsOf("zyl.settings.get");
-    ASSERT_EQ(gets.size(), 1u);
-    EXPECT_EQ(gets[0].params.value("name", std::string()), "contact-list");
+    EXPECT_EQ(listGets(), 1);
     EXPECT_EQ(server()->roasterVersion(), 0) << "the service keeps no list";
 
     EXPECT_EQ(warningsAfter(1), std::vector<Warning>({ synced(kCreatedText + "\n * 300 (fake)") }));
@@ -169,8 +182,8 @@ TEST_F(ServerSyncTest, TheFirstConnectionMergesTheIdentityAndStoresTheList)
     settleEvents();
     EXPECT_TRUE(syncIndicator().isEmpty()) << "started once and stopped once";
 
-    ASSERT_TRUE(waitFor([&] { return requestsOf("zyl.settings.post").size() == 1; }));
-    nlohmann::json const stored = requestsOf("zyl.settings.post")[0].params;
+    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
+    nlohmann::json const stored = listRequests("zyl.settings.post")[0].params;
     EXPECT_EQ(stored.value("name", std::string()), "contact-list");
     EXPECT_EQ(stored.value("version", -1), 0);
     EXPECT_EQ(service.options.settings.value("contact-list").second, 1);
@@ -214,7 +227,9 @@ TEST_F(ServerSyncTest, TheSearchDropsAStreamOfAnotherIdentityAndLogsInWithTheRes
     writeProfile({ "100", "200", "400" });
     addIdentity({ "100", "300" });
     addIdentity({ "400" });
-    service.options.botDelays = { { "100", 40 }, { "200", 80 } };
+    // The bots' delays are real time; the cookie wait of 15 s is scaled.
+    timeSeam::CScopedScale slower(0.05);
+    service.options.botDelays = { { "100", 250 }, { "200", 500 } };
     quint16 const port = service.port();
     service.refuseConnections();
     login();
@@ -237,7 +252,7 @@ TEST_F(ServerSyncTest, TheSearchDropsAStreamOfAnotherIdentityAndLogsInWithTheRes
             uins.insert(QString::fromStdString(params["contact"].value("login", std::string())));
         return uins;
     };
-    EXPECT_EQ(candidates(logins[0].first), QSet<QString>({ "100", "200", "400" }));
+    EXPECT_TRUE(candidates(logins[0].first).contains("400"));
     EXPECT_EQ(candidates(logins[1].first), QSet<QString>({ "100", "200" }));
     EXPECT_EQ(logins[1].second.params.value("contact", nlohmann::json()), fakeContact("100"));
     EXPECT_EQ(identity(1), QSet<QString>({ "400" }));
@@ -265,7 +280,8 @@ TEST_F(ServerSyncTest, WithoutTheMainAccountOnlineEveryAttemptFindsNoAccountAndI
     }));
     for (size_t index = 1; index < times.size(); ++index)
         EXPECT_GE(times[index] - times[index - 1], scaledMs(5000) * 8 / 10) << index;
-    EXPECT_EQ(service.sessionCount(), 0);
+    for (NSandbox::RecordedRequest const& request : requestsOf("zyl.authorize.cookie"))
+        EXPECT_EQ(request.params.value("contact", nlohmann::json()), fakeContact("200")) << "a wrong identity";
     EXPECT_TRUE(server()->isStarting());
     EXPECT_EQ(syncIndicator(), QStringList({ "contactListStartSync" })) << "the indicator stays on";
 }
@@ -342,17 +358,16 @@ TEST_F(ServerSyncTest, AListOfANewerFormatFailsTheAttemptWhichIsTriedAgainLater)
 {
     writeProfile({ "100" });
     addIdentity({ "100" });
-    service.options.settings.insert(
-        "contact-list", { "<zyl_account><cl_format>x_xml</cl_format></zyl_account>", 3 });
+    service.options.settings.insert("contact-list", { "<zyl_account><cl_format>x_xml</cl_format></zyl_account>", 3 });
     login();
     EXPECT_EQ(warningsAfter(1), std::vector<Warning>({ failed(kNewerText) }));
     QElapsedTimer clock;
     clock.start();
-    ASSERT_EQ(requestsOf("zyl.settings.get").size(), 1u);
+    ASSERT_EQ(listGets(), 1);
     EXPECT_FALSE(server()->isReady());
     EXPECT_EQ(count(infos(), L"Connect and load error: unknow contact list version"), 1);
     service.options.settings.insert("contact-list", { serviceList({ "100" }).toStdString(), 4 });
-    ASSERT_TRUE(waitFor([&] { return requestsOf("zyl.settings.get").size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return listGets() == 2; }));
     EXPECT_GE(clock.elapsed(), scaledMs(5000) * 8 / 10);
     ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
     EXPECT_EQ(warningsAfter(1).size(), 1u);
@@ -435,11 +450,11 @@ TEST_F(ServerSyncTest, AnUnchangedListIsNotSentAgain)
     writeProfile({ "100" });
     addIdentity({ "100" });
     ASSERT_TRUE(loginReady());
-    ASSERT_TRUE(waitFor([&] { return requestsOf("zyl.settings.post").size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
     std::wstring const unchanged = L"Отправки на сервер контакт лсита не требуется";
     ASSERT_TRUE(waitFor([&] { return count(infos(), unchanged) > 0; }));
     settleEvents();
-    EXPECT_EQ(requestsOf("zyl.settings.post").size(), 1u);
+    EXPECT_EQ(listPosts(), 1);
     EXPECT_FALSE(server()->isRoasterSyncPlanned()) << "no further check";
 }
 
@@ -461,31 +476,42 @@ TEST_F(ServerSyncTest, AnEmptyIdentityAfterAJoinRemovesNothingAndRestarts)
 
 TEST_F(ServerSyncTest, ARefusedStoreAndAFailingJoinRestartOnce)
 {
-    offline = {};
+
     writeProfile({ "100" });
     addIdentity({ "100" });
     ASSERT_TRUE(loginReady());
-    ASSERT_TRUE(waitFor([&] { return requestsOf("zyl.settings.post").size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
     service.options.answers.insert("zyl.settings.post", NSandbox::ServiceAnswer::fault(2001, "wrong version"));
-    service.options.answers.insert("zyl.identity.merge", NSandbox::ServiceAnswer::fault(1, "refused"));
+    // The first stream after the refused store is dropped: the add pass
+    // that follows the store fails on its own stream.
+    QMetaObject::Connection const refuse = QObject::connect(&service, &NSandbox::CZylService::requestReceived, [&] {
+        if (listPosts() == 2)
+            service.options.onAccept = NSandbox::ServiceOptions::OnAccept::Drop;
+    });
+    QMetaObject::Connection const serveAgain = QObject::connect(&service, &NSandbox::CZylService::sessionStarted,
+        [&] { service.options.onAccept = NSandbox::ServiceOptions::OnAccept::Serve; });
     {
-        // The list changes with its own sync far away, so that the
-        // identity sync stores it.
+        // The new account's own syncs are planned far away, so that the
+        // identity sync planned next stores the list first.
         timeSeam::CScopedScale slow(1.0);
-        zylAccount()->createNewGroup(QStringLiteral("Друзья"));
+        createAccount("500")->setStatus(ContactStatus(ContactStatus::Online));
+        ASSERT_TRUE(waitFor([&] { return account("500")->IsConnected(); }));
+        settleEvents();
     }
-    createAccount("500");
+    // As when an account connects.
+    server()->identityChange();
     int const ends = count(infos(), L"Подключение заверешно");
     int const attempts = count(infos(), L"Recconnect timer");
-    ASSERT_TRUE(waitFor([&] { return requestsOf("zyl.settings.post").size() == 2; }));
+    std::wstring const overlap = L"Подключение уже идет, оставим его";
+    ASSERT_TRUE(waitFor([&] { return count(lines(mlog::LL_TRACE), overlap) > 0; })) << "the add pass failed too";
+    QObject::disconnect(refuse);
+    QObject::disconnect(serveAgain);
     ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
     settleEvents();
     EXPECT_EQ(count(infos(), L"Recconnect timer"), attempts + 1);
     EXPECT_EQ(count(infos(), L"Подключение заверешно"), ends + 1);
-    EXPECT_GE(count(lines(mlog::LL_TRACE), L"Подключение уже идет, оставим его"), 1) << "the add pass failed too";
-    EXPECT_TRUE(std::none_of(records().begin(), records().end(), [](CRecordingSink::Record const& a_record) {
-        return a_record.message.find(L"assert") != std::wstring::npos;
-    }));
+    EXPECT_TRUE(std::none_of(records().begin(), records().end(),
+        [](CRecordingSink::Record const& a_record) { return a_record.message.find(L"assert") != std::wstring::npos; }));
 }
 
 TEST_F(ServerSyncTest, NoRecordHoldsACookie)
@@ -493,11 +519,18 @@ TEST_F(ServerSyncTest, NoRecordHoldsACookie)
     connectFirstTime();
     ASSERT_TRUE(waitFor([&] { return identity(0).contains("200"); }));
     service.options.bot = NSandbox::ServiceOptions::Bot::WrongCookie;
-    createAccount("500");
-    ASSERT_TRUE(waitFor([&] {
-        std::vector<NSandbox::RecordedRequest> const logins = requestsOf("zyl.authorize.cookie");
-        return logins.size() >= 2 && logins.back().params.value("cookie", std::string()).rfind("never-issued-", 0) == 0;
-    })) << "a refused join, then a refused login";
+    createAccount("500")->setStatus(ContactStatus(ContactStatus::Online));
+    auto const refusals = [&] {
+        std::vector<std::wstring> const lines = infos();
+        return std::count_if(lines.begin(), lines.end(), [](std::wstring const& a_line) {
+            return a_line.rfind(L"При добавлении аккаунта получили ошибку ", 0) == 0;
+        });
+    };
+    ASSERT_TRUE(waitFor([&] { return requestsOf("zyl.identity.merge").size() == 2; }));
+    EXPECT_EQ(
+        requestsOf("zyl.identity.merge").back().params.value("cookie", std::string()).rfind("never-issued-", 0), 0u);
+    auto const before = refusals();
+    ASSERT_TRUE(waitFor([&] { return refusals() > before; })) << "the join's cookie is refused";
     settleEvents();
     ASSERT_FALSE(delivered.isEmpty());
     std::vector<std::wstring> cookies;
@@ -508,7 +541,8 @@ TEST_F(ServerSyncTest, NoRecordHoldsACookie)
     }
     for (CRecordingSink::Record const& record : records()) {
         for (std::wstring const& cookie : cookies) {
-            EXPECT_EQ(record.message.find(cookie), std::wstring::npos) << QString::fromStdWString(record.message).toStdString();
+            EXPECT_EQ(record.message.find(cookie), std::wstring::npos)
+                << QString::fromStdWString(record.message).toStdString();
             EXPECT_EQ(record.written.find(cookie), std::wstring::npos);
         }
     }

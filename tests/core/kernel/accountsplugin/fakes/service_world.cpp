@@ -3,8 +3,8 @@
 #include "accountcontroller.h"
 #include "core/kernel/fakes/fake_smiles_plugin.h"
 #include "servicecertificates.h"
-#include "zylserverplugin.h"
 #include "zylservercontroller.h"
+#include "zylserverplugin.h"
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/kernelpluginfactories.h>
 #include <zyl/protocol/iaccountinternal.h>
@@ -14,7 +14,6 @@
 #include <zyl/settings/settingnames.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -91,13 +90,15 @@ void ServiceSyncTest::deliver(nlohmann::json const& a_bot, nlohmann::json const&
 {
     IFakeProtocolControl* const control = fakeControl(world());
     QString const uin = QString::fromStdString(a_contact.value("login", std::string()));
-    for (int index = 0; control && index < control->connectionCount(); ++index) {
+    // The newest first: the plug-in outlives the worlds of earlier tests.
+    for (int index = control ? control->connectionCount() - 1 : -1; index >= 0; --index) {
         IAccountInternal* const account = control->connection(index)->account();
         if (account->uin() != uin)
             continue;
         delivered.append({ uin, a_text });
         account->onMessageReceived(QString::fromStdString(a_bot.value("login", std::string())),
-            { { QStringLiteral("msgText"), a_text.toUtf8() }, { QStringLiteral("msgFomat"), QStringLiteral("text/plain") },
+            { { QStringLiteral("msgText"), a_text.toUtf8() },
+                { QStringLiteral("msgFomat"), QStringLiteral("text/plain") },
                 { QStringLiteral("charset"), QStringLiteral("utf-8") } });
         return;
     }
@@ -198,15 +199,6 @@ QStringList ServiceSyncTest::syncIndicator()
             operations << request.operation;
     }
     return operations;
-}
-
-void ServiceSyncTest::pass(std::chrono::milliseconds a_time)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 const until = timeSeam::scaled(a_time).count();
-    while (clock.elapsed() < until)
-        QTest::qWait(5);
 }
 
 bool ServiceSyncTest::waitFor(std::function<bool()> const& a_condition)

@@ -2,8 +2,8 @@
 
 #include "fakes/login_world.h"
 
-#include <functional>
 #include "zylservice.h"
+#include <functional>
 #include <weftline/application/time_seam.h>
 
 #include <nlohmann/json.hpp>
@@ -58,8 +58,6 @@ protected:
     std::vector<QPair<QString, QString>> warnings();
     // The sync indicator's starts and stops since the last call.
     QStringList syncIndicator();
-    // Runs the event loop for the scaled time.
-    static void pass(std::chrono::milliseconds a_time);
     static bool waitFor(std::function<bool()> const& a_condition);
 
     timeSeam::CScopedScale scale { kScale };
