@@ -85,7 +85,8 @@ public:
     // Asks the service to have its bots send a cookie to the accounts and
     // waits kChatbackWait for the first one. The one result of the
     // connection's life: a later attempt gets the first one's outcome.
-    sequence::deferred_result<QPair<Ptr<IAccount>, QString>> chatbackAuthorize(QSet<Ptr<IAccount>> const& a_accounts);
+    sequence::deferred_result<QPair<Ptr<IAccount>, QString>> chatbackAuthorize(
+        QSet<Ptr<IAccount>> const& a_accounts) override;
     // A bot's cookie for the account arrived.
     void cookieForChatback(QString const& a_cookie, Ptr<IAccount> const& a_account);
     bool isWaitChatback() const { return m_waitChatback; }

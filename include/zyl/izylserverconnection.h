@@ -1,12 +1,16 @@
 #pragma once
 
+#include <weftline/reference/ptr.h>
 #include <weftline/reference/ref_counter.h>
 #include <weftline/sequence/deferred_result.h>
 
 #include <QByteArray>
 #include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QString>
+
+class IAccount;
 
 namespace zyl {
 
@@ -48,5 +52,11 @@ public:
     // The service's update script for this client, as XML text.
     virtual sequence::deferred_result<QString> autoupdate(
         QSet<zyl::FileInfo> const& a_files, zyl::ClientVersion const& a_version)
+        = 0;
+    // On a connection that is not logged in: has the service's bots send a
+    // cookie to the accounts and gives the account it came through with the
+    // cookie.
+    virtual sequence::deferred_result<QPair<Ptr<IAccount>, QString>> chatbackAuthorize(
+        QSet<Ptr<IAccount>> const& a_accounts)
         = 0;
 };

@@ -49,7 +49,11 @@ void CZylService::incomingConnection(qintptr a_descriptor)
         return;
     }
     auto* session = new CServiceSession(socket, options, this);
-    connect(session, &CServiceSession::requestReceived, this, &CZylService::requestReceived);
+    int const number = m_sessions.size();
+    connect(session, &CServiceSession::requestReceived, this, [this, session, number] {
+        m_allRequests.append({ number, session->requests().constLast() });
+        emit requestReceived();
+    });
     m_sessions.append(session);
     if (m_transport == Transport::Tls && options.onAccept != ServiceOptions::OnAccept::Drop) {
         socket->setLocalCertificate(m_certificate);

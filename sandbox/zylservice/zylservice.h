@@ -3,6 +3,7 @@
 #include "servicesession.h"
 
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -44,6 +45,9 @@ public:
     CServiceSession* session() const;
     // The newest connection's requests; none without one.
     QList<RecordedRequest> requests() const;
+    // Every connection's requests in the order they came, each with the
+    // number of its connection, from 0.
+    QList<QPair<int, RecordedRequest>> allRequests() const { return m_allRequests; }
 
 signals:
     void sessionStarted();
@@ -57,6 +61,7 @@ private:
     QSslCertificate m_certificate;
     QSslKey m_key;
     QList<QPointer<CServiceSession>> m_sessions;
+    QList<QPair<int, RecordedRequest>> m_allRequests;
 };
 
 } // namespace NSandbox

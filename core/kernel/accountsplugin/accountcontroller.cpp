@@ -1,5 +1,6 @@
 #include "accountcontroller.h"
 
+#include "synclog.h"
 #include "zylservercontroller.h"
 
 #include <weftline/application/time_seam.h>
@@ -24,16 +25,6 @@ QString const kControllerContactListSetting = QStringLiteral("contact-list");
 CZylAccountSerailizator::ObjectType const kControllerPropertyKinds[] = { CZylAccountSerailizator::ZylAccountObject,
     CZylAccountSerailizator::AccountsObject, CZylAccountSerailizator::GroupsObject,
     CZylAccountSerailizator::ZylContactsObject, CZylAccountSerailizator::ContactsObject };
-
-std::wstring controllerAccountsText(QSet<Ptr<IAccount>> const& a_accounts)
-{
-    if (a_accounts.isEmpty())
-        return L"(empty set)";
-    QStringList ids;
-    for (Ptr<IAccount> const& account : a_accounts)
-        ids << account->id();
-    return ids.join(QStringLiteral(", ")).toStdWString();
-}
 
 } // namespace
 
@@ -71,7 +62,7 @@ void CZylAccountController::init(bool a_skipLocal)
         for (ObjectType const kind : kControllerPropertyKinds)
             loadLocalProperties(kind);
         m_knownAccounts = loginAccounts();
-        LOG_TRACE << L"Аккаунты после загрузки: " << controllerAccountsText(m_knownAccounts);
+        LOG_TRACE << L"Аккаунты после загрузки: " << accountsLog(m_knownAccounts);
     }
     startSync();
 }
@@ -227,9 +218,6 @@ void CZylAccountController::timerEvent(QTimerEvent* a_event)
     m_saveTimerId = 0;
     saveLocal();
 }
-
-// The merge of the account's children comes with the service sync.
-void CZylAccountController::zylAccountChilderChanged() { }
 
 void CZylAccountController::onAccountConnectect()
 {

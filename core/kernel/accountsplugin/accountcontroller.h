@@ -11,6 +11,7 @@
 
 #include <QDomDocument>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -61,6 +62,7 @@ public:
     void stop(bool a_save);
 
     Ptr<IZylAccount> zylAccount() const { return m_zylAccount; }
+    std::shared_ptr<CZylServerController> serverController() const { return m_serverController; }
     Ptr<IZylCore> core() const;
     Ptr<IPluginManager> pluginManager() const;
     Ptr<IZylServerPlugin> zylServer() const;
@@ -93,6 +95,15 @@ public:
     int lastServerVersion() const { return m_lastServerVersion; }
     bool isNotSynced() const { return m_notSynced; }
 
+    // Merges an identity that the service gave; an empty one is refused.
+    void syncLocalIdentity(QSet<AccountBuddy> const& a_identity);
+    // Creates the accounts that the identity listed and the service's
+    // contact list did not bring.
+    void addNewAccountFromIdentity();
+    // The service's "contact-list" setting; version 0 and no text when the
+    // service keeps none.
+    void syncLocalContactList(int a_version, QString const& a_text);
+
     QString localContactListPath() const;
     QString localPropertiesPath(ObjectType a_kind) const;
 
@@ -105,6 +116,10 @@ protected:
     void timerEvent(QTimerEvent* a_event) override;
 
 private:
+    void applayServerIdentity(QSet<AccountBuddy> const& a_identity);
+    void parseContactListSetting(QPair<int, QString> const& a_setting);
+    void parseConectList(QString const& a_text, int a_version);
+
     void startSync();
     // The contact list and the five property files.
     void saveLocal();

@@ -1,29 +1,157 @@
 #pragma once
 
+#include <weftline/logger/object_with_logger.h>
+#include <weftline/reference/ptr.h>
+#include <weftline/sequence/chain.h>
 #include <weftline/sequence/deferred_result.h>
+#include <weftline/sequence/exception.h>
+#include <zyl/protocol/protocolrecords.h>
 
+#include <QObject>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <exception>
 #include <memory>
+
+class IAccount;
+class IZylAccount;
+class IZylServerConnection;
+class IZylServerPlugin;
 
 namespace NAccountsPlugins {
 
 class CZylAccountController;
 
-// The Zyl service's side of one Zyl account's contact list. Until it talks
-// to the service it behaves as one that never gets an answer: its start
-// stays pending and the changes it is told of plan nothing.
-class CZylServerController : public std::enable_shared_from_this<CZylServerController>
+// A failed attempt or a sync error is retried this long after.
+constexpr std::chrono::milliseconds kServerRetryDelay { 5000 };
+// The contact list and the identity go to the service this long after
+// their last change.
+constexpr std::chrono::milliseconds kRoasterSyncDelay { 10000 };
+constexpr std::chrono::milliseconds kIdentitySyncDelay { 30000 };
+
+// A new account cannot join the identity while it is not connected.
+class accountOffline : public std::exception
 {
 public:
-    explicit CZylServerController(std::shared_ptr<CZylAccountController> const& a_controller);
+    char const* what() const noexcept override { return "account offline"; }
+};
 
+// The Zyl service's side of one Zyl account: connects and logs in through
+// the account's connected protocol accounts, finds the identity holding the
+// main account, merges it and the service copy of the contact list, and
+// then carries local changes of both back. Any failure is retried
+// kServerRetryDelay later; one attempt is planned or running at a time.
+class CZylServerController : public QObject,
+                             public CopyLogger,
+                             public std::enable_shared_from_this<CZylServerController>
+{
+    Q_OBJECT
+
+public:
+    explicit CZylServerController(std::shared_ptr<CZylAccountController> const& a_controller);
+    ~CZylServerController() override;
+
+    // Completes once an attempt has loaded both; fails with "closing"
+    // after stop().
     sequence::deferred_result<void> start();
     sequence::deferred_result<void> stop();
-    // The Zyl account's identity or contact list changed.
+    // The Zyl account's identity or contact list changed: plans its sync
+    // when ready.
     void identityChange();
     void roasterChange();
 
+    bool isReady() const { return m_isReady; }
+    bool isStarting() const { return m_isStarting; }
+    bool isIdentitySyncPlanned() const { return m_identitySyncTimer != 0; }
+    bool isRoasterSyncPlanned() const { return m_roasterSyncTimer != 0; }
+    bool isAttemptPlanned() const { return m_reconnectTimer.isActive(); }
+    int roasterVersion() const { return m_roasterVersion; }
+
+public slots:
+    void recconectTimer();
+
+protected:
+    void timerEvent(QTimerEvent* a_event) override;
+
 private:
-    std::weak_ptr<CZylAccountController> m_controller;
+    std::shared_ptr<CZylServerController> self() { return shared_from_this(); }
+
+    // The account controller's side.
+    std::shared_ptr<CZylAccountController> parent() const;
+    Ptr<IZylServerPlugin> zylServer() const;
+    Ptr<IZylAccount> zylAccount() const;
+    Ptr<IAccount> mainAccount() const;
+    QSet<Ptr<IAccount>> allAccounts() const;
+    QSet<Ptr<IAccount>> currentAccountInIdentity() const { return m_currentAccountInIdentity; }
+    QSet<Ptr<IAccount>> accountForAuthorize() const;
+    QString roaster() const;
+    QString roasterKey() const;
+    bool isRoasterChanged() const;
+    void setRoasterVersion(int a_version);
+    QSet<Ptr<IAccount>> newAccounts() const;
+    QSet<AccountBuddy> removedAccounts() const;
+    void clearRemovedAccounts();
+    void addRemovedAccounts(QSet<AccountBuddy> const& a_accounts);
+    void setMergingAccount(Ptr<IAccount> const& a_account);
+    void unsetMergingAccount();
+
+    // Connecting and loading.
+    void reconnect();
+    sequence::deferred_result<void> connectAndLoad();
+    sequence::deferred_result<void> connectAndLoadForCurrentAccounts();
+    sequence::deferred_result<void> checkIdenityAndContinueConnect(QSet<AccountBuddy> const& a_identity);
+    sequence::deferred_result<void> loadContactList();
+    void receiveRoasterSetting(QPair<int, QString> const& a_setting);
+    void catchGetRoasterSettingError(sequence::exception const& a_error);
+    void catchConnectAndLoadException(sequence::exception const& a_error);
+    void endAttempt();
+    void endStart();
+    void endReady();
+    void processError();
+    void checkReady() const;
+    void checkClosing() const;
+
+    // Synchronisation.
+    void planSyncIdentity();
+    void planSyncRoaster();
+    void identitySyncTimer();
+    void roasterSyncTimer();
+    bool needSyncIdentity() const;
+    sequence::deferred_result<void> syncIdentity();
+    sequence::deferred_result<void> saveRoaster();
+    sequence::deferred_result<void> removeAccountsFromIdentity();
+    void catchRemoveAccountsFromIdentityError(sequence::exception const& a_error, QSet<AccountBuddy> const& a_batch);
+    sequence::deferred_result<void> addAccountsToIdenity();
+    sequence::deferred_result<void> addAccountToIdentityStep();
+    sequence::deferred_result<void> addAccountToIdenity(Ptr<IAccount> const& a_account);
+    void dropJoinConnection(Ptr<IZylServerConnection> const& a_connection);
+    sequence::deferred_result<void> accountAddedToIdenity(Ptr<IAccount> const& a_account);
+    void mergeIdentityAfterJoin(QSet<AccountBuddy> const& a_identity, Ptr<IAccount> const& a_account);
+    void catchAddAccountToIdentityError(sequence::exception const& a_error, Ptr<IAccount> const& a_account);
+    QSet<Ptr<IAccount>> goodNewAccounts() const;
+    Ptr<IAccount> nextNewGoodAccount() const;
+    void catchSyncIdentityError(sequence::exception const& a_error);
+    void catchSyncRoasterError(sequence::exception const& a_error);
+
+    std::weak_ptr<CZylAccountController> m_parent;
+    sequence::deferred_result_controller<void> m_startResult;
+    QSet<Ptr<IAccount>> m_currentAccountInIdentity;
+    sequence::node<void, void> m_syncChain;
+    QSet<Ptr<IAccount>> m_badAccounts;
+    int m_roasterVersion = -1;
+    bool m_isStarting = false;
+    bool m_isReady = false;
+    bool m_isClosing = false;
+    // An attempt's chain has not ended yet.
+    bool m_attemptRunning = false;
+    int m_identitySyncTimer = 0;
+    int m_roasterSyncTimer = 0;
+    // The one planned attempt.
+    QTimer m_reconnectTimer;
 };
 
 } // namespace NAccountsPlugins

@@ -55,7 +55,8 @@ std::shared_ptr<NSettings::CSecretCipher> makeLoginCipher()
     return std::make_shared<NSettings::CSecretCipher>(std::move(stores));
 }
 
-LoginWorld::LoginWorld(std::shared_ptr<NSettings::CSecretCipher> const& a_cipher)
+LoginWorld::LoginWorld(
+    std::shared_ptr<NSettings::CSecretCipher> const& a_cipher, BuiltinPluginFactories const& a_extra)
     : application(_new_ptr(new CWorldApplication))
 {
     QCoreApplication::setApplicationName(QStringLiteral("ZYL"));
@@ -63,11 +64,18 @@ LoginWorld::LoginWorld(std::shared_ptr<NSettings::CSecretCipher> const& a_cipher
     gui = _new_ptr(new CRecordingGuiCore(application));
     application->gui = gui;
     CTestApplication::instance()->setNotificationHandler(application);
-    core = _new_ptr(new CTestZylCore(application, loginFactories(a_cipher)));
+    BuiltinPluginFactories factories = loginFactories(a_cipher);
+    for (auto it = a_extra.cbegin(); it != a_extra.cend(); ++it)
+        factories[it.key()] = it.value();
+    core = _new_ptr(new CTestZylCore(application, factories));
     application->core = core;
     core->init();
     plugins().loadPlugins();
+    if (!a_extra.isEmpty())
+        plugins().preparePlugins();
     plugins().loadExternalPlugins();
+    if (!a_extra.isEmpty())
+        plugins().preparePlugins();
     accounts = check_cast<NAccountsPlugins::CAccountsPlugin>(core->pluginManager()->accounts());
 }
 
@@ -140,7 +148,7 @@ LoginTest::~LoginTest()
 LoginWorld& LoginTest::world()
 {
     if (!m_world)
-        m_world = std::make_unique<LoginWorld>(cipher);
+        m_world = std::make_unique<LoginWorld>(cipher, extraPlugins);
     return *m_world;
 }
 

@@ -5,6 +5,7 @@
 #include "core/kernel/fakes/kernel_world.h"
 #include "paths/fakes/temp_home.h"
 #include "support/fakes/recording_gui_core.h"
+#include <zyl/plugin/builtinpluginfactories.h>
 #include <weftline/defer/defer_base.h>
 #include <zyl/settings/secretcipher.h>
 
@@ -25,7 +26,10 @@ class IProtocol;
 class LoginWorld
 {
 public:
-    explicit LoginWorld(std::shared_ptr<NSettings::CSecretCipher> const& a_cipher);
+    // The extra built-in plug-ins replace those of the same name; with any,
+    // the plug-ins are also prepared, as the application does.
+    explicit LoginWorld(
+        std::shared_ptr<NSettings::CSecretCipher> const& a_cipher, BuiltinPluginFactories const& a_extra = {});
     ~LoginWorld();
     LoginWorld(LoginWorld const&) = delete;
     LoginWorld& operator=(LoginWorld const&) = delete;
@@ -77,6 +81,8 @@ protected:
 
     CTempHome home;
     std::shared_ptr<NSettings::CSecretCipher> cipher = makeLoginCipher();
+    // Built in beside the world's own plug-ins when it starts.
+    BuiltinPluginFactories extraPlugins;
 
 private:
     std::unique_ptr<LoginWorld> m_world;

@@ -1,0 +1,551 @@
+// The server controller over the real service client and the service's
+// stand-in: the first connection with its identity search and merges, the
+// joins and deletions of the identity sync, the contact-list sync, and the
+// restarts after failures.
+#include "accountcontroller.h"
+#include "fakes/service_world.h"
+#include "support/qt_printers.h"
+#include "support/recording_sink.h"
+#include "zylservercontroller.h"
+#include <weftline/logger/levels.h>
+#include <weftline/sequence/logic_error.h>
+#include <zyl/kernel/iaccountfactory.h>
+#include <zyl/kernel/iaccountmanager.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+using Warning = QPair<QString, QString>;
+
+QString const kCreatedText = QStringLiteral("При синхронизации в серверном контакт листе не были найдены ранее "
+                                            "добавленые аккаунты. Проверьте правильность их добавления:");
+QString const kLoadedText = QStringLiteral("В результате синхронизации были добавлены аккаунты:");
+QString const kIgnoredText
+    = QStringLiteral("Полученный с сервера контакт лист проигнорирован в связи с локальными изменениями");
+QString const kDamagedText = QStringLiteral("Формат полученного с сервера контакт листа не распознан. Возможно, он "
+                                            "был поврежден. Серверный контакт лист проигнорирован");
+QString const kNewerText = QStringLiteral("Формат полученного с сервера контакт листа не распознан. Возможно, он был "
+                                          "сохранен в более новой версией ZYL. Попробуйте обновить программу, или "
+                                          "обратитесь в служба поддержки");
+
+Warning synced(QString const& a_text)
+{
+    return { QStringLiteral("Синхронизация"), a_text };
+}
+
+Warning failed(QString const& a_text)
+{
+    return { QStringLiteral("Ошибка"), a_text };
+}
+
+qint64 scaledMs(int a_ms)
+{
+    return timeSeam::scaled(std::chrono::milliseconds(a_ms)).count();
+}
+
+int count(std::vector<std::wstring> const& a_lines, std::wstring const& a_line)
+{
+    return int(std::count(a_lines.begin(), a_lines.end(), a_line));
+}
+
+class ServerSyncTest : public ServiceSyncTest
+{
+protected:
+    // "100" (main) and "200" online; the service's identity {"100", "300"}
+    // and no contact list.
+    void connectFirstTime()
+    {
+        writeProfile({ "100", "200" });
+        addIdentity({ "100", "300" });
+        // The main account's cookie comes first.
+        service.options.botDelays.insert(QStringLiteral("200"), 30);
+        ASSERT_TRUE(loginReady());
+        ASSERT_TRUE(waitFor([&] { return account("300") && account("300")->IsConnected(); }));
+    }
+
+    // Waits until the warnings include a_count ones, then gives all so far.
+    std::vector<Warning> warningsAfter(size_t a_count)
+    {
+        waitFor([&] {
+            std::vector<Warning> const more = warnings();
+            m_warnings.insert(m_warnings.end(), more.begin(), more.end());
+            return m_warnings.size() >= a_count;
+        });
+        for (int round = 0; round < 16; ++round)
+            QCoreApplication::processEvents();
+        std::vector<Warning> const more = warnings();
+        m_warnings.insert(m_warnings.end(), more.begin(), more.end());
+        return m_warnings;
+    }
+
+    // Every record so far, kept across calls.
+    std::vector<CRecordingSink::Record> const& records()
+    {
+        std::vector<CRecordingSink::Record> const more = logRecords().take();
+        m_records.insert(m_records.end(), more.begin(), more.end());
+        return m_records;
+    }
+    std::vector<std::wstring> lines(int a_level)
+    {
+        std::vector<std::wstring> found;
+        for (CRecordingSink::Record const& record : records()) {
+            if (record.level == a_level)
+                found.push_back(record.message);
+        }
+        return found;
+    }
+    std::vector<std::wstring> infos() { return lines(mlog::LL_INFO); }
+
+    // The number of the stream that sent the first request of the method
+    // (the last when a_last), -1 for none.
+    int sessionOf(QString const& a_method, bool a_last = false) const
+    {
+        int found = -1;
+        for (auto const& entry : service.allRequests()) {
+            if (entry.second.method != a_method)
+                continue;
+            found = entry.first;
+            if (!a_last)
+                break;
+        }
+        return found;
+    }
+
+    std::vector<nlohmann::json> paramsOf(QString const& a_method, int a_session) const
+    {
+        std::vector<nlohmann::json> found;
+        for (auto const& entry : service.allRequests()) {
+            if (entry.first == a_session && entry.second.method == a_method)
+                found.push_back(entry.second.params);
+        }
+        return found;
+    }
+
+    // The requests of a settings method for the service's contact list.
+    std::vector<NSandbox::RecordedRequest> listRequests(QString const& a_method) const
+    {
+        std::vector<NSandbox::RecordedRequest> found = requestsOf(a_method);
+        found.erase(std::remove_if(found.begin(), found.end(),
+                        [](NSandbox::RecordedRequest const& a_request) {
+                            return a_request.params.value("name", std::string()) != "contact-list";
+                        }),
+            found.end());
+        return found;
+    }
+    int listGets() const { return int(listRequests("zyl.settings.get").size()); }
+    int listPosts() const { return int(listRequests("zyl.settings.post").size()); }
+
+    Ptr<IAccount> createAccount(QString const& a_uin)
+    {
+        Ptr<IAccountFactory> const factory = world().core->accountManager()->accountFactory();
+        Ptr<IAccount> const made = factory->create(
+            AccountUin(a_uin), Protocol(QStringLiteral("fake://")), Network(QStringLiteral("fake")), zylAccount());
+        factory->attach(made);
+        return made;
+    }
+
+    static void settleEvents()
+    {
+        for (int round = 0; round < 64; ++round)
+            QCoreApplication::processEvents();
+    }
+
+private:
+    std::vector<Warning> m_warnings;
+    std::vector<CRecordingSink::Record> m_records;
+};
+
+TEST_F(ServerSyncTest, TheFirstConnectionMergesTheIdentityAndStoresTheList)
+{
+    connectFirstTime();
+    QStringList const asked = methods();
+    int const bots = asked.indexOf("zyl.info.bots.get");
+    int const chatback = asked.indexOf("zyl.authorize.chatback", bots);
+    int const cookie = asked.indexOf("zyl.authorize.cookie", chatback);
+    int const identity = asked.indexOf("zyl.identity.contacts", cookie);
+    int const setting = asked.indexOf("zyl.settings.get", identity);
+    EXPECT_TRUE(bots >= 0 && bots < chatback && chatback < cookie && cookie < identity && identity < setting)
+        << asked.join(", ").toStdString();
+    EXPECT_EQ(listGets(), 1);
+    EXPECT_EQ(server()->roasterVersion(), 0) << "the service keeps no list";
+
+    EXPECT_EQ(warningsAfter(1), std::vector<Warning>({ synced(kCreatedText + "\n * 300 (fake)") }));
+    ASSERT_TRUE(waitFor([&] { return syncIndicator().contains("contactListStopSync"); }));
+    settleEvents();
+    EXPECT_TRUE(syncIndicator().isEmpty()) << "started once and stopped once";
+
+    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
+    nlohmann::json const stored = listRequests("zyl.settings.post")[0].params;
+    EXPECT_EQ(stored.value("name", std::string()), "contact-list");
+    EXPECT_EQ(stored.value("version", -1), 0);
+    EXPECT_EQ(service.options.settings.value("contact-list").second, 1);
+    EXPECT_TRUE(waitFor([&] {
+        QFile local(profilePath("profile1") + "cl.xml");
+        return local.open(QIODevice::ReadOnly) && local.readAll().contains("<version>1</version>");
+    })) << "the next local save writes the stored version";
+}
+
+TEST_F(ServerSyncTest, ANewAccountJoinsTheIdentityThroughAStreamOfItsOwn)
+{
+    connectFirstTime();
+    ASSERT_TRUE(controller()->isNewAccount(account("200")));
+    ASSERT_TRUE(waitFor([&] { return identity(0).contains("200"); }));
+    int const main = sessionOf("zyl.authorize.cookie");
+    int const join = sessionOf("zyl.authorize.chatback", true);
+    ASSERT_NE(join, main);
+    std::vector<nlohmann::json> const chatbacks = paramsOf("zyl.authorize.chatback", join);
+    ASSERT_EQ(chatbacks.size(), 1u);
+    EXPECT_EQ(chatbacks[0].value("contact", nlohmann::json()), fakeContact("200"));
+    EXPECT_TRUE(methods(join).contains("zyl.info.bots.get"));
+    EXPECT_FALSE(methods(join).contains("zyl.authorize.cookie")) << "the join's cookie is not used to log in";
+
+    auto const last = std::find_if(delivered.rbegin(), delivered.rend(),
+        [](QPair<QString, QString> const& a_message) { return a_message.first == "200"; });
+    ASSERT_NE(last, delivered.rend());
+    QString const issued = last->second.section('"', 1, 1);
+    std::vector<nlohmann::json> const merges = paramsOf("zyl.identity.merge", main);
+    ASSERT_EQ(merges.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(merges[0].value("cookie", std::string())), issued);
+    EXPECT_EQ(identity(0), QSet<QString>({ "100", "300", "200" }));
+
+    ASSERT_TRUE(waitFor([&] { return !controller()->isNewAccount(account("200")); }));
+    settleEvents();
+    EXPECT_FALSE(server()->isIdentitySyncPlanned()) << "nothing is left to sync";
+    EXPECT_TRUE(server()->isReady());
+}
+
+TEST_F(ServerSyncTest, TheSearchDropsAStreamOfAnotherIdentityAndLogsInWithTheRest)
+{
+    writeProfile({ "100", "200", "400" });
+    addIdentity({ "100", "300" });
+    addIdentity({ "400" });
+    // The bots' delays are real time; the cookie wait of 15 s is scaled.
+    timeSeam::CScopedScale slower(0.05);
+    service.options.botDelays = { { "100", 250 }, { "200", 500 } };
+    quint16 const port = service.port();
+    service.refuseConnections();
+    login();
+    ASSERT_TRUE(waitFor([&] {
+        return account("100")->IsConnected() && account("200")->IsConnected() && account("400")->IsConnected();
+    }));
+    ASSERT_TRUE(service.start(port));
+    ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
+
+    QList<QPair<int, NSandbox::RecordedRequest>> logins;
+    for (auto const& entry : service.allRequests()) {
+        if (entry.second.method == "zyl.authorize.cookie")
+            logins << entry;
+    }
+    ASSERT_EQ(logins.size(), 2);
+    EXPECT_EQ(logins[0].second.params.value("contact", nlohmann::json()), fakeContact("400"));
+    auto const candidates = [&](int a_session) {
+        QSet<QString> uins;
+        for (nlohmann::json const& params : paramsOf("zyl.authorize.chatback", a_session))
+            uins.insert(QString::fromStdString(params["contact"].value("login", std::string())));
+        return uins;
+    };
+    EXPECT_TRUE(candidates(logins[0].first).contains("400"));
+    EXPECT_EQ(candidates(logins[1].first), QSet<QString>({ "100", "200" }));
+    EXPECT_EQ(logins[1].second.params.value("contact", nlohmann::json()), fakeContact("100"));
+    EXPECT_EQ(identity(1), QSet<QString>({ "400" }));
+    EXPECT_TRUE(account("400")) << "the other identity's account stays, new";
+}
+
+TEST_F(ServerSyncTest, WithoutTheMainAccountOnlineEveryAttemptFindsNoAccountAndIsRetried)
+{
+    offline = { "100" };
+    writeProfile({ "100", "200" });
+    addIdentity({ "100", "300" });
+    login();
+    account("200")->setStatus(ContactStatus(ContactStatus::Online));
+    ASSERT_TRUE(waitFor([&] { return account("200")->IsConnected(); }));
+    std::wstring const failure = L"Connect and load error: no accounts for authorize";
+    int const before = count(infos(), failure);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> times;
+    ASSERT_TRUE(waitFor([&] {
+        int const now = count(infos(), failure);
+        while (int(times.size()) < now - before)
+            times.push_back(clock.elapsed());
+        return times.size() >= 3;
+    }));
+    for (size_t index = 1; index < times.size(); ++index)
+        EXPECT_GE(times[index] - times[index - 1], scaledMs(5000) * 8 / 10) << index;
+    for (NSandbox::RecordedRequest const& request : requestsOf("zyl.authorize.cookie"))
+        EXPECT_EQ(request.params.value("contact", nlohmann::json()), fakeContact("200")) << "a wrong identity";
+    EXPECT_TRUE(server()->isStarting());
+    EXPECT_EQ(syncIndicator(), QStringList({ "contactListStartSync" })) << "the indicator stays on";
+}
+
+TEST_F(ServerSyncTest, AStopBeforeTheStartEndsAtOnceAndTheStartFailsWithClosing)
+{
+    writeProfile({ "100" });
+    login();
+    auto const fresh = std::make_shared<NAccountsPlugins::CZylServerController>(controller());
+    EXPECT_TRUE(fresh->stop().is_complited());
+    QString failure;
+    fresh->start().add_exception_callback([&](sequence::exception a_error) { failure = sequence::info(a_error); });
+    ASSERT_TRUE(waitFor([&] { return !failure.isEmpty(); }));
+    EXPECT_EQ(failure, "closing");
+    settleEvents();
+    EXPECT_FALSE(fresh->isAttemptPlanned());
+}
+
+struct ListCase
+{
+    char const* name;
+    // "cl.xml"'s marks.
+    char const* marks;
+    int version;
+    // The service's list; one of the three accounts when empty.
+    QString text;
+    int recorded;
+    std::vector<Warning> shown;
+};
+
+QString serviceList(QStringList const& a_uins)
+{
+    QStringList accounts;
+    for (QString const& uin : a_uins)
+        accounts << plainProfileAccount(uin, QStringLiteral("fake://"));
+    return QString::fromUtf8(plainProfileList(QStringLiteral("Я"), accounts));
+}
+
+class ContactListMergeTest : public ServerSyncTest, public ::testing::WithParamInterface<ListCase>
+{
+};
+
+TEST_P(ContactListMergeTest, TheServiceListIsAppliedOnlyWhenNewerAndNotEditedLocally)
+{
+    ListCase const& c = GetParam();
+    writeProfile({ "100", "200" }, QString::fromLatin1(c.marks));
+    addIdentity({ "100", "200", "300" });
+    service.options.settings.insert("contact-list",
+        { (c.text.isEmpty() ? serviceList({ "100", "200", "300" }) : c.text).toStdString(), c.version });
+    ASSERT_TRUE(loginReady());
+    std::vector<Warning> const shown = warningsAfter(c.shown.size());
+    EXPECT_EQ(QSet<Warning>(shown.begin(), shown.end()), QSet<Warning>(c.shown.begin(), c.shown.end()));
+    EXPECT_EQ(shown.size(), c.shown.size());
+    EXPECT_EQ(controller()->lastServerVersion(), c.recorded);
+    ASSERT_TRUE(account("300"));
+    EXPECT_TRUE(waitFor([&] { return account("300")->IsConnected(); })) << "the Zyl account connects it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, ContactListMergeTest,
+    ::testing::Values(ListCase { "no version known", "", 0, {}, 0, { synced(kLoadedText + "\n * 300 (fake)") } },
+        ListCase { "equal", "<version>4</version>", 4, {}, 4, { synced(kCreatedText + "\n * 300 (fake)") } },
+        ListCase { "lower", "<version>5</version>", 3, {}, 3, { synced(kCreatedText + "\n * 300 (fake)") } },
+        ListCase { "edited locally", "<version>2</version><not_sync/>", 5, {}, 5,
+            { synced(kIgnoredText), synced(kCreatedText + "\n * 300 (fake)") } },
+        ListCase { "not xml", "", 7, QStringLiteral("это <<< не xml"), 7,
+            { failed(kDamagedText), synced(kCreatedText + "\n * 300 (fake)") } }),
+    [](::testing::TestParamInfo<ListCase> const& a_info) {
+        std::string name = a_info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(ServerSyncTest, AListOfANewerFormatFailsTheAttemptWhichIsTriedAgainLater)
+{
+    writeProfile({ "100" });
+    addIdentity({ "100" });
+    service.options.settings.insert("contact-list", { "<zyl_account><cl_format>x_xml</cl_format></zyl_account>", 3 });
+    login();
+    EXPECT_EQ(warningsAfter(1), std::vector<Warning>({ failed(kNewerText) }));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(listGets(), 1);
+    EXPECT_FALSE(server()->isReady());
+    EXPECT_EQ(count(infos(), L"Connect and load error: unknow contact list version"), 1);
+    service.options.settings.insert("contact-list", { serviceList({ "100" }).toStdString(), 4 });
+    ASSERT_TRUE(waitFor([&] { return listGets() == 2; }));
+    EXPECT_GE(clock.elapsed(), scaledMs(5000) * 8 / 10);
+    ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
+    EXPECT_EQ(warningsAfter(1).size(), 1u);
+    EXPECT_EQ(controller()->lastServerVersion(), 4);
+}
+
+TEST_F(ServerSyncTest, ChangesWithinTheDelayGiveOneIdentitySync)
+{
+    offline = { "501", "502", "503" };
+    writeProfile({ "100" });
+    addIdentity({ "100" });
+    ASSERT_TRUE(loginReady());
+    std::wstring const sync = L"Синхронизация серверного identity";
+    int const before = count(infos(), sync);
+    QElapsedTimer clock;
+    for (char const* uin : { "501", "502", "503" }) {
+        createAccount(uin);
+        clock.start();
+        QTest::qWait(int(scaledMs(5000)));
+    }
+    ASSERT_TRUE(waitFor([&] { return count(infos(), sync) > before; }));
+    EXPECT_GE(clock.elapsed(), scaledMs(30000) * 9 / 10) << "30 s after the last change";
+    EXPECT_EQ(count(infos(), sync), before + 1);
+    EXPECT_TRUE(server()->isReady()) << "offline accounts are put off";
+}
+
+class IdentityDeleteTest : public ServerSyncTest
+{
+protected:
+    // The first connection over the identity {"100", "300"}, then "300"
+    // removed locally.
+    void removeThree()
+    {
+        writeProfile({ "100" });
+        addIdentity({ "100", "300" });
+        ASSERT_TRUE(loginReady());
+        ASSERT_TRUE(waitFor([&] { return account("300") && account("300")->IsConnected(); }));
+        account("300")->remove();
+        ASSERT_TRUE(waitFor([&] { return !account("300"); }));
+    }
+};
+
+TEST_F(IdentityDeleteTest, ALocalRemovalDeletesTheAddressOnce)
+{
+    removeThree();
+    ASSERT_TRUE(waitFor([&] { return !identity(0).contains("300"); }));
+    std::vector<NSandbox::RecordedRequest> const deletes = requestsOf("zyl.identity.contact.delete");
+    ASSERT_EQ(deletes.size(), 1u);
+    EXPECT_EQ(deletes[0].params.value("contact", nlohmann::json()), fakeContact("300"));
+    EXPECT_TRUE(controller()->removedAccounts().isEmpty());
+}
+
+TEST_F(IdentityDeleteTest, AnAddressTheServiceLacksIsSkipped)
+{
+    service.options.answers.insert("zyl.identity.contact.delete", NSandbox::ServiceAnswer::fault(7001, "no contact"));
+    removeThree();
+    ASSERT_TRUE(waitFor([&] { return requestsOf("zyl.identity.contact.delete").size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return controller()->removedAccounts().isEmpty(); }));
+    settleEvents();
+    EXPECT_TRUE(server()->isReady()) << "no restart";
+    EXPECT_EQ(count(infos(), L"Подключение заверешно"), 1);
+}
+
+TEST_F(IdentityDeleteTest, AnotherDeleteFaultPutsTheBatchBackAndRestarts)
+{
+    service.options.answers.insert("zyl.identity.contact.delete", NSandbox::ServiceAnswer::fault(1, "refused"));
+    removeThree();
+    int const sessions = service.sessionCount();
+    ASSERT_TRUE(waitFor([&] { return requestsOf("zyl.identity.contact.delete").size() == 1; }));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitFor([&] { return server()->isStarting(); }));
+    EXPECT_TRUE(controller()->removedAccounts().contains(AccountBuddy { AccountUin("300"), "fake" }));
+    ASSERT_TRUE(waitFor([&] { return service.sessionCount() > sessions; }));
+    EXPECT_GE(clock.elapsed(), scaledMs(5000) * 8 / 10) << "the restart waits 5 s";
+}
+
+TEST_F(ServerSyncTest, AnUnchangedListIsNotSentAgain)
+{
+    writeProfile({ "100" });
+    addIdentity({ "100" });
+    ASSERT_TRUE(loginReady());
+    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
+    std::wstring const unchanged = L"Отправки на сервер контакт лсита не требуется";
+    ASSERT_TRUE(waitFor([&] { return count(infos(), unchanged) > 0; }));
+    settleEvents();
+    EXPECT_EQ(listPosts(), 1);
+    EXPECT_FALSE(server()->isRoasterSyncPlanned()) << "no further check";
+}
+
+TEST_F(ServerSyncTest, AnEmptyIdentityAfterAJoinRemovesNothingAndRestarts)
+{
+    writeProfile({ "100", "200" });
+    addIdentity({ "100" });
+    service.options.botDelays.insert(QStringLiteral("200"), 30);
+    ASSERT_TRUE(loginReady());
+    service.options.answers.insert(
+        "zyl.identity.contacts", NSandbox::ServiceAnswer::result({ { "contacts", nlohmann::json::array() } }));
+    ASSERT_TRUE(waitFor([&] { return requestsOf("zyl.identity.merge").size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return server()->isStarting(); }));
+    EXPECT_GE(count(infos(), L"При синхронизации identity произошла ошибкаidentity is empty"), 1);
+    settleEvents();
+    EXPECT_TRUE(account("100") && account("200"));
+    EXPECT_TRUE(warnings().empty()) << "no removal to tell";
+}
+
+TEST_F(ServerSyncTest, ARefusedStoreAndAFailingJoinRestartOnce)
+{
+
+    writeProfile({ "100" });
+    addIdentity({ "100" });
+    ASSERT_TRUE(loginReady());
+    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
+    service.options.answers.insert("zyl.settings.post", NSandbox::ServiceAnswer::fault(2001, "wrong version"));
+    // The first stream after the refused store is dropped: the add pass
+    // that follows the store fails on its own stream.
+    QMetaObject::Connection const refuse = QObject::connect(&service, &NSandbox::CZylService::requestReceived, [&] {
+        if (listPosts() == 2)
+            service.options.onAccept = NSandbox::ServiceOptions::OnAccept::Drop;
+    });
+    QMetaObject::Connection const serveAgain = QObject::connect(&service, &NSandbox::CZylService::sessionStarted,
+        [&] { service.options.onAccept = NSandbox::ServiceOptions::OnAccept::Serve; });
+    {
+        // The new account's own syncs are planned far away, so that the
+        // identity sync planned next stores the list first.
+        timeSeam::CScopedScale slow(1.0);
+        createAccount("500")->setStatus(ContactStatus(ContactStatus::Online));
+        ASSERT_TRUE(waitFor([&] { return account("500")->IsConnected(); }));
+        settleEvents();
+    }
+    // As when an account connects.
+    server()->identityChange();
+    int const ends = count(infos(), L"Подключение заверешно");
+    int const attempts = count(infos(), L"Recconnect timer");
+    std::wstring const overlap = L"Подключение уже идет, оставим его";
+    ASSERT_TRUE(waitFor([&] { return count(lines(mlog::LL_TRACE), overlap) > 0; })) << "the add pass failed too";
+    QObject::disconnect(refuse);
+    QObject::disconnect(serveAgain);
+    ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
+    settleEvents();
+    EXPECT_EQ(count(infos(), L"Recconnect timer"), attempts + 1);
+    EXPECT_EQ(count(infos(), L"Подключение заверешно"), ends + 1);
+    EXPECT_TRUE(std::none_of(records().begin(), records().end(),
+        [](CRecordingSink::Record const& a_record) { return a_record.message.find(L"assert") != std::wstring::npos; }));
+}
+
+TEST_F(ServerSyncTest, NoRecordHoldsACookie)
+{
+    connectFirstTime();
+    ASSERT_TRUE(waitFor([&] { return identity(0).contains("200"); }));
+    service.options.bot = NSandbox::ServiceOptions::Bot::WrongCookie;
+    createAccount("500")->setStatus(ContactStatus(ContactStatus::Online));
+    auto const refusals = [&] {
+        std::vector<std::wstring> const lines = infos();
+        return std::count_if(lines.begin(), lines.end(), [](std::wstring const& a_line) {
+            return a_line.rfind(L"При добавлении аккаунта получили ошибку ", 0) == 0;
+        });
+    };
+    ASSERT_TRUE(waitFor([&] { return requestsOf("zyl.identity.merge").size() == 2; }));
+    EXPECT_EQ(
+        requestsOf("zyl.identity.merge").back().params.value("cookie", std::string()).rfind("never-issued-", 0), 0u);
+    auto const before = refusals();
+    ASSERT_TRUE(waitFor([&] { return refusals() > before; })) << "the join's cookie is refused";
+    settleEvents();
+    ASSERT_FALSE(delivered.isEmpty());
+    std::vector<std::wstring> cookies;
+    for (QPair<QString, QString> const& message : delivered) {
+        QString const cookie = message.second.section('"', 1, 1);
+        ASSERT_FALSE(cookie.isEmpty());
+        cookies.push_back(cookie.toStdWString());
+    }
+    for (CRecordingSink::Record const& record : records()) {
+        for (std::wstring const& cookie : cookies) {
+            EXPECT_EQ(record.message.find(cookie), std::wstring::npos)
+                << QString::fromStdWString(record.message).toStdString();
+            EXPECT_EQ(record.written.find(cookie), std::wstring::npos);
+        }
+    }
+}
+
+} // namespace
