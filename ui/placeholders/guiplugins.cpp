@@ -2,6 +2,7 @@
 #include <zyl/application/builtinguiplugins.h>
 #include <zyl/gui/iloginplugin.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/messagewindow/messagewindowplugin.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/startup/loginplugin.h>
 
@@ -19,7 +20,8 @@ GuiPluginFactories gBuiltinGuiPluginFactories()
 {
     return {
         { NPluginNames::contactList, guiPlaceholderFactory<CContactListPlaceholder>() },
-        { NPluginNames::messageWindow, guiPlaceholderFactory<CMessageWindowPlaceholder>() },
+        { NPluginNames::messageWindow,
+            [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateMessageWindowPlugin(a_core); } },
         { NPluginNames::addContact, guiPlaceholderFactory<CAddContactPlaceholder>() },
         { NPluginNames::loginPlugin,
             [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateLoginPlugin(a_core); } },
