@@ -4,6 +4,7 @@
 #include "messagepage.h"
 #include "qtversion.h"
 #include "specialmessage.h"
+#include <weftline/application/time_seam.h>
 #include <weftline/application/wall_clock.h>
 #include <weftline/json/writer.h>
 #include <weftline/logger/log.h>
@@ -24,6 +25,9 @@
 namespace {
 
 constexpr qint64 kGroupingGapSeconds = 179;
+// Scripts of one frame run together, so that a flood of messages lays the
+// page out once per frame instead of once per message.
+constexpr std::chrono::milliseconds kScriptFrame { 16 };
 QString const kScrollToBottom = QStringLiteral("scrollToBottom();");
 
 char const kStatusChanged[] = QT_TRANSLATE_NOOP("QObject", "Контакт %1 изменил статус на \"%2\"");
@@ -50,6 +54,9 @@ CMessageWebView::CMessageWebView(Ptr<IPlugin> const& a_plugin, Ptr<IZylContact> 
 {
     tags()->set_tag(L"object", L"MessageWebView");
     setPage(new CMessagePage(this));
+    m_scriptTimer.setSingleShot(true);
+    m_scriptTimer.setInterval(timeSeam::scaled(kScriptFrame));
+    ZYL_ASSERT(connect(&m_scriptTimer, &QTimer::timeout, this, &CMessageWebView::runPendingScripts));
     if (Ptr<ISettingsPlugin> const settings = m_application ? m_application->settings() : Ptr<ISettingsPlugin>())
         ZYL_ASSERT(connect(settings->getQObject(), SIGNAL(updateSetting(QString, QString)), this,
             SLOT(onUpdateSettings(QString, QString)), Qt::QueuedConnection));
@@ -79,6 +86,7 @@ CMessageWebView::~CMessageWebView()
 void CMessageWebView::clearMessages()
 {
     m_pendingScripts.clear();
+    m_scriptTimer.stop();
     m_loading = true;
     QString const html = m_style.getTemplateHtml();
     // QtWebKit loads no local file into a page whose base is empty.
@@ -99,7 +107,12 @@ void CMessageWebView::onLoadFinished(bool)
     if (!m_loading)
         return;
     m_loading = false;
-    if (m_pendingScripts.isEmpty())
+    runPendingScripts();
+}
+
+void CMessageWebView::runPendingScripts()
+{
+    if (m_loading || m_pendingScripts.isEmpty())
         return;
     QString const burst = m_pendingScripts.join(QString()) + kScrollToBottom;
     m_pendingScripts.clear();
@@ -110,11 +123,9 @@ void CMessageWebView::runScript(QString const& a_script, QString const& a_summar
 {
     LOG_INFO << L"Выполняем JavaScript " << a_summary.toStdWString();
     LOG_TRACE << L"JavaScript: " << a_script.toStdWString();
-    if (m_loading) {
-        m_pendingScripts.append(a_script);
-        return;
-    }
-    page()->mainFrame()->evaluateJavaScript(a_script + kScrollToBottom);
+    m_pendingScripts.append(a_script);
+    if (!m_loading && !m_scriptTimer.isActive())
+        m_scriptTimer.start();
 }
 
 void CMessageWebView::addMessage(MessagePtr a_message)

@@ -6,6 +6,7 @@
 #include <zyl/protocol/protocolrecords.h>
 
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QWebView>
 
@@ -23,8 +24,9 @@ public:
     ~CMessageWebView() override;
 
     void refreshStyle();
-    // True while the skeleton of the last load has not finished loading.
-    bool isLoading() const { return m_loading; }
+    // True while the skeleton of the last load has not finished loading or
+    // scripts wait for their run.
+    bool isLoading() const { return m_loading || !m_pendingScripts.isEmpty(); }
 
 signals:
     void focused();
@@ -41,6 +43,7 @@ protected:
 
 private slots:
     void onLoadFinished(bool a_ok);
+    void runPendingScripts();
 
 private:
     void runScript(QString const& a_script, QString const& a_summary);
@@ -51,4 +54,5 @@ private:
     bool m_oldQt = false;
     bool m_loading = false;
     QStringList m_pendingScripts;
+    QTimer m_scriptTimer;
 };
