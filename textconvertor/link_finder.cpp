@@ -73,7 +73,8 @@ QList<QPair<int, int>> findLinkAddresses(QString const& a_text)
 
 bool isLinkAddress(QString const& a_text)
 {
-    if (!schemeAt(a_text, 0))
+    // A link element may spell its scheme in capitals ("WWW.example.org").
+    if (!schemeAt(a_text.toLower(), 0))
         return false;
     for (QChar const c : a_text) {
         if (!isAddressCharacter(c))

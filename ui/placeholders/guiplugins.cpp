@@ -6,6 +6,7 @@
 #include <zyl/gui/iloginplugin.h>
 #include <zyl/guicore/guicore.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/messagewindow/messagewindowplugin.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/startup/loginplugin.h>
 
@@ -24,7 +25,8 @@ GuiPluginFactories gBuiltinGuiPluginFactories()
     CGuiCore::setInfoWindowFactory(&gCreateContactPropertiesWindow);
     return {
         { NPluginNames::contactList, guiPlaceholderFactory<CContactListPlaceholder>() },
-        { NPluginNames::messageWindow, guiPlaceholderFactory<CMessageWindowPlaceholder>() },
+        { NPluginNames::messageWindow,
+            [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateMessageWindowPlugin(a_core); } },
         { NPluginNames::addContact,
             [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateAddContactPlugin(a_core); } },
         { NPluginNames::loginPlugin,

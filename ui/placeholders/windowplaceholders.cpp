@@ -27,32 +27,6 @@ void CContactListPlaceholder::stopSync()
     logCall(L"stopSync");
 }
 
-CMessageWindowPlaceholder::CMessageWindowPlaceholder(Ptr<IPluginManager> const& a_manager)
-    : TGuiWindowPlaceholder(a_manager, NPluginNames::messageWindow)
-{
-}
-
-void CMessageWindowPlaceholder::openMessageWindow(Ptr<IZylContact> const&)
-{
-    logCall(L"openMessageWindow");
-}
-
-void CMessageWindowPlaceholder::openHistoryWidget(Ptr<IZylContact> const&)
-{
-    logCall(L"openHistoryWidget");
-}
-
-void CMessageWindowPlaceholder::addMessage(Ptr<IMessage>)
-{
-    logCall(L"addMessage");
-}
-
-Ptr<IZylContact> CMessageWindowPlaceholder::currentZylContact()
-{
-    logCall(L"currentZylContact");
-    return Ptr<IZylContact>();
-}
-
 CSettingsWindowPlaceholder::CSettingsWindowPlaceholder(Ptr<IPluginManager> const& a_manager)
     : TGuiWindowPlaceholder(a_manager, NPluginNames::settingsWindow)
 {

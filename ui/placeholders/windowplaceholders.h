@@ -2,7 +2,6 @@
 
 #include "guiplaceholderplugin.h"
 #include <zyl/gui/icontactlistplugin.h>
-#include <zyl/gui/imessagewindowplugin.h>
 #include <zyl/gui/isettingswindowplugin.h>
 
 class CContactListPlaceholder : public TGuiWindowPlaceholder<IContactListPlugin>
@@ -14,17 +13,6 @@ public:
     void hide() override;
     void startSync(QString const& a_text) override;
     void stopSync() override;
-};
-
-class CMessageWindowPlaceholder : public TGuiWindowPlaceholder<IMessageWindowPlugin>
-{
-public:
-    explicit CMessageWindowPlaceholder(Ptr<IPluginManager> const& a_manager);
-
-    void openMessageWindow(Ptr<IZylContact> const& a_contact) override;
-    void openHistoryWidget(Ptr<IZylContact> const& a_contact) override;
-    void addMessage(Ptr<IMessage> a_message) override;
-    Ptr<IZylContact> currentZylContact() override;
 };
 
 class CSettingsWindowPlaceholder : public TGuiWindowPlaceholder<ISettingsWindowPlugin>

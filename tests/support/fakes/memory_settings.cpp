@@ -39,8 +39,11 @@ QVariant CMemorySettingsPlugin::sharedSetting(QString const& a_key, QString cons
 
 void CMemorySettingsPlugin::setSharedSetting(QString const& a_key, QVariant const& a_value, QString const& a_group)
 {
-    if (store(m_shared, m_sharedDefaults, { a_group, a_key }, a_value))
-        emit updateSharedSetting(a_key, a_group);
+    if (!store(m_shared, m_sharedDefaults, { a_group, a_key }, a_value))
+        return;
+    emit settingChanged(a_key, a_group, a_value);
+    emit updateSharedSetting(a_key, a_group);
+    emit updateSetting(a_key, a_group);
 }
 
 void CMemorySettingsPlugin::registerSharedSetting(QString const& a_key, QVariant const& a_value, QString const& a_group)
@@ -60,8 +63,10 @@ QVariant CMemorySettingsPlugin::setting(QString const& a_key, QString const& a_g
 
 void CMemorySettingsPlugin::setSetting(QString const& a_key, QVariant const& a_value, QString const& a_group)
 {
-    if (store(m_values, m_defaults, { a_group, a_key }, a_value))
-        emit updateSetting(a_key, a_group);
+    if (!store(m_values, m_defaults, { a_group, a_key }, a_value))
+        return;
+    emit settingChanged(a_key, a_group, a_value);
+    emit updateSetting(a_key, a_group);
 }
 
 void CMemorySettingsPlugin::registerSetting(QString const& a_key, QVariant const& a_value, QString const& a_group)

@@ -25,6 +25,9 @@ public:
     void registerSetting(QString const& a_key, QVariant const& a_value, QString const& a_group) override;
 
 signals:
+    // Emitted as the settings plug-in does: settingChanged and updateSetting
+    // for every change, updateSharedSetting also for a shared one.
+    void settingChanged(QString a_key, QString a_group, QVariant a_value);
     void updateSetting(QString const& a_key, QString const& a_group);
     void updateSharedSetting(QString const& a_key, QString const& a_group);
 

@@ -29,6 +29,8 @@ struct PluginScript
     std::function<sequence::deferred_result<void>(IPluginManager&)> close;
     // Runs inside init(int), before the answer.
     std::function<void(int)> onStage;
+    // The history plug-in's queries; none while unset.
+    std::function<Ptr<IHistoryQuery>(Ptr<IZylAccount> const&)> createQuery;
 
     mutable std::vector<int> stagesCalled;
     mutable int closeCalls = 0;
@@ -102,17 +104,29 @@ inline Ptr<ISecretPlugin> makePlugin<ISecretPlugin>(Ptr<IPluginManager> const& a
     return _new_ptr<ISecretPlugin>(new CScriptedSecretPlugin(a_manager, a_script));
 }
 
-// A history that has no account's history to query.
+// A history whose queries come from its script; by default it has no
+// account's history to query.
 class CScriptedHistoryPlugin : public TScriptedPlugin<IHistoryPlugin>
 {
 public:
-    using TScriptedPlugin<IHistoryPlugin>::TScriptedPlugin;
+    CScriptedHistoryPlugin(Ptr<IPluginManager> const& a_manager, PluginScript const& a_script)
+        : TScriptedPlugin<IHistoryPlugin>(a_manager, a_script)
+        , m_queries(a_script)
+    {
+    }
 
-    Ptr<IHistoryQuery> createQuery(Ptr<IZylAccount> const&) override { return Ptr<IHistoryQuery>(); }
+    Ptr<IHistoryQuery> createQuery(Ptr<IZylAccount> const& a_account) override
+    {
+        return m_queries.createQuery ? m_queries.createQuery(a_account) : Ptr<IHistoryQuery>();
+    }
+
+private:
+    PluginScript const& m_queries;
 };
 
 template <>
-inline Ptr<IHistoryPlugin> makePlugin<IHistoryPlugin>(Ptr<IPluginManager> const& a_manager, PluginScript const& a_script)
+inline Ptr<IHistoryPlugin> makePlugin<IHistoryPlugin>(
+    Ptr<IPluginManager> const& a_manager, PluginScript const& a_script)
 {
     return _new_ptr<IHistoryPlugin>(new CScriptedHistoryPlugin(a_manager, a_script));
 }

@@ -1,0 +1,187 @@
+#include "fakes/fake_message.h"
+#include "fakes/messagewindow_world.h"
+#include "messagewebview.h"
+#include "messagewidget.h"
+#include <weftline/application/wall_clock.h>
+#include <zyl/protocol/iaccountinternal.h>
+#include <zyl/settings/settingnames.h>
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <QWebFrame>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the links that reach the desktop's handler.
+class CUrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    CUrlRecorder()
+    {
+        for (char const* scheme : { "http", "https", "file", "javascript", "data", "qrc", "ftp", "mailto" })
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~CUrlRecorder() override
+    {
+        for (char const* scheme : { "http", "https", "file", "javascript", "data", "qrc", "ftp", "mailto" })
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(QUrl const& a_url) { opened.append(a_url); }
+};
+
+class MessageViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        timeSeam::setCurrentDateTime(QDateTime(QDate(2024, 3, 31), QTime(12, 0)));
+        world.signOn({ QStringLiteral("300") });
+        world.window().openMessageWindow(world.zylContact("300"));
+        view = world.view("300");
+        waitForPage(view);
+    }
+    QDateTime now() const { return timeSeam::currentDateTime(); }
+    int count(QString const& a_selector)
+    {
+        return pageValue(view, QStringLiteral("document.querySelectorAll('%1').length").arg(a_selector)).toInt();
+    }
+    // The ids of the message blocks in document order.
+    QString order()
+    {
+        return pageValue(view,
+            QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#Chat div[id^=mes-]'), "
+                           "function(e) { return e.id.substring(4); }).join(',')"))
+            .toString();
+    }
+    void arrive(Ptr<IMessage> const& a_message, QDateTime const& a_at)
+    {
+        timeSeam::setCurrentDateTime(a_at);
+        view->addMessage(a_message);
+        waitForPage(view);
+    }
+
+    MessageWindowWorld world;
+    CMessageWebView* view = nullptr;
+};
+
+TEST_F(MessageViewTest, MessagesStandInCreationOrder)
+{
+    Ptr<IContact> const contact = world.contact("300");
+    QDateTime const at = now();
+    view->addMessage(fakeIncoming(contact, QStringLiteral("a"), at));
+    view->addMessage(fakeIncoming(contact, QStringLiteral("b"), at));
+    view->addMessage(fakeIncoming(contact, QStringLiteral("early"), at.addSecs(-600)));
+    waitForPage(view);
+    EXPECT_EQ(order(), QStringLiteral("top,3,1,2"));
+}
+
+TEST_F(MessageViewTest, IncomingMessagesGroupWithinTheGap)
+{
+    Ptr<IContact> const contact = world.contact("300");
+    QDateTime const start = now();
+    for (int i = 0; i < 3; ++i)
+        arrive(fakeIncoming(contact, QString::number(i), start.addSecs(100 * i)), start.addSecs(100 * i));
+    EXPECT_EQ(count(QStringLiteral(".zyl-tree")), 2); // the top block and one tree
+    EXPECT_EQ(count(QStringLiteral(".zyl-node")), 2);
+    arrive(fakeIncoming(contact, QStringLiteral("later"), start.addSecs(400)), start.addSecs(400));
+    EXPECT_EQ(count(QStringLiteral(".zyl-tree")), 3);
+}
+
+TEST_F(MessageViewTest, StatusChangesBecomeServiceLines)
+{
+    Ptr<IContact> const contact = world.contact("300");
+    IFakeConnectionControl& connection = world.lastConnection();
+    connection.account()->onContactStatusChanged(QStringLiteral("300"), ContactStatus(ContactStatus::Away));
+    settleEvents();
+    waitForPage(view);
+    QString const caption = world.zylContact("300")->caption();
+    QString const body = pageValue(view, QStringLiteral("document.getElementById('Chat').textContent")).toString();
+    EXPECT_TRUE(body.contains(QStringLiteral("Контакт %1 изменил статус на \"Отошел\"").arg(caption)))
+        << qPrintable(body);
+    connection.account()->onContactStatusChanged(QStringLiteral("300"), ContactStatus(ContactStatus::Away));
+    settleEvents();
+    waitForPage(view);
+    EXPECT_EQ(count(QStringLiteral(".zyl-tree")), 2);
+
+    arrive(fakeIncoming(contact, QStringLiteral("после"), now()), now());
+    EXPECT_EQ(count(QStringLiteral(".zyl-tree")), 3);
+}
+
+TEST_F(MessageViewTest, AVariantChangeRebuildsThePageAndAThemeChangeDoesNot)
+{
+    Ptr<IContact> const contact = world.contact("300");
+    view->addMessage(fakeIncoming(contact, QStringLiteral("second"), now()));
+    view->addMessage(fakeIncoming(contact, QStringLiteral("first"), now().addSecs(-1000)));
+    waitForPage(view);
+    EXPECT_EQ(order(), QStringLiteral("top,2,1"));
+    world.settings->setSharedSetting(
+        NSettings::NMessageWindow::theme, QStringLiteral("ZYL"), NSettings::NMessageWindow::groupName);
+    settleEvents();
+    waitForPage(view);
+    EXPECT_EQ(order(), QStringLiteral("top,2,1"));
+    world.settings->setSharedSetting(
+        NSettings::NMessageWindow::themeVariant, QStringLiteral("Compact.css"), NSettings::NMessageWindow::groupName);
+    settleEvents();
+    waitForPage(view);
+    EXPECT_EQ(order(), QStringLiteral("top,1,2"));
+    EXPECT_TRUE(world.gui->warnings.isEmpty());
+}
+
+TEST_F(MessageViewTest, AMissingVariantWarnsOnceAndImportsTheMainSheet)
+{
+    world.settings->setSharedSetting(
+        NSettings::NMessageWindow::themeVariant, QStringLiteral("None.css"), NSettings::NMessageWindow::groupName);
+    settleEvents();
+    waitForPage(view);
+    QString const root = world.paths->messageThemes() + QStringLiteral("ZYL/Contents/Resources/");
+    EXPECT_EQ(world.gui->warnings,
+        QStringList { QStringLiteral("Ошибка стиля окна сообшений|не удается найти файл ") + root
+            + QStringLiteral("Variants/None.css") });
+    EXPECT_TRUE(pageValue(view, QStringLiteral("document.getElementById('mainStyle').textContent"))
+                    .toString()
+                    .contains(QStringLiteral("main.css")));
+}
+
+TEST_F(MessageViewTest, HostileTextStaysText)
+{
+    CUrlRecorder recorder;
+    Ptr<IContact> const contact = world.contact("300");
+    world.lastConnection().account()->onContactUpdated(
+        QStringLiteral("300"), { { QStringLiteral("caption"), QStringLiteral("\"><b>x") } }, 0);
+    settleEvents();
+    ASSERT_EQ(world.zylContact("300")->caption(), QStringLiteral("\"><b>x"));
+    QString const text = QStringLiteral("<script>window.probe=1</script><img src=x onerror=window.probe=2>");
+    Ptr<IMessage> const message = fakeFormatted(contact,
+        QStringLiteral("<mm><p>") + text.toHtmlEscaped()
+            + QStringLiteral(" <link>javascript:alert(1)</link> <link>https://example.org/a</link>\u2028x</p></mm>"),
+        now());
+    view->addMessage(message);
+    waitForPage(view);
+    EXPECT_EQ(count(QStringLiteral("#Chat script")), 0);
+    EXPECT_EQ(count(QStringLiteral("#Chat img[onerror]")), 0);
+    EXPECT_EQ(count(QStringLiteral("#Chat b")), 0);
+    EXPECT_TRUE(pageValue(view, QStringLiteral("typeof window.probe == 'undefined'")).toBool());
+    EXPECT_TRUE(pageValue(view, QStringLiteral("document.querySelector('#mes-1 .body').textContent"))
+                    .toString()
+                    .startsWith(text));
+    EXPECT_EQ(pageValue(view, QStringLiteral("document.querySelector('#mes-1 .sender').textContent")).toString(),
+        QStringLiteral("\"><b>x"));
+    EXPECT_EQ(count(QStringLiteral("#mes-1 a")), 1);
+
+    view->onLinkClicked(QUrl(QStringLiteral("javascript:alert(1)")));
+    view->onLinkClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+    view->onLinkClicked(QUrl(QStringLiteral("data.html")));
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    view->onLinkClicked(QUrl(pageValue(view, QStringLiteral("document.querySelector('#mes-1 a').href")).toString()));
+    EXPECT_EQ(recorder.opened, QList<QUrl> { QUrl(QStringLiteral("https://example.org/a")) });
+}
+
+} // namespace
+
+#include "view_test.moc"

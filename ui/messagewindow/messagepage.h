@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QWebPage>
+
+// Serves the page's file: requests (theme, avatars, smile pictures) and
+// refuses every other, so that nothing in a conversation reaches the
+// network.
+class CFileOnlyNetworkAccessManager : public QNetworkAccessManager
+{
+    Q_OBJECT
+public:
+    explicit CFileOnlyNetworkAccessManager(QObject* a_parent);
+
+protected:
+    QNetworkReply* createRequest(
+        Operation a_operation, QNetworkRequest const& a_request, QIODevice* a_outgoing) override;
+};
+
+// The conversation page: scripts for the skeleton's functions only, no
+// windows, clipboard, plug-ins or Java, every link delegated to the view.
+class CMessagePage : public QWebPage
+{
+    Q_OBJECT
+public:
+    explicit CMessagePage(QObject* a_parent);
+
+protected:
+    void javaScriptConsoleMessage(QString const& a_message, int a_line, QString const& a_source) override;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "basemessageview.h"
+
+#include <QHash>
+#include <QTextBrowser>
+#include <QTextCharFormat>
+#include <QTimer>
+
+class IPlugin;
+
+// The plain view of the history viewer: each message a coloured header line
+// and its rich text, with smiles drawn by the smile handler; a message is
+// written between the blocks of its neighbours in time.
+class CMessageView : public QTextBrowser, public CBaseMessageView
+{
+    Q_OBJECT
+public:
+    CMessageView(Ptr<IPlugin> const& a_plugin, QWidget* a_parent);
+
+    void addMessage(Ptr<IMessage> const& a_message);
+    void clear();
+    static QTextCharFormat statusFormat(bool a_outgoing);
+
+signals:
+    void focused();
+
+public slots:
+    void onTimer();
+
+protected:
+    void focusInEvent(QFocusEvent* a_event) override;
+
+private slots:
+    void onAnchorClicked(QUrl const& a_url);
+
+private:
+    QString senderName(Ptr<IMessage> const& a_message) const;
+
+    QTimer m_timer;
+    QHash<int, int> m_blockLengths;
+};

@@ -1,0 +1,220 @@
+#include "messagewebview.h"
+
+#include "linkpolicy.h"
+#include "messagepage.h"
+#include "qtversion.h"
+#include "specialmessage.h"
+#include <weftline/application/time_seam.h>
+#include <weftline/application/wall_clock.h>
+#include <weftline/json/writer.h>
+#include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/kernel/icontact.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/settings/isettingsplugin.h>
+#include <zyl/settings/settingnames.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QWebFrame>
+
+namespace {
+
+constexpr qint64 kGroupingGapSeconds = 179;
+// Scripts of one frame run together, so that a flood of messages lays the
+// page out once per frame instead of once per message.
+constexpr std::chrono::milliseconds kScriptFrame { 16 };
+QString const kScrollToBottom = QStringLiteral("scrollToBottom();");
+
+char const kStatusChanged[] = QT_TRANSLATE_NOOP("QObject", "Контакт %1 изменил статус на \"%2\"");
+
+// A JSON string literal the page's script engine reads whole: it ends a
+// literal at the two line separators, which JSON leaves unescaped.
+QString scriptLiteral(QString const& a_text)
+{
+    QString literal = json::CWriter().write(QVariant(a_text));
+    literal.replace(QChar(0x2028), QStringLiteral("\\u2028"));
+    literal.replace(QChar(0x2029), QStringLiteral("\\u2029"));
+    return literal;
+}
+
+} // namespace
+
+CMessageWebView::CMessageWebView(Ptr<IPlugin> const& a_plugin, Ptr<IZylContact> const& a_contact, QWidget* a_parent)
+    : QWebView(a_parent)
+    , CBaseMessageView(a_plugin)
+    , m_style(m_gui)
+    , m_zylContact(a_contact)
+    , m_lastStatus(ContactStatus::Offline)
+    , m_oldQt(isOldQtVersion(QString::fromLatin1(qVersion())))
+{
+    tags()->set_tag(L"object", L"MessageWebView");
+    setPage(new CMessagePage(this));
+    m_scriptTimer.setSingleShot(true);
+    m_scriptTimer.setInterval(timeSeam::scaled(kScriptFrame));
+    ZYL_ASSERT(connect(&m_scriptTimer, &QTimer::timeout, this, &CMessageWebView::runPendingScripts));
+    if (Ptr<ISettingsPlugin> const settings = m_application ? m_application->settings() : Ptr<ISettingsPlugin>())
+        ZYL_ASSERT(connect(settings->getQObject(), SIGNAL(updateSetting(QString, QString)), this,
+            SLOT(onUpdateSettings(QString, QString)), Qt::QueuedConnection));
+    ZYL_ASSERT(connect(page(), &QWebPage::linkClicked, this, &CMessageWebView::onLinkClicked));
+    ZYL_ASSERT(connect(page()->mainFrame(), &QWebFrame::loadFinished, this, &CMessageWebView::onLoadFinished));
+    refreshStyle();
+    LOG_INFO << L"Конструктор CMessageWebView";
+    if (m_zylContact) {
+        m_lastStatus = m_zylContact->status();
+        ZYL_ASSERT(connect(m_zylContact->getQObject(), SIGNAL(updateProperties()), this,
+            SLOT(onZylContactUpdateProperties()), Qt::QueuedConnection));
+    }
+    QAction* const copy = pageAction(QWebPage::Copy);
+    copy->setShortcuts({ QKeySequence(QKeySequence::Copy), QKeySequence(Qt::CTRL | Qt::Key_Insert) });
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    addAction(copy);
+}
+
+CMessageWebView::~CMessageWebView()
+{
+    // The page outlives this part of the view and still reports its loads.
+    page()->mainFrame()->disconnect(this);
+    page()->disconnect(this);
+    LOG_INFO << L"Деструктор CMessageWebView";
+}
+
+void CMessageWebView::clearMessages()
+{
+    m_pendingScripts.clear();
+    m_scriptTimer.stop();
+    m_loading = true;
+    QString const html = m_style.getTemplateHtml();
+    // QtWebKit loads no local file into a page whose base is empty.
+    setHtml(html, QUrl::fromLocalFile(QDir(m_style.themeRootPath()).absolutePath() + QLatin1Char('/')));
+    CBaseMessageView::clearMessages();
+}
+
+void CMessageWebView::refreshStyle()
+{
+    QList<QPair<int, Ptr<IMessage>>> const messages = m_messages;
+    clearMessages();
+    for (auto const& entry : messages)
+        addMessage(entry.second);
+}
+
+void CMessageWebView::onLoadFinished(bool)
+{
+    if (!m_loading)
+        return;
+    m_loading = false;
+    runPendingScripts();
+}
+
+void CMessageWebView::runPendingScripts()
+{
+    if (m_loading || m_pendingScripts.isEmpty())
+        return;
+    QString const burst = m_pendingScripts.join(QString()) + kScrollToBottom;
+    m_pendingScripts.clear();
+    page()->mainFrame()->evaluateJavaScript(burst);
+}
+
+void CMessageWebView::runScript(QString const& a_script, QString const& a_summary)
+{
+    LOG_INFO << L"Выполняем JavaScript " << a_summary.toStdWString();
+    LOG_TRACE << L"JavaScript: " << a_script.toStdWString();
+    m_pendingScripts.append(a_script);
+    if (!m_loading && !m_scriptTimer.isActive())
+        m_scriptTimer.start();
+}
+
+void CMessageWebView::addMessage(MessagePtr a_message)
+{
+    // Without settings the program is closing.
+    if (!a_message || !m_application || !m_application->settings())
+        return;
+    int const after = insertMessage(a_message);
+    if (after == -2)
+        return;
+    Ptr<IMessage> const previous = after >= 0 ? m_messages.at(after).second : Ptr<IMessage>();
+    qint64 const gap = previous ? previous->createdDate().secsTo(timeSeam::currentDateTime()) : 0;
+    bool const last = after + 1 == m_messages.size() - 1;
+    bool const joinable = last && previous && !m_oldQt && gap <= kGroupingGapSeconds;
+
+    QString html;
+    bool tree = true;
+    try {
+        if (a_message->isIncoming() && a_message->type() == CSpecialMessage::statusType) {
+            html = m_style.getStatusHtml(m_zylContact, a_message);
+        } else if (a_message->isIncoming()) {
+            if (joinable && previous->isIncoming() && previous->type() != CSpecialMessage::statusType) {
+                html = m_style.getIncomingNextHtml(a_message);
+                if (html.isEmpty())
+                    html = m_style.getIncomingHtml(a_message);
+                tree = false;
+            } else {
+                html = m_style.getIncomingHtml(a_message);
+            }
+        } else {
+            if (joinable && previous->isIncoming() == a_message->isIncoming())
+                html = m_style.getOutgoingNextHtml(a_message);
+            if (!html.isEmpty()) {
+                tree = false;
+            } else {
+                html = m_style.getOutgoingHtml(a_message);
+                if (html.isEmpty())
+                    html = m_style.getIncomingHtml(a_message);
+            }
+        }
+    } catch (...) {
+        // The message must not stay listed without its block.
+        m_shownMessages.remove(a_message);
+        m_messages.removeAt(after + 1);
+        throw;
+    }
+
+    QString const id = QString::number(m_messages.size());
+    QString const previousId = after >= 0 ? QString::number(m_messages.at(after).first) : QStringLiteral("\"top\"");
+    QString const function = tree ? QStringLiteral("createTree(") : QStringLiteral("createNode(");
+    QString const script
+        = (function + id + QStringLiteral(",%1,") + previousId + QStringLiteral(");")).arg(scriptLiteral(html));
+    runScript(script, function + id + QLatin1Char(',') + previousId + QLatin1Char(')'));
+}
+
+void CMessageWebView::onZylContactUpdateProperties()
+{
+    if (!m_zylContact)
+        return;
+    ContactStatus const status = m_zylContact->status();
+    if (status == m_lastStatus)
+        return;
+    m_lastStatus = status;
+    Ptr<IIterator<IContact>> const contacts = m_zylContact->contactsIterator();
+    if (!contacts || contacts->count() == 0)
+        return;
+    QString const text = QCoreApplication::translate("QObject", kStatusChanged)
+                             .arg(m_zylContact->caption(), 0, QLatin1Char(' '))
+                             .arg(status.toString(), 0, QLatin1Char(' '));
+    addMessage(_new_ptr<IMessage>(new CSpecialMessage(contacts->value(), text)));
+}
+
+void CMessageWebView::onLinkClicked(QUrl a_url)
+{
+    if (!isOpenableLink(a_url)) {
+        LOG_DEBUG << L"A link of the conversation is not opened: " << a_url.toString().toStdWString();
+        return;
+    }
+    QDesktopServices::openUrl(a_url);
+}
+
+void CMessageWebView::onUpdateSettings(QString a_name, QString a_group)
+{
+    if (a_group == NSettings::NMessageWindow::groupName && a_name == NSettings::NMessageWindow::themeVariant)
+        refreshStyle();
+}
+
+void CMessageWebView::focusInEvent(QFocusEvent* a_event)
+{
+    emit focused();
+    QWebView::focusInEvent(a_event);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "basemessageview.h"
+#include "messagestyle.h"
+#include <zyl/kernel/izylcontact.h>
+#include <zyl/protocol/protocolrecords.h>
+
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QWebView>
+
+class IPlugin;
+
+// The conversation area of a chat page: every message rendered through the
+// chosen theme into the page skeleton, consecutive messages of one
+// direction grouped into one block, and the contact's status changes as
+// service lines. Scripts wait until the skeleton has loaded.
+class CMessageWebView : public QWebView, public CBaseMessageView
+{
+    Q_OBJECT
+public:
+    CMessageWebView(Ptr<IPlugin> const& a_plugin, Ptr<IZylContact> const& a_contact, QWidget* a_parent);
+    ~CMessageWebView() override;
+
+    void refreshStyle();
+    // True while the skeleton of the last load has not finished loading or
+    // scripts wait for their run.
+    bool isLoading() const { return m_loading || !m_pendingScripts.isEmpty(); }
+
+signals:
+    void focused();
+
+public slots:
+    void addMessage(MessagePtr a_message);
+    void onZylContactUpdateProperties();
+    void clearMessages() override;
+    void onLinkClicked(QUrl a_url);
+    void onUpdateSettings(QString a_name, QString a_group);
+
+protected:
+    void focusInEvent(QFocusEvent* a_event) override;
+
+private slots:
+    void onLoadFinished(bool a_ok);
+    void runPendingScripts();
+
+private:
+    void runScript(QString const& a_script, QString const& a_summary);
+
+    CMessageStyle m_style;
+    Ptr<IZylContact> m_zylContact;
+    ContactStatus m_lastStatus;
+    bool m_oldQt = false;
+    bool m_loading = false;
+    QStringList m_pendingScripts;
+    QTimer m_scriptTimer;
+};

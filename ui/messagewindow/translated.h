@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// A text of the message window through Qt's translation, context "QObject".
+QString translated(char const* a_text);
