@@ -1,8 +1,10 @@
 #include "windowplaceholders.h"
 #include <zyl/application/builtinguiplugins.h>
 #include <zyl/gui/iloginplugin.h>
+#include <zyl/gui/isettingswindowplugin.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/pluginnames.h>
+#include <zyl/settingswindow/settingswindowplugin.h>
 #include <zyl/startup/loginplugin.h>
 
 namespace {
@@ -23,6 +25,7 @@ GuiPluginFactories gBuiltinGuiPluginFactories()
         { NPluginNames::addContact, guiPlaceholderFactory<CAddContactPlaceholder>() },
         { NPluginNames::loginPlugin,
             [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateLoginPlugin(a_core); } },
-        { NPluginNames::settingsWindow, guiPlaceholderFactory<CSettingsWindowPlaceholder>() },
+        { NPluginNames::settingsWindow,
+            [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateSettingsWindowPlugin(a_core); } },
     };
 }

@@ -62,13 +62,3 @@ void CAddContactPlaceholder::start()
 {
     logCall(L"start");
 }
-
-CSettingsWindowPlaceholder::CSettingsWindowPlaceholder(Ptr<IPluginManager> const& a_manager)
-    : TGuiWindowPlaceholder(a_manager, NPluginNames::settingsWindow)
-{
-}
-
-void CSettingsWindowPlaceholder::start(SettingTabs, bool)
-{
-    logCall(L"start");
-}

@@ -4,7 +4,6 @@
 #include <zyl/gui/iaddcontactplugin.h>
 #include <zyl/gui/icontactlistplugin.h>
 #include <zyl/gui/imessagewindowplugin.h>
-#include <zyl/gui/isettingswindowplugin.h>
 
 class CContactListPlaceholder : public TGuiWindowPlaceholder<IContactListPlugin>
 {
@@ -34,13 +33,4 @@ public:
     explicit CAddContactPlaceholder(Ptr<IPluginManager> const& a_manager);
 
     void start() override;
-};
-
-class CSettingsWindowPlaceholder : public TGuiWindowPlaceholder<ISettingsWindowPlugin>
-{
-public:
-    explicit CSettingsWindowPlaceholder(Ptr<IPluginManager> const& a_manager);
-
-    using ISettingsWindowPlugin::start;
-    void start(SettingTabs a_tab, bool a_canChange) override;
 };
