@@ -46,3 +46,15 @@ TEST(SettingsWindowPictures, TheSoundPageWithThePlugInsWidgets)
     ASSERT_FALSE(picture.isNull());
     picture.save(QStringLiteral("settings_sound.png"));
 }
+
+TEST(SettingsWindowPictures, TheAccountsPageWithTwoAccounts)
+{
+    SettingsWindowWorld world;
+    world.kernel.makeAccount(QStringLiteral("100001"));
+    world.kernel.makeAccount(QStringLiteral("100002"));
+    world.plugin->start(AccountsSettingsTab, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window()));
+    QImage const picture = world.window()->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    picture.save(QStringLiteral("settings_accounts.png"));
+}

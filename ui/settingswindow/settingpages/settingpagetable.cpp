@@ -4,11 +4,11 @@
 #include "connectionpage2.h"
 #include "contactlistviewpage2.h"
 #include "hotkeyspage2.h"
-#include "pendingpage.h"
+#include "messagewindowviewpage2.h"
+#include "notificationpage2.h"
 #include "securitypage2.h"
 #include "soundpage2.h"
-
-#include <QCoreApplication>
+#include "zylaccountpage2.h"
 
 // Outside any namespace, as Qt's resource initialisers are.
 static void initSettingPagesResources()
@@ -24,17 +24,6 @@ template <class Page> CSettingsBasePage* makePage(Ptr<ISettingsPlugin> const& a_
     return new Page(a_settings, a_parent);
 }
 
-// The pages still to come show their caption and the plug-ins' widgets.
-template <char const* Caption>
-CSettingsBasePage* makePendingPage(Ptr<ISettingsPlugin> const& a_settings, QWidget* a_parent)
-{
-    return new CPendingPage(a_settings, a_parent, QCoreApplication::translate("CSettingsWidgetClass", Caption));
-}
-
-char const kAccountsCaption[] = QT_TRANSLATE_NOOP("CSettingsWidgetClass", "Учетные записи");
-char const kMessageWindowCaption[] = QT_TRANSLATE_NOOP("CSettingsWidgetClass", "Окно сообщений");
-char const kNotificationsCaption[] = QT_TRANSLATE_NOOP("CSettingsWidgetClass", "Уведомления");
-
 } // namespace
 
 std::vector<SettingsPageEntry> const& settingsPageTable()
@@ -42,10 +31,10 @@ std::vector<SettingsPageEntry> const& settingsPageTable()
     static std::vector<SettingsPageEntry> const table = {
         { CommonSettingsTab, makePage<CCommonPage2> },
         { SoundSettingsTab, makePage<CSoundPage2> },
-        { AccountsSettingsTab, makePendingPage<kAccountsCaption> },
-        { MessageWindowSettingsTab, makePendingPage<kMessageWindowCaption> },
+        { AccountsSettingsTab, makePage<CZylAccountPage2> },
+        { MessageWindowSettingsTab, makePage<CMessageWindowViewPage2> },
         { ContactListSettingsTab, makePage<CContactListViewPage2> },
-        { NotificationSettingsTab, makePendingPage<kNotificationsCaption> },
+        { NotificationSettingsTab, makePage<CNotificationPage2> },
         { SecuritySettingsTab, makePage<CSecurityPage2> },
         { ConnectionSettingsTab, makePage<CConnectionPage2> },
         { HotkeysSettingsTab, makePage<CHotkeysPage2> },

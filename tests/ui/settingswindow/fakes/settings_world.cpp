@@ -9,6 +9,8 @@
 #include <zyl/settingswindow/settingswindowplugin.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QMovie>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -25,6 +27,24 @@ void CRecordingSoundCore::registerEvents(ISettingsPlugin& a_settings)
         a_settings.registerSharedSetting(event.second, true, NSettings::NSound::groupName);
 }
 
+CThreeSmiles::CThreeSmiles()
+{
+    for (Qt::GlobalColor const colour : { Qt::red, Qt::green, Qt::blue }) {
+        QImage picture(maximumSize(), QImage::Format_ARGB32);
+        picture.fill(colour);
+        QString const path = m_folder.filePath(QStringLiteral("%1.png").arg(m_smiles.size()));
+        picture.save(path);
+        auto* const smile = new QMovie(path);
+        smile->jumpToFrame(0);
+        m_smiles.append(smile);
+    }
+}
+
+CThreeSmiles::~CThreeSmiles()
+{
+    qDeleteAll(m_smiles);
+}
+
 CFakeAntiSpam::CFakeAntiSpam(Ptr<IPluginManager> const& a_manager, ISettingsPlugin& a_settings)
     : CPlugin(a_manager)
 {
@@ -37,6 +57,7 @@ CFakeAntiSpam::CFakeAntiSpam(Ptr<IPluginManager> const& a_manager, ISettingsPlug
 SettingsWindowWorld::SettingsWindowWorld(bool a_withAntiSpam)
     : kernel({ QStringLiteral(ZYL_PAGE_WIDGETS_LIBRARY) }, gui, { QStringLiteral(ZYL_TEST_TRANSLATIONS) })
 {
+    kernel.application->paths = kernel.core->imagePathResolver();
     gui->sounds->registerEvents(*settings());
     if (a_withAntiSpam) {
         kernel.plugins().addPlugin(_new_ptr<IPlugin>(new CFakeAntiSpam(kernel.core->pluginManager(), *settings())));

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/kernel/fakes/installed_kernel.h"
+#include "ismile_set.h"
 #include "support/fakes/null_services.h"
 #include <weftline/plugin/cplugin.h>
 #include <zyl/gui/isettingswindowplugin.h>
 #include <zyl/gui/isoundcore.h>
+#include <zyl/kernel/imessage.h>
 #include <zyl/plugins/iantispamplugin.h>
 #include <zyl/settingswindow/settingsbasepage.h>
 
@@ -12,9 +14,11 @@
 #include <QPair>
 #include <QPointer>
 #include <QStringList>
+#include <QTemporaryDir>
 
 class CSettingsWidget;
 class CSettingsWindowPlugin;
+class QMovie;
 class QStackedWidget;
 class QTreeWidget;
 
@@ -31,12 +35,52 @@ public:
     QList<QPair<QString, bool>> played;
 };
 
+// A smile set of three smiles, each a 16 x 16 picture.
+class CThreeSmiles : public ISmileSet
+{
+public:
+    CThreeSmiles();
+    ~CThreeSmiles() override;
+
+    bool isEmpty() const override { return false; }
+    int count() const override { return m_smiles.size(); }
+    QSize maximumSize() const override { return QSize(16, 16); }
+    QMovie* smileById(int a_id) const override { return m_smiles.value(a_id); }
+    QMovie* smile(QString const&) const override { return nullptr; }
+    QString smileName(int) const override { return QString(); }
+    QMap<int, SmileFinded> findSmiles(QString const&, int) override { return {}; }
+    void load(QString const&) override { }
+    void saveFile(QString const&) override { }
+    QString pathToSmileSet() override { return QString(); }
+    QString findFileName(QString const&, int) override { return QString(); }
+
+private:
+    QTemporaryDir m_folder;
+    QList<QMovie*> m_smiles;
+};
+
 // A GUI core with that sound core, recording the windows it centres and
-// gives their icon, and the warnings it is asked to show.
+// gives their icon, the warnings it is asked to show, the accounts it is
+// asked to add and the pop-ups to show. It offers the message themes "ZYL",
+// with the variants "Blue.css" and "Green.css", and "Plain" without any,
+// and the smile set "three".
 class CSettingsGuiCore : public CNullGuiCore
 {
 public:
     Ptr<ISoundCore> soundCore() override { return sounds; }
+    void addAccount() override { ++accountsAdded; }
+    void popupMessage(Ptr<IMessage> a_message) override { popups.append(a_message); }
+    QStringList getMessageWindowThemes() override { return { QStringLiteral("ZYL"), QStringLiteral("Plain") }; }
+    QStringList getMessageWindowThemeVariants(QString a_theme) override
+    {
+        return a_theme == QStringLiteral("ZYL")
+            ? QStringList { QStringLiteral("Blue.css"), QStringLiteral("Green.css") }
+            : QStringList();
+    }
+    ISmileSet* getSmileSet(QString const& a_name) override
+    {
+        return a_name == QStringLiteral("three") ? &smiles : nullptr;
+    }
     void setupPalette(QWidget* a_widget) override { palettes.append(a_widget); }
     void moveToCenter(QWidget* a_widget) override { centred.append(a_widget); }
     void popupWarning(QString const& a_subject, QString const& a_message) override
@@ -48,6 +92,9 @@ public:
     QList<QPointer<QWidget>> palettes;
     QList<QPointer<QWidget>> centred;
     QList<QPair<QString, QString>> warnings;
+    int accountsAdded = 0;
+    QList<Ptr<IMessage>> popups;
+    CThreeSmiles smiles;
 };
 
 // An anti-spam plug-in whose tasks are their own question, with no answer;
