@@ -8,6 +8,7 @@
 #include <zyl/kernel/izylcore.h>
 #include <zyl/messagewindow/messagewindowplugin.h>
 #include <zyl/plugin/pluginnames.h>
+#include <zyl/settingswindow/settingswindowplugin.h>
 #include <zyl/startup/loginplugin.h>
 
 namespace {
@@ -31,6 +32,7 @@ GuiPluginFactories gBuiltinGuiPluginFactories()
             [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateAddContactPlugin(a_core); } },
         { NPluginNames::loginPlugin,
             [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateLoginPlugin(a_core); } },
-        { NPluginNames::settingsWindow, guiPlaceholderFactory<CSettingsWindowPlaceholder>() },
+        { NPluginNames::settingsWindow,
+            [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateSettingsWindowPlugin(a_core); } },
     };
 }

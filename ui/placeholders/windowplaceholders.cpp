@@ -26,13 +26,3 @@ void CContactListPlaceholder::stopSync()
 {
     logCall(L"stopSync");
 }
-
-CSettingsWindowPlaceholder::CSettingsWindowPlaceholder(Ptr<IPluginManager> const& a_manager)
-    : TGuiWindowPlaceholder(a_manager, NPluginNames::settingsWindow)
-{
-}
-
-void CSettingsWindowPlaceholder::start(SettingTabs, bool)
-{
-    logCall(L"start");
-}

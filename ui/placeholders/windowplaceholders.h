@@ -2,7 +2,6 @@
 
 #include "guiplaceholderplugin.h"
 #include <zyl/gui/icontactlistplugin.h>
-#include <zyl/gui/isettingswindowplugin.h>
 
 class CContactListPlaceholder : public TGuiWindowPlaceholder<IContactListPlugin>
 {
@@ -13,13 +12,4 @@ public:
     void hide() override;
     void startSync(QString const& a_text) override;
     void stopSync() override;
-};
-
-class CSettingsWindowPlaceholder : public TGuiWindowPlaceholder<ISettingsWindowPlugin>
-{
-public:
-    explicit CSettingsWindowPlaceholder(Ptr<IPluginManager> const& a_manager);
-
-    using ISettingsWindowPlugin::start;
-    void start(SettingTabs a_tab, bool a_canChange) override;
 };

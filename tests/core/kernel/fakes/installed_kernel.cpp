@@ -21,23 +21,26 @@
 
 namespace {
 
-// The settings plug-in itself, its shared file in the per-user folder; no
-// secret is kept, so no key store is asked.
-Ptr<IPlugin> makeInstalledSettings(Ptr<IZylCore> const& a_core)
+// The settings plug-in itself, its shared file in the per-user folder, its
+// translations in the given folders; no secret is kept, so no key store is
+// asked.
+Ptr<IPlugin> makeInstalledSettings(Ptr<IZylCore> const& a_core, QStringList const& a_translationFolders)
 {
     NSettings::CSettingsPlugin::Environment environment;
     environment.sharedFilePath = a_core->zylStoragePath() + NSettings::localSettingFileName;
-    environment.translationFolders = [] { return QStringList(); };
+    environment.translationFolders = [a_translationFolders] { return a_translationFolders; };
     environment.cipher
         = std::make_shared<NSettings::CSecretCipher>(std::vector<std::unique_ptr<NSettings::ISecretKeyStore>>());
     return _new_ptr<ISettingsPlugin>(new NSettings::CSettingsPlugin(a_core->pluginManager(), std::move(environment)));
 }
 
-BuiltinPluginFactories installedBuiltins()
+BuiltinPluginFactories installedBuiltins(QStringList const& a_translationFolders)
 {
     builtinWorld() = BuiltinWorld();
     BuiltinPluginFactories factories = builtinFactories();
-    factories.insert(NPluginNames::settings, makeInstalledSettings);
+    factories.insert(NPluginNames::settings, [a_translationFolders](Ptr<IZylCore> const& a_core) {
+        return makeInstalledSettings(a_core, a_translationFolders);
+    });
     return factories;
 }
 
@@ -61,7 +64,8 @@ Ptr<IImagePathResolver const> CInstalledZylCore::newPathManager()
     return _new_ptr<IImagePathResolver const>(new CImagePathResolver(application(), m_prefix + "/bin"));
 }
 
-InstalledKernel::InstalledKernel(QStringList const& a_libraries, Ptr<IGuiCore> const& a_gui)
+InstalledKernel::InstalledKernel(
+    QStringList const& a_libraries, Ptr<IGuiCore> const& a_gui, QStringList const& a_translationFolders)
     : application(_new_ptr(new CWorldApplication))
 {
     QCoreApplication::setApplicationName(QStringLiteral("ZYL"));
@@ -73,7 +77,7 @@ InstalledKernel::InstalledKernel(QStringList const& a_libraries, Ptr<IGuiCore> c
         linkIntoInstallation(library, plugins);
 
     application->gui = a_gui;
-    core = _new_ptr(new CInstalledZylCore(application, installedBuiltins(), prefix.path()));
+    core = _new_ptr(new CInstalledZylCore(application, installedBuiltins(a_translationFolders), prefix.path()));
     application->core = core;
     CTestApplication::instance()->setNotificationHandler(application);
     core->init();

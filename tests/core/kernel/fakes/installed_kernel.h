@@ -32,11 +32,13 @@ private:
 // the test gives, and an installation made for the test whose lib/zyl holds
 // the fake protocol plug-in and the given staged libraries, all loaded and
 // taken through their life cycle by the plug-in manager. The Zyl account
-// "main" is made by its factory and active.
+// "main" is made by its factory and active. The settings plug-in finds its
+// translation modules in the given folders.
 class InstalledKernel
 {
 public:
-    InstalledKernel(QStringList const& a_libraries, Ptr<IGuiCore> const& a_gui);
+    InstalledKernel(
+        QStringList const& a_libraries, Ptr<IGuiCore> const& a_gui, QStringList const& a_translationFolders = {});
     ~InstalledKernel();
     InstalledKernel(InstalledKernel const&) = delete;
     InstalledKernel& operator=(InstalledKernel const&) = delete;

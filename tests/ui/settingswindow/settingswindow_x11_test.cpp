@@ -1,0 +1,60 @@
+#include "fakes/settings_world.h"
+#include "settinglineedit.h"
+#include "settingswidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QStyle>
+#include <QTest>
+
+// What the user sees: kept beside the test for a look.
+TEST(SettingsWindowPictures, TheConnectionPageMasksTheProxyPassword)
+{
+    SettingsWindowWorld world;
+    world.plugin->start(ConnectionSettingsTab, true);
+    CSettingsWidget* const window = world.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    world.control<QAbstractButton>(ConnectionSettingsTab, "m_useProxy")->click();
+    world.control<QAbstractButton>(ConnectionSettingsTab, "m_auth")->click();
+    auto* const password = world.control<SettingLineEdit>(ConnectionSettingsTab, "m_passw");
+    QTest::keyClicks(password, QStringLiteral("WWWWWWWW"));
+    ASSERT_EQ(QStringLiteral("WWWWWWWW"), password->text());
+
+    QImage const picture = window->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    picture.save(QStringLiteral("settings_connection.png"));
+    EXPECT_EQ(QSize(640, 420), picture.size() / picture.devicePixelRatio());
+
+    // Masked, the field looks the same whatever characters it holds.
+    QImage const field = password->grab().toImage();
+    field.save(QStringLiteral("settings_password.png"));
+    EXPECT_EQ(QString(8, QChar(password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter))),
+        password->displayText());
+    password->setText(QStringLiteral("iiiiiiii"));
+    EXPECT_EQ(field, password->grab().toImage());
+}
+
+TEST(SettingsWindowPictures, TheSoundPageWithThePlugInsWidgets)
+{
+    SettingsWindowWorld world;
+    world.plugin->start(SoundSettingsTab, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window()));
+    QImage const picture = world.window()->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    picture.save(QStringLiteral("settings_sound.png"));
+}
+
+TEST(SettingsWindowPictures, TheAccountsPageWithTwoAccounts)
+{
+    SettingsWindowWorld world;
+    world.kernel.makeAccount(QStringLiteral("100001"));
+    world.kernel.makeAccount(QStringLiteral("100002"));
+    world.plugin->start(AccountsSettingsTab, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window()));
+    QImage const picture = world.window()->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    picture.save(QStringLiteral("settings_accounts.png"));
+}

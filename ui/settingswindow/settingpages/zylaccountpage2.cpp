@@ -1,0 +1,202 @@
+#include "zylaccountpage2.h"
+
+#include <weftline/defer/defer_base.h>
+#include <weftline/defer/defer_callbacks.h>
+#include <weftline/reference/asserter.h>
+#include <zyl/application/iimagepathresolver.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/gui/iguicore.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/protocol/protocolproperties.h>
+#include <zyl/settingswindow/accountpropertyeditor.h>
+#include <zyl/settingswindow/accountsitemmodel.h>
+#include <zyl/startup/loginpropertyeditor.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+
+enum AccountColumn
+{
+    SettingsColumn = 3
+};
+
+constexpr int kStateColumnWidth = 80;
+constexpr int kFewestRowsToRemove = 2;
+
+} // namespace
+
+CZylAccountPage2::CZylAccountPage2(Ptr<ISettingsPlugin> const& a_settings, QWidget* a_parent)
+    : TSettingsPage(a_settings, a_parent, tr("Учетные записи"))
+{
+    m_page.m_accounts->horizontalHeader()->hide();
+    m_page.m_accounts->verticalHeader()->hide();
+    m_page.m_removeAccountButton->setEnabled(false);
+    ZYL_ASSERT(connect(m_page.m_loadAvatarButton, SIGNAL(clicked(bool)), this, SLOT(onLoadImageClicked())));
+    ZYL_ASSERT(connect(m_page.m_addAccountButton, SIGNAL(clicked()), this, SLOT(onAddAccount())));
+    ZYL_ASSERT(connect(m_page.m_removeAccountButton, SIGNAL(clicked()), this, SLOT(onRemoveAccount())));
+    ZYL_ASSERT(
+        connect(m_page.m_avatarList, SIGNAL(itemSelectionChanged()), this, SLOT(onAvatarsItemSelectionChanged())));
+}
+
+CZylAccountPage2::~CZylAccountPage2()
+{
+    delete m_propertyEditor.data();
+}
+
+void CZylAccountPage2::showEvent(QShowEvent* a_event)
+{
+    TSettingsPage::showEvent(a_event);
+    // Without an active Zyl account there is nothing to list yet.
+    if (m_initialized || !core()->accountManager()->activeZylAccount())
+        return;
+    setAvatarList();
+    ConnectToAccountSignals();
+    onAvatarChanged();
+    initAccountsModel();
+    m_initialized = true;
+}
+
+void CZylAccountPage2::initAccountsModel()
+{
+    m_accountsItemModel = new CAccountsItemModel(core()->accountManager()->activeZylAccount(), this);
+    QTableView* const table = m_page.m_accounts;
+    table->setModel(m_accountsItemModel);
+    table->resizeColumnsToContents();
+    QHeaderView* const header = table->horizontalHeader();
+    header->setStretchLastSection(true);
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
+    header->resizeSection(1, kStateColumnWidth);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    refreshRemoveButton();
+    ZYL_ASSERT(connect(table, SIGNAL(clicked(QModelIndex)), this, SLOT(onAccountItemClicked(QModelIndex))));
+    ZYL_ASSERT(connect(m_accountsItemModel, SIGNAL(updateAccounts()), this, SLOT(refreshRemoveButton())));
+    ZYL_ASSERT(connect(m_accountsItemModel, SIGNAL(dataChanged(QModelIndex, QModelIndex, QVector<int>)), this,
+        SLOT(refreshRemoveButton())));
+}
+
+void CZylAccountPage2::refreshRemoveButton()
+{
+    m_page.m_removeAccountButton->setEnabled(
+        m_accountsItemModel && m_accountsItemModel->rowsNotBeingRemoved() >= kFewestRowsToRemove);
+}
+
+void CZylAccountPage2::onAddAccount()
+{
+    guiCore()->addAccount();
+}
+
+void CZylAccountPage2::onRemoveAccount()
+{
+    if (!m_accountsItemModel)
+        return;
+    QStringList ids;
+    for (QModelIndex const& row : m_page.m_accounts->selectionModel()->selectedRows(0))
+        ids.append(m_accountsItemModel->data(row, Qt::UserRole).toString());
+    m_accountsItemModel->removeAccounts(ids);
+    m_page.m_accounts->viewport()->update();
+    refreshRemoveButton();
+}
+
+void CZylAccountPage2::onAccountItemClicked(QModelIndex const& a_index)
+{
+    if (!a_index.isValid() || a_index.column() != SettingsColumn)
+        return;
+    QString const id = a_index.sibling(a_index.row(), 0).data(Qt::UserRole).toString();
+    Ptr<IZylAccount> const zylAccount = core()->accountManager()->activeZylAccount();
+    Ptr<IAccount> const account = zylAccount ? zylAccount->accountById(id) : Ptr<IAccount>();
+    if (!account)
+        return;
+    m_account = account;
+    if (!m_propertyEditor) {
+        m_propertyEditor = new CLoginPropertyEditor(account->settingsHash());
+        ZYL_ASSERT(connect(m_propertyEditor, &CLoginPropertyEditor::successClicked, this,
+            &CZylAccountPage2::onAccountSettingsSuccessClicked));
+        ZYL_ASSERT(connect(m_propertyEditor, SIGNAL(exitClicked()), m_propertyEditor, SLOT(close())));
+    } else {
+        m_propertyEditor->m_editor->addSortedItems(account->settingsHash());
+    }
+    m_propertyEditor->m_loginButton->setText(tr("Сохранить"));
+    m_propertyEditor->m_exitButton->setText(tr("Отмена"));
+    m_propertyEditor->setWindowTitle(account->uin());
+    m_propertyEditor->show();
+}
+
+void CZylAccountPage2::onAccountSettingsSuccessClicked(AccountSettings a_hash)
+{
+    a_hash.remove(NZylNetwork::protocolSignature);
+    if (m_account)
+        m_account->setSettingsHash(a_hash);
+    m_propertyEditor->close();
+}
+
+QString CZylAccountPage2::avatarsCollection() const
+{
+    return application()->imagePathResolver()->zylAvatarsCollectionPath();
+}
+
+void CZylAccountPage2::setAvatarList()
+{
+    QListWidget* const list = m_page.m_avatarList;
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    guiCore()->setupScrollBar(list);
+    QFileInfoList const entries = QDir(avatarsCollection())
+                                      .entryInfoList({ QStringLiteral("*.jpg"), QStringLiteral("*.gif") },
+                                          QDir::Files | QDir::NoSymLinks, QDir::NoSort);
+    list->clear();
+    for (QFileInfo const& entry : entries)
+        list->addItem(new QListWidgetItem(QIcon(entry.absoluteFilePath()), entry.fileName()));
+    list->setViewMode(QListView::IconMode);
+    list->setDragDropMode(QAbstractItemView::NoDragDrop);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void CZylAccountPage2::onAvatarsItemSelectionChanged()
+{
+    if (QListWidgetItem* const item = m_page.m_avatarList->currentItem())
+        setAvatar(avatarsCollection() + item->text());
+}
+
+void CZylAccountPage2::onLoadImageClicked()
+{
+    QString const path = QFileDialog::getOpenFileName(nullptr, tr("Выберите изображение"), QString(),
+        tr("Images (*.gif *.jpg *.jpeg *.png *.bmp)"), nullptr, QFileDialog::DontUseNativeDialog);
+    if (!path.isEmpty())
+        setAvatar(path);
+}
+
+void CZylAccountPage2::setAvatar(QString const& a_path)
+{
+    Ptr<IZylAccount> const zylAccount = core()->accountManager()->activeZylAccount();
+    ZYL_ASSERT(zylAccount);
+    QFile file(a_path);
+    QByteArray const bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    Ptr<defer::defer_base> const result = zylAccount->setAvatar(bytes);
+    result->addErrback(defer::callback::_callback<notification::CError>(&defer::callback::_post_error));
+}
+
+void CZylAccountPage2::ConnectToAccountSignals()
+{
+    if (Ptr<IZylAccount> const zylAccount = core()->accountManager()->activeZylAccount())
+        ZYL_ASSERT(connect(zylAccount->getQObject(), SIGNAL(updateProperties()), this, SLOT(onAvatarChanged())));
+}
+
+void CZylAccountPage2::onAvatarChanged()
+{
+    Ptr<IZylAccount> const zylAccount = core()->accountManager()->activeZylAccount();
+    if (!zylAccount || zylAccount->avatar() == m_avatarPath)
+        return;
+    m_avatarPath = zylAccount->avatar();
+    QPixmap const picture(application()->imagePathResolver()->avatar(m_avatarPath, true));
+    // Fits inside the label, whichever side is the longer.
+    m_page.m_avatar->setPixmap(picture.isNull()
+            ? picture
+            : picture.scaled(m_page.m_avatar->size(), Qt::KeepAspectRatio, Qt::FastTransformation));
+}
