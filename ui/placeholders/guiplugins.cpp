@@ -4,6 +4,8 @@
 #include <zyl/contactproperties/contactpropertieswindow.h>
 #include <zyl/gui/iaddcontactplugin.h>
 #include <zyl/gui/iloginplugin.h>
+#include <zyl/gui/imessagewindowplugin.h>
+#include <zyl/gui/isettingswindowplugin.h>
 #include <zyl/guicore/guicore.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/messagewindow/messagewindowplugin.h>

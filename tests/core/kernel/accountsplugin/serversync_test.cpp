@@ -227,8 +227,9 @@ TEST_F(ServerSyncTest, TheSearchDropsAStreamOfAnotherIdentityAndLogsInWithTheRes
     writeProfile({ "100", "200", "400" });
     addIdentity({ "100", "300" });
     addIdentity({ "400" });
-    // The bots' delays are real time; the cookie wait of 15 s is scaled.
-    timeSeam::CScopedScale slower(0.05);
+    // The bots' delays are real time; the cookie wait of 15 s is scaled, to
+    // 3 s, well above the slowest bot even on a loaded machine.
+    timeSeam::CScopedScale slower(0.2);
     service.options.botDelays = { { "100", 250 }, { "200", 500 } };
     quint16 const port = service.port();
     service.refuseConnections();
@@ -244,7 +245,9 @@ TEST_F(ServerSyncTest, TheSearchDropsAStreamOfAnotherIdentityAndLogsInWithTheRes
         if (entry.second.method == "zyl.authorize.cookie")
             logins << entry;
     }
-    ASSERT_EQ(logins.size(), 2);
+    // On a loaded machine "200"'s cookie may beat "100"'s; its stream belongs
+    // to no identity either and is dropped in turn.
+    ASSERT_GE(logins.size(), 2);
     EXPECT_EQ(logins[0].second.params.value("contact", nlohmann::json()), fakeContact("400"));
     auto const candidates = [&](int a_session) {
         QSet<QString> uins;
@@ -254,7 +257,9 @@ TEST_F(ServerSyncTest, TheSearchDropsAStreamOfAnotherIdentityAndLogsInWithTheRes
     };
     EXPECT_TRUE(candidates(logins[0].first).contains("400"));
     EXPECT_EQ(candidates(logins[1].first), QSet<QString>({ "100", "200" }));
-    EXPECT_EQ(logins[1].second.params.value("contact", nlohmann::json()), fakeContact("100"));
+    for (int i = 1; i < logins.size(); ++i)
+        EXPECT_FALSE(candidates(logins[i].first).contains("400"));
+    EXPECT_EQ(logins.last().second.params.value("contact", nlohmann::json()), fakeContact("100"));
     EXPECT_EQ(identity(1), QSet<QString>({ "400" }));
     EXPECT_TRUE(account("400")) << "the other identity's account stays, new";
 }
