@@ -61,7 +61,8 @@ void CZylAccountController::parseConectList(QString const& a_text, int a_version
     if (m_notSynced) {
         LOG_ERROR << L"Пользователь изменил локальный контакт лист, и мы не можем синхронизоваться";
         m_serverSerializer.skipLoad();
-        notification::post(listText("Полученный с сервера контакт лист проигнорирован в связи с локальными изменениями"),
+        notification::post(
+            listText("Полученный с сервера контакт лист проигнорирован в связи с локальными изменениями"),
             listText("Синхронизация"));
         return;
     }

@@ -294,9 +294,9 @@ void CZylServerController::endReady()
     if (m_isClosing)
         m_startResult.toException(sequence::exception(new std::logic_error("closing")));
     std::shared_ptr<CZylServerController> const me = self();
-    m_syncChain = sequence::node<void, void>(m_startResult)
-                      .try_([me] { me->planSyncIdentity(); })
-                      .try_([me] { me->planSyncRoaster(); });
+    m_syncChain = sequence::node<void, void>(m_startResult).try_([me] { me->planSyncIdentity(); }).try_([me] {
+        me->planSyncRoaster();
+    });
 }
 
 void CZylServerController::processError()

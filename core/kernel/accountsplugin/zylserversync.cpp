@@ -182,9 +182,9 @@ sequence::deferred_result<void> CZylServerController::addAccountsToIdenity()
 {
     LOG_INFO << L"Начать добавление аккаунтов в серверны identity";
     std::shared_ptr<CZylServerController> const me = self();
-    return sequence::new_started()
-        .dtry_([me] { return me->addAccountToIdentityStep(); })
-        .finalize_([me] { me->m_badAccounts.clear(); });
+    return sequence::new_started().dtry_([me] { return me->addAccountToIdentityStep(); }).finalize_([me] {
+        me->m_badAccounts.clear();
+    });
 }
 
 sequence::deferred_result<void> CZylServerController::addAccountToIdentityStep()
@@ -201,7 +201,8 @@ sequence::deferred_result<void> CZylServerController::addAccountToIdentityStep()
     return sequence::new_started()
         .dtry_([me, account] { return me->addAccountToIdenity(account); })
         .dtry_([me, account] { return me->accountAddedToIdenity(account); })
-        .catch_([me, account](sequence::exception const& a_error) { me->catchAddAccountToIdentityError(a_error, account); })
+        .catch_(
+            [me, account](sequence::exception const& a_error) { me->catchAddAccountToIdentityError(a_error, account); })
         .finalize_([me] { me->unsetMergingAccount(); })
         .dtry_([me] { return me->addAccountToIdentityStep(); });
 }
@@ -240,7 +241,8 @@ sequence::deferred_result<void> CZylServerController::accountAddedToIdenity(Ptr<
     std::shared_ptr<CZylServerController> const me = self();
     return sequence::new_started()
         .dtry_([me] { return me->zylServer()->getIdentity(me->zylAccount()); })
-        .try_([me, a_account](QSet<AccountBuddy> const& a_identity) { me->mergeIdentityAfterJoin(a_identity, a_account); });
+        .try_([me, a_account](
+                  QSet<AccountBuddy> const& a_identity) { me->mergeIdentityAfterJoin(a_identity, a_account); });
 }
 
 // The identity after a join goes through the same check as at the start;
@@ -265,7 +267,8 @@ void CZylServerController::catchAddAccountToIdentityError(
     LOG_INFO << L"При добавлении аккаунта получили ошибку " << errorLog(a_error);
     if (!putsAccountOff(a_error))
         throw a_error;
-    LOG_INFO << L"Аккаунт " << a_account->id().toStdWString() << L" сейчас не подходит для добавляния. Отложим доблавение";
+    LOG_INFO << L"Аккаунт " << a_account->id().toStdWString()
+             << L" сейчас не подходит для добавляния. Отложим доблавение";
     m_badAccounts.insert(a_account);
 }
 

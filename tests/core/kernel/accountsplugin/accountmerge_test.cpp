@@ -157,8 +157,9 @@ TEST_F(AccountMergeTest, TheIdentitysOtherAddressesAreCreatedWithOneMessage)
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].first, "Синхронизация");
     QStringList lines = posted[0].second.split('\n');
-    EXPECT_EQ(lines.takeFirst(), "При синхронизации в серверном контакт листе не были найдены ранее добавленые "
-                                 "аккаунты. Проверьте правильность их добавления:");
+    EXPECT_EQ(lines.takeFirst(),
+        "При синхронизации в серверном контакт листе не были найдены ранее добавленые "
+        "аккаунты. Проверьте правильность их добавления:");
     EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()),
         QSet<QString>({ " * 401 (fake)", " * 402 (fake)", " * 403 (fake)" }));
     for (char const* uin : { "401", "402", "403" }) {
@@ -176,8 +177,8 @@ TEST_F(AccountMergeTest, LocalAdditionsAndRemovalsAreRecordedForTheService)
     controller->syncLocalIdentity(fakeIdentity({ "100", "200", "300" }));
     Ptr<IAccountFactory> const factory = world().core->accountManager()->accountFactory();
     auto const create = [&](char const* a_uin) {
-        Ptr<IAccount> const made = factory->create(
-            AccountUin(QString::fromLatin1(a_uin)), Protocol(QStringLiteral("fake://")), Network(QStringLiteral("fake")), zylAccount);
+        Ptr<IAccount> const made = factory->create(AccountUin(QString::fromLatin1(a_uin)),
+            Protocol(QStringLiteral("fake://")), Network(QStringLiteral("fake")), zylAccount);
         factory->attach(made);
         return made;
     };

@@ -55,8 +55,7 @@ std::shared_ptr<NSettings::CSecretCipher> makeLoginCipher()
     return std::make_shared<NSettings::CSecretCipher>(std::move(stores));
 }
 
-LoginWorld::LoginWorld(
-    std::shared_ptr<NSettings::CSecretCipher> const& a_cipher, BuiltinPluginFactories const& a_extra)
+LoginWorld::LoginWorld(std::shared_ptr<NSettings::CSecretCipher> const& a_cipher, BuiltinPluginFactories const& a_extra)
     : application(_new_ptr(new CWorldApplication))
 {
     QCoreApplication::setApplicationName(QStringLiteral("ZYL"));

@@ -5,8 +5,8 @@
 #include "core/kernel/fakes/kernel_world.h"
 #include "paths/fakes/temp_home.h"
 #include "support/fakes/recording_gui_core.h"
-#include <zyl/plugin/builtinpluginfactories.h>
 #include <weftline/defer/defer_base.h>
+#include <zyl/plugin/builtinpluginfactories.h>
 #include <zyl/settings/secretcipher.h>
 
 #include <gtest/gtest.h>
