@@ -4,28 +4,11 @@
 #include "oscarconnection.h"
 #include "requests/setuptransferrequest.h"
 #include <zyl/network/check.h>
+#include <zyl/network/incomingfile.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace NZylNetwork::NOscar {
-
-QString freeFilePath(QString const& a_folder, QString const& a_name)
-{
-    QDir const folder(a_folder);
-    if (!QFileInfo::exists(folder.filePath(a_name)))
-        return folder.filePath(a_name);
-    // A leading dot starts a hidden name, no extension.
-    int const dot = a_name.lastIndexOf(QLatin1Char('.'));
-    QString const stem = dot > 0 ? a_name.left(dot) : a_name;
-    QString const extension = dot > 0 ? a_name.mid(dot) : QString();
-    for (int number = 1;; ++number) {
-        QString const path = folder.filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(number).arg(extension));
-        if (!QFileInfo::exists(path))
-            return path;
-    }
-}
 
 CGetFileRequest::CGetFileRequest(QString const& a_uin, COscarConnection* a_session, OscarPacket* a_packet)
     : CFileTransferRequest(a_session, IncomingFiles, a_uin)
@@ -69,9 +52,9 @@ void CGetFileRequest::onFileHeaderReceived(QString const& a_name, quint64 a_size
     ZYL_NETWORK_CHECK(!m_pFile);
     closeFile();
     // Only the last part of the peer's name counts: no folder of its own.
-    QString const name = a_name.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    QString const name = peerFileName(a_name);
     m_currentName = name;
-    if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
+    if (!name.isEmpty()) {
         m_pFile = new QFile(freeFilePath(m_path, name));
         if (!m_pFile->open(QIODevice::WriteOnly | QIODevice::NewOnly))
             closeFile();

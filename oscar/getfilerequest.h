@@ -21,8 +21,4 @@ public slots:
     void onFileCompleted() override;
 };
 
-// A path in a_folder for a_name that names no existing file: the name
-// itself, else " (n)" before its extension with the smallest free n.
-QString freeFilePath(QString const& a_folder, QString const& a_name);
-
 } // namespace NZylNetwork::NOscar

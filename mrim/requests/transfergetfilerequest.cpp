@@ -3,9 +3,9 @@
 #include "mrimconstants.h"
 #include "transfercoders.h"
 #include <zyl/network/check.h>
+#include <zyl/network/incomingfile.h>
 #include <zyl/network/timescale.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpSocket>
@@ -13,22 +13,6 @@
 namespace NZylNetwork::NMailRu {
 
 using namespace NErrors;
-
-QString freeStoragePath(QString const& a_folder, QString const& a_name)
-{
-    QDir const folder(a_folder);
-    if (!QFileInfo::exists(folder.filePath(a_name)))
-        return folder.filePath(a_name);
-    // A leading dot starts a hidden name, not an extension.
-    int const dot = a_name.lastIndexOf(QLatin1Char('.'));
-    QString const stem = dot > 0 ? a_name.left(dot) : a_name;
-    QString const extension = dot > 0 ? a_name.mid(dot) : QString();
-    for (int number = 1;; ++number) {
-        QString const path = folder.filePath(QStringLiteral("%1 (%2)%3").arg(stem).arg(number).arg(extension));
-        if (!QFileInfo::exists(path))
-            return path;
-    }
-}
 
 CTransferGetFileRequest::CTransferGetFileRequest(CMrimTransferConnection* a_connection)
     : CMrimTransferQuery(a_connection)
@@ -74,14 +58,14 @@ void CTransferGetFileRequest::start()
         emit failed();
         return;
     }
-    QString const name = m_fileName.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+    QString const name = peerFileName(m_fileName);
+    if (name.isEmpty()) {
         failWith(NotSupported);
         return;
     }
     QTcpSocket* const peer = socket();
     m_progress = 0;
-    m_storedPath = freeStoragePath(m_storagePath, name);
+    m_storedPath = freeFilePath(m_storagePath, name);
     m_storedName = QFileInfo(m_storedPath).fileName();
     auto* const file = new QFile(m_storedPath);
     if (!peer || !file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

@@ -52,8 +52,4 @@ private:
     QTimer m_idle;
 };
 
-// A path in a_folder for a_name that names no existing file: the name
-// itself, else " (n)" before its extension with the smallest free n.
-QString freeStoragePath(QString const& a_folder, QString const& a_name);
-
 } // namespace NZylNetwork::NMailRu

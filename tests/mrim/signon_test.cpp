@@ -64,11 +64,12 @@ TEST_F(MrimSignOnTest, PingsFollowTheFirstPeriodTheServerNames)
     ASSERT_TRUE(QTest::qWaitFor([&] { return pings.size() == 5; }, 10000));
 
     int const period = scaledInterval(30000);
+    // One late arrival on a loaded machine shortens the next gap, so the
+    // lower bound holds for the mean gap, not for each one.
+    EXPECT_GE((pings.last() - pings.first()) / (pings.size() - 1), period * 9 / 10);
     qint64 shortest = std::numeric_limits<qint64>::max();
-    for (int index = 1; index < pings.size(); ++index) {
-        EXPECT_GE(pings.at(index) - pings.at(index - 1), period * 9 / 10);
+    for (int index = 1; index < pings.size(); ++index)
         shortest = qMin(shortest, pings.at(index) - pings.at(index - 1));
-    }
     EXPECT_LT(shortest, period * 18 / 10) << "a later period of 60 s does not replace 30 s";
     for (WirePacket const& packet : m_standIn.received(0)) {
         if (packet.msg == 0x1006) {

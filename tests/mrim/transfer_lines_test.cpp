@@ -10,7 +10,6 @@
 #include "transferline.h"
 
 #include <QBuffer>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -183,18 +182,6 @@ TEST(MrimTransferLinesTest, FileListsPairNamesWithSizesAndDropAnUnpairedName)
     EXPECT_EQ((QStringList { "a.txt:10", "b.txt:20" }), CGetFileRequest::parseFiles("a.txt;10;b.txt;20;"));
     EXPECT_EQ((QStringList { "a.txt:10" }), CGetFileRequest::parseFiles("a.txt;10;b.txt"));
     EXPECT_EQ(QStringList(), CGetFileRequest::parseFiles(";;"));
-}
-
-TEST(MrimTransferLinesTest, AStoredFileTakesTheFirstFreeName)
-{
-    QTemporaryDir folder;
-    EXPECT_EQ(folder.filePath("a.txt"), freeStoragePath(folder.path(), "a.txt"));
-    for (char const* const taken : { "a.txt", "a (1).txt", ".hidden" }) {
-        QFile file(folder.filePath(QString::fromLatin1(taken)));
-        file.open(QIODevice::WriteOnly);
-    }
-    EXPECT_EQ(folder.filePath("a (2).txt"), freeStoragePath(folder.path(), "a.txt"));
-    EXPECT_EQ(folder.filePath(".hidden (1)"), freeStoragePath(folder.path(), ".hidden"));
 }
 
 } // namespace

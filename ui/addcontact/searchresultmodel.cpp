@@ -1,5 +1,7 @@
 #include "searchresultmodel.h"
 
+#include <zyl/controls/gendertext.h>
+
 #include <weftline/reference/asserter.h>
 #include <zyl/application/iimagerepository.h>
 #include <zyl/kernel/izylcore.h>
@@ -96,14 +98,7 @@ QVariant CSearchResultModel::text(IContact const& a_contact, int a_column) const
     case NamesColumn:
         return a_contact.firstName() + QLatin1Char(' ') + a_contact.secondName();
     case SexColumn:
-        switch (a_contact.sex()) {
-        case 1:
-            return tr("Жен.");
-        case 2:
-            return tr("Муж.");
-        default:
-            return tr("Не указан");
-        }
+        return zylGenderText(a_contact.sex());
     default:
         return tr("Unknown...");
     }

@@ -1,5 +1,7 @@
 #include "zylcontactpropertieswidget.h"
 
+#include <zyl/controls/gendertext.h>
+
 #include <weftline/reference/asserter.h>
 #include <weftline/reference/check_cast.h>
 #include <zyl/application/iimagepathresolver.h>
@@ -56,17 +58,7 @@ void CZylContactPropertiesWidget::update_contact()
     QString const others = m_person->emails().join(kEmailSeparator);
     ui.lblEmail->setText(email.isEmpty() || others.isEmpty() ? email + others : email + kEmailSeparator + others);
 
-    switch (m_person->sex()) {
-    case 1:
-        ui.lblGender->setText(tr("Жен."));
-        break;
-    case 2:
-        ui.lblGender->setText(tr("Муж."));
-        break;
-    default:
-        ui.lblGender->setText(tr("Не указан"));
-        break;
-    }
+    ui.lblGender->setText(zylGenderText(m_person->sex()));
 }
 
 void CZylContactPropertiesWidget::onAvatarClick(bool)

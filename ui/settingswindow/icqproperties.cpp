@@ -1,5 +1,7 @@
 #include "icqproperties.h"
 
+#include <zyl/controls/gendertext.h>
+
 #include <weftline/reference/asserter.h>
 
 CIcqProperties::CIcqProperties(AccountPtr const& a_account, QWidget* a_parent)
@@ -21,17 +23,7 @@ void CIcqProperties::update_account()
     ui.lblNick->setText(m_account->caption());
     ui.lblName->setText(m_account->firstName());
     ui.lblFamily->setText(m_account->secondName());
-    switch (m_account->sex()) {
-    case 1:
-        ui.lblGender->setText(tr("Жен."));
-        break;
-    case 2:
-        ui.lblGender->setText(tr("Муж."));
-        break;
-    default:
-        ui.lblGender->setText(tr("Не указан"));
-        break;
-    }
+    ui.lblGender->setText(zylGenderText(m_account->sex()));
     ui.lblEmail->setText(m_account->email());
 }
 

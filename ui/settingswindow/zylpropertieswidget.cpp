@@ -1,5 +1,7 @@
 #include "zylpropertieswidget.h"
 
+#include <zyl/controls/gendertext.h>
+
 #include <zyl/kernel/izylaccount.h>
 
 CZylPropertiesWidget::CZylPropertiesWidget(Ptr<IZylAccount> const& a_account, QWidget* a_parent)
@@ -20,19 +22,8 @@ void CZylPropertiesWidget::update_account()
     ui.lblNick->setText(m_account->caption());
     ui.lblName->setText(m_account->firstName());
     ui.lblFamily->setText(m_account->secondName());
-    switch (m_account->sex()) {
-    case 0:
-        ui.lblGender->setText(tr("Не указан"));
-        break;
-    case 1:
-        ui.lblGender->setText(tr("Жен."));
-        break;
-    case 2:
-        ui.lblGender->setText(tr("Муж."));
-        break;
-    default:
-        ui.lblGender->clear();
-        break;
-    }
+    // A value the service does not know stays blank rather than "not given".
+    int const sex = m_account->sex();
+    ui.lblGender->setText(sex >= 0 && sex <= 2 ? zylGenderText(sex) : QString());
     ui.lblEmail->setText(m_account->email());
 }
