@@ -13,3 +13,7 @@ public:
     void drawPrimitive(PrimitiveElement a_element, QStyleOption const* a_option, QPainter* a_painter,
         QWidget const* a_widget = nullptr) const override;
 };
+
+// A new plastique style, or Fusion where the style plug-in is missing; the
+// caller owns it.
+QStyle* createPlastiqueStyle();

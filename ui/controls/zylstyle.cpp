@@ -1,20 +1,16 @@
-#include "zylstyle.h"
+#include <zyl/controls/zylstyle.h>
 
 #include <QStyleFactory>
 
-namespace {
-
-QStyle* plastiqueOrFusion()
+QStyle* createPlastiqueStyle()
 {
     if (QStyle* plastique = QStyleFactory::create(QStringLiteral("plastique")))
         return plastique;
     return QStyleFactory::create(QStringLiteral("Fusion"));
 }
 
-} // namespace
-
 CZylStyle::CZylStyle()
-    : QProxyStyle(plastiqueOrFusion())
+    : QProxyStyle(createPlastiqueStyle())
 {
 }
 

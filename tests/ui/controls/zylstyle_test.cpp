@@ -1,4 +1,4 @@
-#include "zylstyle.h"
+#include <zyl/controls/zylstyle.h>
 
 #include <gtest/gtest.h>
 
