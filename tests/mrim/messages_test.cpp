@@ -105,13 +105,13 @@ TEST_P(MrimDeliveredMessageTest, IsAcknowledgedThenSortedByItsFlags)
     EXPECT_EQ((lps(QByteArray("ann@mail.ru")) + ul(77)).toHex(), sent(0, 0x1011).first().body.toHex());
     // A marker after it: its report shows the first has been handled.
     m_standIn.injectMessage(QStringLiteral("echo@mail.ru"), kMessagesBob, QStringLiteral("marker"));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return callsNamed(bobSession, QStringLiteral("onMessageReceived"))
-            .contains(messageHeard(QStringLiteral("echo@mail.ru"), QStringLiteral("marker")));
-    }));
+    QString const marker = messageHeard(QStringLiteral("echo@mail.ru"), QStringLiteral("marker"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return callsNamed(bobSession, QStringLiteral("onMessageReceived")).contains(marker); }));
     QStringList heard = callsAmong(bobSession,
         { QStringLiteral("onMessageReceived"), QStringLiteral("onRequest"), QStringLiteral("onWriteNotify") });
-    heard.removeLast();
+    // What a slow run hears after the marker is no part of the first message.
+    heard = heard.mid(0, heard.indexOf(marker));
     // A typing notice may time out meanwhile.
     heard.removeAll(QStringLiteral("onWriteNotify(ann@mail.ru, false)"));
     EXPECT_EQ(scene.heard, heard);
