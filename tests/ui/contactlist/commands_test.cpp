@@ -6,6 +6,7 @@
 #include "items/item.h"
 #include "items/zylcontactitem.h"
 #include "model.h"
+#include "support/test_application.h"
 
 #include <zyl/controls/zylmenu.h>
 #include <zyl/popup/questionpopup.h>
@@ -485,6 +486,19 @@ TEST_F(CommandsTest, TheZylContactEntriesReachTheGuiCoreAndTheKernel)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].operation, QStringLiteral("move"));
     EXPECT_EQ(calls[0].arguments, QList<Ptr<ISmartObject>>({ Ptr<ISmartObject>(work), Ptr<ISmartObject>(family) }));
+}
+
+TEST_F(CommandsTest, TheDisabledSmsEntryOnlyTellsTheUserItDoesNotWorkYet)
+{
+    CTestApplication::instance()->setNotificationHandler(world.application);
+    model->sendSmsToZylContact();
+    CContactListWorld::processQueuedSignals();
+    CTestApplication::instance()->setNotificationHandler(nullptr);
+    std::vector<QPair<QString, QString>> const warnings = world.gui->takeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].first, QStringLiteral("Пока не работает"));
+    EXPECT_EQ(warnings[0].second, QStringLiteral("Ждите в следующих версиях"));
+    EXPECT_TRUE(takeCalls().empty());
 }
 
 TEST_F(CommandsTest, AnEntryChosenAfterItsItemWentDoesNothing)
