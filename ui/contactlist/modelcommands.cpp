@@ -239,11 +239,15 @@ void CModel::onItemCaptionChangedByUser(CItem* a_item, QString a_caption)
     Ptr<defer::defer_base> const result = owner->setCaption(a_caption);
     if (result) {
         postCommandErrors(result);
+        // Refilled either way, so that a refused name does not leave the
+        // entry showing the edit in progress.
         QPointer<CItem> const item(a_item);
-        result->addCallback(defer::callback::_callback<void>([item] {
+        auto const refill = defer::callback::_callback<void>([item] {
             if (item)
                 item->fillGraphicsItem();
-        }));
+        });
+        result->addCallback(refill);
+        result->addErrback(refill);
     }
     refresh();
 }

@@ -8,6 +8,7 @@
 #include "model.h"
 #include "support/test_application.h"
 
+#include <weftline/notification/notification_error.h>
 #include <zyl/controls/zylmenu.h>
 #include <zyl/popup/questionpopup.h>
 #include <zyl/settings/settingnames.h>
@@ -16,6 +17,11 @@
 #include <QApplication>
 
 #include <gtest/gtest.h>
+
+namespace NErrors::NContactListCommandsTest {
+ZYL_DECLARE_ERROR(captionTaken);
+ZYL_DEFINE_ERROR(captionTaken, "#Имя %1 уже занято");
+} // namespace NErrors::NContactListCommandsTest
 
 namespace {
 
@@ -264,6 +270,24 @@ TEST_F(CommandsTest, RenamingAGroupToItsOwnCaptionCallsNothing)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].operation, QStringLiteral("setCaption"));
     EXPECT_EQ(calls[0].text, QStringLiteral("Служба"));
+}
+
+TEST_F(CommandsTest, ARenameTheKernelRefusesIsShownToTheUserAndTheEntryKeepsTheCaption)
+{
+    CTestApplication::instance()->setNotificationHandler(world.application);
+    Ptr<defer::defer_base> const answer = _new_ptr(new defer::defer_base);
+    world.account->nextResult = answer;
+    groupItem(work)->graphicsItem()->setCaption(QStringLiteral("Переименовываем..."));
+    model->onItemCaptionChangedByUser(groupItem(work), QStringLiteral("Служба"));
+    work->m_caption = QStringLiteral("Работа");
+    answer->error(notification::CError(NErrors::NContactListCommandsTest::captionTaken, QStringLiteral("Служба")));
+    CContactListWorld::processQueuedSignals();
+    CTestApplication::instance()->setNotificationHandler(nullptr);
+
+    std::vector<QPair<QString, QString>> const warnings = world.gui->takeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].second, QStringLiteral("Имя Служба уже занято"));
+    EXPECT_EQ(groupItem(work)->graphicsItem()->caption(), QStringLiteral("Работа"));
 }
 
 TEST_F(CommandsTest, ACaptionChangeArrivingAfterItsItemWentIsDropped)
