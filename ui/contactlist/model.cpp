@@ -10,6 +10,7 @@
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/smartobject/propertiescontainer.h>
+#include <zyl/controls/zylmenu.h>
 #include <zyl/kernel/izylcore.h>
 
 #include <QGraphicsScene>
@@ -41,7 +42,6 @@ CModel::CModel(
     , m_cachedItemWidth(0)
     , m_columnsCount(1)
     , m_contextMenu(nullptr)
-    , m_menuItem(nullptr)
     , m_timeLine(new QTimeLine(kModelTimeLineMs, this))
     , m_deferredTimerId(-1)
     , m_deferredPassDepth(0)
@@ -60,6 +60,8 @@ CModel::CModel(
 
 CModel::~CModel()
 {
+    delete m_contextMenu;
+    m_contextMenu = nullptr;
     delete m_root;
     m_root = nullptr;
 }

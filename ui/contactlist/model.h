@@ -18,9 +18,15 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
+class CZylMenu;
+class IGuiCore;
 class QGraphicsScene;
 class QMenu;
 class QTimeLine;
@@ -121,6 +127,21 @@ public:
     int sceneWidth() const;
     Ptr<ISmartObject> const& pendingObject() const { return m_pendingObject; }
 
+    // Commands. The context menu is built in one step and run in another,
+    // so that its entries can be read and triggered without a nested loop.
+    CZylMenu* buildMenuForItem(CItem* a_item);
+    CZylMenu* contextMenu() const { return m_contextMenu; }
+    CItem* objectMenuRequestedFor() const { return m_objectMenuRequestedFor; }
+    Ptr<IZylContact> const& expandedZylContact() const { return m_expandedZylContact; }
+    bool isGroupsSorted() const { return m_groupsSorted; }
+    // Answers the files to send, empty when the user chose none.
+    using FileChooser = std::function<QStringList()>;
+    void setFileChooser(FileChooser a_chooser) { m_fileChooser = std::move(a_chooser); }
+    bool isGroupFirst(CGroupItem* a_item) const;
+    bool isGroupLast(CGroupItem* a_item) const;
+    int findDownFirstVisibleGroup(int a_index) const;
+    int findUpFirstVisibleGroup(int a_index) const;
+
 public slots:
     void registerGroup(ZylContactGroupPtr a_group);
     void unregGroup(ZylContactGroupPtr a_group);
@@ -155,6 +176,31 @@ public slots:
     void finishMerging();
     void onDetachContactRequestedByUser(NContactList::CContactItem* a_item);
 
+    // The entries of the context menus; each works on the item whose menu
+    // was opened last.
+    void sendMessageToZylContact();
+    void sendFileToZylContact();
+    void sendSmsToZylContact();
+    void sendAuthorizationRequestToZylContact();
+    void showHistoryForZylContact();
+    void showDetailsForZylContact();
+    void renameZylContact();
+    void renameGroup();
+    void editZylContact();
+    void stopEditingZylContact();
+    void askFordeleteZylContact();
+    void askFordeleteGroup();
+    void moveZylContactToGroup();
+    void moveGroupToTop();
+    void moveGroupToBottom();
+    void moveGroupUp();
+    void moveGroupDown();
+    void createGroup();
+    void collapseAllGroups();
+    void expandAllGroups();
+    void deleteZylContact(ZylContactPtr a_zylContact);
+    void deleteGroup(ZylContactGroupPtr a_group);
+
 protected:
     void timerEvent(QTimerEvent* a_event) override;
 
@@ -182,6 +228,29 @@ private:
     QList<CItem*> itemsUnder(Ptr<ISmartObject> const& a_object, CItem* a_parent) const;
     CItem* topLevelItem(Ptr<IZylContactGroup> const& a_group) const;
 
+    // The menus and what their commands share.
+    void showMenuForGroup(CGroupItem* a_item);
+    void showMenuForZylContact(CZylContactItem* a_item);
+    void addGroupsSubmenu(CZylContactItem* a_item);
+    // The item of the last menu, null once it has gone.
+    CItem* menuItem() const;
+    CGroupItem* menuGroupItem() const;
+    CZylContactItem* menuZylContactItem() const;
+    Ptr<IZylContactGroup> sourceGroup(CZylContactItem* a_item) const;
+    // Through the account, so that a model made before the GUI core still
+    // finds it.
+    Ptr<IGuiCore> accountGuiCore() const;
+    // Every item of the Zyl contact.
+    void setExpandedZylContact(Ptr<IZylContact> const& a_zylContact, bool a_value);
+    // Whether the item is still in the tree.
+    bool isLiveItem(CItem* a_item) const;
+    void openForMenuZylContact(void (IGuiCore::*a_open)(Ptr<IZylContact> const&));
+    void askForDeletion(
+        QString const& a_header, QString const& a_text, std::function<void(CModel&)> const& a_onAccepted);
+    // Every group or separator, then the layout.
+    void setTopLevelExpanded(bool a_value);
+    void setGroupOrderBetween(Ptr<IZylContactGroup> const& a_group, int a_first, int a_second);
+
     qreal m_totalHeight;
     Ptr<IZylAccount> m_account;
     bool m_offlinesVisible;
@@ -197,8 +266,11 @@ private:
     int m_cachedItemWidth;
     int m_columnsCount;
     QHash<Ptr<ISmartObject>, QList<CItem*>> m_registry;
-    QMenu* m_contextMenu;
-    CItem* m_menuItem;
+    CZylMenu* m_contextMenu;
+    // Guarded: a rebuild of the tree may delete the item while its menu is
+    // open.
+    QPointer<CItem> m_objectMenuRequestedFor;
+    FileChooser m_fileChooser;
     Ptr<IZylContact> m_expandedZylContact;
     Ptr<IZylContact> m_mergingZylContact;
     QTimeLine* m_timeLine;

@@ -98,6 +98,9 @@ TEST_F(GraphicsItemsTest, EscapeEndsTheEditWithoutARenameAndEnterReportsTheEdite
     EXPECT_TRUE(group->captionItem()->isVisible());
     EXPECT_EQ(group->caption(), QStringLiteral("Очень длинное имя группы"));
 
+    // The kernel answers the rename later; until then the entry says so.
+    Ptr<defer::defer_base> const answer = _new_ptr(new defer::defer_base);
+    world.account->nextResult = answer;
     group->startEditCaption();
     QTest::keyClick(view.viewport(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(view.viewport(), QStringLiteral("Family"));
@@ -107,6 +110,8 @@ TEST_F(GraphicsItemsTest, EscapeEndsTheEditWithoutARenameAndEnterReportsTheEdite
     EXPECT_EQ(renamed.at(0).at(1).toString(), QStringLiteral("Family"));
     EXPECT_FALSE(group->captionEditItem());
     EXPECT_EQ(group->caption(), QStringLiteral("Переименовываем..."));
+    answer->done();
+    EXPECT_EQ(group->caption(), QStringLiteral("Family"));
 }
 
 TEST_F(GraphicsItemsTest, AGroupPulsesWhileCollapsedOverNewMessagesItCounts)

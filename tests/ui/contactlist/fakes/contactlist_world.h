@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace NContactList {
 class CModel;
@@ -31,6 +32,7 @@ public:
     Ptr<IZylContact> zylContact() override;
     Ptr<IZylContact> zylContact() const override;
     void requestInfo() override { ++infoRequests; }
+    Ptr<defer::defer_base> detach() override;
 
     QString m_uin;
     ContactStatus m_status = ContactStatus::Offline;
@@ -50,6 +52,8 @@ public:
     Ptr<IZylAccount> zylAccount() override;
     Ptr<IZylAccount> zylAccount() const override;
     int zylContactsCount() const override { return int(m_zylContacts.size()); }
+    Ptr<defer::defer_base> setCaption(QString const& a_caption) override;
+    Ptr<defer::defer_base> remove() override;
 
     QString m_caption;
     bool m_inList = true;
@@ -74,6 +78,10 @@ public:
     Ptr<IZylAccount> zylAccount() override;
     Ptr<IIterator<IZylContactGroup>> groups() override;
     Ptr<IIterator<IContact>> contactsIterator() override;
+    Ptr<defer::defer_base> setCaption(QString const& a_caption) override;
+    Ptr<defer::defer_base> remove() override;
+    Ptr<defer::defer_base> move(Ptr<IZylContactGroup> const& a_from, Ptr<IZylContactGroup> const& a_to) override;
+    Ptr<defer::defer_base> merge(Ptr<IZylContact> const& a_other, Ptr<IZylContactGroup> const& a_group) override;
 
     QString m_caption;
     ContactStatus m_status = ContactStatus::Offline;
@@ -99,12 +107,28 @@ public:
     Ptr<IZylContactGroup> incomGroup() override { return m_incoming; }
     Ptr<IZylContactGroup> nullGroup() override { return m_nullGroup; }
     Ptr<IIterator<IZylContact>> zylContacts() override;
+    // A user group named by the caption, or "Новая группа" for an empty one.
+    Ptr<IZylContactGroup> createNewGroup(QString const& a_caption) override;
 
+    // A kernel operation that a command started, with its arguments.
+    struct Call
+    {
+        QString operation;
+        Ptr<ISmartObject> subject;
+        QList<Ptr<ISmartObject>> arguments;
+        QString text;
+    };
+    // Records the call and answers nextResult, or a success without one.
+    Ptr<defer::defer_base> record(Call a_call);
+
+    std::vector<Call> calls;
+    Ptr<defer::defer_base> nextResult;
     Ptr<IZylCore> m_core;
     QList<CListGroup*> m_groups;
     CListGroup* m_incoming = nullptr;
     CListGroup* m_nullGroup = nullptr;
     QList<CListZylContact*> m_zylContacts;
+    QList<Ptr<CListGroup>> m_created;
 };
 
 // Avatars in the temporary home's avatars folder.
@@ -138,8 +162,10 @@ public:
     QString truncateString(QString const& a_text, QFont const& a_font, int a_width) override;
     int stringWidth(QString const& a_text, QFont const& a_font) override;
     void sendFilesTo(Ptr<IZylContact> const& a_contact, QStringList a_files) override;
+    void openAuthorizationRequestWindow(Ptr<IZylContact> const& a_contact) override;
 
     QList<QPair<Ptr<IZylContact>, QStringList>> sentFiles;
+    QList<Ptr<IZylContact>> authorizationRequests;
 };
 
 // The application, kernel core and GUI core, a contact-list plug-in that
