@@ -41,8 +41,9 @@ QKeychain::Error runKeychainJob(QKeychain::Job& a_job, int a_timeoutMs)
         LOG_WARN << L"credential store did not answer in time";
         return QKeychain::NoBackendAvailable;
     }
-    if (a_job.error() != QKeychain::NoError && a_job.error() != QKeychain::EntryNotFound)
+    if (a_job.error() != QKeychain::NoError && a_job.error() != QKeychain::EntryNotFound) {
         LOG_INFO << L"credential store: " << a_job.errorString();
+    }
     return a_job.error();
 }
 
