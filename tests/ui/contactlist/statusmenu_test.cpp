@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 
 namespace NErrors::NStatusMenuTest {
 ZYL_DECLARE_ERROR(connectionError);
@@ -186,6 +188,25 @@ TEST_F(StatusMenuTest, AccountSubMenuChoiceSetsOnlyThatAccount)
     EXPECT_EQ(second->statusRequests, QList<int> { 5 });
     EXPECT_TRUE(first->statusRequests.isEmpty());
     EXPECT_TRUE(world.zylAccount->calls.isEmpty());
+}
+
+TEST_F(StatusMenuTest, AKeyboardChoiceInAnAccountsSubMenuIsAppliedOnce)
+{
+    CStatusAccount* const account = world.addAccount("123", ContactStatus::Online);
+    QPointer<CStatusMenu> const menu = new CStatusMenu(world.zylAccount, nullptr);
+    menu->popup(QPoint(100, 100));
+    // To "Учетные записи", the ninth entry, into it and into the account's
+    // sub-menu, down to "В сети".
+    for (int step = 0; step < 9; ++step)
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    EXPECT_EQ(account->statusRequests, QList<int> { 7 });
+    EXPECT_TRUE(world.zylAccount->calls.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(menu.isNull());
 }
 
 TEST_F(StatusMenuTest, ProtocolAccountMenuHasOnlyItsStatuses)
