@@ -1,6 +1,7 @@
 #include "windowplaceholders.h"
 #include <zyl/addcontact/addcontactplugin.h>
 #include <zyl/application/builtinguiplugins.h>
+#include <zyl/contactlist/zylaccountstatusmenu.h>
 #include <zyl/contactproperties/contactpropertieswindow.h>
 #include <zyl/gui/iaddcontactplugin.h>
 #include <zyl/gui/iloginplugin.h>
@@ -10,6 +11,7 @@
 #include <zyl/kernel/izylcore.h>
 #include <zyl/messagewindow/messagewindowplugin.h>
 #include <zyl/plugin/pluginnames.h>
+#include <zyl/plugins/accountsstatusmenu.h>
 #include <zyl/settingswindow/settingswindowplugin.h>
 #include <zyl/startup/loginplugin.h>
 
@@ -26,6 +28,7 @@ template <class P> BuiltinPluginFactory guiPlaceholderFactory()
 GuiPluginFactories gBuiltinGuiPluginFactories()
 {
     CGuiCore::setInfoWindowFactory(&gCreateContactPropertiesWindow);
+    setAccountsStatusMenuFactory(&gCreateZylAccountStatusMenu);
     return {
         { NPluginNames::contactList, guiPlaceholderFactory<CContactListPlaceholder>() },
         { NPluginNames::messageWindow,
