@@ -91,7 +91,7 @@ private:
     void showCurrentPicture();
     void startMoving();
     void handleMouse(QEvent* a_event);
-    void handleKey(QEvent* a_event);
+    bool handleKey(QEvent* a_event);
     void playPictureAnimation();
     QPixmap GuiImage(QString const& a_name) const;
 

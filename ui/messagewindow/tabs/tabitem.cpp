@@ -1,6 +1,7 @@
 #include "tabitem.h"
 
 #include "guiimage.h"
+#include "itemanimation.h"
 #include "tabgeometry.h"
 #include "tabstyle.h"
 #include <weftline/reference/asserter.h>
@@ -56,12 +57,8 @@ CTabItem::CTabItem(
     m_itemsGroup->setVisible(true);
     setPos(a_pos);
 
-    m_animation = new QGraphicsItemAnimation(a_widget);
-    m_animation->setItem(this);
-    m_animation->setTimeLine(m_timeLine);
-    m_bounceAnimation = new QGraphicsItemAnimation(this);
-    m_bounceAnimation->setItem(m_captionItem);
-    m_bounceAnimation->setTimeLine(m_bounceTimeLine);
+    m_animation = newItemAnimation(this, m_timeLine, a_widget);
+    m_bounceAnimation = newItemAnimation(m_captionItem, m_bounceTimeLine, this);
     qreal const x = captionX();
     m_bounceAnimation->setPosAt(0.0, QPointF(x, kCaptionRestY));
     m_bounceAnimation->setPosAt(0.3, QPointF(x, kCaptionTopY));
@@ -69,10 +66,10 @@ CTabItem::CTabItem(
     m_bounceAnimation->setPosAt(1.0, QPointF(x, kCaptionRestY));
 
     QObject* const contact = m_zylContact->getQObject();
-    ZYL_ASSERT(connect(contact, SIGNAL(updateProperties()), this, SLOT(zylContactPropertyChanged()),
-        Qt::QueuedConnection));
-    ZYL_ASSERT(connect(contact, SIGNAL(updateChildren()), this, SLOT(onZylContactChildrenChanged()),
-        Qt::QueuedConnection));
+    ZYL_ASSERT(
+        connect(contact, SIGNAL(updateProperties()), this, SLOT(zylContactPropertyChanged()), Qt::QueuedConnection));
+    ZYL_ASSERT(
+        connect(contact, SIGNAL(updateChildren()), this, SLOT(onZylContactChildrenChanged()), Qt::QueuedConnection));
     m_contactsCount = contactsCount();
 }
 

@@ -1,5 +1,6 @@
 #include <zyl/messagewindow/zyltab.h>
 
+#include "itemanimation.h"
 #include "tabgeometry.h"
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/gui/iguicore.h>
@@ -43,8 +44,9 @@ bool CZylTab::eventFilter(QObject* a_object, QEvent* a_event)
         handleMouse(a_event);
         return false;
     case QEvent::KeyPress:
-        handleKey(a_event);
-        return false;
+        // The view hands Tab and Backtab to the scene a second time when
+        // the scene ignores them: a key that did its work stops here.
+        return handleKey(a_event);
     default:
         return QWidget::eventFilter(a_object, a_event);
     }
@@ -74,11 +76,11 @@ void CZylTab::handleMouse(QEvent* a_event)
         emit historyClicked(currentId());
 }
 
-void CZylTab::handleKey(QEvent* a_event)
+bool CZylTab::handleKey(QEvent* a_event)
 {
     auto* const key = static_cast<QKeyEvent*>(a_event);
     if (!(key->modifiers() & Qt::ControlModifier))
-        return;
+        return false;
     switch (key->key()) {
     case Qt::Key_Tab:
         emit nextTab();
@@ -91,8 +93,10 @@ void CZylTab::handleKey(QEvent* a_event)
         emit closeCurrentTab();
         break;
     default:
-        break;
+        return false;
     }
+    key->accept();
+    return true;
 }
 
 void CZylTab::playPictureAnimation()
@@ -108,9 +112,7 @@ void CZylTab::playPictureAnimation()
         int const viewWidth = m_view->width();
         m_demoTimeLine = new QTimeLine(kDemoMs, this);
         m_demoTimeLine->setObjectName(QStringLiteral("demoTimeLine"));
-        m_demoAnimation = new QGraphicsItemAnimation(this);
-        m_demoAnimation->setItem(m_demoItem);
-        m_demoAnimation->setTimeLine(m_demoTimeLine);
+        m_demoAnimation = newItemAnimation(m_demoItem, m_demoTimeLine, this);
         m_demoAnimation->setPosAt(0.0, QPointF(viewWidth, kDemoTop));
         m_demoAnimation->setPosAt(0.5, QPointF(viewWidth / 2, kDemoTop));
         m_demoAnimation->setPosAt(1.0, QPointF(viewWidth / 2, kDemoHidden));

@@ -1,6 +1,7 @@
 #include <zyl/messagewindow/zyltab.h>
 
 #include "guiimage.h"
+#include "itemanimation.h"
 #include "tabgeometry.h"
 #include "tabitem.h"
 #include "tabstyle.h"
@@ -65,15 +66,9 @@ void CZylTab::createSelectedContacInfo()
     for (QGraphicsItem* item : { static_cast<QGraphicsItem*>(m_statusItem), static_cast<QGraphicsItem*>(m_captionItem),
              static_cast<QGraphicsItem*>(m_typingItem), static_cast<QGraphicsItem*>(m_historyItem) })
         m_scene.addItem(item);
-    m_statusAnimation = new QGraphicsItemAnimation(this);
-    m_statusAnimation->setItem(m_statusItem);
-    m_statusAnimation->setTimeLine(m_timeLine);
-    m_captionAnimation = new QGraphicsItemAnimation(this);
-    m_captionAnimation->setItem(m_captionItem);
-    m_captionAnimation->setTimeLine(m_timeLine);
-    m_typingAnimation = new QGraphicsItemAnimation(this);
-    m_typingAnimation->setItem(m_typingItem);
-    m_typingAnimation->setTimeLine(m_typingTimeLine);
+    m_statusAnimation = newItemAnimation(m_statusItem, m_timeLine, this);
+    m_captionAnimation = newItemAnimation(m_captionItem, m_timeLine, this);
+    m_typingAnimation = newItemAnimation(m_typingItem, m_typingTimeLine, this);
 }
 
 void CZylTab::createInfoRectagle()
@@ -122,9 +117,9 @@ void CZylTab::showCurrentPicture()
     if (!resolver)
         return;
     QPixmap const picture = m_imgRepository->pixmap(resolver->avatar(currentId()->avatar(), true));
-    m_avatarPicture->setPixmap(
-        picture.isNull() ? picture
-                         : picture.scaled(kPictureSize, kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_avatarPicture->setPixmap(picture.isNull()
+            ? picture
+            : picture.scaled(kPictureSize, kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void CZylTab::setSizeOfInfoRectagle()
@@ -170,8 +165,8 @@ QString CZylTab::getStatusText(int a_id)
     Ptr<IZylContact> const contact = tab->zylContact();
     QFont const font(QStringLiteral("Tahoma"), kStatusPointSize);
     QString const suffix = QStringLiteral(" (") + contact->status().toString() + QLatin1Char(')');
-    int const room = static_cast<int>((width() - kStatusRightMargin) - m_captionItem->boundingRect().width()
-        - m_guicore->stringWidth(suffix, font));
+    int const room = static_cast<int>(
+        (width() - kStatusRightMargin) - m_captionItem->boundingRect().width() - m_guicore->stringWidth(suffix, font));
     QString text = contact->statusTextHeader() + QLatin1Char(' ') + contact->statusText();
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return m_guicore->truncateString(text, font, room) + suffix;

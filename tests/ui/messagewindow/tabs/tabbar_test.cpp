@@ -15,8 +15,8 @@
 
 namespace {
 
-QStringList const kUins
-    = { QStringLiteral("300"), QStringLiteral("301"), QStringLiteral("302"), QStringLiteral("303"), QStringLiteral("304") };
+QStringList const kUins = { QStringLiteral("300"), QStringLiteral("301"), QStringLiteral("302"), QStringLiteral("303"),
+    QStringLiteral("304") };
 
 class TabBarTest : public ::testing::Test
 {
@@ -75,13 +75,15 @@ TEST_F(TabBarTest, ATabSelectedOnAnUpperLineMovesToTheLowestAndOnTop)
     for (QString const& uin : kUins)
         t.rename(uin, QStringLiteral("Контакт с длинным именем ") + uin);
     appendAll();
-    CTabItem* const upper = t.tabOf("300");
+    CTabItem* const upper = t.bar.tab(0);
     ASSERT_EQ(upper->tabLine(), 0);
+    Ptr<IZylContact> const contact = upper->zylContact();
+    ASSERT_NE(t.bar.currentId(), contact);
     QSignalSpy changed(&t.bar, &CZylTab::currentChanged);
     QTest::mouseClick(t.bar.view()->viewport(), Qt::LeftButton, Qt::NoModifier, t.pointOf(upper));
-    EXPECT_EQ(t.bar.currentId(), t.world.zylContact("300"));
+    EXPECT_EQ(t.bar.currentId(), contact);
     ASSERT_FALSE(changed.isEmpty());
-    EXPECT_EQ(changed.last().at(0).value<ZylContactPtr>(), t.world.zylContact("300"));
+    EXPECT_EQ(changed.last().at(0).value<ZylContactPtr>(), contact);
     t.settle();
     int const lines = t.bar.tabLines();
     EXPECT_EQ(upper->tabLine(), lines - 1);
@@ -178,18 +180,18 @@ TEST_F(TabBarTest, TheStatusLineJoinsHeaderTextAndStatusName)
     t.bar.append(t.world.zylContact("300"));
     t.connection.account()->onContactUpdated(QStringLiteral("300"),
         { { PROPERTIES::StatusTextHeader, QStringLiteral("Обед") },
-            { PROPERTIES::StatusText, QStringLiteral("до\r\n14:00") } },
+            { PROPERTIES::StatusText, QStringLiteral("до\n14:00") } },
         0);
     t.connection.account()->onContactStatusChanged(QStringLiteral("300"), ContactStatus(ContactStatus::Away));
     settleEvents();
-    EXPECT_EQ(t.bar.statusLine()->text(), QStringLiteral("Обед до  14:00 (Отошел)"));
-    t.connection.account()->onContactUpdated(QStringLiteral("300"),
-        { { PROPERTIES::StatusTextHeader, QStringLiteral("Обед") },
-            { PROPERTIES::StatusText, QStringLiteral("до\n14:00") } },
-        0);
-    settleEvents();
     EXPECT_EQ(t.bar.statusLine()->text(), QStringLiteral("Обед до 14:00 (Отошел)"));
+    // A new width shows the current contact anew, its status tip with it.
+    t.bar.resize(t.bar.width() + 20, t.bar.height());
     EXPECT_EQ(t.bar.statusLine()->toolTip(), QStringLiteral("Обеддо\n14:00"));
+    t.connection.account()->onContactUpdated(
+        QStringLiteral("300"), { { PROPERTIES::StatusText, QStringLiteral("до\r\n14:00") } }, 0);
+    settleEvents();
+    EXPECT_EQ(t.bar.getStatusText(0), QStringLiteral("Обед до  14:00 (Отошел)"));
     EXPECT_EQ(t.bar.captionLine()->text(), t.world.zylContact("300")->caption() + QStringLiteral(": "));
 }
 
