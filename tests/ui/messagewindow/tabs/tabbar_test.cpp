@@ -1,14 +1,18 @@
 #include "tabbar_world.h"
 #include "tabitem.h"
+#include <zyl/guicore/guicore.h>
+#include <zyl/kernel/italker.h>
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/protocolproperties.h>
 
+#include <QGraphicsItemGroup>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeLine>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -250,6 +254,45 @@ TEST_F(TabBarTest, ClicksCloseTabsAndOpenTheHistoryAndTheWheelDoesNotScroll)
         Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(viewport, &wheel);
     EXPECT_EQ(scroll->value(), 0);
+}
+
+TEST_F(TabBarTest, ThePictureOpensTheCardAndTheMiddleButtonPlaysTheDemo)
+{
+    appendAll();
+    QList<Ptr<IZylContact>> opened;
+    CGuiCore::setInfoWindowFactory([&](Ptr<IGuiCore> const&, Ptr<IZylContact> const& a_contact) {
+        opened.append(a_contact);
+        return nullptr;
+    });
+    QGraphicsItemGroup const* const picture = t.bar.picture();
+    QPoint const at = t.bar.view()->mapFromScene(picture->mapToScene(picture->boundingRect().center()));
+    QWidget* const viewport = t.bar.view()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    CGuiCore::setInfoWindowFactory(nullptr);
+    EXPECT_EQ(opened, QList<Ptr<IZylContact>> { t.bar.currentId() });
+
+    QTest::mouseClick(viewport, Qt::MiddleButton, Qt::NoModifier, at);
+    auto* const demo = t.bar.findChild<QTimeLine*>(QStringLiteral("demoTimeLine"));
+    ASSERT_TRUE(demo);
+    EXPECT_EQ(demo->state(), QTimeLine::Running);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(TabBarTest, TheTypingNoticeFollowsTheCurrentContact)
+{
+    appendAll();
+    Ptr<IZylContact> const current = t.bar.currentId();
+    QString const uin = current->defaultChild(false)->uin();
+    EXPECT_FALSE(t.bar.typingNotice()->isVisible());
+    t.connection.account()->onWriteNotify(uin, true);
+    settleEvents();
+    ASSERT_TRUE(current->isTyping());
+    EXPECT_TRUE(t.bar.typingNotice()->isVisible());
+    EXPECT_EQ(t.bar.typingNotice()->text(), QStringLiteral("Набирает Вам Сообщение"));
+    EXPECT_EQ(t.bar.findChild<QTimeLine*>(QStringLiteral("typingTimeLine"))->state(), QTimeLine::Running);
+    t.connection.account()->onWriteNotify(uin, false);
+    settleEvents();
+    EXPECT_FALSE(t.bar.typingNotice()->isVisible());
 }
 
 } // namespace
