@@ -8,6 +8,7 @@
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/messagewindow/messagewindowplugin.h>
+#include <zyl/paths/imagerepository.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/iprotocol.h>
@@ -50,6 +51,7 @@ MessageWindowWorld::MessageWindowWorld(bool a_withSmiles)
     NSettings::registerDefaultSettings(settings);
     kernel.application->settingsPlugin = settings;
     kernel.application->paths = paths;
+    kernel.application->images = _new_ptr<IImageRepository>(new CImageRepository(kernel.application));
     copyFolder(QStringLiteral(ZYL_TEST_THEMES "/ZYL"), paths->messageThemes() + QStringLiteral("ZYL"));
     copyFolder(QStringLiteral(ZYL_TEST_SMILES "/test"), paths->smilesPath() + QStringLiteral("test"));
 
@@ -85,6 +87,7 @@ MessageWindowWorld::~MessageWindowWorld()
     gui = nullptr;
     kernel.application->settingsPlugin = nullptr;
     kernel.application->paths = nullptr;
+    kernel.application->images = nullptr;
 }
 
 CMessageWindowPlugin& MessageWindowWorld::window() const

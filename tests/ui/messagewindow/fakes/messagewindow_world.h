@@ -31,8 +31,8 @@ public:
 
 // The message window over the kernel test world: the real GUI core and
 // message-window plug-in (the other GUI plug-ins record), the fake protocol,
-// K5's fake smiles plug-in, the fake history plug-in, the default theme
-// "ZYL" and the test smile set "test" in the GUI folders.
+// K5's fake smiles plug-in, the fake history plug-in, a pixmap cache, the
+// default theme "ZYL" and the test smile set "test" in the GUI folders.
 class MessageWindowWorld
 {
 public:
