@@ -10,6 +10,13 @@ endif()
 
 add_compile_options(-Wall -Wextra -Winvalid-pch)
 
+# lld links the many test executables in half the time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ZYL_HAVE_LLD)
+if(ZYL_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # File names in assertion and log texts are relative: headers by their
 # include path (weftline/reference/ptr.h), sources by their folder
 # (reference/ref_counter.cpp). GCC prefers the map given last.
