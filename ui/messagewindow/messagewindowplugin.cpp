@@ -1,5 +1,6 @@
 #include "messagewindowplugin.h"
 
+#include "messageview.h"
 #include "messagewidget.h"
 #include "translated.h"
 #include <weftline/logger/log.h>
@@ -432,7 +433,7 @@ void CMessageWindowPlugin::openHistory(ZylContactPtr a_zylContact)
         return;
     HistoryWidget* history = m_histories.value(a_zylContact).data();
     if (!history) {
-        history = new HistoryWidget(Ptr<IGuiPlugin>(this), a_zylContact, nullptr);
+        history = new HistoryWidget(Ptr<IGuiPlugin>(this), a_zylContact, plainHistoryViews(), nullptr);
         history->setAttribute(Qt::WA_DeleteOnClose);
         ZYL_ASSERT(connect(history, &QObject::destroyed, this, &CMessageWindowPlugin::historyDestroyed));
         m_histories.insert(a_zylContact, history);
