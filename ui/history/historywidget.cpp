@@ -95,8 +95,7 @@ void HistoryWidget::buildControls()
     buttonSearch->setPopupMode(QToolButton::MenuButtonPopup);
     auto* const menu = new QMenu(buttonSearch);
     ZYL_ASSERT(connect(menu->addAction(translated(kWeek)), &QAction::triggered, this, &HistoryWidget::setPeriodWeek));
-    ZYL_ASSERT(
-        connect(menu->addAction(translated(kMonth)), &QAction::triggered, this, &HistoryWidget::setPeriodMonth));
+    ZYL_ASSERT(connect(menu->addAction(translated(kMonth)), &QAction::triggered, this, &HistoryWidget::setPeriodMonth));
     ZYL_ASSERT(
         connect(menu->addAction(translated(kCustom)), &QAction::triggered, this, &HistoryWidget::setPeriodCustom));
     ZYL_ASSERT(connect(menu->addAction(translated(kStop)), &QAction::triggered, this, &HistoryWidget::stopSearch));
@@ -118,8 +117,7 @@ void HistoryWidget::startSearch()
 {
     stopSearch();
     setWindowTitle(translated(kTitle) + QStringLiteral(": ") + m_contact->caption() + QStringLiteral(" [")
-        + m_dateFrom.toString(Qt::ISODate) + QLatin1Char('-') + m_dateTill.toString(Qt::ISODate)
-        + QLatin1Char(']'));
+        + m_dateFrom.toString(Qt::ISODate) + QLatin1Char('-') + m_dateTill.toString(Qt::ISODate) + QLatin1Char(']'));
     ZYL_ASSERT(m_ZylCore);
     warnWithoutService();
 
@@ -144,8 +142,7 @@ void HistoryWidget::startSearch()
     ZYL_ASSERT(connect(source, SIGNAL(conversation(ConversationPtr)), this, SLOT(onConversation(ConversationPtr)),
         Qt::DirectConnection));
     ZYL_ASSERT(connect(source, SIGNAL(message(MessagePtr)), this, SLOT(onMessage(MessagePtr)), Qt::DirectConnection));
-    ZYL_ASSERT(
-        connect(source, SIGNAL(highlight(QString)), this, SLOT(onHighlight(QString)), Qt::QueuedConnection));
+    ZYL_ASSERT(connect(source, SIGNAL(highlight(QString)), this, SLOT(onHighlight(QString)), Qt::QueuedConnection));
     ZYL_ASSERT(connect(source, SIGNAL(progress()), this, SLOT(progress()), Qt::QueuedConnection));
     ZYL_ASSERT(connect(source, SIGNAL(error()), this, SLOT(onError()), Qt::QueuedConnection));
     m_query->process();
@@ -163,8 +160,10 @@ Ptr<IHistoryQuery> HistoryWidget::createQuery() const
 
 void HistoryWidget::warnWithoutService() const
 {
+    // By name: a kernel without the service client has none to ask.
     Ptr<IPluginManager> const manager = m_ZylCore->pluginManager();
-    Ptr<IZylServerPlugin> const service = manager ? manager->zylServer() : Ptr<IZylServerPlugin>();
+    Ptr<IZylServerPlugin> const service
+        = manager ? dyn_cast<IZylServerPlugin>(manager->_plugin(NPluginNames::zylServer)) : Ptr<IZylServerPlugin>();
     if (service && service->isAuthorize(m_contact->zylAccount()))
         return;
     notification::post(translated(kNoServiceText), translated(kNoServiceHeader));
@@ -214,9 +213,7 @@ void HistoryWidget::progress()
     m_statusLabel->setText(translated(kProgress).arg(conversations).arg(messages));
 }
 
-void HistoryWidget::onHighlight(QString)
-{
-}
+void HistoryWidget::onHighlight(QString) { }
 
 void HistoryWidget::setPeriodDay()
 {
