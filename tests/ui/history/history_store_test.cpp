@@ -1,4 +1,6 @@
+#include "core/kernel/fakes/builtin_factories.h"
 #include "messagewebview.h"
+#include "support/test_application.h"
 #include "ui/history/fakes/history_viewer_world.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/smartobject/propertiescontainer.h>
@@ -10,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -64,15 +67,18 @@ protected:
         Ptr<IPluginManager> const manager = history.world.kernel.core->pluginManager();
         store = createStaticHistoryPlugin(manager);
         EXPECT_TRUE(store->init());
-        store->setupInterconnections();
+        // The world's account is active already, and its kernel has no
+        // settings plug-in for the history's own wiring: the store opens as
+        // the activation would have opened it.
+        EXPECT_TRUE(QMetaObject::invokeMethod(dynamic_cast<QObject*>(store.get()), "addHisotry", Qt::DirectConnection,
+            Q_ARG(ZylAccountPtr, Ptr<IZylAccount>(history.world.kernel.zylAccount))));
         builtinWorld().history.createQuery
             = [this](Ptr<IZylAccount> const& a_account) { return store->createQuery(a_account); };
     }
     ~HistoryStoreTest() override
     {
-        for (QWidget* const window : QApplication::topLevelWidgets())
-            if (qobject_cast<HistoryWidget*>(window))
-                delete window;
+        // The viewer's query holds the store open.
+        delete history.world.window().historyOf(history.world.zylContact(QStringLiteral("300")));
         builtinWorld().history.createQuery = nullptr;
         bool closed = false;
         store->close().add_callback([&closed] { closed = true; });

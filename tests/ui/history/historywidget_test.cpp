@@ -177,3 +177,26 @@ TEST(HistoryViewerTest, TheCustomPeriodComesFromTheDialogInOrder)
     EXPECT_EQ(history.lastQuery().calls, searchOf(QStringLiteral("2024-03-10"), QStringLiteral("2024-03-15")));
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("История: Иван [2024-03-10-2024-03-15]"));
 }
+
+// The store delivers conversation by conversation; the view still shows
+// the messages in time order, a late one between its neighbours.
+TEST(HistoryViewerTest, MessagesShowInTimeOrderWhateverTheirArrival)
+{
+    HistoryViewerWorld history(QDateTime(QDate(2024, 3, 31), QTime(12, 0)));
+    Ptr<IContact> const ivan = history.world.contact(QStringLiteral("300"));
+    QDate const day(2024, 3, 20);
+    history.world.history->nextMessages = {
+        fakeIncoming(ivan, QStringLiteral("первое"), QDateTime(day, QTime(10, 0))),
+        fakeIncoming(ivan, QStringLiteral("третье"), QDateTime(day, QTime(10, 2))),
+        fakeIncoming(ivan, QStringLiteral("второе"), QDateTime(day, QTime(10, 1))),
+        fakeIncoming(ivan, QStringLiteral("нулевое"), QDateTime(day, QTime(9, 0))),
+    };
+    QString const shown = HistoryViewerWorld::shownText(history.open());
+    QStringList order;
+    for (QString const& line : shown.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        order.append(line.section(QStringLiteral(": "), -1));
+    EXPECT_EQ(order,
+        (QStringList {
+            QStringLiteral("нулевое"), QStringLiteral("первое"), QStringLiteral("второе"), QStringLiteral("третье") }))
+        << shown.toStdString();
+}
