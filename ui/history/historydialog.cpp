@@ -1,15 +1,13 @@
 #include "historydialog.h"
 
 #include "historyperiod.h"
+#include "searchrow.h"
 #include <weftline/application/wall_clock.h>
 #include <weftline/reference/asserter.h>
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,28 +29,16 @@ QString dialogText(char const* a_text)
 
 CHistoryDialog::CHistoryDialog(Ptr<IGuiPlugin> const& a_plugin, HistoryViewFactory const& a_views, QWidget* a_parent)
     : QWidget(a_parent)
-    , m_search(new QLineEdit(this))
-    , m_button(new QToolButton(this))
     , m_plugin(a_plugin)
 {
     ZYL_ASSERT(a_views);
+    SearchRow const row(this, dialogText(kFind), [this] { startSearch(); },
+        { { dialogText(kForWeek), [this] { setPeriodWeek(); } },
+            { dialogText(kForMonth), [this] { setPeriodMonth(); } },
+            { dialogText(kForCustom), [this] { setPeriodCustom(); } } });
+    m_search = row.line;
     auto* const column = new QVBoxLayout(this);
-    auto* const row = new QHBoxLayout;
-    m_button->setText(dialogText(kFind));
-    m_button->setPopupMode(QToolButton::MenuButtonPopup);
-    auto* const menu = new QMenu(m_button);
-    ZYL_ASSERT(
-        connect(menu->addAction(dialogText(kForWeek)), &QAction::triggered, this, &CHistoryDialog::setPeriodWeek));
-    ZYL_ASSERT(
-        connect(menu->addAction(dialogText(kForMonth)), &QAction::triggered, this, &CHistoryDialog::setPeriodMonth));
-    ZYL_ASSERT(connect(
-        menu->addAction(dialogText(kForCustom)), &QAction::triggered, this, &CHistoryDialog::setPeriodCustom));
-    m_button->setMenu(menu);
-    ZYL_ASSERT(connect(m_search, &QLineEdit::returnPressed, this, &CHistoryDialog::startSearch));
-    ZYL_ASSERT(connect(m_button, &QToolButton::clicked, this, &CHistoryDialog::startSearch));
-    row->addWidget(m_search);
-    row->addWidget(m_button);
-    column->addLayout(row);
+    column->addLayout(row.layout);
     // The view draws the smiles of the GUI core's current set itself.
     m_view = a_views(m_plugin, this);
     ZYL_ASSERT(m_view);
@@ -109,9 +95,7 @@ void CHistoryDialog::setText(QString a_text)
     m_search->setText(a_text);
 }
 
-void CHistoryDialog::startSearch()
-{
-}
+void CHistoryDialog::startSearch() { }
 
 void CHistoryDialog::clear()
 {
@@ -146,6 +130,4 @@ void CHistoryDialog::storePeriod(EHistoryPeriod a_period)
     setPeriod(period.first, period.second);
 }
 
-void CHistoryDialog::setPeriodCustom()
-{
-}
+void CHistoryDialog::setPeriodCustom() { }

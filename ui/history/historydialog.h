@@ -14,7 +14,6 @@
 
 enum class EHistoryPeriod;
 class QLineEdit;
-class QToolButton;
 
 // A simpler history window: a search line and a view over a period that it
 // only stores; it runs no query of its own.
@@ -50,8 +49,7 @@ protected slots:
 private:
     void storePeriod(EHistoryPeriod a_period);
 
-    QLineEdit* m_search;
-    QToolButton* m_button;
+    QLineEdit* m_search = nullptr;
     IHistoryView* m_view = nullptr;
     QList<Ptr<IZylTalker>> m_talkers;
     QDate m_dateFrom;

@@ -2,6 +2,7 @@
 
 #include "historycalendar.h"
 #include "historyperiod.h"
+#include "searchrow.h"
 #include <weftline/application/wall_clock.h>
 #include <weftline/logger/log.h>
 #include <weftline/notification/notification_event.h>
@@ -17,12 +18,9 @@
 
 #include <QCalendarWidget>
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProgressBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,25 +85,13 @@ HistoryWidget::~HistoryWidget() = default;
 
 void HistoryWidget::buildControls()
 {
+    SearchRow const row(this, translated(kSearch), [this] { startSearch(); },
+        { { translated(kWeek), [this] { setPeriodWeek(); } }, { translated(kMonth), [this] { setPeriodMonth(); } },
+            { translated(kCustom), [this] { setPeriodCustom(); } }, { translated(kStop), [this] { stopSearch(); } } });
+    lineEditSearch = row.line;
+    buttonSearch = row.button;
     auto* const column = new QVBoxLayout(this);
-    auto* const row = new QHBoxLayout;
-    lineEditSearch = new QLineEdit(this);
-    buttonSearch = new QToolButton(this);
-    buttonSearch->setText(translated(kSearch));
-    buttonSearch->setPopupMode(QToolButton::MenuButtonPopup);
-    auto* const menu = new QMenu(buttonSearch);
-    ZYL_ASSERT(connect(menu->addAction(translated(kWeek)), &QAction::triggered, this, &HistoryWidget::setPeriodWeek));
-    ZYL_ASSERT(connect(menu->addAction(translated(kMonth)), &QAction::triggered, this, &HistoryWidget::setPeriodMonth));
-    ZYL_ASSERT(
-        connect(menu->addAction(translated(kCustom)), &QAction::triggered, this, &HistoryWidget::setPeriodCustom));
-    ZYL_ASSERT(connect(menu->addAction(translated(kStop)), &QAction::triggered, this, &HistoryWidget::stopSearch));
-    buttonSearch->setMenu(menu);
-    ZYL_ASSERT(connect(lineEditSearch, &QLineEdit::returnPressed, this, &HistoryWidget::startSearch));
-    ZYL_ASSERT(connect(buttonSearch, &QToolButton::clicked, this, &HistoryWidget::startSearch));
-    row->addWidget(lineEditSearch);
-    row->addWidget(buttonSearch);
-    column->addLayout(row);
-
+    column->addLayout(row.layout);
     m_progressBar = new QProgressBar(this);
     m_progressBar->setRange(0, 100);
     column->addWidget(m_progressBar);
