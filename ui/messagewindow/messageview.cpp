@@ -7,6 +7,7 @@
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <zyl/gui/iguicore.h>
+#include <zyl/gui/iguiplugin.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylaccount.h>
@@ -122,4 +123,11 @@ void CMessageView::focusInEvent(QFocusEvent* a_event)
 {
     emit focused();
     QTextBrowser::focusInEvent(a_event);
+}
+
+HistoryViewFactory plainHistoryViews()
+{
+    return [](Ptr<IGuiPlugin> const& a_plugin, QWidget* a_parent) -> IHistoryView* {
+        return new CMessageView(Ptr<IPlugin>(a_plugin), a_parent);
+    };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basemessageview.h"
+#include <zyl/historyviewer/ihistoryview.h>
 
 #include <QHash>
 #include <QTextBrowser>
@@ -12,14 +13,15 @@ class IPlugin;
 // The plain view of the history viewer: each message a coloured header line
 // and its rich text, with smiles drawn by the smile handler; a message is
 // written between the blocks of its neighbours in time.
-class CMessageView : public QTextBrowser, public CBaseMessageView
+class CMessageView : public QTextBrowser, public CBaseMessageView, public IHistoryView
 {
     Q_OBJECT
 public:
     CMessageView(Ptr<IPlugin> const& a_plugin, QWidget* a_parent);
 
-    void addMessage(Ptr<IMessage> const& a_message);
-    void clear();
+    QWidget* widget() override { return this; }
+    void addMessage(Ptr<IMessage> const& a_message) override;
+    void clear() override;
     static QTextCharFormat statusFormat(bool a_outgoing);
 
 signals:
@@ -40,3 +42,6 @@ private:
     QTimer m_timer;
     QHash<int, int> m_blockLengths;
 };
+
+// Plain views for the history windows.
+HistoryViewFactory plainHistoryViews();

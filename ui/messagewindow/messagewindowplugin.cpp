@@ -1,5 +1,6 @@
 #include "messagewindowplugin.h"
 
+#include "messageview.h"
 #include "messagewidget.h"
 #include "translated.h"
 #include <weftline/logger/log.h>
@@ -432,23 +433,21 @@ void CMessageWindowPlugin::openHistory(ZylContactPtr a_zylContact)
         return;
     HistoryWidget* history = m_histories.value(a_zylContact).data();
     if (!history) {
-        history = new HistoryWidget(Ptr<IGuiPlugin>(this), a_zylContact, nullptr);
+        history = new HistoryWidget(Ptr<IGuiPlugin>(this), a_zylContact, plainHistoryViews(), nullptr);
         history->setAttribute(Qt::WA_DeleteOnClose);
-        ZYL_ASSERT(connect(history, &QObject::destroyed, this, &CMessageWindowPlugin::historyDestroyed));
+        // Keyed by the contact: the viewer's own type is gone by then.
+        ZYL_ASSERT(connect(
+            history, &QObject::destroyed, this, [this, a_zylContact] { historyDestroyed(a_zylContact); },
+            Qt::QueuedConnection));
         m_histories.insert(a_zylContact, history);
     }
     activate(history);
 }
 
-void CMessageWindowPlugin::historyDestroyed(QObject* a_object)
+void CMessageWindowPlugin::historyDestroyed(ZylContactPtr a_zylContact)
 {
-    if (!a_object)
-        return;
-    // The widget part is gone already: compare by address.
-    for (auto entry = m_histories.begin(); entry != m_histories.end();) {
-        if (entry.value().isNull() || static_cast<QObject*>(entry.value().data()) == a_object)
-            entry = m_histories.erase(entry);
-        else
-            ++entry;
-    }
+    // Only a viewer that is gone leaves its place: a new one is made only
+    // when the old one has gone.
+    if (m_histories.value(a_zylContact).isNull())
+        m_histories.remove(a_zylContact);
 }

@@ -70,7 +70,7 @@ protected slots:
     void closeAllOfflineTabs();
     void closeAllTabsButNotCurrent();
     void currentTabChanged(ZylContactPtr a_zylContact);
-    void historyDestroyed(QObject* a_object = nullptr);
+    void historyDestroyed(ZylContactPtr a_zylContact);
     void currentAccountChanged(ZylAccountPtr a_account);
 
 private:
