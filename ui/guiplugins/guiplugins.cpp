@@ -1,6 +1,7 @@
 #include <zyl/addcontact/addcontactplugin.h>
 #include <zyl/application/builtinguiplugins.h>
 #include <zyl/contactlist/contactlistplugin.h>
+#include <zyl/contactlist/zylaccountstatusmenu.h>
 #include <zyl/contactproperties/contactpropertieswindow.h>
 #include <zyl/gui/iaddcontactplugin.h>
 #include <zyl/gui/icontactlistplugin.h>
@@ -11,12 +12,14 @@
 #include <zyl/kernel/izylcore.h>
 #include <zyl/messagewindow/messagewindowplugin.h>
 #include <zyl/plugin/pluginnames.h>
+#include <zyl/plugins/accountsstatusmenu.h>
 #include <zyl/settingswindow/settingswindowplugin.h>
 #include <zyl/startup/loginplugin.h>
 
 GuiPluginFactories gBuiltinGuiPluginFactories()
 {
     CGuiCore::setInfoWindowFactory(&gCreateContactPropertiesWindow);
+    setAccountsStatusMenuFactory(&gCreateZylAccountStatusMenu);
     return {
         { NPluginNames::contactList,
             [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateContactListPlugin(a_core); } },

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFont>
+#include <QPushButton>
+
+// A flat text link of the contact list window: underlined Arial, bold while
+// the mouse is over it.
+class CLinkButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    // Built without a parent; the layout that receives it adopts it.
+    CLinkButton(QWidget* parent, QString const& text);
+
+protected:
+    void enterEvent(QEvent* a_event) override;
+    void leaveEvent(QEvent* a_event) override;
+    void paintEvent(QPaintEvent* a_event) override;
+
+private:
+    QFont m_font;
+};

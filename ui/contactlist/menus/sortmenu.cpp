@@ -1,0 +1,6 @@
+#include "sortmenu.h"
+
+CSortMenu::CSortMenu(QWidget* a_parent)
+    : CZylMenu(a_parent, true)
+{
+}
