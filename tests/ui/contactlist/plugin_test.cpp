@@ -9,6 +9,7 @@
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/settings/settingnames.h>
 
+#include <QCoreApplication>
 #include <QGraphicsTextItem>
 #include <QSignalBlocker>
 #include <QTimeLine>
@@ -151,7 +152,10 @@ TEST_F(ContactListPluginTest, DestroyedWithItsWindowThePluginDeletesItQuietly)
     doomed->start();
     QPointer<QWidget> const window = doomed->widget();
     ASSERT_TRUE(window);
-    EXPECT_NO_THROW(doomed = nullptr);
+    EXPECT_NO_THROW({
+        doomed = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
     EXPECT_TRUE(window.isNull());
 }
 

@@ -49,6 +49,16 @@ protected:
         return header;
     }
     std::vector<CRecordingGuiCore::Request> requests() { return world.geometryGui->takeRequests(); }
+    // How far the platform moves a pop-up from where it was asked to go
+    // (the offscreen platform adds its frame margins).
+    static QPoint platformShift()
+    {
+        QWidget probe(nullptr, Qt::Popup);
+        probe.resize(10, 10);
+        probe.move(100, 100);
+        probe.show();
+        return probe.pos() - QPoint(100, 100);
+    }
 
     timeSeam::CScopedScale m_scale { kWindowTimeScale };
     CWindowWorld world;
@@ -154,7 +164,9 @@ TEST_F(ContactListWindowTest, ARightClickOpensTheStatusMenuOnTheStatusBarOnly)
     QTest::mouseClick(&header, Qt::RightButton, {}, header.statusRect().center());
     QList<CStatusMenu*> const menus = world.shownTopLevels<CStatusMenu>();
     ASSERT_EQ(menus.size(), 1);
-    EXPECT_EQ(menus.first()->pos(), header.mapToGlobal(header.statusRect().bottomLeft()));
+    // The menu's style may move it by its frame.
+    QPoint const asked = header.mapToGlobal(header.statusRect().bottomLeft());
+    EXPECT_LE((menus.first()->pos() - asked).manhattanLength(), 2) << menus.first()->pos().x();
 }
 
 TEST_F(ContactListWindowTest, TheCaptionIsEditedInPlaceAndCommittedOnReturn)
@@ -174,8 +186,9 @@ TEST_F(ContactListWindowTest, TheUserStatusWindowNearTheScreensCornerStaysInside
     QTest::mouseClick(&header, Qt::LeftButton, {}, header.statusTextRect().center());
     QList<CUserStatusWindow*> const shown = world.shownTopLevels<CUserStatusWindow>();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(screen.contains(shown.first()->geometry())) << shown.first()->geometry().x() << ","
-                                                            << shown.first()->geometry().y();
+    QRect const placed = shown.first()->geometry().translated(-platformShift());
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
+    EXPECT_GT(placed.x(), screen.width() / 2);
 
     struct Case
     {
@@ -183,8 +196,8 @@ TEST_F(ContactListWindowTest, TheUserStatusWindowNearTheScreensCornerStaysInside
         QPoint placed;
     };
     QRect const small(0, 0, 800, 600);
-    for (Case const& each : { Case { { 700, 550 }, { 617, 355 } }, Case { { 10, 20 }, { 10, 20 } },
-             Case { { -30, 500 }, { 0, 355 } } })
+    for (Case const& each :
+        { Case { { 700, 550 }, { 617, 355 } }, Case { { 10, 20 }, { 10, 20 } }, Case { { -30, 500 }, { 0, 355 } } })
         EXPECT_EQ(CAccountEditor::clampedToScreen(each.wanted, QSize(183, 245), small), each.placed);
     EXPECT_EQ(CAccountEditor::clampedToScreen({ 50, 50 }, QSize(900, 700), small), QPoint(0, 0));
 }

@@ -99,6 +99,8 @@ public:
     Ptr<IZylContactGroup> incomGroup() override { return m_incoming; }
     Ptr<IZylContactGroup> nullGroup() override { return m_nullGroup; }
     Ptr<IIterator<IZylContact>> zylContacts() override;
+    // None: the window's tool bar walks them.
+    Ptr<IIterator<IAccount>> accountsIterator() override;
 
     Ptr<IZylCore> m_core;
     QList<CListGroup*> m_groups;
