@@ -67,6 +67,9 @@ public:
     CSeparatorItem* onlineSeparator() const { return m_onlineSeparator; }
     CSeparatorItem* offlineSeparator() const { return m_offlineSeparator; }
     bool isGroupsVisible() const { return m_groupsMode != 0; }
+    bool isOfflinesVisible() const { return m_offlinesVisible; }
+    bool isEmptyGroupsVisible() const { return m_emptyGroupsVisible; }
+    bool isSortingByNameEnabled() const { return m_sortingByName; }
     QString const& nameFilter() const { return m_nameFilter; }
     FrameCalls const& frameCalls() const { return m_frameCalls; }
 

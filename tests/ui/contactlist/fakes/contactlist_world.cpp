@@ -75,6 +75,11 @@ Ptr<IIterator<IZylContact>> CListAccount::zylContacts()
     return makeIterator<IZylContact>(contactListWorldPtrs<IZylContact>(m_zylContacts));
 }
 
+Ptr<IIterator<IAccount>> CListAccount::accountsIterator()
+{
+    return makeIterator<IAccount>(QList<Ptr<IAccount>>());
+}
+
 QString CListPaths::avatar(QString const& a_name, bool) const
 {
     return QStringLiteral("%1/.ZYL/avatars/%2.png").arg(home, a_name);

@@ -109,6 +109,8 @@ public:
     Ptr<IIterator<IZylContact>> zylContacts() override;
     // A user group named by the caption, or "Новая группа" for an empty one.
     Ptr<IZylContactGroup> createNewGroup(QString const& a_caption) override;
+    // None: the window's tool bar walks them.
+    Ptr<IIterator<IAccount>> accountsIterator() override;
 
     // A kernel operation that a command started, with its arguments.
     struct Call

@@ -71,7 +71,11 @@ public:
     {
         record(QStringLiteral("openContactList"), recordedContact(a_contact));
     }
+    void show() override { record(QStringLiteral("show")); }
     void hide() override { record(QStringLiteral("hide")); }
+    void showMergeWidget(Ptr<IAccount> const&) override { record(QStringLiteral("showMergeWidget")); }
+    bool isOfflinesVisible() const override { return true; }
+    bool isGroupsVisible() const override { return true; }
     void startSync(QString const& a_text) override { record(QStringLiteral("startSync"), a_text); }
     void stopSync() override { record(QStringLiteral("stopSync")); }
 };

@@ -1,9 +1,10 @@
-#include "windowplaceholders.h"
 #include <zyl/addcontact/addcontactplugin.h>
 #include <zyl/application/builtinguiplugins.h>
+#include <zyl/contactlist/contactlistplugin.h>
 #include <zyl/contactlist/zylaccountstatusmenu.h>
 #include <zyl/contactproperties/contactpropertieswindow.h>
 #include <zyl/gui/iaddcontactplugin.h>
+#include <zyl/gui/icontactlistplugin.h>
 #include <zyl/gui/iloginplugin.h>
 #include <zyl/gui/imessagewindowplugin.h>
 #include <zyl/gui/isettingswindowplugin.h>
@@ -15,22 +16,13 @@
 #include <zyl/settingswindow/settingswindowplugin.h>
 #include <zyl/startup/loginplugin.h>
 
-namespace {
-
-template <class P> BuiltinPluginFactory guiPlaceholderFactory()
-{
-    return
-        [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return _new_ptr<IPlugin>(new P(a_core->pluginManager())); };
-}
-
-} // namespace
-
 GuiPluginFactories gBuiltinGuiPluginFactories()
 {
     CGuiCore::setInfoWindowFactory(&gCreateContactPropertiesWindow);
     setAccountsStatusMenuFactory(&gCreateZylAccountStatusMenu);
     return {
-        { NPluginNames::contactList, guiPlaceholderFactory<CContactListPlaceholder>() },
+        { NPluginNames::contactList,
+            [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateContactListPlugin(a_core); } },
         { NPluginNames::messageWindow,
             [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> { return gCreateMessageWindowPlugin(a_core); } },
         { NPluginNames::addContact,

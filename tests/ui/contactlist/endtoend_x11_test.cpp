@@ -1,0 +1,130 @@
+#include "core/kernel/protocols/fakes/protocol_kernel.h"
+#include "ui/contactlist/fakes/window_world.h"
+
+#include "accountmanager.h"
+#include "bosserver.h"
+#include "contactlistplugin.h"
+#include "contactlistwidget.h"
+#include "items/item.h"
+#include "items/separatoritem.h"
+#include "loginserver.h"
+#include "model.h"
+#include "world.h"
+#include "zylcontact.h"
+#include <zyl/kernel/izylcontactgroup.h>
+#include <zyl/settings/defaultsettings.h>
+#include <zyl/settings/settingnames.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimeLine>
+
+namespace {
+
+// The window over the real kernel, the ICQ accounts 100001 and 100002 of
+// the default world signed on to the stand-in's servers on loopback; the
+// list shows 100002 in 100001's server-side group.
+class ContactListEndToEndTest : public ProtocolKernelTest
+{
+protected:
+    ContactListEndToEndTest()
+    {
+        EXPECT_TRUE(m_login.listen());
+        EXPECT_TRUE(m_bos.listen());
+        m_login.setBosAddress(m_bos.address());
+        Ptr<IPluginManager> const plugins = m_world.kernel.core->pluginManager();
+        m_settings = _new_ptr(new CMemorySettingsPlugin(plugins));
+        NSettings::registerDefaultSettings(m_settings);
+        m_world.kernel.application->settingsPlugin = m_settings;
+        m_gui = _new_ptr(new CGeometryGuiCore(m_world.kernel.application));
+        m_world.kernel.application->gui = m_gui;
+    }
+
+    void TearDown() override
+    {
+        if (m_plugin)
+            m_plugin->close();
+        m_plugin = nullptr;
+        m_world.kernel.core->_accountManager()->unsetActiveZylAccount();
+        ProtocolKernelTest::TearDown();
+        m_world.kernel.application->gui = m_world.gui;
+        m_gui = nullptr;
+        m_world.kernel.application->settingsPlugin = nullptr;
+        m_settings = nullptr;
+    }
+
+    Ptr<NKernel::CAccount> icqAccount(QString const& a_uin, QString const& a_password)
+    {
+        return addAccount(
+            a_uin, a_password, Protocol(QStringLiteral("icq://")), Network(QStringLiteral("icq")), m_login.port());
+    }
+
+    CContactListWidget& startWindow()
+    {
+        m_plugin = _new_ptr(new CContactListPlugin(m_world.kernel.core->pluginManager()));
+        m_plugin->init();
+        m_plugin->setupInterconnections();
+        m_plugin->start();
+        return *m_plugin->widget();
+    }
+
+    // The item's parent once the model has settled on it.
+    bool waitForParent(Ptr<ISmartObject> const& a_object, NContactList::CItem const* a_parent)
+    {
+        NContactList::CModel& model = *m_plugin->widget()->model();
+        return waitFor([&] {
+            NContactList::CItem const* const item = model.item(a_object);
+            return item && item->parent() == a_parent && !model.isDeferredPassPending();
+        });
+    }
+
+    sandbox::oscar::World m_oscarWorld = sandbox::oscar::World::fromJson(defaultWorld());
+    sandbox::oscar::LoginServer m_login { m_oscarWorld };
+    sandbox::oscar::BosServer m_bos { m_oscarWorld, m_login };
+    Ptr<CMemorySettingsPlugin> m_settings;
+    Ptr<CGeometryGuiCore> m_gui;
+    Ptr<CContactListPlugin> m_plugin;
+};
+
+TEST_F(ContactListEndToEndTest, TheServersGroupShowsTheContactAndItsSignOffMovesItAmongTheOfflines)
+{
+    Ptr<NKernel::CAccount> const alice = icqAccount(QStringLiteral("100001"), QStringLiteral("secret1"));
+    Ptr<NKernel::CAccount> const bob = icqAccount(QStringLiteral("100002"), QStringLiteral("secret2"));
+    ASSERT_TRUE(m_world.kernel.core->_accountManager()->setActiveZylAccount(m_world.kernel.zylAccount));
+    ASSERT_TRUE(signOn());
+    Ptr<NKernel::CContact> const contact = alice->contact(QStringLiteral("100002"));
+    ASSERT_TRUE(contact);
+    Ptr<IZylContact> const zylContact(contact->_zylContact());
+    ASSERT_TRUE(zylContact);
+    Ptr<IIterator<IZylContactGroup>> const groups = zylContact->groups();
+    ASSERT_TRUE(groups && groups->isValid());
+    Ptr<IZylContactGroup> const general = groups->value();
+    EXPECT_EQ(general->caption(), QStringLiteral("General"));
+    ASSERT_TRUE(waitFor([&] { return zylContact->status().value() == ContactStatus::Online; }));
+
+    CContactListWidget& window = startWindow();
+    window.resize(260, 420);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    NContactList::CModel& model = *window.model();
+    ASSERT_TRUE(waitFor([&] { return bool(model.item(general)); }));
+    ASSERT_TRUE(waitForParent(zylContact, model.item(general)));
+
+    m_settings->setSetting(NSettings::NContactList::showGroups, false, NSettings::NContactList::groupName);
+    ASSERT_TRUE(waitFor([&] { return model.onlineSeparator() && model.offlineSeparator(); }));
+    ASSERT_TRUE(waitForParent(zylContact, model.onlineSeparator()));
+
+    model.setExpanded(model.onlineSeparator(), true);
+    model.setExpanded(model.offlineSeparator(), true);
+
+    bob->setStatus(ContactStatus(ContactStatus::Offline));
+    ASSERT_TRUE(waitFor([&] { return zylContact->status().value() == ContactStatus::Offline; }));
+    EXPECT_TRUE(waitForParent(zylContact, model.offlineSeparator()));
+    model.arrange();
+    EXPECT_TRUE(waitFor([&] { return model.timeLine()->state() == QTimeLine::NotRunning; }));
+    EXPECT_TRUE(model.item(zylContact)->isVisible());
+
+    QString const picture = QCoreApplication::applicationDirPath() + QStringLiteral("/contactlist-endtoend.png");
+    EXPECT_TRUE(window.grab().save(picture));
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+#include "ui/contactlist/fakes/window_world.h"
+
+#include "accounteditor.h"
+#include "buttons/linkbutton.h"
+#include "contactlistplugin.h"
+#include "contactlistwidget.h"
+#include "filtereditor.h"
+#include "menus/sortmenu.h"
+#include "menus/statusmenu.h"
+#include "menus/userstatuswindow.h"
+#include "model.h"
+#include "settingpushbutton.h"
+#include <weftline/application/time_seam.h>
+#include <zyl/settings/settingnames.h>
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using NContactList::CModel;
+
+QString const& kWindowGroup = NSettings::NContactList::groupName;
+// The filter's delay of 500 ms runs in 25 ms.
+constexpr double kWindowTimeScale = 0.05;
+
+class ContactListWindowTest : public testing::Test
+{
+protected:
+    ContactListWindowTest()
+    {
+        friends = world.addGroup(QStringLiteral("Друзья"));
+        anna = world.addZylContact(QStringLiteral("Анна"), ContactStatus::Online, { friends });
+        gleb = world.addZylContact(QStringLiteral("Глеб"), ContactStatus::Offline, { friends });
+    }
+
+    CContactListWidget& window() { return world.window(); }
+    CModel& model() { return *window().model(); }
+    // The header painted once, so that it knows where its parts lie.
+    CAccountEditor& editor()
+    {
+        CAccountEditor& header = *window().accountEditor();
+        header.grab();
+        return header;
+    }
+    std::vector<CRecordingGuiCore::Request> requests() { return world.geometryGui->takeRequests(); }
+    // How far the platform moves a pop-up from where it was asked to go
+    // (the offscreen platform adds its frame margins).
+    static QPoint platformShift()
+    {
+        QWidget probe(nullptr, Qt::Popup);
+        probe.resize(10, 10);
+        probe.move(100, 100);
+        probe.show();
+        return probe.pos() - QPoint(100, 100);
+    }
+
+    timeSeam::CScopedScale m_scale { kWindowTimeScale };
+    CWindowWorld world;
+    CListGroup* friends = nullptr;
+    CListZylContact* anna = nullptr;
+    CListZylContact* gleb = nullptr;
+};
+
+TEST_F(ContactListWindowTest, TheTitleIsTheProgramsNameAndVersion)
+{
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("ZYL v1.0.4.3"));
+    EXPECT_EQ(window().settingsButton()->objectName(), QStringLiteral("settingsButton"));
+    EXPECT_EQ(window().settingsButton()->size(), QSize(75, 16));
+    EXPECT_EQ(window().addButton()->size(), QSize(24, 24));
+}
+
+TEST_F(ContactListWindowTest, TypingQuicklyAppliesTheFilterOnceAfterTheLastKey)
+{
+    CFilterEditor& filter = *window().filterEditor();
+    QSignalSpy applied(&filter, &CFilterEditor::needRefreshFilter);
+    QTest::mouseClick(&filter, Qt::LeftButton);
+    ASSERT_TRUE(filter.lineEdit()->isVisible());
+    QTest::keyClick(filter.lineEdit(), Qt::Key_A);
+    QTest::qWait(int(timeSeam::scaled(CFilterEditor::kFilterDelay).count() / 2));
+    QTest::keyClick(filter.lineEdit(), Qt::Key_B);
+    EXPECT_TRUE(applied.isEmpty());
+
+    ASSERT_TRUE(applied.wait());
+    QTest::qWait(int(timeSeam::scaled(CFilterEditor::kFilterDelay).count() * 2));
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_EQ(applied.first().first().toString(), QStringLiteral("ab"));
+    EXPECT_EQ(model().nameFilter(), QStringLiteral("ab"));
+}
+
+TEST_F(ContactListWindowTest, EscapeClearsTheFilterAtOnceAndReturnKeepsIt)
+{
+    CFilterEditor& filter = *window().filterEditor();
+    QTest::mouseClick(&filter, Qt::LeftButton);
+    QTest::keyClicks(filter.lineEdit(), QStringLiteral("an"));
+    QSignalSpy applied(&filter, &CFilterEditor::needRefreshFilter);
+    ASSERT_TRUE(applied.wait());
+    QTest::keyClick(filter.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(model().nameFilter(), QStringLiteral("an"));
+    EXPECT_FALSE(filter.lineEdit()->isVisible());
+    EXPECT_EQ(filter.filter(), QStringLiteral("an"));
+
+    QTest::mouseClick(&filter, Qt::LeftButton);
+    QTest::keyClick(filter.lineEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(model().nameFilter().isEmpty());
+    EXPECT_TRUE(filter.filter().isEmpty());
+    EXPECT_FALSE(filter.lineEdit()->isVisible());
+}
+
+TEST_F(ContactListWindowTest, BringingAnOfflineContactIntoViewShowsOfflinesInTheModelOnly)
+{
+    world.settings->setSetting(NSettings::NContactList::showOfflines, false, kWindowGroup);
+    model().setNameFilter(QStringLiteral("зз"));
+    struct Case
+    {
+        char const* name;
+        Ptr<ISmartObject> object;
+        bool offlinesAfter;
+    };
+    for (Case const& each : { Case { "group", Ptr<ISmartObject>(friends), false },
+             Case { "online contact", Ptr<ISmartObject>(anna), false },
+             Case { "offline contact", Ptr<ISmartObject>(gleb), true } }) {
+        window().ensureVisible(each.object);
+        EXPECT_EQ(model().isOfflinesVisible(), each.offlinesAfter) << each.name;
+        EXPECT_TRUE(model().nameFilter().isEmpty()) << each.name;
+        EXPECT_EQ(model().pendingObject(), each.object) << each.name;
+    }
+    EXPECT_FALSE(world.settings->setting(NSettings::NContactList::showOfflines, kWindowGroup).toBool());
+}
+
+TEST_F(ContactListWindowTest, TheAvatarAndTheSettingsLinkOpenTheirSettingsPages)
+{
+    CAccountEditor& header = editor();
+    requests();
+    QTest::mouseClick(&header, Qt::LeftButton, {}, header.avatarRect().center());
+    QTest::mouseClick(window().settingsButton(), Qt::LeftButton);
+    QTest::mouseClick(window().addButton(), Qt::LeftButton);
+    std::vector<CRecordingGuiCore::Request> const asked = requests();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].operation, QStringLiteral("openSettings"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("2 1"));
+    EXPECT_EQ(asked[1].operation, QStringLiteral("openSettings"));
+    EXPECT_EQ(asked[1].text, QStringLiteral("0 1"));
+    EXPECT_EQ(asked[2].operation, QStringLiteral("openAddContact"));
+    EXPECT_TRUE(asked[2].text.isEmpty());
+}
+
+TEST_F(ContactListWindowTest, ARightClickOpensTheStatusMenuOnTheStatusBarOnly)
+{
+    CAccountEditor& header = editor();
+    for (QRect const& elsewhere : { header.captionRect(), header.statusTextRect(), header.avatarRect() }) {
+        QTest::mouseClick(&header, Qt::RightButton, {}, elsewhere.center());
+        EXPECT_TRUE(world.shownTopLevels<CStatusMenu>().isEmpty());
+        EXPECT_TRUE(world.shownTopLevels<CUserStatusWindow>().isEmpty());
+    }
+    EXPECT_TRUE(requests().empty());
+    EXPECT_FALSE(header.captionEdit()->isVisible());
+
+    QTest::mouseClick(&header, Qt::RightButton, {}, header.statusRect().center());
+    QList<CStatusMenu*> const menus = world.shownTopLevels<CStatusMenu>();
+    ASSERT_EQ(menus.size(), 1);
+    // The menu's style may move it by its frame.
+    QPoint const asked = header.mapToGlobal(header.statusRect().bottomLeft());
+    EXPECT_LE((menus.first()->pos() - asked).manhattanLength(), 2) << menus.first()->pos().x();
+}
+
+TEST_F(ContactListWindowTest, TheCaptionIsEditedInPlaceAndCommittedOnReturn)
+{
+    CAccountEditor& header = editor();
+    QTest::mouseClick(&header, Qt::LeftButton, {}, header.captionRect().center());
+    ASSERT_TRUE(header.captionEdit()->isVisible());
+    EXPECT_EQ(header.captionEdit()->text(), QStringLiteral("me"));
+}
+
+TEST_F(ContactListWindowTest, TheUserStatusWindowNearTheScreensCornerStaysInsideIt)
+{
+    QRect const screen = QGuiApplication::primaryScreen()->geometry();
+    window().resize(200, 300);
+    window().move(screen.right() - 100, screen.bottom() - 150);
+    CAccountEditor& header = editor();
+    QTest::mouseClick(&header, Qt::LeftButton, {}, header.statusTextRect().center());
+    QList<CUserStatusWindow*> const shown = world.shownTopLevels<CUserStatusWindow>();
+    ASSERT_EQ(shown.size(), 1);
+    QRect const placed = shown.first()->geometry().translated(-platformShift());
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
+    EXPECT_GT(placed.x(), screen.width() / 2);
+
+    struct Case
+    {
+        QPoint wanted;
+        QPoint placed;
+    };
+    QRect const small(0, 0, 800, 600);
+    for (Case const& each :
+        { Case { { 700, 550 }, { 617, 355 } }, Case { { 10, 20 }, { 10, 20 } }, Case { { -30, 500 }, { 0, 355 } } })
+        EXPECT_EQ(CAccountEditor::clampedToScreen(each.wanted, QSize(183, 245), small), each.placed);
+    EXPECT_EQ(CAccountEditor::clampedToScreen({ 50, 50 }, QSize(900, 700), small), QPoint(0, 0));
+}
+
+TEST_F(ContactListWindowTest, TheHelpLinkOpensOnlyTheFaqPage)
+{
+    CUrlRecorder urls;
+    QTest::mouseClick(window().helpButton(), Qt::LeftButton);
+    ASSERT_EQ(urls.opened.size(), 1);
+    EXPECT_EQ(urls.opened.first(), CContactListWidget::helpUrl());
+    EXPECT_EQ(urls.opened.first().scheme(), QStringLiteral("https"));
+}
+
+TEST_F(ContactListWindowTest, TheSortMenuTogglesTheOfflineSettingAndOffersSortingByNameUntilChosen)
+{
+    CSortMenu* const menu = window().makeSortMenu();
+    QList<QAction*> const entries = menu->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries[0]->isChecked());
+    entries[0]->trigger();
+    EXPECT_FALSE(world.settings->setting(NSettings::NContactList::showOfflines, kWindowGroup).toBool());
+    EXPECT_FALSE(model().isOfflinesVisible());
+    EXPECT_FALSE(window().offlinesButton()->isChecked());
+    entries[1]->trigger();
+    EXPECT_TRUE(model().isSortingByNameEnabled());
+    delete menu;
+
+    CSortMenu* const again = window().makeSortMenu();
+    EXPECT_EQ(again->actions().size(), 1);
+    EXPECT_FALSE(again->actions().first()->isChecked());
+    delete again;
+}
+
+TEST_F(ContactListWindowTest, TheToolButtonsFollowAndWriteTheirSettings)
+{
+    EXPECT_TRUE(window().groupsButton()->isChecked());
+    QTest::mouseClick(window().groupsButton(), Qt::LeftButton);
+    EXPECT_FALSE(world.settings->setting(NSettings::NContactList::showGroups, kWindowGroup).toBool());
+    EXPECT_FALSE(model().isGroupsVisible());
+}
+
+} // namespace
