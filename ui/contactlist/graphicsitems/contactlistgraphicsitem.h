@@ -12,9 +12,24 @@
 class CZylGraphicsSimpleTextItem;
 class CZylGraphicsTextItem;
 class QGraphicsItemAnimation;
-class QGraphicsPathItem;
 
 namespace NContactList {
+
+// The white plate under an entry while it moves, drawn by the entry itself:
+// a child item of its own for each of thousands of entries cost more than
+// the rest of the entry.
+class CItemPlate
+{
+public:
+    explicit CItemPlate(QGraphicsItem* a_owner);
+
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool a_visible);
+
+private:
+    QGraphicsItem* m_owner;
+    bool m_visible;
+};
 
 // The entry of one tree item on the model's scene: it shows what its tree
 // item gives it and reports the user's gestures as signals carrying that
@@ -53,7 +68,7 @@ public:
     CItem* item() const { return m_item; }
     CZylGraphicsSimpleTextItem* captionItem() const { return m_captionItem; }
     QGraphicsItemAnimation* moveAnimation() const { return m_moveAnimation; }
-    QGraphicsPathItem* background() const { return m_background; }
+    CItemPlate* background() { return &m_background; }
     QTimeLine* newMessageTimeLine() const { return m_newMessageTimeLine; }
 
 signals:
@@ -85,7 +100,7 @@ private:
     CZylGraphicsTextItem* m_captionEditItem;
     QTimeLine* m_timeLine;
     QGraphicsItemAnimation* m_moveAnimation;
-    QGraphicsPathItem* m_background;
+    CItemPlate m_background;
     // Made at the first pulse: most entries never pulse.
     QTimeLine* m_newMessageTimeLine;
     QGraphicsItemAnimation* m_newMessageAnimation;
