@@ -73,6 +73,7 @@ CContactListGraphicsItem::CContactListGraphicsItem(CItem* a_item)
     , m_captionEditItem(nullptr)
     , m_timeLine(nullptr)
     , m_moveAnimation(new QGraphicsItemAnimation(this))
+    , m_arrangeTimeLine(nullptr)
     , m_background(this)
     , m_newMessageTimeLine(nullptr)
     , m_newMessageAnimation(nullptr)
@@ -138,7 +139,29 @@ QString CContactListGraphicsItem::caption() const
 
 void CContactListGraphicsItem::setTimeLine(QTimeLine* a_timeLine)
 {
-    m_moveAnimation->setTimeLine(a_timeLine);
+    bindArrangeStep(false);
+    m_arrangeTimeLine = a_timeLine;
+    bindArrangeStep(isVisible());
+}
+
+void CContactListGraphicsItem::bindArrangeStep(bool a_bound)
+{
+    // Through the connection's handle: looking a connection up among
+    // thousands on the same signal would make each filter pass quadratic.
+    if (a_bound && !m_arrangeStep && m_arrangeTimeLine) {
+        m_arrangeStep
+            = connect(m_arrangeTimeLine, &QTimeLine::valueChanged, m_moveAnimation, &QGraphicsItemAnimation::setStep);
+    } else if (!a_bound && m_arrangeStep) {
+        disconnect(m_arrangeStep);
+        m_arrangeStep = QMetaObject::Connection();
+    }
+}
+
+QVariant CContactListGraphicsItem::itemChange(GraphicsItemChange a_change, QVariant const& a_value)
+{
+    if (a_change == ItemVisibleHasChanged)
+        bindArrangeStep(a_value.toBool());
+    return QGraphicsItem::itemChange(a_change, a_value);
 }
 
 QTimeLine* CContactListGraphicsItem::timeLine()

@@ -50,9 +50,11 @@ public:
     bool isExpanded() const { return m_expanded; }
     virtual void setCaption(QString const& a_caption);
     QString caption() const;
-    // Binds the move animation to the model's arrange time line; the item's
-    // own time line stays its own.
+    // Binds the move animation to the model's arrange time line while the
+    // entry is shown: a hidden one of thousands is not stepped through every
+    // frame. The item's own time line stays its own.
     virtual void setTimeLine(QTimeLine* a_timeLine);
+    QTimeLine* arrangeTimeLine() const { return m_arrangeTimeLine; }
     // The item's own time line, made at its first use: most entries never
     // animate on their own.
     QTimeLine* timeLine();
@@ -86,6 +88,7 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* a_event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* a_event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* a_event) override;
+    QVariant itemChange(GraphicsItemChange a_change, QVariant const& a_value) override;
 
     // The pulse without the bookkeeping of the entries that count it.
     void setPulse(bool a_running);
@@ -93,6 +96,8 @@ protected:
     virtual void timeLineMade(QTimeLine* a_timeLine);
 
 private:
+    void bindArrangeStep(bool a_bound);
+
     CItem* m_item;
     QRectF m_boundingRect;
     bool m_expanded;
@@ -100,6 +105,8 @@ private:
     CZylGraphicsTextItem* m_captionEditItem;
     QTimeLine* m_timeLine;
     QGraphicsItemAnimation* m_moveAnimation;
+    QTimeLine* m_arrangeTimeLine;
+    QMetaObject::Connection m_arrangeStep;
     CItemPlate m_background;
     // Made at the first pulse: most entries never pulse.
     QTimeLine* m_newMessageTimeLine;

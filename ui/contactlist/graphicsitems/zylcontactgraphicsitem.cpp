@@ -221,7 +221,7 @@ void CZylContactGraphicsItem::layoutContacts()
         contact->setBoundingRect(QRectF(0, 0, boundingRect().width() - 4, height));
         QPointF const target(4, headerHeight() + index * (height + kZylContactGraphicsContactGap));
         contact->makeAnimatePath(target);
-        QTimeLine const* const arrangeLine = contact->moveAnimation()->timeLine();
+        QTimeLine const* const arrangeLine = contact->arrangeTimeLine();
         if (!arrangeLine || arrangeLine->state() != QTimeLine::Running)
             contact->setPos(target);
         contact->QGraphicsItem::setVisible(true);
