@@ -482,15 +482,17 @@ bool CZylAccount::isEnabled() const
 
 Ptr<defer::defer_base> CZylAccount::setAvatar(QByteArray const& a_image)
 {
+    // Refused before anything is stored, also when the one account would
+    // get it, so that the user reads this text and not the protocol's.
+    if (QImage::fromData(a_image).isNull()) {
+        throw new CCheckException(
+            QCoreApplication::translate(kZylAccountContext, "Формат аватарки не распознан. Выбере аватрку заново"));
+    }
     if (!hasAggregatedInfo()) {
         // Without a copy of its own the Zyl account shows its default
         // child's picture, so the child gets it.
         Ptr<CAccount> const child = dyn_cast<CAccount>(_defaultChild());
         return child ? child->setAvatar(a_image) : defer::create_error();
-    }
-    if (QImage::fromData(a_image).isNull()) {
-        throw new CCheckException(
-            QCoreApplication::translate(kZylAccountContext, "Формат аватарки не распознан. Выбере аватрку заново"));
     }
     setAvavtar(a_image);
     setWaitAvatar(true);

@@ -2,6 +2,7 @@
 #include "support/qt_printers.h"
 #include "support/test_application.h"
 #include "zylaccountpage2.h"
+#include <weftline/sequence/check_exception.h>
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/settingswindow/accountpropertyeditor.h>
 #include <zyl/settingswindow/accountsitemmodel.h>
@@ -231,9 +232,15 @@ TEST_F(AccountsPageTest, TheCollectionOffersItsJpegAndGifPicturesAndPickingOneSe
     processPostedEvents();
     EXPECT_EQ(1, sentPictures());
 
-    // A file that is no picture reaches the user as a warning.
+    // A file that is no picture leaves the page as the Zyl account's check
+    // error, whose text the application shows; the protocol says nothing.
     QListWidgetItem* const noPicture = list->findItems(QStringLiteral("d.jpg"), Qt::MatchExactly).value(0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(noPicture).center());
     processPostedEvents();
-    EXPECT_EQ(1, world.gui->warnings.size());
+    std::vector<CTestApplication::Report> const reports = CTestApplication::instance()->takeReports();
+    ASSERT_EQ(1u, reports.size());
+    auto const* const error = dynamic_cast<ICheckException const*>(reports.front().exception.get());
+    ASSERT_TRUE(error) << reports.front().kind;
+    EXPECT_EQ(QStringLiteral("Формат аватарки не распознан. Выбере аватрку заново"), error->message());
+    EXPECT_TRUE(world.gui->warnings.isEmpty());
 }

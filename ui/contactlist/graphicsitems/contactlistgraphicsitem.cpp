@@ -11,7 +11,6 @@
 #include <QBrush>
 #include <QCoreApplication>
 #include <QGraphicsItemAnimation>
-#include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPen>
@@ -27,11 +26,7 @@ constexpr int kGraphicsItemAnimationMs = 250;
 constexpr int kGraphicsItemPulseMs = 3000;
 constexpr int kGraphicsItemFrames = 50;
 constexpr int kGraphicsItemRadius = 7;
-constexpr qreal kGraphicsItemBackgroundZ = -5;
 QColor const kGraphicsItemSelection(255, 229, 209);
-// Shared by every plate, so that each holds no copy of its own.
-QBrush const kGraphicsItemPlateBrush(Qt::white);
-QPen const kGraphicsItemPlatePen(Qt::white);
 
 // The pulse: the caption stretches in the first 40 % of each loop.
 struct PulseStep
@@ -44,10 +39,24 @@ PulseStep const kGraphicsItemPulse[]
 
 QPainterPath graphicsItemOutline(QRectF const& a_rect)
 {
-    return constructSelectRoundRect(
+    return cachedSelectRoundRect(
         int(a_rect.x()), int(a_rect.y()), int(a_rect.width()), int(a_rect.height()), kGraphicsItemRadius, 1);
 }
 } // namespace
+
+CItemPlate::CItemPlate(QGraphicsItem* a_owner)
+    : m_owner(a_owner)
+    , m_visible(true)
+{
+}
+
+void CItemPlate::setVisible(bool a_visible)
+{
+    if (a_visible == m_visible)
+        return;
+    m_visible = a_visible;
+    m_owner->update();
+}
 
 QTimeLine* makeItemTimeLine(QObject* a_parent)
 {
@@ -64,15 +73,12 @@ CContactListGraphicsItem::CContactListGraphicsItem(CItem* a_item)
     , m_captionEditItem(nullptr)
     , m_timeLine(nullptr)
     , m_moveAnimation(new QGraphicsItemAnimation(this))
-    , m_background(new QGraphicsPathItem(this))
+    , m_arrangeTimeLine(nullptr)
+    , m_background(this)
     , m_newMessageTimeLine(nullptr)
     , m_newMessageAnimation(nullptr)
 {
     m_moveAnimation->setItem(this);
-    m_background->setBrush(kGraphicsItemPlateBrush);
-    m_background->setPen(kGraphicsItemPlatePen);
-    m_background->setZValue(kGraphicsItemBackgroundZ);
-    m_background->setPath(graphicsItemOutline(m_boundingRect));
     setAcceptHoverEvents(true);
     m_item->model()->scene()->addItem(this);
 }
@@ -84,11 +90,21 @@ CContactListGraphicsItem::~CContactListGraphicsItem()
 
 void CContactListGraphicsItem::paint(QPainter* a_painter, QStyleOptionGraphicsItem const* a_option, QWidget*)
 {
-    if (!(a_option->state & QStyle::State_Selected))
+    bool const selected = a_option->state & QStyle::State_Selected;
+    if (!selected && !m_background.isVisible())
         return;
-    a_painter->setPen(QPen(kGraphicsItemSelection, 1));
-    a_painter->setBrush(kGraphicsItemSelection);
-    a_painter->drawPath(graphicsItemOutline(m_boundingRect));
+    QPainterPath const outline = graphicsItemOutline(m_boundingRect);
+    if (selected) {
+        a_painter->setPen(QPen(kGraphicsItemSelection, 1));
+        a_painter->setBrush(kGraphicsItemSelection);
+        a_painter->drawPath(outline);
+    }
+    // The plate lies over the selection, under every part of the entry.
+    if (m_background.isVisible()) {
+        a_painter->setPen(QPen(Qt::white, 1));
+        a_painter->setBrush(Qt::white);
+        a_painter->drawPath(outline);
+    }
 }
 
 QRectF CContactListGraphicsItem::boundingRect() const
@@ -103,7 +119,6 @@ void CContactListGraphicsItem::setBoundingRect(QRectF const& a_rect)
         return;
     prepareGeometryChange();
     m_boundingRect = a_rect;
-    m_background->setPath(graphicsItemOutline(a_rect));
 }
 
 void CContactListGraphicsItem::setExpanded(bool a_value)
@@ -124,7 +139,29 @@ QString CContactListGraphicsItem::caption() const
 
 void CContactListGraphicsItem::setTimeLine(QTimeLine* a_timeLine)
 {
-    m_moveAnimation->setTimeLine(a_timeLine);
+    bindArrangeStep(false);
+    m_arrangeTimeLine = a_timeLine;
+    bindArrangeStep(isVisible());
+}
+
+void CContactListGraphicsItem::bindArrangeStep(bool a_bound)
+{
+    // Through the connection's handle: looking a connection up among
+    // thousands on the same signal would make each filter pass quadratic.
+    if (a_bound && !m_arrangeStep && m_arrangeTimeLine) {
+        m_arrangeStep
+            = connect(m_arrangeTimeLine, &QTimeLine::valueChanged, m_moveAnimation, &QGraphicsItemAnimation::setStep);
+    } else if (!a_bound && m_arrangeStep) {
+        disconnect(m_arrangeStep);
+        m_arrangeStep = QMetaObject::Connection();
+    }
+}
+
+QVariant CContactListGraphicsItem::itemChange(GraphicsItemChange a_change, QVariant const& a_value)
+{
+    if (a_change == ItemVisibleHasChanged)
+        bindArrangeStep(a_value.toBool());
+    return QGraphicsItem::itemChange(a_change, a_value);
 }
 
 QTimeLine* CContactListGraphicsItem::timeLine()

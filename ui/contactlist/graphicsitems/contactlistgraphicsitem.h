@@ -12,9 +12,24 @@
 class CZylGraphicsSimpleTextItem;
 class CZylGraphicsTextItem;
 class QGraphicsItemAnimation;
-class QGraphicsPathItem;
 
 namespace NContactList {
+
+// The white plate under an entry while it moves, drawn by the entry itself:
+// a child item of its own for each of thousands of entries cost more than
+// the rest of the entry.
+class CItemPlate
+{
+public:
+    explicit CItemPlate(QGraphicsItem* a_owner);
+
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool a_visible);
+
+private:
+    QGraphicsItem* m_owner;
+    bool m_visible;
+};
 
 // The entry of one tree item on the model's scene: it shows what its tree
 // item gives it and reports the user's gestures as signals carrying that
@@ -35,9 +50,11 @@ public:
     bool isExpanded() const { return m_expanded; }
     virtual void setCaption(QString const& a_caption);
     QString caption() const;
-    // Binds the move animation to the model's arrange time line; the item's
-    // own time line stays its own.
+    // Binds the move animation to the model's arrange time line while the
+    // entry is shown: a hidden one of thousands is not stepped through every
+    // frame. The item's own time line stays its own.
     virtual void setTimeLine(QTimeLine* a_timeLine);
+    QTimeLine* arrangeTimeLine() const { return m_arrangeTimeLine; }
     // The item's own time line, made at its first use: most entries never
     // animate on their own.
     QTimeLine* timeLine();
@@ -53,7 +70,7 @@ public:
     CItem* item() const { return m_item; }
     CZylGraphicsSimpleTextItem* captionItem() const { return m_captionItem; }
     QGraphicsItemAnimation* moveAnimation() const { return m_moveAnimation; }
-    QGraphicsPathItem* background() const { return m_background; }
+    CItemPlate* background() { return &m_background; }
     QTimeLine* newMessageTimeLine() const { return m_newMessageTimeLine; }
 
 signals:
@@ -71,6 +88,7 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* a_event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* a_event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* a_event) override;
+    QVariant itemChange(GraphicsItemChange a_change, QVariant const& a_value) override;
 
     // The pulse without the bookkeeping of the entries that count it.
     void setPulse(bool a_running);
@@ -78,6 +96,8 @@ protected:
     virtual void timeLineMade(QTimeLine* a_timeLine);
 
 private:
+    void bindArrangeStep(bool a_bound);
+
     CItem* m_item;
     QRectF m_boundingRect;
     bool m_expanded;
@@ -85,7 +105,9 @@ private:
     CZylGraphicsTextItem* m_captionEditItem;
     QTimeLine* m_timeLine;
     QGraphicsItemAnimation* m_moveAnimation;
-    QGraphicsPathItem* m_background;
+    QTimeLine* m_arrangeTimeLine;
+    QMetaObject::Connection m_arrangeStep;
+    CItemPlate m_background;
     // Made at the first pulse: most entries never pulse.
     QTimeLine* m_newMessageTimeLine;
     QGraphicsItemAnimation* m_newMessageAnimation;

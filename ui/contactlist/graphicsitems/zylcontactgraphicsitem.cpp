@@ -21,6 +21,7 @@
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QLinearGradient>
+#include <QPainter>
 #include <QPen>
 #include <QTimeLine>
 
@@ -40,6 +41,8 @@ constexpr int kZylContactGraphicsAvatarFit = 36;
 constexpr int kZylContactGraphicsContactGap = 3;
 constexpr int kZylContactGraphicsContactsMargin = 4;
 QPointF const kZylContactGraphicsAvatarPos(5, 7);
+QPointF const kZylContactGraphicsFramePos(4, 6);
+constexpr int kZylContactGraphicsEmptyFrame = 37;
 QPointF const kZylContactGraphicsAvatarDrop(5, 24);
 
 // The two forms of the entry.
@@ -79,6 +82,11 @@ int zylContactCaptionHeight(QFont const& a_font)
     return QFontMetrics(a_font).boundingRect(QStringLiteral("123")).height();
 }
 
+QPainterPath zylContactEmptyFrame()
+{
+    return cachedSelectRoundRect(0, 0, kZylContactGraphicsEmptyFrame, kZylContactGraphicsEmptyFrame, 2, 1);
+}
+
 QPixmap zylContactScaled(QPixmap const& a_pixmap, int a_size)
 {
     return a_pixmap.scaled(a_size, a_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -87,9 +95,9 @@ QPixmap zylContactScaled(QPixmap const& a_pixmap, int a_size)
 
 CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     : CContactListGraphicsItem(a_item)
-    , m_avatarFrame(new QGraphicsPathItem(this))
+    , m_avatarFrame(nullptr)
     , m_statusItem(new QGraphicsRectItem(this))
-    , m_avatarItem(new QGraphicsPixmapItem(this))
+    , m_avatarItem(nullptr)
     , m_statusPicItem(nullptr)
     , m_statusTextItem(nullptr)
     , m_mergeWithItem(nullptr)
@@ -105,12 +113,6 @@ CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     , m_lastAnimationTime(timeSeam::monotonicNow())
     , m_captionHeight(0)
 {
-    m_avatarFrame->setPen(kZylContactGraphicsFramePen);
-    m_avatarFrame->setZValue(5);
-    m_avatarFrame->setPos(4, 6);
-    m_avatarFrame->setPath(cachedSelectRoundRect(0, 0, 37, 37, 2, 1));
-    m_avatarItem->setPos(kZylContactGraphicsAvatarPos);
-    m_avatarItem->setZValue(3);
     m_statusItem->setPen(kZylContactGraphicsUnknownPen);
     m_hintTimer.setSingleShot(true);
     m_hintTimer.setInterval(kZylContactGraphicsHintMs);
@@ -120,6 +122,39 @@ CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     QGraphicsItem::setVisible(false);
     setPos(0, -kZylContactFull.headerHeight);
     applyGeometry();
+}
+
+void CZylContactGraphicsItem::paint(QPainter* a_painter, QStyleOptionGraphicsItem const* a_option, QWidget* a_widget)
+{
+    CContactListGraphicsItem::paint(a_painter, a_option, a_widget);
+    if (m_brief || m_avatarFrame)
+        return;
+    a_painter->setPen(kZylContactGraphicsFramePen);
+    a_painter->setBrush(Qt::NoBrush);
+    a_painter->drawPath(zylContactEmptyFrame().translated(kZylContactGraphicsFramePos));
+}
+
+QGraphicsPixmapItem* CZylContactGraphicsItem::avatarItem()
+{
+    makeAvatarItems();
+    return m_avatarItem;
+}
+
+void CZylContactGraphicsItem::makeAvatarItems()
+{
+    if (m_avatarItem)
+        return;
+    m_avatarFrame = new QGraphicsPathItem(this);
+    m_avatarFrame->setPen(kZylContactGraphicsFramePen);
+    m_avatarFrame->setZValue(5);
+    m_avatarFrame->setPos(kZylContactGraphicsFramePos);
+    m_avatarFrame->setPath(zylContactEmptyFrame());
+    m_avatarFrame->setVisible(!m_brief);
+    m_avatarItem = new QGraphicsPixmapItem(this);
+    m_avatarItem->setPos(kZylContactGraphicsAvatarPos);
+    m_avatarItem->setZValue(3);
+    m_avatarItem->setVisible(!m_brief && isVisible());
+    update();
 }
 
 CZylContactItem* CZylContactGraphicsItem::zylContactItem() const
@@ -186,7 +221,7 @@ void CZylContactGraphicsItem::layoutContacts()
         contact->setBoundingRect(QRectF(0, 0, boundingRect().width() - 4, height));
         QPointF const target(4, headerHeight() + index * (height + kZylContactGraphicsContactGap));
         contact->makeAnimatePath(target);
-        QTimeLine const* const arrangeLine = contact->moveAnimation()->timeLine();
+        QTimeLine const* const arrangeLine = contact->arrangeTimeLine();
         if (!arrangeLine || arrangeLine->state() != QTimeLine::Running)
             contact->setPos(target);
         contact->QGraphicsItem::setVisible(true);
@@ -343,6 +378,13 @@ void CZylContactGraphicsItem::runOwnTimeLine()
 void CZylContactGraphicsItem::shake(
     QGraphicsItemAnimation*& a_animation, QGraphicsItem* a_target, QPointF const& a_base)
 {
+    // Nobody sees a hidden entry shake: it takes the end state without an
+    // animation of its own.
+    if (!a_animation && !isVisible()) {
+        a_target->setPos(a_base);
+        runOwnTimeLine();
+        return;
+    }
     if (!a_animation)
         a_animation = makeOwnAnimation(a_target);
     a_animation->clear();
@@ -394,6 +436,7 @@ void CZylContactGraphicsItem::setAvatar(QString const& a_path, QPixmap const& a_
     m_avatarPath = a_path;
     if (a_pixmap.isNull())
         return;
+    makeAvatarItems();
     QPixmap const picture = a_pixmap.scaled(
         kZylContactGraphicsAvatarFit, kZylContactGraphicsAvatarFit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     m_avatarItem->setPixmap(picture);
@@ -525,8 +568,10 @@ void CZylContactGraphicsItem::setVisible(bool a_visible)
     bool const contactsShown = a_visible && isExpanded();
     for (CContactGraphicsItem* const contact : m_contacts)
         contact->QGraphicsItem::setVisible(contactsShown);
-    m_avatarFrame->setVisible(!m_brief);
-    m_avatarItem->setVisible(!m_brief && a_visible);
+    if (m_avatarItem) {
+        m_avatarFrame->setVisible(!m_brief);
+        m_avatarItem->setVisible(!m_brief && a_visible);
+    }
     if (m_statusTextItem)
         m_statusTextItem->setVisible(!m_brief && a_visible);
 }

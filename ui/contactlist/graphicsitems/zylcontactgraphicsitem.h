@@ -29,6 +29,8 @@ class CZylContactGraphicsItem : public CContactListGraphicsItem
 public:
     explicit CZylContactGraphicsItem(CZylContactItem* a_item);
 
+    void paint(QPainter* a_painter, QStyleOptionGraphicsItem const* a_option, QWidget* a_widget) override;
+
     void setBoundingRect(QRectF const& a_rect) override;
     void setExpanded(bool a_value) override;
     void setCaption(QString const& a_caption) override;
@@ -67,7 +69,9 @@ public:
     void setUnmergeEnabled();
 
     QGraphicsRectItem* statusItem() const { return m_statusItem; }
-    QGraphicsPixmapItem* avatarItem() const { return m_avatarItem; }
+    // Made with its frame at the first avatar: until then the entry draws
+    // the empty frame itself.
+    QGraphicsPixmapItem* avatarItem();
     QGraphicsPixmapItem* statusPicItem() const { return m_statusPicItem; }
     CZylGraphicsSimpleTextItem* statusTextItem() const { return m_statusTextItem; }
     CZylGraphicsTextItem* mergeWithItem() const { return m_mergeWithItem; }
@@ -93,6 +97,7 @@ protected:
 
 private:
     void applyGeometry();
+    void makeAvatarItems();
     void sizeStatusText();
     void layoutContacts();
     void shake(QGraphicsItemAnimation*& a_animation, QGraphicsItem* a_target, QPointF const& a_base);
