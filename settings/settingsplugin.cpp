@@ -70,6 +70,10 @@ void CSettingsPlugin::setupInterconnections()
     ZYL_ASSERT(connect(source, SIGNAL(zylAccountDeactivated(ZylAccountPtr)), this, SLOT(resetActiveSettings())));
     ZYL_ASSERT(
         connect(source, SIGNAL(zylAccountActivated(ZylAccountPtr)), this, SLOT(sendZylAccountSettingsChanged())));
+    // An account's settings follow the service's copy from its login there.
+    if (Ptr<IZylServerPlugin> const server = zylServer())
+        connect(server->getQObject(), SIGNAL(connectionReady(ZylAccountPtr)), this,
+            SLOT(startZylAccountService(ZylAccountPtr)));
 }
 
 void CSettingsPlugin::start() { }
@@ -259,6 +263,12 @@ void CSettingsPlugin::removeZylAccountSettings(ZylAccountPtr a_account)
     // still holds its settings.
     (*found)->retire();
     m_zylAccountSettings.erase(found);
+}
+
+void CSettingsPlugin::startZylAccountService(ZylAccountPtr a_account)
+{
+    if (ZylAccountSettingsPtr const settings = m_zylAccountSettings.value(a_account))
+        settings->startService();
 }
 
 void CSettingsPlugin::sendZylAccountSettingsChanged()

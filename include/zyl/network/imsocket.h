@@ -64,6 +64,7 @@ protected:
 private:
     void prepareMainSocket();
     void abortIfNotConnected();
+    void dropAfterFault();
 
     int m_pingTimerId = 0;
     QTimer m_connectTimer;

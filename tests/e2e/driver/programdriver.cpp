@@ -1,0 +1,442 @@
+// A plug-in of the program's end-to-end test, loaded from the plug-in
+// folder of a staged installation: it plays the user against the real
+// plug-ins signed on to zyl-sandbox, from the start-up screen to the quit,
+// and writes one line per finished step to the report the test reads.
+#include "protocolitem.h"
+#include <weftline/plugin/cplugin.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/controls/propertytree.h>
+#include <zyl/gui/imessagewindowplugin.h>
+#include <zyl/kernel/iaccount.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/icontact.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/ipluginfactory.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/plugin/pluginnames.h>
+#include <zyl/protocol/iprotocol.h>
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QTimer>
+#include <QWebElement>
+#include <QWebFrame>
+#include <QWebView>
+#include <QWindow>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+QString const kIcqSignature = QStringLiteral("icq://");
+QString const kEcho = QStringLiteral("100003");
+QString const kGreeting = QStringLiteral("Привет :)");
+// The words of the greeting that stay text once the smile is a picture.
+QString const kGreetingWords = QStringLiteral("Привет");
+
+constexpr qint64 kStepLimitMs = 30000;
+constexpr int kPollMs = 20;
+constexpr qint64 kSettledMs = 200;
+
+QString environment(char const* a_name)
+{
+    return QString::fromLocal8Bit(qgetenv(a_name));
+}
+
+struct Step
+{
+    char const* name;
+    std::function<bool()> ready;
+    std::function<void()> act;
+    // Steps through the contact list's window, which this build may still
+    // lack: they are skipped, with a line in the report, when it does.
+    bool throughContactList = false;
+};
+
+class CProgramDriver : public CPlugin
+{
+public:
+    explicit CProgramDriver(Ptr<IPluginManager> const& a_manager)
+        : CPlugin(a_manager)
+        , m_output(environment("ZYL_E2E_OUTPUT"))
+        , m_login(environment("ZYL_E2E_LOGIN"))
+        , m_password(environment("ZYL_E2E_PASSWORD"))
+        , m_port(environment("ZYL_E2E_OSCAR_PORT"))
+        , m_withContactList(environment("ZYL_E2E_CONTACT_LIST") == QLatin1String("1"))
+    {
+    }
+
+    bool init() override
+    {
+        bool const base = CPlugin::init();
+        setPropertyValue(QStringLiteral("name"), QStringLiteral("program driver"), QStringLiteral("info"));
+        m_steps = steps();
+        m_poll.setInterval(kPollMs);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+        m_clock.start();
+        m_poll.start();
+        return base;
+    }
+
+private:
+    std::vector<Step> steps()
+    {
+        return {
+            { "screen shown", [this] { return screenShown(); },
+                [this] {
+                    screenshot(QStringLiteral("e2e-startup.png"), m_screen);
+                    QLineEdit* const login = field(false);
+                    if (login->text() != m_login) {
+                        login->clear();
+                        typeInto(login, m_login);
+                    }
+                    typeInto(field(true), m_password);
+                } },
+            { "login suits icq", [this] { return button() && button()->canLogin() && settled(button()); },
+                [this] { QTest::mouseMove(m_view->viewport(), at(label(button(), QStringLiteral("войти")))); } },
+            { "button zoomed in", [this] { return label(button(), QStringLiteral("настроить"))->isVisible(); },
+                [this] { click(label(button(), QStringLiteral("настроить"))); } },
+            { "panel slid in", [this] { return panel() && panel()->x() == field(false)->graphicsProxyWidget()->x(); },
+                [this] { clickValue(portRow()); } },
+            { "port editor open", [this] { return openEditor(); },
+                [this] {
+                    QWidget* const editor = openEditor();
+                    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(editor, m_port);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                } },
+            { "port typed",
+                [this] { return !openEditor() && CPropertyTree::value(portRow()).toString() == m_port; },
+                [this] {
+                    for (QPushButton* const enter : panel()->widget()->findChildren<QPushButton*>())
+                        if (enter->text() == QStringLiteral("Войти"))
+                            enter->click();
+                } },
+            { "screen closed", [this] { return !m_screen || !m_screen->isVisible(); }, [] {} },
+            { "signed on", [this] { return icqOnline(); }, [] {} },
+            { "contacts arrived", [this] { return bool(zylContact(kEcho)); },
+                [this] { note(QStringLiteral("contacts ") + QString::number(zylContactCount())); } },
+            { "contact list shown", [this] { return bool(contactListWindow()); },
+                [this] { screenshot(QStringLiteral("e2e-contactlist.png"), contactListWindow()); }, true },
+            // Without the contact list's window the chat opens as the
+            // window's double-click opens it.
+            { "chat asked for", [] { return true; },
+                [this] {
+                    if (!m_withContactList)
+                        messageWindow()->openMessageWindow(zylContact(kEcho));
+                } },
+            { "editor shown", [this] { return editor(); },
+                [this] {
+                    QTextEdit* const input = editor();
+                    input->activateWindow();
+                    input->setFocus(Qt::MouseFocusReason);
+                    QTest::keyClicks(input, kGreeting);
+                    QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
+                } },
+            // The sent text and the echo's answer, each with its smile.
+            { "echo answered", [this] { return greetingsShown() >= 2; },
+                [this] {
+                    note(QStringLiteral("smiles ") + QString::number(smilePictures()));
+                    note(QStringLiteral("editor ") + editor()->toPlainText());
+                    screenshot(QStringLiteral("e2e-chat.png"), editor()->window());
+                } },
+            { "offline message announced", [this] { return bool(popup()); },
+                [this] { screenshot(QStringLiteral("e2e-popup.png"), popup()); } },
+        };
+    }
+
+    void poll()
+    {
+        while (m_next < m_steps.size() && m_steps[m_next].throughContactList && !m_withContactList) {
+            note(QStringLiteral("skipped ") + QLatin1String(m_steps[m_next].name));
+            ++m_next;
+        }
+        if (m_next >= m_steps.size()) {
+            m_poll.stop();
+            finish(QStringLiteral("end"));
+            return;
+        }
+        Step const& step = m_steps[m_next];
+        if (step.ready()) {
+            step.act();
+            note(QStringLiteral("done ") + QLatin1String(step.name));
+            ++m_next;
+            m_clock.restart();
+            return;
+        }
+        if (m_clock.elapsed() > kStepLimitMs) {
+            m_poll.stop();
+            finish(QStringLiteral("timeout ") + QLatin1String(step.name));
+        }
+    }
+
+    void finish(QString const& a_line)
+    {
+        note(a_line);
+        if (Ptr<IZylApplication> const zylApplication = application())
+            zylApplication->quit();
+    }
+
+    void note(QString const& a_line)
+    {
+        QFile report(QDir(m_output).filePath(QStringLiteral("e2e-report.txt")));
+        if (!report.open(QIODevice::Append | QIODevice::Text))
+            return;
+        QTextStream out(&report);
+        out.setCodec("UTF-8");
+        out << a_line << '\n';
+    }
+
+    // What the X server shows of the window.
+    void screenshot(QString const& a_name, QWidget* a_window)
+    {
+        QPixmap const picture = a_window->screen()->grabWindow(a_window->winId());
+        note(QStringLiteral("picture ") + a_name + (picture.save(QDir(m_output).filePath(a_name)) ? "" : " failed"));
+    }
+
+    static bool exposed(QWidget* a_widget)
+    {
+        return a_widget->isVisible() && a_widget->windowHandle() && a_widget->windowHandle()->isExposed();
+    }
+
+    bool screenShown()
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (widget->inherits("CStartUpWidget") && exposed(widget)) {
+                m_screen = widget;
+                m_view = widget->findChild<QGraphicsView*>();
+                return m_view && field(false) && field(true);
+            }
+        return false;
+    }
+
+    QLineEdit* field(bool a_password) const
+    {
+        for (QGraphicsItem* const item : m_view->scene()->items())
+            if (auto* const proxy = dynamic_cast<QGraphicsProxyWidget*>(item))
+                if (auto* const edit = qobject_cast<QLineEdit*>(proxy->widget()))
+                    if ((edit->echoMode() == QLineEdit::Password) == a_password)
+                        return edit;
+        return nullptr;
+    }
+
+    static void typeInto(QWidget* a_widget, QString const& a_text)
+    {
+        a_widget->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(a_widget, a_text);
+    }
+
+    CProtocolItem* button() const
+    {
+        for (QGraphicsItem* const item : m_view->scene()->items())
+            if (auto* const protocol = dynamic_cast<CProtocolItem*>(item);
+                protocol && protocol->protocol()->signature() == kIcqSignature)
+                return protocol;
+        return nullptr;
+    }
+
+    static QGraphicsTextItem* label(QGraphicsItem* a_parent, QString const& a_text)
+    {
+        for (QGraphicsItem* const child : a_parent->childItems()) {
+            if (auto* const text = dynamic_cast<QGraphicsTextItem*>(child); text && text->toPlainText() == a_text)
+                return text;
+            if (QGraphicsTextItem* const inner = label(child, a_text))
+                return inner;
+        }
+        return nullptr;
+    }
+
+    QPoint at(QGraphicsItem* a_item) const
+    {
+        return m_view->mapFromScene(a_item->mapToScene(a_item->boundingRect().center()));
+    }
+
+    void click(QGraphicsItem* a_item) const { QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, at(a_item)); }
+
+    QGraphicsProxyWidget* panel() const
+    {
+        for (QGraphicsItem* const item : m_view->scene()->items())
+            if (auto* const proxy = dynamic_cast<QGraphicsProxyWidget*>(item))
+                if (proxy->widget() && proxy->widget()->inherits("CLoginPropertyEditor"))
+                    return proxy;
+        return nullptr;
+    }
+
+    bool settled(QGraphicsItem* a_item)
+    {
+        if (!m_still.isValid() || a_item->scenePos() != m_lastPosition) {
+            m_lastPosition = a_item->scenePos();
+            m_still.start();
+            return false;
+        }
+        return m_still.elapsed() > kSettledMs;
+    }
+
+    CPropertyTree* panelTree() const { return panel()->widget()->findChild<CPropertyTree*>(); }
+
+    QTreeWidgetItem* portRow() const
+    {
+        QList<QTreeWidgetItem*> const rows = panelTree()->findItems(QStringLiteral("Порт"), Qt::MatchExactly);
+        return rows.isEmpty() ? nullptr : rows.first();
+    }
+
+    // A click on the row's value, through the screen as the user's reaches
+    // the panel.
+    void clickValue(QTreeWidgetItem* a_row) const
+    {
+        CPropertyTree* const tree = panelTree();
+        QPoint const value(tree->header()->sectionViewportPosition(1) + 10, tree->visualItemRect(a_row).center().y());
+        QPointF const inScene = panel()->mapToScene(tree->viewport()->mapTo(panel()->widget(), value));
+        QPoint const point = m_view->mapFromScene(inScene);
+        QTest::mouseMove(m_view->viewport(), point);
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, point);
+    }
+
+    QWidget* openEditor() const
+    {
+        for (QWidget* const editor : panelTree()->viewport()->findChildren<QWidget*>())
+            if (editor->isVisible() && (qobject_cast<QLineEdit*>(editor) || qobject_cast<QAbstractSpinBox*>(editor)))
+                return editor;
+        return nullptr;
+    }
+
+    Ptr<IZylAccount> activeZylAccount() const
+    {
+        Ptr<IPluginManager> const manager = pluginManager();
+        Ptr<IZylCore> const kernel = manager ? manager->core() : Ptr<IZylCore>();
+        Ptr<IAccountManager> const accounts = kernel ? kernel->accountManager() : Ptr<IAccountManager>();
+        return accounts ? accounts->activeZylAccount() : Ptr<IZylAccount>();
+    }
+
+    bool icqOnline() const
+    {
+        Ptr<IZylAccount> const zylAccount = activeZylAccount();
+        if (!zylAccount)
+            return false;
+        for (Ptr<IIterator<IAccount>> it = zylAccount->accountsIterator(); it->isValid(); it->next())
+            if (it->value()->uin() == m_login && it->value()->status().isConnected())
+                return true;
+        return false;
+    }
+
+    Ptr<IZylContact> zylContact(QString const& a_uin) const
+    {
+        Ptr<IZylAccount> const zylAccount = activeZylAccount();
+        if (!zylAccount)
+            return {};
+        for (Ptr<IIterator<IZylContact>> it = zylAccount->zylContacts(); it->isValid(); it->next())
+            for (Ptr<IIterator<IContact>> contact = it->value()->contactsIterator(); contact->isValid();
+                 contact->next())
+                if (contact->value()->uin() == a_uin)
+                    return it->value();
+        return {};
+    }
+
+    int zylContactCount() const { return activeZylAccount()->zylContacts()->count(); }
+
+    static QWidget* contactListWindow()
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (widget->inherits("CContactListWindow") && exposed(widget))
+                return widget;
+        return nullptr;
+    }
+
+    Ptr<IMessageWindowPlugin> messageWindow() const
+    {
+        Ptr<IPlugin> const plugin = pluginManager()->_plugin(NPluginNames::messageWindow);
+        return Ptr<IMessageWindowPlugin>(dynamic_cast<IMessageWindowPlugin*>(plugin.get()));
+    }
+
+    static QTextEdit* editor()
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (exposed(widget))
+                for (QTextEdit* const input : widget->findChildren<QTextEdit*>())
+                    if (input->inherits("CTextEdit") && input->isVisible())
+                        return input;
+        return nullptr;
+    }
+
+    static QWebFrame* page()
+    {
+        QTextEdit* const input = editor();
+        QWebView* const view = input ? input->window()->findChild<QWebView*>() : nullptr;
+        return view ? view->page()->mainFrame() : nullptr;
+    }
+
+    static int greetingsShown()
+    {
+        QWebFrame* const frame = page();
+        if (!frame)
+            return 0;
+        int shown = 0;
+        for (QWebElement const& message : frame->findAllElements(QStringLiteral("[id^=\"mes-\"]")))
+            if (message.toPlainText().contains(kGreetingWords))
+                ++shown;
+        return shown;
+    }
+
+    static int smilePictures()
+    {
+        QWebFrame* const frame = page();
+        return frame ? frame->findAllElements(QStringLiteral("[id^=\"mes-\"] img")).count() : 0;
+    }
+
+    static QWidget* popup()
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (QByteArray(widget->metaObject()->className()).contains("Popup") && exposed(widget))
+                return widget;
+        return nullptr;
+    }
+
+    QString m_output;
+    QString m_login;
+    QString m_password;
+    QString m_port;
+    bool m_withContactList;
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    QTimer m_poll;
+    QElapsedTimer m_clock;
+    QPointF m_lastPosition;
+    QElapsedTimer m_still;
+    QPointer<QWidget> m_screen;
+    QGraphicsView* m_view = nullptr;
+};
+
+} // namespace
+
+// The library's root object: makes the one driver.
+class CProgramDriverFactory : public QObject, public IPluginFactory
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "ru.weftline.zyl.test.programdriver/1.0")
+
+public:
+    QList<Ptr<IPlugin>> create(Ptr<IZylCore> const& a_core) override
+    {
+        return { _new_ptr<IPlugin>(new CProgramDriver(a_core->pluginManager())) };
+    }
+};
+
+#include "programdriver.moc"
