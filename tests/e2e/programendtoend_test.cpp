@@ -24,6 +24,8 @@ QString const kLogin = QStringLiteral("100100");
 QByteArray const kPassword = QByteArrayLiteral("demo100");
 constexpr int kProgramLimitMs = 150000;
 constexpr int kSandboxStartMs = 20000;
+// Past the sign-on's packets, so that the drop comes as the user chats.
+constexpr int kPacketsBeforeTheDrop = 60;
 
 QByteArray contentOf(QString const& a_path)
 {
@@ -163,71 +165,129 @@ QStringList historyTexts(QString const& a_file)
     return texts;
 }
 
-TEST(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextAndQuits)
+// One run of the staged program with the driver playing a scenario
+// against a sandbox started with the given switches. Its report, pictures
+// and logs go to a folder of the scenario's name in the working folder.
+class ProgramEndToEnd : public testing::Test
 {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    QDir const output = QDir::current();
-    QString const log = output.filePath(QStringLiteral("e2e-messenger.log"));
-    for (QString const& name : { QStringLiteral("e2e-report.txt"), QStringLiteral("e2e-startup.png"),
-             QStringLiteral("e2e-chat.png"), QStringLiteral("e2e-popup.png"), QStringLiteral("e2e-contactlist.png"),
-             log })
-        QFile::remove(output.filePath(name));
-    Sandbox const sandbox(root.filePath(QStringLiteral("certificates")),
-        { QStringLiteral("--world"), QStringLiteral(ZYL_DEMO_WORLD) }, output.filePath(QStringLiteral("e2e-sandbox.log")));
-    ASSERT_FALSE(sandbox.oscarPort.isEmpty()) << contentOf(output.filePath(QStringLiteral("e2e-sandbox.log"))).data();
-    QString const program = prepareInstallation(root.filePath(QStringLiteral("prefix")));
-    QString const home = root.filePath(QStringLiteral("home"));
-    writeSettings(home, sandbox);
+protected:
+    void run(QString const& a_scenario, QStringList const& a_sandboxSwitches)
+    {
+        ASSERT_TRUE(m_root.isValid());
+        output = QDir(QDir::current().filePath(QStringLiteral("e2e-") + a_scenario));
+        ASSERT_TRUE(output.removeRecursively() || !output.exists());
+        ASSERT_TRUE(QDir().mkpath(output.path()));
+        log = output.filePath(QStringLiteral("messenger.log"));
+        QString const sandboxLog = output.filePath(QStringLiteral("sandbox.log"));
+        Sandbox const sandbox(m_root.filePath(QStringLiteral("certificates")),
+            QStringList { QStringLiteral("--world"), QStringLiteral(ZYL_DEMO_WORLD) } + a_sandboxSwitches, sandboxLog);
+        ASSERT_FALSE(sandbox.oscarPort.isEmpty()) << contentOf(sandboxLog).data();
+        QString const program = prepareInstallation(m_root.filePath(QStringLiteral("prefix")));
+        home = m_root.filePath(QStringLiteral("home"));
+        writeSettings(home, sandbox);
 
-    QProcess messenger;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("ZYL_E2E_OUTPUT"), output.absolutePath());
-    environment.insert(QStringLiteral("ZYL_E2E_LOGIN"), kLogin);
-    environment.insert(QStringLiteral("ZYL_E2E_PASSWORD"), QString::fromLatin1(kPassword));
-    environment.insert(QStringLiteral("ZYL_E2E_OSCAR_PORT"), sandbox.oscarPort);
-    environment.insert(QStringLiteral("ZYL_E2E_CONTACT_LIST"), QStringLiteral(ZYL_E2E_CONTACT_LIST));
-    environment.insert(
-        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + root.filePath("no-bus"));
-    messenger.setProcessEnvironment(environment);
-    messenger.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    messenger.setStandardOutputFile(QProcess::nullDevice());
-    messenger.start(program,
-        { QStringLiteral("-logger"), QStringLiteral("-loglevel"), QStringLiteral("6"), QStringLiteral("-file"), log });
-    ASSERT_TRUE(messenger.waitForStarted());
-    bool const finished = messenger.waitForFinished(kProgramLimitMs);
-    if (!finished) {
-        messenger.kill();
-        messenger.waitForFinished();
+        QProcess messenger;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("ZYL_E2E_OUTPUT"), output.absolutePath());
+        environment.insert(QStringLiteral("ZYL_E2E_SCENARIO"), a_scenario);
+        environment.insert(QStringLiteral("ZYL_E2E_LOGIN"), kLogin);
+        environment.insert(QStringLiteral("ZYL_E2E_PASSWORD"), QString::fromLatin1(kPassword));
+        environment.insert(QStringLiteral("ZYL_E2E_OSCAR_PORT"), sandbox.oscarPort);
+        environment.insert(QStringLiteral("ZYL_E2E_CONTACT_LIST"), QStringLiteral(ZYL_E2E_CONTACT_LIST));
+        // No credential store answers: the program must keep the password
+        // nowhere.
+        environment.insert(
+            QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + m_root.filePath("no-bus"));
+        messenger.setProcessEnvironment(environment);
+        messenger.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        messenger.setStandardOutputFile(QProcess::nullDevice());
+        messenger.start(program,
+            { QStringLiteral("-logger"), QStringLiteral("-loglevel"), QStringLiteral("6"), QStringLiteral("-file"),
+                log });
+        ASSERT_TRUE(messenger.waitForStarted());
+        finished = messenger.waitForFinished(kProgramLimitMs);
+        if (!finished) {
+            messenger.kill();
+            messenger.waitForFinished();
+        }
+        exitStatus = messenger.exitStatus();
+        exitCode = messenger.exitCode();
+        report = QString::fromUtf8(contentOf(output.filePath(QStringLiteral("e2e-report.txt"))))
+                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    QString const report = QString::fromUtf8(contentOf(output.filePath(QStringLiteral("e2e-report.txt"))));
-    SCOPED_TRACE(report.toStdString());
-    ASSERT_TRUE(finished);
-    EXPECT_EQ(messenger.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(messenger.exitCode(), 0);
-    QStringList const lines = report.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("end"));
-    EXPECT_FALSE(lines.filter(QRegularExpression(QStringLiteral("^smiles [2-9]"))).isEmpty());
-    EXPECT_TRUE(lines.contains(QStringLiteral("editor ")));
-    EXPECT_EQ(faults(contentOf(log)), QStringList());
+    // The run ended as the user ended it, with every step done and no
+    // fault in the log.
+    void expectCleanEnd() const
+    {
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(exitStatus, QProcess::NormalExit);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(report.value(report.size() - 1), QStringLiteral("end"));
+        EXPECT_EQ(faults(contentOf(log)), QStringList());
+        QStringList files { log };
+        for (QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            files << it.next();
+        for (QString const& file : files)
+            EXPECT_FALSE(holdsInClear(contentOf(file), kPassword)) << file.toStdString();
+    }
+
+    QDir output;
+    QString log;
+    QString home;
+    bool finished = false;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    int exitCode = -1;
+    QStringList report;
+
+private:
+    QTemporaryDir m_root;
+};
+
+TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextAndQuits)
+{
+    run(QStringLiteral("newcomer"), {});
+    SCOPED_TRACE(report.join(QLatin1Char('\n')).toStdString());
+    expectCleanEnd();
+    // The smile of the sent text and of the echo's answer are pictures, and
+    // the editor was emptied by the send.
+    EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^smiles [2-9]"))).isEmpty());
+    EXPECT_TRUE(report.contains(QStringLiteral("editor ")));
 
     // The profile keeps the conversation, the offline text and the list.
-    QString const profile = home + QStringLiteral("/.ZYL/") + kLogin;
-    QStringList const texts = historyTexts(profile + QStringLiteral("/history.sqlite"));
+    QStringList histories;
+    QStringList lists;
+    for (QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        QString const file = it.next();
+        if (file.endsWith(QLatin1String("/history.sqlite")))
+            histories << file;
+        else if (file.endsWith(QLatin1String("/cl.xml")))
+            lists << file;
+    }
+    ASSERT_EQ(histories.size(), 1) << histories.join(QLatin1Char(' ')).toStdString();
+    QStringList const texts = historyTexts(histories.first());
     EXPECT_GE(texts.filter(QStringLiteral("Привет")).size(), 2) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(texts.filter(QStringLiteral("I dropped by while you were away")).isEmpty());
-    EXPECT_TRUE(QFile::exists(profile + QStringLiteral("/cl.xml")));
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_TRUE(contentOf(lists.first()).contains("100003"));
 
-    QStringList files { log };
-    for (QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
-        files << it.next();
-    for (QString const& file : files)
-        EXPECT_FALSE(holdsInClear(contentOf(file), kPassword)) << file.toStdString();
+    for (char const* picture : { "e2e-startup.png", "e2e-chat.png", "e2e-popup.png", "e2e-traymenu.png" })
+        EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
+}
 
-    for (char const* picture : { "e2e-startup.png", "e2e-chat.png", "e2e-popup.png" })
+// The sandbox drops the first OSCAR connection a little after the sign-on,
+// while the user chats with the echo.
+TEST_F(ProgramEndToEnd, ADroppedConnectionComesBackByItselfAndATextSentOfflineIsReported)
+{
+    run(QStringLiteral("recovery"),
+        { QStringLiteral("--fault"), QStringLiteral("drop"), QStringLiteral("--fault-after"),
+            QString::number(kPacketsBeforeTheDrop), QStringLiteral("--fault-connections"), QStringLiteral("1") });
+    SCOPED_TRACE(report.join(QLatin1Char('\n')).toStdString());
+    expectCleanEnd();
+    EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^lines before the drop [1-9]"))).isEmpty());
+    for (char const* picture : { "e2e-recovery-failed.png", "e2e-recovery-chat.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
 }
 

@@ -3,6 +3,7 @@
 // plug-ins signed on to zyl-sandbox, from the start-up screen to the quit,
 // and writes one line per finished step to the report the test reads.
 #include "protocolitem.h"
+#include <weftline/application/time_seam.h>
 #include <weftline/plugin/cplugin.h>
 #include <zyl/application/izylapplication.h>
 #include <zyl/controls/propertytree.h>
@@ -29,6 +30,7 @@
 #include <QGraphicsView>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -51,6 +53,10 @@ QString const kEcho = QStringLiteral("100003");
 QString const kGreeting = QStringLiteral("Привет :)");
 // The words of the greeting that stay text once the smile is a picture.
 QString const kGreetingWords = QStringLiteral("Привет");
+
+QString const kOfflineText = QStringLiteral("Без связи");
+QString const kAgainText = QStringLiteral("Снова на связи");
+constexpr double kRecoveryTimeScale = 0.25;
 
 constexpr qint64 kStepLimitMs = 30000;
 constexpr int kPollMs = 20;
@@ -81,14 +87,22 @@ public:
         , m_password(environment("ZYL_E2E_PASSWORD"))
         , m_port(environment("ZYL_E2E_OSCAR_PORT"))
         , m_withContactList(environment("ZYL_E2E_CONTACT_LIST") == QLatin1String("1"))
+        , m_recovery(environment("ZYL_E2E_SCENARIO") == QLatin1String("recovery"))
     {
+        // The program's retry intervals run faster, as a test's do.
+        if (m_recovery)
+            timeSeam::setScale(kRecoveryTimeScale);
     }
 
     bool init() override
     {
         bool const base = CPlugin::init();
         setPropertyValue(QStringLiteral("name"), QStringLiteral("program driver"), QStringLiteral("info"));
-        m_steps = steps();
+        m_steps = signOnSteps();
+        for (Step& step : m_recovery ? recoverySteps() : newcomerSteps())
+            m_steps.push_back(std::move(step));
+        for (Step& step : quitSteps())
+            m_steps.push_back(std::move(step));
         m_poll.setInterval(kPollMs);
         QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
         m_clock.start();
@@ -97,7 +111,9 @@ public:
     }
 
 private:
-    std::vector<Step> steps()
+    // From the start-up screen, through the account panel that points the
+    // account at the sandbox's port, to the contacts.
+    std::vector<Step> signOnSteps()
     {
         return {
             { "screen shown", [this] { return screenShown(); },
@@ -134,25 +150,19 @@ private:
             { "signed on", [this] { return icqOnline(); }, [] {} },
             { "contacts arrived", [this] { return bool(zylContact(kEcho)); },
                 [this] { note(QStringLiteral("contacts ") + QString::number(zylContactCount())); } },
+        };
+    }
+
+    // A newcomer's first conversation, and the offline text announced.
+    std::vector<Step> newcomerSteps()
+    {
+        return {
             { "contact list shown", [this] { return bool(contactListWindow()); },
                 [this] { screenshot(QStringLiteral("e2e-contactlist.png"), contactListWindow()); }, true },
-            // Without the contact list's window the chat opens as the
-            // window's double-click opens it.
-            { "chat asked for", [] { return true; },
-                [this] {
-                    if (!m_withContactList)
-                        messageWindow()->openMessageWindow(zylContact(kEcho));
-                } },
-            { "editor shown", [this] { return editor(); },
-                [this] {
-                    QTextEdit* const input = editor();
-                    input->activateWindow();
-                    input->setFocus(Qt::MouseFocusReason);
-                    QTest::keyClicks(input, kGreeting);
-                    QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
-                } },
+            chatOpened(),
+            { "editor shown", [this] { return editor(); }, [this] { say(kGreeting); } },
             // The sent text and the echo's answer, each with its smile.
-            { "echo answered", [this] { return greetingsShown() >= 2; },
+            { "echo answered", [this] { return shown(kGreetingWords) >= 2; },
                 [this] {
                     note(QStringLiteral("smiles ") + QString::number(smilePictures()));
                     note(QStringLiteral("editor ") + editor()->toPlainText());
@@ -163,15 +173,89 @@ private:
         };
     }
 
+    // The chat goes on until the sandbox drops the connection; a text sent
+    // while offline is reported, and the account comes back by itself.
+    std::vector<Step> recoverySteps()
+    {
+        return {
+            chatOpened(),
+            { "editor shown", [this] { return editor(); }, [this] { chatLine(); } },
+            { "connection dropped",
+                [this] {
+                    if (!icqOnline())
+                        return true;
+                    if (shown(m_lastLine) >= 2)
+                        chatLine();
+                    return false;
+                },
+                [this] {
+                    note(QStringLiteral("lines before the drop ") + QString::number(m_lines));
+                    m_popupsBefore = popups();
+                    say(kOfflineText);
+                } },
+            { "not delivered reported", [this] { return bool(newPopup()); },
+                [this] { screenshot(QStringLiteral("e2e-recovery-failed.png"), newPopup()); } },
+            { "signed on again", [this] { return icqOnline(); }, [this] { say(kAgainText); } },
+            { "echo answered again", [this] { return shown(kAgainText) >= 2; },
+                [this] {
+                    note(QStringLiteral("offline text shown ") + QString::number(shown(kOfflineText)));
+                    screenshot(QStringLiteral("e2e-recovery-chat.png"), editor()->window());
+                } },
+        };
+    }
+
+    std::vector<Step> quitSteps()
+    {
+        return {
+            // No tray host answers under Xvfb: the tray's menu opens where a
+            // click on the icon would open it.
+            { "tray menu asked for", [] { return true; }, [] { trayMenu()->popup(QPoint(200, 200)); } },
+            { "tray menu open", [this] { return exposed(trayMenu()); },
+                [this] {
+                    screenshot(QStringLiteral("e2e-traymenu.png"), trayMenu());
+                    note(QStringLiteral("end"));
+                    QMenu* const menu = trayMenu();
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exitEntry(menu)).center());
+                } },
+        };
+    }
+
+    // Without the contact list's window the chat opens as the window's
+    // double-click opens it.
+    Step chatOpened()
+    {
+        return { "chat asked for", [] { return true; },
+            [this] {
+                if (!m_withContactList)
+                    messageWindow()->openMessageWindow(zylContact(kEcho));
+            } };
+    }
+
+    // Types the text into the page's editor and sends it with the send key.
+    void say(QString const& a_text)
+    {
+        QTextEdit* const input = editor();
+        input->activateWindow();
+        input->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(input, a_text);
+        QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
+    }
+
+    void chatLine()
+    {
+        m_lastLine = QStringLiteral("Строка %1").arg(++m_lines);
+        say(m_lastLine);
+    }
+
     void poll()
     {
         while (m_next < m_steps.size() && m_steps[m_next].throughContactList && !m_withContactList) {
             note(QStringLiteral("skipped ") + QLatin1String(m_steps[m_next].name));
             ++m_next;
         }
+        // The last step quits the program.
         if (m_next >= m_steps.size()) {
             m_poll.stop();
-            finish(QStringLiteral("end"));
             return;
         }
         Step const& step = m_steps[m_next];
@@ -184,15 +268,10 @@ private:
         }
         if (m_clock.elapsed() > kStepLimitMs) {
             m_poll.stop();
-            finish(QStringLiteral("timeout ") + QLatin1String(step.name));
+            note(QStringLiteral("timeout ") + QLatin1String(step.name));
+            if (Ptr<IZylApplication> const zylApplication = application())
+                zylApplication->quit();
         }
-    }
-
-    void finish(QString const& a_line)
-    {
-        note(a_line);
-        if (Ptr<IZylApplication> const zylApplication = application())
-            zylApplication->quit();
     }
 
     void note(QString const& a_line)
@@ -214,7 +293,7 @@ private:
 
     static bool exposed(QWidget* a_widget)
     {
-        return a_widget->isVisible() && a_widget->windowHandle() && a_widget->windowHandle()->isExposed();
+        return a_widget && a_widget->isVisible() && a_widget->windowHandle() && a_widget->windowHandle()->isExposed();
     }
 
     bool screenShown()
@@ -383,16 +462,17 @@ private:
         return view ? view->page()->mainFrame() : nullptr;
     }
 
-    static int greetingsShown()
+    // The messages of the page that hold the text.
+    static int shown(QString const& a_text)
     {
         QWebFrame* const frame = page();
         if (!frame)
             return 0;
-        int shown = 0;
+        int found = 0;
         for (QWebElement const& message : frame->findAllElements(QStringLiteral("[id^=\"mes-\"]")))
-            if (message.toPlainText().contains(kGreetingWords))
-                ++shown;
-        return shown;
+            if (message.toPlainText().contains(a_text))
+                ++found;
+        return found;
     }
 
     static int smilePictures()
@@ -401,11 +481,38 @@ private:
         return frame ? frame->findAllElements(QStringLiteral("[id^=\"mes-\"] img")).count() : 0;
     }
 
-    static QWidget* popup()
+    static QAction* exitEntry(QMenu* a_menu)
+    {
+        for (QAction* const entry : a_menu->actions())
+            if (entry->text() == QStringLiteral("Вы&ход"))
+                return entry;
+        return nullptr;
+    }
+
+    static QMenu* trayMenu()
     {
         for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (auto* const menu = qobject_cast<QMenu*>(widget); menu && exitEntry(menu))
+                return menu;
+        return nullptr;
+    }
+
+    static QList<QWidget*> popups()
+    {
+        QList<QWidget*> shownPopups;
+        for (QWidget* const widget : QApplication::topLevelWidgets())
             if (QByteArray(widget->metaObject()->className()).contains("Popup") && exposed(widget))
-                return widget;
+                shownPopups << widget;
+        return shownPopups;
+    }
+
+    static QWidget* popup() { return popups().value(0); }
+
+    QWidget* newPopup() const
+    {
+        for (QWidget* const shownPopup : popups())
+            if (!m_popupsBefore.contains(shownPopup))
+                return shownPopup;
         return nullptr;
     }
 
@@ -414,6 +521,10 @@ private:
     QString m_password;
     QString m_port;
     bool m_withContactList;
+    bool m_recovery;
+    int m_lines = 0;
+    QString m_lastLine;
+    QList<QWidget*> m_popupsBefore;
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
     QTimer m_poll;
