@@ -10,6 +10,7 @@
 #include <zyl/gui/imessagewindowplugin.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/imessagepool.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcontact.h>
@@ -41,7 +42,11 @@
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWindow>
+
+#include <algorithm>
 
 #include <functional>
 #include <vector>
@@ -58,6 +63,12 @@ QString const kOfflineText = QStringLiteral("Без связи");
 QString const kAgainText = QStringLiteral("Снова на связи");
 constexpr double kRecoveryTimeScale = 0.25;
 
+// The measured texts, and the bytes of one through the raw echo: about
+// what an OSCAR message frame with a short text takes.
+constexpr int kRoundTrips = 1000;
+constexpr int kRawEchoBytes = 90;
+constexpr qint64 kRawEchoLimitMs = 5000;
+
 constexpr qint64 kStepLimitMs = 30000;
 constexpr int kPollMs = 20;
 constexpr qint64 kSettledMs = 200;
@@ -66,6 +77,21 @@ QString environment(char const* a_name)
 {
     return QString::fromLocal8Bit(qgetenv(a_name));
 }
+
+// Calls back on each delivery the message pool reports.
+class CDeliveries : public QObject
+{
+    Q_OBJECT
+public:
+    std::function<void()> onDelivered;
+
+public slots:
+    void delivered()
+    {
+        if (onDelivered)
+            onDelivered();
+    }
+};
 
 struct Step
 {
@@ -87,10 +113,11 @@ public:
         , m_password(environment("ZYL_E2E_PASSWORD"))
         , m_port(environment("ZYL_E2E_OSCAR_PORT"))
         , m_withContactList(environment("ZYL_E2E_CONTACT_LIST") == QLatin1String("1"))
-        , m_recovery(environment("ZYL_E2E_SCENARIO") == QLatin1String("recovery"))
+        , m_scenario(environment("ZYL_E2E_SCENARIO"))
+        , m_contacts(environment("ZYL_E2E_CONTACTS").toInt())
     {
         // The program's retry intervals run faster, as a test's do.
-        if (m_recovery)
+        if (m_scenario == QLatin1String("recovery"))
             timeSeam::setScale(kRecoveryTimeScale);
     }
 
@@ -99,7 +126,9 @@ public:
         bool const base = CPlugin::init();
         setPropertyValue(QStringLiteral("name"), QStringLiteral("program driver"), QStringLiteral("info"));
         m_steps = signOnSteps();
-        for (Step& step : m_recovery ? recoverySteps() : newcomerSteps())
+        for (Step& step : m_scenario == QLatin1String("recovery") ? recoverySteps()
+                 : m_scenario == QLatin1String("measure")         ? measureSteps()
+                                                                  : newcomerSteps())
             m_steps.push_back(std::move(step));
         for (Step& step : quitSteps())
             m_steps.push_back(std::move(step));
@@ -127,9 +156,21 @@ private:
                     typeInto(field(true), m_password);
                 } },
             { "login suits icq", [this] { return button() && button()->canLogin() && settled(button()); },
-                [this] { QTest::mouseMove(m_view->viewport(), at(label(button(), QStringLiteral("войти")))); } },
-            { "button zoomed in", [this] { return label(button(), QStringLiteral("настроить"))->isVisible(); },
-                [this] { click(label(button(), QStringLiteral("настроить"))); } },
+                [this] {
+                    QTest::mouseMove(m_view->viewport(), at(label(button(), QStringLiteral("войти"))));
+                    // Without a port of its own the account keeps the
+                    // protocol's, and the login is one click.
+                    if (m_port.isEmpty())
+                        click(label(button(), QStringLiteral("войти")));
+                } },
+            { "button zoomed in",
+                [this] { return m_port.isEmpty() || label(button(), QStringLiteral("настроить"))->isVisible(); },
+                [this] {
+                    if (m_port.isEmpty())
+                        skipTo("screen closed");
+                    else
+                        click(label(button(), QStringLiteral("настроить")));
+                } },
             { "panel slid in", [this] { return panel() && panel()->x() == field(false)->graphicsProxyWidget()->x(); },
                 [this] { clickValue(portRow()); } },
             { "port editor open", [this] { return openEditor(); },
@@ -148,7 +189,7 @@ private:
                 } },
             { "screen closed", [this] { return !m_screen || !m_screen->isVisible(); }, [] {} },
             { "signed on", [this] { return icqOnline(); }, [] {} },
-            { "contacts arrived", [this] { return bool(zylContact(kEcho)); },
+            { "contacts arrived", [this] { return zylContact(kEcho) && zylContactCount() > m_contacts; },
                 [this] { note(QStringLiteral("contacts ") + QString::number(zylContactCount())); } },
         };
     }
@@ -204,6 +245,35 @@ private:
         };
     }
 
+    // The resident memory once the contacts are in, and the round trips of
+    // texts to the echo, from the send key to the delivery's answer,
+    // against a raw TCP echo on the same loopback.
+    std::vector<Step> measureSteps()
+    {
+        return {
+            { "memory read", [] { return true; },
+                [this] { note(QStringLiteral("rss ") + QString::number(residentKb())); } },
+            chatOpened(),
+            { "editor shown", [this] { return editor(); },
+                [this] {
+                    // Each delivery sends the next text from the event loop.
+                    m_deliveries.onDelivered = [this] {
+                        m_roundTrips.push_back(double(m_roundTrip.nsecsElapsed()) / 1000.0);
+                        if (int(m_roundTrips.size()) < kRoundTrips)
+                            QTimer::singleShot(0, [this] { timedLine(); });
+                    };
+                    QObject::connect(messagePool(), SIGNAL(messageDelivered(MessagePtr, QDateTime, QString)),
+                        &m_deliveries, SLOT(delivered()));
+                    timedLine();
+                } },
+            { "round trips timed", [this] { return int(m_roundTrips.size()) >= kRoundTrips; },
+                [this] {
+                    note(QStringLiteral("program round trips ") + percentiles(m_roundTrips));
+                    note(QStringLiteral("raw echo round trips ") + percentiles(rawEchoRoundTrips()));
+                } },
+        };
+    }
+
     std::vector<Step> quitSteps()
     {
         return {
@@ -241,10 +311,79 @@ private:
         QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
     }
 
+    void timedLine()
+    {
+        m_roundTrip.start();
+        chatLine();
+    }
+
+    // The resident set of this process, in kB.
+    static long residentKb()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (QByteArray const& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        return -1;
+    }
+
+    static QString percentiles(std::vector<double> a_micros)
+    {
+        if (a_micros.empty())
+            return QStringLiteral("none");
+        std::sort(a_micros.begin(), a_micros.end());
+        auto const at = [&](double a_share) { return a_micros.at(std::size_t(a_share * double(a_micros.size() - 1))); };
+        return QStringLiteral("p50 %1 us p99 %2 us").arg(at(0.5), 0, 'f', 1).arg(at(0.99), 0, 'f', 1);
+    }
+
+    // The same count of round trips of a message's bytes through a raw TCP
+    // echo on the loopback, in this event loop.
+    static std::vector<double> rawEchoRoundTrips()
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        client.waitForConnected();
+        QTcpSocket* echo = nullptr;
+        for (int wait = 0; !echo && wait < 100; ++wait) {
+            server.waitForNewConnection(50);
+            echo = server.nextPendingConnection();
+        }
+        std::vector<double> micros;
+        if (!echo)
+            return micros;
+        QObject::connect(echo, &QTcpSocket::readyRead, echo, [echo] { echo->write(echo->readAll()); });
+        client.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        echo->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        QByteArray const bytes(kRawEchoBytes, 'x');
+        for (int round = 0; round < kRoundTrips; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            client.write(bytes);
+            qint64 received = 0;
+            while (received < bytes.size() && clock.elapsed() < kRawEchoLimitMs) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                received += client.readAll().size();
+            }
+            micros.push_back(double(clock.nsecsElapsed()) / 1000.0);
+        }
+        return micros;
+    }
+
     void chatLine()
     {
         m_lastLine = QStringLiteral("Строка %1").arg(++m_lines);
         say(m_lastLine);
+    }
+
+    // Goes on with the named step, leaving out the ones before it.
+    void skipTo(char const* a_name)
+    {
+        while (m_next + 1 < m_steps.size() && qstrcmp(m_steps[m_next + 1].name, a_name) != 0)
+            ++m_next;
     }
 
     void poll()
@@ -439,6 +578,8 @@ private:
         return nullptr;
     }
 
+    QObject* messagePool() const { return pluginManager()->core()->messagePool()->getQObject(); }
+
     Ptr<IMessageWindowPlugin> messageWindow() const
     {
         Ptr<IPlugin> const plugin = pluginManager()->_plugin(NPluginNames::messageWindow);
@@ -521,7 +662,11 @@ private:
     QString m_password;
     QString m_port;
     bool m_withContactList;
-    bool m_recovery;
+    QString m_scenario;
+    int m_contacts;
+    QElapsedTimer m_roundTrip;
+    std::vector<double> m_roundTrips;
+    CDeliveries m_deliveries;
     int m_lines = 0;
     QString m_lastLine;
     QList<QWidget*> m_popupsBefore;
