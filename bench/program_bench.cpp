@@ -175,8 +175,8 @@ int main(int argc, char** argv)
         kContacts, kRuns, programShown.median, programShown.low, programShown.high, treeShown.median, treeShown.low,
         treeShown.high, programShown.median / treeShown.median);
     std::printf("resident memory then: program %.0f kB (%.0f-%.0f), QTreeWidget %.0f kB (%.0f-%.0f), ratio %.1f\n",
-        programMemory.median, programMemory.low, programMemory.high, treeMemory.median, treeMemory.low,
-        treeMemory.high, programMemory.median / treeMemory.median);
+        programMemory.median, programMemory.low, programMemory.high, treeMemory.median, treeMemory.low, treeMemory.high,
+        programMemory.median / treeMemory.median);
     for (QString const& line : programs.back().report.filter(QStringLiteral("round trips")))
         std::printf("%s\n", qPrintable(line));
     return 0;

@@ -114,8 +114,15 @@ void CIMSocket::onDataReady()
     try {
         parseData();
     } catch (CProtocolFatalException const&) {
+        // No byte after a frame that cannot be read can be trusted: the
+        // owner sees the error and the unconnected state, and signs on anew.
         qCWarning(networkLog) << "Fatal protocol fault; the connection is dropped";
-        dropAfterFault();
+        setSocketError(QAbstractSocket::UnknownSocketError);
+        setErrorString(QStringLiteral("Protocol fault"));
+        emit errorOccurred(QAbstractSocket::UnknownSocketError);
+        if (state() != QAbstractSocket::UnconnectedState)
+            QSslSocket::abort();
+        onDisconnect();
     } catch (CProtocolException const&) {
         qCWarning(networkLog) << "Protocol fault nobody caught; the rest of this read is left unread";
     }
@@ -154,18 +161,6 @@ void CIMSocket::onConnectTimeout()
         emit errorOccurred(QAbstractSocket::SocketTimeoutError);
     }
     abortIfNotConnected();
-}
-
-void CIMSocket::dropAfterFault()
-{
-    // No byte after a frame that cannot be read can be trusted: the owner
-    // sees the error and the unconnected state, and signs on afresh.
-    setSocketError(QAbstractSocket::UnknownSocketError);
-    setErrorString(QStringLiteral("Protocol fault"));
-    emit errorOccurred(QAbstractSocket::UnknownSocketError);
-    if (state() != QAbstractSocket::UnconnectedState)
-        QSslSocket::abort();
-    onDisconnect();
 }
 
 void CIMSocket::abortIfNotConnected()

@@ -64,7 +64,6 @@ protected:
 private:
     void prepareMainSocket();
     void abortIfNotConnected();
-    void dropAfterFault();
 
     int m_pingTimerId = 0;
     QTimer m_connectTimer;

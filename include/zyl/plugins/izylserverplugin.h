@@ -21,8 +21,7 @@ class IZylServerConnection;
 // the account in every call. A call for an account without a connection
 // throws NZylServer::ConnectionNotFoundError at once; everything the
 // service answers arrives through the result. Its Qt object has the
-// signals connectionReady(ZylAccountPtr), once the account's connection
-// has logged in, and ready(), once a connection has reached the service.
+// signals connectionReady(ZylAccountPtr) and ready().
 class IZylServerPlugin : public virtual IPlugin
 {
 public:

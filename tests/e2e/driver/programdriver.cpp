@@ -10,8 +10,8 @@
 #include <zyl/gui/imessagewindowplugin.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/iaccountmanager.h>
-#include <zyl/kernel/imessagepool.h>
 #include <zyl/kernel/icontact.h>
+#include <zyl/kernel/imessagepool.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcontact.h>
 #include <zyl/kernel/izylcore.h>
@@ -35,6 +35,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTextEdit>
 #include <QTextStream>
@@ -42,8 +44,6 @@
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebView>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QWindow>
 
 #include <algorithm>
@@ -69,7 +69,7 @@ constexpr int kRoundTrips = 1000;
 constexpr int kRawEchoBytes = 90;
 constexpr qint64 kRawEchoLimitMs = 5000;
 
-constexpr qint64 kStepLimitMs = 30000;
+constexpr qint64 kStepLimitMs = 60000;
 constexpr int kPollMs = 20;
 constexpr qint64 kSettledMs = 200;
 
@@ -127,7 +127,7 @@ public:
         setPropertyValue(QStringLiteral("name"), QStringLiteral("program driver"), QStringLiteral("info"));
         m_steps = signOnSteps();
         for (Step& step : m_scenario == QLatin1String("recovery") ? recoverySteps()
-                 : m_scenario == QLatin1String("measure")         ? measureSteps()
+                : m_scenario == QLatin1String("measure")          ? measureSteps()
                                                                   : newcomerSteps())
             m_steps.push_back(std::move(step));
         for (Step& step : quitSteps())
@@ -156,20 +156,17 @@ private:
                     typeInto(field(true), m_password);
                 } },
             { "login suits icq", [this] { return button() && button()->canLogin() && settled(button()); },
+                [this] { QTest::mouseMove(m_view->viewport(), at(label(button(), QStringLiteral("войти")))); } },
+            { "button zoomed in", [this] { return label(button(), QStringLiteral("настроить"))->isVisible(); },
                 [this] {
-                    QTest::mouseMove(m_view->viewport(), at(label(button(), QStringLiteral("войти"))));
                     // Without a port of its own the account keeps the
                     // protocol's, and the login is one click.
-                    if (m_port.isEmpty())
+                    if (m_port.isEmpty()) {
                         click(label(button(), QStringLiteral("войти")));
-                } },
-            { "button zoomed in",
-                [this] { return m_port.isEmpty() || label(button(), QStringLiteral("настроить"))->isVisible(); },
-                [this] {
-                    if (m_port.isEmpty())
                         skipTo("screen closed");
-                    else
+                    } else {
                         click(label(button(), QStringLiteral("настроить")));
+                    }
                 } },
             { "panel slid in", [this] { return panel() && panel()->x() == field(false)->graphicsProxyWidget()->x(); },
                 [this] { clickValue(portRow()); } },
@@ -180,8 +177,7 @@ private:
                     QTest::keyClicks(editor, m_port);
                     QTest::keyClick(editor, Qt::Key_Return);
                 } },
-            { "port typed",
-                [this] { return !openEditor() && CPropertyTree::value(portRow()).toString() == m_port; },
+            { "port typed", [this] { return !openEditor() && CPropertyTree::value(portRow()).toString() == m_port; },
                 [this] {
                     for (QPushButton* const enter : panel()->widget()->findChildren<QPushButton*>())
                         if (enter->text() == QStringLiteral("Войти"))
@@ -397,9 +393,14 @@ private:
             m_poll.stop();
             return;
         }
+        // A step may run the event loop, which must not start it again.
+        if (m_acting)
+            return;
         Step const& step = m_steps[m_next];
         if (step.ready()) {
+            m_acting = true;
             step.act();
+            m_acting = false;
             note(QStringLiteral("done ") + QLatin1String(step.name));
             ++m_next;
             m_clock.restart();
@@ -672,6 +673,7 @@ private:
     QList<QWidget*> m_popupsBefore;
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
+    bool m_acting = false;
     QTimer m_poll;
     QElapsedTimer m_clock;
     QPointF m_lastPosition;

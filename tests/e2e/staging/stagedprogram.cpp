@@ -94,15 +94,15 @@ bool writeSettings(QString const& a_home, QString const& a_login, CSandbox const
     QFile settings(a_home + QStringLiteral("/.ZYL/local_setting.xml"));
     if (!settings.open(QIODevice::WriteOnly))
         return false;
-    QString const text = QStringLiteral(
-        "<settings>\n<group name=\"startup\">\n"
-        "<setting><name>default login</name><value><string>%1</string></value></setting>\n"
-        "<setting><name>default protocolId</name><value><string>icq://</string></value></setting>\n"
-        "</group>\n<group name=\"zyl server\">\n"
-        "<setting><name>server port</name><value><string>%2</string></value></setting>\n"
-        "<setting><name>server ca file</name><value><string>%3</string></value></setting>\n"
-        "</group>\n</settings>\n")
-                             .arg(a_login, a_sandbox.servicePort, a_sandbox.caFile);
+    QString const text
+        = QStringLiteral("<settings>\n<group name=\"startup\">\n"
+                         "<setting><name>default login</name><value><string>%1</string></value></setting>\n"
+                         "<setting><name>default protocolId</name><value><string>icq://</string></value></setting>\n"
+                         "</group>\n<group name=\"zyl server\">\n"
+                         "<setting><name>server port</name><value><string>%2</string></value></setting>\n"
+                         "<setting><name>server ca file</name><value><string>%3</string></value></setting>\n"
+                         "</group>\n</settings>\n")
+              .arg(a_login, a_sandbox.servicePort, a_sandbox.caFile);
     return settings.write(text.toUtf8()) > 0;
 }
 
