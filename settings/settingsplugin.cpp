@@ -353,8 +353,9 @@ void CSettingsPlugin::initLocalization()
         LOG_INFO << L"try load default local: ru_RU";
         attempt(kDefaultLocale);
     }
+    // The program's own texts are Russian: without a translation they stay.
     if (m_currentLocalization.name.isEmpty())
-        LOG_ERROR << L"[failed] " << L"load localization";
+        LOG_WARN << L"[failed] " << L"load localization: the program's own texts stay";
     else
         LOG_INFO << L"localization " << m_currentLocalization.name << L" loaded";
 }

@@ -303,7 +303,7 @@ private:
         QTextEdit* const input = editor();
         input->activateWindow();
         input->setFocus(Qt::MouseFocusReason);
-        QTest::keyClicks(input, a_text);
+        typeText(input, a_text);
         QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
     }
 
@@ -460,7 +460,19 @@ private:
     static void typeInto(QWidget* a_widget, QString const& a_text)
     {
         a_widget->setFocus(Qt::MouseFocusReason);
-        QTest::keyClicks(a_widget, a_text);
+        typeText(a_widget, a_text);
+    }
+
+    // Key by key, as a keyboard types it; QTest's own typing knows ASCII
+    // keys only, so the other characters come as text without a key.
+    static void typeText(QWidget* a_widget, QString const& a_text)
+    {
+        for (QChar const character : a_text) {
+            if (character.unicode() < 0x80)
+                QTest::keyClick(a_widget, char(character.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, a_widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+        }
     }
 
     CProtocolItem* button() const
