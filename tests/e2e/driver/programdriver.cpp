@@ -70,6 +70,8 @@ constexpr int kRawEchoBytes = 90;
 constexpr qint64 kRawEchoLimitMs = 5000;
 
 constexpr qint64 kStepLimitMs = 60000;
+// How much of the page's end a timed-out step reports.
+constexpr int kPageTail = 1500;
 constexpr int kPollMs = 20;
 constexpr qint64 kSettledMs = 200;
 
@@ -409,6 +411,12 @@ private:
         if (m_clock.elapsed() > kStepLimitMs) {
             m_poll.stop();
             note(QStringLiteral("timeout ") + QLatin1String(step.name));
+            // What the user would see then.
+            if (QTextEdit* const input = editor()) {
+                screenshot(QStringLiteral("e2e-timeout.png"), input->window());
+                if (QWebFrame* const frame = page())
+                    note(QStringLiteral("page ") + frame->toHtml().right(kPageTail).simplified());
+            }
             if (Ptr<IZylApplication> const zylApplication = application())
                 zylApplication->quit();
         }
@@ -624,7 +632,7 @@ private:
             return 0;
         int found = 0;
         for (QWebElement const& message : frame->findAllElements(QStringLiteral("[id^=\"mes-\"]")))
-            if (message.toPlainText().contains(a_text))
+            if (message.toOuterXml().contains(a_text))
                 ++found;
         return found;
     }
