@@ -156,6 +156,11 @@ bool CBackEnd::precheckDB()
         throw_exception(new std::logic_error("db not support LastInsertId"));
     }
     LOG_INFO << "Проверим, является ли база баззой данных истории зыл";
+    // A new profile's file is empty: it is made, which is no fault.
+    if (m_db.tables().isEmpty()) {
+        LOG_INFO << "Новая база данных истории";
+        return false;
+    }
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT version FROM Version"));
     query.exec();

@@ -114,8 +114,15 @@ void CIMSocket::onDataReady()
     try {
         parseData();
     } catch (CProtocolFatalException const&) {
-        qCWarning(networkLog) << "Fatal protocol fault; the rest of this read is left unread";
-        abortIfNotConnected();
+        // No byte after a frame that cannot be read can be trusted: the
+        // owner sees the error and the unconnected state, and signs on anew.
+        qCWarning(networkLog) << "Fatal protocol fault; the connection is dropped";
+        setSocketError(QAbstractSocket::UnknownSocketError);
+        setErrorString(QStringLiteral("Protocol fault"));
+        emit errorOccurred(QAbstractSocket::UnknownSocketError);
+        if (state() != QAbstractSocket::UnconnectedState)
+            QSslSocket::abort();
+        onDisconnect();
     } catch (CProtocolException const&) {
         qCWarning(networkLog) << "Protocol fault nobody caught; the rest of this read is left unread";
     }

@@ -21,6 +21,7 @@ struct Link
     QByteArray pending;
     int packets = 0;
     bool broken = false;
+    bool faulty = true;
 };
 
 } // namespace
@@ -58,6 +59,7 @@ void CFaultRelay::onConnection()
 void CFaultRelay::relay(QTcpSocket* a_client, QTcpSocket* a_server)
 {
     auto const link = std::make_shared<Link>();
+    link->faulty = m_faultyConnections < 0 || m_connections++ < m_faultyConnections;
     // What the client sends before the server answers waits in its socket.
     connect(a_server, &QTcpSocket::connected, a_client, [a_client, a_server] { a_server->write(a_client->readAll()); });
     connect(a_client, &QTcpSocket::readyRead, a_server, [a_client, a_server, link] {
@@ -70,7 +72,7 @@ void CFaultRelay::relay(QTcpSocket* a_client, QTcpSocket* a_server)
         QByteArray const bytes = a_server->readAll();
         if (link->broken)
             return;
-        if (m_fault == Fault::None) {
+        if (m_fault == Fault::None || !link->faulty) {
             a_client->write(bytes);
             return;
         }
@@ -84,6 +86,7 @@ void CFaultRelay::relay(QTcpSocket* a_client, QTcpSocket* a_server)
             a_client->write(before.left(before.size() - link->pending.size()));
             if (++link->packets >= m_afterPackets) {
                 link->broken = true;
+                qInfo("fault after %d packets", link->packets);
                 breakConnection(a_client, a_server);
             }
         }

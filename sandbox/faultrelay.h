@@ -45,6 +45,10 @@ public:
     CFaultRelay(Framing const& a_framing, Fault a_fault, int a_afterPackets, QObject* a_parent = nullptr);
 
     bool listen(QHostAddress const& a_server, quint16 a_serverPort);
+    // Only the first a_count connections get the fault, the later ones
+    // pass untouched, so that a client's recovery can be watched; below
+    // zero every connection does.
+    void setFaultyConnections(int a_count) { m_faultyConnections = a_count; }
     // host:port, as the servers name their addresses.
     QString address() const;
 
@@ -62,6 +66,8 @@ private:
     QTcpServer m_listener;
     QHostAddress m_server;
     quint16 m_serverPort = 0;
+    int m_faultyConnections = -1;
+    int m_connections = 0;
 };
 
 } // namespace NSandbox

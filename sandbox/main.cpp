@@ -145,8 +145,12 @@ int main(int argc, char** argv)
     QCommandLineOption const faultAfterOption(QStringLiteral("fault-after"),
         QStringLiteral("The packets a connection gets before its fault."), QStringLiteral("packets"),
         QStringLiteral("20"));
+    QCommandLineOption const faultConnectionsOption(QStringLiteral("fault-connections"),
+        QStringLiteral("How many connections, the first ones, get the fault; every one when not given."),
+        QStringLiteral("count"), QStringLiteral("-1"));
     parser.addOption(faultOption);
     parser.addOption(faultAfterOption);
+    parser.addOption(faultConnectionsOption);
     parser.process(application);
 
     QTextStream err(stderr);
@@ -164,7 +168,9 @@ int main(int argc, char** argv)
     std::optional<NSandbox::Fault> const fault = faultNamed(parser.value(faultOption));
     bool faultAfterRead = false;
     int const faultAfter = parser.value(faultAfterOption).toInt(&faultAfterRead);
-    if (!fault || !faultAfterRead || faultAfter < 0) {
+    bool faultConnectionsRead = false;
+    int const faultConnections = parser.value(faultConnectionsOption).toInt(&faultConnectionsRead);
+    if (!fault || !faultAfterRead || faultAfter < 0 || !faultConnectionsRead) {
         err << "zyl-sandbox: not a fault: " << parser.value(faultOption) << " after " << parser.value(faultAfterOption)
             << '\n';
         return 2;
@@ -199,6 +205,7 @@ int main(int argc, char** argv)
     }
     // The faults sit between the clients and the servers they stay with.
     NSandbox::CFaultRelay bosRelay(NSandbox::kOscarFraming, *fault, faultAfter);
+    bosRelay.setFaultyConnections(faultConnections);
     if (*fault != NSandbox::Fault::None) {
         if (!bosRelay.listen(QHostAddress::LocalHost, bos.port())) {
             err << "zyl-sandbox: cannot listen for the OSCAR fault relay\n";
@@ -227,6 +234,7 @@ int main(int argc, char** argv)
         return 1;
     }
     NSandbox::CFaultRelay mrimRelay(NSandbox::kMrimFraming, *fault, faultAfter);
+    mrimRelay.setFaultyConnections(faultConnections);
     if (*fault != NSandbox::Fault::None) {
         if (!mrimRelay.listen(QHostAddress::LocalHost, mrim.port())) {
             err << "zyl-sandbox: cannot listen for the MRIM fault relay\n";

@@ -70,6 +70,10 @@ void CSettingsPlugin::setupInterconnections()
     ZYL_ASSERT(connect(source, SIGNAL(zylAccountDeactivated(ZylAccountPtr)), this, SLOT(resetActiveSettings())));
     ZYL_ASSERT(
         connect(source, SIGNAL(zylAccountActivated(ZylAccountPtr)), this, SLOT(sendZylAccountSettingsChanged())));
+    // An account's settings follow the service's copy from its login there.
+    if (Ptr<IZylServerPlugin> const server = zylServer())
+        connect(server->getQObject(), SIGNAL(connectionReady(ZylAccountPtr)), this,
+            SLOT(startZylAccountService(ZylAccountPtr)));
 }
 
 void CSettingsPlugin::start() { }
@@ -261,6 +265,12 @@ void CSettingsPlugin::removeZylAccountSettings(ZylAccountPtr a_account)
     m_zylAccountSettings.erase(found);
 }
 
+void CSettingsPlugin::startZylAccountService(ZylAccountPtr a_account)
+{
+    if (ZylAccountSettingsPtr const settings = m_zylAccountSettings.value(a_account))
+        settings->startService();
+}
+
 void CSettingsPlugin::sendZylAccountSettingsChanged()
 {
     emit updateSetting(QString(), QString());
@@ -343,8 +353,9 @@ void CSettingsPlugin::initLocalization()
         LOG_INFO << L"try load default local: ru_RU";
         attempt(kDefaultLocale);
     }
+    // The program's own texts are Russian: without a translation they stay.
     if (m_currentLocalization.name.isEmpty())
-        LOG_ERROR << L"[failed] " << L"load localization";
+        LOG_WARN << L"[failed] " << L"load localization: the program's own texts stay";
     else
         LOG_INFO << L"localization " << m_currentLocalization.name << L" loaded";
 }

@@ -75,6 +75,7 @@ signals:
 public slots:
     void addZylAccountSettings(ZylAccountPtr a_account);
     void removeZylAccountSettings(ZylAccountPtr a_account);
+    void startZylAccountService(ZylAccountPtr a_account);
     void sendZylAccountSettingsChanged();
     void sendSharedSettinsChanged();
     void resetActiveSettings();

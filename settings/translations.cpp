@@ -105,7 +105,8 @@ QPair<QTranslator*, QString> CTranslations::load(QString const& a_name, QStringL
             return { installed, a_name };
         }
     }
-    LOG_ERROR << L"locale " << a_name << L" not found";
+    // The caller goes on with the next locale it knows.
+    LOG_INFO << L"locale " << a_name << L" not found";
     return { nullptr, QString() };
 }
 

@@ -52,6 +52,14 @@ void CZylAccountSettings::clear()
 void CZylAccountSettings::start()
 {
     m_fileController->begin();
+    // The service's copy can be asked for only once the account has logged
+    // in there; until then the settings are the file's.
+    if (!m_zylServer || m_zylServer->isAuthorize(m_zylAccount))
+        m_serverController->begin();
+}
+
+void CZylAccountSettings::startService()
+{
     m_serverController->begin();
 }
 

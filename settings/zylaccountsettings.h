@@ -25,6 +25,9 @@ public:
     bool set(QString const& a_key, QString const& a_group, QVariant const& a_value);
     void clear();
     void start();
+    // Begins keeping in step with the service, once the account has logged
+    // in there.
+    void startService();
     void stop();
     // The account is gone: flush now, never write again.
     void retire();

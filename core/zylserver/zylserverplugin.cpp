@@ -84,6 +84,9 @@ void CZylServerPlugin::createConnection(Ptr<IZylAccount> const& a_account)
     m_connections.remove(a_account);
     Ptr<CZylServerConnection> const newConnection = makeConnection(a_account);
     ZYL_ASSERT(QObject::connect(newConnection->getQObject(), SIGNAL(ready()), this, SIGNAL(ready())));
+    // What waits for the service's copy of the account's data may ask now.
+    ZYL_ASSERT(QObject::connect(newConnection.get(), &CZylServerConnection::authorized, this,
+        [this, a_account] { emit connectionReady(a_account); }));
     m_connections.insert(a_account, newConnection);
 }
 

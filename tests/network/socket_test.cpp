@@ -37,6 +37,14 @@ protected:
     }
 };
 
+// A top reader for which no byte makes a frame.
+class CBrokenReader : public CParser
+{
+public:
+    explicit CBrokenReader(XPacket<CBrokenReader>*) { }
+    qint64 parse(QIODevice*) override { throw CInvalidImplementationException(); }
+};
+
 constexpr int kWaitMs = 5000;
 // The connect timeout under the tests' time scale.
 constexpr double kTimeScale = 0.001;
@@ -180,6 +188,21 @@ TEST_F(SocketTest, ProxyCredentialsAreGivenWhenTheProxyHasThem)
     m_socket.onProxyAuthenticationRequired(proxy, &unanswered);
     EXPECT_TRUE(unanswered.user().isEmpty());
     EXPECT_EQ(1, missing.count());
+}
+
+// A stream out of frame is dropped at once, with an error the owner sees,
+// rather than left open and waiting for a sign-on that cannot go on.
+TEST(SocketFaultTest, FatalProtocolFaultDropsTheConnectionWithAnError)
+{
+    CScriptedByteServer junk({ { 0, QByteArrayLiteral("\x2a\x02junk that is no frame") } });
+    XIMSocket<CBrokenReader> socket;
+    QSignalSpy errors(&socket, &QAbstractSocket::errorOccurred);
+    ASSERT_TRUE(socket.connectToHost(junk.address(), false));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_TRUE(junk.hasClient());
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.first().first().value<QAbstractSocket::SocketError>(), QAbstractSocket::UnknownSocketError);
 }
 
 } // namespace

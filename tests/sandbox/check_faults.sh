@@ -2,7 +2,8 @@
 # check_faults.sh <zyl-sandbox> <signon-probe> <demo world>: the demo world's
 # accounts sign on, echo and hear their restless contact; a generated world
 # signs on; and behind each fault switch a sign-on through the relay fails,
-# while a fault that comes late lets it pass.
+# while a fault that comes late lets it pass, and so does a connection
+# after the faulty ones.
 set -u
 sandbox=$1
 probe=$2
@@ -63,9 +64,15 @@ done
 start --world "$world" --fault drop --fault-after 100000
 heard=$(probe icq:// 100100 demo100 --timeout 60)
 grep -qx 'state 5' <<<"$heard" || { echo "the relay did not pass a sign-on: $heard"; exit 1; }
+# Only the first connection faults: the next sign-on passes.
+start --world "$world" --fault drop --fault-after 2 --fault-connections 1
+heard=$(probe icq:// 100100 demo100 --timeout 10 2>&1)
+! grep -qx 'state 5' <<<"$heard" || { echo "the first connection passed its fault: $heard"; exit 1; }
+heard=$(probe icq:// 100100 demo100 --timeout 60)
+grep -qx 'state 5' <<<"$heard" || { echo "the second connection got the fault: $heard"; exit 1; }
 
 stop
-for bad in "--fault sometimes" "--fault drop --fault-after x" "--contacts -1"; do
+for bad in "--fault sometimes" "--fault drop --fault-after x" "--fault drop --fault-connections x" "--contacts -1"; do
   # shellcheck disable=SC2086
   "$sandbox" --oscar-port 0 --mrim-login-port 0 --mrim-port 0 --service-port 0 --http-port 0 $bad >/dev/null 2>&1
   [ $? -eq 2 ] || { echo "zyl-sandbox took $bad"; exit 1; }

@@ -228,6 +228,20 @@ TEST_F(SettingsPluginTest, RemovedAccountIsNeverWrittenAgain)
     EXPECT_FALSE(plugin.zylAccountSettings(account));
 }
 
+// A new account's settings wait for its login on the service before they
+// ask for the service's copy, which no connection could answer earlier.
+TEST_F(SettingsPluginTest, AccountSettingsAskTheServiceOnceTheAccountHasLoggedInThere)
+{
+    plugin.setupInterconnections();
+    Ptr<CFakeZylAccount> const account = world.login();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(world.server->getCalls, 0);
+
+    emit world.server->connectionReady(account);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(world.server->getCalls, 1);
+}
+
 TEST_F(SettingsPluginTest, RecreatedAccountKeepsThePendingChanges)
 {
     plugin.setupInterconnections();

@@ -80,6 +80,7 @@ TEST_F(ZylLoginTest, TwoAccountsProveThemselvesThroughTheBotsAndTheCookieLogsIn)
     world.pool().addIncomingFilter(later);
     QSignalSpy created(&world.pool(), &NKernel::CMessagePool::messageCreated);
     ASSERT_TRUE(world.connect());
+    QSignalSpy loggedIn(world.server()->getQObject(), SIGNAL(connectionReady(ZylAccountPtr)));
 
     sequence::exception failure;
     bool ended = false;
@@ -115,6 +116,8 @@ TEST_F(ZylLoginTest, TwoAccountsProveThemselvesThroughTheBotsAndTheCookieLogsIn)
     ASSERT_NE(cookieLogin, requests.end());
     EXPECT_EQ(QString::fromStdString(cookieLogin->params["cookie"].get<std::string>()), cookie);
     EXPECT_TRUE(world.server()->isAuthorize(world.zylAccount));
+    ASSERT_EQ(loggedIn.count(), 1);
+    EXPECT_EQ(loggedIn.first().first().value<ZylAccountPtr>(), Ptr<IZylAccount>(world.zylAccount));
     EXPECT_EQ(world.server()->getHistorySyncLimit(world.zylAccount), 100);
     EXPECT_EQ(
         world.settings()->sharedSetting(NSettings::NZylServer::clientId, NSettings::NZylServer::groupName).toInt(),

@@ -14,6 +14,7 @@
 // A service client whose answers the test scripts; it records every call.
 class CFakeZylServer : public CPlugin, public CNullZylServerOperations
 {
+    Q_OBJECT
 public:
     struct SetCall
     {
@@ -44,4 +45,7 @@ public:
     int getCalls = 0;
     QList<SetCall> setCalls;
     QElapsedTimer clock;
+
+signals:
+    void connectionReady(ZylAccountPtr a_account);
 };

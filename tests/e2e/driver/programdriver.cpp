@@ -1,0 +1,720 @@
+// A plug-in of the program's end-to-end test, loaded from the plug-in
+// folder of a staged installation: it plays the user against the real
+// plug-ins signed on to zyl-sandbox, from the start-up screen to the quit,
+// and writes one line per finished step to the report the test reads.
+#include "protocolitem.h"
+#include <weftline/application/time_seam.h>
+#include <weftline/plugin/cplugin.h>
+#include <zyl/application/izylapplication.h>
+#include <zyl/controls/propertytree.h>
+#include <zyl/gui/imessagewindowplugin.h>
+#include <zyl/kernel/iaccount.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/icontact.h>
+#include <zyl/kernel/imessagepool.h>
+#include <zyl/kernel/izylaccount.h>
+#include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/ipluginfactory.h>
+#include <zyl/plugin/ipluginmanager.h>
+#include <zyl/plugin/pluginnames.h>
+#include <zyl/protocol/iprotocol.h>
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QTimer>
+#include <QWebElement>
+#include <QWebFrame>
+#include <QWebView>
+#include <QWindow>
+
+#include <algorithm>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+QString const kIcqSignature = QStringLiteral("icq://");
+QString const kEcho = QStringLiteral("100003");
+QString const kGreeting = QStringLiteral("Привет :)");
+// The words of the greeting that stay text once the smile is a picture.
+QString const kGreetingWords = QStringLiteral("Привет");
+
+QString const kOfflineText = QStringLiteral("Без связи");
+QString const kAgainText = QStringLiteral("Снова на связи");
+constexpr double kRecoveryTimeScale = 0.25;
+
+// The measured texts, and the bytes of one through the raw echo: about
+// what an OSCAR message frame with a short text takes.
+constexpr int kRoundTrips = 1000;
+constexpr int kRawEchoBytes = 90;
+constexpr qint64 kRawEchoLimitMs = 5000;
+
+constexpr qint64 kStepLimitMs = 60000;
+// How much of the page's end a timed-out step reports.
+constexpr int kPageTail = 1500;
+constexpr int kPollMs = 20;
+constexpr qint64 kSettledMs = 200;
+
+QString environment(char const* a_name)
+{
+    return QString::fromLocal8Bit(qgetenv(a_name));
+}
+
+// Calls back on each delivery the message pool reports.
+class CDeliveries : public QObject
+{
+    Q_OBJECT
+public:
+    std::function<void()> onDelivered;
+
+public slots:
+    void delivered()
+    {
+        if (onDelivered)
+            onDelivered();
+    }
+};
+
+struct Step
+{
+    char const* name;
+    std::function<bool()> ready;
+    std::function<void()> act;
+    // Steps through the contact list's window, which this build may still
+    // lack: they are skipped, with a line in the report, when it does.
+    bool throughContactList = false;
+};
+
+class CProgramDriver : public CPlugin
+{
+public:
+    explicit CProgramDriver(Ptr<IPluginManager> const& a_manager)
+        : CPlugin(a_manager)
+        , m_output(environment("ZYL_E2E_OUTPUT"))
+        , m_login(environment("ZYL_E2E_LOGIN"))
+        , m_password(environment("ZYL_E2E_PASSWORD"))
+        , m_port(environment("ZYL_E2E_OSCAR_PORT"))
+        , m_withContactList(environment("ZYL_E2E_CONTACT_LIST") == QLatin1String("1"))
+        , m_scenario(environment("ZYL_E2E_SCENARIO"))
+        , m_contacts(environment("ZYL_E2E_CONTACTS").toInt())
+    {
+        // The program's retry intervals run faster, as a test's do.
+        if (m_scenario == QLatin1String("recovery"))
+            timeSeam::setScale(kRecoveryTimeScale);
+    }
+
+    bool init() override
+    {
+        bool const base = CPlugin::init();
+        setPropertyValue(QStringLiteral("name"), QStringLiteral("program driver"), QStringLiteral("info"));
+        m_steps = signOnSteps();
+        for (Step& step : m_scenario == QLatin1String("recovery") ? recoverySteps()
+                : m_scenario == QLatin1String("measure")          ? measureSteps()
+                                                                  : newcomerSteps())
+            m_steps.push_back(std::move(step));
+        for (Step& step : quitSteps())
+            m_steps.push_back(std::move(step));
+        m_poll.setInterval(kPollMs);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+        m_clock.start();
+        m_poll.start();
+        return base;
+    }
+
+private:
+    // From the start-up screen, through the account panel that points the
+    // account at the sandbox's port, to the contacts.
+    std::vector<Step> signOnSteps()
+    {
+        return {
+            { "screen shown", [this] { return screenShown(); },
+                [this] {
+                    screenshot(QStringLiteral("e2e-startup.png"), m_screen);
+                    QLineEdit* const login = field(false);
+                    if (login->text() != m_login) {
+                        login->clear();
+                        typeInto(login, m_login);
+                    }
+                    typeInto(field(true), m_password);
+                } },
+            { "login suits icq", [this] { return button() && button()->canLogin() && settled(button()); },
+                [this] { QTest::mouseMove(m_view->viewport(), at(label(button(), QStringLiteral("войти")))); } },
+            { "button zoomed in", [this] { return label(button(), QStringLiteral("настроить"))->isVisible(); },
+                [this] {
+                    // Without a port of its own the account keeps the
+                    // protocol's, and the login is one click.
+                    if (m_port.isEmpty()) {
+                        click(label(button(), QStringLiteral("войти")));
+                        skipTo("screen closed");
+                    } else {
+                        click(label(button(), QStringLiteral("настроить")));
+                    }
+                } },
+            { "panel slid in", [this] { return panel() && panel()->x() == field(false)->graphicsProxyWidget()->x(); },
+                [this] { clickValue(portRow()); } },
+            { "port editor open", [this] { return openEditor(); },
+                [this] {
+                    QWidget* const editor = openEditor();
+                    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(editor, m_port);
+                    QTest::keyClick(editor, Qt::Key_Return);
+                } },
+            { "port typed", [this] { return !openEditor() && CPropertyTree::value(portRow()).toString() == m_port; },
+                [this] {
+                    for (QPushButton* const enter : panel()->widget()->findChildren<QPushButton*>())
+                        if (enter->text() == QStringLiteral("Войти"))
+                            enter->click();
+                } },
+            { "screen closed", [this] { return !m_screen || !m_screen->isVisible(); }, [] {} },
+            { "signed on", [this] { return icqOnline(); }, [] {} },
+            { "contacts arrived", [this] { return zylContact(kEcho) && zylContactCount() > m_contacts; },
+                [this] { note(QStringLiteral("contacts ") + QString::number(zylContactCount())); } },
+        };
+    }
+
+    // A newcomer's first conversation, and the offline text announced.
+    std::vector<Step> newcomerSteps()
+    {
+        return {
+            { "contact list shown", [this] { return bool(contactListWindow()); },
+                [this] { screenshot(QStringLiteral("e2e-contactlist.png"), contactListWindow()); }, true },
+            chatOpened(),
+            { "editor shown", [this] { return editor(); }, [this] { say(kGreeting); } },
+            // The sent text and the echo's answer, each with its smile.
+            { "echo answered", [this] { return shown(kGreetingWords) >= 2; },
+                [this] {
+                    note(QStringLiteral("smiles ") + QString::number(smilePictures()));
+                    note(QStringLiteral("editor ") + editor()->toPlainText());
+                    screenshot(QStringLiteral("e2e-chat.png"), editor()->window());
+                } },
+            { "offline message announced", [this] { return bool(popup()); },
+                [this] { screenshot(QStringLiteral("e2e-popup.png"), popup()); } },
+        };
+    }
+
+    // The chat goes on until the sandbox drops the connection; a text sent
+    // while offline is reported, and the account comes back by itself.
+    std::vector<Step> recoverySteps()
+    {
+        return {
+            chatOpened(),
+            { "editor shown", [this] { return editor(); }, [this] { chatLine(); } },
+            { "connection dropped",
+                [this] {
+                    if (!icqOnline())
+                        return true;
+                    if (shown(m_lastLine) >= 2)
+                        chatLine();
+                    return false;
+                },
+                [this] {
+                    note(QStringLiteral("lines before the drop ") + QString::number(m_lines));
+                    m_popupsBefore = popups();
+                    say(kOfflineText);
+                } },
+            { "not delivered reported", [this] { return bool(newPopup()); },
+                [this] { screenshot(QStringLiteral("e2e-recovery-failed.png"), newPopup()); } },
+            { "signed on again", [this] { return icqOnline(); }, [this] { say(kAgainText); } },
+            { "echo answered again", [this] { return shown(kAgainText) >= 2; },
+                [this] {
+                    note(QStringLiteral("offline text shown ") + QString::number(shown(kOfflineText)));
+                    screenshot(QStringLiteral("e2e-recovery-chat.png"), editor()->window());
+                } },
+        };
+    }
+
+    // The resident memory once the contacts are in, and the round trips of
+    // texts to the echo, from the send key to the delivery's answer,
+    // against a raw TCP echo on the same loopback.
+    std::vector<Step> measureSteps()
+    {
+        return {
+            { "memory read", [] { return true; },
+                [this] { note(QStringLiteral("rss ") + QString::number(residentKb())); } },
+            chatOpened(),
+            { "editor shown", [this] { return editor(); },
+                [this] {
+                    // Each delivery sends the next text from the event loop.
+                    m_deliveries.onDelivered = [this] {
+                        m_roundTrips.push_back(double(m_roundTrip.nsecsElapsed()) / 1000.0);
+                        if (int(m_roundTrips.size()) < kRoundTrips)
+                            QTimer::singleShot(0, [this] { timedLine(); });
+                    };
+                    QObject::connect(messagePool(), SIGNAL(messageDelivered(MessagePtr, QDateTime, QString)),
+                        &m_deliveries, SLOT(delivered()));
+                    timedLine();
+                } },
+            { "round trips timed", [this] { return int(m_roundTrips.size()) >= kRoundTrips; },
+                [this] {
+                    note(QStringLiteral("program round trips ") + percentiles(m_roundTrips));
+                    note(QStringLiteral("raw echo round trips ") + percentiles(rawEchoRoundTrips()));
+                } },
+        };
+    }
+
+    std::vector<Step> quitSteps()
+    {
+        return {
+            // No tray host answers under Xvfb: the tray's menu opens where a
+            // click on the icon would open it.
+            { "tray menu asked for", [] { return true; }, [] { trayMenu()->popup(QPoint(200, 200)); } },
+            { "tray menu open", [this] { return exposed(trayMenu()); },
+                [this] {
+                    screenshot(QStringLiteral("e2e-traymenu.png"), trayMenu());
+                    note(QStringLiteral("end"));
+                    QMenu* const menu = trayMenu();
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exitEntry(menu)).center());
+                } },
+        };
+    }
+
+    // Without the contact list's window the chat opens as the window's
+    // double-click opens it.
+    Step chatOpened()
+    {
+        return { "chat asked for", [] { return true; },
+            [this] {
+                if (!m_withContactList)
+                    messageWindow()->openMessageWindow(zylContact(kEcho));
+            } };
+    }
+
+    // Types the text into the page's editor and sends it with the send key.
+    void say(QString const& a_text)
+    {
+        QTextEdit* const input = editor();
+        input->activateWindow();
+        input->setFocus(Qt::MouseFocusReason);
+        typeText(input, a_text);
+        QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
+    }
+
+    void timedLine()
+    {
+        m_roundTrip.start();
+        chatLine();
+    }
+
+    // The resident set of this process, in kB.
+    static long residentKb()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (QByteArray const& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        return -1;
+    }
+
+    static QString percentiles(std::vector<double> a_micros)
+    {
+        if (a_micros.empty())
+            return QStringLiteral("none");
+        std::sort(a_micros.begin(), a_micros.end());
+        auto const at = [&](double a_share) { return a_micros.at(std::size_t(a_share * double(a_micros.size() - 1))); };
+        return QStringLiteral("p50 %1 us p99 %2 us").arg(at(0.5), 0, 'f', 1).arg(at(0.99), 0, 'f', 1);
+    }
+
+    // The same count of round trips of a message's bytes through a raw TCP
+    // echo on the loopback, in this event loop.
+    static std::vector<double> rawEchoRoundTrips()
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        client.waitForConnected();
+        QTcpSocket* echo = nullptr;
+        for (int wait = 0; !echo && wait < 100; ++wait) {
+            server.waitForNewConnection(50);
+            echo = server.nextPendingConnection();
+        }
+        std::vector<double> micros;
+        if (!echo)
+            return micros;
+        QObject::connect(echo, &QTcpSocket::readyRead, echo, [echo] { echo->write(echo->readAll()); });
+        client.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        echo->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        QByteArray const bytes(kRawEchoBytes, 'x');
+        for (int round = 0; round < kRoundTrips; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            client.write(bytes);
+            qint64 received = 0;
+            while (received < bytes.size() && clock.elapsed() < kRawEchoLimitMs) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                received += client.readAll().size();
+            }
+            micros.push_back(double(clock.nsecsElapsed()) / 1000.0);
+        }
+        return micros;
+    }
+
+    void chatLine()
+    {
+        m_lastLine = QStringLiteral("Строка %1").arg(++m_lines);
+        say(m_lastLine);
+    }
+
+    // Goes on with the named step, leaving out the ones before it.
+    void skipTo(char const* a_name)
+    {
+        while (m_next + 1 < m_steps.size() && qstrcmp(m_steps[m_next + 1].name, a_name) != 0)
+            ++m_next;
+    }
+
+    void poll()
+    {
+        while (m_next < m_steps.size() && m_steps[m_next].throughContactList && !m_withContactList) {
+            note(QStringLiteral("skipped ") + QLatin1String(m_steps[m_next].name));
+            ++m_next;
+        }
+        // The last step quits the program.
+        if (m_next >= m_steps.size()) {
+            m_poll.stop();
+            return;
+        }
+        // A step may run the event loop, which must not start it again.
+        if (m_acting)
+            return;
+        Step const& step = m_steps[m_next];
+        if (step.ready()) {
+            m_acting = true;
+            step.act();
+            m_acting = false;
+            note(QStringLiteral("done ") + QLatin1String(step.name));
+            ++m_next;
+            m_clock.restart();
+            return;
+        }
+        if (m_clock.elapsed() > kStepLimitMs) {
+            m_poll.stop();
+            note(QStringLiteral("timeout ") + QLatin1String(step.name));
+            // What the user would see then.
+            if (QTextEdit* const input = editor()) {
+                screenshot(QStringLiteral("e2e-timeout.png"), input->window());
+                if (QWebFrame* const frame = page())
+                    note(QStringLiteral("page ") + frame->toHtml().right(kPageTail).simplified());
+            }
+            if (Ptr<IZylApplication> const zylApplication = application())
+                zylApplication->quit();
+        }
+    }
+
+    void note(QString const& a_line)
+    {
+        QFile report(QDir(m_output).filePath(QStringLiteral("e2e-report.txt")));
+        if (!report.open(QIODevice::Append | QIODevice::Text))
+            return;
+        QTextStream out(&report);
+        out.setCodec("UTF-8");
+        out << a_line << '\n';
+    }
+
+    // What the X server shows of the window.
+    void screenshot(QString const& a_name, QWidget* a_window)
+    {
+        QPixmap const picture = a_window->screen()->grabWindow(a_window->winId());
+        note(QStringLiteral("picture ") + a_name + (picture.save(QDir(m_output).filePath(a_name)) ? "" : " failed"));
+    }
+
+    static bool exposed(QWidget* a_widget)
+    {
+        return a_widget && a_widget->isVisible() && a_widget->windowHandle() && a_widget->windowHandle()->isExposed();
+    }
+
+    bool screenShown()
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (widget->inherits("CStartUpWidget") && exposed(widget)) {
+                m_screen = widget;
+                m_view = widget->findChild<QGraphicsView*>();
+                return m_view && field(false) && field(true);
+            }
+        return false;
+    }
+
+    QLineEdit* field(bool a_password) const
+    {
+        for (QGraphicsItem* const item : m_view->scene()->items())
+            if (auto* const proxy = dynamic_cast<QGraphicsProxyWidget*>(item))
+                if (auto* const edit = qobject_cast<QLineEdit*>(proxy->widget()))
+                    if ((edit->echoMode() == QLineEdit::Password) == a_password)
+                        return edit;
+        return nullptr;
+    }
+
+    static void typeInto(QWidget* a_widget, QString const& a_text)
+    {
+        a_widget->setFocus(Qt::MouseFocusReason);
+        typeText(a_widget, a_text);
+    }
+
+    // Key by key, as a keyboard types it; QTest's own typing knows ASCII
+    // keys only, so the other characters come as text without a key.
+    static void typeText(QWidget* a_widget, QString const& a_text)
+    {
+        for (QChar const character : a_text) {
+            if (character.unicode() < 0x80)
+                QTest::keyClick(a_widget, char(character.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, a_widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+        }
+    }
+
+    CProtocolItem* button() const
+    {
+        for (QGraphicsItem* const item : m_view->scene()->items())
+            if (auto* const protocol = dynamic_cast<CProtocolItem*>(item);
+                protocol && protocol->protocol()->signature() == kIcqSignature)
+                return protocol;
+        return nullptr;
+    }
+
+    static QGraphicsTextItem* label(QGraphicsItem* a_parent, QString const& a_text)
+    {
+        for (QGraphicsItem* const child : a_parent->childItems()) {
+            if (auto* const text = dynamic_cast<QGraphicsTextItem*>(child); text && text->toPlainText() == a_text)
+                return text;
+            if (QGraphicsTextItem* const inner = label(child, a_text))
+                return inner;
+        }
+        return nullptr;
+    }
+
+    QPoint at(QGraphicsItem* a_item) const
+    {
+        return m_view->mapFromScene(a_item->mapToScene(a_item->boundingRect().center()));
+    }
+
+    void click(QGraphicsItem* a_item) const { QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, at(a_item)); }
+
+    QGraphicsProxyWidget* panel() const
+    {
+        for (QGraphicsItem* const item : m_view->scene()->items())
+            if (auto* const proxy = dynamic_cast<QGraphicsProxyWidget*>(item))
+                if (proxy->widget() && proxy->widget()->inherits("CLoginPropertyEditor"))
+                    return proxy;
+        return nullptr;
+    }
+
+    bool settled(QGraphicsItem* a_item)
+    {
+        if (!m_still.isValid() || a_item->scenePos() != m_lastPosition) {
+            m_lastPosition = a_item->scenePos();
+            m_still.start();
+            return false;
+        }
+        return m_still.elapsed() > kSettledMs;
+    }
+
+    CPropertyTree* panelTree() const { return panel()->widget()->findChild<CPropertyTree*>(); }
+
+    QTreeWidgetItem* portRow() const
+    {
+        QList<QTreeWidgetItem*> const rows = panelTree()->findItems(QStringLiteral("Порт"), Qt::MatchExactly);
+        return rows.isEmpty() ? nullptr : rows.first();
+    }
+
+    // A click on the row's value, through the screen as the user's reaches
+    // the panel.
+    void clickValue(QTreeWidgetItem* a_row) const
+    {
+        CPropertyTree* const tree = panelTree();
+        QPoint const value(tree->header()->sectionViewportPosition(1) + 10, tree->visualItemRect(a_row).center().y());
+        QPointF const inScene = panel()->mapToScene(tree->viewport()->mapTo(panel()->widget(), value));
+        QPoint const point = m_view->mapFromScene(inScene);
+        QTest::mouseMove(m_view->viewport(), point);
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, point);
+    }
+
+    QWidget* openEditor() const
+    {
+        for (QWidget* const editor : panelTree()->viewport()->findChildren<QWidget*>())
+            if (editor->isVisible() && (qobject_cast<QLineEdit*>(editor) || qobject_cast<QAbstractSpinBox*>(editor)))
+                return editor;
+        return nullptr;
+    }
+
+    Ptr<IZylAccount> activeZylAccount() const
+    {
+        Ptr<IPluginManager> const manager = pluginManager();
+        Ptr<IZylCore> const kernel = manager ? manager->core() : Ptr<IZylCore>();
+        Ptr<IAccountManager> const accounts = kernel ? kernel->accountManager() : Ptr<IAccountManager>();
+        return accounts ? accounts->activeZylAccount() : Ptr<IZylAccount>();
+    }
+
+    bool icqOnline() const
+    {
+        Ptr<IZylAccount> const zylAccount = activeZylAccount();
+        if (!zylAccount)
+            return false;
+        for (Ptr<IIterator<IAccount>> it = zylAccount->accountsIterator(); it->isValid(); it->next())
+            if (it->value()->uin() == m_login && it->value()->status().isConnected())
+                return true;
+        return false;
+    }
+
+    Ptr<IZylContact> zylContact(QString const& a_uin) const
+    {
+        Ptr<IZylAccount> const zylAccount = activeZylAccount();
+        if (!zylAccount)
+            return {};
+        for (Ptr<IIterator<IZylContact>> it = zylAccount->zylContacts(); it->isValid(); it->next())
+            for (Ptr<IIterator<IContact>> contact = it->value()->contactsIterator(); contact->isValid();
+                 contact->next())
+                if (contact->value()->uin() == a_uin)
+                    return it->value();
+        return {};
+    }
+
+    int zylContactCount() const { return activeZylAccount()->zylContacts()->count(); }
+
+    static QWidget* contactListWindow()
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (widget->inherits("CContactListWindow") && exposed(widget))
+                return widget;
+        return nullptr;
+    }
+
+    QObject* messagePool() const { return pluginManager()->core()->messagePool()->getQObject(); }
+
+    Ptr<IMessageWindowPlugin> messageWindow() const
+    {
+        Ptr<IPlugin> const plugin = pluginManager()->_plugin(NPluginNames::messageWindow);
+        return Ptr<IMessageWindowPlugin>(dynamic_cast<IMessageWindowPlugin*>(plugin.get()));
+    }
+
+    static QTextEdit* editor()
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (exposed(widget))
+                for (QTextEdit* const input : widget->findChildren<QTextEdit*>())
+                    if (input->inherits("CTextEdit") && input->isVisible())
+                        return input;
+        return nullptr;
+    }
+
+    static QWebFrame* page()
+    {
+        QTextEdit* const input = editor();
+        QWebView* const view = input ? input->window()->findChild<QWebView*>() : nullptr;
+        return view ? view->page()->mainFrame() : nullptr;
+    }
+
+    // The messages of the page that hold the text.
+    static int shown(QString const& a_text)
+    {
+        QWebFrame* const frame = page();
+        if (!frame)
+            return 0;
+        int found = 0;
+        for (QWebElement const& message : frame->findAllElements(QStringLiteral("[id^=\"mes-\"]")))
+            if (message.toOuterXml().contains(a_text))
+                ++found;
+        return found;
+    }
+
+    static int smilePictures()
+    {
+        QWebFrame* const frame = page();
+        return frame ? frame->findAllElements(QStringLiteral("[id^=\"mes-\"] img")).count() : 0;
+    }
+
+    static QAction* exitEntry(QMenu* a_menu)
+    {
+        for (QAction* const entry : a_menu->actions())
+            if (entry->text() == QStringLiteral("Вы&ход"))
+                return entry;
+        return nullptr;
+    }
+
+    static QMenu* trayMenu()
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (auto* const menu = qobject_cast<QMenu*>(widget); menu && exitEntry(menu))
+                return menu;
+        return nullptr;
+    }
+
+    static QList<QWidget*> popups()
+    {
+        QList<QWidget*> shownPopups;
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (QByteArray(widget->metaObject()->className()).contains("Popup") && exposed(widget))
+                shownPopups << widget;
+        return shownPopups;
+    }
+
+    static QWidget* popup() { return popups().value(0); }
+
+    QWidget* newPopup() const
+    {
+        for (QWidget* const shownPopup : popups())
+            if (!m_popupsBefore.contains(shownPopup))
+                return shownPopup;
+        return nullptr;
+    }
+
+    QString m_output;
+    QString m_login;
+    QString m_password;
+    QString m_port;
+    bool m_withContactList;
+    QString m_scenario;
+    int m_contacts;
+    QElapsedTimer m_roundTrip;
+    std::vector<double> m_roundTrips;
+    CDeliveries m_deliveries;
+    int m_lines = 0;
+    QString m_lastLine;
+    QList<QWidget*> m_popupsBefore;
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    bool m_acting = false;
+    QTimer m_poll;
+    QElapsedTimer m_clock;
+    QPointF m_lastPosition;
+    QElapsedTimer m_still;
+    QPointer<QWidget> m_screen;
+    QGraphicsView* m_view = nullptr;
+};
+
+} // namespace
+
+// The library's root object: makes the one driver.
+class CProgramDriverFactory : public QObject, public IPluginFactory
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "ru.weftline.zyl.test.programdriver/1.0")
+
+public:
+    QList<Ptr<IPlugin>> create(Ptr<IZylCore> const& a_core) override
+    {
+        return { _new_ptr<IPlugin>(new CProgramDriver(a_core->pluginManager())) };
+    }
+};
+
+#include "programdriver.moc"

@@ -1,0 +1,188 @@
+#include "staging/stagedprogram.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+// The staged program as a user meets it, with its real plug-ins and the
+// driver plug-in that plays the user, signed on to zyl-sandbox's demo world
+// on free ports. The report, the pictures and both logs stay in the test's
+// working folder for a look.
+namespace {
+
+using namespace NEndToEnd;
+
+QString const kLogin = QStringLiteral("100100");
+QByteArray const kPassword = QByteArrayLiteral("demo100");
+constexpr int kProgramLimitMs = 150000;
+// Past the sign-on's packets, so that the drop comes as the user chats.
+constexpr int kPacketsBeforeTheDrop = 60;
+
+// The log's lines of level ERROR or CRITICAL.
+QStringList faults(QByteArray const& a_log)
+{
+    static QRegularExpression const level(QStringLiteral("\\b(ERROR|CRITICAL)\\b"));
+    QStringList found;
+    for (QString const& line : QString::fromUtf8(a_log).split(QLatin1Char('\n')))
+        if (level.match(line).hasMatch())
+            found << line;
+    return found;
+}
+
+bool holdsInClear(QByteArray const& a_content, QByteArray const& a_secret)
+{
+    return a_content.contains(a_secret) || a_content.contains(a_secret.toBase64())
+        || a_content.contains(
+            QByteArray(reinterpret_cast<char const*>(QString::fromLatin1(a_secret).utf16()), a_secret.size() * 2));
+}
+
+// The texts of the messages a history file holds.
+QStringList historyTexts(QString const& a_file)
+{
+    QStringList texts;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e"));
+        database.setDatabaseName(a_file);
+        if (database.open()) {
+            QSqlQuery query(database);
+            for (QString const& table : database.tables()) {
+                if (!query.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)))
+                    continue;
+                while (query.next())
+                    for (int column = 0; column < 8; ++column)
+                        texts << query.value(column).toString();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("e2e"));
+    return texts;
+}
+
+// One run of the staged program with the driver playing a scenario
+// against a sandbox started with the given switches. Its report, pictures
+// and logs go to a folder of the scenario's name in the working folder.
+class ProgramEndToEnd : public testing::Test
+{
+protected:
+    void run(QString const& a_scenario, QStringList const& a_sandboxSwitches)
+    {
+        ASSERT_TRUE(m_root.isValid());
+        output = QDir(QDir::current().filePath(QStringLiteral("e2e-") + a_scenario));
+        ASSERT_TRUE(output.removeRecursively() || !output.exists());
+        ASSERT_TRUE(QDir().mkpath(output.path()));
+        log = output.filePath(QStringLiteral("messenger.log"));
+        QString const sandboxLog = output.filePath(QStringLiteral("sandbox.log"));
+        CSandbox const sandbox(m_root.filePath(QStringLiteral("certificates")),
+            QStringList { QStringLiteral("--world"), QStringLiteral(ZYL_DEMO_WORLD) } + a_sandboxSwitches, sandboxLog);
+        ASSERT_FALSE(sandbox.oscarPort.isEmpty()) << contentOf(sandboxLog).data();
+        QString const program = prepareInstallation(m_root.filePath(QStringLiteral("prefix")));
+        ASSERT_FALSE(program.isEmpty());
+        home = m_root.filePath(QStringLiteral("home"));
+        ASSERT_TRUE(writeSettings(home, kLogin, sandbox));
+
+        QProcess messenger;
+        QProcessEnvironment environment = driverEnvironment(home, output.absolutePath(), a_scenario);
+        environment.insert(QStringLiteral("ZYL_E2E_LOGIN"), kLogin);
+        environment.insert(QStringLiteral("ZYL_E2E_PASSWORD"), QString::fromLatin1(kPassword));
+        environment.insert(QStringLiteral("ZYL_E2E_OSCAR_PORT"), sandbox.oscarPort);
+        environment.insert(QStringLiteral("ZYL_E2E_CONTACT_LIST"), QStringLiteral(ZYL_E2E_CONTACT_LIST));
+        messenger.setProcessEnvironment(environment);
+        messenger.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        messenger.setStandardOutputFile(QProcess::nullDevice());
+        messenger.start(program, loggingArguments(log));
+        ASSERT_TRUE(messenger.waitForStarted());
+        finished = messenger.waitForFinished(kProgramLimitMs);
+        if (!finished) {
+            messenger.kill();
+            messenger.waitForFinished();
+        }
+        exitStatus = messenger.exitStatus();
+        exitCode = messenger.exitCode();
+        report = QString::fromUtf8(contentOf(output.filePath(QStringLiteral("e2e-report.txt"))))
+                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The run ended as the user ended it, with every step done and no
+    // fault in the log.
+    void expectCleanEnd() const
+    {
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(exitStatus, QProcess::NormalExit);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(report.value(report.size() - 1), QStringLiteral("end"));
+        EXPECT_EQ(faults(contentOf(log)), QStringList());
+        QStringList files { log };
+        for (QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            files << it.next();
+        for (QString const& file : files)
+            EXPECT_FALSE(holdsInClear(contentOf(file), kPassword)) << file.toStdString();
+    }
+
+    QDir output;
+    QString log;
+    QString home;
+    bool finished = false;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    int exitCode = -1;
+    QStringList report;
+
+private:
+    QTemporaryDir m_root;
+};
+
+TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextAndQuits)
+{
+    run(QStringLiteral("newcomer"), {});
+    SCOPED_TRACE(report.join(QLatin1Char('\n')).toStdString());
+    expectCleanEnd();
+    // The smile of the sent text and of the echo's answer are pictures, and
+    // the editor was emptied by the send.
+    EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^smiles [2-9]"))).isEmpty());
+    EXPECT_TRUE(report.contains(QStringLiteral("editor ")));
+
+    // The profile keeps the conversation, the offline text and the list.
+    QStringList histories;
+    QStringList lists;
+    for (QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        QString const file = it.next();
+        if (file.endsWith(QLatin1String("/history.sqlite")))
+            histories << file;
+        else if (file.endsWith(QLatin1String("/cl.xml")))
+            lists << file;
+    }
+    ASSERT_EQ(histories.size(), 1) << histories.join(QLatin1Char(' ')).toStdString();
+    QStringList const texts = historyTexts(histories.first());
+    EXPECT_GE(texts.filter(QStringLiteral("Привет")).size(), 2) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(texts.filter(QStringLiteral("I dropped by while you were away")).isEmpty());
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_TRUE(contentOf(lists.first()).contains("100003"));
+
+    for (char const* picture : { "e2e-startup.png", "e2e-chat.png", "e2e-popup.png", "e2e-traymenu.png" })
+        EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
+}
+
+// The sandbox drops the first OSCAR connection a little after the sign-on,
+// while the user chats with the echo.
+TEST_F(ProgramEndToEnd, ADroppedConnectionComesBackByItselfAndATextSentOfflineIsReported)
+{
+    run(QStringLiteral("recovery"),
+        { QStringLiteral("--fault"), QStringLiteral("drop"), QStringLiteral("--fault-after"),
+            QString::number(kPacketsBeforeTheDrop), QStringLiteral("--fault-connections"), QStringLiteral("1") });
+    SCOPED_TRACE(report.join(QLatin1Char('\n')).toStdString());
+    expectCleanEnd();
+    EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^lines before the drop [1-9]"))).isEmpty());
+    for (char const* picture : { "e2e-recovery-failed.png", "e2e-recovery-chat.png" })
+        EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "stagedprogram.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <filesystem>
+
+namespace NEndToEnd {
+
+namespace {
+
+constexpr int kSandboxStartMs = 20000;
+constexpr int kSandboxStopMs = 5000;
+constexpr int kSandboxPollMs = 50;
+
+// A hard link where the file system allows one: the program finds its
+// plug-ins and pictures beside the path it was started from.
+bool place(QString const& a_from, QString const& a_to)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(a_from.toStdString(), a_to.toStdString(), error);
+    return !error || QFile::copy(a_from, a_to);
+}
+
+QString captured(QString const& a_text, QString const& a_pattern, int a_group)
+{
+    return QRegularExpression(a_pattern, QRegularExpression::MultilineOption).match(a_text).captured(a_group);
+}
+
+} // namespace
+
+QByteArray contentOf(QString const& a_path)
+{
+    QFile file(a_path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString prepareInstallation(QString const& a_root)
+{
+    QDir const root(a_root);
+    if (!root.mkpath(QStringLiteral("bin")) || !root.mkpath(QStringLiteral("lib/zyl")))
+        return QString();
+    bool placed = place(QStringLiteral(ZYL_MESSENGER), root.filePath(QStringLiteral("bin/messenger")));
+    QDir const plugins(QStringLiteral(ZYL_STAGE_DIR "/lib/zyl"));
+    for (QString const& plugin : plugins.entryList(QDir::Files))
+        placed = place(plugins.filePath(plugin), root.filePath(QStringLiteral("lib/zyl/") + plugin)) && placed;
+    placed = place(QStringLiteral(ZYL_PROGRAM_DRIVER), root.filePath(QStringLiteral("lib/zyl/programdriver.so")))
+        && placed;
+    placed = QFile::link(QStringLiteral(ZYL_STAGE_DIR "/share"), root.filePath(QStringLiteral("share"))) && placed;
+    return placed ? root.filePath(QStringLiteral("bin/messenger")) : QString();
+}
+
+CSandbox::CSandbox(
+    QString const& a_certificates, QStringList const& a_arguments, QString const& a_log, QString const& a_oscarPort)
+{
+    m_process.setStandardOutputFile(a_log);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(QStringLiteral(ZYL_SANDBOX),
+        QStringList { QStringLiteral("--oscar-port"), a_oscarPort, QStringLiteral("--mrim-login-port"),
+            QStringLiteral("0"), QStringLiteral("--mrim-port"), QStringLiteral("0"), QStringLiteral("--service-port"),
+            QStringLiteral("0"), QStringLiteral("--http-port"), QStringLiteral("0"),
+            QStringLiteral("--service-certificates"), a_certificates }
+            + a_arguments);
+    QElapsedTimer clock;
+    clock.start();
+    while (m_process.state() != QProcess::NotRunning && clock.elapsed() < kSandboxStartMs) {
+        QString const out = QString::fromUtf8(contentOf(a_log));
+        QString const oscar = captured(out, QStringLiteral("^oscar login 127\\.0\\.0\\.1:(\\d+)$"), 1);
+        QString const service = captured(out, QStringLiteral("^zyl service 127\\.0\\.0\\.1:(\\d+) ca (.*)$"), 1);
+        if (!oscar.isEmpty() && !service.isEmpty()) {
+            oscarPort = oscar;
+            servicePort = service;
+            caFile = captured(out, QStringLiteral("^zyl service 127\\.0\\.0\\.1:(\\d+) ca (.*)$"), 2);
+            return;
+        }
+        m_process.waitForFinished(kSandboxPollMs);
+    }
+}
+
+CSandbox::~CSandbox()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(kSandboxStopMs))
+        m_process.kill();
+    m_process.waitForFinished();
+}
+
+bool writeSettings(QString const& a_home, QString const& a_login, CSandbox const& a_sandbox)
+{
+    if (!QDir().mkpath(a_home + QStringLiteral("/.ZYL")))
+        return false;
+    QFile settings(a_home + QStringLiteral("/.ZYL/local_setting.xml"));
+    if (!settings.open(QIODevice::WriteOnly))
+        return false;
+    QString const text
+        = QStringLiteral("<settings>\n<group name=\"startup\">\n"
+                         "<setting><name>default login</name><value><string>%1</string></value></setting>\n"
+                         "<setting><name>default protocolId</name><value><string>icq://</string></value></setting>\n"
+                         "</group>\n<group name=\"zyl server\">\n"
+                         "<setting><name>server port</name><value><string>%2</string></value></setting>\n"
+                         "<setting><name>server ca file</name><value><string>%3</string></value></setting>\n"
+                         "</group>\n</settings>\n")
+              .arg(a_login, a_sandbox.servicePort, a_sandbox.caFile);
+    return settings.write(text.toUtf8()) > 0;
+}
+
+QProcessEnvironment driverEnvironment(QString const& a_home, QString const& a_output, QString const& a_scenario)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), a_home);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("ZYL_E2E_OUTPUT"), a_output);
+    environment.insert(QStringLiteral("ZYL_E2E_SCENARIO"), a_scenario);
+    // No credential store answers: the program must keep the password
+    // nowhere.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + a_home + "/no-bus");
+    return environment;
+}
+
+QStringList loggingArguments(QString const& a_log)
+{
+    return { QStringLiteral("-logger"), QStringLiteral("-loglevel"), QStringLiteral("6"), QStringLiteral("-file"),
+        a_log };
+}
+
+} // namespace NEndToEnd
