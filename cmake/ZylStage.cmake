@@ -11,6 +11,8 @@ function(zyl_add_plugin name)
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ZYL_STAGE_PLUGIN_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   install(TARGETS ${name} LIBRARY DESTINATION lib/zyl)
+  # What a staged program loads: tests that run it build these first.
+  set_property(GLOBAL APPEND PROPERTY ZYL_PLUGINS ${name})
 endfunction()
 
 add_custom_target(zyl_share ALL

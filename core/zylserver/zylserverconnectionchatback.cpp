@@ -11,6 +11,7 @@
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/sequence/chain.h>
+#include <weftline/sequence/logic_error.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/plugins/zylservererrors.h>
 
@@ -20,8 +21,12 @@ namespace NZylServer {
 
 namespace {
 
-// A failed step ends nothing.
-void catchExcpetion(sequence::exception const&) { }
+// A failed command ends nothing: the other accounts' commands still go,
+// and the cookie or the timer ends the attempt.
+void catchExcpetion(sequence::exception const& a_error)
+{
+    LOG_WARN << L"chatback command failed, the attempt goes on: " << sequence::info(a_error).toStdWString();
+}
 
 } // namespace
 
@@ -71,7 +76,6 @@ void CZylServerConnection::receivedBots(QSet<Buddy> const& a_bots)
 sequence::deferred_result<void> CZylServerConnection::sendChatbackRequests()
 {
     LOG_INFO << L"Отправить запросы авторизации для аккаунтов " << logForm(m_chatbackAccounts);
-    LOG_ERROR << L"Не учитываем ошибки обработки запросов";
     Ptr<CZylServerConnection> const self = _this_ptr(this);
     sequence::node<void, void> chain = sequence::new_started();
     for (Ptr<IAccount> const& account : m_chatbackAccounts)

@@ -49,7 +49,11 @@ void CZylAccountController::parseContactListSetting(QPair<int, QString> const& a
 void CZylAccountController::parseConectList(QString const& a_text, int a_version)
 {
     if (a_text.isEmpty()) {
-        LOG_ERROR << L"С сервера получен пустой контакт листа версии " << a_version;
+        // Version 0 is the service holding no list yet, as for a newcomer.
+        if (a_version == 0)
+            LOG_INFO << L"На сервере ещё нет контакт листа";
+        else
+            LOG_ERROR << L"С сервера получен пустой контакт листа версии " << a_version;
         m_serverSerializer.skipLoad();
         return;
     }

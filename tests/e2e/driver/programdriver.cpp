@@ -30,6 +30,7 @@
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -59,6 +60,7 @@ QString const kGreeting = QStringLiteral("Привет :)");
 // The words of the greeting that stay text once the smile is a picture.
 QString const kGreetingWords = QStringLiteral("Привет");
 
+QString const kQuestion = QStringLiteral("Учетная запись создана.");
 QString const kOfflineText = QStringLiteral("Без связи");
 QString const kAgainText = QStringLiteral("Снова на связи");
 constexpr double kRecoveryTimeScale = 0.25;
@@ -186,6 +188,14 @@ private:
                             enter->click();
                 } },
             { "screen closed", [this] { return !m_screen || !m_screen->isVisible(); }, [] {} },
+            // The first sign-on creates the account and offers another one;
+            // a newcomer declines.
+            { "question answered", [] { return bool(question()); },
+                [] {
+                    for (QPushButton* const no : question()->findChildren<QPushButton*>())
+                        if (no->text() == QStringLiteral("&No") || no->text() == QStringLiteral("Нет"))
+                            no->click();
+                } },
             { "signed on", [this] { return icqOnline(); }, [] {} },
             { "contacts arrived", [this] { return zylContact(kEcho) && zylContactCount() > m_contacts; },
                 [this] { note(QStringLiteral("contacts ") + QString::number(zylContactCount())); } },
@@ -659,16 +669,34 @@ private:
         return nullptr;
     }
 
+    // The first sign-on's question, which announces nothing.
+    static bool asksForAnother(QWidget* a_widget)
+    {
+        for (QLabel* const text : a_widget->findChildren<QLabel*>())
+            if (text->text().startsWith(kQuestion))
+                return true;
+        return false;
+    }
+
     static QList<QWidget*> popups()
     {
         QList<QWidget*> shownPopups;
         for (QWidget* const widget : QApplication::topLevelWidgets())
-            if (QByteArray(widget->metaObject()->className()).contains("Popup") && exposed(widget))
+            if (QByteArray(widget->metaObject()->className()).contains("Popup") && exposed(widget)
+                && !asksForAnother(widget))
                 shownPopups << widget;
         return shownPopups;
     }
 
     static QWidget* popup() { return popups().value(0); }
+
+    static QWidget* question()
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (exposed(widget) && asksForAnother(widget))
+                return widget;
+        return nullptr;
+    }
 
     QWidget* newPopup() const
     {

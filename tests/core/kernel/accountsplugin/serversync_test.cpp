@@ -191,6 +191,8 @@ TEST_F(ServerSyncTest, TheFirstConnectionMergesTheIdentityAndStoresTheList)
         QFile local(profilePath("profile1") + "cl.xml");
         return local.open(QIODevice::ReadOnly) && local.readAll().contains("<version>1</version>");
     })) << "the next local save writes the stored version";
+    // A service without a list yet, as a newcomer's, is no fault.
+    EXPECT_EQ(lines(mlog::LL_ERROR), std::vector<std::wstring>());
 }
 
 TEST_F(ServerSyncTest, ANewAccountJoinsTheIdentityThroughAStreamOfItsOwn)
