@@ -95,6 +95,9 @@ public:
     void messageSyncedError(sequence::exception const& a_error, QList<zyl::Message> const& a_messages);
     // Throws a heap std::logic_error by pointer when there is none.
     Ptr<IZylServerPlugin> server() const;
+    // Whether the service has signed the account in, so that its history
+    // answers.
+    bool serverSignedIn() const;
 
     // The cache view's action; null without a debug plug-in.
     QAction* cacheViewAction() const { return m_cacheViewAction; }
@@ -114,6 +117,7 @@ private:
     void startWorker();
     void shortSync();
     void setUpCacheView();
+    Ptr<IZylServerPlugin> findServer() const;
 
     Ptr<IZylAccount> m_account;
     weak_set<CHistoryQuery> m_queries;

@@ -45,6 +45,13 @@ void CHistoryQuery::processNoPattern()
             return QList<zyl::Conversation>();
         })
         .try_([query](QList<zyl::Conversation> const& a_list) { query->recevieConversations(a_list, true); });
+    // A chat's preload before the service signs in, as for an offline
+    // message at start-up, reads the local history only.
+    if (last == 1 && !query->history()->serverSignedIn()) {
+        LOG_DEBUG << L"service not signed in: the preload reads the local history only";
+        start.try_([query] { query->recevieConversations({}, false); });
+        return;
+    }
     LOG_TRACE << L"Отправим запрос на беседы в сервеную историю";
     start
         .dtry_([query, talkers, period, last] {

@@ -149,15 +149,26 @@ void CHistory::messageSyncedError(sequence::exception const& a_error, QList<zyl:
         m_worker->saveMessgeServerId(message.localId, 0);
 }
 
+Ptr<IZylServerPlugin> CHistory::findServer() const
+{
+    Ptr<CHistoryPlugin> const plugin = historyPlugin();
+    Ptr<IPluginManager> const plugins = plugin ? plugin->pluginManager() : Ptr<IPluginManager>();
+    return plugins ? plugins->zylServer() : Ptr<IZylServerPlugin>();
+}
+
 Ptr<IZylServerPlugin> CHistory::server() const
 {
     ZYL_LOG_AT(kServerLogLevel) << L"get server";
-    Ptr<CHistoryPlugin> const plugin = historyPlugin();
-    Ptr<IPluginManager> const plugins = plugin ? plugin->pluginManager() : Ptr<IPluginManager>();
-    Ptr<IZylServerPlugin> const service = plugins ? plugins->zylServer() : Ptr<IZylServerPlugin>();
+    Ptr<IZylServerPlugin> const service = findServer();
     if (!service)
         throw new std::logic_error("zyl server plugin not found");
     return service;
+}
+
+bool CHistory::serverSignedIn() const
+{
+    Ptr<IZylServerPlugin> const service = findServer();
+    return service && service->isReadyHistorySync(m_account);
 }
 
 } // namespace NHistory

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 // The staged program as a user meets it, with its real plug-ins and the
@@ -59,7 +60,7 @@ QStringList historyTexts(QString const& a_file)
                 if (!query.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)))
                     continue;
                 while (query.next())
-                    for (int column = 0; column < 8; ++column)
+                    for (int column = 0; column < query.record().count(); ++column)
                         texts << query.value(column).toString();
             }
         }
@@ -163,7 +164,8 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextAndQu
     ASSERT_EQ(histories.size(), 1) << histories.join(QLatin1Char(' ')).toStdString();
     QStringList const texts = historyTexts(histories.first());
     EXPECT_GE(texts.filter(QStringLiteral("Привет")).size(), 2) << texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(texts.filter(QStringLiteral("I dropped by while you were away")).isEmpty());
+    EXPECT_FALSE(texts.filter(QStringLiteral("I dropped by while you were away")).isEmpty())
+        << texts.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(lists.size(), 1);
     EXPECT_TRUE(contentOf(lists.first()).contains("100003"));
 

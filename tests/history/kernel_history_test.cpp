@@ -222,4 +222,29 @@ TEST_F(KernelHistoryTest, AClosedHistoryRecordsNothingMoreAndArmsNoSyncPass)
     EXPECT_EQ(firstIndex(lines, L"sync not need"), -1);
 }
 
+// A chat's preload of its last conversation before the service signs the
+// account in, as for an offline message at start-up, reads the local
+// history only and logs no fault; signed in, it asks the service too.
+TEST_F(KernelHistoryTest, APreloadBeforeTheServiceSignsInReadsOnlyTheLocalHistory)
+{
+    makeWorld();
+    activate();
+    recordExchange();
+    auto const preload = [this] {
+        Ptr<IHistoryQuery> const query = plugin()->createQuery(m_world->zylAccount);
+        query->addTalker(Buddy { QStringLiteral("300"), QStringLiteral("fake") });
+        query->setLast(1);
+        query->process();
+        return waitFor([&] { return query->numberOfReceivedConversation() >= 1; });
+    };
+    logRecords().take();
+    EXPECT_TRUE(preload());
+    EXPECT_EQ(calls("zyl.history.history.browse"), 0);
+    EXPECT_EQ(logRecords().take(mlog::LL_ERROR), std::vector<std::wstring>());
+
+    login();
+    EXPECT_TRUE(preload());
+    EXPECT_TRUE(waitFor([this] { return calls("zyl.history.history.browse") >= 1; }));
+}
+
 } // namespace

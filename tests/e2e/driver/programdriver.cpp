@@ -291,22 +291,17 @@ private:
             { "tray menu open", [this] { return exposed(trayMenu()); },
                 [this] {
                     screenshot(QStringLiteral("e2e-traymenu.png"), trayMenu());
-                    note(QStringLiteral("end"));
                     QMenu* const menu = trayMenu();
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exitEntry(menu)).center());
                 } },
         };
     }
 
-    // Without the contact list's window the chat opens as the window's
-    // double-click opens it.
+    // The chat opens as the contact list's double-click opens it.
     Step chatOpened()
     {
         return { "chat asked for", [] { return true; },
-            [this] {
-                if (!m_withContactList)
-                    messageWindow()->openMessageWindow(zylContact(kEcho));
-            } };
+            [this] { messageWindow()->openMessageWindow(zylContact(kEcho)); } };
     }
 
     // Types the text into the page's editor and sends it with the send key.
@@ -414,7 +409,9 @@ private:
             step.act();
             m_acting = false;
             note(QStringLiteral("done ") + QLatin1String(step.name));
-            ++m_next;
+            // The last step's click quits the program.
+            if (++m_next == m_steps.size())
+                note(QStringLiteral("end"));
             m_clock.restart();
             return;
         }
@@ -445,7 +442,11 @@ private:
     // What the X server shows of the window.
     void screenshot(QString const& a_name, QWidget* a_window)
     {
-        QPixmap const picture = a_window->screen()->grabWindow(a_window->winId());
+        // A translucent pop-up has no picture on the screen: it paints its
+        // own.
+        QPixmap picture = a_window->screen()->grabWindow(a_window->winId());
+        if (picture.isNull())
+            picture = a_window->grab();
         note(QStringLiteral("picture ") + a_name + (picture.save(QDir(m_output).filePath(a_name)) ? "" : " failed"));
     }
 
@@ -604,7 +605,7 @@ private:
     static QWidget* contactListWindow()
     {
         for (QWidget* const widget : QApplication::topLevelWidgets())
-            if (widget->inherits("CContactListWindow") && exposed(widget))
+            if (widget->inherits("CContactListWidget") && exposed(widget))
                 return widget;
         return nullptr;
     }
