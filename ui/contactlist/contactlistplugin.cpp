@@ -61,8 +61,8 @@ void CContactListPlugin::setupInterconnections()
 {
     Ptr<ISettingsPlugin> const settings = settingsPlugin();
     ZYL_ASSERT(settings);
-    ZYL_ASSERT(connect(settings->getQObject(), SIGNAL(updateSetting(QString, QString)), this,
-        SLOT(refreshView(QString, QString))));
+    ZYL_ASSERT(connect(
+        settings->getQObject(), SIGNAL(updateSetting(QString, QString)), this, SLOT(refreshView(QString, QString))));
 }
 
 void CContactListPlugin::start()

@@ -82,8 +82,8 @@ CContactListWidget::CContactListWidget(Ptr<IContactListPlugin> const& a_plugin)
     mainGrid->addLayout(topGrid, 0, 0);
     m_accountEditor = new CAccountEditor(gui, this);
     topGrid->addWidget(m_accountEditor, 0, 0);
-    bool isConnected = connect(m_accountEditor, &CAccountEditor::statusChanged, this,
-        &CContactListWidget::onStatusChangedByUser);
+    bool isConnected
+        = connect(m_accountEditor, &CAccountEditor::statusChanged, this, &CContactListWidget::onStatusChangedByUser);
     ZYL_ASSERT(isConnected);
     topGrid->addWidget(makeHeaderControls(), 0, 1);
     mainGrid->addWidget(new CBlackLine(this), 1, 0);
@@ -140,8 +140,7 @@ QWidget* CContactListWidget::makeHeaderControls()
     m_settingsButton->setObjectName(QStringLiteral("settingsButton"));
     m_settingsButton->setToolTip(contactListText("Показывает окно настроек приложения"));
     links->addWidget(m_settingsButton, 0, 0);
-    bool isConnected
-        = connect(m_settingsButton, &QPushButton::clicked, this, &CContactListWidget::showSettingsWindow);
+    bool isConnected = connect(m_settingsButton, &QPushButton::clicked, this, &CContactListWidget::showSettingsWindow);
     ZYL_ASSERT(isConnected);
     m_helpButton = new CLinkButton(nullptr, QStringLiteral("?"));
     m_helpButton->setFixedSize(15, 16);

@@ -27,8 +27,8 @@ class HistoryWidget : public QWidget
 {
     Q_OBJECT
 public:
-    HistoryWidget(Ptr<IGuiPlugin> const& a_plugin, Ptr<IZylContact> const& a_contact,
-        HistoryViewFactory const& a_views, QWidget* a_parent);
+    HistoryWidget(Ptr<IGuiPlugin> const& a_plugin, Ptr<IZylContact> const& a_contact, HistoryViewFactory const& a_views,
+        QWidget* a_parent);
     ~HistoryWidget() override;
 
     Ptr<IZylContact> contact() const { return m_contact; }

@@ -91,10 +91,10 @@ void CZylTab::setTabInfoForZylContact(Ptr<IZylContact> const& a_contact)
 {
     auto* const tab = new CTabItem(a_contact, QPointF(width() / 2, height()), m_core, m_timeLine, this);
     ZYL_ASSERT(connect(tab, &CTabItem::sizeChanged, this, &CZylTab::onTabSizeChanged));
-    ZYL_ASSERT(connect(tab, QOverload<ZylContactPtr>::of(&CTabItem::zylContactPropertyChanged), this,
-        &CZylTab::updateTextStatus));
     ZYL_ASSERT(connect(
-        tab, QOverload<ZylContactPtr>::of(&CTabItem::zylContactPropertyChanged), this, &CZylTab::updateTyping));
+        tab, QOverload<ZylContactPtr>::of(&CTabItem::zylContactPropertyChanged), this, &CZylTab::updateTextStatus));
+    ZYL_ASSERT(
+        connect(tab, QOverload<ZylContactPtr>::of(&CTabItem::zylContactPropertyChanged), this, &CZylTab::updateTyping));
     ZYL_ASSERT(connect(tab, &CTabItem::closeTab, this, &CZylTab::closeTab, Qt::QueuedConnection));
     m_scene.addItem(tab);
     m_tabs.append(tab);

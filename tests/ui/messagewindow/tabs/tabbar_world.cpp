@@ -53,8 +53,8 @@ CNamedStyle::CNamedStyle(QString const& a_name)
     setObjectName(a_name);
 }
 
-void CNamedStyle::drawPrimitive(
-    QStyle::PrimitiveElement a_element, QStyleOption const* a_option, QPainter* a_painter, QWidget const* a_widget) const
+void CNamedStyle::drawPrimitive(QStyle::PrimitiveElement a_element, QStyleOption const* a_option, QPainter* a_painter,
+    QWidget const* a_widget) const
 {
     if (a_element == PE_FrameTabWidget)
         if (auto const* frame = qstyleoption_cast<QStyleOptionTabWidgetFrame const*>(a_option))

@@ -11,8 +11,8 @@ TEST(TabLayout, TheWidestTabWidensTheBarPast233)
         QVector<int> widths;
         int minimum;
     };
-    for (Case const& row : { Case { {}, 300 }, Case { { 233 }, 300 }, Case { { 234 }, 301 },
-             Case { { 100, 240, 233 }, 307 } })
+    for (Case const& row :
+        { Case { {}, 300 }, Case { { 233 }, 300 }, Case { { 234 }, 301 }, Case { { 100, 240, 233 }, 307 } })
         EXPECT_EQ(tabBarMinimumWidth(row.widths), row.minimum) << row.widths.size();
 }
 
