@@ -70,7 +70,7 @@ sequence::deferred_result<void> CHistory::close()
 {
     LOG_INFO << L"close";
     if (m_closed)
-        return m_worker->stop();
+        return m_stoppedResult;
     m_closed = true;
     m_syncTimer.stop();
     disconnectPool();
@@ -81,11 +81,45 @@ sequence::deferred_result<void> CHistory::close()
     }
     for (Ptr<CHistoryQuery> const& query : running)
         query->endProcess();
+    if (m_pendingRecordings == 0)
+        stopWorker();
+    else
+        LOG_INFO << L"close waits for " << m_pendingRecordings << L" recordings";
+    return m_stoppedResult;
+}
+
+void CHistory::stopWorker()
+{
+    if (m_workerStopping)
+        return;
+    m_workerStopping = true;
     sequence::deferred_result<void> const stopped = m_worker->stop();
+    sequence::deferred_result_controller<void> const stoppedResult = m_stoppedResult;
     sequence::deferred_result_controller<void> const done = m_closedResult;
-    stopped.add_callback([done] { done.toResult(); });
-    stopped.add_exception_callback([done](sequence::exception const&) { done.toResult(); });
-    return stopped;
+    stopped.add_callback([stoppedResult, done] {
+        stoppedResult.toResult();
+        done.toResult();
+    });
+    stopped.add_exception_callback([stoppedResult, done](sequence::exception const& a_error) {
+        stoppedResult.toException(a_error);
+        done.toResult();
+    });
+}
+
+void CHistory::trackRecording(sequence::deferred_result<quint64> const& a_recording)
+{
+    if (a_recording.is_complited())
+        return;
+    ++m_pendingRecordings;
+    Ptr<CHistory> const self = _this_ptr(this);
+    a_recording.add_callback([self](quint64) { self->recordingEnded(); });
+    a_recording.add_exception_callback([self](sequence::exception const&) { self->recordingEnded(); });
+}
+
+void CHistory::recordingEnded()
+{
+    if (--m_pendingRecordings == 0 && m_closed)
+        stopWorker();
 }
 
 Ptr<IMessagePool> CHistory::pool() const
@@ -109,7 +143,7 @@ Ptr<IHistoryQuery> CHistory::createQuery()
 void CHistory::messageCreated(MessagePtr a_message)
 {
     LOG_DEBUG << L"receive message created message";
-    messageLocalId(zyl::Message(a_message));
+    trackRecording(messageLocalId(zyl::Message(a_message)));
 }
 
 sequence::deferred_result<quint64> CHistory::messageLocalId(zyl::Message const& a_message)

@@ -115,6 +115,12 @@ private:
     void connectPool();
     void disconnectPool();
     void startWorker();
+    // A message waits for its conversation's insert before its own is
+    // queued; the close stops the worker only once none waits, or the
+    // worker would refuse the late insert and the message be lost.
+    void trackRecording(sequence::deferred_result<quint64> const& a_recording);
+    void recordingEnded();
+    void stopWorker();
     void shortSync();
     void setUpCacheView();
     Ptr<IZylServerPlugin> findServer() const;
@@ -125,6 +131,9 @@ private:
     QTimer m_syncTimer;
     QAction* m_cacheViewAction = nullptr;
     bool m_closed = false;
+    int m_pendingRecordings = 0;
+    bool m_workerStopping = false;
+    sequence::deferred_result_controller<void> m_stoppedResult;
     sequence::deferred_result_controller<void> m_closedResult;
 };
 

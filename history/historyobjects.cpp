@@ -74,7 +74,7 @@ Ptr<IMessage> CHistory::createMessage(zyl::Message const& a_message, Ptr<IConver
     ZYL_ASSERT(live->conversation());
     // Stored after its conversation, which a message known only to the
     // service may still be waiting for.
-    messageLocalId(zyl::Message(live));
+    trackRecording(messageLocalId(zyl::Message(live)));
     return live;
 }
 

@@ -138,6 +138,20 @@ TEST_F(KernelHistoryTest, TheCloseOfThePlugInEndsAfterEveryHistoryHasClosed)
         2);
 }
 
+// The message's insert waits for its new conversation's: a close right
+// after the message arrived must still store both.
+TEST_F(KernelHistoryTest, AMessageThatArrivesJustBeforeTheCloseIsStored)
+{
+    makeWorld();
+    activate();
+    ASSERT_TRUE(receive(QStringLiteral("Привет")));
+    bool closed = false;
+    plugin()->close().add_callback([&closed] { closed = true; });
+    ASSERT_TRUE(waitFor([&closed] { return closed; }));
+    EXPECT_EQ(count(QStringLiteral("Conversations")), 1);
+    EXPECT_EQ(count(QStringLiteral("Messages")), 1);
+}
+
 TEST_F(KernelHistoryTest, OnlyAnAccountWithAHistoryGetsAQuery)
 {
     makeWorld();
