@@ -41,8 +41,10 @@ class MrimContactListTest : public MrimSignOnTest
 protected:
     MrimContactListTest()
     {
-        m_standIn.world().users << NSandbox::NMrim::MrimUser { QStringLiteral("cat@mail.ru"), QStringLiteral("c"), {},
-            {}, {}, false };
+        NSandbox::NMrim::MrimUser user;
+        user.address = QStringLiteral("cat@mail.ru");
+        user.password = QStringLiteral("c");
+        m_standIn.world().users << user;
         cat = &signedOn(QStringLiteral("cat@mail.ru"), QStringLiteral("c"));
     }
 

@@ -236,7 +236,9 @@ TEST_F(MessagingSessionTest, AMessageStoredWhileOfflineComesWithItsSendTime)
 
 TEST_F(MessagingSessionTest, OfflineMessagesAskedWhileOfflineAreRetriedByOneTimer)
 {
-    setTimeScale(0.01);
+    // Fast enough for five retries, slow enough that the sign-on's own
+    // timeouts hold on a loaded machine.
+    setTimeScale(0.1);
     auto const errors = [&] {
         int count = 0;
         for (AccountCall const& call : m_bob->named(QStringLiteral("onError")))

@@ -50,7 +50,7 @@ TEST(TruncateString, aLongTextIsCutBeforeTheWidthWithAnEllipsis)
 TEST(TruncateString, aFirstCharacterThatReachesTheWidthLeavesTheEllipsisAlone)
 {
     QString const text = QStringLiteral("WW");
-    int const width = widthOf(QStringLiteral("...")) + QFontMetrics(font()).charWidth(text, 0);
+    int const width = widthOf(QStringLiteral("...")) + QFontMetrics(font()).horizontalAdvance(text.at(0));
     EXPECT_EQ(zylTruncateString(text, font(), width), QStringLiteral("..."));
 }
 

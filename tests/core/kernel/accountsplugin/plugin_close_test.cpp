@@ -35,7 +35,7 @@ using PluginCloseTest = LoginTest;
 
 TEST_F(PluginCloseTest, CloseWaitsForTheOtherPluginsThenStopsEveryControllerInTurn)
 {
-    for (QString const& uin : { "1", "2", "3" })
+    for (QString const& uin : QStringList { "1", "2", "3" })
         loginNewProfile(uin);
     ASSERT_EQ(world().accounts->allZylAccountControllers().size(), 3);
     ASSERT_GT(world().plugins().pluginsIterator()->count(), 2);
