@@ -1,9 +1,12 @@
+#include "factory/accountfactory.h"
 #include "fakes/settings_world.h"
 #include "support/qt_printers.h"
 #include "support/test_application.h"
 #include "zylaccountpage2.h"
 #include <weftline/sequence/check_exception.h>
 #include <zyl/application/iimagepathresolver.h>
+#include <zyl/protocol/iaccountinternal.h>
+#include <zyl/protocol/protocolproperties.h>
 #include <zyl/settingswindow/accountpropertyeditor.h>
 #include <zyl/settingswindow/accountsitemmodel.h>
 #include <zyl/startup/loginpropertyeditor.h>
@@ -12,14 +15,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-
-#include <algorithm>
 
 namespace {
 
@@ -87,6 +90,49 @@ protected:
     {
         QModelIndex const cell = table->model()->index(a_row, a_column);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    }
+    // The avatar collection: "a.jpg" of 256 x 128, "b.GIF" of 64 x 100 and
+    // "c.png", all pictures, and "d.jpg", which is none.
+    QString writeCollection() const
+    {
+        QString const collection = world.kernel.core->imagePathResolver()->zylAvatarsCollectionPath();
+        EXPECT_TRUE(QDir().mkpath(collection));
+        struct Picture
+        {
+            char const* name;
+            QSize size;
+        };
+        for (Picture const& picture :
+            { Picture { "a.jpg", { 256, 128 } }, Picture { "b.GIF", { 64, 100 } }, Picture { "c.png", { 10, 10 } } }) {
+            QImage image(picture.size, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            EXPECT_TRUE(image.save(collection + QString::fromLatin1(picture.name), "PNG"));
+        }
+        QFile broken(collection + QStringLiteral("d.jpg"));
+        EXPECT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("no picture");
+        return collection;
+    }
+    QListWidget* avatarList() const { return world.control<QListWidget>(AccountsSettingsTab, "m_avatarList"); }
+    void pick(QString const& a_name)
+    {
+        avatarList()->setCurrentItem(avatarList()->findItems(a_name, Qt::MatchExactly).value(0));
+        processPostedEvents();
+    }
+    QSize previewSize() const
+    {
+        return world.control<QLabel>(AccountsSettingsTab, "m_avatar")->pixmap(Qt::ReturnByValue).size();
+    }
+    // The readable pictures the kernel handed to the connection.
+    static QList<QByteArray> sentPictures(IFakeConnectionControl const& a_connection)
+    {
+        QList<QByteArray> pictures;
+        for (FakeCall const& call : a_connection.calls()) {
+            QByteArray const picture = call.arguments.value(0).toByteArray();
+            if (call.operation == QStringLiteral("saveMyAvatar") && !QImage::fromData(picture).isNull())
+                pictures.append(picture);
+        }
+        return pictures;
     }
 
     SettingsWindowWorld world;
@@ -191,27 +237,10 @@ TEST_F(AccountsPageTest, TheEditorWindowSavesWithoutTheProtocolSignatureAndGoesW
 
 TEST_F(AccountsPageTest, TheCollectionOffersItsJpegAndGifPicturesAndPickingOneSendsIt)
 {
-    QString const collection = world.kernel.core->imagePathResolver()->zylAvatarsCollectionPath();
-    ASSERT_TRUE(QDir().mkpath(collection));
-    struct Picture
-    {
-        char const* name;
-        QSize size;
-    };
-    for (Picture const& picture :
-        { Picture { "a.jpg", { 256, 128 } }, Picture { "b.GIF", { 64, 100 } }, Picture { "c.png", { 10, 10 } } }) {
-        QImage image(picture.size, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        ASSERT_TRUE(image.save(collection + QString::fromLatin1(picture.name), "PNG"));
-    }
-    QFile broken(collection + QStringLiteral("d.jpg"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("no picture");
-    broken.close();
-
+    writeCollection();
     withAccounts({ "100" });
     open();
-    auto* const list = world.control<QListWidget>(AccountsSettingsTab, "m_avatarList");
+    QListWidget* const list = avatarList();
     QStringList offered;
     for (int row = 0; row < list->count(); ++row)
         offered << list->item(row)->text();
@@ -220,17 +249,9 @@ TEST_F(AccountsPageTest, TheCollectionOffersItsJpegAndGifPicturesAndPickingOneSe
 
     // The picked picture goes to the Zyl account, which hands it on to its
     // account.
-    auto const sentPictures = [this] {
-        QList<FakeCall> const calls = connections[0]->calls();
-        return std::count_if(calls.begin(), calls.end(), [](FakeCall const& a_call) {
-            return a_call.operation == QStringLiteral("saveMyAvatar")
-                && !QImage::fromData(a_call.arguments.value(0).toByteArray()).isNull();
-        });
-    };
-    EXPECT_EQ(0, sentPictures());
-    list->setCurrentItem(list->findItems(QStringLiteral("a.jpg"), Qt::MatchExactly).value(0));
-    processPostedEvents();
-    EXPECT_EQ(1, sentPictures());
+    EXPECT_TRUE(sentPictures(*connections[0]).isEmpty());
+    pick(QStringLiteral("a.jpg"));
+    EXPECT_EQ(1, sentPictures(*connections[0]).size());
 
     // A file that is no picture leaves the page as the Zyl account's check
     // error, whose text the application shows; the protocol says nothing.
@@ -243,4 +264,79 @@ TEST_F(AccountsPageTest, TheCollectionOffersItsJpegAndGifPicturesAndPickingOneSe
     ASSERT_TRUE(error) << reports.front().kind;
     EXPECT_EQ(QStringLiteral("Формат аватарки не распознан. Выбере аватрку заново"), error->message());
     EXPECT_TRUE(world.gui->warnings.isEmpty());
+}
+
+TEST_F(AccountsPageTest, APickedPictureBecomesTheZylAccountsAvatarByteForByteAndFitsThePreview)
+{
+    // With two accounts the Zyl account keeps a picture of its own: the one
+    // it was given, before any account converts it for its protocol.
+    QString const collection = writeCollection();
+    withAccounts({ "100", "200" });
+    open();
+    EXPECT_TRUE(previewSize().isEmpty());
+    struct Pick
+    {
+        char const* name;
+        QSize shown;
+    };
+    for (Pick const& picked : { Pick { "a.jpg", { 128, 64 } }, Pick { "b.GIF", { 81, 128 } } }) {
+        SCOPED_TRACE(picked.name);
+        QFile file(collection + QString::fromLatin1(picked.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray const bytes = file.readAll();
+        pick(QString::fromLatin1(picked.name));
+        QString const avatar = world.kernel.zylAccount->avatar();
+        ASSERT_FALSE(avatar.isEmpty());
+        QFile stored(world.kernel.core->imagePathResolver()->avatar(avatar, false));
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_EQ(bytes, stored.readAll());
+        EXPECT_EQ(picked.shown, previewSize());
+    }
+    for (IFakeConnectionControl* const connection : connections)
+        EXPECT_EQ(2, sentPictures(*connection).size());
+}
+
+TEST_F(AccountsPageTest, WithOneAccountThePreviewShowsThePictureOnceTheServerAnnouncesIt)
+{
+    // The one account is the Zyl account's picture: it has the new one when
+    // its server says so, as after every upload.
+    writeCollection();
+    withAccounts({ "100" });
+    open();
+    pick(QStringLiteral("a.jpg"));
+    QList<QByteArray> const sent = sentPictures(*connections[0]);
+    ASSERT_EQ(1, sent.size());
+    EXPECT_TRUE(previewSize().isEmpty());
+
+    connections[0]->account()->onContactUpdated(QStringLiteral("100"), { { PROPERTIES::Icon, sent.first() } }, 0);
+    processPostedEvents();
+    EXPECT_FALSE(world.kernel.zylAccount->avatar().isEmpty());
+    EXPECT_EQ(QImage::fromData(sent.first()).size().scaled(128, 128, Qt::KeepAspectRatio), previewSize());
+}
+
+TEST_F(AccountsPageTest, AnAccountWithoutAProtocolShowsTheZylPictureOrNothingWithoutThePixmapCache)
+{
+    QString const path = world.kernel.core->imagePathResolver()->guiPixmapPath(QStringLiteral("zylonline.png"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile::remove(path);
+    QImage mark(8, 8, QImage::Format_RGB32);
+    mark.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(mark.save(path, "PNG"));
+
+    accounts.append(world.kernel.makeAccount(QStringLiteral("100")));
+    NKernel::CAccountFactory& factory = *world.kernel.manager()._accountFactory();
+    Ptr<NKernel::CAccount> const bare = factory._create(AccountUin(QStringLiteral("300")),
+        Protocol(QStringLiteral("gone://")), Network(QStringLiteral("gone")), world.kernel.zylAccount);
+    factory._attach(bare, world.kernel.zylAccount);
+    accounts.append(bare);
+    ASSERT_FALSE(bare->protocol());
+    open();
+    QModelIndex const cell = table->model()->index(rowOfAccount(bare), 2);
+    EXPECT_EQ(QStringLiteral("300"), cell.data().toString());
+    QPixmap const picture = cell.data(Qt::DecorationRole).value<QPixmap>();
+    EXPECT_EQ(QSize(40, 40), picture.size());
+    EXPECT_EQ(QColor(10, 200, 30), picture.toImage().pixelColor(20, 20));
+
+    world.kernel.application->images = nullptr;
+    EXPECT_FALSE(cell.data(Qt::DecorationRole).isValid());
 }

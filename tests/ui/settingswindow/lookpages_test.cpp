@@ -105,6 +105,7 @@ TEST_F(LookPagesTest, TheSmilePreviewShowsTheChosenSet)
     EXPECT_TRUE(preview->isVisibleTo(world.window()));
     EXPECT_EQ(3, preview->count());
 
+    ASSERT_EQ(QStringLiteral("Без смайлов"), sets->item(0)->text());
     sets->setCurrentRow(0);
     EXPECT_FALSE(preview->isVisibleTo(world.window()));
 }
@@ -145,6 +146,8 @@ TEST(HistoryPage, ShowsTheDefaultsAndPutsThemBackWithTheSecret)
 {
     SettingsWindowWorld world;
     Ptr<ISecretPlugin> const secrets = world.kernel.plugins().secret();
+    ASSERT_TRUE(secrets);
+    secrets->setSecret(world.kernel.zylAccount, NZylServer::serverPassword, QStringLiteral("old"));
     CHistoryPage page(world.settings(), nullptr);
     QList<QCheckBox*> const boxes = page.findChildren<QCheckBox*>();
     ASSERT_EQ(2, boxes.size());
@@ -156,6 +159,7 @@ TEST(HistoryPage, ShowsTheDefaultsAndPutsThemBackWithTheSecret)
     EXPECT_EQ(QStringLiteral("Введите имя..."), fields[0]->text());
     EXPECT_FALSE(fields[0]->isEnabled());
     EXPECT_EQ(QLineEdit::Password, fields[1]->echoMode());
+    EXPECT_EQ(QStringLiteral("old"), fields[1]->text());
 
     boxes[0]->click();
     world.settings()->setSetting(NZylServer::serverLogin, QStringLiteral("ann"), NZylServer::groupName);
@@ -166,7 +170,6 @@ TEST(HistoryPage, ShowsTheDefaultsAndPutsThemBackWithTheSecret)
     QMetaObject::invokeMethod(link, "linkActivated", Q_ARG(QString, QStringLiteral("setToDefault")));
     EXPECT_EQ(QVariant(true), world.settings()->setting(NZylServer::serverHistory, NZylServer::groupName));
     EXPECT_EQ(QVariant(QString()), world.settings()->setting(NZylServer::serverLogin, NZylServer::groupName));
-    if (secrets) {
-        EXPECT_TRUE(secrets->getSecret(world.kernel.zylAccount, NZylServer::serverPassword).isEmpty());
-    }
+    EXPECT_TRUE(secrets->getSecret(world.kernel.zylAccount, NZylServer::serverPassword).isEmpty());
+    EXPECT_TRUE(fields[1]->text().isEmpty());
 }

@@ -34,13 +34,14 @@ Ptr<IPlugin> makeInstalledSettings(Ptr<IZylCore> const& a_core, QStringList cons
     return _new_ptr<ISettingsPlugin>(new NSettings::CSettingsPlugin(a_core->pluginManager(), std::move(environment)));
 }
 
-BuiltinPluginFactories installedBuiltins(QStringList const& a_translationFolders)
+BuiltinPluginFactories installedBuiltins(QStringList const& a_translationFolders, BuiltinPluginFactories const& a_own)
 {
     builtinWorld() = BuiltinWorld();
     BuiltinPluginFactories factories = builtinFactories();
     factories.insert(NPluginNames::settings, [a_translationFolders](Ptr<IZylCore> const& a_core) {
         return makeInstalledSettings(a_core, a_translationFolders);
     });
+    factories.insert(a_own);
     return factories;
 }
 
@@ -64,8 +65,8 @@ Ptr<IImagePathResolver const> CInstalledZylCore::newPathManager()
     return _new_ptr<IImagePathResolver const>(new CImagePathResolver(application(), m_prefix + "/bin"));
 }
 
-InstalledKernel::InstalledKernel(
-    QStringList const& a_libraries, Ptr<IGuiCore> const& a_gui, QStringList const& a_translationFolders)
+InstalledKernel::InstalledKernel(QStringList const& a_libraries, Ptr<IGuiCore> const& a_gui,
+    QStringList const& a_translationFolders, BuiltinPluginFactories const& a_builtins)
     : application(_new_ptr(new CWorldApplication))
 {
     QCoreApplication::setApplicationName(QStringLiteral("ZYL"));
@@ -77,7 +78,8 @@ InstalledKernel::InstalledKernel(
         linkIntoInstallation(library, plugins);
 
     application->gui = a_gui;
-    core = _new_ptr(new CInstalledZylCore(application, installedBuiltins(a_translationFolders), prefix.path()));
+    core = _new_ptr(
+        new CInstalledZylCore(application, installedBuiltins(a_translationFolders, a_builtins), prefix.path()));
     application->core = core;
     CTestApplication::instance()->setNotificationHandler(application);
     core->init();

@@ -33,12 +33,13 @@ private:
 // the fake protocol plug-in and the given staged libraries, all loaded and
 // taken through their life cycle by the plug-in manager. The Zyl account
 // "main" is made by its factory and active. The settings plug-in finds its
-// translation modules in the given folders.
+// translation modules in the given folders; the given built-in factories
+// take the place of the scripted ones of the same names.
 class InstalledKernel
 {
 public:
-    InstalledKernel(
-        QStringList const& a_libraries, Ptr<IGuiCore> const& a_gui, QStringList const& a_translationFolders = {});
+    InstalledKernel(QStringList const& a_libraries, Ptr<IGuiCore> const& a_gui,
+        QStringList const& a_translationFolders = {}, BuiltinPluginFactories const& a_builtins = {});
     ~InstalledKernel();
     InstalledKernel(InstalledKernel const&) = delete;
     InstalledKernel& operator=(InstalledKernel const&) = delete;

@@ -1,7 +1,9 @@
 #include "settings_world.h"
 
+#include "core/kernel/fakes/builtin_factories.h"
 #include "settingswidget.h"
 #include "settingswindowplugin.h"
+#include <zyl/paths/imagerepository.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/settings/isettingsplugin.h>
 #include <zyl/settings/settingnames.h>
@@ -55,9 +57,13 @@ CFakeAntiSpam::CFakeAntiSpam(Ptr<IPluginManager> const& a_manager, ISettingsPlug
 }
 
 SettingsWindowWorld::SettingsWindowWorld(bool a_withAntiSpam)
-    : kernel({ QStringLiteral(ZYL_PAGE_WIDGETS_LIBRARY) }, gui, { QStringLiteral(ZYL_TEST_TRANSLATIONS) })
+    : kernel({ QStringLiteral(ZYL_PAGE_WIDGETS_LIBRARY) }, gui, { QStringLiteral(ZYL_TEST_TRANSLATIONS) },
+        { { NPluginNames::secret, [](Ptr<IZylCore> const& a_core) -> Ptr<IPlugin> {
+               return _new_ptr<ISecretPlugin>(new CKeptSecrets(a_core->pluginManager(), builtinWorld().secret));
+           } } })
 {
     kernel.application->paths = kernel.core->imagePathResolver();
+    kernel.application->images = _new_ptr<IImageRepository>(new CImageRepository(kernel.application));
     gui->sounds->registerEvents(*settings());
     if (a_withAntiSpam) {
         kernel.plugins().addPlugin(_new_ptr<IPlugin>(new CFakeAntiSpam(kernel.core->pluginManager(), *settings())));
@@ -71,6 +77,7 @@ SettingsWindowWorld::~SettingsWindowWorld()
 {
     delete window();
     plugin = nullptr;
+    kernel.application->images = nullptr;
 }
 
 CSettingsWidget* SettingsWindowWorld::window() const

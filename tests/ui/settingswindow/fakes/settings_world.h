@@ -1,15 +1,18 @@
 #pragma once
 
 #include "core/kernel/fakes/installed_kernel.h"
+#include "core/kernel/fakes/scripted_plugin.h"
 #include "ismile_set.h"
 #include "support/fakes/null_services.h"
 #include <weftline/plugin/cplugin.h>
 #include <zyl/gui/isettingswindowplugin.h>
 #include <zyl/gui/isoundcore.h>
 #include <zyl/kernel/imessage.h>
+#include <zyl/kernel/izylaccount.h>
 #include <zyl/plugins/iantispamplugin.h>
 #include <zyl/settingswindow/settingsbasepage.h>
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -112,10 +115,34 @@ public:
     QList<Ptr<IContact>> checkContacts(Ptr<IZylAccount> const&) const override { return {}; }
 };
 
+// A secret store that keeps each account's secrets in memory.
+class CKeptSecrets : public TScriptedPlugin<ISecretPlugin>
+{
+public:
+    using TScriptedPlugin<ISecretPlugin>::TScriptedPlugin;
+
+    bool hasSecret(Ptr<IZylAccount const> const& a_account, QString const& a_name) const override
+    {
+        return m_kept.contains({ a_account->id(), a_name });
+    }
+    QString getSecret(Ptr<IZylAccount const> const& a_account, QString const& a_name) const override
+    {
+        return m_kept.value({ a_account->id(), a_name });
+    }
+    void setSecret(Ptr<IZylAccount const> const& a_account, QString const& a_name, QString const& a_value) override
+    {
+        m_kept.insert({ a_account->id(), a_name }, a_value);
+    }
+
+private:
+    QHash<QPair<QString, QString>, QString> m_kept;
+};
+
 // The real settings-window plug-in over the installed kernel (the real
 // settings plug-in, the Zyl account "main" active), whose plug-in folder
 // holds the test plug-in "pageWidgets"; the anti-spam plug-in is the fake
-// one, or none.
+// one, or none. The application has its pixmap cache, the kernel a secret
+// store that keeps what it is given.
 class SettingsWindowWorld
 {
 public:

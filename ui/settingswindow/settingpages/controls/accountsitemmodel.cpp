@@ -86,9 +86,13 @@ QVariant CAccountsItemModel::data(QModelIndex const& a_index, int a_role) const
                 return icon ? icon->pixmap(kProtocolIconSide, kProtocolIconSide, QIcon::Normal, QIcon::Off)
                             : QVariant();
             }
+            // Without a pixmap cache (the core outside an application) the
+            // row simply shows no picture.
             Ptr<IZylCore> const& zylCore = core();
-            return zylCore->imageRepository()->pixmap(
-                zylCore->imagePathResolver()->guiPixmapPath(QStringLiteral("zylonline.png")),
+            Ptr<IImageRepository> const images = zylCore->imageRepository();
+            if (!images)
+                return QVariant();
+            return images->pixmap(zylCore->imagePathResolver()->guiPixmapPath(QStringLiteral("zylonline.png")),
                 QSize(kZylIconSide, kZylIconSide));
         }
         break;
