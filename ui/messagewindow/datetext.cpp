@@ -43,6 +43,11 @@ DateRow const& rowFor(QDate const& a_date, QDate const& a_today, bool a_themeTod
 
 QString messageDateText(QDateTime const& a_time, bool a_themeToday)
 {
-    DateRow const& row = rowFor(a_time.date(), timeSeam::currentDate(), a_themeToday);
+    return messageDateText(a_time, a_themeToday, timeSeam::currentDate());
+}
+
+QString messageDateText(QDateTime const& a_time, bool a_themeToday, QDate const& a_today)
+{
+    DateRow const& row = rowFor(a_time.date(), a_today, a_themeToday);
     return a_time.toString(QCoreApplication::translate("QObject", row.pattern, row.comment));
 }

@@ -178,7 +178,7 @@ QString CMessageStyle::themeFile(QString const& a_relative)
     return text;
 }
 
-QString CMessageStyle::messageHtml(EKind a_kind, Ptr<IMessage> const& a_message)
+QString CMessageStyle::messageHtml(EKind a_kind, Ptr<IMessage> const& a_message, QDateTime const& a_now)
 {
     struct Files
     {
@@ -194,31 +194,31 @@ QString CMessageStyle::messageHtml(EKind a_kind, Ptr<IMessage> const& a_message)
     };
     ZYL_ASSERT(a_message);
     Files const& kind = files[a_kind];
-    bool const old = a_message->createdDate().secsTo(timeSeam::currentDateTime()) > kContextAgeSeconds;
+    bool const old = a_message->createdDate().secsTo(a_now) > kContextAgeSeconds;
     QString html = themeFile(QString::fromLatin1(old ? kind.context : kind.content));
     if (old && html.isEmpty() && kind.contentWhenEmpty)
         html = themeFile(QString::fromLatin1(kind.content));
-    return replaceVariantsinMessage(a_message, html);
+    return fillMessage(a_message, html, a_now.date());
 }
 
-QString CMessageStyle::getIncomingHtml(Ptr<IMessage> const& a_message)
+QString CMessageStyle::getIncomingHtml(Ptr<IMessage> const& a_message, QDateTime const& a_now)
 {
-    return messageHtml(Incoming, a_message);
+    return messageHtml(Incoming, a_message, a_now);
 }
 
-QString CMessageStyle::getIncomingNextHtml(Ptr<IMessage> const& a_message)
+QString CMessageStyle::getIncomingNextHtml(Ptr<IMessage> const& a_message, QDateTime const& a_now)
 {
-    return messageHtml(IncomingNext, a_message);
+    return messageHtml(IncomingNext, a_message, a_now);
 }
 
-QString CMessageStyle::getOutgoingHtml(Ptr<IMessage> const& a_message)
+QString CMessageStyle::getOutgoingHtml(Ptr<IMessage> const& a_message, QDateTime const& a_now)
 {
-    return messageHtml(Outgoing, a_message);
+    return messageHtml(Outgoing, a_message, a_now);
 }
 
-QString CMessageStyle::getOutgoingNextHtml(Ptr<IMessage> const& a_message)
+QString CMessageStyle::getOutgoingNextHtml(Ptr<IMessage> const& a_message, QDateTime const& a_now)
 {
-    return messageHtml(OutgoingNext, a_message);
+    return messageHtml(OutgoingNext, a_message, a_now);
 }
 
 QString CMessageStyle::getStatusHtml(Ptr<IZylContact> const& a_contact, Ptr<IMessage> const& a_message)
@@ -227,6 +227,11 @@ QString CMessageStyle::getStatusHtml(Ptr<IZylContact> const& a_contact, Ptr<IMes
 }
 
 QString CMessageStyle::replaceVariantsinMessage(Ptr<IMessage> const& a_message, QString const& a_html) const
+{
+    return fillMessage(a_message, a_html, timeSeam::currentDate());
+}
+
+QString CMessageStyle::fillMessage(Ptr<IMessage> const& a_message, QString const& a_html, QDate const& a_today) const
 {
     ZYL_ASSERT(a_message);
     Ptr<ITalker> const sender = a_message->from();
@@ -246,7 +251,7 @@ QString CMessageStyle::replaceVariantsinMessage(Ptr<IMessage> const& a_message, 
     Ptr<IImagePathResolver const> const paths = m_gui ? m_gui->imagePathResolver() : Ptr<IImagePathResolver const>();
     QString const iconPath = paths ? QDir(m_root).relativeFilePath(paths->avatar(avatarKey, true)) : QString();
     QDateTime const created = a_message->createdDate();
-    QString const time = dateFormat(created).toHtmlEscaped();
+    QString const time = messageDateText(created, true, a_today).toHtmlEscaped();
     LOG_TRACE << L"message from " << (sender ? sender->uin() : QString()).toStdWString() << L" to "
               << (a_message->to() ? a_message->to()->uin() : QString()).toStdWString();
 

@@ -25,10 +25,13 @@ public:
     // Starts a new page load: the theme is looked up and its files read anew.
     QString getTemplateHtml();
     QString getStatusHtml(Ptr<IZylContact> const& a_contact, Ptr<IMessage> const& a_message);
-    QString getIncomingHtml(Ptr<IMessage> const& a_message);
-    QString getIncomingNextHtml(Ptr<IMessage> const& a_message);
-    QString getOutgoingHtml(Ptr<IMessage> const& a_message);
-    QString getOutgoingNextHtml(Ptr<IMessage> const& a_message);
+    // The message's block as shown at a_now, which the caller reads from the
+    // clock once per message: reading the local time is the costliest step
+    // of a block.
+    QString getIncomingHtml(Ptr<IMessage> const& a_message, QDateTime const& a_now);
+    QString getIncomingNextHtml(Ptr<IMessage> const& a_message, QDateTime const& a_now);
+    QString getOutgoingHtml(Ptr<IMessage> const& a_message, QDateTime const& a_now);
+    QString getOutgoingNextHtml(Ptr<IMessage> const& a_message, QDateTime const& a_now);
     QString replaceVariantsinStatus(
         Ptr<IZylContact> const& a_contact, Ptr<IMessage> const& a_message, QString const& a_html) const;
     QString replaceVariantsinMessage(Ptr<IMessage> const& a_message, QString const& a_html) const;
@@ -44,7 +47,8 @@ private:
         Outgoing,
         OutgoingNext,
     };
-    QString messageHtml(EKind a_kind, Ptr<IMessage> const& a_message);
+    QString messageHtml(EKind a_kind, Ptr<IMessage> const& a_message, QDateTime const& a_now);
+    QString fillMessage(Ptr<IMessage> const& a_message, QString const& a_html, QDate const& a_today) const;
     QString themeFile(QString const& a_relative);
     QString messageSetting(QString const& a_key) const;
     void warn(QString const& a_caption, QString const& a_text) const;

@@ -137,7 +137,8 @@ void CMessageWebView::addMessage(MessagePtr a_message)
     if (after == -2)
         return;
     Ptr<IMessage> const previous = after >= 0 ? m_messages.at(after).second : Ptr<IMessage>();
-    qint64 const gap = previous ? previous->createdDate().secsTo(timeSeam::currentDateTime()) : 0;
+    QDateTime const now = timeSeam::currentDateTime();
+    qint64 const gap = previous ? previous->createdDate().secsTo(now) : 0;
     bool const last = after + 1 == m_messages.size() - 1;
     bool const joinable = last && previous && !m_oldQt && gap <= kGroupingGapSeconds;
 
@@ -148,22 +149,22 @@ void CMessageWebView::addMessage(MessagePtr a_message)
             html = m_style.getStatusHtml(m_zylContact, a_message);
         } else if (a_message->isIncoming()) {
             if (joinable && previous->isIncoming() && previous->type() != CSpecialMessage::statusType) {
-                html = m_style.getIncomingNextHtml(a_message);
+                html = m_style.getIncomingNextHtml(a_message, now);
                 if (html.isEmpty())
-                    html = m_style.getIncomingHtml(a_message);
+                    html = m_style.getIncomingHtml(a_message, now);
                 tree = false;
             } else {
-                html = m_style.getIncomingHtml(a_message);
+                html = m_style.getIncomingHtml(a_message, now);
             }
         } else {
             if (joinable && previous->isIncoming() == a_message->isIncoming())
-                html = m_style.getOutgoingNextHtml(a_message);
+                html = m_style.getOutgoingNextHtml(a_message, now);
             if (!html.isEmpty()) {
                 tree = false;
             } else {
-                html = m_style.getOutgoingHtml(a_message);
+                html = m_style.getOutgoingHtml(a_message, now);
                 if (html.isEmpty())
-                    html = m_style.getIncomingHtml(a_message);
+                    html = m_style.getIncomingHtml(a_message, now);
             }
         }
     } catch (...) {

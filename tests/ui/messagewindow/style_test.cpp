@@ -32,11 +32,11 @@ TEST_F(MessageStyleTest, ACyrillicTemplateGetsItsVariablesFilled)
         world.contact(QStringLiteral("300")), QStringLiteral("текст"), QDateTime(QDate(2024, 3, 31), QTime(10, 5, 7)));
     QString const html = style.replaceVariantsinMessage(message,
         QStringLiteral("<p style=\"background:%textbackgroundcolor{0.5}%\">Время %time{%H:%M}%, от %sender%: "
-                       "%message% %неизвестно% %unknown%</p>"));
+                       "%message% %messageDirection% %неизвестно% %unknown%</p>"));
     EXPECT_TRUE(html.startsWith(QStringLiteral("<p style=\"background:inherit\">Время 10:05:07, от 300: ")))
         << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("текст"))) << html.toStdString();
-    EXPECT_TRUE(html.endsWith(QStringLiteral(" %неизвестно% %unknown%</p>"))) << html.toStdString();
+    EXPECT_TRUE(html.endsWith(QStringLiteral(" ltr %неизвестно% %unknown%</p>"))) << html.toStdString();
 }
 
 // A status line's text keeps its line breaks, the line separator among

@@ -46,6 +46,14 @@ TEST_F(MessageWindowTest, AMessageOpensAHiddenPageAndLeavesTheCurrentOne)
     EXPECT_FALSE(window.window()->isVisible());
 }
 
+TEST_F(MessageWindowTest, TheWindowRegistersItsDefaultGeometry)
+{
+    CWindowItem const* const item = world.gui->geometryController()->windowByName(QStringLiteral("messageWindow"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->widget, world.window().window());
+    EXPECT_EQ(item->defaultRect, QRectF(1.0 / 6, 1.0 / 6, 4.0 / 9, 4.0 / 9));
+}
+
 TEST_F(MessageWindowTest, TabsCloseAndComeBack)
 {
     world.signOn({ QStringLiteral("300"), QStringLiteral("301"), QStringLiteral("302") });
