@@ -22,13 +22,17 @@ bool CGroupComp::operator()(Ptr<IZylContactGroup> const& a_left, Ptr<IZylContact
     return a_left->caption() < a_right->caption();
 }
 
-bool CZylContactComp::operator()(Ptr<IZylContact> const& a_left, Ptr<IZylContact> const& a_right) const
+CZylContactComp::Key CZylContactComp::keyOf(CItem const* a_item)
 {
-    int const left = a_left->status().value();
-    int const right = a_right->status().value();
-    if (left != right)
-        return left > right;
-    return a_left->caption() < a_right->caption();
+    Ptr<IZylContact> const zylContact = itemObjectAs<IZylContact>(a_item);
+    return { zylContact->status().value(), zylContact->caption() };
+}
+
+bool CZylContactComp::operator()(Key const& a_left, Key const& a_right) const
+{
+    if (a_left.status != a_right.status)
+        return a_left.status > a_right.status;
+    return a_left.caption < a_right.caption;
 }
 
 bool CContactComp::operator()(Ptr<IContact> const& a_left, Ptr<IContact> const& a_right) const

@@ -33,7 +33,14 @@ private:
 class CZylContactComp
 {
 public:
-    bool operator()(Ptr<IZylContact> const& a_left, Ptr<IZylContact> const& a_right) const;
+    // What the order reads of a Zyl contact, taken once per sort.
+    struct Key
+    {
+        int status;
+        QString caption;
+    };
+    static Key keyOf(CItem const* a_item);
+    bool operator()(Key const& a_left, Key const& a_right) const;
 };
 
 class CContactComp

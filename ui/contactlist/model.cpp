@@ -48,6 +48,8 @@ CModel::CModel(
     , m_needsFilter(false)
     , m_needsSort(false)
     , m_groupsSorted(false)
+    , m_visibilityPass(0)
+    , m_passesRun(0)
 {
     tags()->set_tag(L"object", L"CModel");
     m_account->properties(kViewProperties).setSerializable(true, true);
@@ -122,6 +124,7 @@ void CModel::addItem(CItem* a_item)
 
 void CModel::removeItem(CItem* a_item)
 {
+    m_animatedItems.remove(a_item);
     auto entry = m_registry.find(a_item->link());
     if (entry == m_registry.end())
         return;

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -80,6 +81,9 @@ public:
     int registeredObjectsCount() const { return m_registry.size(); }
     void addItem(CItem* a_item);
     void removeItem(CItem* a_item);
+    // The entry's animation or plate changed: the end of the time line
+    // clears it.
+    void noteAnimated(CItem* a_item);
     bool isMerging() const { return bool(m_mergingZylContact); }
 
     void updateZylContactsInGroup(CGroupItem* a_groupItem);
@@ -214,6 +218,11 @@ private:
         qreal rowHeight;
     };
 
+    // isObjectVisible without the pass's memo.
+    bool objectVisibility(CItem const* a_item) const;
+    // isGroupVisible with the count of visible children already taken; the
+    // count matters only while empty groups are hidden.
+    bool isGroupShown(CItem* a_item, int a_visibleChildren) const;
     void restartDeferredTimer();
     QVariant layoutSetting(QString const& a_key) const;
     void startArrangeTimeLine();
@@ -286,6 +295,12 @@ private:
     bool m_groupsSorted;
     Ptr<ISmartObject> m_pendingObject;
     FrameCalls m_frameCalls;
+    // The number of the running deferred pass, 0 outside one. Within a
+    // pass the kernel's objects stay as they are, so each entry's
+    // visibility is asked once for the filter and the layout's counts.
+    quint64 m_visibilityPass;
+    quint64 m_passesRun;
+    QSet<CItem*> m_animatedItems;
 };
 
 } // namespace NContactList

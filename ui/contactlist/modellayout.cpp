@@ -8,7 +8,6 @@
 #include "items/separatoritem.h"
 #include "items/zylcontactitem.h"
 #include "kernellists.h"
-#include "treewalk.h"
 
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
@@ -23,6 +22,8 @@
 #include <QScrollBar>
 #include <QTimeLine>
 #include <QTimerEvent>
+
+#include <utility>
 
 // The layout half of the model: one column of top-level items, each over a
 // grid of its visible Zyl contacts, moved on one time line; the deferred
@@ -41,13 +42,32 @@ constexpr int kLayoutFixedColumnsMargin = 6;
 constexpr int kLayoutFullJumpCount = 46;
 constexpr int kLayoutBriefJumpAbove = 150;
 constexpr int kLayoutScrollMarginY = 50;
-constexpr int kLayoutDepth = 65535;
 
 QGraphicsView* layoutView(QGraphicsScene* a_scene)
 {
     QList<QGraphicsView*> const views = a_scene->views();
     return views.isEmpty() ? nullptr : views.first();
 }
+
+// Sets the number of the running pass and puts back the one before, also
+// when the pass throws.
+class CLayoutPassScope
+{
+public:
+    CLayoutPassScope(quint64& a_current, quint64 a_pass)
+        : m_current(a_current)
+        , m_previous(a_current)
+    {
+        m_current = a_pass;
+    }
+    ~CLayoutPassScope() { m_current = m_previous; }
+    CLayoutPassScope(CLayoutPassScope const&) = delete;
+    CLayoutPassScope& operator=(CLayoutPassScope const&) = delete;
+
+private:
+    quint64& m_current;
+    quint64 const m_previous;
+};
 } // namespace
 
 void CModel::restartDeferredTimer()
@@ -95,6 +115,7 @@ void CModel::runDeferredPass()
         killTimer(m_deferredTimerId);
         m_deferredTimerId = -1;
     }
+    CLayoutPassScope const pass(m_visibilityPass, ++m_passesRun);
     {
         // What filtering and sorting ask for on the way is this pass.
         ++m_deferredPassDepth;
@@ -163,7 +184,9 @@ void CModel::arrange()
         bool const topLevel = qobject_cast<CGroupItem*>(child) || qobject_cast<CSeparatorItem*>(child);
         if (!topLevel)
             continue;
-        if (!isGroupVisible(child)) {
+        // Counted once: the group's visibility and the jump both need it.
+        int const visibleChildren = m_emptyGroupsVisible && !child->isExpanded() ? 0 : child->visibleChildrenCount();
+        if (!isGroupShown(child, visibleChildren)) {
             child->setVisible(false);
             continue;
         }
@@ -173,7 +196,7 @@ void CModel::arrange()
         child->graphicsItem()->setZValue(z);
         position = arrangeTopLevel(child, position, width);
         if (child->isExpanded())
-            shownChildren += child->visibleChildrenCount();
+            shownChildren += visibleChildren;
         ++z;
     }
     m_totalHeight = position.y();
@@ -251,10 +274,18 @@ void CModel::correctSceneRect()
     view->setSceneRect(0, 0, sceneWidth() + 2 * barWidth, qMax<qreal>(view->viewport()->height(), m_totalHeight));
 }
 
+void CModel::noteAnimated(CItem* a_item)
+{
+    m_animatedItems.insert(a_item);
+}
+
 void CModel::animationFinished()
 {
-    for_each_in_tree(
-        m_root, [](CItem* a_item) { a_item->clearAnimation(); }, kLayoutDepth);
+    // Only the entries that moved, appeared or were made since the last end
+    // carry steps or a shown plate.
+    QSet<CItem*> const animated = std::exchange(m_animatedItems, {});
+    for (CItem* const item : animated)
+        item->clearAnimation();
     if (m_pendingObject)
         ensureVisible(m_pendingObject);
     correctSceneRect();

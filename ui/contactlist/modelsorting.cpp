@@ -12,7 +12,7 @@ void CModel::sortTree()
     if (isGroupsVisible())
         m_root->sortChildren(CItem2PtrComp<CGroupComp, IZylContactGroup>(CGroupComp(this, true)));
     for (CItem* const top : m_root->children()) {
-        top->sortChildren(CItem2PtrComp<CZylContactComp, IZylContact>());
+        top->sortChildrenByKey(&CZylContactComp::keyOf, CZylContactComp());
         for (CItem* const child : top->children()) {
             auto* const zylContactItem = qobject_cast<CZylContactItem*>(child);
             if (!zylContactItem || zylContactItem->children().isEmpty())

@@ -62,6 +62,11 @@ bool CModel::isVisible(Ptr<ISmartObject> const& a_object) const
 
 bool CModel::isObjectVisible(CItem const* a_item) const
 {
+    return a_item->passVisibility(m_visibilityPass, [this, a_item] { return objectVisibility(a_item); });
+}
+
+bool CModel::objectVisibility(CItem const* a_item) const
+{
     if (auto const* const zylContactItem = qobject_cast<CZylContactItem const*>(a_item))
         return isZylContactVisible(zylContactItem->zylContact());
     if (qobject_cast<CGroupItem const*>(a_item))
@@ -82,11 +87,16 @@ bool CModel::isItemVisible(CItem const* a_item) const
 
 bool CModel::isGroupVisible(CItem* a_item) const
 {
+    return isGroupShown(a_item, m_emptyGroupsVisible ? 0 : a_item->visibleChildrenCount());
+}
+
+bool CModel::isGroupShown(CItem* a_item, int a_visibleChildren) const
+{
     // Hidden offline contacts take their separator with them, or the next
     // layout would show it again as an empty header.
     if (a_item == m_offlineSeparator && !m_offlinesVisible)
         return false;
-    return m_emptyGroupsVisible || a_item->visibleChildrenCount() > 0;
+    return m_emptyGroupsVisible || a_visibleChildren > 0;
 }
 
 void CModel::setNameFilter(QString const& a_filter)

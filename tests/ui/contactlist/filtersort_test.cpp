@@ -182,4 +182,21 @@ TEST_F(FilterSortTest, HiddenGroupsKeepTheSeparatorsInPlaceWhileTheirContactsSor
     EXPECT_EQ(captions, QStringList({ "a", "b" }));
 }
 
+TEST_F(FilterSortTest, EachPassReadsTheKernelAfresh)
+{
+    CListZylContact* const ivan = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends });
+    auto const model = shownModel();
+    CItem* const item = model->item(Ptr<IZylContact>(ivan));
+    model->setNameFilter(QStringLiteral("ив"));
+    model->runDeferredPass();
+    ASSERT_TRUE(item->isVisible());
+
+    ivan->m_caption = QStringLiteral("Пётр");
+    model->deferredRefresh();
+    model->runDeferredPass();
+    EXPECT_FALSE(item->isVisible());
+    model->setEmptyGroupsVisible(false);
+    EXPECT_FALSE(model->isGroupVisible(friendsItem(*model)));
+}
+
 } // namespace

@@ -245,4 +245,37 @@ TEST_F(ItemsTest, AProtocolContactsUinTakesTheOnlineOrOfflineColour)
     EXPECT_EQ(uinColour(1), before) << "a contact of no Zyl contact keeps its colour";
 }
 
+// Whether the entry has no steps of its own and its plate is hidden.
+bool clearedOfAnimation(CItem* a_item)
+{
+    NContactList::CContactListGraphicsItem* const graphics = a_item->graphicsItem();
+    return graphics->moveAnimation()->posList().isEmpty() && !graphics->background()->isVisible();
+}
+
+TEST_F(ItemsTest, TheEndOfTheAnimationClearsEveryEntryThatMovedSinceTheLastEnd)
+{
+    CListZylContact* const ivan
+        = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends }, { "1", "2" });
+    CListZylContact* const petr = world.addZylContact(QStringLiteral("Пётр"), ContactStatus::Online, { friends });
+    auto const model = shownModel();
+    CZylContactItem* const ivanItem = itemOf(*model, ivan);
+    CItem* const petrItem = itemOf(*model, petr);
+    model->setExpanded(ivanItem, true);
+    model->runDeferredPass();
+    ASSERT_EQ(ivanItem->children().size(), 2);
+    model->animationFinished();
+    for (CItem* const item : { static_cast<CItem*>(ivanItem), petrItem, ivanItem->children().first() })
+        EXPECT_TRUE(clearedOfAnimation(item));
+
+    petrItem->setMoveTo(QPointF(0, 500));
+    // The entry lays out its protocol contacts again after an animation of
+    // its own, outside the model's layout.
+    ivanItem->zylContactGraphicsItem()->arrange(-1);
+    ASSERT_FALSE(clearedOfAnimation(petrItem));
+    ASSERT_FALSE(ivanItem->children().last()->graphicsItem()->moveAnimation()->posList().isEmpty());
+    model->animationFinished();
+    for (CItem* const item : { petrItem, ivanItem->children().first(), ivanItem->children().last() })
+        EXPECT_TRUE(clearedOfAnimation(item));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "contactgraphicsitem.h"
 
 #include "items/contactitem.h"
+#include "model.h"
 #include "zylgraphicssimpletextitem.h"
 
 #include <QBrush>
@@ -73,6 +74,7 @@ void CContactGraphicsItem::setProtocolIcon(QIcon const* a_icon)
 
 void CContactGraphicsItem::makeAnimatePath(QPointF const& a_target)
 {
+    item()->model()->noteAnimated(item());
     moveAnimation()->setPosAt(0, kContactGraphicsPathStart);
     moveAnimation()->setPosAt(1, a_target);
 }

@@ -196,6 +196,7 @@ void CZylContactGraphicsItem::arrange(int a_width)
         CZylGraphicsTextItem* const bottom = m_mergeWithItem ? m_mergeWithItem : m_finishmergeWithItem;
         if (m_bottomAnimation && bottom) {
             qreal const y0 = headerHeight() + contactsHeight();
+            zylContactItem()->model()->noteAnimated(zylContactItem());
             m_bottomAnimation->clear();
             for (ShakeStep const& step : kZylContactBounce)
                 m_bottomAnimation->setPosAt(step.step, QPointF(kZylContactBottomX, y0 + step.offset));

@@ -30,6 +30,8 @@ CItem::CItem(CModel* a_model, Ptr<ISmartObject> const& a_link)
     , m_model(a_model)
 {
     m_model->addItem(this);
+    // A new entry's plate starts shown.
+    m_model->noteAnimated(this);
     if (!m_link)
         return;
     QObject* const source = m_link->getQObject();
@@ -175,6 +177,7 @@ void CItem::setVisible(bool a_visible)
     m_graphicsItem->setVisible(a_visible);
     if (!a_visible)
         return;
+    m_model->noteAnimated(this);
     if (!m_graphicsItem->scene())
         m_model->scene()->addItem(m_graphicsItem);
     m_graphicsItem->moveAnimation()->setScaleAt(1.0, 1.0, 1.0);
@@ -186,6 +189,7 @@ void CItem::setMoveTo(QPointF const& a_target)
 {
     if (!m_graphicsItem)
         return;
+    m_model->noteAnimated(this);
     QGraphicsItemAnimation* const animation = m_graphicsItem->moveAnimation();
     qreal reference = -1.0;
     QList<QGraphicsView*> const views = m_model->scene()->views();
@@ -211,14 +215,17 @@ void CItem::setMoveTo(QPointF const& a_target)
 
 void CItem::setMoveFrom(QPointF const& a_position)
 {
-    if (m_graphicsItem)
-        m_graphicsItem->moveAnimation()->setPosAt(0.0, a_position);
+    if (!m_graphicsItem)
+        return;
+    m_model->noteAnimated(this);
+    m_graphicsItem->moveAnimation()->setPosAt(0.0, a_position);
 }
 
 void CItem::setScaleToMin()
 {
     if (!m_graphicsItem)
         return;
+    m_model->noteAnimated(this);
     m_graphicsItem->moveAnimation()->setScaleAt(0.0, 0.0, 0.0);
     m_graphicsItem->moveAnimation()->setScaleAt(1.0, 0.0, 0.0);
 }
@@ -227,6 +234,7 @@ void CItem::setScaleToMax()
 {
     if (!m_graphicsItem)
         return;
+    m_model->noteAnimated(this);
     m_graphicsItem->moveAnimation()->setScaleAt(0.0, 1.0, 0.0);
     m_graphicsItem->moveAnimation()->setScaleAt(1.0, 1.0, 1.0);
 }

@@ -9,6 +9,8 @@
 #include <QPointF>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace NContactList {
 
@@ -59,6 +61,35 @@ public:
     {
         std::stable_sort(m_children.begin(), m_children.end(), a_less);
     }
+    // The same with each child's key taken once: a comparison that asks the
+    // kernel for both objects would ask n log n times.
+    template <class KeyOf, class Less> void sortChildrenByKey(KeyOf a_keyOf, Less a_less)
+    {
+        using Key = decltype(a_keyOf(m_children.first()));
+        std::vector<std::pair<Key, CItem*>> keyed;
+        keyed.reserve(size_t(m_children.size()));
+        for (CItem* const child : m_children)
+            keyed.emplace_back(a_keyOf(child), child);
+        std::stable_sort(keyed.begin(), keyed.end(),
+            [&a_less](std::pair<Key, CItem*> const& a_left, std::pair<Key, CItem*> const& a_right) {
+                return a_less(a_left.first, a_right.first);
+            });
+        for (int i = 0; i < m_children.size(); ++i)
+            m_children[i] = keyed[size_t(i)].second;
+    }
+
+    // The object's visibility as the model's pass a_pass found it, asked of
+    // a_compute once per pass; pass 0 asks every time.
+    template <class Compute> bool passVisibility(quint64 a_pass, Compute a_compute) const
+    {
+        if (a_pass == 0)
+            return a_compute();
+        if (m_visibilityPass != a_pass) {
+            m_passVisible = a_compute();
+            m_visibilityPass = a_pass;
+        }
+        return m_passVisible;
+    }
 
     // Called by the graphics item when it dies.
     void clearGraphicsItem();
@@ -87,6 +118,8 @@ private:
     CContactListGraphicsItem* m_graphicsItem;
     Ptr<ISmartObject> m_link;
     CModel* m_model;
+    mutable quint64 m_visibilityPass = 0;
+    mutable bool m_passVisible = false;
 };
 
 } // namespace NContactList
