@@ -228,7 +228,13 @@ private:
                         messageWindow()->openMessageWindow(zylContact(kEcho));
                         return;
                     }
-                    QTest::mouseDClick(contactListView()->viewport(), Qt::LeftButton, {}, onView(echo->captionItem()));
+                    // As the X server sends it: the scene takes the second
+                    // press as a double-click only on the item of the first.
+                    QWidget* const viewport = contactListView()->viewport();
+                    QPoint const point = onView(echo->captionItem());
+                    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+                    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+                    QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
                     note(QStringLiteral("chat opened by a double-click"));
                 } },
             { "editor shown", [this] { return editor(); }, [this] { say(kGreeting); } },
