@@ -29,30 +29,23 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextEdit>
-#include <QTextStream>
 #include <QTimer>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebView>
-#include <QWindow>
 
 #include <algorithm>
 
