@@ -150,6 +150,9 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextAndQu
     // the editor was emptied by the send.
     EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^smiles [2-9]"))).isEmpty());
     EXPECT_TRUE(report.contains(QStringLiteral("editor ")));
+    // The list was shown settled, every group open, and the chat opened
+    // from it.
+    EXPECT_TRUE(report.contains(QStringLiteral("chat opened by a double-click")));
 
     // The profile keeps the conversation, the offline text and the list.
     QStringList histories;

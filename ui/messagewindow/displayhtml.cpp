@@ -14,10 +14,12 @@ QString const kSmileTemplatePath = QStringLiteral(":/messagewindow/Resources/smi
 QString const kNbsp = QStringLiteral("&nbsp;");
 
 // The template is compiled in, so it cannot change while the program runs.
+// A message's body keeps its white space, so a line end the file closes with
+// would put the smile on a line of its own.
 QString const& smileTemplate()
 {
     initMessageWindowResources();
-    static QString const text = readTemplateFile(kSmileTemplatePath);
+    static QString const text = readTemplateFile(kSmileTemplatePath).trimmed();
     return text;
 }
 

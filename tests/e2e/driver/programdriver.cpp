@@ -2,7 +2,14 @@
 // folder of a staged installation: it plays the user against the real
 // plug-ins signed on to zyl-sandbox, from the start-up screen to the quit,
 // and writes one line per finished step to the report the test reads.
+#include "contactlistwidget.h"
+#include "driverreport.h"
+#include "graphicsitems/groupgraphicsitem.h"
+#include "graphicsitems/zylcontactgraphicsitem.h"
+#include "graphicsitems/zylgraphicssimpletextitem.h"
 #include "protocolitem.h"
+#include "startupscreen.h"
+#include "stillness.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/plugin/cplugin.h>
 #include <zyl/application/izylapplication.h>
@@ -22,30 +29,23 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextEdit>
-#include <QTextStream>
 #include <QTimer>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebView>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -75,7 +75,6 @@ constexpr qint64 kStepLimitMs = 60000;
 // How much of the page's end a timed-out step reports.
 constexpr int kPageTail = 1500;
 constexpr int kPollMs = 20;
-constexpr qint64 kSettledMs = 200;
 
 QString environment(char const* a_name)
 {
@@ -112,7 +111,7 @@ class CProgramDriver : public CPlugin
 public:
     explicit CProgramDriver(Ptr<IPluginManager> const& a_manager)
         : CPlugin(a_manager)
-        , m_output(environment("ZYL_E2E_OUTPUT"))
+        , m_report(environment("ZYL_E2E_OUTPUT"), QStringLiteral("e2e-report.txt"))
         , m_login(environment("ZYL_E2E_LOGIN"))
         , m_password(environment("ZYL_E2E_PASSWORD"))
         , m_port(environment("ZYL_E2E_OSCAR_PORT"))
@@ -149,31 +148,31 @@ private:
     std::vector<Step> signOnSteps()
     {
         return {
-            { "screen shown", [this] { return screenShown(); },
+            { "screen shown", [this] { return m_screen.find(); },
                 [this] {
-                    screenshot(QStringLiteral("e2e-startup.png"), m_screen);
-                    QLineEdit* const login = field(false);
+                    screenshot(QStringLiteral("e2e-startup.png"), m_screen.window());
+                    QLineEdit* const login = m_screen.field(false);
                     if (login->text() != m_login) {
                         login->clear();
                         typeInto(login, m_login);
                     }
-                    typeInto(field(true), m_password);
+                    typeInto(m_screen.field(true), m_password);
                 } },
-            { "login suits icq", [this] { return button() && button()->canLogin() && settled(button()); },
-                [this] { QTest::mouseMove(m_view->viewport(), at(label(button(), QStringLiteral("войти")))); } },
+            { "login suits icq", [this] { return button() && button()->canLogin() && m_screen.settled(button()); },
+                [this] { m_screen.hover(label(button(), QStringLiteral("войти"))); } },
             { "button zoomed in", [this] { return label(button(), QStringLiteral("настроить"))->isVisible(); },
                 [this] {
                     // Without a port of its own the account keeps the
                     // protocol's, and the login is one click.
                     if (m_port.isEmpty()) {
-                        click(label(button(), QStringLiteral("войти")));
+                        m_screen.click(label(button(), QStringLiteral("войти")));
                         skipTo("screen closed");
                     } else {
-                        click(label(button(), QStringLiteral("настроить")));
+                        m_screen.click(label(button(), QStringLiteral("настроить")));
                     }
                 } },
-            { "panel slid in", [this] { return panel() && panel()->x() == field(false)->graphicsProxyWidget()->x(); },
-                [this] { clickValue(portRow()); } },
+            { "panel slid in", [this] { return m_screen.panelSlidIn(); },
+                [this] { m_screen.clickValue(panelTree(), portRow()); } },
             { "port editor open", [this] { return openEditor(); },
                 [this] {
                     QWidget* const editor = openEditor();
@@ -183,11 +182,11 @@ private:
                 } },
             { "port typed", [this] { return !openEditor() && CPropertyTree::value(portRow()).toString() == m_port; },
                 [this] {
-                    for (QPushButton* const enter : panel()->widget()->findChildren<QPushButton*>())
+                    for (QPushButton* const enter : m_screen.panel()->widget()->findChildren<QPushButton*>())
                         if (enter->text() == QStringLiteral("Войти"))
                             enter->click();
                 } },
-            { "screen closed", [this] { return !m_screen || !m_screen->isVisible(); }, [] {} },
+            { "screen closed", [this] { return m_screen.isClosed(); }, [] {} },
             // The first sign-on creates the account and offers another one;
             // a newcomer declines.
             { "question answered", [] { return bool(question()); },
@@ -206,9 +205,31 @@ private:
     std::vector<Step> newcomerSteps()
     {
         return {
-            { "contact list shown", [this] { return bool(contactListWindow()); },
-                [this] { screenshot(QStringLiteral("e2e-contactlist.png"), contactListWindow()); }, true },
-            chatOpened(),
+            { "contact list shown", [this] { return contactListSettled(); },
+                [this] {
+                    note(QStringLiteral("groups open ") + QString::number(groupEntries().size()));
+                    note(QStringLiteral("contacts shown ") + QString::number(shownContactEntries().size()));
+                    screenshot(QStringLiteral("e2e-contactlist.png"), contactListWindow());
+                },
+                true },
+            // A double-click on the echo in the list, as a user opens a chat;
+            // without the list's window the plug-in is asked directly.
+            { "chat asked for", [] { return true; },
+                [this] {
+                    NContactList::CZylContactGraphicsItem* const echo = contactEntry(kEcho);
+                    if (!echo) {
+                        messageWindow()->openMessageWindow(zylContact(kEcho));
+                        return;
+                    }
+                    // As the X server sends it: the scene takes the second
+                    // press as a double-click only on the item of the first.
+                    QWidget* const viewport = contactListView()->viewport();
+                    QPoint const point = onView(echo->captionItem());
+                    QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+                    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+                    QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+                    note(QStringLiteral("chat opened by a double-click"));
+                } },
             { "editor shown", [this] { return editor(); }, [this] { say(kGreeting); } },
             // The sent text and the echo's answer, each with its smile.
             { "echo answered", [this] { return shown(kGreetingWords) >= 2; },
@@ -419,6 +440,10 @@ private:
             m_poll.stop();
             note(QStringLiteral("timeout ") + QLatin1String(step.name));
             // What the user would see then.
+            if (QWidget* const list = contactListWindow()) {
+                screenshot(QStringLiteral("e2e-timeout-contactlist.png"), list);
+                note(contactListState());
+            }
             if (QTextEdit* const input = editor()) {
                 screenshot(QStringLiteral("e2e-timeout.png"), input->window());
                 if (QWebFrame* const frame = page())
@@ -429,135 +454,18 @@ private:
         }
     }
 
-    void note(QString const& a_line)
-    {
-        QFile report(QDir(m_output).filePath(QStringLiteral("e2e-report.txt")));
-        if (!report.open(QIODevice::Append | QIODevice::Text))
-            return;
-        QTextStream out(&report);
-        out.setCodec("UTF-8");
-        out << a_line << '\n';
-    }
+    void note(QString const& a_line) const { m_report.note(a_line); }
 
-    // What the X server shows of the window.
-    void screenshot(QString const& a_name, QWidget* a_window)
-    {
-        // A translucent pop-up has no picture on the screen: it paints its
-        // own.
-        QPixmap picture = a_window->screen()->grabWindow(a_window->winId());
-        if (picture.isNull())
-            picture = a_window->grab();
-        note(QStringLiteral("picture ") + a_name + (picture.save(QDir(m_output).filePath(a_name)) ? "" : " failed"));
-    }
+    void screenshot(QString const& a_name, QWidget* a_window) const { m_report.screenshot(a_name, a_window); }
 
-    static bool exposed(QWidget* a_widget)
-    {
-        return a_widget && a_widget->isVisible() && a_widget->windowHandle() && a_widget->windowHandle()->isExposed();
-    }
+    CProtocolItem* button() const { return m_screen.button(kIcqSignature); }
 
-    bool screenShown()
-    {
-        for (QWidget* const widget : QApplication::topLevelWidgets())
-            if (widget->inherits("CStartUpWidget") && exposed(widget)) {
-                m_screen = widget;
-                m_view = widget->findChild<QGraphicsView*>();
-                return m_view && field(false) && field(true);
-            }
-        return false;
-    }
-
-    QLineEdit* field(bool a_password) const
-    {
-        for (QGraphicsItem* const item : m_view->scene()->items())
-            if (auto* const proxy = dynamic_cast<QGraphicsProxyWidget*>(item))
-                if (auto* const edit = qobject_cast<QLineEdit*>(proxy->widget()))
-                    if ((edit->echoMode() == QLineEdit::Password) == a_password)
-                        return edit;
-        return nullptr;
-    }
-
-    static void typeInto(QWidget* a_widget, QString const& a_text)
-    {
-        a_widget->setFocus(Qt::MouseFocusReason);
-        typeText(a_widget, a_text);
-    }
-
-    // Key by key, as a keyboard types it; QTest's own typing knows ASCII
-    // keys only, so the other characters come as text without a key.
-    static void typeText(QWidget* a_widget, QString const& a_text)
-    {
-        for (QChar const character : a_text) {
-            if (character.unicode() < 0x80)
-                QTest::keyClick(a_widget, char(character.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, a_widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
-        }
-    }
-
-    CProtocolItem* button() const
-    {
-        for (QGraphicsItem* const item : m_view->scene()->items())
-            if (auto* const protocol = dynamic_cast<CProtocolItem*>(item);
-                protocol && protocol->protocol()->signature() == kIcqSignature)
-                return protocol;
-        return nullptr;
-    }
-
-    static QGraphicsTextItem* label(QGraphicsItem* a_parent, QString const& a_text)
-    {
-        for (QGraphicsItem* const child : a_parent->childItems()) {
-            if (auto* const text = dynamic_cast<QGraphicsTextItem*>(child); text && text->toPlainText() == a_text)
-                return text;
-            if (QGraphicsTextItem* const inner = label(child, a_text))
-                return inner;
-        }
-        return nullptr;
-    }
-
-    QPoint at(QGraphicsItem* a_item) const
-    {
-        return m_view->mapFromScene(a_item->mapToScene(a_item->boundingRect().center()));
-    }
-
-    void click(QGraphicsItem* a_item) const { QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, at(a_item)); }
-
-    QGraphicsProxyWidget* panel() const
-    {
-        for (QGraphicsItem* const item : m_view->scene()->items())
-            if (auto* const proxy = dynamic_cast<QGraphicsProxyWidget*>(item))
-                if (proxy->widget() && proxy->widget()->inherits("CLoginPropertyEditor"))
-                    return proxy;
-        return nullptr;
-    }
-
-    bool settled(QGraphicsItem* a_item)
-    {
-        if (!m_still.isValid() || a_item->scenePos() != m_lastPosition) {
-            m_lastPosition = a_item->scenePos();
-            m_still.start();
-            return false;
-        }
-        return m_still.elapsed() > kSettledMs;
-    }
-
-    CPropertyTree* panelTree() const { return panel()->widget()->findChild<CPropertyTree*>(); }
+    CPropertyTree* panelTree() const { return m_screen.panel()->widget()->findChild<CPropertyTree*>(); }
 
     QTreeWidgetItem* portRow() const
     {
         QList<QTreeWidgetItem*> const rows = panelTree()->findItems(QStringLiteral("Порт"), Qt::MatchExactly);
         return rows.isEmpty() ? nullptr : rows.first();
-    }
-
-    // A click on the row's value, through the screen as the user's reaches
-    // the panel.
-    void clickValue(QTreeWidgetItem* a_row) const
-    {
-        CPropertyTree* const tree = panelTree();
-        QPoint const value(tree->header()->sectionViewportPosition(1) + 10, tree->visualItemRect(a_row).center().y());
-        QPointF const inScene = panel()->mapToScene(tree->viewport()->mapTo(panel()->widget(), value));
-        QPoint const point = m_view->mapFromScene(inScene);
-        QTest::mouseMove(m_view->viewport(), point);
-        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, point);
     }
 
     QWidget* openEditor() const
@@ -610,6 +518,101 @@ private:
         return nullptr;
     }
 
+    // The view of the list's window that holds the contact tree.
+    static QGraphicsView* contactListView()
+    {
+        auto* const window = qobject_cast<CContactListWidget*>(contactListWindow());
+        return window ? window->view() : nullptr;
+    }
+
+    template <typename Entry> static QList<Entry*> entries()
+    {
+        QList<Entry*> found;
+        if (QGraphicsView* const view = contactListView())
+            for (QGraphicsItem* const item : view->scene()->items())
+                if (auto* const entry = dynamic_cast<Entry*>(item); entry && entry->isVisible())
+                    found << entry;
+        return found;
+    }
+
+    static QList<NContactList::CGroupGraphicsItem*> groupEntries()
+    {
+        return entries<NContactList::CGroupGraphicsItem>();
+    }
+
+    static QList<NContactList::CZylContactGraphicsItem*> shownContactEntries()
+    {
+        return entries<NContactList::CZylContactGraphicsItem>();
+    }
+
+    NContactList::CZylContactGraphicsItem* contactEntry(QString const& a_uin) const
+    {
+        Ptr<IZylContact> const wanted = zylContact(a_uin);
+        for (NContactList::CZylContactGraphicsItem* const entry : shownContactEntries())
+            if (wanted && entry->zylContactItem()->zylContact() == wanted)
+                return entry;
+        return nullptr;
+    }
+
+    static QPoint onView(QGraphicsItem* a_item)
+    {
+        return contactListView()->mapFromScene(a_item->mapToScene(a_item->boundingRect().center()));
+    }
+
+    // The list as a newcomer meets it once the sign-on is over: the sync
+    // panel gone, every group opened by a click on its header as a user
+    // opens it, the echo shown with its avatar and every entry at rest.
+    bool contactListSettled()
+    {
+        QGraphicsView* const view = contactListView();
+        if (!view || !syncPanelGone(view))
+            return false;
+        for (NContactList::CGroupGraphicsItem* const group : groupEntries())
+            if (!group->isExpanded()) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onView(group->captionItem()));
+                return false;
+            }
+        NContactList::CZylContactGraphicsItem* const echo = contactEntry(kEcho);
+        if (groupEntries().isEmpty() || !echo || echo->avatarPath().isEmpty())
+            return false;
+        QRectF place = syncPanel(view)->sceneBoundingRect();
+        for (NContactList::CZylContactGraphicsItem* const entry : shownContactEntries())
+            place |= entry->sceneBoundingRect();
+        return m_listStillness.settled(place);
+    }
+
+    // What the list shows, for a step that timed out.
+    QString contactListState() const
+    {
+        QGraphicsView* const view = contactListView();
+        QStringList groups;
+        for (NContactList::CGroupGraphicsItem* const group : groupEntries())
+            groups << group->caption() + (group->isExpanded() ? QStringLiteral(" open") : QStringLiteral(" closed"));
+        NContactList::CZylContactGraphicsItem* const echo = contactEntry(kEcho);
+        return QStringLiteral("list: sync panel %1, groups %2, contacts %3, echo %4")
+            .arg(view && syncPanelGone(view) ? QStringLiteral("gone") : QStringLiteral("shown"),
+                groups.join(QStringLiteral(", ")), QString::number(shownContactEntries().size()),
+                !echo                              ? QStringLiteral("missing")
+                    : echo->avatarPath().isEmpty() ? QStringLiteral("without avatar")
+                                                   : QStringLiteral("with avatar"));
+    }
+
+    static QGraphicsItem* syncPanel(QGraphicsView* a_view)
+    {
+        for (QGraphicsItem* const item : a_view->scene()->items())
+            if (auto* const panel = dynamic_cast<QObject*>(item); panel && panel->inherits("CSyncItem"))
+                return item;
+        return nullptr;
+    }
+
+    // Above the view's top; the stillness of the whole list tells that it
+    // stays there.
+    static bool syncPanelGone(QGraphicsView* a_view)
+    {
+        QGraphicsItem* const panel = syncPanel(a_view);
+        return panel && panel->sceneBoundingRect().bottom() <= 0;
+    }
+
     QObject* messagePool() const { return pluginManager()->core()->messagePool()->getQObject(); }
 
     Ptr<IMessageWindowPlugin> messageWindow() const
@@ -628,11 +631,17 @@ private:
         return nullptr;
     }
 
+    // The current chat's page: a text from someone else opens a page of
+    // its own, hidden behind its tab.
     static QWebFrame* page()
     {
         QTextEdit* const input = editor();
-        QWebView* const view = input ? input->window()->findChild<QWebView*>() : nullptr;
-        return view ? view->page()->mainFrame() : nullptr;
+        if (!input)
+            return nullptr;
+        for (QWebView* const view : input->window()->findChildren<QWebView*>())
+            if (view->isVisible())
+                return view->page()->mainFrame();
+        return nullptr;
     }
 
     // The messages of the page that hold the text.
@@ -671,13 +680,7 @@ private:
     }
 
     // The first sign-on's question, which announces nothing.
-    static bool asksForAnother(QWidget* a_widget)
-    {
-        for (QLabel* const text : a_widget->findChildren<QLabel*>())
-            if (text->text().startsWith(kQuestion))
-                return true;
-        return false;
-    }
+    static bool asksForAnother(QWidget* a_widget) { return showsText(a_widget, kQuestion); }
 
     static QList<QWidget*> popups()
     {
@@ -691,13 +694,7 @@ private:
 
     static QWidget* popup() { return popups().value(0); }
 
-    static QWidget* question()
-    {
-        for (QWidget* const widget : QApplication::topLevelWidgets())
-            if (exposed(widget) && asksForAnother(widget))
-                return widget;
-        return nullptr;
-    }
+    static QWidget* question() { return windowShowing(kQuestion); }
 
     QWidget* newPopup() const
     {
@@ -707,7 +704,7 @@ private:
         return nullptr;
     }
 
-    QString m_output;
+    CDriverReport m_report;
     QString m_login;
     QString m_password;
     QString m_port;
@@ -725,10 +722,8 @@ private:
     bool m_acting = false;
     QTimer m_poll;
     QElapsedTimer m_clock;
-    QPointF m_lastPosition;
-    QElapsedTimer m_still;
-    QPointer<QWidget> m_screen;
-    QGraphicsView* m_view = nullptr;
+    CStartUpScreen m_screen;
+    CStillness m_listStillness;
 };
 
 } // namespace

@@ -148,6 +148,33 @@ TEST_F(MessageViewTest, AMissingVariantWarnsOnceAndImportsTheMainSheet)
                     .contains(QStringLiteral("main.css")));
 }
 
+// The body keeps its white space: nothing around the smile's picture may
+// break the line it stands on.
+TEST_F(MessageViewTest, ASmileStandsAfterItsWordOnOneLine)
+{
+    view->window()->resize(600, 400);
+    view->addMessage(fakeFormatted(
+        world.contact("300"), QStringLiteral("<mm><p>Привет <sm a=\"smile\" v=\":)\">:)</sm></p></mm>"), now()));
+    waitForPage(view);
+    ASSERT_EQ(count(QStringLiteral("#mes-1 .body img.zylsmileclass")), 1);
+    EXPECT_FALSE(pageValue(view, QStringLiteral("document.querySelector('#mes-1 .body').innerText"))
+                     .toString()
+                     .contains(QLatin1Char('\n')));
+    EXPECT_TRUE(pageValue(view,
+        QStringLiteral("(function() {"
+                       "  var body = document.querySelector('#mes-1 .body');"
+                       "  var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT, null, false);"
+                       "  var word = walker.nextNode();"
+                       "  while (word && word.data.indexOf('Привет') < 0) word = walker.nextNode();"
+                       "  var range = document.createRange();"
+                       "  range.selectNodeContents(word);"
+                       "  var text = range.getBoundingClientRect();"
+                       "  var smile = body.querySelector('img.zylsmileclass').getBoundingClientRect();"
+                       "  return smile.top < text.bottom && smile.bottom > text.top && smile.left >= text.right - 1;"
+                       "})()"))
+                    .toBool());
+}
+
 TEST_F(MessageViewTest, HostileTextStaysText)
 {
     CUrlRecorder recorder;

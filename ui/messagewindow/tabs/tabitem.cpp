@@ -27,6 +27,9 @@ constexpr qreal kCaptionBottomY = 10;
 constexpr int kIconLeft = 8;
 constexpr int kIconTop = 6;
 constexpr int kIconGap = 4;
+// The icon's room within the tab: a larger picture (the program's window
+// icon is one) is scaled down, so that it stays inside its tab's row.
+constexpr int kIconSize = kTabHeight - 2 * kIconTop;
 constexpr int kCaptionRightPadding = 15;
 
 QFont tabCaptionFont()
@@ -34,6 +37,14 @@ QFont tabCaptionFont()
     QFont font = QApplication::font();
     font.setPixelSize(kCaptionPixelSize);
     return font;
+}
+
+QPixmap statusPicture(Ptr<IZylCore> const& a_core, QString const& a_name)
+{
+    QPixmap const picture = tabGuiImage(a_core, a_name);
+    if (picture.width() <= kIconSize && picture.height() <= kIconSize)
+        return picture;
+    return picture.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -86,7 +97,7 @@ bool CTabItem::isBouncing() const
 void CTabItem::setTabItems()
 {
     if (!m_statusIconItem) {
-        m_statusIconItem = new QGraphicsPixmapItem(tabGuiImage(m_core, QStringLiteral("zylonline.png")), this);
+        m_statusIconItem = new QGraphicsPixmapItem(statusPicture(m_core, QStringLiteral("zylonline.png")), this);
         m_statusIconItem->setZValue(5);
         m_statusIconItem->setOffset(kIconLeft, kIconTop);
     }
@@ -190,7 +201,7 @@ void CTabItem::onStatusChanged()
 {
     bool const offline = m_zylContact->status().value() < ContactStatus::Invisible;
     m_statusIconItem->setPixmap(
-        tabGuiImage(m_core, offline ? QStringLiteral("zyloffline.png") : QStringLiteral("zylonline.png")));
+        statusPicture(m_core, offline ? QStringLiteral("zyloffline.png") : QStringLiteral("zylonline.png")));
 }
 
 int CTabItem::contactsCount() const

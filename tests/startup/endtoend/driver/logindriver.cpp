@@ -2,8 +2,10 @@
 // folder: it plays the user on the start-up screen with QTest, plays the
 // network through the fake protocol plug-in's control, and writes what it
 // saw, one line per finished step, to the report the test reads.
+#include "driverreport.h"
 #include "fakeprotocolcontrol.h"
 #include "protocolitem.h"
+#include "startupscreen.h"
 #include <weftline/plugin/cplugin.h>
 #include <zyl/application/izylapplication.h>
 #include <zyl/kernel/iaccountmanager.h>
@@ -14,25 +16,14 @@
 #include <zyl/protocol/iprotocol.h>
 #include <zyl/protocol/iprotocolplugin.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
-#include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QWindow>
 
 #include <functional>
 #include <vector>
@@ -49,7 +40,6 @@ QString const kQuestion = QStringLiteral("Учетная запись созда
 // The bound of one step, which waits for what a user would wait for.
 constexpr qint64 kStepLimitMs = 20000;
 constexpr int kPollMs = 20;
-constexpr qint64 kSettledMs = 200;
 
 struct Step
 {
@@ -63,7 +53,7 @@ class CLoginDriver : public CPlugin
 public:
     explicit CLoginDriver(Ptr<IPluginManager> const& a_manager)
         : CPlugin(a_manager)
-        , m_output(QString::fromLocal8Bit(qgetenv("ZYL_LOGIN_DRIVER_OUTPUT")))
+        , m_report(QString::fromLocal8Bit(qgetenv("ZYL_LOGIN_DRIVER_OUTPUT")), QStringLiteral("login-report.txt"))
     {
     }
 
@@ -84,35 +74,26 @@ private:
     std::vector<Step> steps()
     {
         return {
-            { "screen shown", [this] { return screenShown(); },
+            { "screen shown", [this] { return m_screen.find(); },
                 [this] {
-                    note(QStringLiteral("title ") + m_screen->windowTitle());
-                    typeInto(field(false), kLogin);
-                    typeInto(field(true), kPassword);
+                    note(QStringLiteral("title ") + m_screen.window()->windowTitle());
+                    typeInto(m_screen.field(false), kLogin);
+                    typeInto(m_screen.field(true), kPassword);
                 } },
             // The login check is queued, and the buttons slide into place.
-            { "login suits fake", [this] { return button() && button()->canLogin() && settled(button()); },
-                [this] { QTest::mouseMove(m_view->viewport(), at(label(button(), QStringLiteral("войти")))); } },
+            { "login suits fake", [this] { return button() && button()->canLogin() && m_screen.settled(button()); },
+                [this] { m_screen.hover(label(button(), QStringLiteral("войти"))); } },
             { "button zoomed in", [this] { return label(button(), QStringLiteral("настроить"))->isVisible(); },
-                [this] { click(label(button(), QStringLiteral("настроить"))); } },
-            { "panel slid in", [this] { return panel() && panel()->x() == field(false)->graphicsProxyWidget()->x(); },
+                [this] { m_screen.click(label(button(), QStringLiteral("настроить"))); } },
+            { "panel slid in", [this] { return m_screen.panelSlidIn(); },
                 [this] {
-                    QTreeWidget* const tree = panelTree();
-                    tree->expandAll();
-                    QTreeWidgetItem* const row = proxyPasswordRow();
-                    tree->scrollToItem(row);
-                    QPoint const value(
-                        tree->header()->sectionViewportPosition(1) + 10, tree->visualItemRect(row).center().y());
-                    // Through the screen, as a click of the user's reaches the panel.
-                    QPointF const inScene = panel()->mapToScene(tree->viewport()->mapTo(panelWidget(), value));
-                    QPoint const at = m_view->mapFromScene(inScene);
-                    QTest::mouseMove(m_view->viewport(), at);
-                    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, at);
+                    panelTree()->expandAll();
+                    m_screen.clickValue(panelTree(), proxyPasswordRow());
                 } },
             { "proxy password editor open", [this] { return openEditor(); },
                 [this] {
-                    QTest::keyClicks(m_view, kProxyPassword);
-                    QTest::keyClick(m_view, Qt::Key_Return);
+                    QTest::keyClicks(m_screen.view(), kProxyPassword);
+                    QTest::keyClick(m_screen.view(), Qt::Key_Return);
                 } },
             { "proxy password masked",
                 [this] {
@@ -120,20 +101,20 @@ private:
                         && proxyPasswordRow()->text(1) == QString(kProxyPassword.size(), QChar(0x2022));
                 },
                 [this] {
-                    screenshot(QStringLiteral("login-panel.png"));
+                    m_report.screenshot(QStringLiteral("login-panel.png"), m_screen.window());
                     for (QPushButton* const back : panelWidget()->findChildren<QPushButton*>())
                         if (back->text() == QStringLiteral("Назад"))
                             back->click();
                 } },
-            { "panel slid out", [this] { return panel()->x() + panel()->size().width() < 0; },
+            { "panel slid out", [this] { return m_screen.panel()->x() + m_screen.panel()->size().width() < 0; },
                 [this] {
                     // Away from the button, so that it zooms out.
-                    QTest::mouseMove(m_view->viewport(), QPoint(2, 2));
+                    QTest::mouseMove(m_screen.view()->viewport(), QPoint(2, 2));
                 } },
             { "button zoomed out", [this] { return !label(button(), QStringLiteral("настроить"))->isVisible(); },
                 [this] {
-                    screenshot(QStringLiteral("login-screen.png"));
-                    click(label(button(), QStringLiteral("войти")));
+                    m_report.screenshot(QStringLiteral("login-screen.png"), m_screen.window());
+                    m_screen.click(label(button(), QStringLiteral("войти")));
                 } },
             { "sign-on started", [this] { return fakeConnection(); },
                 [this] { note(QStringLiteral("signing on ") + QString::number(fakeControl()->connectionCount())); } },
@@ -141,10 +122,10 @@ private:
             { "network answers", [this] { return fakeConnection()->completeNetwork(); }, [] {} },
             { "zyl account active", [this] { return bool(activeZylAccount()); },
                 [this] { note(QStringLiteral("active ") + activeZylAccount()->id()); } },
-            { "screen closed", [this] { return !m_screen || !m_screen->isVisible(); }, [] {} },
+            { "screen closed", [this] { return m_screen.isClosed(); }, [] {} },
             { "question asked", [] { return bool(question()); },
                 [this] {
-                    screenshot(QStringLiteral("login-question.png"), question());
+                    m_report.screenshot(QStringLiteral("login-question.png"), question());
                     for (QPushButton* const no : question()->findChildren<QPushButton*>())
                         if (no->text() == QStringLiteral("&No") || no->text() == QStringLiteral("Нет"))
                             no->click();
@@ -180,100 +161,11 @@ private:
             zylApplication->quit();
     }
 
-    void note(QString const& a_line)
-    {
-        QFile report(QDir(m_output).filePath(QStringLiteral("login-report.txt")));
-        if (!report.open(QIODevice::Append | QIODevice::Text))
-            return;
-        QTextStream out(&report);
-        out.setCodec("UTF-8");
-        out << a_line << '\n';
-    }
+    void note(QString const& a_line) const { m_report.note(a_line); }
 
-    // What the X server shows of the window.
-    void screenshot(QString const& a_name, QWidget* a_window = nullptr)
-    {
-        QWidget* const window = a_window ? a_window : m_screen.data();
-        QPixmap const picture = window->screen()->grabWindow(window->winId());
-        note(QStringLiteral("picture ") + a_name + (picture.save(QDir(m_output).filePath(a_name)) ? "" : " failed"));
-    }
+    CProtocolItem* button() const { return m_screen.button(kFakeSignature); }
 
-    bool screenShown()
-    {
-        for (QWidget* const widget : QApplication::topLevelWidgets())
-            if (widget->inherits("CStartUpWidget") && widget->isVisible() && widget->windowHandle()
-                && widget->windowHandle()->isExposed()) {
-                m_screen = widget;
-                m_view = widget->findChild<QGraphicsView*>();
-                return m_view && field(false) && field(true);
-            }
-        return false;
-    }
-
-    QLineEdit* field(bool a_password) const
-    {
-        for (QGraphicsItem* const item : m_view->scene()->items())
-            if (auto* const proxy = dynamic_cast<QGraphicsProxyWidget*>(item))
-                if (auto* const edit = qobject_cast<QLineEdit*>(proxy->widget()))
-                    if ((edit->echoMode() == QLineEdit::Password) == a_password)
-                        return edit;
-        return nullptr;
-    }
-
-    static void typeInto(QWidget* a_widget, QString const& a_text)
-    {
-        a_widget->setFocus(Qt::MouseFocusReason);
-        QTest::keyClicks(a_widget, a_text);
-    }
-
-    CProtocolItem* button() const
-    {
-        for (QGraphicsItem* const item : m_view->scene()->items())
-            if (auto* const protocol = dynamic_cast<CProtocolItem*>(item);
-                protocol && protocol->protocol()->signature() == kFakeSignature)
-                return protocol;
-        return nullptr;
-    }
-
-    static QGraphicsTextItem* label(QGraphicsItem* a_parent, QString const& a_text)
-    {
-        for (QGraphicsItem* const child : a_parent->childItems()) {
-            if (auto* const text = dynamic_cast<QGraphicsTextItem*>(child); text && text->toPlainText() == a_text)
-                return text;
-            if (QGraphicsTextItem* const inner = label(child, a_text))
-                return inner;
-        }
-        return nullptr;
-    }
-
-    QPoint at(QGraphicsItem* a_item) const
-    {
-        return m_view->mapFromScene(a_item->mapToScene(a_item->boundingRect().center()));
-    }
-
-    void click(QGraphicsItem* a_item) const { QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, at(a_item)); }
-
-    QGraphicsProxyWidget* panel() const
-    {
-        for (QGraphicsItem* const item : m_view->scene()->items())
-            if (auto* const proxy = dynamic_cast<QGraphicsProxyWidget*>(item))
-                if (proxy->widget() && proxy->widget()->inherits("CLoginPropertyEditor"))
-                    return proxy;
-        return nullptr;
-    }
-
-    QWidget* panelWidget() const { return panel()->widget(); }
-
-    // Whether the item has stayed where it is for a while.
-    bool settled(QGraphicsItem* a_item)
-    {
-        if (!m_still.isValid() || a_item->scenePos() != m_lastPosition) {
-            m_lastPosition = a_item->scenePos();
-            m_still.start();
-            return false;
-        }
-        return m_still.elapsed() > kSettledMs;
-    }
+    QWidget* panelWidget() const { return m_screen.panel()->widget(); }
 
     QTreeWidget* panelTree() const { return panelWidget()->findChild<QTreeWidget*>(); }
 
@@ -306,25 +198,14 @@ private:
                                                          : nullptr;
     }
 
-    static QWidget* question()
-    {
-        for (QWidget* const widget : QApplication::topLevelWidgets())
-            if (widget->isVisible())
-                for (QLabel* const text : widget->findChildren<QLabel*>())
-                    if (text->text().startsWith(kQuestion))
-                        return widget;
-        return nullptr;
-    }
+    static QWidget* question() { return windowShowing(kQuestion); }
 
-    QString m_output;
+    CDriverReport m_report;
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
     QTimer m_poll;
     QElapsedTimer m_clock;
-    QPointF m_lastPosition;
-    QElapsedTimer m_still;
-    QPointer<QWidget> m_screen;
-    QGraphicsView* m_view = nullptr;
+    CStartUpScreen m_screen;
 };
 
 } // namespace
