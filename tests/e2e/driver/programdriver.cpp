@@ -630,9 +630,14 @@ private:
 
     static QWebFrame* page()
     {
+        // The shown tab's page: each tab of the window keeps its own.
         QTextEdit* const input = editor();
-        QWebView* const view = input ? input->window()->findChild<QWebView*>() : nullptr;
-        return view ? view->page()->mainFrame() : nullptr;
+        if (!input)
+            return nullptr;
+        for (QWebView* const view : input->window()->findChildren<QWebView*>())
+            if (view->isVisible())
+                return view->page()->mainFrame();
+        return nullptr;
     }
 
     // The messages of the page that hold the text.
