@@ -293,7 +293,10 @@ Ptr<defer::defer_base> CContact::sendMessage(Ptr<IMessage> const& a_message)
     Ptr<CAccount> const account = _account();
     Ptr<CZylAccount> const zylAccount = _zylAccount();
     if (zylAccount && !account->IsConnected()) {
-        account->setStatus(zylAccount->status());
+        // The account follows the status the Zyl account wants again. The
+        // Zyl account's present status is offline once every account has
+        // dropped, and taken as the account's own it would end the retries.
+        account->syncStatus();
         return defer::create_error();
     }
     Ptr<CMessage> const message = check_cast<CMessage>(a_message);

@@ -100,11 +100,21 @@ void CServiceSession::writeNextByte()
 
 void CServiceSession::onReadyRead()
 {
-    QByteArray const bytes = m_socket->readAll();
-    m_received += bytes;
-    m_text += m_decoder->toUnicode(bytes);
-    m_reader.addData(bytes);
-    readTokens();
+    // The flush of an answer written while the tokens are read lets the
+    // TLS socket take in the next request and announce it from inside that
+    // write: the reader would meet it one level too deep. It waits for this
+    // loop instead.
+    if (m_reading)
+        return;
+    m_reading = true;
+    while (m_socket->bytesAvailable() > 0) {
+        QByteArray const bytes = m_socket->readAll();
+        m_received += bytes;
+        m_text += m_decoder->toUnicode(bytes);
+        m_reader.addData(bytes);
+        readTokens();
+    }
+    m_reading = false;
 }
 
 void CServiceSession::readTokens()

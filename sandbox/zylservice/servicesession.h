@@ -157,6 +157,8 @@ private:
     qint64 m_tokenStart = 0;
     qint64 m_requestStart = 0;
     bool m_inRpc = false;
+    // Inside onReadyRead: an answer's flush may announce more bytes there.
+    bool m_reading = false;
     QString m_rpcText;
     RecordedRequest m_current;
     QList<RecordedRequest> m_requests;

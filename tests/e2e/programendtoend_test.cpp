@@ -29,14 +29,18 @@ constexpr int kProgramLimitMs = 150000;
 // Past the sign-on's packets, so that the drop comes as the user chats.
 constexpr int kPacketsBeforeTheDrop = 60;
 
-// The log's lines of level ERROR or CRITICAL.
-QStringList faults(QByteArray const& a_log)
+// The log's records of level ERROR or CRITICAL, each with the line of its
+// message, leaving out those that hold the expected text.
+QStringList faults(QByteArray const& a_log, QString const& a_expected = QString())
 {
     static QRegularExpression const level(QStringLiteral("\\b(ERROR|CRITICAL)\\b"));
+    QStringList const lines = QString::fromUtf8(a_log).split(QLatin1Char('\n'));
     QStringList found;
-    for (QString const& line : QString::fromUtf8(a_log).split(QLatin1Char('\n')))
-        if (level.match(line).hasMatch())
-            found << line;
+    for (int at = 0; at < lines.size(); ++at) {
+        QString const record = lines.at(at) + QLatin1Char(' ') + lines.value(at + 1).trimmed();
+        if (level.match(lines.at(at)).hasMatch() && (a_expected.isEmpty() || !record.contains(a_expected)))
+            found << record;
+    }
     return found;
 }
 
@@ -115,13 +119,13 @@ protected:
 
     // The run ended as the user ended it, with every step done and no
     // fault in the log.
-    void expectCleanEnd() const
+    void expectCleanEnd(QString const& a_expectedFault = QString()) const
     {
         ASSERT_TRUE(finished);
         EXPECT_EQ(exitStatus, QProcess::NormalExit);
         EXPECT_EQ(exitCode, 0);
         EXPECT_EQ(report.value(report.size() - 1), QStringLiteral("end"));
-        EXPECT_EQ(faults(contentOf(log)), QStringList());
+        EXPECT_EQ(faults(contentOf(log), a_expectedFault), QStringList());
         QStringList files { log };
         for (QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
             files << it.next();
@@ -177,17 +181,20 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextAndQu
 }
 
 // The sandbox drops the first OSCAR connection a little after the sign-on,
-// while the user chats with the echo. Disabled until the echo answers after
-// the account comes back: the service's chatback times out and its history
-// sync finds no connection; run it with --gtest_also_run_disabled_tests.
+// while the user chats with the echo. Disabled while the quit after the
+// recovery logs that the plug-ins wait for each other to close; run it with
+// --gtest_also_run_disabled_tests.
 TEST_F(ProgramEndToEnd, DISABLED_ADroppedConnectionComesBackByItselfAndATextSentOfflineIsReported)
 {
     run(QStringLiteral("recovery"),
         { QStringLiteral("--fault"), QStringLiteral("drop"), QStringLiteral("--fault-after"),
             QString::number(kPacketsBeforeTheDrop), QStringLiteral("--fault-connections"), QStringLiteral("1") });
     SCOPED_TRACE(report.join(QLatin1Char('\n')).toStdString());
-    expectCleanEnd();
+    // Requests that the account queued before the drop fail in their check
+    // of the connection, which logs this line.
+    expectCleanEnd(QStringLiteral("[exception] аккаунт отключен"));
     EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^lines before the drop [1-9]"))).isEmpty());
+    EXPECT_TRUE(report.contains(QStringLiteral("editor kept Без связи")));
     for (char const* picture : { "e2e-recovery-failed.png", "e2e-recovery-chat.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
 }

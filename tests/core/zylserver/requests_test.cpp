@@ -12,6 +12,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 using namespace NZylServer;
 using NSandbox::ServiceAnswer;
 
@@ -46,6 +49,24 @@ TEST_F(RequestsTest, FirstRequestGoesOutExactlyAndCompletesWithTheAnswer)
         "<request id=\"0_239\">\n <rpc xmlns=\"api:zyl:json:rpc\">"
         "{\"methodCall\":{\"method\":\"zyl.test.ping\",\"params\":{}}}</rpc>\n</request>\n");
     EXPECT_EQ(answered->value, QVariant(QVariantMap { { "ping_result", 1 } }));
+}
+
+// Calls made in one go, long enough for the service's answer to one to be
+// written while the next is still coming in, are each answered once.
+TEST_F(RequestsTest, CallsSentTogetherAreEachAnswered)
+{
+    QString const text = QStringLiteral("Строка <1> & \"кавычки\" ").repeated(200);
+    std::vector<std::shared_ptr<RequestOutcome>> outcomes;
+    for (int counter = 1; counter <= 3; ++counter)
+        outcomes.push_back(
+            watch(world.stream->request("zyl.test.ping", QVariantMap { { "ping", counter }, { "text", text } })));
+    ASSERT_TRUE(CStreamWorld::waitFor([&] {
+        return std::all_of(outcomes.begin(), outcomes.end(), [](auto const& a_outcome) { return a_outcome->ended(); });
+    })) << world.service.requests().size()
+        << " calls reached the service";
+    for (int counter = 1; counter <= 3; ++counter)
+        EXPECT_EQ(outcomes[counter - 1]->value, QVariant(QVariantMap { { "ping_result", counter + 1 } }));
+    EXPECT_EQ(world.service.requests().size(), 3);
 }
 
 TEST_F(RequestsTest, IdsCountPerStreamAndCarryThePrefix)

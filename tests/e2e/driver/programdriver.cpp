@@ -62,7 +62,6 @@ QString const kGreetingWords = QStringLiteral("Привет");
 
 QString const kQuestion = QStringLiteral("Учетная запись создана.");
 QString const kOfflineText = QStringLiteral("Без связи");
-QString const kAgainText = QStringLiteral("Снова на связи");
 constexpr double kRecoveryTimeScale = 0.25;
 
 // The measured texts, and the bytes of one through the raw echo: about
@@ -263,10 +262,14 @@ private:
                     m_popupsBefore = popups();
                     say(kOfflineText);
                 } },
+            // The editor keeps the text that could not go.
             { "not delivered reported", [this] { return bool(newPopup()); },
-                [this] { screenshot(QStringLiteral("e2e-recovery-failed.png"), newPopup()); } },
-            { "signed on again", [this] { return icqOnline(); }, [this] { say(kAgainText); } },
-            { "echo answered again", [this] { return shown(kAgainText) >= 2; },
+                [this] {
+                    screenshot(QStringLiteral("e2e-recovery-failed.png"), newPopup());
+                    note(QStringLiteral("editor kept ") + editor()->toPlainText());
+                } },
+            { "signed on again", [this] { return icqOnline(); }, [this] { say(QString()); } },
+            { "echo answered again", [this] { return shown(kOfflineText) >= 2; },
                 [this] {
                     note(QStringLiteral("offline text shown ") + QString::number(shown(kOfflineText)));
                     screenshot(QStringLiteral("e2e-recovery-chat.png"), editor()->window());
@@ -635,6 +638,7 @@ private:
     // its own, hidden behind its tab.
     static QWebFrame* page()
     {
+        // The shown tab's page: each tab of the window keeps its own.
         QTextEdit* const input = editor();
         if (!input)
             return nullptr;

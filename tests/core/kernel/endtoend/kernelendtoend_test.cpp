@@ -205,4 +205,32 @@ TEST_F(KernelEndToEndTest, AStatusReachesBothConnectionsAndADroppedOneComesBack)
     EXPECT_EQ(endToEndCalls(m_secondConnection, QStringLiteral("setStatus")).size(), secondSends);
 }
 
+TEST_F(KernelEndToEndTest, ATextSentWhileEveryAccountIsDownFailsAndTheRetriesGoOn)
+{
+    connectOnline();
+    loadLists();
+    // The drop takes the contact out of its account's list.
+    Ptr<NKernel::CContact> const contact = m_first->contact(QStringLiteral("300"));
+    ASSERT_TRUE(contact);
+    m_firstConnection.loseConnection(12);
+    m_secondConnection.loseConnection(12);
+    processPostedEvents();
+    ASSERT_EQ(m_zylAccount->status(), ContactStatus(ContactStatus::Offline));
+    int const sends = endToEndCalls(m_firstConnection, QStringLiteral("setStatus")).size();
+
+    auto const outcome = watchResult(contact->sendMessage(Ptr<IMessage>()));
+    EXPECT_TRUE(outcome->failed);
+    processPostedEvents();
+    // The account asks for the status the Zyl account wants, not for the
+    // offline status it shows now, and keeps it.
+    QList<FakeCall> const asked = endToEndCalls(m_firstConnection, QStringLiteral("setStatus")).mid(sends);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.first().arguments, QVariantList { ContactStatus::Online });
+    m_firstConnection.failSignOn(12);
+    ASSERT_TRUE(m_world.waitFor(
+        [&] { return endToEndCalls(m_firstConnection, QStringLiteral("setStatus")).size() > sends + 1; }));
+    EXPECT_EQ(endToEndCalls(m_firstConnection, QStringLiteral("setStatus")).last().arguments,
+        QVariantList { ContactStatus::Online });
+}
+
 } // namespace
