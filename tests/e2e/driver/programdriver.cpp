@@ -48,7 +48,7 @@
 #include <QWindow>
 
 #include <algorithm>
-
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -70,6 +70,9 @@ constexpr double kRecoveryTimeScale = 0.25;
 constexpr int kRoundTrips = 1000;
 constexpr int kRawEchoBytes = 90;
 constexpr qint64 kRawEchoLimitMs = 5000;
+// Typed into the contact list's filter: a digit that about a third of the
+// generated world's names hold.
+constexpr char kFilterKey = '7';
 
 constexpr qint64 kStepLimitMs = 60000;
 // How much of the page's end a timed-out step reports.
@@ -95,6 +98,119 @@ public slots:
         if (onDelivered)
             onDelivered();
     }
+};
+
+using SteadyClock = std::chrono::steady_clock;
+
+qint64 steadyNs(SteadyClock::time_point a_at)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(a_at.time_since_epoch()).count();
+}
+
+double millisBetween(SteadyClock::time_point a_from, SteadyClock::time_point a_to)
+{
+    return std::chrono::duration<double, std::milli>(a_to - a_from).count();
+}
+
+// What the measurement sees of the contact list, through an event filter on
+// the whole program: when the first contact reached the kernel, when each
+// paint of the list's view ended, when the model's deferred pass (filter,
+// sort, layout) last ran, and, while it beats, the longest time the event
+// loop stayed away from a 1 ms timer.
+class CListWatch : public QObject
+{
+public:
+    // Asked every millisecond until it holds.
+    std::function<bool()> arrived;
+    SteadyClock::time_point arrival;
+    std::vector<SteadyClock::time_point> paintEnds;
+    SteadyClock::time_point lastPass;
+    double longestStallMs = 0;
+    double busyMs = 0;
+
+    void start()
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_arrivalPoll.setInterval(1);
+        m_arrivalPoll.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_arrivalPoll, &QTimer::timeout, this, [this] {
+            if (arrived()) {
+                arrival = SteadyClock::now();
+                m_arrivalPoll.stop();
+            }
+        });
+        m_arrivalPoll.start();
+        m_beat.setInterval(kBeat);
+        m_beat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_beat, &QTimer::timeout, this, [this] { beat(); });
+    }
+
+    void startBeats()
+    {
+        longestStallMs = 0;
+        busyMs = 0;
+        m_lastBeat = SteadyClock::now();
+        m_beat.start();
+    }
+
+    void stopBeats()
+    {
+        beat();
+        m_beat.stop();
+    }
+
+    // The model's pass after a_since has run, its result is painted, and
+    // no further pass came for a while.
+    bool settledSince(SteadyClock::time_point a_since) const
+    {
+        return lastPass > a_since && !paintEnds.empty() && paintEnds.back() > lastPass
+            && SteadyClock::now() - lastPass > kQuiet;
+    }
+
+    // The end of the first paint after the last pass.
+    SteadyClock::time_point firstPaintOfLastPass() const
+    {
+        return *std::upper_bound(paintEnds.begin(), paintEnds.end(), lastPass);
+    }
+
+protected:
+    bool eventFilter(QObject* a_watched, QEvent* a_event) override
+    {
+        if (a_event->type() == QEvent::Timer && a_watched->inherits("NContactList::CModel")) {
+            lastPass = SteadyClock::now();
+        } else if (a_event->type() == QEvent::Paint && isListViewport(a_watched)) {
+            // The event loop's next turn comes once the paint and its flush
+            // are over.
+            QTimer::singleShot(0, this, [this] { paintEnds.push_back(SteadyClock::now()); });
+        }
+        return false;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kBeat { 1 };
+    static constexpr std::chrono::milliseconds kQuiet { 1000 };
+
+    static bool isListViewport(QObject* a_object)
+    {
+        auto* const view = qobject_cast<QGraphicsView*>(a_object->parent());
+        return view && view->viewport() == a_object && view->window()->inherits("CContactListWidget");
+    }
+
+    void beat()
+    {
+        SteadyClock::time_point const now = SteadyClock::now();
+        double const stall = millisBetween(m_lastBeat, now) - double(kBeat.count());
+        m_lastBeat = now;
+        // A beat's own lateness is no work of the program's.
+        if (stall < double(kBeat.count()))
+            return;
+        longestStallMs = std::max(longestStallMs, stall);
+        busyMs += stall;
+    }
+
+    QTimer m_arrivalPoll;
+    QTimer m_beat;
+    SteadyClock::time_point m_lastBeat;
 };
 
 struct Step
@@ -253,14 +369,44 @@ private:
         };
     }
 
-    // The resident memory once the contacts are in, and the round trips of
-    // texts to the echo, from the send key to the delivery's answer,
-    // against a raw TCP echo on the same loopback.
+    // The contact list shown (from the first contact in the kernel to the
+    // first paint after the model's pass over them all) with the resident
+    // memory then, one keystroke in the list's filter field (the longest
+    // stall of the event loop until its result is painted), and the round
+    // trips of texts to the echo, from the send key to the delivery's
+    // answer, against a raw TCP echo on the same loopback.
     std::vector<Step> measureSteps()
     {
+        m_listWatch.arrived = [this] {
+            Ptr<IZylAccount> const zylAccount = activeZylAccount();
+            return zylAccount && zylAccount->zylContacts()->isValid();
+        };
+        m_listWatch.start();
         return {
-            { "memory read", [] { return true; },
-                [this] { note(QStringLiteral("rss ") + QString::number(residentKb())); } },
+            { "list painted", [this] { return contactListWindow() && m_listWatch.settledSince(m_listWatch.arrival); },
+                [this] {
+                    note(QStringLiteral("list arrived ") + QString::number(steadyNs(m_listWatch.arrival)));
+                    note(QStringLiteral("list painted ")
+                        + QString::number(steadyNs(m_listWatch.firstPaintOfLastPass())));
+                    note(QStringLiteral("rss ") + QString::number(residentKb()));
+                    m_itemsBefore = visibleListItems();
+                    QTest::mouseClick(filterEditor(), Qt::LeftButton);
+                } },
+            { "filter opened", [this] { return filterEditor()->findChild<QLineEdit*>()->isVisible(); },
+                [this] {
+                    m_keystroke = SteadyClock::now();
+                    m_listWatch.startBeats();
+                    QTest::keyClick(filterEditor()->findChild<QLineEdit*>(), kFilterKey);
+                } },
+            { "filter painted", [this] { return m_listWatch.settledSince(m_keystroke); },
+                [this] {
+                    m_listWatch.stopBeats();
+                    note(QStringLiteral("filter keystroke longest stall %1 ms busy %2 ms items %3 to %4")
+                             .arg(m_listWatch.longestStallMs, 0, 'f', 1)
+                             .arg(m_listWatch.busyMs, 0, 'f', 1)
+                             .arg(m_itemsBefore)
+                             .arg(visibleListItems()));
+                } },
             chatOpened(),
             { "editor shown", [this] { return editor(); },
                 [this] {
@@ -280,6 +426,22 @@ private:
                     note(QStringLiteral("raw echo round trips ") + percentiles(rawEchoRoundTrips()));
                 } },
         };
+    }
+
+    static QWidget* filterEditor()
+    {
+        for (QWidget* const widget : contactListWindow()->findChildren<QWidget*>())
+            if (widget->inherits("CFilterEditor"))
+                return widget;
+        return nullptr;
+    }
+
+    // The scene's items shown, which the filter changes.
+    static int visibleListItems()
+    {
+        QList<QGraphicsItem*> const items = contactListWindow()->findChild<QGraphicsView*>()->scene()->items();
+        return int(
+            std::count_if(items.begin(), items.end(), [](QGraphicsItem* a_item) { return a_item->isVisible(); }));
     }
 
     std::vector<Step> quitSteps()
@@ -717,6 +879,9 @@ private:
     QElapsedTimer m_roundTrip;
     std::vector<double> m_roundTrips;
     CDeliveries m_deliveries;
+    CListWatch m_listWatch;
+    SteadyClock::time_point m_keystroke;
+    int m_itemsBefore = 0;
     int m_lines = 0;
     QString m_lastLine;
     QList<QWidget*> m_popupsBefore;
