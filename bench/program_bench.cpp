@@ -163,6 +163,11 @@ ProgramRun programRun(int a_contacts)
     run.report = QString::fromUtf8(contentOf(QDir(output).filePath(QStringLiteral("e2e-report.txt"))))
                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     readReport(run, start);
+    // The logs of a run that did not reach its end stay for a look.
+    if (!run.finished()) {
+        root.setAutoRemove(false);
+        run.report << QStringLiteral("its logs are in ") + root.path();
+    }
     return run;
 }
 
@@ -208,8 +213,12 @@ bool runWorld(
     a_load = loadAverage();
     for (int run = 0; run < a_world.runs; ++run) {
         a_baselines.push_back(baselineRun(a_world.contacts));
+        if (a_baselines.back().startToShownMs < 0) {
+            std::fprintf(stderr, "program_bench: the tree of %d names was not shown\n", a_world.contacts);
+            return false;
+        }
         a_programs.push_back(programRun(a_world.contacts));
-        if (!a_programs.back().finished() || a_baselines.back().startToShownMs < 0) {
+        if (!a_programs.back().finished()) {
             std::fprintf(stderr, "program_bench: a run of %d contacts did not finish:\n%s\n", a_world.contacts,
                 qPrintable(a_programs.back().report.join(QLatin1Char('\n'))));
             return false;
