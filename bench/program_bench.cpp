@@ -5,7 +5,7 @@
 //   the model's pass over the contacts (through the start-up screen, whose
 //   steps the driver plays), and the resident memory then, against a
 //   minimal Qt program that shows the same names in a QTreeWidget;
-// - the round trips of 1,000 texts to the echo user, from the send key to
+// - the round trips of 100 texts to the echo user, from the send key to
 //   the delivery's answer, against a raw TCP echo on the same loopback;
 // - 10,000 contacts: the time from the first contact in the kernel to that
 //   paint, against the tree's filling and first paint of as many names,
@@ -37,8 +37,8 @@ struct World
     int runs;
 };
 
-constexpr World kSmallWorld { 1000, 5 };
-constexpr World kLargeWorld { 10000, 3 };
+constexpr World kSmallWorld { 1000, 3 };
+constexpr World kLargeWorld { 10000, 2 };
 constexpr double kFrameMs = 16.0;
 constexpr int kPollMs = 2;
 constexpr int kProgramLimitMs = 300000;
@@ -245,10 +245,10 @@ int main(int argc, char** argv)
     print(QStringLiteral("resident memory then") + runs,
         spreadOf(small, [](ProgramRun const& a_run) { return a_run.residentKb; }),
         spreadOf(smallTrees, [](BaselineRun const& a_run) { return a_run.residentKb; }), "kB", load);
-    print(QStringLiteral("message round trip p50, 1000 texts") + runs,
+    print(QStringLiteral("message round trip p50, 100 texts") + runs,
         spreadOf(small, [](ProgramRun const& a_run) { return a_run.roundTripP50; }),
         spreadOf(small, [](ProgramRun const& a_run) { return a_run.rawEchoP50; }), "us", load);
-    print(QStringLiteral("message round trip p99, 1000 texts") + runs,
+    print(QStringLiteral("message round trip p99, 100 texts") + runs,
         spreadOf(small, [](ProgramRun const& a_run) { return a_run.roundTripP99; }),
         spreadOf(small, [](ProgramRun const& a_run) { return a_run.rawEchoP99; }), "us", load);
 

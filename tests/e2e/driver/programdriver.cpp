@@ -22,6 +22,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,6 +42,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTextStream>
+#include <QTimeLine>
 #include <QTimer>
 #include <QWebElement>
 #include <QWebFrame>
@@ -66,8 +68,9 @@ QString const kAgainText = QStringLiteral("Снова на связи");
 constexpr double kRecoveryTimeScale = 0.25;
 
 // The measured texts, and the bytes of one through the raw echo: about
-// what an OSCAR message frame with a short text takes.
-constexpr int kRoundTrips = 1000;
+// what an OSCAR message frame with a short text takes. Each round trip
+// through the program takes about half a second, and a step has a minute.
+constexpr int kRoundTrips = 100;
 constexpr int kRawEchoBytes = 90;
 constexpr qint64 kRawEchoLimitMs = 5000;
 // Typed into the contact list's filter: a digit that about a third of the
@@ -114,8 +117,8 @@ double millisBetween(SteadyClock::time_point a_from, SteadyClock::time_point a_t
 
 // What the measurement sees of the contact list, through an event filter on
 // the whole program: when the first contact reached the kernel, when each
-// paint of the list's view ended, when the model's deferred pass (filter,
-// sort, layout) last ran, and, while it beats, the longest time the event
+// paint of the list's view ended, when the model last moved the items
+// towards their places, and, while it beats, the longest time the event
 // loop stayed away from a 1 ms timer.
 class CListWatch : public QObject
 {
@@ -159,26 +162,25 @@ public:
         m_beat.stop();
     }
 
-    // The model's pass after a_since has run, its result is painted, and
-    // no further pass came for a while.
+    // The items have stayed in their places for a while since a_since and
+    // the list has been painted since they reached them.
     bool settledSince(SteadyClock::time_point a_since) const
     {
-        return lastPass > a_since && !paintEnds.empty() && paintEnds.back() > lastPass
-            && SteadyClock::now() - lastPass > kQuiet;
+        SteadyClock::time_point const placed = std::max(lastPass, a_since);
+        return !paintEnds.empty() && paintEnds.back() > placed && SteadyClock::now() - placed > kQuiet;
     }
 
-    // The end of the first paint after the last pass.
-    SteadyClock::time_point firstPaintOfLastPass() const
+    // The end of the first paint with the items in their places.
+    SteadyClock::time_point firstPaintSince(SteadyClock::time_point a_since) const
     {
-        return *std::upper_bound(paintEnds.begin(), paintEnds.end(), lastPass);
+        return *std::upper_bound(paintEnds.begin(), paintEnds.end(), std::max(lastPass, a_since));
     }
 
 protected:
     bool eventFilter(QObject* a_watched, QEvent* a_event) override
     {
-        if (a_event->type() == QEvent::Timer && a_watched->inherits("NContactList::CModel")) {
-            lastPass = SteadyClock::now();
-        } else if (a_event->type() == QEvent::Paint && isListViewport(a_watched)) {
+        if (a_event->type() == QEvent::Paint && isListViewport(a_watched)) {
+            watchLayout(static_cast<QWidget*>(a_watched)->window());
             // The event loop's next turn comes once the paint and its flush
             // are over.
             QTimer::singleShot(0, this, [this] { paintEnds.push_back(SteadyClock::now()); });
@@ -188,7 +190,22 @@ protected:
 
 private:
     static constexpr std::chrono::milliseconds kBeat { 1 };
-    static constexpr std::chrono::milliseconds kQuiet { 1000 };
+    static constexpr std::chrono::milliseconds kQuiet { 1500 };
+
+    // Each step of the time line on which the model moves the items to
+    // their places.
+    void watchLayout(QObject* a_window)
+    {
+        if (m_layoutWatched)
+            return;
+        for (QObject* const model : a_window->findChildren<QObject*>())
+            if (model->inherits("NContactList::CModel"))
+                if (auto* const timeLine = model->findChild<QTimeLine*>()) {
+                    QObject::connect(
+                        timeLine, &QTimeLine::valueChanged, this, [this] { lastPass = SteadyClock::now(); });
+                    m_layoutWatched = true;
+                }
+    }
 
     static bool isListViewport(QObject* a_object)
     {
@@ -210,6 +227,7 @@ private:
 
     QTimer m_arrivalPoll;
     QTimer m_beat;
+    bool m_layoutWatched = false;
     SteadyClock::time_point m_lastBeat;
 };
 
@@ -370,7 +388,7 @@ private:
     }
 
     // The contact list shown (from the first contact in the kernel to the
-    // first paint after the model's pass over them all) with the resident
+    // first paint with them all in their places) with the resident
     // memory then, one keystroke in the list's filter field (the longest
     // stall of the event loop until its result is painted), and the round
     // trips of texts to the echo, from the send key to the delivery's
@@ -387,7 +405,7 @@ private:
                 [this] {
                     note(QStringLiteral("list arrived ") + QString::number(steadyNs(m_listWatch.arrival)));
                     note(QStringLiteral("list painted ")
-                        + QString::number(steadyNs(m_listWatch.firstPaintOfLastPass())));
+                        + QString::number(steadyNs(m_listWatch.firstPaintSince(m_listWatch.arrival))));
                     note(QStringLiteral("rss ") + QString::number(residentKb()));
                     m_itemsBefore = visibleListItems();
                     QTest::mouseClick(filterEditor(), Qt::LeftButton);
@@ -424,6 +442,9 @@ private:
                 [this] {
                     note(QStringLiteral("program round trips ") + percentiles(m_roundTrips));
                     note(QStringLiteral("raw echo round trips ") + percentiles(rawEchoRoundTrips()));
+                    // The next run on this X server finds the pointer away
+                    // from the start-up screen's button, which it hovers.
+                    QCursor::setPos(0, 0);
                 } },
         };
     }
