@@ -35,10 +35,12 @@ struct World
 {
     int contacts;
     int runs;
+    int roundTrips;
 };
 
-constexpr World kSmallWorld { 1000, 3 };
-constexpr World kLargeWorld { 10000, 2 };
+constexpr World kSmallWorld { 1000, 3, 100 };
+// Its round trips are no figure: a few keep the run within a step's minute.
+constexpr World kLargeWorld { 10000, 2, 10 };
 constexpr double kFrameMs = 16.0;
 constexpr int kPollMs = 2;
 constexpr int kProgramLimitMs = 300000;
@@ -131,7 +133,7 @@ void readReport(ProgramRun& a_run, qint64 a_start)
     a_run.rawEchoP99 = raw.value(1).toDouble();
 }
 
-ProgramRun programRun(int a_contacts)
+ProgramRun programRun(int a_contacts, int a_roundTrips)
 {
     ProgramRun run;
     QTemporaryDir root;
@@ -150,6 +152,7 @@ ProgramRun programRun(int a_contacts)
     environment.insert(QStringLiteral("ZYL_E2E_LOGIN"), QStringLiteral("100100"));
     environment.insert(QStringLiteral("ZYL_E2E_PASSWORD"), QStringLiteral("demo100"));
     environment.insert(QStringLiteral("ZYL_E2E_CONTACTS"), QString::number(a_contacts));
+    environment.insert(QStringLiteral("ZYL_E2E_ROUND_TRIPS"), QString::number(a_roundTrips));
     QProcess messenger;
     messenger.setProcessEnvironment(environment);
     messenger.setStandardOutputFile(QProcess::nullDevice());
@@ -217,7 +220,7 @@ bool runWorld(
             std::fprintf(stderr, "program_bench: the tree of %d names was not shown\n", a_world.contacts);
             return false;
         }
-        a_programs.push_back(programRun(a_world.contacts));
+        a_programs.push_back(programRun(a_world.contacts, a_world.roundTrips));
         if (!a_programs.back().finished()) {
             std::fprintf(stderr, "program_bench: a run of %d contacts did not finish:\n%s\n", a_world.contacts,
                 qPrintable(a_programs.back().report.join(QLatin1Char('\n'))));

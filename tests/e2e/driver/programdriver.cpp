@@ -69,7 +69,8 @@ constexpr double kRecoveryTimeScale = 0.25;
 
 // The measured texts, and the bytes of one through the raw echo: about
 // what an OSCAR message frame with a short text takes. Each round trip
-// through the program takes about half a second, and a step has a minute.
+// through the program takes about half a second (more in a large world),
+// and a step has a minute: the benchmark sets the count.
 constexpr int kRoundTrips = 100;
 constexpr int kRawEchoBytes = 90;
 constexpr qint64 kRawEchoLimitMs = 5000;
@@ -400,6 +401,9 @@ private:
             return zylAccount && zylAccount->zylContacts()->isValid();
         };
         m_listWatch.start();
+        m_roundTripCount = environment("ZYL_E2E_ROUND_TRIPS").toInt();
+        if (m_roundTripCount <= 0)
+            m_roundTripCount = kRoundTrips;
         return {
             { "list painted", [this] { return contactListWindow() && m_listWatch.settledSince(m_listWatch.arrival); },
                 [this] {
@@ -431,17 +435,17 @@ private:
                     // Each delivery sends the next text from the event loop.
                     m_deliveries.onDelivered = [this] {
                         m_roundTrips.push_back(double(m_roundTrip.nsecsElapsed()) / 1000.0);
-                        if (int(m_roundTrips.size()) < kRoundTrips)
+                        if (int(m_roundTrips.size()) < m_roundTripCount)
                             QTimer::singleShot(0, [this] { timedLine(); });
                     };
                     QObject::connect(messagePool(), SIGNAL(messageDelivered(MessagePtr, QDateTime, QString)),
                         &m_deliveries, SLOT(delivered()));
                     timedLine();
                 } },
-            { "round trips timed", [this] { return int(m_roundTrips.size()) >= kRoundTrips; },
+            { "round trips timed", [this] { return int(m_roundTrips.size()) >= m_roundTripCount; },
                 [this] {
                     note(QStringLiteral("program round trips ") + percentiles(m_roundTrips));
-                    note(QStringLiteral("raw echo round trips ") + percentiles(rawEchoRoundTrips()));
+                    note(QStringLiteral("raw echo round trips ") + percentiles(rawEchoRoundTrips(m_roundTripCount)));
                     // The next run on this X server finds the pointer away
                     // from the start-up screen's button, which it hovers.
                     QCursor::setPos(0, 0);
@@ -526,7 +530,7 @@ private:
 
     // The same count of round trips of a message's bytes through a raw TCP
     // echo on the loopback, in this event loop.
-    static std::vector<double> rawEchoRoundTrips()
+    static std::vector<double> rawEchoRoundTrips(int a_count)
     {
         QTcpServer server;
         server.listen(QHostAddress::LocalHost, 0);
@@ -545,7 +549,7 @@ private:
         client.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         echo->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         QByteArray const bytes(kRawEchoBytes, 'x');
-        for (int round = 0; round < kRoundTrips; ++round) {
+        for (int round = 0; round < a_count; ++round) {
             QElapsedTimer clock;
             clock.start();
             client.write(bytes);
@@ -901,6 +905,7 @@ private:
     std::vector<double> m_roundTrips;
     CDeliveries m_deliveries;
     CListWatch m_listWatch;
+    int m_roundTripCount = kRoundTrips;
     SteadyClock::time_point m_keystroke;
     int m_itemsBefore = 0;
     int m_lines = 0;
