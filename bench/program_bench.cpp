@@ -1,27 +1,29 @@
-// The staged program against zyl-sandbox's generated world of 1,000
-// contacts, on an X server (run it under xvfb-run), against a minimal Qt
-// program that shows the same 1,000 names in a QTreeWidget, both started
-// afresh several times in the same run: the time from the start to the
-// contacts shown (the program: all of them in the kernel once signed on,
-// through the start-up screen), the resident memory then, and the round
-// trips of 1,000 texts to the echo user from the send key to the delivery's
-// answer against a raw TCP echo on the same loopback. The program's runs
-// need the OSCAR port 5190 free.
+// The staged program against zyl-sandbox's generated worlds, on an X server
+// (run it under xvfb-run), each run started afresh, against baselines that
+// do the same work in the same run:
+// - 1,000 contacts: the time from the start to the list's first paint after
+//   the model's pass over the contacts (through the start-up screen, whose
+//   steps the driver plays), and the resident memory then, against a
+//   minimal Qt program that shows the same names in a QTreeWidget;
+// - the round trips of 100 texts to the echo user, from the send key to
+//   the delivery's answer, against a raw TCP echo on the same loopback;
+// - 10,000 contacts: the time from the first contact in the kernel to that
+//   paint, against the tree's filling and first paint of as many names,
+//   and one keystroke in the list's filter field: the longest stall of the
+//   event loop until its result is painted, against one 16 ms frame.
+// Each figure is printed with the load average beside it. The program's
+// runs need the OSCAR port 5190 free.
 
 #include "staging/stagedprogram.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QTreeWidget>
-#include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -29,106 +31,146 @@ namespace {
 
 using namespace NEndToEnd;
 
-constexpr int kContacts = 1000;
-constexpr int kRuns = 5;
-constexpr int kPollMs = 2;
-constexpr int kProgramLimitMs = 240000;
-char const* const kBaselineSwitch = "--tree-baseline";
-
-long residentKb()
+struct World
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray const& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// The baseline's own process: the names in a tree, shown; prints the
-// resident memory once the window is exposed.
-int showTree(int a_argc, char** a_argv)
-{
-    QApplication application(a_argc, a_argv);
-    QTreeWidget tree;
-    tree.setHeaderHidden(true);
-    for (int index = 0; index < kContacts; ++index)
-        new QTreeWidgetItem(&tree, { QStringLiteral("Contact %1").arg(index + 1) });
-    tree.resize(300, 900);
-    tree.show();
-    while (!tree.windowHandle() || !tree.windowHandle()->isExposed())
-        QApplication::processEvents(QEventLoop::AllEvents, kPollMs);
-    std::printf("shown %ld\n", residentKb());
-    std::fflush(stdout);
-    return 0;
-}
-
-struct Run
-{
-    double shownMs = -1;
-    long residentKb = -1;
-    QStringList report;
+    int contacts;
+    int runs;
+    int roundTrips;
 };
 
-Run baselineRun(QString const& a_self)
+constexpr World kSmallWorld { 1000, 3, 100 };
+// Its round trips are no figure: a few keep the run within a step's minute.
+constexpr World kLargeWorld { 10000, 2, 10 };
+constexpr double kFrameMs = 16.0;
+constexpr int kPollMs = 2;
+constexpr int kProgramLimitMs = 300000;
+
+qint64 steadyNs()
 {
-    Run run;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double millis(qint64 a_ns)
+{
+    return double(a_ns) / 1e6;
+}
+
+QString loadAverage()
+{
+    return QString::fromLatin1(contentOf(QStringLiteral("/proc/loadavg"))).section(QLatin1Char(' '), 0, 2);
+}
+
+struct BaselineRun
+{
+    double startToShownMs = -1;
+    double fillToShownMs = -1;
+    double residentKb = -1;
+};
+
+BaselineRun baselineRun(int a_names)
+{
+    BaselineRun run;
     QProcess tree;
-    QElapsedTimer clock;
-    clock.start();
-    tree.start(a_self, { QLatin1String(kBaselineSwitch) });
-    QByteArray out;
-    while (tree.state() != QProcess::NotRunning || tree.bytesAvailable() > 0) {
-        tree.waitForReadyRead(kPollMs);
-        out += tree.readAllStandardOutput();
-        if (out.contains('\n'))
-            break;
-    }
-    run.shownMs = double(clock.nsecsElapsed()) / 1e6;
-    run.residentKb = out.mid(6).trimmed().toLong();
-    tree.waitForFinished();
+    qint64 const start = steadyNs();
+    tree.start(QStringLiteral(ZYL_TREE_BASELINE), { QString::number(a_names) });
+    tree.waitForFinished(kProgramLimitMs);
+    QStringList const fields = QString::fromLatin1(tree.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    if (fields.size() != 4 || fields[0] != QLatin1String("shown"))
+        return run;
+    run.startToShownMs = millis(fields[2].toLongLong() - start);
+    run.fillToShownMs = millis(fields[2].toLongLong() - fields[1].toLongLong());
+    run.residentKb = fields[3].toDouble();
     return run;
 }
 
-Run programRun()
+struct ProgramRun
 {
-    Run run;
+    QStringList report;
+    double startToShownMs = -1;
+    double arrivalToShownMs = -1;
+    double residentKb = -1;
+    double keystrokeStallMs = -1;
+    double keystrokeBusyMs = -1;
+    QString filteredItems;
+    double roundTripP50 = -1;
+    double roundTripP99 = -1;
+    double rawEchoP50 = -1;
+    double rawEchoP99 = -1;
+
+    bool finished() const { return report.value(report.size() - 1) == QLatin1String("end"); }
+
+    // The pattern's captures in the report's first line that matches it.
+    QStringList line(QString const& a_pattern) const
+    {
+        QRegularExpression const expression(QLatin1Char('^') + a_pattern + QLatin1Char('$'));
+        for (QString const& entry : report)
+            if (QRegularExpressionMatch const match = expression.match(entry); match.hasMatch())
+                return match.capturedTexts().mid(1);
+        return {};
+    }
+};
+
+void readReport(ProgramRun& a_run, qint64 a_start)
+{
+    QString const number = QStringLiteral("([0-9.]+)");
+    qint64 const arrived = a_run.line(QStringLiteral("list arrived (\\d+)")).value(0).toLongLong();
+    qint64 const painted = a_run.line(QStringLiteral("list painted (\\d+)")).value(0).toLongLong();
+    a_run.startToShownMs = millis(painted - a_start);
+    a_run.arrivalToShownMs = millis(painted - arrived);
+    a_run.residentKb = a_run.line(QStringLiteral("rss (\\d+)")).value(0).toDouble();
+    QStringList const keystroke = a_run.line(
+        QStringLiteral("filter keystroke longest stall %1 ms busy %1 ms items (\\d+ to \\d+)").arg(number));
+    a_run.keystrokeStallMs = keystroke.value(0).toDouble();
+    a_run.keystrokeBusyMs = keystroke.value(1).toDouble();
+    a_run.filteredItems = keystroke.value(2);
+    QString const percentiles = QStringLiteral(" round trips p50 %1 us p99 %1 us").arg(number);
+    QStringList const program = a_run.line(QStringLiteral("program") + percentiles);
+    QStringList const raw = a_run.line(QStringLiteral("raw echo") + percentiles);
+    a_run.roundTripP50 = program.value(0).toDouble();
+    a_run.roundTripP99 = program.value(1).toDouble();
+    a_run.rawEchoP50 = raw.value(0).toDouble();
+    a_run.rawEchoP99 = raw.value(1).toDouble();
+}
+
+ProgramRun programRun(int a_contacts, int a_roundTrips)
+{
+    ProgramRun run;
     QTemporaryDir root;
     QString const output = root.filePath(QStringLiteral("output"));
     QDir().mkpath(output);
     CSandbox const sandbox(root.filePath(QStringLiteral("certificates")),
-        { QStringLiteral("--contacts"), QString::number(kContacts) }, root.filePath(QStringLiteral("sandbox.log")),
+        { QStringLiteral("--contacts"), QString::number(a_contacts) }, root.filePath(QStringLiteral("sandbox.log")),
         QStringLiteral("5190"));
     QString const program = prepareInstallation(root.filePath(QStringLiteral("prefix")));
     QString const home = root.filePath(QStringLiteral("home"));
     if (sandbox.oscarPort.isEmpty() || program.isEmpty() || !writeSettings(home, QStringLiteral("100100"), sandbox)) {
-        std::fprintf(stderr, "program_bench: no sandbox on port 5190 or no installation\n");
+        run.report << QStringLiteral("no sandbox on port 5190 or no installation");
         return run;
     }
     QProcessEnvironment environment = driverEnvironment(home, output, QStringLiteral("measure"));
     environment.insert(QStringLiteral("ZYL_E2E_LOGIN"), QStringLiteral("100100"));
     environment.insert(QStringLiteral("ZYL_E2E_PASSWORD"), QStringLiteral("demo100"));
-    environment.insert(QStringLiteral("ZYL_E2E_CONTACTS"), QString::number(kContacts));
+    environment.insert(QStringLiteral("ZYL_E2E_CONTACTS"), QString::number(a_contacts));
+    environment.insert(QStringLiteral("ZYL_E2E_ROUND_TRIPS"), QString::number(a_roundTrips));
     QProcess messenger;
     messenger.setProcessEnvironment(environment);
     messenger.setStandardOutputFile(QProcess::nullDevice());
     messenger.setStandardErrorFile(QProcess::nullDevice());
-    QString const reportFile = QDir(output).filePath(QStringLiteral("e2e-report.txt"));
-    QElapsedTimer clock;
-    clock.start();
+    qint64 const start = steadyNs();
     messenger.start(program, loggingArguments(root.filePath(QStringLiteral("messenger.log"))));
-    while (messenger.state() != QProcess::NotRunning && clock.elapsed() < kProgramLimitMs) {
-        if (run.shownMs < 0 && contentOf(reportFile).contains("done contacts arrived"))
-            run.shownMs = double(clock.nsecsElapsed()) / 1e6;
-        messenger.waitForFinished(kPollMs);
-    }
-    if (messenger.state() != QProcess::NotRunning) {
+    if (!messenger.waitForFinished(kProgramLimitMs)) {
         messenger.kill();
         messenger.waitForFinished();
     }
-    run.report = QString::fromUtf8(contentOf(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.residentKb = run.report.filter(QRegularExpression(QStringLiteral("^rss "))).value(0).mid(4).toLong();
+    run.report = QString::fromUtf8(contentOf(QDir(output).filePath(QStringLiteral("e2e-report.txt"))))
+                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    readReport(run, start);
+    // The logs of a run that did not reach its end stay for a look.
+    if (!run.finished()) {
+        root.setAutoRemove(false);
+        run.report << QStringLiteral("its logs are in ") + root.path();
+    }
     return run;
 }
 
@@ -139,7 +181,7 @@ struct Spread
     double high;
 };
 
-template <class F> Spread spreadOf(std::vector<Run> const& a_runs, F a_value)
+template <class Run, class F> Spread spreadOf(std::vector<Run> const& a_runs, F a_value)
 {
     std::vector<double> values;
     for (Run const& run : a_runs)
@@ -148,36 +190,84 @@ template <class F> Spread spreadOf(std::vector<Run> const& a_runs, F a_value)
     return { values[values.size() / 2], values.front(), values.back() };
 }
 
+QString shown(Spread const& a_spread, char const* a_unit)
+{
+    return QStringLiteral("%1 %4 (%2-%3)")
+        .arg(a_spread.median, 0, 'f', 1)
+        .arg(a_spread.low, 0, 'f', 1)
+        .arg(a_spread.high, 0, 'f', 1)
+        .arg(QLatin1String(a_unit));
+}
+
+void print(QString const& a_figure, Spread const& a_program, Spread const& a_baseline, char const* a_unit,
+    QString const& a_load)
+{
+    std::printf("%s: program %s, baseline %s, ratio %.2f; load %s\n", qPrintable(a_figure),
+        qPrintable(shown(a_program, a_unit)), qPrintable(shown(a_baseline, a_unit)),
+        a_program.median / a_baseline.median, qPrintable(a_load));
+    std::fflush(stdout);
+}
+
+// The world's runs, the program's and the baseline's in turn; false with
+// the report of the first run that did not reach its end.
+bool runWorld(
+    World const& a_world, std::vector<ProgramRun>& a_programs, std::vector<BaselineRun>& a_baselines, QString& a_load)
+{
+    a_load = loadAverage();
+    for (int run = 0; run < a_world.runs; ++run) {
+        a_baselines.push_back(baselineRun(a_world.contacts));
+        if (a_baselines.back().startToShownMs < 0) {
+            std::fprintf(stderr, "program_bench: the tree of %d names was not shown\n", a_world.contacts);
+            return false;
+        }
+        a_programs.push_back(programRun(a_world.contacts, a_world.roundTrips));
+        if (!a_programs.back().finished()) {
+            std::fprintf(stderr, "program_bench: a run of %d contacts did not finish:\n%s\n", a_world.contacts,
+                qPrintable(a_programs.back().report.join(QLatin1Char('\n'))));
+            return false;
+        }
+    }
+    a_load += QStringLiteral(" to ") + loadAverage();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], kBaselineSwitch) == 0)
-        return showTree(argc, argv);
     QCoreApplication application(argc, argv);
-    std::vector<Run> baselines;
-    std::vector<Run> programs;
-    for (int run = 0; run < kRuns; ++run) {
-        baselines.push_back(baselineRun(QCoreApplication::applicationFilePath()));
-        programs.push_back(programRun());
-        if (programs.back().shownMs < 0 || !programs.back().report.contains(QStringLiteral("end"))) {
-            std::fprintf(stderr, "program_bench: a run of the program did not finish:\n%s\n",
-                qPrintable(programs.back().report.join(QLatin1Char('\n'))));
-            return 1;
-        }
-    }
-    Spread const treeShown = spreadOf(baselines, [](Run const& a_run) { return a_run.shownMs; });
-    Spread const programShown = spreadOf(programs, [](Run const& a_run) { return a_run.shownMs; });
-    Spread const treeMemory = spreadOf(baselines, [](Run const& a_run) { return double(a_run.residentKb); });
-    Spread const programMemory = spreadOf(programs, [](Run const& a_run) { return double(a_run.residentKb); });
-    std::printf("start to %d contacts shown, %d runs: program %.0f ms (%.0f-%.0f), QTreeWidget %.0f ms (%.0f-%.0f), "
-                "ratio %.1f\n",
-        kContacts, kRuns, programShown.median, programShown.low, programShown.high, treeShown.median, treeShown.low,
-        treeShown.high, programShown.median / treeShown.median);
-    std::printf("resident memory then: program %.0f kB (%.0f-%.0f), QTreeWidget %.0f kB (%.0f-%.0f), ratio %.1f\n",
-        programMemory.median, programMemory.low, programMemory.high, treeMemory.median, treeMemory.low, treeMemory.high,
-        programMemory.median / treeMemory.median);
-    for (QString const& line : programs.back().report.filter(QStringLiteral("round trips")))
-        std::printf("%s\n", qPrintable(line));
+    std::vector<ProgramRun> small;
+    std::vector<BaselineRun> smallTrees;
+    QString load;
+    if (!runWorld(kSmallWorld, small, smallTrees, load))
+        return 1;
+    QString const runs = QStringLiteral(", %1 runs").arg(kSmallWorld.runs);
+    print(QStringLiteral("start to %1 contacts shown").arg(kSmallWorld.contacts) + runs,
+        spreadOf(small, [](ProgramRun const& a_run) { return a_run.startToShownMs; }),
+        spreadOf(smallTrees, [](BaselineRun const& a_run) { return a_run.startToShownMs; }), "ms", load);
+    print(QStringLiteral("resident memory then") + runs,
+        spreadOf(small, [](ProgramRun const& a_run) { return a_run.residentKb; }),
+        spreadOf(smallTrees, [](BaselineRun const& a_run) { return a_run.residentKb; }), "kB", load);
+    print(QStringLiteral("message round trip p50, 100 texts") + runs,
+        spreadOf(small, [](ProgramRun const& a_run) { return a_run.roundTripP50; }),
+        spreadOf(small, [](ProgramRun const& a_run) { return a_run.rawEchoP50; }), "us", load);
+    print(QStringLiteral("message round trip p99, 100 texts") + runs,
+        spreadOf(small, [](ProgramRun const& a_run) { return a_run.roundTripP99; }),
+        spreadOf(small, [](ProgramRun const& a_run) { return a_run.rawEchoP99; }), "us", load);
+
+    std::vector<ProgramRun> large;
+    std::vector<BaselineRun> largeTrees;
+    if (!runWorld(kLargeWorld, large, largeTrees, load))
+        return 1;
+    QString const largeRuns = QStringLiteral(", %1 runs").arg(kLargeWorld.runs);
+    print(QStringLiteral("%1 contacts, list arrived to first paint").arg(kLargeWorld.contacts) + largeRuns,
+        spreadOf(large, [](ProgramRun const& a_run) { return a_run.arrivalToShownMs; }),
+        spreadOf(largeTrees, [](BaselineRun const& a_run) { return a_run.fillToShownMs; }), "ms", load);
+    Spread const frame { kFrameMs, kFrameMs, kFrameMs };
+    print(QStringLiteral("filter keystroke, longest stall until painted") + largeRuns,
+        spreadOf(large, [](ProgramRun const& a_run) { return a_run.keystrokeStallMs; }), frame, "ms", load);
+    print(QStringLiteral("filter keystroke, all its work") + largeRuns,
+        spreadOf(large, [](ProgramRun const& a_run) { return a_run.keystrokeBusyMs; }), frame, "ms", load);
+    std::printf("visible scene items before and after the keystroke: %s\n", qPrintable(large.back().filteredItems));
     return 0;
 }

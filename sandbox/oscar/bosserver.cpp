@@ -17,6 +17,8 @@ constexpr quint16 kDelete = 0x000A;
 constexpr quint16 kEditAck = 0x000E;
 constexpr quint16 kListUnchanged = 0x000F;
 constexpr quint16 kMoreParts = 0x0001;
+// Room left in a FLAP frame for the SNAC header and the list's own fields.
+constexpr int kListPartBytes = 0xFFFF - 64;
 constexpr quint16 kGroupType = 1;
 constexpr quint32 kUnsolicitedFlag = 0x80000000;
 constexpr quint16 kStatusTlv = 0x0006;
@@ -270,15 +272,22 @@ void BosServer::sendList(Client& a_client, quint32 a_requestId)
     }
     User const* user = m_world.user(a_client.uin);
     QList<ListItem> const items = user ? user->list : QList<ListItem>();
-    int const partSize = m_partSize > 0 ? m_partSize : qMax(1, items.size());
     int first = 0;
     do {
-        QList<ListItem> const part = items.mid(first, partSize);
-        first += partSize;
+        // A part ends at the set count of items, or before it would
+        // outgrow what the FLAP frame's 16-bit length can carry.
+        QByteArray partItems;
+        int count = 0;
+        while (first < items.size() && (m_partSize <= 0 || count < m_partSize)) {
+            QByteArray const bytes = itemBytes(items[first]);
+            if (count > 0 && partItems.size() + bytes.size() > kListPartBytes)
+                break;
+            partItems += bytes;
+            ++count;
+            ++first;
+        }
         bool const last = first >= items.size();
-        QByteArray body = QByteArray(1, '\0') + u16(quint16(part.size()));
-        for (ListItem const& item : part)
-            body += itemBytes(item);
+        QByteArray const body = QByteArray(1, '\0') + u16(quint16(count)) + partItems;
         sendSnac(a_client, { kListFamily, kListReply, last ? quint16(0) : kMoreParts, a_requestId, body + u32(0) });
     } while (first < items.size());
 }

@@ -29,6 +29,8 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsProxyWidget>
@@ -42,13 +44,15 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextEdit>
+#include <QTextStream>
+#include <QTimeLine>
 #include <QTimer>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebView>
 
 #include <algorithm>
-
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -65,10 +69,15 @@ QString const kOfflineText = QStringLiteral("Без связи");
 constexpr double kRecoveryTimeScale = 0.25;
 
 // The measured texts, and the bytes of one through the raw echo: about
-// what an OSCAR message frame with a short text takes.
-constexpr int kRoundTrips = 1000;
+// what an OSCAR message frame with a short text takes. Each round trip
+// through the program takes about half a second (more in a large world),
+// and a step has a minute: the benchmark sets the count.
+constexpr int kRoundTrips = 100;
 constexpr int kRawEchoBytes = 90;
 constexpr qint64 kRawEchoLimitMs = 5000;
+// Typed into the contact list's filter: a digit that about a third of the
+// generated world's names hold.
+constexpr char kFilterKey = '7';
 
 constexpr qint64 kStepLimitMs = 60000;
 // How much of the page's end a timed-out step reports.
@@ -93,6 +102,134 @@ public slots:
         if (onDelivered)
             onDelivered();
     }
+};
+
+using SteadyClock = std::chrono::steady_clock;
+
+qint64 steadyNs(SteadyClock::time_point a_at)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(a_at.time_since_epoch()).count();
+}
+
+double millisBetween(SteadyClock::time_point a_from, SteadyClock::time_point a_to)
+{
+    return std::chrono::duration<double, std::milli>(a_to - a_from).count();
+}
+
+// What the measurement sees of the contact list, through an event filter on
+// the whole program: when the first contact reached the kernel, when each
+// paint of the list's view ended, when the model last moved the items
+// towards their places, and, while it beats, the longest time the event
+// loop stayed away from a 1 ms timer.
+class CListWatch : public QObject
+{
+public:
+    // Asked every millisecond until it holds.
+    std::function<bool()> arrived;
+    SteadyClock::time_point arrival;
+    std::vector<SteadyClock::time_point> paintEnds;
+    SteadyClock::time_point lastPass;
+    double longestStallMs = 0;
+    double busyMs = 0;
+
+    void start()
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_arrivalPoll.setInterval(1);
+        m_arrivalPoll.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_arrivalPoll, &QTimer::timeout, this, [this] {
+            if (arrived()) {
+                arrival = SteadyClock::now();
+                m_arrivalPoll.stop();
+            }
+        });
+        m_arrivalPoll.start();
+        m_beat.setInterval(kBeat);
+        m_beat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_beat, &QTimer::timeout, this, [this] { beat(); });
+    }
+
+    void startBeats()
+    {
+        longestStallMs = 0;
+        busyMs = 0;
+        m_lastBeat = SteadyClock::now();
+        m_beat.start();
+    }
+
+    void stopBeats()
+    {
+        beat();
+        m_beat.stop();
+    }
+
+    // The items have stayed in their places for a while since a_since and
+    // the list has been painted since they reached them.
+    bool settledSince(SteadyClock::time_point a_since) const
+    {
+        SteadyClock::time_point const placed = std::max(lastPass, a_since);
+        return !paintEnds.empty() && paintEnds.back() > placed && SteadyClock::now() - placed > kQuiet;
+    }
+
+    // The end of the first paint with the items in their places.
+    SteadyClock::time_point firstPaintSince(SteadyClock::time_point a_since) const
+    {
+        return *std::upper_bound(paintEnds.begin(), paintEnds.end(), std::max(lastPass, a_since));
+    }
+
+protected:
+    bool eventFilter(QObject* a_watched, QEvent* a_event) override
+    {
+        if (a_event->type() == QEvent::Paint && isListViewport(a_watched)) {
+            watchLayout(static_cast<QWidget*>(a_watched)->window());
+            // The event loop's next turn comes once the paint and its flush
+            // are over.
+            QTimer::singleShot(0, this, [this] { paintEnds.push_back(SteadyClock::now()); });
+        }
+        return false;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kBeat { 1 };
+    static constexpr std::chrono::milliseconds kQuiet { 1500 };
+
+    // Each step of the time line on which the model moves the items to
+    // their places.
+    void watchLayout(QObject* a_window)
+    {
+        if (m_layoutWatched)
+            return;
+        for (QObject* const model : a_window->findChildren<QObject*>())
+            if (model->inherits("NContactList::CModel"))
+                if (auto* const timeLine = model->findChild<QTimeLine*>()) {
+                    QObject::connect(
+                        timeLine, &QTimeLine::valueChanged, this, [this] { lastPass = SteadyClock::now(); });
+                    m_layoutWatched = true;
+                }
+    }
+
+    static bool isListViewport(QObject* a_object)
+    {
+        auto* const view = qobject_cast<QGraphicsView*>(a_object->parent());
+        return view && view->viewport() == a_object && view->window()->inherits("CContactListWidget");
+    }
+
+    void beat()
+    {
+        SteadyClock::time_point const now = SteadyClock::now();
+        double const stall = millisBetween(m_lastBeat, now) - double(kBeat.count());
+        m_lastBeat = now;
+        // A beat's own lateness is no work of the program's.
+        if (stall < double(kBeat.count()))
+            return;
+        longestStallMs = std::max(longestStallMs, stall);
+        busyMs += stall;
+    }
+
+    QTimer m_arrivalPoll;
+    QTimer m_beat;
+    bool m_layoutWatched = false;
+    SteadyClock::time_point m_lastBeat;
 };
 
 struct Step
@@ -277,33 +414,85 @@ private:
         };
     }
 
-    // The resident memory once the contacts are in, and the round trips of
-    // texts to the echo, from the send key to the delivery's answer,
-    // against a raw TCP echo on the same loopback.
+    // The contact list shown (from the first contact in the kernel to the
+    // first paint with them all in their places) with the resident
+    // memory then, one keystroke in the list's filter field (the longest
+    // stall of the event loop until its result is painted), and the round
+    // trips of texts to the echo, from the send key to the delivery's
+    // answer, against a raw TCP echo on the same loopback.
     std::vector<Step> measureSteps()
     {
+        m_listWatch.arrived = [this] {
+            Ptr<IZylAccount> const zylAccount = activeZylAccount();
+            return zylAccount && zylAccount->zylContacts()->isValid();
+        };
+        m_listWatch.start();
+        m_roundTripCount = environment("ZYL_E2E_ROUND_TRIPS").toInt();
+        if (m_roundTripCount <= 0)
+            m_roundTripCount = kRoundTrips;
         return {
-            { "memory read", [] { return true; },
-                [this] { note(QStringLiteral("rss ") + QString::number(residentKb())); } },
+            { "list painted", [this] { return contactListWindow() && m_listWatch.settledSince(m_listWatch.arrival); },
+                [this] {
+                    note(QStringLiteral("list arrived ") + QString::number(steadyNs(m_listWatch.arrival)));
+                    note(QStringLiteral("list painted ")
+                        + QString::number(steadyNs(m_listWatch.firstPaintSince(m_listWatch.arrival))));
+                    note(QStringLiteral("rss ") + QString::number(residentKb()));
+                    m_itemsBefore = visibleListItems();
+                    QTest::mouseClick(filterEditor(), Qt::LeftButton);
+                } },
+            { "filter opened", [this] { return filterEditor()->findChild<QLineEdit*>()->isVisible(); },
+                [this] {
+                    m_keystroke = SteadyClock::now();
+                    m_listWatch.startBeats();
+                    QTest::keyClick(filterEditor()->findChild<QLineEdit*>(), kFilterKey);
+                } },
+            { "filter painted", [this] { return m_listWatch.settledSince(m_keystroke); },
+                [this] {
+                    m_listWatch.stopBeats();
+                    note(QStringLiteral("filter keystroke longest stall %1 ms busy %2 ms items %3 to %4")
+                             .arg(m_listWatch.longestStallMs, 0, 'f', 1)
+                             .arg(m_listWatch.busyMs, 0, 'f', 1)
+                             .arg(m_itemsBefore)
+                             .arg(visibleListItems()));
+                } },
             chatOpened(),
             { "editor shown", [this] { return editor(); },
                 [this] {
                     // Each delivery sends the next text from the event loop.
                     m_deliveries.onDelivered = [this] {
                         m_roundTrips.push_back(double(m_roundTrip.nsecsElapsed()) / 1000.0);
-                        if (int(m_roundTrips.size()) < kRoundTrips)
+                        if (int(m_roundTrips.size()) < m_roundTripCount)
                             QTimer::singleShot(0, [this] { timedLine(); });
                     };
                     QObject::connect(messagePool(), SIGNAL(messageDelivered(MessagePtr, QDateTime, QString)),
                         &m_deliveries, SLOT(delivered()));
                     timedLine();
                 } },
-            { "round trips timed", [this] { return int(m_roundTrips.size()) >= kRoundTrips; },
+            { "round trips timed", [this] { return int(m_roundTrips.size()) >= m_roundTripCount; },
                 [this] {
                     note(QStringLiteral("program round trips ") + percentiles(m_roundTrips));
-                    note(QStringLiteral("raw echo round trips ") + percentiles(rawEchoRoundTrips()));
+                    note(QStringLiteral("raw echo round trips ") + percentiles(rawEchoRoundTrips(m_roundTripCount)));
+                    // The next run on this X server finds the pointer away
+                    // from the start-up screen's button, which it hovers.
+                    QCursor::setPos(0, 0);
                 } },
         };
+    }
+
+    static QWidget* filterEditor()
+    {
+        for (QWidget* const widget : contactListWindow()->findChildren<QWidget*>())
+            if (widget->inherits("CFilterEditor"))
+                return widget;
+        return nullptr;
+    }
+
+    // The scene's items shown, which the filter changes.
+    static int visibleListItems()
+    {
+        QList<QGraphicsItem*> const items = contactListWindow()->findChild<QGraphicsView*>()->scene()->items();
+        return int(
+            std::count_if(items.begin(), items.end(), [](QGraphicsItem* a_item) { return a_item->isVisible(); }));
     }
 
     std::vector<Step> quitSteps()
@@ -367,7 +556,7 @@ private:
 
     // The same count of round trips of a message's bytes through a raw TCP
     // echo on the loopback, in this event loop.
-    static std::vector<double> rawEchoRoundTrips()
+    static std::vector<double> rawEchoRoundTrips(int a_count)
     {
         QTcpServer server;
         server.listen(QHostAddress::LocalHost, 0);
@@ -386,7 +575,7 @@ private:
         client.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         echo->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         QByteArray const bytes(kRawEchoBytes, 'x');
-        for (int round = 0; round < kRoundTrips; ++round) {
+        for (int round = 0; round < a_count; ++round) {
             QElapsedTimer clock;
             clock.start();
             client.write(bytes);
@@ -718,6 +907,10 @@ private:
     QElapsedTimer m_roundTrip;
     std::vector<double> m_roundTrips;
     CDeliveries m_deliveries;
+    CListWatch m_listWatch;
+    int m_roundTripCount = kRoundTrips;
+    SteadyClock::time_point m_keystroke;
+    int m_itemsBefore = 0;
     int m_lines = 0;
     QString m_lastLine;
     QList<QWidget*> m_popupsBefore;

@@ -74,6 +74,25 @@ TEST_F(BosServerTest, ListComesInPartsWithTheRequestId)
     EXPECT_EQ(QByteArray("Bob"), parts.at(1)->value<Items>(NValues::Items).at(0).tlvs.value(0x0131));
 }
 
+// Ten thousand contacts outgrow one FLAP frame, whose length is 16 bits.
+TEST_F(BosServerTest, ListPastOneFrameComesInPartsWithEveryItem)
+{
+    constexpr int kContacts = 10000;
+    QList<ListItem>& list = m_world.user(QStringLiteral("100001"))->list;
+    for (int index = 0; index < kContacts; ++index)
+        list << ListItem { QString::number(200000 + index), 1, quint16(100 + index), 0, {} };
+    std::unique_ptr<CStandInClient> const client = signedOn(QStringLiteral("100001"), QStringLiteral("secret1"));
+    ASSERT_TRUE(client);
+    QList<std::shared_ptr<Packet>> const parts = requestList(*client);
+
+    ASSERT_GT(parts.size(), 1);
+    int items = 0;
+    for (std::shared_ptr<Packet> const& part : parts)
+        items += part->value<Items>(NValues::Items).size();
+    EXPECT_EQ(list.size(), items);
+    EXPECT_EQ(0, parts.last()->value<_SNAC_HEADER>(NValues::SnacHeader).flags);
+}
+
 TEST_F(BosServerTest, EmptyOrUnchangedList)
 {
     std::unique_ptr<CStandInClient> const empty = signedOn(QStringLiteral("100002"), QStringLiteral("12345678"));
