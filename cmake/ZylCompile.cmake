@@ -44,6 +44,9 @@ if(ZYL_SANITIZE)
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Test code is most of what this build compiles: at -Og it compiles in
+  # about half the time of -O1, and the reports stay as exact.
+  set(ZYL_TEST_COMPILE_OPTIONS -Og)
 endif()
 if(ZYL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

@@ -12,7 +12,15 @@ export LANG=C.UTF-8
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYL_SANITIZE=ON \
+# Ninja starts a target's sources before the libraries it links are done,
+# which keeps both cores busy; a build folder made earlier keeps its own
+# generator.
+generator=()
+if [ ! -e "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+  generator=(-G Ninja)
+fi
+
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYL_SANITIZE=ON \
   -DZYL_BUILD_TESTS=ON -DZYL_BUILD_BENCHMARKS=ON
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -1,0 +1,117 @@
+# AUTOMOC and AUTOUIC only where a target has something for them.
+#
+# Both are on for the whole tree, yet most targets declare no QObject and
+# include no form: their autogen step still runs, and their empty
+# mocs_compilation.cpp is still compiled against the precompiled headers,
+# which costs seconds per target. zyl_limit_autogen() reads, at configure
+# time, the files moc and uic would read at build time (a target's sources,
+# and the headers beside each source with the same base name) and turns each
+# off where none of them asks for it. A class that gains Q_OBJECT in a target
+# that had none needs cmake to run again (as a new source does).
+
+set(ZYL_MOC_PATTERN "Q_OBJECT|Q_GADGET|Q_NAMESPACE|[\"</](moc_[^\">]*\\.cpp|[^\">/]*\\.moc)[\">]")
+set(ZYL_UIC_PATTERN "[\"</]ui_[^\">/]*\\.h[\">]")
+set(ZYL_HEADER_EXTENSIONS h hh hpp hxx)
+
+# zyl_autogen_file_asks(<out> <file> <pattern>): whether the file matches; a
+# file that does not exist yet (a generated source) counts as asking.
+function(zyl_autogen_file_asks out file pattern)
+  if(NOT EXISTS ${file})
+    set(${out} ON PARENT_SCOPE)
+    return()
+  endif()
+  file(STRINGS ${file} hits REGEX "${pattern}" LIMIT_COUNT 1)
+  if(hits)
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+# zyl_autogen_scan_list(<out> <target>): the files autogen would scan.
+function(zyl_autogen_scan_list out target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(files)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<TARGET_OBJECTS:")
+      continue()
+    elseif(source MATCHES "\\$<")
+      # A source chosen by a generator expression: keep autogen.
+      set(${out} "" PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT IS_ABSOLUTE ${source})
+      if(EXISTS ${source_dir}/${source} OR NOT EXISTS ${binary_dir}/${source})
+        set(source ${source_dir}/${source})
+      else()
+        set(source ${binary_dir}/${source})
+      endif()
+    endif()
+    list(APPEND files ${source})
+    get_filename_component(extension ${source} LAST_EXT)
+    if(extension MATCHES "^\\.(cpp|cc|cxx|c\\+\\+)$")
+      get_filename_component(directory ${source} DIRECTORY)
+      get_filename_component(base ${source} NAME_WLE)
+      foreach(header_extension IN LISTS ZYL_HEADER_EXTENSIONS)
+        foreach(header ${directory}/${base}.${header_extension} ${directory}/${base}_p.${header_extension})
+          if(EXISTS ${header})
+            list(APPEND files ${header})
+          endif()
+        endforeach()
+      endforeach()
+    endif()
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# zyl_autogen_needed(<out> <files> <pattern>)
+function(zyl_autogen_needed out files pattern)
+  foreach(file IN LISTS files)
+    zyl_autogen_file_asks(asks ${file} "${pattern}")
+    if(asks)
+      set(${out} ON PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} OFF PARENT_SCOPE)
+endfunction()
+
+function(zyl_limit_autogen_in directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(automoc ${target} AUTOMOC)
+    get_target_property(autouic ${target} AUTOUIC)
+    if(NOT automoc AND NOT autouic)
+      continue()
+    endif()
+    zyl_autogen_scan_list(files ${target})
+    if(NOT files)
+      # Nothing known to scan: autogen stays as declared.
+      continue()
+    endif()
+    foreach(tool moc uic)
+      string(TOUPPER ${tool} upper)
+      if(auto${tool})
+        zyl_autogen_needed(needed "${files}" "${ZYL_${upper}_PATTERN}")
+        if(NOT needed)
+          set_target_properties(${target} PROPERTIES AUTO${upper} OFF)
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    zyl_limit_autogen_in(${subdirectory})
+  endforeach()
+endfunction()
+
+# zyl_limit_autogen(): every target of the tree, called once all are declared.
+function(zyl_limit_autogen)
+  zyl_limit_autogen_in(${CMAKE_SOURCE_DIR})
+endfunction()
