@@ -30,7 +30,6 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCursor>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsProxyWidget>
@@ -44,7 +43,6 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextEdit>
-#include <QTextStream>
 #include <QTimeLine>
 #include <QTimer>
 #include <QWebElement>
