@@ -29,14 +29,24 @@ sequence::deferred_result<void> closeResultOf(Ptr<IPlugin> const& a_plugin)
 
 } // namespace
 
+// The core asks again when its Zyl account goes offline during the close:
+// that request waits for the running close instead of closing every
+// plug-in a second time beside it.
 sequence::deferred_result<void> CPluginManager::close()
 {
+    if (m_closing && !m_closing->is_complited())
+        return *m_closing;
     m_closeFailure = sequence::exception();
     Ptr<CPluginManager> const self = _this_ptr(this);
-    return sequence::node<void, void>(closeAllPlugins()).try_([self] {
-        if (self->m_closeFailure)
-            throw self->m_closeFailure;
-    });
+    sequence::deferred_result<void> const closing = sequence::node<void, void>(closeAllPlugins())
+                                                        .try_([self] {
+                                                            if (self->m_closeFailure)
+                                                                throw self->m_closeFailure;
+                                                        })
+                                                        .finalize_([self] { self->m_closing.reset(); });
+    if (!closing.is_complited())
+        m_closing = closing;
+    return closing;
 }
 
 sequence::deferred_result<void> CPluginManager::closeAllPlugins()

@@ -15,6 +15,8 @@
 #include <QMap>
 #include <QString>
 
+#include <optional>
+
 class IAccountsPlugin;
 class IHistoryPlugin;
 class IProtocol;
@@ -115,6 +117,8 @@ private:
     // number of plug-ins registered when the current pass began.
     sequence::exception m_closeFailure;
     int m_closePassSize = 0;
+    // Its result, which a close asked for meanwhile answers too.
+    std::optional<sequence::deferred_result<void>> m_closing;
 };
 
 } // namespace NKernel

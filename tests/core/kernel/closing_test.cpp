@@ -81,6 +81,31 @@ TEST_F(ClosingTest, OrdinaryErrorFailsTheCloseAfterTheOthersHaveClosed)
         std::vector<std::wstring> { L"close plugin broken failed: cannot close" }, atLevel(takeLogs(), mlog::LL_ERROR));
 }
 
+// As the core does when its Zyl account goes offline during the close.
+TEST_F(ClosingTest, ACloseAskedForWhileOneRunsWaitsForItAndClosesNothingTwice)
+{
+    sequence::deferred_result_controller<void> accountsClosed;
+    PluginScript accounts { "AccountsPlugin" }, settings { "settingsPlugin" };
+    accounts.close = [accountsClosed](IPluginManager&) { return sequence::deferred_result<void>(accountsClosed); };
+    settings.close = closing::waitWhileMoreThan(1);
+    add(accounts);
+    add(settings);
+
+    auto const first = watch(m_manager->close());
+    auto const second = watch(m_manager->close());
+    QCoreApplication::sendPostedEvents();
+    accountsClosed.toResult();
+    settle(first);
+    settle(second);
+
+    ASSERT_TRUE(first->value) << first->what();
+    ASSERT_TRUE(second->value) << second->what();
+    EXPECT_EQ(1, accounts.closeCalls);
+    EXPECT_EQ(2, settings.closeCalls);
+    EXPECT_EQ(0, m_manager->pluginsIterator()->count());
+    EXPECT_EQ(std::vector<std::wstring> {}, atLevel(takeLogs(), mlog::LL_ERROR));
+}
+
 TEST_F(ClosingTest, PluginsWaitingForEachOtherFailInsteadOfLooping)
 {
     PluginScript first { "first" }, second { "second" };
