@@ -187,7 +187,7 @@ TEST_F(GraphicsItemsTest, TheArrowTurnsOnTheHeadersOwnTimeLine)
     QTRY_COMPARE(turn->state(), QTimeLine::NotRunning);
 }
 
-TEST(SyncItemTest, SlidesInForASecondIgnoresAStopOnTheWayAndLaysOutForTwoHundredWithoutAView)
+TEST(SyncItemTest, SlidesInForASecondAndOutOnceInAfterAStopOnTheWayAndLaysOutForTwoHundredWithoutAView)
 {
     QGraphicsScene scene;
     CSyncItem sync(QStringLiteral(ZYL_CONTACTLIST_IMAGES "loader.svg"), &scene, nullptr);
@@ -203,16 +203,29 @@ TEST(SyncItemTest, SlidesInForASecondIgnoresAStopOnTheWayAndLaysOutForTwoHundred
     EXPECT_EQ(sync.hideItem()->toPlainText(), QStringLiteral("Скрыть"));
     EXPECT_EQ(sync.timeLine()->duration(), 1000);
     EXPECT_EQ(sync.timeLine()->state(), QTimeLine::Running);
+    // The runs below need not take their second each.
+    sync.timeLine()->setDuration(20);
+    QPointF const out(0, -1 - sync.boundingRect().height());
 
+    // A new synchronisation on the way in keeps the panel.
     sync.stop();
-    EXPECT_EQ(sync.timeLine()->direction(), QTimeLine::Forward) << "a stop while sliding in does nothing";
+    sync.start(QStringLiteral("Синхронизация"));
     QTRY_COMPARE(sync.timeLine()->state(), QTimeLine::NotRunning);
+    EXPECT_EQ(sync.timeLine()->direction(), QTimeLine::Forward);
     EXPECT_EQ(sync.pos(), QPointF(0, -1));
 
     sync.stop();
     EXPECT_EQ(sync.timeLine()->direction(), QTimeLine::Backward);
-    sync.timeLine()->setCurrentTime(0);
-    EXPECT_EQ(sync.pos(), QPointF(0, -1 - sync.boundingRect().height()));
+    QTRY_COMPARE(sync.timeLine()->state(), QTimeLine::NotRunning);
+    EXPECT_EQ(sync.pos(), out);
+
+    // A synchronisation that ends before the panel is in.
+    sync.start(QStringLiteral("Синхронизация"));
+    sync.stop();
+    EXPECT_EQ(sync.timeLine()->direction(), QTimeLine::Forward) << "the slide-in goes on";
+    QTRY_COMPARE(sync.timeLine()->direction(), QTimeLine::Backward);
+    QTRY_COMPARE(sync.timeLine()->state(), QTimeLine::NotRunning);
+    EXPECT_EQ(sync.pos(), out);
 }
 
 } // namespace

@@ -66,6 +66,10 @@ CSyncItem::CSyncItem(QString svgFile, QGraphicsScene* scene, QGraphicsItem* pare
     setPos(0, -100);
     m_scene->addItem(this);
     m_hideItem->installSceneEventFilter(this);
+    connect(m_timeLine, &QTimeLine::finished, this, [this] {
+        if (m_stopWhenIn && m_timeLine->direction() == QTimeLine::Forward)
+            stop();
+    });
 }
 
 void CSyncItem::start(QString text)
@@ -92,24 +96,37 @@ void CSyncItem::start(QString text)
     m_animation->clear();
     m_animation->setPosAt(0, QPointF(0, -1 - m_rect.height()));
     m_animation->setPosAt(1, QPointF(0, -1));
+    m_stopWhenIn = false;
     m_timeLine->setDirection(QTimeLine::Forward);
     if (m_timeLine->state() != QTimeLine::Running)
         m_timeLine->start();
 }
 
+// A synchronisation may end before the panel is in: the slide-in goes on,
+// and the panel slides out once it is in.
 void CSyncItem::stop()
 {
-    if (m_timeLine->direction() == QTimeLine::Backward || m_timeLine->state() == QTimeLine::Running)
+    if (m_timeLine->direction() == QTimeLine::Backward)
         return;
+    if (m_timeLine->state() == QTimeLine::Running) {
+        m_stopWhenIn = true;
+        return;
+    }
+    m_stopWhenIn = false;
     m_timeLine->setDirection(QTimeLine::Backward);
     m_timeLine->setCurrentTime(m_timeLine->duration());
     m_timeLine->start();
 }
 
+// The new width is laid out by sliding in again; a panel that was on its
+// way out still goes once it is in.
 void CSyncItem::resizeIfNeaded()
 {
-    if (m_timeLine->state() == QTimeLine::Running)
-        start(m_textItem->toPlainText());
+    if (m_timeLine->state() != QTimeLine::Running)
+        return;
+    bool const leaving = m_stopWhenIn || m_timeLine->direction() == QTimeLine::Backward;
+    start(m_textItem->toPlainText());
+    m_stopWhenIn = leaving;
 }
 
 QRectF CSyncItem::boundingRect() const

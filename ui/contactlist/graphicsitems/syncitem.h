@@ -47,4 +47,5 @@ private:
     QTimeLine* m_timeLine;
     QGraphicsScene* m_scene;
     QRectF m_rect;
+    bool m_stopWhenIn = false;
 };
