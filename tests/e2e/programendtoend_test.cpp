@@ -176,15 +176,14 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextAndQu
     ASSERT_EQ(lists.size(), 1);
     EXPECT_TRUE(contentOf(lists.first()).contains("100003"));
 
-    for (char const* picture : { "e2e-startup.png", "e2e-chat.png", "e2e-popup.png", "e2e-traymenu.png" })
+    for (char const* picture :
+        { "e2e-startup.png", "e2e-chat.png", "e2e-popup.png", "e2e-history.png", "e2e-traymenu.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
 }
 
 // The sandbox drops the first OSCAR connection a little after the sign-on,
-// while the user chats with the echo. Disabled while the quit after the
-// recovery logs that the plug-ins wait for each other to close; run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(ProgramEndToEnd, DISABLED_ADroppedConnectionComesBackByItselfAndATextSentOfflineIsReported)
+// while the user chats with the echo.
+TEST_F(ProgramEndToEnd, ADroppedConnectionComesBackByItselfAndATextSentOfflineIsReported)
 {
     run(QStringLiteral("recovery"),
         { QStringLiteral("--fault"), QStringLiteral("drop"), QStringLiteral("--fault-after"),

@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QLineEdit>
@@ -42,6 +43,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimeLine>
 #include <QTimer>
@@ -374,6 +376,20 @@ private:
                 } },
             { "offline message announced", [this] { return bool(popup()); },
                 [this] { screenshot(QStringLiteral("e2e-popup.png"), popup()); } },
+            // The conversation in the history viewer, opened from the chat
+            // window's tab strip.
+            { "history link shown", [] { return bool(historyLink()); },
+                [] {
+                    QGraphicsSimpleTextItem* const link = historyLink();
+                    QGraphicsView* const view = link->scene()->views().first();
+                    QTest::mouseClick(
+                        view->viewport(), Qt::LeftButton, {}, view->mapFromScene(link->sceneBoundingRect().center()));
+                } },
+            { "history shown", [] { return historyText().count(kGreetingWords) >= 2; },
+                [this] {
+                    note(QStringLiteral("history ") + historyText().simplified());
+                    screenshot(QStringLiteral("e2e-history.png"), historyViewer());
+                } },
         };
     }
 
@@ -846,6 +862,37 @@ private:
             if (message.toOuterXml().contains(a_text))
                 ++found;
         return found;
+    }
+
+    // The "История" link of the chat window's tab strip.
+    static QGraphicsSimpleTextItem* historyLink()
+    {
+        QTextEdit* const input = editor();
+        if (!input)
+            return nullptr;
+        for (QGraphicsView* const view : input->window()->findChildren<QGraphicsView*>())
+            if (view->isVisible() && view->scene())
+                for (QGraphicsItem* const item : view->scene()->items())
+                    if (auto* const text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+                        text && text->isVisible() && text->text() == QStringLiteral("История"))
+                        return text;
+        return nullptr;
+    }
+
+    static QWidget* historyViewer()
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (widget->inherits("HistoryWidget") && exposed(widget))
+                return widget;
+        return nullptr;
+    }
+
+    // What the history viewer shows of the conversation.
+    static QString historyText()
+    {
+        QWidget* const viewer = historyViewer();
+        QTextBrowser* const view = viewer ? viewer->findChild<QTextBrowser*>() : nullptr;
+        return view ? view->toPlainText() : QString();
     }
 
     static int smilePictures()
