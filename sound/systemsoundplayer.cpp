@@ -1,14 +1,37 @@
 #include "systemsoundplayer.h"
 
-#include <QProcess>
+#include <QFile>
 #include <QSound>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <thread>
+#include <vector>
+
+extern char** environ;
 
 void CSystemSoundPlayer::playFile(QString const& a_fileName)
 {
     QSound::play(a_fileName);
 }
 
+// posix_spawn lets the child share the program's memory until its exec,
+// where a fork (QProcess's way) copies the page tables of the whole program
+// first: with a chat page open that held the GUI thread some ten
+// milliseconds for each sound.
 void CSystemSoundPlayer::startProgram(QString const& a_program, QStringList const& a_arguments)
 {
-    QProcess::startDetached(a_program, a_arguments);
+    std::vector<QByteArray> words { QFile::encodeName(a_program) };
+    for (QString const& argument : a_arguments)
+        words.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
+        return;
+    // Reaped aside, so that a finished player leaves no zombie behind.
+    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
 }

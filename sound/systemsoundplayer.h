@@ -2,7 +2,7 @@
 
 #include <zyl/plugins/isoundplayer.h>
 
-// The program's own player: QSound for files, QProcess::startDetached for
+// The program's own player: QSound for files, a spawned process for
 // programs. A start that fails is not reported: the sound is simply not
 // heard.
 class CSystemSoundPlayer : public ISoundPlayer
