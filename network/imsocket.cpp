@@ -105,7 +105,12 @@ void CIMSocket::onStateChanged(QAbstractSocket::SocketState)
 
 void CIMSocket::onError(QAbstractSocket::SocketError) { }
 
-void CIMSocket::onConnected() { }
+// A chat's packets are small and each is awaited: they go out as written,
+// not held back for the peer's acknowledgement of the one before.
+void CIMSocket::onConnected()
+{
+    setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
 
 void CIMSocket::onSSLErrors(QList<QSslError> const&) { }
 

@@ -50,7 +50,14 @@ public:
 
     // Writes a_packet with a writer of kind Coder to connection();
     // CInvalidImplementationException without a socket.
-    template <class Coder> void writePacket(OscarPacket& a_packet) { a_packet.write<Coder>(requireSocket()); }
+    // The packet leaves at once, not when the event loop next gets to the
+    // socket: a chat's answer waits for it.
+    template <class Coder> void writePacket(OscarPacket& a_packet)
+    {
+        OscarSocket* const socket = requireSocket();
+        a_packet.write<Coder>(socket);
+        socket->flush();
+    }
 
 private:
     OscarSocket* requireSocket() const;

@@ -37,6 +37,8 @@ void FrameServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
+        // Frames go out as they are written, as a chat server sends them.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         Client& client = m_clients[socket];
         client.socket = socket;
         client.id = ++m_accepted;
