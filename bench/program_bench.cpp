@@ -5,7 +5,7 @@
 //   the model's pass over the contacts (through the start-up screen, whose
 //   steps the driver plays), and the resident memory then, against a
 //   minimal Qt program that shows the same names in a QTreeWidget;
-// - the round trips of 100 texts to the echo user, from the send key to
+// - the round trips of 1,000 texts to the echo user, from the send key to
 //   the delivery's answer, against a raw TCP echo on the same loopback;
 // - 10,000 contacts: the time from the first contact in the kernel to that
 //   paint, against the tree's filling and first paint of as many names,
@@ -38,11 +38,13 @@ struct World
     int roundTrips;
 };
 
-constexpr World kSmallWorld { 1000, 3, 100 };
+constexpr World kSmallWorld { 1000, 3, 1000 };
 // Its round trips are no figure: a few keep the run within a step's minute.
 constexpr World kLargeWorld { 10000, 2, 10 };
 constexpr double kFrameMs = 16.0;
 constexpr int kPollMs = 2;
+// The program's log keeps its errors only: a user's run writes none.
+constexpr int kErrorsOnly = 2;
 constexpr int kProgramLimitMs = 300000;
 
 qint64 steadyNs()
@@ -158,7 +160,7 @@ ProgramRun programRun(int a_contacts, int a_roundTrips)
     messenger.setStandardOutputFile(QProcess::nullDevice());
     messenger.setStandardErrorFile(QProcess::nullDevice());
     qint64 const start = steadyNs();
-    messenger.start(program, loggingArguments(root.filePath(QStringLiteral("messenger.log"))));
+    messenger.start(program, loggingArguments(root.filePath(QStringLiteral("messenger.log")), kErrorsOnly));
     if (!messenger.waitForFinished(kProgramLimitMs)) {
         messenger.kill();
         messenger.waitForFinished();
@@ -242,16 +244,17 @@ int main(int argc, char** argv)
     if (!runWorld(kSmallWorld, small, smallTrees, load))
         return 1;
     QString const runs = QStringLiteral(", %1 runs").arg(kSmallWorld.runs);
+    QString const texts = QStringLiteral(", %1 texts").arg(kSmallWorld.roundTrips);
     print(QStringLiteral("start to %1 contacts shown").arg(kSmallWorld.contacts) + runs,
         spreadOf(small, [](ProgramRun const& a_run) { return a_run.startToShownMs; }),
         spreadOf(smallTrees, [](BaselineRun const& a_run) { return a_run.startToShownMs; }), "ms", load);
     print(QStringLiteral("resident memory then") + runs,
         spreadOf(small, [](ProgramRun const& a_run) { return a_run.residentKb; }),
         spreadOf(smallTrees, [](BaselineRun const& a_run) { return a_run.residentKb; }), "kB", load);
-    print(QStringLiteral("message round trip p50, 100 texts") + runs,
+    print(QStringLiteral("message round trip p50") + texts + runs,
         spreadOf(small, [](ProgramRun const& a_run) { return a_run.roundTripP50; }),
         spreadOf(small, [](ProgramRun const& a_run) { return a_run.rawEchoP50; }), "us", load);
-    print(QStringLiteral("message round trip p99, 100 texts") + runs,
+    print(QStringLiteral("message round trip p99") + texts + runs,
         spreadOf(small, [](ProgramRun const& a_run) { return a_run.roundTripP99; }),
         spreadOf(small, [](ProgramRun const& a_run) { return a_run.rawEchoP99; }), "us", load);
 

@@ -47,6 +47,7 @@
 #include <QTextEdit>
 #include <QTimeLine>
 #include <QTimer>
+#include <QToolButton>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebView>
@@ -69,9 +70,8 @@ QString const kOfflineText = QStringLiteral("Без связи");
 constexpr double kRecoveryTimeScale = 0.25;
 
 // The measured texts, and the bytes of one through the raw echo: about
-// what an OSCAR message frame with a short text takes. Each round trip
-// through the program takes about half a second (more in a large world),
-// and a step has a minute: the benchmark sets the count.
+// what an OSCAR message frame with a short text takes. A step has a
+// minute: the benchmark sets the count.
 constexpr int kRoundTrips = 100;
 constexpr int kRawEchoBytes = 90;
 constexpr qint64 kRawEchoLimitMs = 5000;
@@ -83,6 +83,7 @@ constexpr qint64 kStepLimitMs = 60000;
 // How much of the page's end a timed-out step reports.
 constexpr int kPageTail = 1500;
 constexpr int kPollMs = 20;
+constexpr qint64 kSearchAgainMs = 1000;
 
 QString environment(char const* a_name)
 {
@@ -385,7 +386,17 @@ private:
                     QTest::mouseClick(
                         view->viewport(), Qt::LeftButton, {}, view->mapFromScene(link->sceneBoundingRect().center()));
                 } },
-            { "history shown", [] { return historyText().count(kGreetingWords) >= 2; },
+            // The store takes the messages in a little later than the chat
+            // shows them: a viewer opened at once searches again, as a user
+            // presses "Поиск" again.
+            { "history shown",
+                [this] {
+                    if (historyText().count(kGreetingWords) >= 2)
+                        return true;
+                    if (m_clock.elapsed() >= m_searches * kSearchAgainMs)
+                        searchHistoryAgain();
+                    return false;
+                },
                 [this] {
                     note(QStringLiteral("history ") + historyText().simplified());
                     screenshot(QStringLiteral("e2e-history.png"), historyViewer());
@@ -534,17 +545,26 @@ private:
     // Types the text into the page's editor and sends it with the send key.
     void say(QString const& a_text)
     {
+        type(a_text);
+        send();
+    }
+
+    void type(QString const& a_text)
+    {
         QTextEdit* const input = editor();
         input->activateWindow();
         input->setFocus(Qt::MouseFocusReason);
         typeText(input, a_text);
-        QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
     }
 
+    static void send() { QTest::keyClick(editor(), Qt::Key_Return, Qt::ControlModifier); }
+
+    // A round trip runs from the send key on: the typing is the user's.
     void timedLine()
     {
+        type(nextLine());
         m_roundTrip.start();
-        chatLine();
+        send();
     }
 
     // The resident set of this process, in kB.
@@ -603,10 +623,12 @@ private:
         return micros;
     }
 
-    void chatLine()
+    void chatLine() { say(nextLine()); }
+
+    QString const& nextLine()
     {
         m_lastLine = QStringLiteral("Строка %1").arg(++m_lines);
-        say(m_lastLine);
+        return m_lastLine;
     }
 
     // Goes on with the named step, leaving out the ones before it.
@@ -887,6 +909,16 @@ private:
         return nullptr;
     }
 
+    void searchHistoryAgain()
+    {
+        if (QWidget* const viewer = historyViewer())
+            for (QToolButton* const search : viewer->findChildren<QToolButton*>())
+                if (search->text() == QStringLiteral("Поиск") && search->isEnabled()) {
+                    search->click();
+                    ++m_searches;
+                }
+    }
+
     // What the history viewer shows of the conversation.
     static QString historyText()
     {
@@ -957,6 +989,7 @@ private:
     SteadyClock::time_point m_keystroke;
     int m_itemsBefore = 0;
     int m_lines = 0;
+    int m_searches = 1;
     QString m_lastLine;
     QList<QWidget*> m_popupsBefore;
     std::vector<Step> m_steps;

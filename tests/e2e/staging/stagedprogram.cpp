@@ -119,9 +119,9 @@ QProcessEnvironment driverEnvironment(QString const& a_home, QString const& a_ou
     return environment;
 }
 
-QStringList loggingArguments(QString const& a_log)
+QStringList loggingArguments(QString const& a_log, int a_level)
 {
-    return { QStringLiteral("-logger"), QStringLiteral("-loglevel"), QStringLiteral("6"), QStringLiteral("-file"),
+    return { QStringLiteral("-logger"), QStringLiteral("-loglevel"), QString::number(a_level), QStringLiteral("-file"),
         a_log };
 }
 

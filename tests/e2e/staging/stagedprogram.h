@@ -43,7 +43,9 @@ bool writeSettings(QString const& a_home, QString const& a_login, CSandbox const
 // The environment of one run of the driver's scenario.
 QProcessEnvironment driverEnvironment(QString const& a_home, QString const& a_output, QString const& a_scenario);
 
-// The program's arguments that write its whole log to a_log.
-QStringList loggingArguments(QString const& a_log);
+// The program's arguments that write its log to a_log: all of it by
+// default, or up to the level given (a measurement keeps the errors only,
+// so that writing the log costs the program nothing a user's run pays).
+QStringList loggingArguments(QString const& a_log, int a_level = 6);
 
 } // namespace NEndToEnd
