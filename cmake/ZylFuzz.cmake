@@ -35,7 +35,13 @@ function(zyl_add_fuzz_target name)
     target_link_options(${executable} PRIVATE -fsanitize=fuzzer)
   else()
     set(executable ${name}_replay)
-    add_executable(${executable} ${ARG_SOURCES} ${ZYL_FUZZ_DIR}/support/replay_main.cpp)
+    # Compiled once for every target, and apart from the target's own
+    # sources: a unity batch that sees LLVMFuzzerInitialize defined would
+    # take the weak test for always true.
+    if(NOT TARGET zyl_fuzz_replay_main)
+      add_library(zyl_fuzz_replay_main OBJECT ${ZYL_FUZZ_DIR}/support/replay_main.cpp)
+    endif()
+    add_executable(${executable} ${ARG_SOURCES} $<TARGET_OBJECTS:zyl_fuzz_replay_main>)
     add_test(NAME ${executable} COMMAND ${executable} ${folders})
     set_tests_properties(${executable} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS fuzz)
   endif()
