@@ -369,7 +369,10 @@ private:
                 } },
             { "editor shown", [this] { return editor(); }, [this] { say(kGreeting); } },
             // The sent text and the echo's answer, each with its smile.
-            { "echo answered", [this] { return shown(kGreetingWords) >= 2; },
+            // Pictured once the page's pictures are in and the window's
+            // tabs and header have come to rest.
+            { "echo answered",
+                [this] { return shown(kGreetingWords) >= 2 && m_chatStillness.settled(chatWindowState()); },
                 [this] {
                     note(QStringLiteral("smiles ") + QString::number(smilePictures()));
                     note(QStringLiteral("editor ") + editor()->toPlainText());
@@ -927,6 +930,27 @@ private:
         return view ? view->toPlainText() : QString();
     }
 
+    // Where the chat window's tab strip and header items stand, with the
+    // number of the page's pictures that have loaded; empty while a
+    // picture is still loading.
+    static QRectF chatWindowState()
+    {
+        QWebFrame* const frame = page();
+        if (!frame)
+            return {};
+        QWebElementCollection const pictures = frame->findAllElements(QStringLiteral("img"));
+        for (QWebElement picture : pictures)
+            if (!picture.evaluateJavaScript(QStringLiteral("this.complete && this.naturalWidth > 0")).toBool())
+                return {};
+        QRectF state(0, 0, pictures.count(), 1);
+        for (QGraphicsView* const view : editor()->window()->findChildren<QGraphicsView*>())
+            if (view->isVisible() && view->scene())
+                for (QGraphicsItem* const item : view->scene()->items())
+                    if (item->isVisible())
+                        state |= item->sceneBoundingRect();
+        return state;
+    }
+
     static int smilePictures()
     {
         QWebFrame* const frame = page();
@@ -999,6 +1023,7 @@ private:
     QElapsedTimer m_clock;
     CStartUpScreen m_screen;
     CStillness m_listStillness;
+    CStillness m_chatStillness;
 };
 
 } // namespace
