@@ -52,6 +52,13 @@ QString zylTruncateString(QString const& a_text, QFont const& a_font, int a_widt
     auto const cached = byWidth.constFind(a_width);
     if (cached != byWidth.constEnd())
         return *cached;
+    // Most texts fit with room to spare: measured whole, with a pixel for
+    // each character's rounding, they need no walk. A contact list shaped
+    // every caption character by character the first time it showed it.
+    if (ellipsis + metrics->horizontalAdvance(a_text) + a_text.size() < a_width) {
+        byWidth.insert(a_width, a_text);
+        return a_text;
+    }
     int width = ellipsis;
     int count = 0;
     // Character by character, in context (combining marks have no width of

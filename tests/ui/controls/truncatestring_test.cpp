@@ -54,6 +54,34 @@ TEST(TruncateString, aFirstCharacterThatReachesTheWidthLeavesTheEllipsisAlone)
     EXPECT_EQ(zylTruncateString(text, font(), width), QStringLiteral("..."));
 }
 
+// The walk the answer is defined by: each character measured in context,
+// after the ellipsis, until the width is reached.
+QString characterByCharacter(QString const& a_text, int a_width)
+{
+    QFontMetrics const metrics(font());
+    int width = metrics.horizontalAdvance(QStringLiteral("..."));
+    if (a_width <= width)
+        return QString();
+    int count = 0;
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    while (count < a_text.size() && width < a_width)
+        width += metrics.charWidth(a_text, count++);
+    QT_WARNING_POP
+    return count == a_text.size() ? a_text : a_text.left(count - 1) + QStringLiteral("...");
+}
+
+TEST(TruncateString, everyWidthAroundTheTextsOwnGivesWhatTheCharacterWalkGives)
+{
+    for (QString const text : { QStringLiteral("Иван985"), QStringLiteral("office ffi fl"),
+             QStringLiteral("e\u0301te\u0301"), QStringLiteral("W.A.V.E. Ty"), QStringLiteral("مرحبا بك") }) {
+        int const whole = widthOf(text + QStringLiteral("..."));
+        for (int width = whole - 2 * int(text.size()); width <= whole + 2 * int(text.size()) + 2; ++width)
+            EXPECT_EQ(zylTruncateString(text, font(), width), characterByCharacter(text, width))
+                << text.toStdString() << " in " << width;
+    }
+}
+
 TEST(TruncateString, repeatedRequestsAreAnsweredFromTheCache)
 {
     QString const text = QStringLiteral("Кэшированная строка для проверки");
