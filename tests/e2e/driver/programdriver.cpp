@@ -8,6 +8,7 @@
 #include "graphicsitems/zylcontactgraphicsitem.h"
 #include "graphicsitems/zylgraphicssimpletextitem.h"
 #include "protocolitem.h"
+#include "residentmemory.h"
 #include "startupscreen.h"
 #include "stillness.h"
 #include <weftline/application/time_seam.h>
@@ -31,7 +32,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -568,18 +568,6 @@ private:
         type(nextLine());
         m_roundTrip.start();
         send();
-    }
-
-    // The resident set of this process, in kB.
-    static long residentKb()
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        for (QByteArray const& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLong();
-        return -1;
     }
 
     static QString percentiles(std::vector<double> a_micros)
