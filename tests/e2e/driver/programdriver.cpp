@@ -19,6 +19,7 @@
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/icontact.h>
+#include <zyl/kernel/imessage.h>
 #include <zyl/kernel/imessagepool.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcontact.h>
@@ -90,18 +91,25 @@ QString environment(char const* a_name)
     return QString::fromLocal8Bit(qgetenv(a_name));
 }
 
-// Calls back on each delivery the message pool reports.
+// Calls back on each delivery, and each text that could not go, that the
+// message pool reports.
 class CDeliveries : public QObject
 {
     Q_OBJECT
 public:
     std::function<void()> onDelivered;
+    std::function<void(MessagePtr)> onFailed;
 
 public slots:
     void delivered()
     {
         if (onDelivered)
             onDelivered();
+    }
+    void failed(MessagePtr a_message)
+    {
+        if (onFailed)
+            onFailed(a_message);
     }
 };
 
@@ -413,7 +421,14 @@ private:
     {
         return {
             chatOpened(),
-            { "editor shown", [this] { return editor(); }, [this] { chatLine(); } },
+            { "editor shown", [this] { return editor(); },
+                [this] {
+                    m_deliveries.onFailed
+                        = [this](MessagePtr a_message) { note(QStringLiteral("not delivered ") + a_message->text()); };
+                    QObject::connect(messagePool(), SIGNAL(messageDeliveredFaild(MessagePtr, QString)), &m_deliveries,
+                        SLOT(failed(MessagePtr)));
+                    chatLine();
+                } },
             { "connection dropped",
                 [this] {
                     if (!icqOnline())
@@ -431,6 +446,9 @@ private:
             { "not delivered reported", [this] { return bool(newPopup()); },
                 [this] {
                     screenshot(QStringLiteral("e2e-recovery-failed.png"), newPopup());
+                    for (QWidget* const shownPopup : popups())
+                        if (!m_popupsBefore.contains(shownPopup))
+                            note(QStringLiteral("popup ") + popupText(shownPopup));
                     note(QStringLiteral("editor kept ") + editor()->toPlainText());
                 } },
             { "signed on again", [this] { return icqOnline(); }, [this] { say(QString()); } },
@@ -975,6 +993,20 @@ private:
     }
 
     static QWidget* popup() { return popups().value(0); }
+
+    // What a pop-up says: its scene's texts.
+    static QString popupText(QWidget* a_popup)
+    {
+        QStringList texts;
+        for (QGraphicsView* const view : a_popup->findChildren<QGraphicsView*>())
+            for (QGraphicsItem* const item : view->scene()->items(Qt::AscendingOrder))
+                if (auto* const text = dynamic_cast<QGraphicsTextItem*>(item))
+                    texts << text->toPlainText().simplified();
+                else if (auto* const simple = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+                    texts << simple->text().simplified();
+        texts.removeAll(QString());
+        return texts.join(QLatin1Char(' '));
+    }
 
     static QWidget* question() { return windowShowing(kQuestion); }
 
