@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,10 @@ void CSystemSoundPlayer::startProgram(QString const& a_program, QStringList cons
     pid_t child = 0;
     if (posix_spawnp(&child, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
         return;
-    // Reaped aside, so that a finished player leaves no zombie behind.
-    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    // Reaped aside, so that a finished player leaves no zombie behind; a
+    // thread that cannot start leaves it until the program ends.
+    try {
+        std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    } catch (std::system_error const&) {
+    }
 }
