@@ -21,7 +21,7 @@ QRect wholeInWindow(CZylTab* a_bar, QGraphicsItem const* a_item)
     return view->mapFromScene(drawn).boundingRect().translated(view->viewport()->mapTo(a_bar->window(), QPoint(0, 0)));
 }
 
-// The part of it that the bar's view shows.
+// What of it the bar's view shows.
 QRect shownInWindow(CZylTab* a_bar, QGraphicsItem const* a_item)
 {
     QGraphicsView* const view = a_bar->view();
