@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -22,24 +23,6 @@ int const kAnswerReserve = 100;
 
 Qt::ItemFlags const kEditableFlags = Qt::ItemIsEditable | Qt::ItemIsEnabled;
 Qt::ItemFlags const kReadOnlyFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-
-// Keeps the table's own changes from being stored, even when a task the
-// anti-spam plug-in cannot read throws out of a load.
-class CLoadingScope
-{
-public:
-    explicit CLoadingScope(bool& a_loading)
-        : m_loading(a_loading)
-    {
-        m_loading = true;
-    }
-    ~CLoadingScope() { m_loading = false; }
-    CLoadingScope(CLoadingScope const&) = delete;
-    CLoadingScope& operator=(CLoadingScope const&) = delete;
-
-private:
-    bool& m_loading;
-};
 
 QTableWidgetItem* newTextItem(QString const& a_text, Qt::ItemFlags a_flags)
 {
@@ -91,7 +74,9 @@ void QuestionsTable::init(Ptr<ISettingsPlugin> const& a_settings, Ptr<IAntiSpamP
 void QuestionsTable::load(QList<QVariant> const& a_tasks)
 {
     {
-        CLoadingScope const loading(m_loading);
+        // The table's own changes are not stored, also when a task the
+        // anti-spam plug-in cannot read throws out of the load.
+        QScopedValueRollback<bool> const loading(m_loading, true);
         setRowCount(0);
         for (QVariant const& task : a_tasks)
             addItem(task.toString());
@@ -156,7 +141,7 @@ void QuestionsTable::updateRows()
 {
     if (m_loading)
         return;
-    CLoadingScope const loading(m_loading);
+    QScopedValueRollback<bool> const loading(m_loading, true);
     int const last = rowCount() - 1;
     if (last < 0 || !cellText(*this, last, QuestionColumn).isEmpty() || !cellText(*this, last, AnswerColumn).isEmpty())
         appendRow(newDelItem(), newTextItem(QString(), kEditableFlags), newTextItem(QString(), kEditableFlags));

@@ -19,6 +19,7 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimeLine>
 #include <QTimerEvent>
@@ -49,25 +50,6 @@ QGraphicsView* layoutView(QGraphicsScene* a_scene)
     return views.isEmpty() ? nullptr : views.first();
 }
 
-// Sets the number of the running pass and puts back the one before, also
-// when the pass throws.
-class CLayoutPassScope
-{
-public:
-    CLayoutPassScope(quint64& a_current, quint64 a_pass)
-        : m_current(a_current)
-        , m_previous(a_current)
-    {
-        m_current = a_pass;
-    }
-    ~CLayoutPassScope() { m_current = m_previous; }
-    CLayoutPassScope(CLayoutPassScope const&) = delete;
-    CLayoutPassScope& operator=(CLayoutPassScope const&) = delete;
-
-private:
-    quint64& m_current;
-    quint64 const m_previous;
-};
 } // namespace
 
 void CModel::restartDeferredTimer()
@@ -115,7 +97,8 @@ void CModel::runDeferredPass()
         killTimer(m_deferredTimerId);
         m_deferredTimerId = -1;
     }
-    CLayoutPassScope const pass(m_visibilityPass, ++m_passesRun);
+    // The pass number goes back to the one before, also when the pass throws.
+    QScopedValueRollback<quint64> const pass(m_visibilityPass, ++m_passesRun);
     {
         // What filtering and sorting ask for on the way is this pass.
         ++m_deferredPassDepth;
