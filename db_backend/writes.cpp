@@ -94,9 +94,9 @@ quint64 CBackEnd::addConversation(zyl::Conversation const& a_conversation)
         query.bindValue(QStringLiteral(":serverId"), idValue(a_conversation.serverId));
     query.exec();
     check_error<writeError>(query);
-    qint64 const id = query.lastInsertId().toInt();
-    setConversationMembers(quint64(id), a_conversation.talkers);
-    return quint64(id);
+    quint64 const id = quint64(query.lastInsertId().toLongLong());
+    setConversationMembers(id, a_conversation.talkers);
+    return id;
 }
 
 // Members are only ever added; the table ignores a pair it holds.
@@ -153,7 +153,7 @@ quint64 CBackEnd::addMessage(zyl::Message const& a_msg)
 {
     ZYL_ASSERT(a_msg.fill);
     ZYL_ASSERT(a_msg.localId == 0);
-    quint32 const convId = quint32(a_msg.conversation.localId);
+    quint64 const convId = a_msg.conversation.localId;
     ZYL_ASSERT(convId != 0);
 
     // A plain text that is not clean UTF-8 is kept with "?" for each bad
@@ -174,7 +174,7 @@ quint64 CBackEnd::addMessage(zyl::Message const& a_msg)
     query.prepare(
         QStringLiteral("INSERT INTO Messages(") + columns + QStringLiteral(") VALUES(") + values + QStringLiteral(")"));
     query.bindValue(QStringLiteral(":time"), a_msg.time);
-    query.bindValue(QStringLiteral(":convId"), convId);
+    query.bindValue(QStringLiteral(":convId"), idValue(convId));
     query.bindValue(QStringLiteral(":type"), QStringLiteral("text"));
     query.bindValue(QStringLiteral(":text"), text);
     query.bindValue(QStringLiteral(":formatText"), formattedText);

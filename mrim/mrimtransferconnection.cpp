@@ -336,6 +336,16 @@ void CMrimTransferConnection::requestFile(QString const& a_entry, QString const&
     receipt->launch();
 }
 
+void CMrimTransferConnection::cancel()
+{
+    if (auto* const receipt = qobject_cast<CTransferGetFileRequest*>(m_current.data()))
+        receipt->discard();
+    if (m_socket) {
+        QObject::disconnect(m_socket, nullptr, this, nullptr);
+        m_socket->abort();
+    }
+}
+
 void CMrimTransferConnection::onReady()
 {
     emit ready();

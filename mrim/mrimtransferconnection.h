@@ -55,6 +55,9 @@ public:
     // Receives the file of an entry "name:size" into a_storagePath, which
     // ends with a separator.
     void requestFile(QString const& a_entry, QString const& a_storagePath);
+    // Stops at once: a file being received is removed and the peer's
+    // connection is cut, with nothing more sent.
+    void cancel();
 
     // An attempt that has not connected by then is given up for the next.
     static constexpr int kConnectTimeoutMs = 10000;

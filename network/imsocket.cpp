@@ -42,38 +42,93 @@ bool CIMSocket::connectToHost(QString const& a_address, bool a_secure)
     quint16 const port = parts.at(1).toUShort(&isNumber, 10);
     if (!isNumber)
         return false;
-    try {
-        prepareMainSocket();
-    } catch (CProtocolException const&) {
-        return false;
-    }
-    if (a_secure)
-        connectToHostEncrypted(parts.at(0), port, QIODevice::ReadWrite);
-    else
-        QSslSocket::connectToHost(parts.at(0), port, QIODevice::ReadWrite);
+    dropProxyLookUp();
+    m_host = parts.at(0);
+    m_port = port;
+    m_secure = a_secure;
+    // The look-up of the proxy's host is part of the attempt and of its time.
     m_connectTimer.start(scaledInterval(kConnectTimeoutMs));
-    return true;
-}
-
-void CIMSocket::prepareMainSocket()
-{
     // A proxy set on the socket (the account's) is kept; only a socket
     // without one takes the application's.
     QNetworkProxy used = proxy();
     if (used.type() == QNetworkProxy::DefaultProxy)
         used = QNetworkProxy::applicationProxy();
-    if (used.type() != QNetworkProxy::NoProxy && used.type() != QNetworkProxy::DefaultProxy) {
-        QList<QHostAddress> const addresses = lookUpProxyHost(used.hostName());
-        if (addresses.isEmpty())
-            throw CProtocolException();
-        used.setHostName(addresses.first().toString());
-    }
     setProxy(used);
+    if (used.type() == QNetworkProxy::NoProxy || used.type() == QNetworkProxy::DefaultProxy
+        || !QHostAddress(used.hostName()).isNull()) {
+        startConnecting();
+        return true;
+    }
+    m_lookingUp = true;
+    lookUpProxyHost(used.hostName());
+    return true;
 }
 
-QList<QHostAddress> CIMSocket::lookUpProxyHost(QString const& a_host)
+void CIMSocket::lookUpProxyHost(QString const& a_host)
 {
-    return QHostInfo::fromName(a_host).addresses();
+    m_lookUpId = QHostInfo::lookupHost(a_host, this, [this](QHostInfo const& a_info) {
+        if (a_info.lookupId() == m_lookUpId)
+            onProxyHostFound(a_info.addresses());
+    });
+}
+
+void CIMSocket::onProxyHostFound(QList<QHostAddress> const& a_addresses)
+{
+    if (!m_lookingUp)
+        return;
+    m_lookingUp = false;
+    m_lookUpId = -1;
+    if (a_addresses.isEmpty()) {
+        m_connectTimer.stop();
+        failBeforeConnecting(QAbstractSocket::ProxyNotFoundError, QStringLiteral("Proxy host not found"));
+        return;
+    }
+    QNetworkProxy used = proxy();
+    used.setHostName(a_addresses.first().toString());
+    setProxy(used);
+    startConnecting();
+}
+
+void CIMSocket::startConnecting()
+{
+    if (m_secure)
+        connectToHostEncrypted(m_host, m_port, QIODevice::ReadWrite);
+    else
+        QSslSocket::connectToHost(m_host, m_port, QIODevice::ReadWrite);
+}
+
+void CIMSocket::dropProxyLookUp()
+{
+    if (!m_lookingUp)
+        return;
+    if (m_lookUpId != -1)
+        QHostInfo::abortHostLookup(m_lookUpId);
+    m_lookUpId = -1;
+    m_lookingUp = false;
+    m_connectTimer.stop();
+}
+
+// The socket never left the unconnected state: its owner hears the error
+// and a change to that state, as after a failed connect.
+void CIMSocket::failBeforeConnecting(QAbstractSocket::SocketError a_error, QString const& a_text)
+{
+    setSocketError(a_error);
+    setErrorString(a_text);
+    emit errorOccurred(a_error);
+    emit stateChanged();
+    onDisconnect();
+}
+
+void CIMSocket::close()
+{
+    dropProxyLookUp();
+    QSslSocket::close();
+}
+
+void CIMSocket::abort()
+{
+    dropProxyLookUp();
+    QSslSocket::abort();
 }
 
 void CIMSocket::startPing(int a_intervalMs)
@@ -156,6 +211,11 @@ void CIMSocket::onProxyAuthenticationRequired(QNetworkProxy const& a_proxy, QAut
 
 void CIMSocket::onConnectTimeout()
 {
+    if (m_lookingUp) {
+        dropProxyLookUp();
+        failBeforeConnecting(QAbstractSocket::SocketTimeoutError, QStringLiteral("Proxy host look-up timed out"));
+        return;
+    }
     if (state() == QAbstractSocket::ConnectedState)
         return;
     if (state() != QAbstractSocket::UnconnectedState) {

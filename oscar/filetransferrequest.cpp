@@ -116,6 +116,10 @@ void CFileTransferRequest::onRejected(QString const&)
     if (m_pRequest->connection())
         m_pRequest->cancel();
     discardConnection();
+    // A refusal after the acceptance is the user's cancel: the file being
+    // received is cut short and of no use.
+    if (m_pFile && type() == IncomingFiles)
+        m_pFile->remove();
     closeFile();
     release();
 }

@@ -71,7 +71,8 @@ signals:
 
 public slots:
     virtual void onAccepted(QString const& a_folder);
-    // Tells the peer the transfer is off and releases the request.
+    // Tells the peer the transfer is off and releases the request; a file
+    // being received is removed.
     virtual void onRejected(QString const& a_reason);
     void onParamChanged();
     virtual void onConnectionStateChanged();

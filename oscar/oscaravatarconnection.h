@@ -29,6 +29,8 @@ public:
 
     // The connection is failing its requests and going; it takes no more.
     bool isClosing() const { return m_closing; }
+    // Fails every request still held and lets the connection go.
+    void close();
 
 public slots:
     // The service connection is set up.
@@ -44,8 +46,6 @@ protected slots:
 
 private:
     void queue(CAvatarRequest* a_request, bool a_first);
-    // Fails every request still held and lets the connection go.
-    void close();
 
     QList<CAvatarRequest*> m_queue;
     // The request on the wire.

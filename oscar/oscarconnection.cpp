@@ -267,6 +267,7 @@ void COscarConnection::onConnectionStateChanged()
     // once finds no session.
     m_socket->deleteLater();
     m_socket = nullptr;
+    closeAvatarConnection();
     setState(csDisconnected, cookie, error);
     freeTransfers();
 }

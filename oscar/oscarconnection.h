@@ -190,6 +190,8 @@ private:
     void newContactList();
     // The live avatar connection, made with its service request when there is none.
     COscarAvatarConnection* avatarConnection();
+    // The avatar connection goes with the session that opened it.
+    void closeAvatarConnection();
     // Deletes the transfers still open and empties the table.
     void freeTransfers();
 

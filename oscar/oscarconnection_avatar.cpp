@@ -48,6 +48,12 @@ COscarAvatarConnection* COscarConnection::avatarConnection()
     return avatar;
 }
 
+void COscarConnection::closeAvatarConnection()
+{
+    if (COscarAvatarConnection* const avatar = m_avatar)
+        avatar->close();
+}
+
 CQuery* COscarConnection::createAvatarRequest(QString const& a_uin)
 {
     if (!m_socket)

@@ -3,6 +3,7 @@
 
 #include <weftline/defer/defer_callbacks.h>
 #include <weftline/logger/log.h>
+#include <weftline/reference/asserter.h>
 #include <weftline/sequence/check_exception.h>
 #include <zyl/application/izylapplication.h>
 #include <zyl/gui/iguicore.h>
@@ -71,12 +72,9 @@ CStartUpWidget* CLoginPlugin::startupWidget()
     // Once, here: in Qt 5 a change of the flags hides a visible window.
     screen->setWindowFlags(Qt::Tool);
     m_startUpWidget = screen;
-    bool connected = connect(screen, &CStartUpWidget::accepted, this, &CLoginPlugin::onLoginAccepted);
-    Q_ASSERT(connected);
-    connected = connect(screen, QOverload<SettingTabs, bool>::of(&CStartUpWidget::showSettings), screen,
-        [gui](SettingTabs a_tab, bool a_canChange) { gui->openSettings(a_tab, a_canChange); });
-    Q_ASSERT(connected);
-    Q_UNUSED(connected);
+    ZYL_ASSERT(connect(screen, &CStartUpWidget::accepted, this, &CLoginPlugin::onLoginAccepted));
+    ZYL_ASSERT(connect(screen, QOverload<SettingTabs, bool>::of(&CStartUpWidget::showSettings), screen,
+        [gui](SettingTabs a_tab, bool a_canChange) { gui->openSettings(a_tab, a_canChange); }));
     return screen;
 }
 
@@ -269,9 +267,7 @@ void CLoginPlugin::askForAnother(QString const& a_text)
         return;
     auto* popup = new CQuestionPopup(
         tr("ZYL"), a_text, gui, CPopupWindow::Center, QMessageBox::Yes | QMessageBox::No, true, true);
-    bool const connected = connect(popup, &CQuestionPopup::accepted, this, &CLoginPlugin::doLogin);
-    Q_ASSERT(connected);
-    Q_UNUSED(connected);
+    ZYL_ASSERT(connect(popup, &CQuestionPopup::accepted, this, &CLoginPlugin::doLogin));
     popup->show();
 }
 

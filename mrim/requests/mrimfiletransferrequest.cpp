@@ -79,6 +79,15 @@ QString CMrimFileTransferRequest::uin() const
     return parameterValue(NRequests::requestFrom).toString();
 }
 
+void CMrimFileTransferRequest::cancel()
+{
+    if (m_socket)
+        m_socket->cancel();
+    setSocket(nullptr);
+    m_ended = true;
+    release();
+}
+
 void CMrimFileTransferRequest::reportStarted()
 {
     if (m_started)

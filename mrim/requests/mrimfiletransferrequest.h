@@ -44,6 +44,11 @@ public:
     // The peer's address.
     QString uin() const;
 
+    // The user's cancel, also of a transfer that has ended: the peer
+    // connection stops at once (a file being received is removed) and the
+    // request goes.
+    void cancel();
+
 signals:
     void started();
     void progress(

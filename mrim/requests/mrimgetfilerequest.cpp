@@ -87,7 +87,7 @@ void CGetFileRequest::onAccepted(QString const& a_storagePath)
 
 void CGetFileRequest::onRejected(QString const&)
 {
-    ignore();
+    cancel();
 }
 
 void CGetFileRequest::onConnectionOpened()

@@ -7,7 +7,8 @@ namespace NZylNetwork::NMailRu {
 // Files a peer offers us (0x1026). Accepted with a folder, it connects to
 // the first usable of the offered addresses, acknowledges (status 1, or 2
 // when no address connects) and asks for the files one by one; rejected or
-// ignored, it answers nothing and goes. Received files never replace
+// ignored, it answers nothing and goes, and rejected once accepted it drops
+// the peer connection and the file it was receiving. Received files never replace
 // existing ones.
 class CGetFileRequest : public CMrimFileTransferRequest
 {

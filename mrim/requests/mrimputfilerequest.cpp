@@ -30,7 +30,7 @@ CPutFileRequest::CPutFileRequest(CMailRuConnection* a_session, QString const& a_
     setTransferSize(total);
     setFiles(entries);
     connect(this, &CBaseRequest::accepted, this, &CPutFileRequest::onAccepted);
-    connect(this, &CBaseRequest::rejected, this, &CBaseRequest::release);
+    connect(this, &CBaseRequest::rejected, this, &CMrimFileTransferRequest::cancel);
     connect(this, &CBaseRequest::ignored, this, &CBaseRequest::release);
     if (a_session)
         setCookie(a_session->nextTransferCookie());

@@ -134,6 +134,14 @@ void CTransferGetFileRequest::onIdle()
     failWith(NetworkError);
 }
 
+void CTransferGetFileRequest::discard()
+{
+    m_idle.stop();
+    if (m_file)
+        m_file->remove();
+    closeFile();
+}
+
 void CTransferGetFileRequest::closeFile()
 {
     if (m_file)

@@ -33,6 +33,8 @@ public:
     bool isOutOfStep() const;
     // Where the file is stored, once it is.
     QString storedPath() const;
+    // Gives the receipt up: a file it was still writing is removed.
+    void discard();
 
     static constexpr int kIdleMs = 60000;
 

@@ -223,6 +223,8 @@ void OftPeer::onFrame(OftFrame const& a_frame)
         if (m_script.answer == Answer::CloseInData) {
             m_socket->write(m_content.left(m_script.closeAfter));
             closeNow();
+        } else if (m_script.answer == Answer::StallInData) {
+            m_socket->write(m_content.left(m_script.closeAfter));
         } else {
             m_socket->write(m_content);
         }

@@ -52,6 +52,9 @@ enum class Answer
     // A receiver acknowledges and closes after closeAfter bytes; a sender
     // closes after sending closeAfter bytes.
     CloseInData,
+    // A sender sends closeAfter bytes and then nothing, keeping the
+    // connection open.
+    StallInData,
 };
 
 struct Script

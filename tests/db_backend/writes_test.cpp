@@ -68,6 +68,25 @@ TEST_F(Writes, MessageStoresItsTextsAndMovesTheConversationEnd)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM Talkers")).toInt(), 2);
 }
 
+// A file whose row ids passed 2^31 (or 2^32) ties a new message to the
+// conversation just made, not to one its low bits name.
+TEST_F(Writes, IdsPast32BitsReachTheMessagesConversation)
+{
+    m_backEnd.open(m_path);
+    for (qint64 const last : { (qint64(1) << 31) + 4, (qint64(1) << 32) + 2 }) {
+        exec(m_path,
+            { QStringLiteral("INSERT INTO Conversations(id, start, finish) VALUES (%1, 1000000000, 0)").arg(last) });
+        quint64 const conv = m_backEnd.insertConversation(conversation({ buddy("100") }, 1000000100));
+        EXPECT_EQ(conv, quint64(last + 1));
+        quint64 const msg
+            = m_backEnd.insertMessage(message(conv, buddy("100"), buddy("200"), QStringLiteral("x"), 1000000200));
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT ConversationId FROM Messages WHERE Id=%1").arg(msg)).toLongLong(), last + 1);
+        EXPECT_EQ(m_backEnd.getMessages({ msg, 0 }).conversation.localId, conv);
+        EXPECT_EQ(m_backEnd.getConversationMembers(conv), (QSet<Buddy> { buddy("100"), buddy("200") }));
+    }
+}
+
 TEST_F(Writes, StoredMessageIsFoundByItsIdsAndOnlyTakesAServerId)
 {
     m_backEnd.open(m_path);

@@ -63,21 +63,27 @@ TEST_F(Failures, AFailedBatchStillStoresTheInsertsThatCanBeStored)
     EXPECT_NE(storeConversation(conversation(1300000003)), 0u);
 }
 
-// The store's own check throws an assertion by pointer for a conversation
-// id past 32 bits.
-TEST_F(Failures, AnErrorOfAnotherKindFailsItsBatchOnce)
+// Row ids past 32 bits reach the worker's answers and the rows whole: a
+// message is stored under the conversation just made, not under the one
+// that the id's low bits name.
+TEST_F(Failures, ConversationIdsPast32BitsAreKeptWhole)
 {
-    auto const stored = watch(m_worker->insertConversation(conversation()));
-    auto const broken = watch(m_worker->insertMessage(message(quint64(1) << 32, QStringLiteral("x")), 0));
     start();
-    ASSERT_TRUE(wait(stored) && wait(broken));
-    EXPECT_TRUE(stored->succeeded);
-    EXPECT_EQ(broken->errorText(), QStringLiteral("error in back end"));
-    // Two more ticks that store something: the broken insert is not run again.
-    storeConversation(conversation());
-    storeConversation(conversation());
-    EXPECT_EQ(count(logged(mlog::LL_CRITICAL), L"error in history back end: "), 1);
-    EXPECT_TRUE(CTestApplication::instance()->takeReports().empty());
+    quint64 const first = storeConversation(conversation());
+    ASSERT_EQ(first, 1u);
+    {
+        CBlockingConnection other(databasePath());
+        other.exec(QStringLiteral("INSERT INTO Conversations(id, start, finish) VALUES (%1, 1300000000, 0)")
+                       .arg(quint64(1) << 32));
+    }
+    quint64 const wide = storeConversation(conversation());
+    EXPECT_EQ(wide, (quint64(1) << 32) + 1);
+    auto const stored = watch(m_worker->insertMessage(message(wide, QStringLiteral("x")), 0));
+    ASSERT_TRUE(wait(stored));
+    ASSERT_TRUE(stored->succeeded);
+    EXPECT_EQ(value(QStringLiteral("SELECT ConversationId FROM Messages WHERE Id=%1").arg(stored->value)).toULongLong(),
+        wide);
+    EXPECT_TRUE(logged(mlog::LL_CRITICAL).empty());
 }
 
 TEST_F(Failures, RefusedRecordsQueueNothing)

@@ -183,6 +183,30 @@ TEST_F(MrimTransferTest, ARejectedOfferPutsNothingOnTheWireAndEnds)
     EXPECT_TRUE(annWatch->events.isEmpty());
 }
 
+// A refusal after the acceptance is the cancel of the transfer under way.
+TEST_F(MrimTransferTest, ACancelledReceiptDropsThePeerAndRemovesThePartialFile)
+{
+    MrimSession& bobSession = bob();
+    CMrimFilePeer sender(kAnn);
+    ASSERT_TRUE(sender.listen());
+    // Three of the ten bytes offered, and then nothing.
+    sender.serve("a.txt", "012");
+    m_standIn.injectFileOffer(kAnn, kBob, 5, 10, "a.txt;10;", sender.address() + ';');
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+    TransferWatch* const bobWatch = watchLast(bobSession);
+    IConnectionRequest* const incoming = bobSession.account.requests.last();
+    incoming->accept(inFolder());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->progress().contains("progress a.txt 3 10 3 10"); }, 10000))
+        << bobWatch->events.join(", ").toStdString();
+    ASSERT_TRUE(QFileInfo::exists(inPath("a.txt")));
+
+    incoming->reject(QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed"); }));
+    EXPECT_FALSE(QFileInfo::exists(inPath("a.txt")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sender.wasClosed(); }));
+    EXPECT_FALSE(bobWatch->has("failed"));
+}
+
 TEST_F(MrimTransferTest, WhenNoAddressConnectsBothSidesFail)
 {
     MrimSession& annSession = ann();

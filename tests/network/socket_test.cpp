@@ -8,6 +8,7 @@
 #include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,23 @@ public:
     explicit CIdleReader(XPacket<CIdleReader>*) { }
 };
 
-// Answers proxy look-ups itself and records them.
+// Answers proxy look-ups itself, from the event loop or, when it holds
+// them, only when the test says, and records them.
 class CProbeSocket : public XIMSocket<CIdleReader>
 {
 public:
     QStringList lookUps;
     QList<QHostAddress> answer = { QHostAddress(QHostAddress::LocalHost) };
+    bool holdsAnswers = false;
+
+    void answerNow() { onProxyHostFound(answer); }
 
 protected:
-    QList<QHostAddress> lookUpProxyHost(QString const& a_host) override
+    void lookUpProxyHost(QString const& a_host) override
     {
         lookUps << a_host;
-        return answer;
+        if (!holdsAnswers)
+            QTimer::singleShot(0, this, [this] { answerNow(); });
     }
 };
 
@@ -107,10 +113,10 @@ TEST_F(SocketTest, ProxySetOnTheSocketIsKeptAndLookedUp)
     ASSERT_TRUE(m_socket.connectToHost(QStringLiteral("server.example:5190"), false));
 
     EXPECT_EQ(QStringList { "account.proxy" }, m_socket.lookUps);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_silent.hasClient(); }, kWaitMs));
     EXPECT_EQ(QNetworkProxy::Socks5Proxy, m_socket.proxy().type());
     EXPECT_EQ(QStringLiteral("127.0.0.1"), m_socket.proxy().hostName());
     EXPECT_EQ(m_silent.port(), m_socket.proxy().port());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_silent.hasClient(); }, kWaitMs));
 }
 
 TEST_F(SocketTest, SocketWithoutProxyTakesTheApplicationProxy)
@@ -120,20 +126,67 @@ TEST_F(SocketTest, SocketWithoutProxyTakesTheApplicationProxy)
     ASSERT_TRUE(m_socket.connectToHost(QStringLiteral("server.example:5190"), false));
 
     EXPECT_EQ(QStringList { "application.proxy" }, m_socket.lookUps);
-    EXPECT_EQ(QStringLiteral("127.0.0.1"), m_socket.proxy().hostName());
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_silent.hasClient(); }, kWaitMs));
+    EXPECT_EQ(QStringLiteral("127.0.0.1"), m_socket.proxy().hostName());
 }
 
-TEST_F(SocketTest, ProxyHostThatDoesNotResolveFailsTheConnect)
+// The owner hears the failure as it hears a connect that failed: an error
+// and the unconnected state.
+TEST_F(SocketTest, ProxyHostThatDoesNotResolveFailsTheAttempt)
 {
     m_socket.setProxy(silentProxy(QStringLiteral("nowhere.proxy")));
     m_socket.answer.clear();
+    QSignalSpy errors(&m_socket, &QAbstractSocket::errorOccurred);
+    QSignalSpy changes(&m_socket, &CIMSocket::stateChanged);
 
-    EXPECT_FALSE(m_socket.connectToHost(QStringLiteral("server.example:5190"), false));
+    ASSERT_TRUE(m_socket.connectToHost(QStringLiteral("server.example:5190"), false));
 
+    ASSERT_TRUE(errors.wait(kWaitMs));
+    EXPECT_EQ(QAbstractSocket::ProxyNotFoundError, errors.first().first().value<QAbstractSocket::SocketError>());
+    EXPECT_EQ(1, changes.count());
     EXPECT_EQ(QAbstractSocket::UnconnectedState, m_socket.state());
     QTest::qWait(20);
     EXPECT_FALSE(m_silent.hasClient());
+    EXPECT_EQ(1, errors.count());
+}
+
+// The caller goes on while the proxy's name resolves: the window does not
+// freeze on a slow name server.
+TEST_F(SocketTest, TheProxyHostIsResolvedWhileTheCallerGoesOn)
+{
+    XIMSocket<CIdleReader> socket;
+    socket.setProxy(silentProxy(QStringLiteral("localhost")));
+
+    ASSERT_TRUE(socket.connectToHost(QStringLiteral("server.example:5190"), false));
+
+    EXPECT_EQ(QStringLiteral("localhost"), socket.proxy().hostName());
+    EXPECT_EQ(QAbstractSocket::UnconnectedState, socket.state());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QHostAddress(socket.proxy().hostName()).isLoopback(); }, kWaitMs));
+}
+
+// A look-up that never answers ends with the attempt's time; one the owner
+// gave up leads to no connection when its answer comes after all.
+TEST_F(SocketTest, ALookUpThatNeverAnswersEndsAtTheConnectTimeoutAndAnAbortedOneConnectsNothing)
+{
+    m_socket.setProxy(silentProxy(QStringLiteral("account.proxy")));
+    m_socket.holdsAnswers = true;
+    QSignalSpy errors(&m_socket, &QAbstractSocket::errorOccurred);
+    QSignalSpy changes(&m_socket, &CIMSocket::stateChanged);
+
+    ASSERT_TRUE(m_socket.connectToHost(QStringLiteral("server.example:5190"), false));
+    ASSERT_TRUE(errors.wait(kWaitMs));
+    EXPECT_EQ(QAbstractSocket::SocketTimeoutError, errors.first().first().value<QAbstractSocket::SocketError>());
+    EXPECT_EQ(1, changes.count());
+    m_socket.answerNow();
+
+    ASSERT_TRUE(m_socket.connectToHost(QStringLiteral("server.example:5190"), false));
+    m_socket.abort();
+    m_socket.answerNow();
+    QTest::qWait(20);
+    EXPECT_EQ(QAbstractSocket::UnconnectedState, m_socket.state());
+    EXPECT_FALSE(m_silent.hasClient());
+    EXPECT_EQ(1, errors.count());
+    EXPECT_EQ(QStringList({ "account.proxy", "account.proxy" }), m_socket.lookUps);
 }
 
 TEST_F(SocketTest, AttemptStillPendingAtTheConnectTimeoutIsAborted)
@@ -144,9 +197,9 @@ TEST_F(SocketTest, AttemptStillPendingAtTheConnectTimeoutIsAborted)
     QSignalSpy pings(&m_socket, &CIMSocket::sendPing);
 
     ASSERT_TRUE(m_socket.connectToHost(QStringLiteral("server.example:5190"), false));
-    ASSERT_NE(QAbstractSocket::UnconnectedState, m_socket.state());
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return errors.count() > 0; }, kWaitMs));
+    EXPECT_EQ(QAbstractSocket::UnconnectedState, m_socket.state());
     EXPECT_TRUE(m_silent.hasClient());
     EXPECT_EQ(QAbstractSocket::SocketTimeoutError, m_socket.error());
     ASSERT_EQ(1, errors.count());

@@ -123,6 +123,19 @@ TEST_F(IconSessionTest, RequestsWaitTheirTurnAndAClosedServiceIsOpenedAgain)
     EXPECT_EQ(2, m_icons.received().last().connection);
 }
 
+TEST_F(IconSessionTest, GoingOfflineClosesTheServiceConnection)
+{
+    ASSERT_TRUE(goOnline());
+    m_account.connection->requestAvatar(QStringLiteral("10005"), 31);
+    ASSERT_TRUE(waitForEnds({ 31 }));
+    ASSERT_EQ(1, m_icons.connectionCount());
+
+    m_account.connection->setStatus(ContactStatus::Offline, 32);
+    ASSERT_TRUE(waitFor([&] { return m_account.connection->state() == csDisconnected; }));
+    EXPECT_TRUE(waitFor([&] { return m_icons.connectionCount() == 0; }));
+    EXPECT_TRUE(avatarConnectionGone());
+}
+
 TEST_F(IconSessionTest, AFailedServiceFailsEveryQueuedRequest)
 {
     ASSERT_TRUE(goOnline());

@@ -198,6 +198,33 @@ TEST_F(TransferSessionTest, ARejectionCancelsTheRendezvousAndTheSenderFails)
     EXPECT_TRUE(bob->completed);
 }
 
+// A refusal after the acceptance is the cancel of the transfer under way.
+TEST_F(TransferSessionTest, ACancelledReceiptTellsThePeerDropsTheConnectionAndRemovesThePartialFile)
+{
+    ASSERT_TRUE(goOnline(m_bob));
+    quint64 const cookie = 0x61;
+    sandbox::oftpeer::OftPeer peer({ sandbox::oftpeer::Answer::StallInData, 0, 1000 });
+    QByteArray const content = randomBytes(5000);
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, cookie, QStringLiteral("b.bin"), content));
+    m_bos.messaging().injectRendezvous(
+        kAnn, kBob, cookie, proposalBlock(cookie, 0x7F000001, peer.port(), "b.bin", quint32(content.size())));
+    TransferWatch* const bob = offered(m_bob);
+    ASSERT_TRUE(bob && bob->request);
+    bob->request->accept(folder(QStringLiteral("in")));
+    ASSERT_TRUE(waitFor([&] { return bob->lastTotalDone == 1000; }));
+    QString const partial = m_dir.filePath(QStringLiteral("in/b.bin"));
+    ASSERT_TRUE(QFile::exists(partial));
+
+    bob->request->reject(QString());
+    EXPECT_TRUE(waitFor([&] { return peer.wasClosed(); }));
+    EXPECT_FALSE(QFile::exists(partial));
+    QByteArray const cancel = rendezvousFrom(kBob).value(rendezvousFrom(kBob).size() - 1);
+    EXPECT_EQ(beBytes(1, 2), cancel.left(2));
+    EXPECT_EQ(cookie, be64(cancel, 2));
+    EXPECT_TRUE(waitFor([&] { return bob->request.isNull(); }));
+    EXPECT_FALSE(bob->failed);
+}
+
 TEST_F(TransferSessionTest, AFileThatCannotBeStoredFailsBothSides)
 {
     ASSERT_TRUE(goOnline(m_ann));

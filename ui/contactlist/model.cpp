@@ -87,14 +87,16 @@ bool CModel::isRegistered(Ptr<ISmartObject> const& a_object, CItem* a_parent) co
 QList<CItem*> CModel::items(Ptr<ISmartObject> const& a_object) const
 {
     auto const entry = m_registry.constFind(a_object);
-    ZYL_ASSERT(entry != m_registry.constEnd());
+    if (entry == m_registry.constEnd())
+        ZYL_ASSERT_FAIL("false");
     return *entry;
 }
 
 CItem* CModel::item(Ptr<ISmartObject> const& a_object) const
 {
     auto const entry = m_registry.constFind(a_object);
-    ZYL_ASSERT(entry != m_registry.constEnd());
+    if (entry == m_registry.constEnd())
+        ZYL_ASSERT_FAIL("false");
     return entry->first();
 }
 

@@ -61,7 +61,9 @@ CFileTransferPopup::CFileTransferPopup(
         ZYL_ASSERT(connect(object, SIGNAL(progress(QString, quint64, quint64, quint64, quint64)), this,
             SLOT(progress(QString, quint64, quint64, quint64, quint64))));
         ZYL_ASSERT(connect(object, SIGNAL(complete()), this, SLOT(onComplete())));
+        ZYL_ASSERT(connect(object, SIGNAL(failed()), this, SLOT(onFailed())));
     }
+    ZYL_ASSERT(connect(this, &CQuestionPopup::rejected, this, &CFileTransferPopup::onCancel));
     setMessage(tr("Устанавливается соединение\n"));
     m_bars->addWidget(m_file);
     m_bars->addWidget(m_total);
@@ -98,12 +100,31 @@ void CFileTransferPopup::progress(
 
 void CFileTransferPopup::onComplete()
 {
+    m_running = false;
     QString text = tr("Передача файлов завершена.");
     if (!m_outgoing)
         text += tr("Для просмотра файлов воспользуйтесь нижеследующей ссылкой.");
     setMessage(text);
     getButton(QMessageBox::Cancel)->setText(tr("Закрыть"));
     fitToContents();
+}
+
+void CFileTransferPopup::onFailed()
+{
+    m_running = false;
+}
+
+// The protocol side takes a refusal of a running transfer as its cancel:
+// it tells the peer, drops the connection and removes a file it was
+// receiving.
+void CFileTransferPopup::onCancel()
+{
+    IConnectionRequest* const transfer = m_request ? m_request->request() : nullptr;
+    if (!m_running || !transfer)
+        return;
+    m_running = false;
+    QObject::disconnect(transfer->getQObject(), nullptr, this, nullptr);
+    transfer->reject(QString());
 }
 
 void CFileTransferPopup::onBrowseFiles(QString const&)

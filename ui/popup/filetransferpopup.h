@@ -10,7 +10,8 @@ class QVBoxLayout;
 
 // Follows a file transfer: the file being sent, its progress and that of
 // all files; for received files, a link to their folder once done. Its one
-// button only closes it; a failed or vanished transfer leaves it as it is.
+// button cancels a running transfer and closes it; once the transfer has
+// completed or failed it only closes it.
 class CFileTransferPopup : public CQuestionPopup
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ public slots:
     void progress(
         QString const& a_fileName, quint64 a_partSize, quint64 a_fileSize, quint64 a_progress, quint64 a_commonSize);
     void onComplete();
+    void onFailed();
+    void onCancel();
     void onBrowseFiles(QString const& a_link);
 
 private:
@@ -36,4 +39,5 @@ private:
     // Only for received files.
     QLabel* m_browse = nullptr;
     bool m_outgoing;
+    bool m_running = true;
 };

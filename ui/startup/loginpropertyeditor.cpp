@@ -1,5 +1,6 @@
 #include <zyl/startup/loginpropertyeditor.h>
 
+#include <weftline/reference/asserter.h>
 #include <zyl/protocol/protocolproperties.h>
 #include <zyl/settingswindow/accountpropertyeditor.h>
 
@@ -27,11 +28,8 @@ CLoginPropertyEditor::CLoginPropertyEditor(AccountSettings const& a_settings, QW
     buttons->addWidget(m_loginButton);
     layout->addLayout(buttons);
 
-    bool connected = connect(m_loginButton, &QPushButton::clicked, this, &CLoginPropertyEditor::onLoginClick);
-    Q_ASSERT(connected);
-    connected = connect(m_exitButton, &QPushButton::clicked, this, &CLoginPropertyEditor::exitClicked);
-    Q_ASSERT(connected);
-    Q_UNUSED(connected);
+    ZYL_ASSERT(connect(m_loginButton, &QPushButton::clicked, this, &CLoginPropertyEditor::onLoginClick));
+    ZYL_ASSERT(connect(m_exitButton, &QPushButton::clicked, this, &CLoginPropertyEditor::exitClicked));
 }
 
 void CLoginPropertyEditor::onLoginClick()

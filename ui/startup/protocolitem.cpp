@@ -1,6 +1,7 @@
 #include "protocolitem.h"
 
 #include <weftline/application/time_seam.h>
+#include <weftline/reference/asserter.h>
 #include <zyl/protocol/iprotocol.h>
 
 #include <QBrush>
@@ -93,9 +94,7 @@ CProtocolItem::CProtocolItem(IProtocol* a_protocol)
 
     setAcceptHoverEvents(true);
     setFlag(QGraphicsItem::ItemIsSelectable);
-    bool const connected = connect(m_zoomTimeLine, &QTimeLine::finished, this, &CProtocolItem::onAnimationFinished);
-    Q_ASSERT(connected);
-    Q_UNUSED(connected);
+    ZYL_ASSERT(connect(m_zoomTimeLine, &QTimeLine::finished, this, &CProtocolItem::onAnimationFinished));
     m_settingsLabel->hide();
 }
 

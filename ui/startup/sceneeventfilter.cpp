@@ -1,15 +1,14 @@
 #include "sceneeventfilter.h"
 
+#include <weftline/reference/asserter.h>
+
 #include <QEvent>
 #include <QGraphicsScene>
 
 CSceneEventFilter::CSceneEventFilter(QObject* a_owner, QGraphicsScene* a_scene)
 {
     a_scene->addItem(this);
-    bool const connected
-        = connect(this, SIGNAL(itemClicked(QGraphicsItem*)), a_owner, SLOT(onItemClicked(QGraphicsItem*)));
-    Q_ASSERT(connected);
-    Q_UNUSED(connected);
+    ZYL_ASSERT(connect(this, SIGNAL(itemClicked(QGraphicsItem*)), a_owner, SLOT(onItemClicked(QGraphicsItem*))));
 }
 
 QRectF CSceneEventFilter::boundingRect() const

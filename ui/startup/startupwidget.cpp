@@ -4,6 +4,7 @@
 #include "sceneeventfilter.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/notification/notification_event.h>
+#include <weftline/reference/asserter.h>
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/iimagerepository.h>
 #include <zyl/application/versioninfo.h>
@@ -119,11 +120,9 @@ CStartUpWidget::CStartUpWidget(
     m_loginLineEdit = new QLineEdit;
     m_loginLineEdit->setFixedSize(kStartUpFieldWidth, kStartUpFieldHeight);
     m_loginProxy = m_scene->addWidget(m_loginLineEdit);
-    bool connected = connect(
-        m_loginLineEdit, &QLineEdit::textChanged, this, &CStartUpWidget::onLoginChanged, Qt::QueuedConnection);
-    Q_ASSERT(connected);
-    connected = connect(m_loginLineEdit, &QLineEdit::returnPressed, this, &CStartUpWidget::onLoginReturnPressed);
-    Q_ASSERT(connected);
+    ZYL_ASSERT(
+        connect(m_loginLineEdit, &QLineEdit::textChanged, this, &CStartUpWidget::onLoginChanged, Qt::QueuedConnection));
+    ZYL_ASSERT(connect(m_loginLineEdit, &QLineEdit::returnPressed, this, &CStartUpWidget::onLoginReturnPressed));
     m_loginLineEdit->selectAll();
     m_loginProxy->setZValue(100);
 
@@ -133,8 +132,7 @@ CStartUpWidget::CStartUpWidget(
     m_pwdLineEdit->setEchoMode(QLineEdit::Password);
     m_pwdLineEdit->setFixedSize(kStartUpFieldWidth, kStartUpFieldHeight);
     m_pwdProxy = m_scene->addWidget(m_pwdLineEdit);
-    connected = connect(m_pwdLineEdit, &QLineEdit::returnPressed, this, &CStartUpWidget::onPasswordReturnPressed);
-    Q_ASSERT(connected);
+    ZYL_ASSERT(connect(m_pwdLineEdit, &QLineEdit::returnPressed, this, &CStartUpWidget::onPasswordReturnPressed));
     m_pwdLineEdit->selectAll();
     m_pwdProxy->setZValue(90);
 
@@ -149,9 +147,7 @@ CStartUpWidget::CStartUpWidget(
     m_chckbxAutoLogin->setPalette(startUpCheckBoxPalette());
     m_autoLoginProxy = m_scene->addWidget(m_chckbxAutoLogin);
     m_autoLoginProxy->setZValue(1);
-    connected = connect(m_chckbxAutoLogin, &QCheckBox::stateChanged, this, &CStartUpWidget::onAutoLoginChecked);
-    Q_ASSERT(connected);
-    Q_UNUSED(connected);
+    ZYL_ASSERT(connect(m_chckbxAutoLogin, &QCheckBox::stateChanged, this, &CStartUpWidget::onAutoLoginChecked));
 
     m_lowerLine = m_scene->addPixmap(line);
     m_lowerLine->setZValue(1);
@@ -282,11 +278,8 @@ void CStartUpWidget::buildProtocolButtons()
         if (!protocol)
             continue;
         auto* item = new CProtocolItem(protocol);
-        bool connected = connect(item, &CProtocolItem::clicked, this, &CStartUpWidget::onAccepted);
-        Q_ASSERT(connected);
-        connected = connect(item, &CProtocolItem::settingsClicked, this, &CStartUpWidget::onItemSettingsClicked);
-        Q_ASSERT(connected);
-        Q_UNUSED(connected);
+        ZYL_ASSERT(connect(item, &CProtocolItem::clicked, this, &CStartUpWidget::onAccepted));
+        ZYL_ASSERT(connect(item, &CProtocolItem::settingsClicked, this, &CStartUpWidget::onItemSettingsClicked));
         item->setZValue(1);
         m_protocolItems.append(item);
         m_scene->addItem(item);
@@ -434,12 +427,8 @@ void CStartUpWidget::createAccountSettingsItem(AccountSettings const& a_settings
     m_animation.setTimeLine(&m_timeLine);
     m_animation.setPosAt(0, QPointF(kStartUpPanelOut, y));
     m_animation.setPosAt(1, QPointF(int(m_loginCaptionItem->x()), y));
-    bool connected
-        = connect(panel, &CLoginPropertyEditor::successClicked, this, &CStartUpWidget::onAccountSettingsSuccess);
-    Q_ASSERT(connected);
-    connected = connect(panel, &CLoginPropertyEditor::exitClicked, this, &CStartUpWidget::onAccountSettingsExit);
-    Q_ASSERT(connected);
-    Q_UNUSED(connected);
+    ZYL_ASSERT(connect(panel, &CLoginPropertyEditor::successClicked, this, &CStartUpWidget::onAccountSettingsSuccess));
+    ZYL_ASSERT(connect(panel, &CLoginPropertyEditor::exitClicked, this, &CStartUpWidget::onAccountSettingsExit));
 }
 
 void CStartUpWidget::onAccountSettingsSuccess(AccountSettings a_settings)

@@ -24,9 +24,14 @@ public:
     ~CIMSocket() override;
 
     // False, with nothing started, when the address does not read as
-    // "host:port" or the proxy's host does not resolve. A socket that is not
-    // connected within the connect timeout gives up the attempt.
+    // "host:port". A proxy's host name is looked up first, without blocking;
+    // when it does not resolve the socket reports ProxyNotFoundError and
+    // its unconnected state. A socket that is not connected within the
+    // connect timeout, look-up included, gives up the attempt.
     bool connectToHost(QString const& a_address, bool a_secure);
+    // Also drop a look-up of the proxy's host under way.
+    void close() override;
+    void abort();
 
     // A repeating sendPing() every a_intervalMs, unless one already runs.
     void startPing(int a_intervalMs);
@@ -57,16 +62,27 @@ protected:
     // Turns the bytes available into packets; returns how many were queued.
     virtual int parseData() = 0;
     void onNewPacket();
-    // The blocking look-up of the proxy's host.
-    virtual QList<QHostAddress> lookUpProxyHost(QString const& a_host);
+    // Starts the look-up of the proxy's host; its answer goes to
+    // onProxyHostFound.
+    virtual void lookUpProxyHost(QString const& a_host);
+    // Connects through the first address; none fails the attempt. Nothing
+    // happens unless a look-up is awaited.
+    void onProxyHostFound(QList<QHostAddress> const& a_addresses);
     void timerEvent(QTimerEvent* a_event) override;
 
 private:
-    void prepareMainSocket();
+    void startConnecting();
+    void dropProxyLookUp();
+    void failBeforeConnecting(QAbstractSocket::SocketError a_error, QString const& a_text);
     void abortIfNotConnected();
 
     int m_pingTimerId = 0;
     QTimer m_connectTimer;
+    QString m_host;
+    quint16 m_port = 0;
+    bool m_secure = false;
+    bool m_lookingUp = false;
+    int m_lookUpId = -1;
 };
 
 } // namespace NZylNetwork

@@ -17,7 +17,10 @@
 #include <QGraphicsSvgItem>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStyleOptionGraphicsItem>
 #include <QTest>
 #include <QTimeLine>
 
@@ -185,6 +188,33 @@ TEST_F(GraphicsItemsTest, TheArrowTurnsOnTheHeadersOwnTimeLine)
     group->arrowAnimation()->setStep(1);
     EXPECT_NEAR(group->arrowItem()->transform().m12(), 1.0, 1e-9) << "turned by 90°";
     QTRY_COMPARE(turn->state(), QTimeLine::NotRunning);
+}
+
+// An entry at rest draws nothing but its selection mark: a new one lets the
+// list's background through, and a selected one shows the mark.
+TEST_F(GraphicsItemsTest, ANewEntryPaintsOnlyItsSelectionMark)
+{
+    Ptr<IZylContactGroup> const fresh(world.addGroup(QStringLiteral("Новые")));
+    model->registerGroup(fresh);
+    QGraphicsItem* const entry = model->item(fresh)->graphicsItem();
+    ASSERT_TRUE(entry);
+    auto const painted = [entry](bool a_selected) {
+        QImage image(entry->boundingRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QStyleOptionGraphicsItem option;
+        if (a_selected)
+            option.state |= QStyle::State_Selected;
+        entry->paint(&painter, &option, nullptr);
+        painter.end();
+        return image;
+    };
+    QImage const plain = painted(false);
+    EXPECT_EQ(plain.pixelColor(40, 9).alpha(), 0);
+    QImage clear(plain.size(), plain.format());
+    clear.fill(Qt::transparent);
+    EXPECT_EQ(plain, clear);
+    EXPECT_EQ(painted(true).pixelColor(40, 9), QColor(255, 229, 209));
 }
 
 TEST(SyncItemTest, SlidesInForASecondAndOutOnceInAfterAStopOnTheWayAndLaysOutForTwoHundredWithoutAView)

@@ -4,6 +4,7 @@
 #include "items/item.h"
 #include "items/zylcontactitem.h"
 #include "model.h"
+#include "support/assertion.h"
 #include "treewalk.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,15 @@ TEST_F(RegistryTest, NewGroupsTakeTheirOrderFromTheLastUserGroupBeforeTheIncomin
     Ptr<IZylContactGroup> const never(world.addGroup(QStringLiteral("never")));
     EXPECT_FALSE(model->hasOrder(never));
     EXPECT_EQ(model->order(never), 0.0);
+}
+
+TEST_F(RegistryTest, AskingForTheItemsOfAnObjectNotRegisteredIsAnAssertionFailure)
+{
+    auto const model = world.makeModel();
+    Ptr<IZylContactGroup> const stranger(world.addGroup(QStringLiteral("stranger")));
+    ASSERT_FALSE(model->isRegistered(stranger));
+    EXPECT_EQ(failedAssertion([&] { model->item(stranger); }).rfind("assert \"false\"", 0), 0u);
+    EXPECT_EQ(failedAssertion([&] { model->items(stranger); }).rfind("assert \"false\"", 0), 0u);
 }
 
 TEST_F(RegistryTest, TreeWalkVisitsPreOrderDownToTheDepth)

@@ -368,6 +368,31 @@ TEST_F(RequestPopupTest, aSentTransferEndsWithoutTheLinkAndItsButtonOnlyCloses)
     EXPECT_TRUE(protocolSide->answers.isEmpty());
 }
 
+// Cancel refuses the running transfer to its protocol side, which stops it;
+// a transfer that has failed is only closed.
+TEST_F(RequestPopupTest, cancelStopsARunningTransferAndOnlyClosesAFailedOne)
+{
+    for (Type const type : { IConnectionRequest::IncomingFiles, IConnectionRequest::OutgoingFiles }) {
+        SCOPED_TRACE(int(type));
+        QPointer<CQuestionPopup> const popup(new CFileTransferPopup(request(type, {}, sender), gui, folder.path()));
+        gui->host.showPopup(popup);
+        emit protocolSide->started();
+        emit protocolSide->progress(QStringLiteral("a.txt"), 50, 100, 50, 100);
+        popup->getButton(QMessageBox::Cancel)->click();
+        EXPECT_EQ(protocolSide->answers, QStringList({ QStringLiteral("reject:") }));
+        deleteLaterNow();
+        EXPECT_TRUE(popup.isNull());
+    }
+    QPointer<CQuestionPopup> const failed(
+        new CFileTransferPopup(request(IConnectionRequest::IncomingFiles, {}, sender), gui, folder.path()));
+    gui->host.showPopup(failed);
+    emit protocolSide->failed();
+    failed->getButton(QMessageBox::Cancel)->click();
+    deleteLaterNow();
+    EXPECT_TRUE(failed.isNull());
+    EXPECT_TRUE(protocolSide->answers.isEmpty());
+}
+
 TEST_F(RequestPopupTest, browsingOpensTheSaveFolderInTheFileManager)
 {
     CUrlCatcher catcher;

@@ -1,5 +1,6 @@
 #include "protocolitem.h"
 #include "sceneeventfilter.h"
+#include "support/assertion.h"
 #include "support/fakes/null_protocol.h"
 #include <weftline/application/time_seam.h>
 
@@ -193,6 +194,17 @@ TEST(SceneEventFilterTest, PressOnTheWatchedItemIsReportedAndKeptFromIt)
     EXPECT_EQ(owner.clicked, QList<QGraphicsItem*> { watched });
     EXPECT_EQ(watched->presses, 0);
     EXPECT_TRUE(filter->boundingRect().isEmpty());
+}
+
+// The check of the connection stays in release builds: an owner that cannot
+// take the report is refused at once rather than never told.
+TEST(SceneEventFilterTest, AnOwnerWithoutTheSlotIsAnAssertionFailure)
+{
+    QGraphicsScene scene;
+    QObject owner;
+    std::string const refused = failedAssertion([&] { new CSceneEventFilter(&owner, &scene); });
+    EXPECT_EQ(refused.rfind("assert \"connect(", 0), 0u) << refused;
+    EXPECT_TRUE(scene.items().isEmpty());
 }
 
 } // namespace

@@ -46,7 +46,7 @@ QPainterPath graphicsItemOutline(QRectF const& a_rect)
 
 CItemPlate::CItemPlate(QGraphicsItem* a_owner)
     : m_owner(a_owner)
-    , m_visible(true)
+    , m_visible(false)
 {
 }
 

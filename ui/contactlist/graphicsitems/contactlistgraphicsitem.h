@@ -17,7 +17,8 @@ namespace NContactList {
 
 // The white plate under an entry while it moves, drawn by the entry itself:
 // a child item of its own for each of thousands of entries cost more than
-// the rest of the entry.
+// the rest of the entry. It starts hidden, so that an entry at rest shows
+// only its selection mark.
 class CItemPlate
 {
 public:

@@ -180,9 +180,9 @@ void CItem::setVisible(bool a_visible)
     m_model->noteAnimated(this);
     if (!m_graphicsItem->scene())
         m_model->scene()->addItem(m_graphicsItem);
+    // No plate here: an entry shown in place lets the list's background
+    // through; one that moves gets its plate from setMoveTo.
     m_graphicsItem->moveAnimation()->setScaleAt(1.0, 1.0, 1.0);
-    if (!m_graphicsItem->isSelected())
-        m_graphicsItem->background()->setVisible(true);
 }
 
 void CItem::setMoveTo(QPointF const& a_target)
