@@ -26,6 +26,7 @@
 #include <zyl/settings/settingnames.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -34,6 +35,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -298,6 +300,16 @@ void CContactListWidget::showSettingsWindow()
 void CContactListWidget::showSearchWindow()
 {
     plugin()->guiCore()->openAddContact(QString());
+}
+
+void CContactListWidget::closeEvent(QCloseEvent* a_event)
+{
+    QWidget::closeEvent(a_event);
+    if (!a_event->isAccepted() || QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    Ptr<IContactListPlugin> const owner = plugin();
+    if (owner && owner->guiCore())
+        owner->guiCore()->quit(false);
 }
 
 void CContactListWidget::resizeEvent(QResizeEvent* a_event)

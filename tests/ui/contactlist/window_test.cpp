@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,14 @@ TEST_F(ContactListWindowTest, TheTitleIsTheProgramsNameAndVersion)
     EXPECT_EQ(window().settingsButton()->objectName(), QStringLiteral("settingsButton"));
     EXPECT_EQ(window().settingsButton()->size(), QSize(75, 16));
     EXPECT_EQ(window().addButton()->size(), QSize(24, 24));
+}
+
+TEST_F(ContactListWindowTest, ClosingTheWindowWithoutASystemTrayQuits)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "the offscreen platform has no tray";
+    window().show();
+    window().close();
+    EXPECT_EQ(world.geometryGui->quits, QList<bool> { false });
 }
 
 TEST_F(ContactListWindowTest, TypingQuicklyAppliesTheFilterOnceAfterTheLastKey)

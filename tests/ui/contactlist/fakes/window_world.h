@@ -23,6 +23,9 @@ public:
     ~CGeometryGuiCore() override;
 
     CGeometryController* geometryController() const override { return m_controller.get(); }
+    void quit(bool a_force) override { quits.append(a_force); }
+
+    QList<bool> quits;
 
 private:
     std::unique_ptr<CGeometryController> m_controller;
