@@ -1,7 +1,6 @@
 #include "checkerror.h"
 #include "columns.h"
 #include "convertor.h"
-#include "damagedcopy.h"
 #include "sqltransaction.h"
 #include "tables.h"
 
@@ -11,6 +10,7 @@
 #include <weftline/sequence/notify.h>
 #include <zyl/db_backend/backend.h>
 #include <zyl/db_backend/dberrors.h>
+#include <zyl/zylutils/damagedcopy.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -305,7 +305,7 @@ CBackEnd::FileContents CBackEnd::fileContents()
 QString CBackEnd::keepDamagedCopy(bool a_emptyAfter)
 {
     QString const path = m_db.databaseName();
-    QString const copy = damagedCopyPath(path, QDateTime::currentDateTime());
+    QString const copy = utils::fs::damagedCopyPath(path, QDateTime::currentDateTime());
     m_db.close();
     bool const copied = QFile::copy(path, copy);
     if (copied && a_emptyAfter)

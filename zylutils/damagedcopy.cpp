@@ -1,8 +1,9 @@
-#include "damagedcopy.h"
+#include <zyl/zylutils/damagedcopy.h>
 
+#include <QFile>
 #include <QFileInfo>
 
-namespace NHistory::db {
+namespace utils::fs {
 
 QString damagedCopyPath(QString const& a_path, QDateTime const& a_now)
 {
@@ -13,4 +14,10 @@ QString damagedCopyPath(QString const& a_path, QDateTime const& a_now)
     return path;
 }
 
-} // namespace NHistory::db
+QString keepDamagedAside(QString const& a_path)
+{
+    QString const aside = damagedCopyPath(a_path, QDateTime::currentDateTime());
+    return QFile::rename(a_path, aside) ? aside : QString();
+}
+
+} // namespace utils::fs
