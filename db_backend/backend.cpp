@@ -305,16 +305,15 @@ CBackEnd::FileContents CBackEnd::fileContents()
 QString CBackEnd::keepDamagedCopy(bool a_emptyAfter)
 {
     QString const path = m_db.databaseName();
-    QString const copy = utils::fs::damagedCopyPath(path, QDateTime::currentDateTime());
     m_db.close();
-    bool const copied = QFile::copy(path, copy);
-    if (copied && a_emptyAfter)
+    QString const copy = utils::fs::keepDamagedCopy(path);
+    if (!copy.isEmpty() && a_emptyAfter)
         QFile::resize(path, 0);
     if (!m_db.open())
         throw_exception(new openError(m_db.lastError().text()));
-    if (!copied) {
-        LOG_ERROR << L"cannot keep a copy of the damaged history in " << copy.toStdWString();
-        throw_exception(new openError(QStringLiteral("cannot keep a copy of the damaged history in %1").arg(copy)));
+    if (copy.isEmpty()) {
+        LOG_ERROR << L"cannot keep a copy of the damaged history " << path.toStdWString();
+        throw_exception(new openError(QStringLiteral("cannot keep a copy of the damaged history %1").arg(path)));
     }
     LOG_ERROR << L"damaged history kept in " << copy.toStdWString();
     return copy;

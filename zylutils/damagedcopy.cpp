@@ -14,6 +14,12 @@ QString damagedCopyPath(QString const& a_path, QDateTime const& a_now)
     return path;
 }
 
+QString keepDamagedCopy(QString const& a_path)
+{
+    QString const copy = damagedCopyPath(a_path, QDateTime::currentDateTime());
+    return QFile::copy(a_path, copy) ? copy : QString();
+}
+
 QString keepDamagedAside(QString const& a_path)
 {
     QString const aside = damagedCopyPath(a_path, QDateTime::currentDateTime());

@@ -125,6 +125,45 @@ TEST_F(LoginFlowTest, AnExistingProfileLoadsItsFilesAndConnectsAfterTheInvisible
     }));
 }
 
+// A list damaged past its accounts still names the profile: the login
+// opens it with the account alone, once the damaged file is copied aside.
+TEST_F(LoginFlowTest, AProfileWhoseListIsDamagedOpensWithTheAccountAlone)
+{
+    loginNewProfile(QStringLiteral("12-34"), QStringLiteral("pw"), settings());
+    sequence::deferred_result<void> const closed = world().plugins().close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.is_complited(); }, 5000));
+    restart();
+    QString const list = profilePath(QStringLiteral("profile1")) + QStringLiteral("cl.xml");
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray const whole = file.readAll();
+    file.close();
+    int const cut = whole.indexOf("</accounts>") + int(qstrlen("</accounts>"));
+    ASSERT_GT(cut, 20);
+    QByteArray const damaged = whole.left(cut) + "\n <groups><gro";
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(damaged);
+    file.close();
+    world().gui->takeWarnings();
+
+    Ptr<defer::defer_base> const result = world().accounts->login(QStringLiteral("1234"), fake(), "pw2", settings());
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(result));
+    EXPECT_TRUE(result->m_success);
+    Ptr<IZylAccount> const zylAccount = world().activeZylAccount();
+    ASSERT_TRUE(zylAccount);
+    EXPECT_EQ(zylAccount->id(), QStringLiteral("profile1"));
+    EXPECT_TRUE(zylAccount->account(AccountBuddy { AccountUin("1234"), "fake" }));
+    QDir const folder(profilePath(QStringLiteral("profile1")));
+    QStringList const kept = folder.entryList({ QStringLiteral("cl.xml.damaged-*") }, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile copy(folder.filePath(kept.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+    processPostedEvents();
+    EXPECT_EQ(world().gui->takeWarnings().size(), 1u) << "the user is told";
+}
+
 TEST_F(LoginFlowTest, RefusedLoginsSayWhyAndLeaveNoZylAccount)
 {
     writeProfileFile(QStringLiteral("other"), QStringLiteral("cl.xml"),
