@@ -49,6 +49,18 @@ class LoginFlowTest : public LoginTest
 protected:
     IProtocol* fake() { return world().protocol(QStringLiteral("fake://")); }
     AccountSettings settings() { return { { QStringLiteral("k"), Setting { QStringLiteral("v"), false } } }; }
+
+    // Signs the login on; the active Zyl account once it succeeded, when it
+    // is "profile1" holding 1234 of "fake", else null.
+    Ptr<IZylAccount> signedOnProfile(Ptr<defer::defer_base> const& a_result)
+    {
+        if (!signOn() || !settles(a_result) || !a_result->m_success)
+            return nullptr;
+        Ptr<IZylAccount> const zylAccount = world().activeZylAccount();
+        bool const expected = zylAccount && zylAccount->id() == QStringLiteral("profile1")
+            && zylAccount->account(AccountBuddy { AccountUin("1234"), "fake" });
+        return expected ? zylAccount : nullptr;
+    }
 };
 
 TEST_F(LoginFlowTest, ANewProfileIsKeptWhenItsFirstAttemptSucceeds)
@@ -57,14 +69,8 @@ TEST_F(LoginFlowTest, ANewProfileIsKeptWhenItsFirstAttemptSucceeds)
     EXPECT_FALSE(result->m_success || result->m_error);
     EXPECT_EQ(world().accounts->lastCreatedAccountUin(), QStringLiteral("12-34"));
     logRecords().take();
-    ASSERT_TRUE(signOn());
-    ASSERT_TRUE(settles(result));
-    EXPECT_TRUE(result->m_success);
-
-    Ptr<IZylAccount> const zylAccount = world().activeZylAccount();
+    Ptr<IZylAccount> const zylAccount = signedOnProfile(result);
     ASSERT_TRUE(zylAccount);
-    EXPECT_EQ(zylAccount->id(), QStringLiteral("profile1"));
-    EXPECT_TRUE(zylAccount->account(AccountBuddy { AccountUin("1234"), "fake" }));
     EXPECT_TRUE(world().accounts->zylAccountController(zylAccount));
     std::vector<std::wstring> const infos = logRecords().take(mlog::LL_INFO);
     EXPECT_FALSE(loginLogged(infos, L"Загрузка локального контакт листа")) << "a new profile reads no file";
@@ -147,13 +153,7 @@ TEST_F(LoginFlowTest, AProfileWhoseListIsDamagedOpensWithTheAccountAlone)
     world().gui->takeWarnings();
 
     Ptr<defer::defer_base> const result = world().accounts->login(QStringLiteral("1234"), fake(), "pw2", settings());
-    ASSERT_TRUE(signOn());
-    ASSERT_TRUE(settles(result));
-    EXPECT_TRUE(result->m_success);
-    Ptr<IZylAccount> const zylAccount = world().activeZylAccount();
-    ASSERT_TRUE(zylAccount);
-    EXPECT_EQ(zylAccount->id(), QStringLiteral("profile1"));
-    EXPECT_TRUE(zylAccount->account(AccountBuddy { AccountUin("1234"), "fake" }));
+    EXPECT_TRUE(signedOnProfile(result)) << "the profile opens with the account";
     QDir const folder(profilePath(QStringLiteral("profile1")));
     QStringList const kept = folder.entryList({ QStringLiteral("cl.xml.damaged-*") }, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
