@@ -1,6 +1,7 @@
 #include <zyl/application/builtinguiplugins.h>
 #include <zyl/application/versioninfo.h>
 #include <zyl/application/zylapplication.h>
+#include <zyl/paths/privatefolder.h>
 
 #include <QApplication>
 #include <QDebug>
@@ -55,7 +56,8 @@ int main(int argc, char** argv)
     if (!NApplicationInfo::isQtVersionSufficient(QString::fromLatin1(qVersion())))
         refuseOldQt(argc, argv);
 
-    QDir().mkpath(QDir::homePath() + QDir::separator() + QLatin1String(".ZYL"));
+    // Owner-only even when an older run made it otherwise: it holds every profile.
+    paths::makePrivateFolder(QDir::homePath() + QDir::separator() + QLatin1String(".ZYL"));
 
     Ptr<IZylApplication> application;
     try {

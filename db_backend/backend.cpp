@@ -1,7 +1,6 @@
 #include "checkerror.h"
 #include "columns.h"
 #include "convertor.h"
-#include "damagedcopy.h"
 #include "sqltransaction.h"
 #include "tables.h"
 
@@ -11,6 +10,7 @@
 #include <weftline/sequence/notify.h>
 #include <zyl/db_backend/backend.h>
 #include <zyl/db_backend/dberrors.h>
+#include <zyl/zylutils/damagedcopy.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +33,9 @@ namespace {
 QString const kConnectionName = QStringLiteral("activeHistory");
 // Qt's own default for the SQLite driver.
 int const kDefaultBusyTimeout = 5000;
+// SQLite's result codes of a damaged file, as the driver reports them.
+char const kSqliteCorrupt[] = "11";
+char const kSqliteNotADatabase[] = "26";
 
 struct DataTable
 {
@@ -70,6 +73,19 @@ template <class E> void runChain(QSqlDatabase const& a_db, std::initializer_list
     }
 }
 
+// The file holds every conversation: owner-only (0600) from its first
+// byte, and so for a file an older run made otherwise. SQLite gives its
+// journal the same mode. A path that cannot be made is left to the opening.
+void makeOwnerOnly(QString const& a_path)
+{
+    QFileDevice::Permissions const ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(a_path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.close();
+    if (file.exists())
+        file.setPermissions(ownerOnly);
+}
+
 } // namespace
 
 char const* versionLogName(Verstion a_version)
@@ -104,6 +120,7 @@ void CBackEnd::setBusyTimeout(int a_milliseconds)
 void CBackEnd::open(QString const& a_path)
 {
     LOG_INFO << L"[db] [begin] open history db:" << a_path.toStdWString();
+    makeOwnerOnly(a_path);
     // No user name or password: the SQLite driver has no use for them.
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
     m_db.setDatabaseName(a_path);
@@ -136,10 +153,41 @@ void CBackEnd::open(QString const& a_path)
     }
 }
 
+// Damage SQLite reports at any step of the opening, such as a broken page
+// of a table whose file header is intact, is met like a damaged header:
+// the file is kept beside it and the history begun anew, so that the
+// session's messages are stored. Any other failure ends the opening.
+void CBackEnd::bringToCurrentSchema()
+{
+    try {
+        upgradeSchema();
+    } catch (...) {
+        sequence::exception const error = sequence::capture_exception();
+        if (!isDamaged())
+            throw error;
+        LOG_ERROR << L"the history file is damaged";
+        recreateKeeping(keepDamagedCopy(true));
+        convertDB();
+        prepareDB();
+    }
+}
+
+// Whether SQLite finds the file damaged. A check that fails for another
+// reason, such as a lock another process holds, tells nothing.
+bool CBackEnd::isDamaged()
+{
+    QSqlQuery check(m_db);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check(1)"))) {
+        QString const code = check.lastError().nativeErrorCode();
+        return code == QLatin1String(kSqliteCorrupt) || code == QLatin1String(kSqliteNotADatabase);
+    }
+    return check.next() && check.value(0).toString() != QLatin1String("ok");
+}
+
 // The columns are checked before a conversion too, so that a damaged file
 // of an older version is kept before anything is written to it; the
 // conversion itself rewrites rows only.
-void CBackEnd::bringToCurrentSchema()
+void CBackEnd::upgradeSchema()
 {
     if (!precheckDB())
         rebuild();
@@ -214,15 +262,19 @@ bool CBackEnd::checkDB()
 void CBackEnd::rebuild()
 {
     FileContents const contents = fileContents();
-    QString const copy = contents == NoHistory ? QString() : keepDamagedCopy(contents == Unreadable);
+    recreateKeeping(contents == NoHistory ? QString() : keepDamagedCopy(contents == Unreadable));
+}
+
+void CBackEnd::recreateKeeping(QString const& a_copy)
+{
     recreateDB();
-    if (copy.isEmpty())
+    if (a_copy.isEmpty())
         return;
     QString const message = QCoreApplication::translate(
         "QObject", "База истории переписки была повреждена и создана заново. Прежняя база сохранена в файле %1.");
     sharedNotificationManager()->notification(
         sequence::exception(new notify<dbDamagedError>(
-            message.arg(QDir::toNativeSeparators(copy)), QStringLiteral("@error@"), QString())),
+            message.arg(QDir::toNativeSeparators(a_copy)), QStringLiteral("@error@"), QString())),
         EventLoopPhase);
 }
 
@@ -253,16 +305,15 @@ CBackEnd::FileContents CBackEnd::fileContents()
 QString CBackEnd::keepDamagedCopy(bool a_emptyAfter)
 {
     QString const path = m_db.databaseName();
-    QString const copy = damagedCopyPath(path, QDateTime::currentDateTime());
     m_db.close();
-    bool const copied = QFile::copy(path, copy);
-    if (copied && a_emptyAfter)
+    QString const copy = utils::fs::keepDamagedCopy(path);
+    if (!copy.isEmpty() && a_emptyAfter)
         QFile::resize(path, 0);
     if (!m_db.open())
         throw_exception(new openError(m_db.lastError().text()));
-    if (!copied) {
-        LOG_ERROR << L"cannot keep a copy of the damaged history in " << copy.toStdWString();
-        throw_exception(new openError(QStringLiteral("cannot keep a copy of the damaged history in %1").arg(copy)));
+    if (copy.isEmpty()) {
+        LOG_ERROR << L"cannot keep a copy of the damaged history " << path.toStdWString();
+        throw_exception(new openError(QStringLiteral("cannot keep a copy of the damaged history %1").arg(path)));
     }
     LOG_ERROR << L"damaged history kept in " << copy.toStdWString();
     return copy;

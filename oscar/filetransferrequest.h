@@ -78,7 +78,7 @@ public slots:
     virtual void onConnectionStateChanged();
     virtual void onFileHeaderReceived(QString const& a_name, quint64 a_size, quint64 a_received);
     virtual void onFileCompleted();
-    void onComplete();
+    virtual void onComplete();
 
 protected:
     void createRequest();

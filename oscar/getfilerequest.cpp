@@ -18,6 +18,10 @@ CGetFileRequest::CGetFileRequest(QString const& a_uin, COscarConnection* a_sessi
         setTransferSize(a_packet->value<quint64>(NValues::TransferSize));
     if (a_packet->contains(NValues::Cookie))
         setCookie(a_packet->value<quint64>(NValues::Cookie));
+    if (a_packet->contains(NValues::Count))
+        m_offeredCount = a_packet->value<unsigned short>(NValues::Count);
+    if (a_packet->contains(NValues::Items))
+        m_offeredName = peerFileName(a_packet->value<QStringList>(NValues::Items).value(0));
 }
 
 void CGetFileRequest::onAccepted(QString const& a_folder)
@@ -46,8 +50,29 @@ void CGetFileRequest::onConnectionStateChanged()
     }
 }
 
+QString CGetFileRequest::offerBreach(QString const& a_name, quint64 a_size) const
+{
+    if (m_filesPrompted >= m_offeredCount)
+        return QStringLiteral("a file past the %1 offered").arg(m_offeredCount);
+    if (!m_offeredName.isEmpty() && peerFileName(a_name) != m_offeredName)
+        return QStringLiteral("a name other than the offered one");
+    quint64 const left = transferSize() - m_bytesPrompted;
+    bool const last = m_filesPrompted + 1 == m_offeredCount;
+    if (a_size > left || (last && a_size != left))
+        return QStringLiteral("%1 bytes where %2 are left of the offer").arg(a_size).arg(left);
+    return QString();
+}
+
 void CGetFileRequest::onFileHeaderReceived(QString const& a_name, quint64 a_size, quint64 a_received)
 {
+    QString const breach = offerBreach(a_name, a_size);
+    if (!breach.isEmpty()) {
+        qCDebug(networkLog).noquote() << "[OSCAR_TRANSFER]\tThe sender's prompt departs from its offer:" << breach;
+        fail();
+        return;
+    }
+    ++m_filesPrompted;
+    m_bytesPrompted += a_size;
     emit started();
     ZYL_NETWORK_CHECK(!m_pFile);
     closeFile();
@@ -86,6 +111,17 @@ void CGetFileRequest::readFileData(QIODevice* a_device, qint64 a_count)
     m_currentDone += quint64(bytes.size());
     m_totalDone += quint64(bytes.size());
     reportProgress();
+}
+
+void CGetFileRequest::onComplete()
+{
+    if (m_filesPrompted < m_offeredCount) {
+        qCDebug(networkLog).noquote() << "[OSCAR_TRANSFER]\tThe sender stopped after" << m_filesPrompted << "of"
+                                      << m_offeredCount << "files";
+        fail();
+        return;
+    }
+    CFileTransferRequest::onComplete();
 }
 
 void CGetFileRequest::onFileCompleted()

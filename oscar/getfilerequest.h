@@ -6,6 +6,9 @@ namespace NZylNetwork::NOscar {
 
 // Files a contact sends us, offered by its first proposal; accepted with
 // the folder they go to. A received file never replaces an existing one.
+// The sender's prompts must keep to that offer: no more files than its
+// count, the offered name and size of a single file, and sizes that add
+// up to its total; anything else ends the transfer.
 class CGetFileRequest : public CFileTransferRequest
 {
     Q_OBJECT
@@ -19,6 +22,17 @@ public slots:
     void onConnectionStateChanged() override;
     void onFileHeaderReceived(QString const& a_name, quint64 a_size, quint64 a_received) override;
     void onFileCompleted() override;
+    void onComplete() override;
+
+private:
+    // Why a prompt departs from the offer; empty when it keeps to it.
+    QString offerBreach(QString const& a_name, quint64 a_size) const;
+
+    unsigned short m_offeredCount = 0;
+    // The name of a single-file offer; a several-file offer names none.
+    QString m_offeredName;
+    unsigned short m_filesPrompted = 0;
+    quint64 m_bytesPrompted = 0;
 };
 
 } // namespace NZylNetwork::NOscar

@@ -8,6 +8,7 @@
 #include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/secretpluginfactory.h>
+#include <zyl/zylutils/damagedcopy.h>
 
 #include <QFile>
 #include <QSaveFile>
@@ -101,7 +102,31 @@ void CPlugin::load(Ptr<IZylAccount const> const& a_zylAccount) const
 void CPlugin::readFile(QString const& a_path) const
 {
     QFile file(a_path);
-    QByteArray const xml = decode(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    if (!file.exists())
+        return;
+    bool const opened = file.open(QIODevice::ReadOnly);
+    QByteArray const content = opened ? file.readAll() : QByteArray();
+    file.close();
+    readSecrets(a_path, content);
+    // A file that holds something yet gives no secret would be lost to
+    // the next write: it goes aside first.
+    if (m_secrets.isEmpty() && (!opened || !content.isEmpty()))
+        keepAside(a_path);
+}
+
+void CPlugin::keepAside(QString const& a_path) const
+{
+    QString const aside = utils::fs::keepDamagedAside(a_path);
+    if (aside.isEmpty())
+        LOG_ERROR << L"the unreadable secret file " << a_path.toStdWString() << L" cannot be kept aside";
+    else
+        LOG_WARN << L"the secret file " << a_path.toStdWString() << L" cannot be read: kept as "
+                 << aside.toStdWString();
+}
+
+void CPlugin::readSecrets(QString const& a_path, QByteArray const& a_content) const
+{
+    QByteArray const xml = decode(a_content);
     if (xml.isEmpty())
         return;
     LOG_DEBUG << L"Файл секретов для зыл аккаунта " << a_path.toStdWString() << L" прочитан и распознан";

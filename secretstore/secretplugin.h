@@ -45,6 +45,9 @@ private:
     // Makes the account the cached one, reading its file when it was not.
     void load(Ptr<IZylAccount const> const& a_zylAccount) const;
     void readFile(QString const& a_path) const;
+    void readSecrets(QString const& a_path, QByteArray const& a_content) const;
+    // Moves an unreadable file aside, with a warning.
+    void keepAside(QString const& a_path) const;
     // Writes the cache when it changed; a failed write leaves the change
     // marked, so that the next setSecret writes again.
     void save();

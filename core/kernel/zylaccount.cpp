@@ -19,6 +19,7 @@
 #include <weftline/sequence/notify.h>
 #include <weftline/sequence/report.h>
 #include <zyl/kernel/italker.h>
+#include <zyl/paths/privatefolder.h>
 #include <zyl/paths/safename.h>
 #include <zyl/protocol/protocolproperties.h>
 
@@ -412,7 +413,7 @@ QString CZylAccount::storagePath() const
     // The id names a folder inside the per-user folder and nothing outside.
     QString const path = _core()->zylStoragePath() + paths::safeName(id()) + QDir::separator();
     if (!QDir(path).exists())
-        QDir().mkpath(path);
+        paths::makePrivateFolder(path);
     return path;
 }
 

@@ -19,6 +19,7 @@
 #include <zyl/kernel/izylcontact.h>
 #include <zyl/kernel/izylcontactgroup.h>
 #include <zyl/paths/imagepathresolver.h>
+#include <zyl/paths/privatefolder.h>
 #include <zyl/plugin/iplugin.h>
 #include <zyl/plugin/ipluginmanager.h>
 #include <zyl/plugin/pluginnames.h>
@@ -157,7 +158,7 @@ QString CZylCore::zylStoragePath() const
 {
     QString const path = QDir::homePath() + QDir::separator() + QStringLiteral(".ZYL") + QDir::separator();
     if (!QDir(path).exists())
-        QDir().mkdir(path);
+        paths::makePrivateFolder(path);
     return path;
 }
 

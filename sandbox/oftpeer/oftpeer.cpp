@@ -143,23 +143,36 @@ void OftPeer::closeNow()
 
 void OftPeer::sendAsSender()
 {
-    OftFrame prompt;
-    prompt.type = kPeerPrompt;
-    prompt.cookie = m_cookie;
-    prompt.totalSize = quint64(m_content.size());
-    prompt.size = quint64(m_content.size());
-    prompt.encoding = 0x00020000;
-    QTextCodec::ConverterState noMark(QTextCodec::IgnoreHeader);
-    prompt.name = QTextCodec::codecForName("UTF-16BE")->fromUnicode(m_name.constData(), m_name.size(), &noMark);
-    if (m_script.answer == Answer::ShortLength) {
-        m_socket->write(oftFrameBytes(prompt, 100));
-        return;
-    }
     if (m_script.answer == Answer::Cancel) {
         closeNow();
         return;
     }
-    m_socket->write(oftFrameBytes(prompt));
+    switch (m_script.lie) {
+    case Lie::Size:
+        sendPrompt(m_name, m_content.leftJustified(kLieSize, 'x'));
+        return;
+    case Lie::Name:
+        sendPrompt(QStringLiteral("other-") + m_name, m_content);
+        return;
+    case Lie::None:
+    case Lie::ExtraFile:
+        sendPrompt(m_name, m_content);
+        return;
+    }
+}
+
+void OftPeer::sendPrompt(QString const& a_name, QByteArray const& a_content)
+{
+    m_sending = a_content;
+    OftFrame prompt;
+    prompt.type = kPeerPrompt;
+    prompt.cookie = m_cookie;
+    prompt.totalSize = quint64(a_content.size());
+    prompt.size = quint64(a_content.size());
+    prompt.encoding = 0x00020000;
+    QTextCodec::ConverterState noMark(QTextCodec::IgnoreHeader);
+    prompt.name = QTextCodec::codecForName("UTF-16BE")->fromUnicode(a_name.constData(), a_name.size(), &noMark);
+    m_socket->write(oftFrameBytes(prompt, m_script.answer == Answer::ShortLength ? 100 : -1));
 }
 
 void OftPeer::onReadyRead()
@@ -221,16 +234,21 @@ void OftPeer::onFrame(OftFrame const& a_frame)
     case kPeerAck:
         // A receiver took our prompt: the file follows.
         if (m_script.answer == Answer::CloseInData) {
-            m_socket->write(m_content.left(m_script.closeAfter));
+            m_socket->write(m_sending.left(m_script.closeAfter));
             closeNow();
         } else if (m_script.answer == Answer::StallInData) {
             m_socket->write(m_content.left(m_script.closeAfter));
         } else {
-            m_socket->write(m_content);
+            m_socket->write(m_sending);
         }
         break;
     case kPeerDone:
-        closeNow();
+        if (m_script.lie == Lie::ExtraFile && !m_extraSent) {
+            m_extraSent = true;
+            sendPrompt(QStringLiteral("extra-") + m_name, QByteArray(kLieSize, 'x'));
+        } else {
+            closeNow();
+        }
         break;
     default:
         break;

@@ -57,11 +57,26 @@ enum class Answer
     StallInData,
 };
 
+// How a hostile sender departs from the one file it offered.
+enum class Lie
+{
+    None,
+    // Its prompt announces, and it sends, kLieSize bytes.
+    Size,
+    // Its prompt names another file.
+    Name,
+    // After the offered file it prompts a second one of kLieSize bytes.
+    ExtraFile,
+};
+
+constexpr int kLieSize = 100000;
+
 struct Script
 {
     Answer answer = Answer::Acknowledge;
     quint32 resumeCount = 0;
     int closeAfter = 0;
+    Lie lie = Lie::None;
 };
 
 // A receiver that connects to where a proposal points, or a sender that
@@ -91,6 +106,7 @@ private:
     void onReadyRead();
     void onFrame(OftFrame const& a_frame);
     void sendAsSender();
+    void sendPrompt(QString const& a_name, QByteArray const& a_content);
     void closeNow();
 
     Script m_script;
@@ -107,6 +123,9 @@ private:
     quint64 m_cookie = 0;
     QString m_name;
     QByteArray m_content;
+    // What the sender's last prompt announced and the bytes it sends.
+    QByteArray m_sending;
+    bool m_extraSent = false;
 };
 
 } // namespace sandbox::oftpeer

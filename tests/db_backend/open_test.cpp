@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -114,6 +117,33 @@ TEST_F(OpenDamaged, BytesSQLiteCannotReadAreKeptAndTheHistoryBegunAnew)
     file.write(QByteArray(4096, 'x'));
     file.close();
     expectKeptAndRebuilt();
+}
+
+// The header is intact and SQLite opens the file; the first statement
+// that reads the broken table reports the damage.
+TEST_F(OpenDamaged, ADamagedTablePageIsKeptAndTheSessionsMessagesStored)
+{
+    m_backEnd.open(m_path);
+    Buddy const me = buddy("100");
+    quint64 const old = m_backEnd.insertConversation(conversation({ me }, kT));
+    // Enough rows for the table to span several pages.
+    for (int i = 0; i < 40; ++i)
+        m_backEnd.insertMessage(message(old, me, me, QString(400, QLatin1Char('a' + i % 26)), kT + i));
+    m_backEnd.close();
+    int const pageSize = value(QStringLiteral("PRAGMA page_size")).toInt();
+    int const root = value(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='Messages'")).toInt();
+    ASSERT_GT(root, 1);
+    QFile file(m_path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(qint64(root - 1) * pageSize));
+    file.write(QByteArray(64, '\xFF'));
+    file.close();
+
+    expectKeptAndRebuilt();
+    quint64 const now = m_backEnd.insertConversation(conversation({ me }, kT + 1000));
+    m_backEnd.insertMessage(message(now, me, me, QStringLiteral("after the damage"), kT + 1001));
+    EXPECT_EQ(rows(QStringLiteral("SELECT PlainText FROM Messages")),
+        (QList<QVariantList> { { QStringLiteral("after the damage") } }));
 }
 
 // Nothing to lose: no copy and no word to the user.
@@ -252,6 +282,39 @@ TEST_F(Open, FileThatCannotBeOpenedRaisesOpenError)
     std::vector<std::wstring> const errors = logRecords().take(mlog::LL_ERROR);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.front().rfind(L"open history db error: ", 0), 0u);
+}
+
+// The history holds every conversation: the file and the journal of a
+// write are the owner's alone, for a new file and for one an older run left.
+TEST_F(Open, TheHistoryAndItsJournalAreTheOwnersAlone)
+{
+    QFileDevice::Permissions const ownerOnly
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    for (bool const existing : { false, true }) {
+        SCOPED_TRACE(existing);
+        QFile::remove(m_path);
+        if (existing) {
+            createSchema(m_path);
+            QFile::setPermissions(m_path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        }
+        m_backEnd.open(m_path);
+        EXPECT_EQ(QFileInfo(m_path).permissions(), ownerOnly);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            other.setDatabaseName(m_path);
+            ASSERT_TRUE(other.open());
+            QSqlQuery query(other);
+            ASSERT_TRUE(query.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO Talkers (Uin, Protocol) VALUES ('42', 'icq')")));
+            QString const journal = m_path + QStringLiteral("-journal");
+            EXPECT_TRUE(QFileInfo::exists(journal));
+            EXPECT_EQ(QFileInfo(journal).permissions(), ownerOnly);
+            ASSERT_TRUE(query.exec(QStringLiteral("COMMIT")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        m_backEnd.close();
+    }
 }
 
 } // namespace

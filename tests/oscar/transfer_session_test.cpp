@@ -8,7 +8,9 @@
 #include <zyl/protocol/protocolproperties.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -384,6 +386,46 @@ TEST_F(TransferSessionTest, ASenderThatBreaksTheStreamFailsTheReceiver)
         bob->request->accept(folder(QStringLiteral("in%1").arg(cookie)));
         EXPECT_TRUE(waitFor([&] { return bob->failed; })) << int(answer);
         EXPECT_FALSE(bob->completed);
+    }
+}
+
+// The sizes of the files a folder holds.
+quint64 storedBytes(QString const& a_folder)
+{
+    quint64 total = 0;
+    for (QFileInfo const& file : QDir(a_folder).entryInfoList(QDir::Files))
+        total += quint64(file.size());
+    return total;
+}
+
+// An accepted offer of one 3-byte file stores those 3 bytes under the
+// offered name, or the transfer fails: whatever the sender's prompts say.
+TEST_F(TransferSessionTest, TheReceiverTakesOnlyWhatTheOfferNamed)
+{
+    ASSERT_TRUE(goOnline(m_bob));
+    using sandbox::oftpeer::Lie;
+    quint64 cookie = 0x91;
+    for (Lie const lie : { Lie::None, Lie::Size, Lie::Name, Lie::ExtraFile }) {
+        SCOPED_TRACE(int(lie));
+        ++cookie;
+        sandbox::oftpeer::OftPeer peer({ sandbox::oftpeer::Answer::Acknowledge, 0, 0, lie });
+        ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, cookie, QStringLiteral("b.bin"), "abc"));
+        int const index = int(m_bob->watches.size());
+        m_bos.messaging().injectRendezvous(
+            kAnn, kBob, cookie, proposalBlock(cookie, 0x7F000001, peer.port(), "b.bin", 3));
+        TransferWatch* const bob = offered(m_bob, index);
+        ASSERT_TRUE(bob && bob->request);
+        QString const in = folder(QStringLiteral("in%1").arg(cookie));
+        bob->request->accept(in);
+        ASSERT_TRUE(waitFor([&] { return bob->failed || bob->completed; }));
+        if (lie == Lie::None) {
+            EXPECT_TRUE(bob->completed);
+            EXPECT_EQ(QByteArray("abc"), readFile(in + QStringLiteral("/b.bin")));
+        } else {
+            EXPECT_TRUE(bob->failed);
+            EXPECT_FALSE(bob->completed);
+        }
+        EXPECT_LE(storedBytes(in), 3u);
     }
 }
 

@@ -163,6 +163,47 @@ TEST_F(SecretStoreTest, AValueNoKeyOpensIsSkipped)
     EXPECT_EQ(count(logRecords().take(), mlog::LL_WARN, L"Ошибочкая запись секретов"), 1);
 }
 
+// A file that holds something yet gives no secret is moved aside before
+// the next write could replace it, with a warning.
+TEST_F(SecretStoreTest, AnUnreadableFileIsKeptAsideBeforeTheNextWrite)
+{
+    store()->setSecret(b, "n", "v");
+    QByteArray const sealed = bytes(b);
+    key = QByteArray(32, 'o');
+    struct Case
+    {
+        char const* name;
+        QByteArray content;
+    };
+    Case const cases[] = {
+        { "not the file's marker", "garbage" },
+        { "no list of records", NSecretPlugin::code("<other/>") },
+        { "sealed by another key", sealed },
+    };
+    for (Case const& item : cases) {
+        SCOPED_TRACE(item.name);
+        QDir folder(a->storagePath());
+        for (QString const& name : folder.entryList(QDir::Files))
+            folder.remove(name);
+        QFile file(NSecretPlugin::CPlugin::secretPath(a));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(item.content);
+        file.close();
+        logRecords().take();
+
+        Ptr<NSecretPlugin::CPlugin> const secrets = store();
+        EXPECT_FALSE(secrets->hasSecret(a, "n"));
+        EXPECT_EQ(count(logRecords().take(), mlog::LL_WARN, L"the secret file "), 1);
+        secrets->setSecret(a, "n", "w");
+        QStringList const kept = folder.entryList({ "ss.scs.damaged-*" }, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        QFile copy(folder.filePath(kept.first()));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), item.content);
+        EXPECT_EQ(store()->getSecret(a, "n"), "w");
+    }
+}
+
 TEST_F(SecretStoreTest, FilesAreReadOncePerSwitchOfAccount)
 {
     Ptr<NSecretPlugin::CPlugin> const secrets = store();

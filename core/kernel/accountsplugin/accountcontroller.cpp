@@ -53,12 +53,12 @@ void CZylAccountController::init(bool a_skipLocal)
     m_localSerializer.init(this);
     m_serverSerializer.init(this);
     m_serverController = std::make_shared<CZylServerController>(shared_from_this());
-    if (a_skipLocal) {
+    m_localListKeptAside = !a_skipLocal && !localContactListLoadOrKeepAside();
+    if (a_skipLocal || m_localListKeptAside) {
         m_localSerializer.skipLoad();
         for (ObjectType const kind : kControllerPropertyKinds)
             m_localSerializer.skipLoadProperties(kind);
     } else {
-        localContactListLoad();
         for (ObjectType const kind : kControllerPropertyKinds)
             loadLocalProperties(kind);
         m_knownAccounts = loginAccounts();

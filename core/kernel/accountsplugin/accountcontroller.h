@@ -94,6 +94,9 @@ public:
     bool isServerStateChanged() const { return m_serverStateChanged; }
     int lastServerVersion() const { return m_lastServerVersion; }
     bool isNotSynced() const { return m_notSynced; }
+    // The stored list was damaged: the profile opened with an empty one,
+    // which the service copy fills at the first sync.
+    bool isLocalListKeptAside() const { return m_localListKeptAside; }
 
     // Merges an identity that the service gave; an empty one is refused.
     void syncLocalIdentity(QSet<AccountBuddy> const& a_identity);
@@ -125,6 +128,10 @@ private:
     void saveLocal();
 
     void localContactListLoad();
+    // False when the list is there but cannot be read: it is copied aside
+    // and the user told; without a copy, or without a file, the error goes
+    // on.
+    bool localContactListLoadOrKeepAside();
     QDomDocument localContactListLoadXml() const;
     NSerialize::CNodePtr toSerializeNode(QDomDocument& a_document);
     void parseContactListLocal(NSerialize::CNodePtr const& a_tree);
@@ -140,6 +147,7 @@ private:
     QSet<Ptr<IAccount>> m_knownAccounts;
     Ptr<IAccount> m_mergingAccount;
     bool m_notSynced = false;
+    bool m_localListKeptAside = false;
     int m_lastServerVersion = -1;
     bool m_serverStateChanged = false;
     // A write of "cl.xml" failed: the next save writes even without a

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <memory>
 #include <stdexcept>
@@ -29,6 +30,31 @@ QString const kContactListFileName = QStringLiteral("cl.xml");
 std::wstring loaderText(QString const& a_text)
 {
     return a_text.toStdWString();
+}
+
+// The well-formed part of a damaged list, its open elements closed: the
+// accounts named before the damage still lead to their profile, whose
+// controller then keeps the file aside.
+QString wellFormedPart(QByteArray const& a_bytes)
+{
+    QString const text = QString::fromUtf8(a_bytes);
+    QXmlStreamReader reader(text);
+    QStringList open;
+    qint64 end = 0;
+    while (!reader.atEnd()) {
+        QXmlStreamReader::TokenType const token = reader.readNext();
+        if (reader.hasError())
+            break;
+        if (token == QXmlStreamReader::StartElement)
+            open << reader.qualifiedName().toString();
+        else if (token == QXmlStreamReader::EndElement && !open.isEmpty())
+            open.removeLast();
+        end = reader.characterOffset();
+    }
+    QString part = text.left(int(end));
+    while (!open.isEmpty())
+        part += QStringLiteral("</%1>").arg(open.takeLast());
+    return part;
 }
 
 } // namespace
@@ -55,9 +81,18 @@ void CAccountsListLoader::load() const
         if (!file.open(QIODevice::ReadOnly))
             refuse("cl.xml not found");
         QDomDocument document;
-        NSerialize::setBoundedContent(document, file.readAll());
+        QByteArray const bytes = file.readAll();
+        bool const damaged = !NSerialize::setBoundedContent(document, bytes);
+        if (damaged) {
+            LOG_INFO << L"Файл списка аккаунтов поврежден, читается его целая часть";
+            NSerialize::setBoundedContent(document, wellFormedPart(bytes));
+        }
+        ContactListFormat format = detectFormat(document);
+        // The format marker closes a plain list: the part before a damage lacks it.
+        if (damaged && format == unrecognisedFormat && document.documentElement().tagName() == NTags::zylAccountTag)
+            format = plainFormat;
         NSerialize::CNodePtr tree;
-        switch (detectFormat(document)) {
+        switch (format) {
         case plainFormat:
             tree = NSerialize::fromXml(document);
             break;

@@ -76,6 +76,11 @@ Ptr<defer::defer_base> CAccountsPlugin::login(
         if (candidate->uin() == uin && candidate->network() == network)
             account = candidate;
     }
+    // A profile whose damaged list was kept aside opens empty: the account
+    // comes back, the rest with the service copy.
+    ControllerPtr const controller = m_zylAccountControllers.value(zylAccount);
+    if (!account && controller && controller->isLocalListKeptAside())
+        account = attachNewAccount(zylAccount, AccountUin(uin), a_protocol);
     if (!account) {
         abandonZylAccount(zylAccount);
         throw new CCheckException(tr("Учетная запись не найдена в профиле"));
@@ -153,15 +158,21 @@ void CAccountsPlugin::denayNewAccount(Ptr<IAccount> const& a_account)
     a_account->remove();
 }
 
+Ptr<IAccount> CAccountsPlugin::attachNewAccount(
+    Ptr<IZylAccount> const& a_zylAccount, AccountUin const& a_uin, IProtocol* a_protocol) const
+{
+    Ptr<IAccountFactory> const factory = accountManager()->accountFactory();
+    Ptr<IAccount> const account
+        = factory->create(a_uin, Protocol(a_protocol->signature()), a_protocol->plugin()->network(), a_zylAccount);
+    factory->attach(account);
+    return account;
+}
+
 void CAccountsPlugin::createNewProfile(AccountUin const& a_uin, IProtocol* a_protocol, QString const& a_password,
     AccountSettings const& a_settings, Ptr<defer::defer_base> const& a_result)
 {
-    Ptr<IAccountManager> const manager = accountManager();
-    Ptr<IZylAccount> const zylAccount = manager->zylAccountFactory()->create(findNextProfile());
-    Ptr<IAccountFactory> const factory = manager->accountFactory();
-    Ptr<IAccount> const account
-        = factory->create(a_uin, Protocol(a_protocol->signature()), a_protocol->plugin()->network(), zylAccount);
-    factory->attach(account);
+    Ptr<IZylAccount> const zylAccount = accountManager()->zylAccountFactory()->create(findNextProfile());
+    Ptr<IAccount> const account = attachNewAccount(zylAccount, a_uin, a_protocol);
     for (auto it = a_settings.cbegin(); it != a_settings.cend(); ++it)
         account->setSetting(it.key(), it.value().value, it.value().local);
     account->setPassword(a_password);

@@ -87,6 +87,9 @@ private:
     // Stops the account's controller without saving, forgets it and
     // removes the Zyl account; the profile's files stay.
     void abandonZylAccount(Ptr<IZylAccount> const& a_zylAccount);
+    // A new protocol account of the Zyl account, attached to it.
+    Ptr<IAccount> attachNewAccount(
+        Ptr<IZylAccount> const& a_zylAccount, AccountUin const& a_uin, IProtocol* a_protocol) const;
     void createNewProfile(AccountUin const& a_uin, IProtocol* a_protocol, QString const& a_password,
         AccountSettings const& a_settings, Ptr<defer::defer_base> const& a_result);
     void callbackCreateNewProfileSuccess(Ptr<IZylAccount> const& a_zylAccount, Ptr<IAccount> const& a_account);

@@ -6,8 +6,12 @@
 #include "storageerrors.h"
 
 #include <weftline/logger/log.h>
+#include <weftline/notification/notification_event.h>
 #include <weftline/serialize/xml.h>
+#include <zyl/zylutils/damagedcopy.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -124,6 +128,30 @@ void CZylAccountController::localContactListLoad()
     ZYL_ASSERT(!isServerStateChanged());
     parseContactListLocal(toSerializeNode(document));
     LOG_DEBUG << L"Загрузка контак листа завершена";
+}
+
+bool CZylAccountController::localContactListLoadOrKeepAside()
+{
+    try {
+        localContactListLoad();
+        return true;
+    } catch (ContactListFileNotOpen*) {
+        throw;
+    } catch (ICheckException* a_error) {
+        QString const copy = utils::fs::keepDamagedCopy(localContactListPath());
+        if (copy.isEmpty()) {
+            LOG_ERROR << L"the damaged contact list cannot be copied aside: the start is refused";
+            throw;
+        }
+        a_error->Delete();
+        LOG_ERROR << L"the damaged contact list is kept in " << localText(copy);
+        notification::post(QCoreApplication::translate("NAccountsPlugins::CZylAccountController",
+                               "Контакт лист профиля был поврежден и будет получен с сервера ZYL заново. Прежний "
+                               "контакт лист сохранен в файле %1.")
+                               .arg(QDir::toNativeSeparators(copy)),
+            QCoreApplication::translate("NAccountsPlugins::CZylAccountController", "Ошибка"));
+        return false;
+    }
 }
 
 QDomDocument CZylAccountController::localContactListLoadXml() const

@@ -117,6 +117,8 @@ public:
 private:
     void openConnection();
     void bringToCurrentSchema();
+    void upgradeSchema();
+    bool isDamaged();
     bool precheckDB();
     Verstion version();
     void convertDB();
@@ -128,6 +130,8 @@ private:
         Unreadable,
     };
     void rebuild();
+    // Builds the tables anew; with a copy kept, tells the user where.
+    void recreateKeeping(QString const& a_copy);
     FileContents fileContents();
     QString keepDamagedCopy(bool a_emptyAfter);
     void recreateDB();

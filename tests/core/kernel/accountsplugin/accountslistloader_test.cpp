@@ -105,6 +105,21 @@ TEST_F(AccountsListLoaderTest, APlainListGivesItsUsableAccountsInFileOrder)
         logRecords().take(mlog::LL_WARN), std::vector<std::wstring>({ L"Ошибка чтения аккаунта: invalide account" }));
 }
 
+// The accounts a damaged list names before its damage still lead to the
+// profile, whose controller keeps the file aside.
+TEST_F(AccountsListLoaderTest, AListDamagedPastItsAccountsGivesThem)
+{
+    writeContactList("<zyl_account><caption>Я</caption><accounts>" + plainAccount("30") + plainAccount("20")
+        + "</accounts><groups><group><id>1</id><na");
+    CAccountsListLoader const list(plugin, kLoaderProfile, cipher);
+    ASSERT_TRUE(list.isValid());
+    QStringList ids;
+    for (AccountInfo const& account : list.profile().accounts)
+        ids << account.id;
+    EXPECT_EQ(ids, QStringList({ "fake://30", "fake://20" }));
+    EXPECT_EQ(list.profile().caption, QStringLiteral("Я"));
+}
+
 TEST_F(AccountsListLoaderTest, AnOldListIsConvertedAndListedInFileOrder)
 {
     writeContactList("<xml><zyl_account><accounts>"

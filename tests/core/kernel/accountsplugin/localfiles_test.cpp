@@ -5,6 +5,7 @@
 #include "fakes/login_world.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
+#include "support/test_application.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
 #include <zyl/kernel/iaccountmanager.h>
@@ -118,42 +119,55 @@ TEST_F(LocalFilesTest, AVersionCountsOnlyAboveZeroAndNeverReachesTheTree)
     }
 }
 
-TEST_F(LocalFilesTest, AnUnreadableListRefusesTheStartWithItsError)
+TEST_F(LocalFilesTest, AMissingListRefusesTheStartWithItsError)
+{
+    QDir(profilePath(kFilesProfile)).removeRecursively();
+    bool expected = false;
+    try {
+        start(false);
+    } catch (ICheckException* a_error) {
+        expected = dynamic_cast<NAccountsPlugins::ContactListFileNotOpen*>(a_error) != nullptr;
+        EXPECT_FALSE(a_error->message().isEmpty());
+        a_error->Delete();
+    }
+    EXPECT_TRUE(expected);
+}
+
+// A list that is there but cannot be read is copied aside, the user is
+// told where, and the profile opens with an empty list.
+TEST_F(LocalFilesTest, ADamagedListIsKeptAsideAndTheProfileOpensEmpty)
 {
     struct Case
     {
         char const* name;
         QByteArray text;
-        std::function<bool(ICheckException*)> isExpected;
     } const cases[] = {
-        { "missing", QByteArray(),
-            [](ICheckException* a_error) {
-                return dynamic_cast<NAccountsPlugins::ContactListFileNotOpen*>(a_error) != nullptr;
-            } },
-        { "truncated", "<zyl_account><accounts><account>",
-            [](ICheckException* a_error) {
-                return dynamic_cast<NAccountsPlugins::ContactListFileInvalide*>(a_error) != nullptr;
-            } },
-        { "foreign", "<html><body/></html>",
-            [](ICheckException* a_error) {
-                return dynamic_cast<NAccountsPlugins::ContactListFileFormatInvalide*>(a_error) != nullptr;
-            } },
+        { "truncated", "<zyl_account><accounts><account>" },
+        { "foreign", "<html><body/></html>" },
+        { "a plain list under another root", "<notes><cl_format>p_xml</cl_format></notes>" },
     };
     for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
         controller = nullptr;
         restart();
-        QDir(profilePath(kFilesProfile)).removeRecursively();
-        if (!c.text.isNull())
-            writeProfileFile(kFilesProfile, "cl.xml", c.text);
-        bool expected = false;
-        try {
-            start(false);
-        } catch (ICheckException* a_error) {
-            expected = c.isExpected(a_error);
-            EXPECT_FALSE(a_error->message().isEmpty());
-            a_error->Delete();
-        }
-        EXPECT_TRUE(expected) << c.name;
+        QDir folder(profilePath(kFilesProfile));
+        folder.removeRecursively();
+        writeProfileFile(kFilesProfile, "cl.xml", c.text);
+        world().gui->takeWarnings();
+        start(false);
+        EXPECT_TRUE(controller->isLocalListKeptAside());
+        QStringList const kept = folder.entryList({ "cl.xml.damaged-*" }, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        QFile copy(folder.filePath(kept.first()));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), c.text);
+        processPostedEvents();
+        std::vector<QPair<QString, QString>> const warnings = world().gui->takeWarnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].first, "Ошибка");
+        EXPECT_TRUE(warnings[0].second.contains(QDir::toNativeSeparators(copy.fileName())))
+            << warnings[0].second.toStdString();
+        controller->stop(false);
         controller = nullptr;
     }
 }

@@ -49,6 +49,18 @@ class LoginFlowTest : public LoginTest
 protected:
     IProtocol* fake() { return world().protocol(QStringLiteral("fake://")); }
     AccountSettings settings() { return { { QStringLiteral("k"), Setting { QStringLiteral("v"), false } } }; }
+
+    // Signs the login on; the active Zyl account once it succeeded, when it
+    // is "profile1" holding 1234 of "fake", else null.
+    Ptr<IZylAccount> signedOnProfile(Ptr<defer::defer_base> const& a_result)
+    {
+        if (!signOn() || !settles(a_result) || !a_result->m_success)
+            return nullptr;
+        Ptr<IZylAccount> const zylAccount = world().activeZylAccount();
+        bool const expected = zylAccount && zylAccount->id() == QStringLiteral("profile1")
+            && zylAccount->account(AccountBuddy { AccountUin("1234"), "fake" });
+        return expected ? zylAccount : nullptr;
+    }
 };
 
 TEST_F(LoginFlowTest, ANewProfileIsKeptWhenItsFirstAttemptSucceeds)
@@ -57,14 +69,8 @@ TEST_F(LoginFlowTest, ANewProfileIsKeptWhenItsFirstAttemptSucceeds)
     EXPECT_FALSE(result->m_success || result->m_error);
     EXPECT_EQ(world().accounts->lastCreatedAccountUin(), QStringLiteral("12-34"));
     logRecords().take();
-    ASSERT_TRUE(signOn());
-    ASSERT_TRUE(settles(result));
-    EXPECT_TRUE(result->m_success);
-
-    Ptr<IZylAccount> const zylAccount = world().activeZylAccount();
+    Ptr<IZylAccount> const zylAccount = signedOnProfile(result);
     ASSERT_TRUE(zylAccount);
-    EXPECT_EQ(zylAccount->id(), QStringLiteral("profile1"));
-    EXPECT_TRUE(zylAccount->account(AccountBuddy { AccountUin("1234"), "fake" }));
     EXPECT_TRUE(world().accounts->zylAccountController(zylAccount));
     std::vector<std::wstring> const infos = logRecords().take(mlog::LL_INFO);
     EXPECT_FALSE(loginLogged(infos, L"Загрузка локального контакт листа")) << "a new profile reads no file";
@@ -123,6 +129,39 @@ TEST_F(LoginFlowTest, AnExistingProfileLoadsItsFilesAndConnectsAfterTheInvisible
     EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](CRecordingGuiCore::Request const& a_request) {
         return a_request.operation == "contactListStartSync" && a_request.text == "Идет синхронизация с сервером ZYL";
     }));
+}
+
+// A list damaged past its accounts still names the profile: the login
+// opens it with the account alone, once the damaged file is copied aside.
+TEST_F(LoginFlowTest, AProfileWhoseListIsDamagedOpensWithTheAccountAlone)
+{
+    loginNewProfile(QStringLiteral("12-34"), QStringLiteral("pw"), settings());
+    sequence::deferred_result<void> const closed = world().plugins().close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.is_complited(); }, 5000));
+    restart();
+    QString const list = profilePath(QStringLiteral("profile1")) + QStringLiteral("cl.xml");
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray const whole = file.readAll();
+    file.close();
+    int const cut = whole.indexOf("</accounts>") + int(qstrlen("</accounts>"));
+    ASSERT_GT(cut, 20);
+    QByteArray const damaged = whole.left(cut) + "\n <groups><gro";
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(damaged);
+    file.close();
+    world().gui->takeWarnings();
+
+    Ptr<defer::defer_base> const result = world().accounts->login(QStringLiteral("1234"), fake(), "pw2", settings());
+    EXPECT_TRUE(signedOnProfile(result)) << "the profile opens with the account";
+    QDir const folder(profilePath(QStringLiteral("profile1")));
+    QStringList const kept = folder.entryList({ QStringLiteral("cl.xml.damaged-*") }, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile copy(folder.filePath(kept.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+    processPostedEvents();
+    EXPECT_EQ(world().gui->takeWarnings().size(), 1u) << "the user is told";
 }
 
 TEST_F(LoginFlowTest, RefusedLoginsSayWhyAndLeaveNoZylAccount)

@@ -4,6 +4,7 @@
 #include <weftline/sequence/notify.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <zyl/protocol/protocolproperties.h>
@@ -120,6 +121,17 @@ TEST_F(ZylAccountTest, TheStorageFolderFollowsTheProfileAndStaysInTheZylFolder)
         EXPECT_EQ(QDir(path).canonicalPath(), QDir(path).absolutePath()) << path.toStdString();
         EXPECT_EQ(QFileInfo(QDir(path).absolutePath()).dir().absolutePath() + "/", zyl) << path.toStdString();
     }
+}
+
+// The folders of the profile hold every conversation: owner-only.
+TEST_F(ZylAccountTest, TheProfileFoldersAreTheOwnersAlone)
+{
+    QString const zyl = m_world.home.zylPath();
+    QString const account = m_zylAccount->storagePath();
+    QFileDevice::Permissions const ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    for (QString const& folder : { zyl, account })
+        EXPECT_EQ(QFileInfo(folder).permissions(), ownerOnly) << folder.toStdString();
 }
 
 } // namespace
