@@ -3,6 +3,8 @@
 #include "parserhandler.h"
 #include "streaminput.h"
 
+#include <weftline/logger/log.h>
+
 // Deprecated in Qt 5.15; see xmppparser.h.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <QXmlSimpleReader>
@@ -218,6 +220,7 @@ Parser::Event Parser::readNext()
     if (d->handler->hasEvent() && !d->handler->awaitingBracket())
         return d->handler->popEvent();
     if (d->input->consumedLength() > kMaxEventLength) {
+        LOG_WARN << L"[stream] a stanza past " << kMaxEventLength << L" characters: the stream ends";
         d->tooLong = true;
         return error;
     }
