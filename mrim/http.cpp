@@ -23,6 +23,13 @@ constexpr int kHttpOk = 200;
 constexpr int kHttpPartial = 206;
 constexpr int kHttpFound = 302;
 constexpr int kHttpNotFound = 404;
+// The most a download or a post's answer brings: an avatar takes a few
+// hundred KB at most.
+constexpr qint64 kHttpBodyLimit = 512 * 1024;
+// Past it a reply stops reading from its socket; twice the limit, so that
+// the count in the handlers passes the limit first.
+constexpr qint64 kHttpReadBuffer = 2 * kHttpBodyLimit;
+char const kPastLimit[] = "zylPastLimit";
 
 int httpStatus(QNetworkReply const* a_reply)
 {
@@ -97,6 +104,10 @@ void CHttp::onSizeReplyFinished()
             false);
         return;
     }
+    if (!withinLimit(reply, 0, 0)) {
+        fail(limitText(), true);
+        return;
+    }
     bool read = false;
     qint64 const size = reply->rawHeader(ProtocolDict::ContentLegnth.toLatin1()).trimmed().toLongLong(&read);
     m_totalSize = read && size > 0 ? size : 0;
@@ -114,6 +125,10 @@ void CHttp::DownLoad(QString const& a_link)
     closeFile();
     m_file = new QFile(m_fileName);
     m_offset = 0;
+    m_received = 0;
+    // A file past the limit is no picture of ours, whatever its name.
+    if (m_file->exists() && m_file->size() > kHttpBodyLimit)
+        m_file->remove();
     if (m_file->exists()) {
         if (m_file->size() >= m_totalSize) {
             closeFile();
@@ -132,6 +147,7 @@ void CHttp::DownLoad(QString const& a_link)
     if (m_totalSize != 0)
         get.setRawHeader("Range", QStringLiteral("bytes=%1-%2").arg(m_offset).arg(m_totalSize).toLatin1());
     m_download = m_manager->get(get);
+    m_download->setReadBufferSize(kHttpReadBuffer);
     ZYL_NETWORK_CHECK(QObject::connect(m_download, &QNetworkReply::metaDataChanged, this, &CHttp::onDownloadMetaData));
     ZYL_NETWORK_CHECK(QObject::connect(m_download, &QNetworkReply::readyRead, this, &CHttp::onDownloadReadyRead));
     ZYL_NETWORK_CHECK(QObject::connect(m_download, &QNetworkReply::downloadProgress, this, &CHttp::onDownloadProgress));
@@ -152,6 +168,8 @@ void CHttp::onDownloadMetaData()
     } else {
         return;
     }
+    if (!withinLimit(m_download, m_offset, 0))
+        return;
     emit DataReadProgress(int(m_offset), int(m_totalSize));
 }
 
@@ -160,6 +178,9 @@ void CHttp::onDownloadReadyRead()
     if (!m_download || sender() != m_download)
         return;
     QByteArray const bytes = m_download->readAll();
+    m_received += bytes.size();
+    if (!withinLimit(m_download, m_file && m_file->isOpen() ? m_offset : 0, m_received))
+        return;
     if (m_file && m_file->isOpen() && m_file->write(bytes) != bytes.size())
         m_download->abort();
 }
@@ -180,6 +201,10 @@ void CHttp::onDownloadFinished()
     if (m_aborted) {
         closeFile();
         emit DownLoadingAborted();
+        return;
+    }
+    if (reply->property(kPastLimit).toBool()) {
+        fail(limitText(), true);
         return;
     }
     int const status = httpStatus(reply);
@@ -210,6 +235,23 @@ void CHttp::fail(QString const& a_text, bool a_removeFile)
         emit Error(a_text);
 }
 
+bool CHttp::withinLimit(QNetworkReply* a_reply, qint64 a_offset, qint64 a_received)
+{
+    bool announced = false;
+    qint64 const length = a_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    if (a_offset + qMax(announced ? length : 0, a_received) <= kHttpBodyLimit)
+        return true;
+    a_reply->setProperty(kPastLimit, true);
+    if (a_reply->isRunning())
+        a_reply->abort();
+    return false;
+}
+
+QString CHttp::limitText()
+{
+    return tr("Загрузка прервана: ответ больше %1 байт.").arg(kHttpBodyLimit);
+}
+
 void CHttp::closeFile()
 {
     delete m_file;
@@ -226,8 +268,11 @@ void CHttp::OnPost(QString a_postUrl, QString a_xml, int a_commandId)
         post.setRawHeader(ProtocolDict::Cookie.toLatin1(), m_cookies.header().toLatin1());
     QByteArray const body = a_xml.toUtf8();
     QNetworkReply* const reply = m_manager->post(post, body);
+    reply->setReadBufferSize(kHttpReadBuffer);
     m_commandIds.insert(reply, a_commandId);
     ZYL_NETWORK_CHECK(QObject::connect(reply, &QNetworkReply::finished, this, &CHttp::onPostFinished));
+    ZYL_NETWORK_CHECK(QObject::connect(reply, &QNetworkReply::downloadProgress, this,
+        [reply](qint64 a_received, qint64) { withinLimit(reply, 0, a_received); }));
 
     QString header = QStringLiteral("%1 %2 HTTP/1.1\r\n%3: %4\r\n")
                          .arg(ProtocolDict::POST, url.path(QUrl::FullyEncoded), ProtocolDict::Host, url.host());
@@ -244,6 +289,11 @@ void CHttp::onPostFinished()
     reply->deleteLater();
     int const commandId = m_commandIds.take(reply);
     m_cookies.take(reply->rawHeader(ProtocolDict::SetCookie.toLatin1()));
+    if (reply->property(kPastLimit).toBool()) {
+        emit Error(limitText());
+        emit PostRecieved(commandId, headerText(reply), QByteArray());
+        return;
+    }
     emit PostRecieved(commandId, headerText(reply), reply->readAll());
 }
 

@@ -27,7 +27,9 @@ struct ProtocolDict
 
 // Downloads one file at a time into a local path: a HEAD asks for the size,
 // a GET fetches the body, resuming a shorter file with a byte range, and
-// the result is checked against the size. Every download ends with exactly
+// the result is checked against the size. A download or a post's answer
+// past the size of any picture is refused from its announced length or
+// stopped as it passes it, and leaves no file. Every download ends with exactly
 // one of DownLoadFileComplete() and Error(). It also sends form posts and
 // keeps the cookies the server sets for them.
 class CHttp : public QObject
@@ -70,6 +72,12 @@ private:
     // Ends the download with DownLoadingAborted() and, unless empty, the
     // error text; the partial file stays unless a_removeFile.
     void fail(QString const& a_text, bool a_removeFile);
+    // Whether the reply keeps within the body limit with a_offset bytes
+    // already stored: both the length it announces and the a_received bytes
+    // read so far. Past it the reply is marked and aborted, and its end tells
+    // limitText().
+    static bool withinLimit(QNetworkReply* a_reply, qint64 a_offset, qint64 a_received);
+    static QString limitText();
     void closeFile();
     // The status line and headers of a reply, as text.
     static QString headerText(QNetworkReply* a_reply);
@@ -88,5 +96,7 @@ private:
     QString m_url;
     qint64 m_totalSize = 0;
     qint64 m_offset = 0;
+    // Of the body of the current GET.
+    qint64 m_received = 0;
     QNetworkProxy m_proxy;
 };

@@ -2,6 +2,7 @@
 
 #include "traytooltip.h"
 #include <weftline/logger/log.h>
+#include <zyl/controls/plaintooltip.h>
 #include <zyl/controls/zylmenu.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/kernel/iaccount.h>
@@ -98,7 +99,7 @@ void CZylApplication::onZylAccountActivated(ZylAccountPtr a_account)
             captionsAndUins.append({ account->caption(), account->uin() });
     }
     if (m_icon)
-        m_icon->setToolTip(trayToolTip(tr("ZYL"), captionsAndUins));
+        m_icon->setToolTip(zylPlainToolTip(trayToolTip(tr("ZYL"), captionsAndUins)));
 }
 
 void CZylApplication::onNewUinRegistered()

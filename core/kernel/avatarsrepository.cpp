@@ -1,5 +1,7 @@
 #include "avatarsrepository.h"
 
+#include "picturebound.h"
+
 #include "zylaccount/zylaccountnode.h"
 #include "zylcore.h"
 #include <weftline/logger/log.h>
@@ -7,7 +9,6 @@
 #include <zyl/application/iimagepathresolver.h>
 
 #include <QCryptographicHash>
-#include <QImage>
 #include <QSaveFile>
 
 namespace NKernel {
@@ -59,10 +60,7 @@ CAvatarsRepository::~CAvatarsRepository() = default;
 
 bool CAvatarsRepository::checkImage(QByteArray const& a_image) const
 {
-    if (a_image.isEmpty())
-        return false;
-    QImage image;
-    return image.loadFromData(a_image) && !image.isNull();
+    return isBoundedPicture(a_image);
 }
 
 QString CAvatarsRepository::hash(QByteArray const& a_image) const

@@ -47,6 +47,7 @@ public:
     // The text decoded since the last take.
     QString takeConsumed();
     void clearConsumed() { m_consumed.clear(); }
+    int consumedLength() const { return m_consumed.size(); }
     // The received bytes still held, decoded or not.
     int heldBytes() const { return m_bytes.size(); }
 

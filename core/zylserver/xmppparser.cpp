@@ -3,6 +3,8 @@
 #include "parserhandler.h"
 #include "streaminput.h"
 
+#include <weftline/logger/log.h>
+
 // Deprecated in Qt 5.15; see xmppparser.h.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <QXmlSimpleReader>
@@ -162,6 +164,7 @@ public:
     void create()
     {
         release();
+        tooLong = false;
         document = std::make_unique<QDomDocument>();
         input = std::make_unique<StreamInput>();
         handler = std::make_unique<ParserHandler>(input.get(), document.get(), invertedHasAttribute(*document));
@@ -178,6 +181,7 @@ public:
     std::unique_ptr<StreamInput> input;
     std::unique_ptr<ParserHandler> handler;
     std::unique_ptr<QXmlSimpleReader> reader;
+    bool tooLong = false;
 };
 
 Parser::Parser()
@@ -203,18 +207,24 @@ void Parser::appendData(QByteArray const& a_data)
 
 Parser::Event Parser::readNext()
 {
+    Event error;
+    error.setError();
+    if (d->tooLong)
+        return error;
     if (d->handler->awaitingBracket())
         return Event();
     if (d->handler->hasEvent())
         return d->handler->popEvent();
-    if (!d->reader->parseContinue()) {
-        Event error;
-        error.setError();
+    if (!d->reader->parseContinue())
+        return error;
+    if (d->handler->hasEvent() && !d->handler->awaitingBracket())
+        return d->handler->popEvent();
+    if (d->input->consumedLength() > kMaxEventLength) {
+        LOG_WARN << L"[stream] a stanza past " << kMaxEventLength << L" characters: the stream ends";
+        d->tooLong = true;
         return error;
     }
-    if (d->handler->awaitingBracket() || !d->handler->hasEvent())
-        return Event();
-    return d->handler->popEvent();
+    return Event();
 }
 
 QByteArray Parser::unprocessed() const

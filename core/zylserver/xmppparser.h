@@ -24,6 +24,12 @@ namespace XMPP {
 class Parser
 {
 public:
+    // The most characters read towards one event: a stanza, markup included,
+    // or the text between two. Far more than any answer of the service; a
+    // peer past it would grow the reader, the tree and the event's text
+    // without end, so the stream ends with an Error.
+    static constexpr int kMaxEventLength = 4 * 1024 * 1024;
+
     class Event
     {
     public:
@@ -77,7 +83,7 @@ public:
     // Drops every queued event and undecoded byte and starts afresh.
     void reset();
     // Call once per received chunk, then readNext until it answers a null
-    // event or an Error.
+    // event or an Error; past kMaxEventLength every call answers an Error.
     void appendData(QByteArray const& a_data);
     Event readNext();
     // The bytes received and not yet decoded.

@@ -7,6 +7,11 @@ namespace NSandbox::NHttp {
 namespace {
 
 constexpr char kHttpStandInSuffix[] = "/_mrimavatar";
+constexpr char kHttpStandInHugeHead[] = "HTTP/1.1 200 OK\r\nContent-Length: 10737418240\r\n\r\n";
+// What a stream writes at most before it closes: far past any picture, and
+// little enough for a client that takes it all.
+constexpr qint64 kHttpStandInStreamCap = qint64(64) << 20;
+constexpr int kHttpStandInChunk = 64 * 1024;
 
 // "bytes=a-b" of a body of a_size bytes: the first and the last byte asked
 // for, the last clamped to the body; false when no byte of it is asked for.
@@ -93,6 +98,11 @@ QList<HttpRequest> CHttpStandIn::requests() const
     return m_requests;
 }
 
+qint64 CHttpStandIn::streamedBytes() const
+{
+    return m_streamed;
+}
+
 void CHttpStandIn::clearRequests()
 {
     m_requests.clear();
@@ -141,6 +151,13 @@ void CHttpStandIn::onReadyRead(QTcpSocket* a_socket)
 
 void CHttpStandIn::serve(QTcpSocket* a_socket, HttpRequest const& a_request)
 {
+    if (m_fault == Fault::HugeLength) {
+        if (a_request.method == "HEAD")
+            a_socket->write(kHttpStandInHugeHead);
+        else
+            stream(a_socket, kHttpStandInHugeHead);
+        return;
+    }
     if (a_request.method == "POST") {
         QList<QPair<QByteArray, QByteArray>> headers;
         for (QByteArray const& cookie : m_postCookies)
@@ -179,6 +196,10 @@ void CHttpStandIn::servePicture(QTcpSocket* a_socket, HttpRequest const& a_reque
         a_socket->disconnectFromHost();
         return;
     }
+    if (m_fault == Fault::EndlessBody && get) {
+        stream(a_socket, "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n");
+        return;
+    }
     if (m_fault == Fault::CloseMidBody && get) {
         a_socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(a_picture.size()) + "\r\n\r\n"
             + a_picture.left(a_picture.size() / 2));
@@ -196,6 +217,24 @@ void CHttpStandIn::servePicture(QTcpSocket* a_socket, HttpRequest const& a_reque
         return;
     }
     respond(a_socket, "200 OK", headers, a_picture, get);
+}
+
+void CHttpStandIn::stream(QTcpSocket* a_socket, QByteArray const& a_head)
+{
+    a_socket->write(a_head);
+    QByteArray const chunk(kHttpStandInChunk, 'x');
+    auto const more = [this, a_socket, chunk] {
+        if (a_socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        while (a_socket->bytesToWrite() < 4 * kHttpStandInChunk && m_streamed < kHttpStandInStreamCap) {
+            a_socket->write(chunk);
+            m_streamed += chunk.size();
+        }
+        if (m_streamed >= kHttpStandInStreamCap && a_socket->bytesToWrite() == 0)
+            a_socket->disconnectFromHost();
+    };
+    connect(a_socket, &QTcpSocket::bytesWritten, this, more);
+    more();
 }
 
 void CHttpStandIn::respond(QTcpSocket* a_socket, QByteArray const& a_status,

@@ -47,6 +47,12 @@ public:
         EmptyPicture,
         // Half the body, then the connection closes.
         CloseMidBody,
+        // Every answer, a POST's too, announces 10 GiB and streams bytes
+        // until the client goes (64 MiB at most, then it closes).
+        HugeLength,
+        // The HEAD announces the picture's size; the GET announces no length
+        // and streams bytes the same way.
+        EndlessBody,
     };
 
     explicit CHttpStandIn(QObject* a_parent = nullptr);
@@ -67,6 +73,8 @@ public:
     void setPostCookies(QList<QByteArray> const& a_values);
 
     QList<HttpRequest> requests() const;
+    // The bytes of streamed bodies written so far.
+    qint64 streamedBytes() const;
     void clearRequests();
 
 signals:
@@ -77,6 +85,8 @@ private:
     void onReadyRead(QTcpSocket* a_socket);
     void serve(QTcpSocket* a_socket, HttpRequest const& a_request);
     void servePicture(QTcpSocket* a_socket, HttpRequest const& a_request, QByteArray const& a_picture);
+    // Writes the head, then body bytes as the socket takes them.
+    void stream(QTcpSocket* a_socket, QByteArray const& a_head);
     static void respond(QTcpSocket* a_socket, QByteArray const& a_status,
         QList<QPair<QByteArray, QByteArray>> const& a_headers, QByteArray const& a_body, bool a_withBody);
 
@@ -88,6 +98,7 @@ private:
     QByteArray m_redirectFrom;
     QByteArray m_redirectTo;
     QList<QByteArray> m_postCookies;
+    qint64 m_streamed = 0;
 };
 
 } // namespace NSandbox::NHttp

@@ -17,6 +17,9 @@ using NSandbox::NHttp::HttpRequest;
 namespace {
 
 QString const kHttpAddress = QStringLiteral("ann@mail.ru");
+// Far below the 64 MiB a stand-in stream brings, and past the client's limit
+// with what the sockets hold.
+constexpr qint64 kHttpReadAtMost = 8 << 20;
 
 QByteArray httpPicture(int a_size)
 {
@@ -168,6 +171,7 @@ TEST_P(HttpFailureTest, EndsWithOneErrorAndNoFile)
         << m_errors.first().first().toString().toStdString();
     EXPECT_EQ(GetParam().methods, methods());
     EXPECT_FALSE(QFile::exists(target())) << "no partial or empty file stays";
+    EXPECT_LT(m_server.streamedBytes(), kHttpReadAtMost) << "the client stopped reading";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, HttpFailureTest,
@@ -176,8 +180,36 @@ INSTANTIATE_TEST_SUITE_P(Faults, HttpFailureTest,
         HttpFailure {
             "ServerError", CHttpStandIn::Fault::ServerError, { "HEAD" }, QStringLiteral("Загрузка не удалась: ") },
         HttpFailure { "CloseMidBody", CHttpStandIn::Fault::CloseMidBody, { "HEAD", "GET" },
-            QStringLiteral("Загрузка не удалась: ") }),
+            QStringLiteral("Загрузка не удалась: ") },
+        HttpFailure { "HugeLength", CHttpStandIn::Fault::HugeLength, { "HEAD" },
+            QStringLiteral("Загрузка прервана: ответ больше 524288 байт.") },
+        HttpFailure { "EndlessBody", CHttpStandIn::Fault::EndlessBody, { "HEAD", "GET" },
+            QStringLiteral("Загрузка прервана: ответ больше 524288 байт.") }),
     [](testing::TestParamInfo<HttpFailure> const& a_info) { return a_info.param.name; });
+
+TEST_F(HttpClientTest, AFileLeftPastTheLimitIsFetchedAnew)
+{
+    QFile left(target());
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write(QByteArray(600 * 1024, 'x'));
+    left.close();
+    download();
+    ASSERT_EQ(1, m_complete.size());
+    EXPECT_EQ(m_picture, fileBytes());
+    EXPECT_EQ("bytes=0-1000", m_server.requests().last().header("Range"));
+}
+
+TEST_F(HttpClientTest, APostsAnswerPastTheLimitIsCutOff)
+{
+    QSignalSpy answers(&m_http, &CHttp::PostRecieved);
+    m_server.setFault(CHttpStandIn::Fault::HugeLength);
+    m_http.OnPost(QStringLiteral("http://%1/form").arg(m_server.address()), QStringLiteral("a=1"), 7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }, 10000));
+    EXPECT_EQ(QByteArray(), answers.first().last().toByteArray());
+    ASSERT_EQ(1, m_errors.size());
+    EXPECT_EQ(QStringLiteral("Загрузка прервана: ответ больше 524288 байт."), m_errors.first().first().toString());
+    EXPECT_LT(m_server.streamedBytes(), kHttpReadAtMost);
+}
 
 TEST_F(HttpClientTest, PostsCarryTheCookiesEarlierAnswersSet)
 {

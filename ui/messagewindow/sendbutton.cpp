@@ -1,6 +1,7 @@
 #include "sendbutton.h"
 
 #include <weftline/reference/asserter.h>
+#include <zyl/controls/plaintooltip.h>
 #include <zyl/kernel/iaccount.h>
 
 #include <QCoreApplication>
@@ -43,6 +44,6 @@ void CSendButton::setNewDefaultContact(Ptr<IContact> const& a_contact)
         : QPixmap();
     setIcon(QIcon(picture));
     Ptr<IAccount> const account = a_contact->account();
-    setToolTip(QCoreApplication::translate("QObject", kSendTip) + a_contact->uin()
-        + QCoreApplication::translate("QObject", kThroughAccount) + (account ? account->uin() : QString()));
+    setToolTip(zylPlainToolTip(QCoreApplication::translate("QObject", kSendTip) + a_contact->uin()
+        + QCoreApplication::translate("QObject", kThroughAccount) + (account ? account->uin() : QString())));
 }

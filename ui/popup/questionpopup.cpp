@@ -1,6 +1,7 @@
 #include <zyl/popup/questionpopup.h>
 
 #include "popupshared.h"
+#include <zyl/controls/plaintooltip.h>
 
 #include <weftline/reference/asserter.h>
 
@@ -36,7 +37,7 @@ CQuestionPopup::CQuestionPopup(QString const& a_caption, QString const& a_text, 
     , m_label(new QLabel(this))
     , m_buttonRow(new QHBoxLayout())
 {
-    setToolTip(a_caption);
+    setToolTip(zylPlainToolTip(a_caption));
     setWindowTitle(a_caption);
     setAttribute(Qt::WA_DeleteOnClose);
     m_label->setTextFormat(Qt::PlainText);

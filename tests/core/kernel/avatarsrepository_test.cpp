@@ -17,15 +17,20 @@
 
 namespace {
 
+QByteArray pngOf(QImage const& a_image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    a_image.save(&buffer, "PNG");
+    return bytes;
+}
+
 QByteArray png(QColor const& a_colour)
 {
     QImage image(2, 2, QImage::Format_RGB32);
     image.fill(a_colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngOf(image);
 }
 
 class AvatarsRepositoryTest : public ::testing::Test
@@ -71,6 +76,28 @@ TEST_F(AvatarsRepositoryTest, BytesThatAreNoPictureStoreNothing)
             logRecords().take(mlog::LL_WARN));
     }
     EXPECT_TRUE(storedFiles().isEmpty());
+}
+
+// One bit a pixel keeps the pictures small here; the header's size alone
+// decides, whatever the picture would take once decoded.
+TEST_F(AvatarsRepositoryTest, PicturesPastTheBoundAreRefusedByTheirHeader)
+{
+    struct Case
+    {
+        QSize size;
+        bool stored;
+    };
+    for (Case const& c : { Case { { 2048, 2048 }, true }, Case { { 2049, 16 }, false }, Case { { 16, 2049 }, false },
+             Case { { 12000, 12000 }, false } }) {
+        SCOPED_TRACE(c.size.width());
+        QImage image(c.size, QImage::Format_Mono);
+        image.fill(1);
+        NKernel::AvatarId const id = avatars->save(pngOf(image));
+        EXPECT_EQ(c.stored, !id.id.isEmpty());
+        std::vector<std::wstring> const warnings = logRecords().take(mlog::LL_WARN);
+        EXPECT_EQ(c.stored ? 0u : 2u, warnings.size());
+    }
+    EXPECT_EQ(1, storedFiles().size());
 }
 
 TEST_F(AvatarsRepositoryTest, AFailedWriteLeavesNoPartialFile)

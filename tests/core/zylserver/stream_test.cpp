@@ -3,6 +3,7 @@
 #include "core/zylserver/fakes/stream_world.h"
 #include "streamerrors.h"
 #include "support/recording_sink.h"
+#include "xmppparser.h"
 
 #include <weftline/logger/levels.h>
 
@@ -168,6 +169,11 @@ TEST_F(StreamTest, StreamErrorStanzaAndDropCloseWithTheirErrors)
             serverZylStreamError },
         { "drop", [](NSandbox::CServiceSession& a_session) { a_session.drop(); }, socketZylServerError },
         { "garbage", [](NSandbox::CServiceSession& a_session) { a_session.send("<<&&>>"); }, streamZylServerError },
+        { "stanza past the limit",
+            [](NSandbox::CServiceSession& a_session) {
+                a_session.send("<response id='1'>" + QByteArray(XMPP::Parser::kMaxEventLength + 1, 'x'));
+            },
+            streamZylServerError },
     };
     for (Case const& test : cases) {
         SCOPED_TRACE(test.name);

@@ -306,3 +306,45 @@ TEST(XmlStreamReader, DeepNestingEndsInAnError)
     EXPECT_EQ((std::vector<int> { Parser::Event::DocumentOpen, Parser::Event::Error }),
         types(feed({ kHeader + QByteArray("<a>").repeated(200000) })));
 }
+
+// A peer that never ends a stanza must not grow the reader without end: the
+// stream ends once one event's text passes the limit, whatever it is made of.
+TEST(XmlStreamReader, AnEventPastTheLengthLimitEndsInAnError)
+{
+    int const limit = Parser::kMaxEventLength;
+    QByteArray const chunk(64 * 1024, 'x');
+    struct Case
+    {
+        char const* name;
+        QByteArray opening;
+        QByteArray piece;
+    };
+    for (Case const& c : { Case { "text", "<response id='1'>", chunk },
+             Case { "children", "<response id='1'>", QByteArray("<b/>").repeated(chunk.size() / 4) },
+             Case { "between stanzas", "", QByteArray(chunk.size(), ' ') } }) {
+        SCOPED_TRACE(c.name);
+        Parser parser;
+        parser.appendData(kHeader + c.opening);
+        ASSERT_EQ(Parser::Event::DocumentOpen, parser.readNext().type());
+        qint64 fed = 0;
+        int last = -1;
+        while (last != Parser::Event::Error && fed < 2 * limit) {
+            parser.appendData(c.piece);
+            fed += c.piece.size();
+            for (Parser::Event e = parser.readNext(); !e.isNull() && last != Parser::Event::Error;
+                 e = parser.readNext())
+                last = e.type();
+        }
+        EXPECT_EQ(Parser::Event::Error, last);
+        EXPECT_LE(fed, limit + chunk.size());
+        EXPECT_EQ(Parser::Event::Error, parser.readNext().type()) << "the stream stays ended";
+    }
+}
+
+TEST(XmlStreamReader, AStanzaWithinTheLimitIsWhole)
+{
+    QByteArray const text(Parser::kMaxEventLength - 100, 'x');
+    std::vector<Seen> const seen = feed({ kHeader, "<response id='1'>", text, "</response>" });
+    ASSERT_EQ((std::vector<int> { Parser::Event::DocumentOpen, Parser::Event::Element }), types(seen));
+    EXPECT_TRUE(seen.back().element.contains(QString::fromLatin1(text)));
+}

@@ -7,6 +7,7 @@
 #include "items/groupitem.h"
 #include "model.h"
 
+#include <zyl/controls/plaintooltip.h>
 #include <zyl/controls/truncatestring.h>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,16 @@ TEST_F(GraphicsItemsTest, ACaptionIsCutToItsRectangleWithTheFullTextAsToolTipOnl
     group->setCaption(QStringLiteral("Мы"));
     EXPECT_EQ(group->captionItem()->text(), QStringLiteral("Мы"));
     EXPECT_TRUE(group->captionItem()->toolTip().isEmpty());
+}
+
+TEST_F(GraphicsItemsTest, ACutCaptionThatReadsAsRichTextIsTippedAsText)
+{
+    CGroupGraphicsItem* const group = header();
+    QString const caption = QStringLiteral("<img src=\"/dev/zero\"> and a long tail of words");
+    group->setBoundingRect(QRectF(0, 0, 90, 18));
+    group->setCaption(caption);
+    ASSERT_NE(group->captionItem()->text(), caption);
+    EXPECT_EQ(group->captionItem()->toolTip(), zylPlainToolTip(caption));
 }
 
 TEST_F(GraphicsItemsTest, EscapeEndsTheEditWithoutARenameAndEnterReportsTheEditedTextOnce)

@@ -2,6 +2,7 @@
 #include "fakes/popup_host.h"
 #include "support/qt_printers.h"
 #include <weftline/defer/defer_callbacks.h>
+#include <zyl/controls/plaintooltip.h>
 #include <zyl/popup/questionpopup.h>
 
 #include <gtest/gtest.h>
@@ -128,7 +129,7 @@ TEST_F(QuestionPopupTest, theQuestionIsPlainTextUnlessRichTextIsAskedFor)
         QMessageBox::Yes, false, false);
     EXPECT_EQ(popup.questionFormat(), Qt::PlainText);
     EXPECT_EQ(popup.questionText(), QStringLiteral("<b>hi</b>"));
-    EXPECT_EQ(popup.toolTip(), QStringLiteral("<img src=x>"));
+    EXPECT_EQ(popup.toolTip(), zylPlainToolTip(QStringLiteral("<img src=x>")));
     popup.setMessage(QStringLiteral("<b>bold</b>"), Qt::RichText);
     EXPECT_EQ(popup.questionFormat(), Qt::RichText);
 }

@@ -3,6 +3,7 @@
 #include "menus/statusmenu.h"
 
 #include <weftline/reference/asserter.h>
+#include <zyl/controls/plaintooltip.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/protocol/iprotocol.h>
 
@@ -15,7 +16,7 @@ CAccountAction::CAccountAction(Ptr<IAccount> account, QObject* parent)
     ZYL_ASSERT(connect(m_account->getQObject(), SIGNAL(updateProperties()), this, SLOT(updateIcon())));
     ZYL_ASSERT(connect(this, SIGNAL(triggered()), this, SLOT(onTriggered())));
     updateIcon();
-    setToolTip(m_account->uin());
+    setToolTip(zylPlainToolTip(m_account->uin()));
 }
 
 void CAccountAction::onTriggered()

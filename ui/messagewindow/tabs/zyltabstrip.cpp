@@ -7,6 +7,7 @@
 #include "tabstyle.h"
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/iimagerepository.h>
+#include <zyl/controls/plaintooltip.h>
 #include <zyl/controls/truncatestring.h>
 #include <zyl/gui/iguicore.h>
 
@@ -102,11 +103,11 @@ void CZylTab::showCurrentContact()
     QString const shortened = zylTruncateString(caption, m_captionItem->font(), room);
     m_captionItem->setText(shortened + QStringLiteral(": "));
     if (shortened != caption)
-        m_captionItem->setToolTip(caption);
+        m_captionItem->setToolTip(zylPlainToolTip(caption));
 
     m_statusItem->setText(getStatusText(m_current));
     QString const statusTip = contact->statusTextHeader() + contact->statusText();
-    m_statusItem->setToolTip(statusTip);
+    m_statusItem->setToolTip(zylPlainToolTip(statusTip));
     if (statusTip.isEmpty())
         contact->requestXStatus();
 }

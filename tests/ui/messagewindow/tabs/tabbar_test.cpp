@@ -1,5 +1,6 @@
 #include "tabbar_world.h"
 #include "tabitem.h"
+#include <zyl/controls/plaintooltip.h>
 #include <zyl/guicore/guicore.h>
 #include <zyl/kernel/italker.h>
 #include <zyl/protocol/iaccountinternal.h>
@@ -197,6 +198,16 @@ TEST_F(TabBarTest, TheStatusLineJoinsHeaderTextAndStatusName)
     settleEvents();
     EXPECT_EQ(t.bar.getStatusText(0), QStringLiteral("Обед до  14:00 (Отошел)"));
     EXPECT_EQ(t.bar.captionLine()->text(), t.world.zylContact("300")->caption() + QStringLiteral(": "));
+}
+
+TEST_F(TabBarTest, AStatusTextThatReadsAsRichTextIsTippedAsText)
+{
+    t.bar.append(t.world.zylContact("300"));
+    QString const text = QStringLiteral("<img src=\"/dev/zero\">");
+    t.connection.account()->onContactUpdated(QStringLiteral("300"), { { PROPERTIES::StatusText, text } }, 0);
+    settleEvents();
+    t.bar.resize(t.bar.width() + 20, t.bar.height());
+    EXPECT_EQ(t.bar.statusLine()->toolTip(), zylPlainToolTip(text));
 }
 
 TEST_F(TabBarTest, ControlKeysOnTheSceneCloseAndSwitchTabs)
