@@ -89,15 +89,32 @@ double untilListLoaded(CAccountRecorder& a_account, std::function<void()> const&
     return done && loaded ? elapsed : -1;
 }
 
-void report(benchmark::State& a_state, int a_contacts, double a_signOnNs, double a_standInNs, double a_baselineNs)
+// Reports one run, or skips with a_failure when the sign-on did not load
+// the list.
+void report(benchmark::State& a_state, double a_signOnNs, double a_standInNs,
+    std::function<QString(int)> const& a_address, char const* a_failure)
 {
+    if (a_signOnNs < 0) {
+        a_state.SkipWithError(a_failure);
+        return;
+    }
+    int const contacts = int(a_state.range(0));
+    double const baselineNs = hashBaselineNs(contacts, a_address);
     a_state.SetIterationTime(a_signOnNs / 1e9);
-    a_state.counters["ns_per_contact"] = a_signOnNs / a_contacts;
-    a_state.counters["standin_ns_per_contact"] = a_standInNs / a_contacts;
-    a_state.counters["client_ns_per_contact"] = (a_signOnNs - a_standInNs) / a_contacts;
-    a_state.counters["baseline_ns_per_contact"] = a_baselineNs / a_contacts;
-    a_state.counters["ratio"] = a_signOnNs / a_baselineNs;
+    a_state.counters["ns_per_contact"] = a_signOnNs / contacts;
+    a_state.counters["standin_ns_per_contact"] = a_standInNs / contacts;
+    a_state.counters["client_ns_per_contact"] = (a_signOnNs - a_standInNs) / contacts;
+    a_state.counters["baseline_ns_per_contact"] = baselineNs / contacts;
+    a_state.counters["ratio"] = a_signOnNs / baselineNs;
     a_state.counters["load1"] = loadAverage();
+}
+
+// A protocol of the plug-in, which owns it.
+template <class Protocol> Protocol* registeredIn(CSampleProtocolPlugin& a_plugin)
+{
+    auto* const protocol = new Protocol(&a_plugin);
+    a_plugin.registerProtocol(protocol);
+    return protocol;
 }
 
 void mrimSignOn(benchmark::State& a_state)
@@ -112,8 +129,7 @@ void mrimSignOn(benchmark::State& a_state)
     }
     login.setServerAddress(standIn.address());
     CSampleProtocolPlugin plugin;
-    auto* const protocol = new NMailRu::CMailRuProtocol(&plugin);
-    plugin.registerProtocol(protocol);
+    auto* const protocol = registeredIn<NMailRu::CMailRuProtocol>(plugin);
     QString const demo = QStringLiteral("demo@mail.ru");
     for (auto _ : a_state) {
         QElapsedTimer standInTimer;
@@ -134,19 +150,17 @@ void mrimSignOn(benchmark::State& a_state)
             = untilListLoaded(account, [connection] { connection->setStatus(ContactStatus::Online, 1); });
         delete connection;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (signOnNs < 0) {
-            a_state.SkipWithError("the MRIM sign-on did not load the list");
-            return;
-        }
-        double const baselineNs
-            = hashBaselineNs(contacts, [](int a_index) { return QStringLiteral("c%1@mail.ru").arg(a_index); });
-        report(a_state, contacts, signOnNs, standInNs, baselineNs);
+        report(
+            a_state, signOnNs, standInNs, [](int a_index) { return QStringLiteral("c%1@mail.ru").arg(a_index); },
+            "the MRIM sign-on did not load the list");
     }
 }
 
 void oscarSignOn(benchmark::State& a_state)
 {
     int const contacts = int(a_state.range(0));
+    CSampleProtocolPlugin plugin;
+    auto* const icq = registeredIn<NOscar::COscarIcqProtocol>(plugin);
     sandbox::oscar::World world = sandbox::oscar::World::fromJson(NSandbox::generatedWorld(contacts));
     sandbox::oscar::LoginServer login(world);
     sandbox::oscar::BosServer bos(world, login);
@@ -155,21 +169,14 @@ void oscarSignOn(benchmark::State& a_state)
         return;
     }
     login.setBosAddress(bos.address());
-    CSampleProtocolPlugin plugin;
-    auto* const icq = new NOscar::COscarIcqProtocol(&plugin);
-    plugin.registerProtocol(icq);
     for (auto _ : a_state) {
         OscarBenchParty party(QStringLiteral("100100"), QStringLiteral("demo100"), login.port(), icq, kSignOnWaitMs);
         double const signOnNs = untilListLoaded(party.account, [&party] { party.signOn(); });
-        if (signOnNs < 0) {
-            a_state.SkipWithError("the OSCAR sign-on did not load the list");
-            return;
-        }
-        double const baselineNs
-            = hashBaselineNs(contacts, [](int a_index) { return QString::number(200000 + a_index); });
         // The OSCAR stand-in answers from its world as the frames come: its
         // share is not measured apart.
-        report(a_state, contacts, signOnNs, 0, baselineNs);
+        report(
+            a_state, signOnNs, 0, [](int a_index) { return QString::number(200000 + a_index); },
+            "the OSCAR sign-on did not load the list");
     }
 }
 
