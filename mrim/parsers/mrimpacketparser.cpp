@@ -98,10 +98,6 @@ QString CMrimPacketParser::readMrimString(QIODevice* a_device)
     return readString(a_device, count);
 }
 
-} // namespace NZylNetwork::NMailRu
-
-namespace NZylNetwork::NMailRu {
-
 void CMrimPacketParser::readRecordsToEnd(QIODevice* a_body, char const* a_what, std::function<bool()> const& a_readOne)
 {
     while (a_body->bytesAvailable() > 0) {

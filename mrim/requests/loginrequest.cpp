@@ -67,8 +67,8 @@ void CLoginRequest::onTimeout()
 {
     if (hasEnded())
         return;
-    qCWarning(networkLog) << "The MRIM server has not accepted the login in" << kSignOnTimeoutMs / 1000
-                          << "s; the sign-on ends";
+    qCWarning(networkLog) << "The MRIM server has said nothing for" << kSignOnTimeoutMs / 1000
+                          << "s during the sign-on; it ends";
     // Its failure makes the connection close the socket.
     failWith(NetworkError);
 }
@@ -88,6 +88,8 @@ void CLoginRequest::onResponse(XPacket<CMailRuParser>* a_packet)
     CMrimDefaultHandler::onResponse(a_packet);
     if (hasEnded())
         return;
+    // Each answer gives the next step its own minute.
+    m_timeout.start(scaledInterval(kSignOnTimeoutMs));
     switch (a_packet->value<mrim_packet_header_t>(kMrimHeaderValue).msg) {
     case kMrimHelloAck:
         sendLogin();

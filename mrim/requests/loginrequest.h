@@ -10,9 +10,10 @@ namespace NZylNetwork::NMailRu {
 // onReady() with its answer connects the connection's socket to the MRIM
 // server; then the hello, the server's hello answer, the login packet and
 // the server's verdict. It completes when the server accepts the login and
-// fails otherwise; its last error says why. A server that has not accepted
-// the login 60 s after the connection to it was started fails it with
-// error 12. Until it ends it is the connection's default handler.
+// fails otherwise; its last error says why. A server that says nothing for
+// 60 s, from the start of the connection to it or from its last answer,
+// fails it with error 12. Until it ends it is the connection's default
+// handler.
 class CLoginRequest : public CMrimDefaultHandler
 {
     Q_OBJECT
