@@ -33,12 +33,6 @@ namespace {
 
 constexpr unsigned int kAnyGroup = 0xFFFFFFFF;
 
-// Groups are named by the low 16 bits of the kernel's group id.
-unsigned short groupNumber(QVariant const& a_gid)
-{
-    return static_cast<unsigned short>(a_gid.toUInt() & 0xFFFF);
-}
-
 } // namespace
 
 CMailRuConnection::CMailRuConnection(IAccountInternal* a_account, CBaseProtocol* a_protocol)
@@ -356,7 +350,7 @@ CQuery* CMailRuConnection::createRenameGroupRequest(QVariant const& a_gid, QStri
     CMailRuContactList const* const list = editableList();
     if (!list)
         return failing(NotConnected);
-    MrimContactListItem const* const group = list->findGroupItem(groupNumber(a_gid));
+    MrimContactListItem const* const group = list->findGroupItem(a_gid.toUInt());
     return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.renameGroup(*group, a_name); });
 }
 
@@ -365,7 +359,7 @@ CQuery* CMailRuConnection::createRemoveGroupRequest(QVariant const& a_gid)
     CMailRuContactList const* const list = editableList();
     if (!list)
         return failing(NotConnected);
-    MrimContactListItem const* const group = list->findGroupItem(groupNumber(a_gid));
+    MrimContactListItem const* const group = list->findGroupItem(a_gid.toUInt());
     return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.removeGroup(*group); });
 }
 
@@ -375,7 +369,7 @@ CQuery* CMailRuConnection::createAddContactRequest(
     CMailRuContactList const* const list = editableList();
     if (!list)
         return failing(NotConnected);
-    MrimContactListItem const* const group = list->findGroupItem(groupNumber(a_gid));
+    MrimContactListItem const* const group = list->findGroupItem(a_gid.toUInt());
     if (group && list->findContactItem(a_uin, group->id))
         return failing(AlreadyExists);
     return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.addContact(a_uin, group->id, a_caption); });
@@ -397,7 +391,7 @@ CQuery* CMailRuConnection::createMoveContactRequest(
     if (!list)
         return failing(NotConnected);
     MrimContactListItem const* const contact = list->findContactItem(a_uin, a_fromGid.toUInt());
-    bool const targetExists = list->findGroupItem(groupNumber(a_toGid));
+    bool const targetExists = list->findGroupItem(a_toGid.toUInt());
     return rosterEdit(
         contact && targetExists, [&](CRosterEditQuery& a_query) { a_query.moveContact(*contact, a_toGid.toUInt()); });
 }
@@ -527,7 +521,7 @@ void CMailRuConnection::onNewItem(MrimContactListItem* a_item)
         return;
     }
     QVariant const group = a_item->properties.value(PROPERTIES::mailRuGroupId);
-    account->onContactAdded(a_item->name, uint(group.toUInt() & 0xFFFF), {}, 0);
+    account->onContactAdded(a_item->name, group.toUInt(), {}, 0);
     setContactInfo(a_item->name, a_item->properties);
 }
 

@@ -3,6 +3,8 @@
 #include "mrimproperties.h"
 #include <zyl/protocol/protocolproperties.h>
 
+#include <algorithm>
+
 namespace NZylNetwork::NMailRu {
 
 namespace {
@@ -24,55 +26,56 @@ CMailRuContactList::CMailRuContactList(QObject* a_parent)
 
 CMailRuContactList::~CMailRuContactList() = default;
 
-MrimContactListItem* CMailRuContactList::findItem(unsigned short a_id, MrimItemType a_type) const
+MrimContactListItem* CMailRuContactList::findItem(quint32 a_id, MrimItemType a_type) const
 {
-    for (auto const& entry : entriesOf(a_type)) {
-        if (!entry->isRemoved() && entry->id == a_id)
-            return entry.get();
-    }
-    return nullptr;
+    Kind const& kind = kindOf(a_type);
+    auto const position = kind.live.constFind(a_id);
+    return position == kind.live.constEnd() ? nullptr : kind.entries.at(*position).get();
 }
 
-MrimContactListItem* CMailRuContactList::findGroupItem(unsigned short a_id) const
+MrimContactListItem* CMailRuContactList::findGroupItem(quint32 a_id) const
 {
     return findItem(a_id, MrimGroup);
 }
 
 MrimContactListItem* CMailRuContactList::findContactItem(QString const& a_uin, unsigned int a_groupId) const
 {
-    for (auto const& entry : m_contacts) {
-        if (!entry->isRemoved() && entry->name == a_uin && (a_groupId == kNoGroup || groupOf(*entry) == a_groupId))
-            return entry.get();
+    for (size_t const position : m_contactsByName.value(a_uin)) {
+        MrimContactListItem* const entry = m_contacts.entries.at(position).get();
+        if (!entry->isRemoved() && (a_groupId == kNoGroup || groupOf(*entry) == a_groupId))
+            return entry;
     }
     return nullptr;
 }
 
 quint32 CMailRuContactList::nextGroupId() const
 {
-    for (auto const& group : m_groups) {
+    for (auto const& group : m_groups.entries) {
         if (group->isRemoved())
             return group->id;
     }
-    return quint32(m_groups.size());
+    return quint32(m_groups.entries.size());
 }
 
 void CMailRuContactList::addItem(MrimContactListItem const& a_record)
 {
-    MrimContactListItem* const existing = findItem(static_cast<unsigned short>(a_record.id), a_record.type);
-    if (!existing) {
-        if (a_record.isRemoved())
-            return;
-        Entries& entries = entriesOf(a_record.type);
-        entries.push_back(std::make_unique<MrimContactListItem>(a_record));
-        MrimContactListItem* const added = entries.back().get();
-        emit newItem(added);
-        added->properties.insert(PROPERTIES::mailRuId, added->id);
+    Kind& kind = kindOf(a_record.type);
+    auto const live = kind.live.constFind(a_record.id);
+    if (live == kind.live.constEnd()) {
+        if (!a_record.isRemoved())
+            append(a_record);
         return;
     }
+    size_t const position = *live;
+    MrimContactListItem* const existing = kind.entries.at(position).get();
     quint32 const oldGroup = groupOf(*existing);
     bool const moved = a_record.type == MrimContact && groupOf(a_record) != oldGroup;
+    QString const oldName = existing->name;
     *existing = a_record;
+    if (a_record.type == MrimContact && existing->name != oldName)
+        renameContact(position, oldName);
     if (existing->isRemoved()) {
+        kind.live.remove(a_record.id);
         emit itemRemoved(existing);
     } else if (moved) {
         emit itemMoved(existing, oldGroup == kNoGroup ? 0 : oldGroup);
@@ -83,12 +86,37 @@ void CMailRuContactList::addItem(MrimContactListItem const& a_record)
     }
 }
 
-CMailRuContactList::Entries& CMailRuContactList::entriesOf(MrimItemType a_type)
+void CMailRuContactList::append(MrimContactListItem const& a_record)
+{
+    Kind& kind = kindOf(a_record.type);
+    size_t const position = kind.entries.size();
+    kind.entries.push_back(std::make_unique<MrimContactListItem>(a_record));
+    kind.live.insert(a_record.id, position);
+    if (a_record.type == MrimContact)
+        m_contactsByName[a_record.name].push_back(position);
+    MrimContactListItem* const added = kind.entries.back().get();
+    emit newItem(added);
+    added->properties.insert(PROPERTIES::mailRuId, added->id);
+}
+
+void CMailRuContactList::renameContact(size_t a_position, QString const& a_oldName)
+{
+    auto const old = m_contactsByName.find(a_oldName);
+    if (old != m_contactsByName.end()) {
+        old->erase(std::remove(old->begin(), old->end(), a_position), old->end());
+        if (old->empty())
+            m_contactsByName.erase(old);
+    }
+    std::vector<size_t>& positions = m_contactsByName[m_contacts.entries.at(a_position)->name];
+    positions.insert(std::lower_bound(positions.begin(), positions.end(), a_position), a_position);
+}
+
+CMailRuContactList::Kind& CMailRuContactList::kindOf(MrimItemType a_type)
 {
     return a_type == MrimGroup ? m_groups : m_contacts;
 }
 
-CMailRuContactList::Entries const& CMailRuContactList::entriesOf(MrimItemType a_type) const
+CMailRuContactList::Kind const& CMailRuContactList::kindOf(MrimItemType a_type) const
 {
     return a_type == MrimGroup ? m_groups : m_contacts;
 }

@@ -11,8 +11,9 @@ constexpr quint32 kMrimProtocolVersion = 0x00010010;
 constexpr int kMrimHeaderSize = 44;
 constexpr int kMrimReservedSize = 16;
 // A header announcing a longer body ends the connection: the reader would
-// otherwise buffer whatever a peer announces.
-constexpr quint32 kMaxMrimBody = 4 * 1024 * 1024;
+// otherwise buffer whatever a peer announces. The contact list comes in one
+// packet, about 100 bytes a contact: the bound takes lists of 300,000.
+constexpr quint32 kMaxMrimBody = 32 * 1024 * 1024;
 
 // The packet's header is stored under value name 0.
 constexpr NValues::ValueName kMrimHeaderValue = NValues::ValueName(0);

@@ -37,11 +37,22 @@ QString parameterOf(OfflineHeaders const& a_headers, QString const& a_name, QStr
     return value.remove(a_parameter).trimmed();
 }
 
+// Lines end at a line feed, with or without a carriage return before it.
+QStringList linesOf(QString const& a_text)
+{
+    QStringList lines = a_text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return lines;
+}
+
 } // namespace
 
 MrimOfflineText decodeOfflineText(QString const& a_text)
 {
-    QStringList const lines = a_text.split(QLatin1Char('\n'));
+    QStringList const lines = linesOf(a_text);
     OfflineHeaders headers;
     int bodyStart = lines.size();
     for (int index = 0; index < lines.size(); ++index) {
@@ -61,8 +72,12 @@ MrimOfflineText decodeOfflineText(QString const& a_text)
         return decoded;
     QByteArray const bytes = QByteArray::fromBase64(parts.first().toLatin1());
     QString const charset = parameterOf(headers, kOfflinePlainText, QStringLiteral("charset="));
-    if (QTextCodec* const codec = charset.isEmpty() ? nullptr : QTextCodec::codecForName(charset.toLatin1()))
-        decoded.text = codec->toUnicode(bytes);
+    QTextCodec* const codec = charset.isEmpty() ? nullptr : QTextCodec::codecForName(charset.toLatin1());
+    QString const text = codec ? codec->toUnicode(bytes) : QString();
+    // A body that decodes to nothing goes on undecoded: what the kernel was
+    // not handed must not be deleted on the server as empty.
+    if (codec && (!text.isEmpty() || body.trimmed().isEmpty()))
+        decoded.text = text;
     return decoded;
 }
 

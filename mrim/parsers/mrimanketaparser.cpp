@@ -36,7 +36,7 @@ qint64 CMrimAnketaParser::parse(QIODevice* a_body)
 void CMrimAnketaParser::readSearchResults(QIODevice* a_body, QStringList const& a_names)
 {
     QList<QHash<QString, QVariant>> records;
-    while (a_body->bytesAvailable() > 0) {
+    readRecordsToEnd(a_body, "a search answer", [&] {
         qint64 const before = a_body->bytesAvailable();
         QHash<QString, QVariant> record;
         for (QString const& name : a_names) {
@@ -45,9 +45,10 @@ void CMrimAnketaParser::readSearchResults(QIODevice* a_body, QStringList const& 
                 record.insert(name, value);
         }
         if (a_body->bytesAvailable() == before)
-            break;
+            return false;
         records << record;
-    }
+        return true;
+    });
     packet()->appendValue(records, kMrimSearchRecordsValue);
 }
 
@@ -55,10 +56,11 @@ qint64 CMrimContactInfoParser::parse(QIODevice* a_body)
 {
     qint64 const before = a_body->bytesAvailable();
     QHash<QString, QString> info;
-    while (a_body->bytesAvailable() > 0) {
+    readRecordsToEnd(a_body, "the own information", [&] {
         QString const name = readMrimString(a_body);
         info.insert(name, readMrimString(a_body));
-    }
+        return true;
+    });
     packet()->appendValue(info, kMrimUserInfoValue);
     return before - a_body->bytesAvailable();
 }

@@ -123,17 +123,14 @@ void CMrimContactListParser::parseContacts(QIODevice* a_body, QString const& a_m
 {
     MrimContactListItem contact;
     quint32 position = 0;
-    while (a_body->bytesAvailable() > 0) {
-        try {
-            if (!readRecord(
-                    a_body, [&] { return readContact(a_body, a_mask); }, contact))
-                return;
-        } catch (CInsufficientDataException const&) {
-            return;
-        }
+    readRecordsToEnd(a_body, "a contact list", [&] {
+        if (!readRecord(
+                a_body, [&] { return readContact(a_body, a_mask); }, contact))
+            return false;
         contact.id = kMrimFirstContactId + position++;
         a_list.append(contact);
-    }
+        return true;
+    });
 }
 
 } // namespace NZylNetwork::NMailRu

@@ -98,4 +98,19 @@ QString CMrimPacketParser::readMrimString(QIODevice* a_device)
     return readString(a_device, count);
 }
 
+void CMrimPacketParser::readRecordsToEnd(QIODevice* a_body, char const* a_what, std::function<bool()> const& a_readOne)
+{
+    while (a_body->bytesAvailable() > 0) {
+        qint64 const start = a_body->pos();
+        try {
+            if (!a_readOne())
+                return;
+        } catch (CInsufficientDataException const&) {
+            qCDebug(networkLog) << "The last" << a_body->size() - start << "bytes of" << a_what
+                                << "form no whole record; they are skipped";
+            return;
+        }
+    }
+}
+
 } // namespace NZylNetwork::NMailRu

@@ -2,6 +2,7 @@
 
 #include "parsers/mailruparser.h"
 
+#include <functional>
 #include <memory>
 
 namespace NZylNetwork::NMailRu {
@@ -29,6 +30,11 @@ public:
 
     // The text of one LPS, in the encoding its bytes suggest.
     static QString readMrimString(QIODevice* a_device);
+
+    // Runs a_readOne, which reads one record, until the body ends or it
+    // returns false. Real servers end some bodies with a field that forms no
+    // whole record: those last bytes are logged at DEBUG and skipped.
+    static void readRecordsToEnd(QIODevice* a_body, char const* a_what, std::function<bool()> const& a_readOne);
 };
 
 } // namespace NZylNetwork::NMailRu

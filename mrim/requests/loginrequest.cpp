@@ -8,6 +8,7 @@
 #include "mrimsocket.h"
 #include "requests/serverrequestconnection.h"
 #include <zyl/network/check.h>
+#include <zyl/network/timescale.h>
 
 namespace NZylNetwork::NMailRu {
 
@@ -16,6 +17,8 @@ using namespace NErrors;
 CLoginRequest::CLoginRequest(CMailRuConnection* a_session)
     : CMrimDefaultHandler(a_session)
 {
+    m_timeout.setSingleShot(true);
+    QObject::connect(&m_timeout, &QTimer::timeout, this, &CLoginRequest::onTimeout);
 }
 
 void CLoginRequest::start()
@@ -49,12 +52,25 @@ void CLoginRequest::onReady()
         return;
     }
     QObject::connect(connection, &QAbstractSocket::connected, this, &CLoginRequest::onConnected, Qt::UniqueConnection);
+    // A server that accepts and then says nothing would leave the sign-on
+    // pending for ever.
+    m_timeout.start(scaledInterval(kSignOnTimeoutMs));
     // What the socket cannot read as one host and one port starts nothing
     // and would leave the sign-on without an outcome.
     if (!connection->connectToHost(address, false)) {
         qCWarning(networkLog) << "The MRIM login server's answer names no server:" << address;
         failWith(NetworkError);
     }
+}
+
+void CLoginRequest::onTimeout()
+{
+    if (hasEnded())
+        return;
+    qCWarning(networkLog) << "The MRIM server has said nothing for" << kSignOnTimeoutMs / 1000
+                          << "s during the sign-on; it ends";
+    // Its failure makes the connection close the socket.
+    failWith(NetworkError);
 }
 
 void CLoginRequest::onConnected()
@@ -72,6 +88,8 @@ void CLoginRequest::onResponse(XPacket<CMailRuParser>* a_packet)
     CMrimDefaultHandler::onResponse(a_packet);
     if (hasEnded())
         return;
+    // Each answer gives the next step its own minute.
+    m_timeout.start(scaledInterval(kSignOnTimeoutMs));
     switch (a_packet->value<mrim_packet_header_t>(kMrimHeaderValue).msg) {
     case kMrimHelloAck:
         sendLogin();

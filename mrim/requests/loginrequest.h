@@ -2,14 +2,18 @@
 
 #include "requests/mrimdefaulthandler.h"
 
+#include <QTimer>
+
 namespace NZylNetwork::NMailRu {
 
 // Signs the account on: started(), which makes the login server be asked;
 // onReady() with its answer connects the connection's socket to the MRIM
 // server; then the hello, the server's hello answer, the login packet and
 // the server's verdict. It completes when the server accepts the login and
-// fails otherwise; its last error says why. Until it ends it is the
-// connection's default handler.
+// fails otherwise; its last error says why. A server that says nothing for
+// 60 s, from the start of the connection to it or from its last answer,
+// fails it with error 12. Until it ends it is the connection's default
+// handler.
 class CLoginRequest : public CMrimDefaultHandler
 {
     Q_OBJECT
@@ -28,6 +32,13 @@ public slots:
     // The login server's answer, from the completion of a
     // CServerRequestConnection.
     void onReady();
+
+private:
+    static constexpr int kSignOnTimeoutMs = 60000;
+
+    void onTimeout();
+
+    QTimer m_timeout;
 };
 
 } // namespace NZylNetwork::NMailRu

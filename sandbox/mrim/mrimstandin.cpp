@@ -70,6 +70,16 @@ MrimWorld& CMrimStandIn::world()
     return m_world;
 }
 
+void CMrimStandIn::setUserInfoTrailingField(bool a_trailing)
+{
+    m_userInfoTrailingField = a_trailing;
+}
+
+void CMrimStandIn::setSilent(bool a_silent)
+{
+    m_silent = a_silent;
+}
+
 void CMrimStandIn::setRejectReason(QByteArray const& a_reason)
 {
     m_rejectReason = a_reason;
@@ -129,7 +139,8 @@ void CMrimStandIn::onNewConnection()
         Client client;
         client.socket = socket;
         m_clients.append(client);
-        connect(socket, &QTcpSocket::readyRead, this, [this, index] { onReadyRead(index); });
+        if (!m_silent)
+            connect(socket, &QTcpSocket::readyRead, this, [this, index] { onReadyRead(index); });
         connect(socket, &QTcpSocket::disconnected, this, [this, index] { onDisconnected(index); });
     }
 }
@@ -267,6 +278,8 @@ void CMrimStandIn::signOn(int a_index, WirePacket const& a_packet)
     client.xStatusTitle.clear();
     client.xStatusDescription.clear();
     socket->write(packet(a_packet.seq, kLoginAck, {}));
+    if (m_userInfoTrailingField)
+        sendUserInfo(a_index);
     socket->write(packet(0, kContactList, contactListBody(address)));
     announce(a_index);
     sendKeptMessages(a_index);

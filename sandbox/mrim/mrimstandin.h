@@ -82,8 +82,23 @@ public:
     quint64 injectOffline(QString const& a_to, QByteArray const& a_text);
     // The messages kept for a_to, as they go out.
     QList<QByteArray> offlineTexts(QString const& a_to) const;
-    // Messages kept from now on go out in the multipart layout.
-    void setOfflineMultipart(bool a_multipart);
+    enum class OfflineLayout
+    {
+        // Headers, an empty line and the Base64 text, lines ending in LF.
+        Plain,
+        // The text as the first part of multipart/alternative, LF lines.
+        Multipart,
+        // As real servers write them: mail headers with a date, flags and a
+        // transfer encoding, lines ending in CRLF.
+        Mail,
+    };
+    // The layout of the messages kept from now on.
+    void setOfflineLayout(OfflineLayout a_layout);
+    // After each login, the own information (0x1015) as real servers send
+    // it: its pairs followed by one empty text that has no value.
+    void setUserInfoTrailingField(bool a_trailing);
+    // Accepts connections and then neither reads nor answers anything.
+    void setSilent(bool a_silent);
 
     // A file offer (0x1026) from any address to every connection of a_to:
     // the cookie, the total, the Windows-1251 file list, no unicode block,
@@ -165,6 +180,7 @@ private:
     void search(int a_index, WirePacket const& a_packet);
     void sendMailKey(int a_index, WirePacket const& a_packet);
     void sendMailboxStatus(int a_index);
+    void sendUserInfo(int a_index);
 
     // List edits, in mrimstandinedits.cpp.
     void addEntry(int a_index, WirePacket const& a_packet);
@@ -180,7 +196,9 @@ private:
     QList<OfflineMessage> m_offline;
     quint64 m_nextOfflineId = 1;
     quint32 m_nextMessageId = 1;
-    bool m_offlineMultipart = false;
+    OfflineLayout m_offlineLayout = OfflineLayout::Plain;
+    bool m_userInfoTrailingField = false;
+    bool m_silent = false;
     bool m_mailKeyRefused = false;
 };
 

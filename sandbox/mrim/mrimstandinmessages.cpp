@@ -28,16 +28,26 @@ QByteArray keptIdBytes(quint64 a_id)
 
 // The mail-like text of a message kept for a user who was offline: the text
 // bytes are UTF-16LE, as the client sends them.
-QByteArray keptText(QString const& a_from, QByteArray const& a_text, bool a_multipart)
+QByteArray keptText(QString const& a_from, QByteArray const& a_text, CMrimStandIn::OfflineLayout a_layout)
 {
-    QByteArray const from = "From: " + a_from.toLatin1() + '\n';
+    QByteArray const from = "From: " + a_from.toLatin1();
     QByteArray const plain = "Content-Type: text/plain; charset=UTF-16LE\n\n" + a_text.toBase64() + '\n';
-    if (!a_multipart)
-        return from + plain;
-    QByteArray const boundary = QByteArray("--") + kKeptBoundary;
-    return from + "Content-Type: multipart/alternative; boundary=" + kKeptBoundary + '\n' + boundary + '\n' + plain
-        + boundary + "\nContent-Type: text/html; charset=UTF-8\n\n" + QByteArray("<p>html</p>").toBase64() + '\n'
-        + boundary + "--\n";
+    switch (a_layout) {
+    case CMrimStandIn::OfflineLayout::Plain:
+        break;
+    case CMrimStandIn::OfflineLayout::Multipart: {
+        QByteArray const boundary = QByteArray("--") + kKeptBoundary;
+        return from + "\nContent-Type: multipart/alternative; boundary=" + kKeptBoundary + '\n' + boundary + '\n'
+            + plain + boundary + "\nContent-Type: text/html; charset=UTF-8\n\n" + QByteArray("<p>html</p>").toBase64()
+            + '\n' + boundary + "--\n";
+    }
+    case CMrimStandIn::OfflineLayout::Mail:
+        return from
+            + "\r\nDate: Fri, 18 Dec 2026 00:44:33 GMT\r\nX-MRIM-Flags: 00100000\r\n"
+              "Content-Type: text/plain; charset=UTF-16LE\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+            + a_text.toBase64() + "\r\n";
+    }
+    return from + '\n' + plain;
 }
 
 } // namespace
@@ -91,7 +101,7 @@ bool CMrimStandIn::deliver(QString const& a_to, quint32 a_flags, QString const& 
 
 void CMrimStandIn::keepOffline(QString const& a_from, QString const& a_to, QByteArray const& a_text)
 {
-    m_offline.append(OfflineMessage { m_nextOfflineId++, a_to, keptText(a_from, a_text, m_offlineMultipart) });
+    m_offline.append(OfflineMessage { m_nextOfflineId++, a_to, keptText(a_from, a_text, m_offlineLayout) });
 }
 
 void CMrimStandIn::sendOffline(QTcpSocket* a_socket, OfflineMessage const& a_message)
@@ -152,9 +162,9 @@ QList<QByteArray> CMrimStandIn::offlineTexts(QString const& a_to) const
     return texts;
 }
 
-void CMrimStandIn::setOfflineMultipart(bool a_multipart)
+void CMrimStandIn::setOfflineLayout(OfflineLayout a_layout)
 {
-    m_offlineMultipart = a_multipart;
+    m_offlineLayout = a_layout;
 }
 
 } // namespace NSandbox::NMrim

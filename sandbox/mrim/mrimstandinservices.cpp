@@ -3,6 +3,9 @@
 
 #include <QTcpSocket>
 
+#include <initializer_list>
+#include <utility>
+
 namespace NSandbox::NMrim {
 
 namespace {
@@ -11,6 +14,7 @@ constexpr quint32 kServicesAnketa = 0x1028;
 constexpr quint32 kServicesMailKey = 0x1025;
 constexpr quint32 kServicesMailboxStatus = 0x1033;
 constexpr quint32 kServicesNewMail = 0x1048;
+constexpr quint32 kServicesUserInfo = 0x1015;
 
 constexpr quint32 kServicesUser = 0;
 constexpr quint32 kServicesDomain = 1;
@@ -127,6 +131,22 @@ void CMrimStandIn::sendMailboxStatus(int a_index)
     Client const& client = m_clients.at(a_index);
     MrimUser const* const user = m_world.user(client.address);
     client.socket->write(packet(0, kServicesMailboxStatus, ul(user ? user->unreadMail : 0)));
+}
+
+void CMrimStandIn::sendUserInfo(int a_index)
+{
+    Client const& client = m_clients.at(a_index);
+    MrimUser const* const user = m_world.user(client.address);
+    QString const endpoint
+        = client.socket->peerAddress().toString() + QLatin1Char(':') + QString::number(client.socket->peerPort());
+    QByteArray body;
+    for (auto const& [key, value] :
+        std::initializer_list<std::pair<char const*, QString>> { { "MRIM.NICKNAME", user ? user->nickname : QString() },
+            { "MESSAGES.TOTAL", QStringLiteral("0") }, { "MESSAGES.UNREAD", QStringLiteral("0") },
+            { "client.endpoint", endpoint }, { "micblog.status.id", QStringLiteral("0") },
+            { "micblog.status.time", QStringLiteral("0") }, { "micblog.status.text", QString() } })
+        body += lps(QByteArray(key)) + lps(value, true);
+    client.socket->write(packet(0, kServicesUserInfo, body + lps(QByteArray())));
 }
 
 void CMrimStandIn::pushNewMail(QString const& a_to, quint32 a_unread, QString const& a_sender, QString const& a_subject)

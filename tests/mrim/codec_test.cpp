@@ -1,4 +1,5 @@
 #include "mrimcoder.h"
+#include "mrimconstants.h"
 #include "mrimpacketheader.h"
 #include "network/fakes/buffers.h"
 #include "parsers/mrimpacketparser.h"
@@ -73,7 +74,7 @@ TEST(MrimReadTest, AHeaderIsTakenWholeAndAnEmptyBodyCompletesAtOnce)
 
 TEST(MrimReadTest, ABodyPastTheBoundEndsTheReading)
 {
-    CReadBuffer input(headerBytes(1, 0x1009, 5 * 1024 * 1024));
+    CReadBuffer input(headerBytes(1, 0x1009, kMaxMrimBody + 1));
     Packet packet;
     packet.setParser(std::make_unique<CMailRuParser>(&packet));
     EXPECT_THROW(packet.parser()->parse(input.device()), CProtocolFatalException);

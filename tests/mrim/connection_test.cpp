@@ -1,6 +1,7 @@
 #include "mailruconnection.h"
 #include "mailruprotocol.h"
 #include "mrimcoder.h"
+#include "mrimconstants.h"
 #include "mrimpacketheader.h"
 #include "mrimsocket.h"
 #include "mrimstandin.h"
@@ -188,7 +189,7 @@ TEST_F(MailRuConnectionTest, AHeaderPastTheBoundEndsTheConnectionWithANetworkErr
     QObject::connect(waiting, &CQuery::failed, [&failures] { ++failures; });
     waiting->send(0x1024, true);
     QByteArray huge = NSandbox::NMrim::packet(1, 0x1009, {});
-    huge.replace(16, 4, NSandbox::NMrim::ul(5 * 1024 * 1024));
+    huge.replace(16, 4, NSandbox::NMrim::ul(NZylNetwork::NMailRu::kMaxMrimBody + 1));
     m_standIn.push(huge + QByteArray(64, 'x'));
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return heard().size() == 3; }));

@@ -1,8 +1,13 @@
 #include "fakes/signon_fixture.h"
 #include "mailrucontactlist.h"
+#include "mrimgeneratedworld.h"
 #include "mrimwire.h"
 
 #include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
 
 using namespace NZylNetwork;
 using namespace NZylNetwork::NMailRu;
@@ -165,6 +170,64 @@ TEST(MailRuContactList, LaterRecordsModifyMoveAndRemoveEntries)
     gone.flags = 1;
     mirror.addItem(gone);
     EXPECT_EQ(1u, mirror.nextGroupId());
+}
+
+// Ids are compared whole: contacts 65,536 places apart are two entries.
+TEST(MailRuContactList, IdsThatShareTheirLowSixteenBitsStayApart)
+{
+    CMailRuContactList mirror;
+    int added = 0;
+    QObject::connect(&mirror, &CMailRuContactList::newItem, [&] { ++added; });
+    MrimContactListItem entry;
+    for (auto const& [id, name] : { std::pair { 20u, "a@mail.ru" }, std::pair { 20u + 0x10000u, "b@mail.ru" } }) {
+        entry.id = id;
+        entry.name = QString::fromLatin1(name);
+        mirror.addItem(entry);
+    }
+    EXPECT_EQ(2, added);
+    ASSERT_NE(nullptr, mirror.findItem(20, MrimContact));
+    EXPECT_EQ("a@mail.ru", mirror.findItem(20, MrimContact)->name);
+    EXPECT_EQ("b@mail.ru", mirror.findItem(20 + 0x10000, MrimContact)->name);
+
+    // A later record of the same id under another address is found by it.
+    entry.name = QStringLiteral("c@mail.ru");
+    mirror.addItem(entry);
+    EXPECT_EQ(nullptr, mirror.findContactItem(QStringLiteral("b@mail.ru"), 0xFFFFFFFF));
+    EXPECT_EQ(20u + 0x10000u, mirror.findContactItem(QStringLiteral("c@mail.ru"), 0xFFFFFFFF)->id);
+    EXPECT_EQ(2, added);
+}
+
+// The generated world of 100,000 contacts signs on: every contact reaches
+// the account once, in its own group.
+TEST_F(MrimSignOnTest, AHundredThousandContactsSignOnWhole)
+{
+    constexpr int kContacts = 100000;
+    // The stand-in writes the list in this process, before the client reads
+    // the login's acceptance: the sign-on's minute runs at its own length.
+    NZylNetwork::setTimeScale(1);
+    m_standIn.setWorld(NSandbox::NMrim::generatedMrimWorld(kContacts));
+    MrimSession& demo = session(QStringLiteral("demo@mail.ru"), QStringLiteral("demo"));
+    demo.connection->setStatus(ContactStatus::Online, 1);
+    // A bound for a stuck sign-on only; the list itself takes seconds.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return demo.heardState(csDisconnected)
+                || std::any_of(demo.account.calls.cbegin(), demo.account.calls.cend(),
+                    [](AccountCall const& a_call) { return a_call.name == "onContactListLoaded"; });
+        },
+        240000));
+    ASSERT_FALSE(demo.heardState(csDisconnected)) << demo.heard().mid(0, 5).join(' ').toStdString();
+    QSet<QString> added;
+    int wrongGroups = 0;
+    for (AccountCall const& call : demo.account.calls) {
+        if (call.name != "onContactAdded")
+            continue;
+        QString const uin = call.arguments.value(0).toString();
+        added.insert(uin);
+        wrongGroups += call.arguments.value(1).toUInt() != uin.mid(1, uin.indexOf('@') - 1).toUInt() % 3;
+    }
+    EXPECT_EQ(kContacts, added.size());
+    EXPECT_EQ(0, wrongGroups);
 }
 
 } // namespace

@@ -38,13 +38,15 @@ protected:
     }
 };
 
-class MrimOfflineLayoutTest : public MrimOfflineTest, public testing::WithParamInterface<bool>
+using OfflineLayout = NSandbox::NMrim::CMrimStandIn::OfflineLayout;
+
+class MrimOfflineLayoutTest : public MrimOfflineTest, public testing::WithParamInterface<OfflineLayout>
 {
 };
 
 TEST_P(MrimOfflineLayoutTest, AMessageToAnOfflineUserArrivesAtTheNextSignOnOnce)
 {
-    m_standIn.setOfflineMultipart(GetParam());
+    m_standIn.setOfflineLayout(GetParam());
     MrimSession& annSession = ann();
     annSession.connection->sendMessage(
         kOfflineBob, { { QStringLiteral("text/plain"), utf16(QStringLiteral("пока тебя не было")) } }, 3);
@@ -68,7 +70,13 @@ TEST_P(MrimOfflineLayoutTest, AMessageToAnOfflineUserArrivesAtTheNextSignOnOnce)
         callsNamed(bobSession, QStringLiteral("onMessageReceived")));
 }
 
-INSTANTIATE_TEST_SUITE_P(SingleAndMultipart, MrimOfflineLayoutTest, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Layouts, MrimOfflineLayoutTest,
+    testing::Values(OfflineLayout::Plain, OfflineLayout::Multipart, OfflineLayout::Mail),
+    [](testing::TestParamInfo<OfflineLayout> const& a_info) {
+        return std::string(a_info.param == OfflineLayout::Plain ? "Plain"
+                : a_info.param == OfflineLayout::Multipart      ? "Multipart"
+                                                                : "Mail");
+    });
 
 // A text whose sender cannot be handed over stays on the server, with a
 // warning naming it; the valid message after it is passed on and deleted.
@@ -103,7 +111,7 @@ TEST_F(MrimOfflineTest, AMessageWithoutAnMrimSenderIsKeptOnTheServer)
 }
 
 // How the lines of an offline text decode.
-struct OfflineLayout
+struct OfflineText
 {
     char const* name;
     QString text;
@@ -111,13 +119,13 @@ struct OfflineLayout
     QString decoded;
 };
 
-class MrimOfflineTextTest : public testing::TestWithParam<OfflineLayout>
+class MrimOfflineTextTest : public testing::TestWithParam<OfflineText>
 {
 };
 
 TEST_P(MrimOfflineTextTest, Decodes)
 {
-    OfflineLayout const& layout = GetParam();
+    OfflineText const& layout = GetParam();
     MrimOfflineText const decoded = decodeOfflineText(layout.text);
     EXPECT_EQ(layout.sender, decoded.sender);
     EXPECT_EQ(layout.decoded, decoded.text);
@@ -127,21 +135,28 @@ QString const kOfflineHiBase64 = QString::fromLatin1(QByteArray::fromHex("680069
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MrimOfflineTextTest,
     testing::Values(
-        OfflineLayout { "SinglePart",
+        OfflineText { "SinglePart",
             "From: s@mail.ru\nContent-Type: text/plain; charset=UTF-16LE\n\n" + kOfflineHiBase64, "s@mail.ru", "hi" },
-        OfflineLayout { "SecondSeparatorIgnored",
+        OfflineText { "SecondSeparatorIgnored",
             "From: a@mail.ru: x\nContent-Type: text/plain; charset=UTF-16LE\n\n" + kOfflineHiBase64, "", "hi" },
-        OfflineLayout { "FromLinesJoined",
+        OfflineText { "FromLinesJoined",
             "From: A\nFrom: B\nContent-Type: text/plain; charset=UTF-16LE\n\n" + kOfflineHiBase64, "AB", "hi" },
-        OfflineLayout { "NoCharsetPassesTheBody", "From: A\nContent-Type: text/plain\n\nraw", "A", "\nraw" },
-        OfflineLayout { "NoEmptyLine", "From: A\nContent-Type: text/plain; charset=UTF-16LE", "A", "" },
-        OfflineLayout { "Multipart",
+        OfflineText { "NoCharsetPassesTheBody", "From: A\nContent-Type: text/plain\n\nraw", "A", "\nraw" },
+        OfflineText { "NoEmptyLine", "From: A\nContent-Type: text/plain; charset=UTF-16LE", "A", "" },
+        OfflineText { "Multipart",
             "From: A\nContent-Type: multipart/alternative; boundary=B1\n--B1\nContent-Type: text/plain; "
             "charset=UTF-16LE\n\n"
                 + kOfflineHiBase64 + "\n--B1\nContent-Type: text/html\n\nPGI+\n--B1--",
             "A", "hi" },
-        OfflineLayout { "CarriageReturnsEndNoLine",
-            "From: A\r\nContent-Type: text/plain; charset=UTF-16LE\r\n\r\n" + kOfflineHiBase64, "A", "" }),
-    [](testing::TestParamInfo<OfflineLayout> const& a_info) { return std::string(a_info.param.name); });
+        OfflineText { "CarriageReturnsBeforeLineFeeds",
+            "From: A\r\nContent-Type: text/plain; charset=UTF-16LE\r\n\r\n" + kOfflineHiBase64, "A", "hi" },
+        OfflineText { "RealServerMail",
+            "From: ann@mail.ru\r\nDate: Fri, 18 Dec 2026 00:44:33 GMT\r\nX-MRIM-Flags: 00100000\r\nContent-Type: "
+            "text/plain; charset=UTF-16LE\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+                + kOfflineHiBase64 + "\r\n",
+            "ann@mail.ru", "hi" },
+        OfflineText { "NothingDecodedPassesTheBody", "From: A\nContent-Type: text/plain; charset=UTF-16LE\n\n!!!", "A",
+            "\n!!!" }),
+    [](testing::TestParamInfo<OfflineText> const& a_info) { return std::string(a_info.param.name); });
 
 } // namespace

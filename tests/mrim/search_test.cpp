@@ -97,7 +97,7 @@ TEST_F(MrimSearchTest, NothingFoundFailsTheSearch)
     EXPECT_EQ(QStringList { QStringLiteral("onError(%1, 8)").arg(kSearchCookie) }, session.heard());
 }
 
-TEST(MrimAnketaReaderTest, RecordsEndAtTheBodyOrAtARecordOfNoBytes)
+TEST(MrimAnketaReaderTest, RecordsEndAtTheBodyAtARecordOfNoBytesOrBeforeAPartOfOne)
 {
     using namespace NZylNetwork::NMailRu;
     struct
@@ -108,6 +108,8 @@ TEST(MrimAnketaReaderTest, RecordsEndAtTheBodyOrAtARecordOfNoBytes)
     } const cases[] = {
         { "no field names, bytes left", ul(1) + ul(0) + ul(0) + ul(0) + "leftover", 0 },
         { "two records of one field", ul(1) + ul(1) + ul(0) + ul(0) + lps("Username") + lps("a") + lps("b"), 2 },
+        { "a trailing field of no whole record",
+            ul(1) + ul(2) + ul(0) + ul(0) + lps("Username") + lps("Domain") + lps("a") + lps("mail.ru") + lps("b"), 1 },
     };
     for (auto const& each : cases) {
         mrim_packet_header_t header;

@@ -2,6 +2,9 @@
 #include "mrimwire.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <limits>
 
@@ -157,6 +160,45 @@ TEST_F(MrimSignOnTest, ALogoutForAnotherReasonEndsWithoutAnError)
     m_standIn.closeConnections();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csDisconnected); }, 10000));
     EXPECT_EQ((QStringList { "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }), ann.heard());
+}
+
+// The own information as a real server sends it: its pairs, then one more
+// text that has no value.
+constexpr char kRealUserInfo[]
+    = "0d0000004d52494d2e4e49434b4e414d450600000042006f0062000e0000004d455353414745532e544f54"
+      "414c0200000030000f0000004d455353414745532e554e524541440200000030000f000000636c69656e"
+      "742e656e64706f696e741e0000003100320037002e0030002e0030002e0031003a003400330032003400"
+      "3600110000006d6963626c6f672e7374617475732e6964020000003000130000006d6963626c6f672e73"
+      "74617475732e74696d65020000003000130000006d6963626c6f672e7374617475732e74657874000000"
+      "0000000000";
+
+TEST_F(MrimSignOnTest, TheOwnInformationWithATrailingFieldKeepsTheSessionOn)
+{
+    m_standIn.setUserInfoTrailingField(true);
+    MrimSession& ann = signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
+    m_standIn.push(0x1015, QByteArray::fromHex(kRealUserInfo));
+    m_standIn.injectMessage(QStringLiteral("bob@mail.ru"), QStringLiteral("ann@mail.ru"), QStringLiteral("after"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return std::any_of(ann.account.calls.cbegin(), ann.account.calls.cend(),
+            [](AccountCall const& a_call) { return a_call.name == "onMessageReceived"; });
+    }));
+    EXPECT_EQ(
+        QStringList(), ann.heard().filter(QRegularExpression(QStringLiteral("^on(State|Status)Changed|^onError"))));
+    EXPECT_NE(nullptr, ann.connection->socket());
+}
+
+TEST_F(MrimSignOnTest, AServerThatSaysNothingEndsTheSignOnAfterAMinute)
+{
+    m_standIn.setSilent(true);
+    MrimSession& ann = session(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
+    ann.connection->setStatus(ContactStatus::Online, 3);
+    // The minute runs at the fixture's scale; this bound is for a hang only.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csDisconnected); }, 60000));
+    EXPECT_EQ(
+        (QStringList { "onStateChanged(2, 1)", "onError(3, 12)", "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }),
+        ann.heard());
+    EXPECT_EQ(1, m_standIn.connectionCount());
+    EXPECT_EQ(nullptr, ann.connection->socket());
 }
 
 } // namespace
