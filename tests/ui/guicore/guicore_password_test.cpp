@@ -31,62 +31,58 @@ protected:
     GuiCorePasswordTest() { NControls::setWorkArea(QRect(0, 0, 1280, 800)); }
     ~GuiCorePasswordTest() override { NControls::setWorkArea(std::nullopt); }
 
-    // Types the password into the pop-up shown and connects.
-    static bool type(QString const& a_password)
+    // The Zyl account active and asked online; the account's sign-on is
+    // under way.
+    void startSignOn()
+    {
+        world.kernel.manager().setActiveZylAccount(world.kernel.zylAccount);
+        world.kernel.zylAccount->setStatus(ContactStatus(ContactStatus::Online));
+        world.kernel.zylAccount->connect();
+        settleGuiCoreEvents();
+    }
+
+    // Types a password into the pop-up shown and connects; the account
+    // takes it and signs on with it.
+    void typeAndSignOn()
     {
         CAskPasswordPopup* const popup = passwordPopup();
-        if (!popup)
-            return false;
-        popup->findChild<QLineEdit*>()->setText(a_password);
+        ASSERT_TRUE(popup);
+        popup->findChild<QLineEdit*>()->setText(QStringLiteral("n3w"));
         for (QPushButton* const button : popup->findChildren<QPushButton*>()) {
             if (button->text() == QStringLiteral("Подключиться"))
                 button->click();
         }
         settleGuiCoreEvents();
-        return !passwordPopup();
+        EXPECT_FALSE(passwordPopup());
+        EXPECT_EQ(account->password(), QStringLiteral("n3w"));
+        ASSERT_TRUE(connection.completeNetwork()) << "the account signs on";
+        settleGuiCoreEvents();
+        EXPECT_EQ(account->status(), ContactStatus(ContactStatus::Online));
     }
 
     GuiCoreWorld world;
+    Ptr<NKernel::CAccount> account = world.makeAccount(QStringLiteral("100"));
+    IFakeConnectionControl& connection = world.lastConnection();
 };
 
 TEST_F(GuiCorePasswordTest, aRefusedPasswordIsAskedForAndTheTypedOneSignsOn)
 {
-    Ptr<NKernel::CAccount> const account = world.makeAccount(QStringLiteral("100"));
-    IFakeConnectionControl& connection = world.lastConnection();
-    world.kernel.manager().setActiveZylAccount(world.kernel.zylAccount);
-    world.kernel.zylAccount->setStatus(ContactStatus(ContactStatus::Online));
-    world.kernel.zylAccount->connect();
-    settleGuiCoreEvents();
+    startSignOn();
     ASSERT_TRUE(connection.failSignOn(ProtocolErrors::InvalidPassword));
     settleGuiCoreEvents();
-
-    ASSERT_TRUE(type(QStringLiteral("n3w")));
-    EXPECT_EQ(account->password(), QStringLiteral("n3w"));
-    ASSERT_TRUE(connection.completeNetwork());
-    settleGuiCoreEvents();
-    EXPECT_EQ(account->status(), ContactStatus(ContactStatus::Online));
+    typeAndSignOn();
 }
 
 TEST_F(GuiCorePasswordTest, aPasswordAskedForOnTheCoresAnnouncementSignsTheAccountOn)
 {
-    Ptr<NKernel::CAccount> const account = world.makeAccount(QStringLiteral("100"));
-    IFakeConnectionControl& connection = world.lastConnection();
-    world.kernel.manager().setActiveZylAccount(world.kernel.zylAccount);
-    world.kernel.zylAccount->setStatus(ContactStatus(ContactStatus::Online));
-    world.kernel.zylAccount->connect();
-    settleGuiCoreEvents();
+    startSignOn();
     // Offline for a reason of its own; then the core announces the refusal.
     ASSERT_TRUE(connection.failSignOn(ProtocolErrors::NetworkError));
     settleGuiCoreEvents();
     ASSERT_FALSE(passwordPopup());
     emit world.kernel.core->invalideAccountPassword(account);
     settleGuiCoreEvents();
-
-    ASSERT_TRUE(type(QStringLiteral("n3w")));
-    EXPECT_EQ(account->password(), QStringLiteral("n3w"));
-    ASSERT_TRUE(connection.completeNetwork()) << "the account signs on";
-    settleGuiCoreEvents();
-    EXPECT_EQ(account->status(), ContactStatus(ContactStatus::Online));
+    typeAndSignOn();
 }
 
 } // namespace
