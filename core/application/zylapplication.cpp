@@ -156,13 +156,15 @@ void CZylApplication::start()
     Ptr<ISettingsPlugin> const settingsPlugin = settings();
     QNetworkProxy::setApplicationProxy(settingsPlugin->proxyInfo());
     plugins->requiredPlugin(NPluginNames::accounts)->start();
-    m_guiCore->login();
     QObject* const zylServer = plugins->plugin<IZylServerPlugin>(NPluginNames::zylServer)->getQObject();
     ZYL_ASSERT(connect(zylServer, SIGNAL(connectionReady(ZylAccountPtr)), this, SLOT(onZylServerReady())));
     ZYL_ASSERT(connect(zylServer, SIGNAL(ready()), this, SLOT(onZylServerReady())));
     ZYL_ASSERT(connect(settingsPlugin->getQObject(), SIGNAL(updateSharedSetting(QString, QString)), this,
         SLOT(onSettingsChanged(QString, QString))));
     LOG_INFO << L"application running";
+    // Last: an automatic login may be refused at once by a throw, and the
+    // program runs on with the start-up screen.
+    m_guiCore->login();
 }
 
 void CZylApplication::createZylCore()

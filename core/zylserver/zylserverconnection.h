@@ -67,6 +67,10 @@ public:
     sequence::deferred_result<QPair<int, QString>> getSetting(QString const& a_name);
     sequence::deferred_result<int> setSetting(QString const& a_name, int a_version, QString const& a_value);
     sequence::deferred_result<QSet<Buddy>> queryBots();
+    // The service lists a Zyl account's protocol accounts only through the
+    // identity (getIdentity): this fails at once, without an error value,
+    // and sends nothing.
+    Ptr<defer::defer_base> getAccounts();
 
     // The history kept on the service; all need a login.
     sequence::deferred_result<QList<quint64>> postMessages(QList<zyl::Message> const& a_messages);

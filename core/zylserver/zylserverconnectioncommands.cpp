@@ -49,6 +49,11 @@ sequence::deferred_result<void> CZylServerConnection::delAccount(AccountBuddy co
         .catch_(&NIdentity::NDelete::catchFailed);
 }
 
+Ptr<defer::defer_base> CZylServerConnection::getAccounts()
+{
+    return defer::create_error();
+}
+
 sequence::deferred_result<QPair<int, QString>> CZylServerConnection::getSetting(QString const& a_name)
 {
     LOG_TRACE << L"Отправить запрос на получении настроек " << a_name.toStdWString();

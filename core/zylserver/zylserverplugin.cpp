@@ -263,6 +263,11 @@ sequence::deferred_result<QList<quint64>> CZylServerPlugin::postMessages(
     return connection(a_account)->postMessages(a_messages);
 }
 
+Ptr<defer::defer_base> CZylServerPlugin::getAccounts(Ptr<IZylAccount> const& a_account) const
+{
+    return connection(a_account)->getAccounts();
+}
+
 Ptr<defer::defer_base> CZylServerPlugin::getInvite(Ptr<IZylAccount> const&)
 {
     return defer::create_error();

@@ -69,6 +69,9 @@ public:
     sequence::deferred_result<QList<quint64>> postMessages(
         Ptr<IZylAccount> const& a_account, QList<zyl::Message> const& a_messages) override;
 
+    // The account's connection's getAccounts; ConnectionNotFoundError
+    // without a connection.
+    Ptr<defer::defer_base> getAccounts(Ptr<IZylAccount> const& a_account) const;
     // Not offered by the service: these fail at once.
     Ptr<defer::defer_base> getInvite(Ptr<IZylAccount> const& a_account);
     Ptr<defer::defer_base> getInvitesCount(Ptr<IZylAccount> const& a_account);

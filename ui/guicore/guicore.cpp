@@ -3,6 +3,7 @@
 #include "blinktrayicon.h"
 #include "requestfilter.h"
 #include "smile_set.h"
+#include <weftline/defer/defer_callbacks.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/reference/check_cast.h>
@@ -326,7 +327,12 @@ Ptr<defer::defer_base> CGuiCore::askPassword(Ptr<IAccount> a_account)
 
 void CGuiCore::onInvalideAccountPassword(AccountPtr a_account)
 {
-    askPassword(a_account);
+    // The typed password becomes the account's own, which its profile
+    // stores, and the account signs on with it.
+    askPassword(a_account)->addCallback(defer::callback::_callback<QString>([a_account](QString const& a_password) {
+        a_account->setPassword(a_password);
+        a_account->syncStatus();
+    }));
 }
 
 void CGuiCore::askClosePermission(QString const&)

@@ -209,6 +209,7 @@ void CAccountsPlugin::callbackCreateNewProfileFailed(Ptr<IZylAccount> const& a_z
 
 void CAccountsPlugin::loginFailed(Ptr<IZylAccount> const& a_zylAccount)
 {
+    m_mainAccounts.remove(a_zylAccount);
     if (ControllerPtr const controller = m_zylAccountControllers.take(a_zylAccount))
         controller->stop(false);
 }

@@ -121,7 +121,11 @@ private:
     void identitySyncTimer();
     void roasterSyncTimer();
     bool needSyncIdentity() const;
+    // Each pass ends at its first failed step, which its own catch step
+    // handles once.
     sequence::deferred_result<void> syncIdentity();
+    sequence::deferred_result<void> syncRoaster();
+    // A failed store passes its error on to the pass it belongs to.
     sequence::deferred_result<void> saveRoaster();
     sequence::deferred_result<void> removeAccountsFromIdentity();
     void catchRemoveAccountsFromIdentityError(sequence::exception const& a_error, QSet<AccountBuddy> const& a_batch);

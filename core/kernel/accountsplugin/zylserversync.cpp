@@ -111,7 +111,7 @@ void CZylServerController::identitySyncTimer()
 void CZylServerController::roasterSyncTimer()
 {
     std::shared_ptr<CZylServerController> const me = self();
-    m_syncChain = m_syncChain.dtry_([me] { return me->saveRoaster(); });
+    m_syncChain = m_syncChain.dtry_([me] { return me->syncRoaster(); });
 }
 
 sequence::deferred_result<void> CZylServerController::syncIdentity()
@@ -174,8 +174,15 @@ sequence::deferred_result<void> CZylServerController::saveRoaster()
         .try_([me] { me->checkReady(); })
         .dtry_([me, key, version, text] { return me->zylServer()->setSetting(me->zylAccount(), key, version, text); })
         .try_([me](int a_stored) { me->setRoasterVersion(a_stored); })
-        .catch_([me](sequence::exception const& a_error) { me->catchSyncRoasterError(a_error); })
         .finalize_([me] { me->planSyncRoaster(); });
+}
+
+sequence::deferred_result<void> CZylServerController::syncRoaster()
+{
+    std::shared_ptr<CZylServerController> const me = self();
+    return sequence::node<void, void>(saveRoaster()).catch_([me](sequence::exception const& a_error) {
+        me->catchSyncRoasterError(a_error);
+    });
 }
 
 sequence::deferred_result<void> CZylServerController::addAccountsToIdenity()

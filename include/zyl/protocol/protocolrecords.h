@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QHashFunctions>
 #include <QMetaType>
 #include <QString>
@@ -14,12 +13,11 @@
 
 namespace NRecordLog {
 
-// A text as the log writes any text: quoted, with a blank after.
+// A text field as it stands: no quotes and no blank around it, so that the
+// fixed pieces of each form below are the only punctuation in a log line.
 inline std::wostream& writeText(std::wostream& a_stream, QString const& a_text)
 {
-    QString shown;
-    QDebug(&shown) << a_text;
-    return a_stream << shown.toStdWString();
+    return a_stream << a_text.toStdWString();
 }
 
 } // namespace NRecordLog
@@ -53,7 +51,7 @@ public:
     }
     friend uint qHash(CTextRecord const& a_record, uint a_seed = 0) { return ::qHash(a_record.m_text, a_seed); }
 
-    // "net{ "icq" }": the tag's log name, then the text.
+    // "net{ icq}": the tag's log name, then the text.
     friend std::wostream& operator<<(std::wostream& a_stream, CTextRecord const& a_record)
     {
         a_stream << Tag::kLogName << L"{ ";

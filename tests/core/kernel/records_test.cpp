@@ -72,14 +72,26 @@ TEST(RecordsTest, AccountBuddiesSortByUinThenNetworkAndHashByUin)
     EXPECT_EQ(qHash(QString("7")), qHash(buddy));
 }
 
-TEST(RecordsTest, RecordsPrintTheirLogForms)
+TEST(RecordsTest, RecordsPrintTheirLogFormsWithTheTextsAsTheyStand)
 {
-    EXPECT_EQ(L"uin[a]{ \"7\" }", logged(AccountUin("7")));
-    EXPECT_EQ(L"prot{ \"icq://\" }", logged(Protocol("icq://")));
-    EXPECT_EQ(L"net{ \"icq\" }", logged(Network("icq")));
-    EXPECT_EQ(L"buddy{ uin{ \"7\"  }, net{ \"icq\" }}", logged(Buddy { "7", "icq" }));
-    EXPECT_EQ(L"buddy[a]{ uin[a]{ \"7\" }, net{ \"icq\" } }", logged(AccountBuddy { AccountUin("7"), "icq" }));
-    EXPECT_EQ(L"net{ \"сеть\" }", logged(Network("сеть")));
+    struct Case
+    {
+        std::wstring logged;
+        std::wstring form;
+    };
+    Case const cases[] = {
+        { logged(Uin("42")), L"uin{ 42}" },
+        { logged(AccountUin("7")), L"uin[a]{ 7}" },
+        { logged(Protocol("icq://")), L"prot{ icq://}" },
+        { logged(Network("icq")), L"net{ icq}" },
+        { logged(Network("сеть")), L"net{ сеть}" },
+        { logged(Buddy { "42", "fake" }), L"buddy{ uin{ 42 }, net{ fake}}" },
+        { logged(Buddy {}), L"buddy{ uin{  }, net{ }}" },
+        { logged(Buddy { "a \"b\"", "icq" }), L"buddy{ uin{ a \"b\" }, net{ icq}}" },
+        { logged(AccountBuddy { AccountUin("7"), "icq" }), L"buddy[a]{ uin[a]{ 7}, net{ icq} }" },
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(c.form, c.logged);
 }
 
 TEST(RecordsTest, GroupIdsHashByTypeAndCompareAsTheyHash)

@@ -10,6 +10,7 @@
 #include "zylserverconnection.h"
 
 #include <weftline/application/time_seam.h>
+#include <weftline/defer/defer_callbacks.h>
 #include <zyl/settings/settingnames.h>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,24 @@ TEST_F(ZylServerFrontTest, AnAccountWithoutAConnectionThrowsAndSaysSo)
     EXPECT_NE(std::find(critical.begin(), critical.end(), expected), critical.end());
     EXPECT_TRUE(service.requests().isEmpty());
     EXPECT_EQ(world.server()->getHistorySyncLimit(world.zylAccount), 0);
+}
+
+TEST_F(ZylServerFrontTest, TheAccountListFailsAtOnceWithoutAskingTheService)
+{
+    EXPECT_THROW(world.server()->getAccounts(world.zylAccount), sequence::exception) << "no connection yet";
+    ASSERT_TRUE(world.connect());
+    int const sent = service.requests().size();
+
+    Ptr<defer::defer_base> const accounts = world.server()->getAccounts(world.zylAccount);
+    ASSERT_TRUE(accounts);
+    int done = 0;
+    int failed = 0;
+    accounts->addCallback(defer::callback::_callback<void>([&] { ++done; }));
+    accounts->addErrback(defer::callback::_callback<void>([&] { ++failed; }));
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(failed, 1) << "already failed";
+    EXPECT_NE(accounts, filed(world.zylAccount)->getAccounts()) << "a new one each time";
+    EXPECT_EQ(service.requests().size(), sent);
 }
 
 TEST_F(ZylServerFrontTest, CloseAnswersAtOnceAndEachConnectionLeavesLater)

@@ -6,6 +6,7 @@
 #include "support/recording_sink.h"
 #include "support/test_application.h"
 #include <weftline/logger/levels.h>
+#include <weftline/reference/weak.h>
 #include <weftline/sequence/check_exception.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/protocol/iprotocol.h>
@@ -162,6 +163,42 @@ TEST_F(LoginFlowTest, AProfileWhoseListIsDamagedOpensWithTheAccountAlone)
     EXPECT_EQ(copy.readAll(), damaged);
     processPostedEvents();
     EXPECT_EQ(world().gui->takeWarnings().size(), 1u) << "the user is told";
+}
+
+TEST_F(LoginFlowTest, AFailedLoginIntoAnExistingProfileKeepsNothingOfIt)
+{
+    loginNewProfile(QStringLiteral("12-34"));
+    sequence::deferred_result<void> const closed = world().plugins().close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.is_complited(); }, 5000));
+    restart();
+
+    Ptr<defer::defer_base> const refused = world().accounts->login(QStringLiteral("1234"), fake(), "wrong", {});
+    weak_link<IZylAccount> failedZylAccount;
+    weak_link<IAccount> failedAccount;
+    {
+        Ptr<IZylAccount> const opened = world().core->accountManager()->findZylAccountById("profile1");
+        ASSERT_TRUE(opened);
+        failedZylAccount = opened;
+        failedAccount = opened->account(AccountBuddy { AccountUin("1234"), "fake" });
+    }
+    ASSERT_TRUE(refuseSignOn());
+    ASSERT_TRUE(settles(refused));
+    EXPECT_TRUE(refused->m_error);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zylAccountCount(world()) == 0; }, 5000));
+
+    // The next login opens the profile anew (and so takes the secret
+    // store's cache of one profile off the failed one).
+    Ptr<defer::defer_base> const accepted = world().accounts->login(QStringLiteral("1234"), fake(), "pw", {});
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(accepted));
+    EXPECT_TRUE(accepted->m_success);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            processPostedEvents();
+            return !*failedZylAccount && !*failedAccount;
+        },
+        5000))
+        << "the failed login's Zyl account and account are let go";
 }
 
 TEST_F(LoginFlowTest, RefusedLoginsSayWhyAndLeaveNoZylAccount)

@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -484,46 +486,6 @@ TEST_F(ServerSyncTest, AnEmptyIdentityAfterAJoinRemovesNothingAndRestarts)
     EXPECT_TRUE(warnings().empty()) << "no removal to tell";
 }
 
-TEST_F(ServerSyncTest, ARefusedStoreAndAFailingJoinRestartOnce)
-{
-
-    writeProfile({ "100" });
-    addIdentity({ "100" });
-    ASSERT_TRUE(loginReady());
-    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
-    service.options.answers.insert("zyl.settings.post", NSandbox::ServiceAnswer::fault(2001, "wrong version"));
-    // The first stream after the refused store is dropped: the add pass
-    // that follows the store fails on its own stream.
-    QMetaObject::Connection const refuse = QObject::connect(&service, &NSandbox::CZylService::requestReceived, [&] {
-        if (listPosts() == 2)
-            service.options.onAccept = NSandbox::ServiceOptions::OnAccept::Drop;
-    });
-    QMetaObject::Connection const serveAgain = QObject::connect(&service, &NSandbox::CZylService::sessionStarted,
-        [&] { service.options.onAccept = NSandbox::ServiceOptions::OnAccept::Serve; });
-    {
-        // The new account's own syncs are planned far away, so that the
-        // identity sync planned next stores the list first.
-        timeSeam::CScopedScale slow(1.0);
-        createAccount("500")->setStatus(ContactStatus(ContactStatus::Online));
-        ASSERT_TRUE(waitFor([&] { return account("500")->IsConnected(); }));
-        settleEvents();
-    }
-    // As when an account connects.
-    server()->identityChange();
-    int const ends = count(infos(), L"Подключение заверешно");
-    int const attempts = count(infos(), L"Recconnect timer");
-    std::wstring const overlap = L"Подключение уже идет, оставим его";
-    ASSERT_TRUE(waitFor([&] { return count(lines(mlog::LL_TRACE), overlap) > 0; })) << "the add pass failed too";
-    QObject::disconnect(refuse);
-    QObject::disconnect(serveAgain);
-    ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
-    settleEvents();
-    EXPECT_EQ(count(infos(), L"Recconnect timer"), attempts + 1);
-    EXPECT_EQ(count(infos(), L"Подключение заверешно"), ends + 1);
-    EXPECT_TRUE(std::none_of(records().begin(), records().end(),
-        [](CRecordingSink::Record const& a_record) { return a_record.message.find(L"assert") != std::wstring::npos; }));
-}
-
 TEST_F(ServerSyncTest, NoRecordHoldsACookie)
 {
     connectFirstTime();
@@ -556,6 +518,46 @@ TEST_F(ServerSyncTest, NoRecordHoldsACookie)
             EXPECT_EQ(record.written.find(cookie), std::wstring::npos);
         }
     }
+}
+
+TEST_F(ServerSyncTest, ARefusedStoreEndsItsIdentityPassBeforeAnyJoinAndRestartsOnce)
+{
+    writeProfile({ "100" });
+    addIdentity({ "100" });
+    ASSERT_TRUE(loginReady());
+    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
+    service.options.answers.insert("zyl.settings.post", NSandbox::ServiceAnswer::fault(2001, "wrong version"));
+    // Refused once: the next stream is served in full again.
+    QMetaObject::Connection const serveAgain = QObject::connect(
+        &service, &NSandbox::CZylService::sessionStarted, [&] { service.options.answers.remove("zyl.settings.post"); });
+    {
+        // The new account's own syncs are planned far away, so that the
+        // identity sync planned next stores the list first.
+        timeSeam::CScopedScale slow(1.0);
+        createAccount("500")->setStatus(ContactStatus(ContactStatus::Online));
+        ASSERT_TRUE(waitFor([&] { return account("500")->IsConnected(); }));
+        settleEvents();
+    }
+    int const attempts = count(infos(), L"Recconnect timer");
+    server()->identityChange();
+    ASSERT_TRUE(waitFor([&] { return listPosts() >= 2; }));
+    ASSERT_TRUE(waitFor([&] { return identity(0).contains("500"); })) << "a later pass joins it";
+    QObject::disconnect(serveAgain);
+    settleEvents();
+
+    // A join runs on a stream of its own, which asks for a chatback and
+    // logs in with no cookie.
+    QMap<int, QSet<QString>> streams;
+    for (auto const& entry : service.allRequests())
+        streams[entry.first].insert(entry.second.method);
+    int const joins = int(std::count_if(streams.begin(), streams.end(), [](QSet<QString> const& a_methods) {
+        return a_methods.contains("zyl.authorize.chatback") && !a_methods.contains("zyl.authorize.cookie");
+    }));
+    EXPECT_EQ(joins, 1) << "no join after the refused store";
+    EXPECT_EQ(requestsOf("zyl.identity.merge").size(), 1u);
+    EXPECT_EQ(count(infos(), L"Recconnect timer"), attempts + 1);
+    EXPECT_TRUE(std::none_of(records().begin(), records().end(),
+        [](CRecordingSink::Record const& a_record) { return a_record.message.find(L"assert") != std::wstring::npos; }));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "factory/zylcontactgroupfactory.h"
 #include "messagepool/messagepool.h"
 #include "support/assertion.h"
+#include "support/recording_sink.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
 #include <weftline/sequence/check_exception.h>
@@ -86,6 +87,21 @@ TEST_F(FactoriesTest, RefusedAccountsNameTheirFault)
         EXPECT_EQ(refusal(c.uin, c.protocol, c.network), c.message) << c.uin.toStdString() << c.protocol.toStdString();
         EXPECT_FALSE(m_world.zylAccount->_cache()->getAccount(AccountBuddy { AccountUin(c.uin), c.network }));
     }
+}
+
+TEST_F(FactoriesTest, TheRequestAndARefusedUinAreLoggedWithTheirTextsAsTheyStand)
+{
+    logRecords().take();
+    refusal(QStringLiteral("a@b"), kFake, QStringLiteral("fake"));
+    std::vector<std::wstring> const debug = logRecords().take(mlog::LL_DEBUG);
+    ASSERT_FALSE(debug.empty());
+    EXPECT_EQ(L"Запрос аккаунта uin[a]{ a@b} prot{ fake://} net{ fake} " + m_world.zylAccount->id().toStdWString(),
+        debug.front());
+    refusal(QStringLiteral("a@b"), kFake, QStringLiteral("fake"));
+    EXPECT_EQ(
+        std::vector<std::wstring> {
+            L"Протокол с сигнатурой prot{ fake://} не поддерживает аккаунты с uin uin[a]{ a@b}" },
+        logRecords().take(mlog::LL_WARN));
 }
 
 TEST_F(FactoriesTest, AProtocolNoPluginOffersGivesAnAccountWithoutConnection)

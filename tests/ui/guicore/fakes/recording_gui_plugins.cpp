@@ -1,6 +1,7 @@
 #include "recording_gui_plugins.h"
 
 #include <weftline/logger/log.h>
+#include <weftline/sequence/check_exception.h>
 #include <zyl/gui/iaddcontactplugin.h>
 #include <zyl/gui/icontactlistplugin.h>
 #include <zyl/gui/iguicore.h>
@@ -133,6 +134,8 @@ public:
     void login(bool a_storedLogin) override
     {
         record(QStringLiteral("login"), a_storedLogin ? QStringLiteral("true") : QStringLiteral("false"));
+        if (a_storedLogin && !state().loginRefusal.isEmpty())
+            throw new CCheckException(state().loginRefusal);
     }
 
 signals:

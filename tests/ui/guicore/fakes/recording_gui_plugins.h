@@ -20,6 +20,9 @@ struct GuiPluginRecord
     Ptr<IZylContact> currentContact;
     bool messageWindowActive = false;
     bool contactListActive = false;
+    // When set, login(true) throws a check with this text, as the login
+    // plug-in does for an automatic login it refuses at once.
+    QString loginRefusal;
 
     // The calls since the last take.
     QStringList take();

@@ -1,0 +1,88 @@
+// A password the network refused is asked for again, and the typed one signs
+// the account on: asked by the account itself or announced by the core.
+#include "account.h"
+#include "fakes/guicore_world.h"
+#include <zyl/controls/workarea.h>
+#include <zyl/popup/askpasswordpopup.h>
+#include <zyl/protocol/protocolproperties.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using NZylNetwork::NErrors::ProtocolErrors;
+
+CAskPasswordPopup* passwordPopup()
+{
+    for (QWidget* const widget : QApplication::topLevelWidgets()) {
+        if (auto* const popup = qobject_cast<CAskPasswordPopup*>(widget); popup && popup->isVisible())
+            return popup;
+    }
+    return nullptr;
+}
+
+class GuiCorePasswordTest : public testing::Test
+{
+protected:
+    GuiCorePasswordTest() { NControls::setWorkArea(QRect(0, 0, 1280, 800)); }
+    ~GuiCorePasswordTest() override { NControls::setWorkArea(std::nullopt); }
+
+    // The Zyl account active and asked online; the account's sign-on is
+    // under way.
+    void startSignOn()
+    {
+        world.kernel.manager().setActiveZylAccount(world.kernel.zylAccount);
+        world.kernel.zylAccount->setStatus(ContactStatus(ContactStatus::Online));
+        world.kernel.zylAccount->connect();
+        settleGuiCoreEvents();
+    }
+
+    // Types a password into the pop-up shown and connects; the account
+    // takes it and signs on with it.
+    void typeAndSignOn()
+    {
+        CAskPasswordPopup* const popup = passwordPopup();
+        ASSERT_TRUE(popup);
+        popup->findChild<QLineEdit*>()->setText(QStringLiteral("n3w"));
+        for (QPushButton* const button : popup->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Подключиться"))
+                button->click();
+        }
+        settleGuiCoreEvents();
+        EXPECT_FALSE(passwordPopup());
+        EXPECT_EQ(account->password(), QStringLiteral("n3w"));
+        ASSERT_TRUE(connection.completeNetwork()) << "the account signs on";
+        settleGuiCoreEvents();
+        EXPECT_EQ(account->status(), ContactStatus(ContactStatus::Online));
+    }
+
+    GuiCoreWorld world;
+    Ptr<NKernel::CAccount> account = world.makeAccount(QStringLiteral("100"));
+    IFakeConnectionControl& connection = world.lastConnection();
+};
+
+TEST_F(GuiCorePasswordTest, aRefusedPasswordIsAskedForAndTheTypedOneSignsOn)
+{
+    startSignOn();
+    ASSERT_TRUE(connection.failSignOn(ProtocolErrors::InvalidPassword));
+    settleGuiCoreEvents();
+    typeAndSignOn();
+}
+
+TEST_F(GuiCorePasswordTest, aPasswordAskedForOnTheCoresAnnouncementSignsTheAccountOn)
+{
+    startSignOn();
+    // Offline for a reason of its own; then the core announces the refusal.
+    ASSERT_TRUE(connection.failSignOn(ProtocolErrors::NetworkError));
+    settleGuiCoreEvents();
+    ASSERT_FALSE(passwordPopup());
+    emit world.kernel.core->invalideAccountPassword(account);
+    settleGuiCoreEvents();
+    typeAndSignOn();
+}
+
+} // namespace
