@@ -171,12 +171,12 @@ void BosServer::sendUnsolicited(Client& a_client, quint16 a_family, quint16 a_su
     sendSnac(a_client, { a_family, a_subtype, 0, kUnsolicitedFlag | ++m_unsolicited, a_body });
 }
 
-QByteArray BosServer::selfInfo(Client const& a_client) const
+QByteArray BosServer::selfInfo(Client const& a_client, quint32 a_address) const
 {
     User const* const user = m_world.user(a_client.uin);
     QByteArray const uin = a_client.uin.toLatin1();
     QByteArray const tlvs = tlv(0x0001, u16(0x0050)) + tlv(kStatusTlv, u32(user ? user->status : 0))
-        + tlv(0x000A, QByteArray::fromHex("7f000001")) + tlv(0x000F, u32(0)) + tlv(0x0003, u32(0));
+        + tlv(0x000A, u32(a_address)) + tlv(0x000F, u32(0)) + tlv(0x0003, u32(0));
     return QByteArray(1, char(uin.size())) + uin + u16(0) + u16(5) + tlvs;
 }
 
@@ -200,6 +200,8 @@ bool BosServer::onSessionSnac(Client& a_client, Snac const& a_snac)
         if (user && tlvs.contains(kExtendedStatusTlv))
             readExtendedStatus(tlvs.value(kExtendedStatusTlv), *user);
         reply(a_client, a_snac, 0x0001, 0x000F, selfInfo(a_client));
+        if (m_addressAfterStatus != 0)
+            sendUnsolicited(a_client, 0x0001, 0x000F, selfInfo(a_client, m_addressAfterStatus));
         m_messaging.onStatusChanged(a_client.uin);
     } else if (is(0x0001, 0x0002)) {
         for (Snac const& early : m_messaging.takeEarly(a_client.uin))
