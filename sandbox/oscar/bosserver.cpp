@@ -259,9 +259,14 @@ void BosServer::onListSnac(Client& a_client, Snac const& a_snac)
         return;
     QByteArray codes;
     for (ListItem const& item : readItems(a_snac.body)) {
-        if (m_editResult == 0)
+        quint16 code = m_editResult;
+        if (a_snac.subtype == kDelete && m_refusedDeletions > 0) {
+            --m_refusedDeletions;
+            code = m_deletionRefusal;
+        }
+        if (code == 0)
             apply(a_client.uin, a_snac.subtype, item);
-        codes += u16(m_editResult);
+        codes += u16(code);
     }
     sendSnac(a_client, { kListFamily, kEditAck, 0, a_snac.requestId, codes });
 }

@@ -29,6 +29,14 @@ public:
     void setListUnchanged(bool a_unchanged) { m_unchanged = a_unchanged; }
     // The result code of every edit; a non-zero code leaves the world as it is.
     void setEditResult(quint16 a_code) { m_editResult = a_code; }
+    // The next a_count deletions are refused with a_code while the other
+    // edits of their SNACs and groups go through, as a server may refuse
+    // the deletion half of a move and apply its addition.
+    void refuseDeletions(int a_count, quint16 a_code)
+    {
+        m_refusedDeletions = a_count;
+        m_deletionRefusal = a_code;
+    }
     // Each status reply is followed in the same write by an unsolicited
     // 01/0F that gives a_address as the user's external address, as some
     // servers send it; 0 sends none.
@@ -88,6 +96,8 @@ private:
     int m_partSize = 0;
     bool m_unchanged = false;
     quint16 m_editResult = 0;
+    int m_refusedDeletions = 0;
+    quint16 m_deletionRefusal = 0;
     int m_rateReplyCut = -1;
     quint32 m_addressAfterStatus = 0;
     quint32 m_unsolicited = 0;

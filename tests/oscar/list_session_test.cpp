@@ -150,6 +150,28 @@ TEST_F(ListSessionTest, AMoveWhoseDeletionIsRefusedFails)
     EXPECT_FALSE(heard(QStringLiteral("onSuccess(8)")));
 }
 
+// The server refuses the deletion half and applies the addition: the
+// addition is taken back, on the server and in the account, and the move fails.
+TEST_F(ListSessionTest, AMoveWhoseDeletionAloneIsRefusedTakesItsAdditionBack)
+{
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(loadList());
+    m_bos.refuseDeletions(1, 0x000A);
+    m_account.take();
+
+    m_account.connection->moveContact(QStringLiteral("100002"), 2, 1, 8);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onError(8")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onError(8, 16)")));
+    QList<ListItem> const items = worldItems(QStringLiteral("100002"));
+    ASSERT_EQ(1, items.size());
+    EXPECT_EQ(1, items.at(0).groupId);
+    EXPECT_EQ((QStringList { "onContactUpdated", "onContactAdded", "onContactRemoved", "onError" }), callNames());
+    EXPECT_EQ(QVariant(2), m_account.calls.at(1).arguments.at(1));
+    EXPECT_EQ(QVariant(2), m_account.calls.at(2).arguments.at(1));
+    EXPECT_EQ(nullptr, m_connection->contactList()->findContactByUin(QStringLiteral("100002"), 2));
+    EXPECT_NE(nullptr, m_connection->contactList()->findContactByUin(QStringLiteral("100002"), 1));
+}
+
 TEST_F(ListSessionTest, ChangingACaptionKeepsTheItemsOtherTlvs)
 {
     ASSERT_TRUE(signOn());
