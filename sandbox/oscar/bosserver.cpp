@@ -81,10 +81,11 @@ void readExtendedStatus(QByteArray const& a_items, User& a_user)
     }
 }
 
+// A group is known by its group id, any other item by its group and item ids.
 bool sameItem(ListItem const& a_left, ListItem const& a_right)
 {
-    auto const id = [](ListItem const& a_item) { return a_item.type == kGroupType ? a_item.groupId : a_item.itemId; };
-    return a_left.type == a_right.type && id(a_left) == id(a_right);
+    return a_left.type == a_right.type && a_left.groupId == a_right.groupId
+        && (a_left.type == kGroupType || a_left.itemId == a_right.itemId);
 }
 
 } // namespace

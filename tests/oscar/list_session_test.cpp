@@ -64,6 +64,24 @@ TEST_F(ListSessionTest, AListInThreePartsIsStoredAndLoadedOnce)
     EXPECT_TRUE(m_connection->contactList()->findContactByUin(QStringLiteral("100002"), 1));
 }
 
+// A list of more contacts than 16 bits number repeats item ids across
+// groups: each item arrives, none replaces another.
+TEST_F(ListSessionTest, ContactsOfOneItemIdInTwoGroupsBothArrive)
+{
+    m_world.user(QStringLiteral("100001"))->list << ListItem { QStringLiteral("Work"), 2, 0, 1, {} }
+                                                 << ListItem { QStringLiteral("100003"), 2, 5, 0, {} };
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(loadList());
+
+    QStringList added;
+    for (AccountCall const& call : m_account.calls) {
+        if (call.name == QLatin1String("onContactAdded"))
+            added << call.arguments.at(0).toString() + QLatin1Char('/') + call.arguments.at(1).toString();
+    }
+    EXPECT_EQ((QStringList { "100002/1", "100003/2" }), added);
+    EXPECT_NE(nullptr, m_connection->contactList()->findContactByUin(QStringLiteral("100002"), 1));
+}
+
 TEST_F(ListSessionTest, AnUnchangedListLoadsWithNothingStored)
 {
     m_bos.setListUnchanged(true);
