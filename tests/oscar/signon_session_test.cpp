@@ -336,4 +336,27 @@ TEST_F(SignOnSessionTest, GoingOfflineWhileSigningOnCallsTheSignOnOff)
     EXPECT_FALSE(heard(QStringLiteral("onStateChanged(5")));
 }
 
+// Real servers add TLVs of their own and bytes past what a reader takes:
+// each is skipped, and what the packet says still arrives.
+TEST_F(SignOnSessionTest, InformationalPacketsWithAnUnknownTlvAndTrailingBytesAreRead)
+{
+    using sandbox::oscar::tlv;
+    using sandbox::oscar::u16;
+    using sandbox::oscar::u32;
+    ASSERT_TRUE(goOnline());
+    auto const user = [](char const* a_uin, QByteArray const& a_tlvs, int a_count) {
+        return QByteArray(1, char(qstrlen(a_uin))) + a_uin + u16(0) + u16(quint16(a_count)) + a_tlvs;
+    };
+    QByteArray const presence
+        = user("100002", tlv(0x0006, u32(0x0001)) + tlv(0x7A7A, "new") + tlv(0x001D, QByteArray()), 3) + "\x07";
+    QByteArray const self = user("100001", tlv(0x7A7A, "new") + tlv(0x000A, u32(0x0A000007)), 2) + "tail";
+    m_bos.sendTo(QStringLiteral("100001"), { 0x0003, 0x000B, 0, 0x80000001, presence });
+    m_bos.sendTo(QStringLiteral("100001"), { 0x0001, 0x000F, 0, 0x80000002, self });
+
+    EXPECT_TRUE(waitFor([&] { return heard(QStringLiteral("onContactStatusChanged(100002, 6)")); }))
+        << m_account.texts().join(' ').toStdString();
+    EXPECT_TRUE(waitFor([&] { return m_connection->externalIp() == 0x0A000007; }));
+    EXPECT_NE(nullptr, m_connection->socket());
+}
+
 } // namespace
