@@ -93,15 +93,16 @@ void CBaseConnection::setStatus(ContactStatus a_status, quint64 a_cookie)
     if (current == ContactStatus::Unknown || (current == ContactStatus::Offline && wanted == ContactStatus::Unknown)) {
         reportError(a_cookie, InvalidArguments);
     } else if (current == ContactStatus::Offline) {
-        runQuery(guarded([this] { return connect(); }), a_cookie, SLOT(onConnected()), SLOT(onConnectFailed()));
+        runStatusQuery(
+            guarded([this] { return connect(); }), a_cookie, wanted, SLOT(onConnected()), SLOT(onConnectFailed()));
     } else if (wanted == ContactStatus::Offline) {
         if (!guarded([&] { disconnect(a_cookie); }))
             reportError(a_cookie, UnknownError);
     } else if (now == csDisconnected) {
         reportError(a_cookie, InvalidArguments);
     } else {
-        runQuery(guarded([this] { return createChangeStatusRequest(); }), a_cookie, SLOT(onStatusChanged()),
-            SLOT(onSetStatusFailed()));
+        runStatusQuery(guarded([this] { return createChangeStatusRequest(); }), a_cookie, wanted,
+            SLOT(onStatusChanged()), SLOT(onSetStatusFailed()));
     }
 }
 
@@ -243,6 +244,30 @@ void CBaseConnection::detachQueries()
     m_account = nullptr;
     for (QObject* child : children())
         QObject::disconnect(child, nullptr, this, nullptr);
+}
+
+void CBaseConnection::runStatusQuery(
+    CQuery* a_query, quint64 a_cookie, int a_target, char const* a_onComplete, char const* a_onFailed)
+{
+    if (a_query)
+        m_pendingStatuses.append({ a_query, a_target });
+    runQuery(a_query, a_cookie, a_onComplete, a_onFailed);
+}
+
+int CBaseConnection::endStatusQuery(CQuery const* a_query)
+{
+    int target = m_targetStatus;
+    for (auto pending = m_pendingStatuses.begin(); pending != m_pendingStatuses.end();) {
+        bool const ends = pending->query == a_query;
+        if (ends)
+            target = pending->target;
+        if (ends || !pending->query)
+            pending = m_pendingStatuses.erase(pending);
+        else
+            ++pending;
+    }
+    m_targetStatus = m_pendingStatuses.isEmpty() ? int(ContactStatus::Unknown) : m_pendingStatuses.last().target;
+    return target;
 }
 
 void CBaseConnection::runQuery(CQuery* a_query, quint64 a_cookie, char const* a_onComplete, char const* a_onFailed)

@@ -65,8 +65,14 @@ void CBaseConnection::onSearchError()
 
 void CBaseConnection::onConnected()
 {
-    if (CQuery const* const query = senderQuery())
-        setState(csConnected, query->actionCookie(), NoError);
+    CQuery const* const query = senderQuery();
+    if (!query)
+        return;
+    int const target = endStatusQuery(query);
+    if (m_state == csConnected)
+        reportError(query->actionCookie(), NoError);
+    else
+        becomeReady(query->actionCookie(), target);
 }
 
 void CBaseConnection::onConnectFailed()
@@ -80,6 +86,7 @@ void CBaseConnection::onConnectFailed()
     // A failure without a code must not reach the account as success.
     if (code == NoError)
         code = UnknownError;
+    endStatusQuery(query);
     setState(csDisconnected, query->actionCookie(), code);
 }
 
@@ -88,8 +95,7 @@ void CBaseConnection::onStatusChanged()
     CQuery const* const query = senderQuery();
     if (!query)
         return;
-    m_currentStatus = m_targetStatus;
-    m_targetStatus = ContactStatus::Unknown;
+    m_currentStatus = endStatusQuery(query);
     reportStatus(query->actionCookie());
 }
 
@@ -98,7 +104,7 @@ void CBaseConnection::onSetStatusFailed()
     CQuery const* const query = senderQuery();
     if (!query)
         return;
-    m_targetStatus = ContactStatus::Unknown;
+    endStatusQuery(query);
     reportError(query->actionCookie(), UnknownError);
 }
 
@@ -165,10 +171,16 @@ void CBaseConnection::setState(eConnectionState a_state, quint64 a_cookie, Proto
 
 void CBaseConnection::onConnectionReady(quint64 a_cookie)
 {
+    int const reached = m_targetStatus;
+    m_targetStatus = ContactStatus::Unknown;
+    becomeReady(a_cookie, reached);
+}
+
+void CBaseConnection::becomeReady(quint64 a_cookie, int a_status)
+{
     m_state = csConnected;
     reportState();
-    m_currentStatus = m_targetStatus;
-    m_targetStatus = ContactStatus::Unknown;
+    m_currentStatus = a_status;
     reportStatus(a_cookie);
 }
 

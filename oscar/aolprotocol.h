@@ -21,6 +21,7 @@ public:
     QString description() const override;
     void rememberPassword(QString const& a_uin) override;
     void registerNewUser(QWidget* a_parent) override;
+    bool checksWholePassword() const override { return true; }
 };
 
 } // namespace NZylNetwork::NOscar

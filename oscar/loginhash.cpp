@@ -10,14 +10,14 @@ char const kHashSalt[] = "AOL Instant Messenger (SM)";
 
 } // namespace
 
-QString loginPassword(QString const& a_password)
+QString loginPassword(QString const& a_password, bool a_whole)
 {
-    return a_password.left(kMaxPasswordLength);
+    return a_whole ? a_password : a_password.left(kMaxIcqPasswordLength);
 }
 
 QByteArray loginHash(QByteArray const& a_key, QString const& a_password)
 {
-    QByteArray const inner = QCryptographicHash::hash(loginPassword(a_password).toLatin1(), QCryptographicHash::Md5);
+    QByteArray const inner = QCryptographicHash::hash(a_password.toLatin1(), QCryptographicHash::Md5);
     QCryptographicHash outer(QCryptographicHash::Md5);
     outer.addData(a_key);
     outer.addData(inner);

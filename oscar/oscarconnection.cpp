@@ -5,6 +5,7 @@
 #include "loginhash.h"
 #include "oscaravatarconnection.h"
 #include "oscarcontactlist.h"
+#include "oscaricqprotocol.h"
 #include "requests/defaultrequest.h"
 #include "requests/openconnectionrequest.h"
 #include "requests/setstatusrequest.h"
@@ -76,7 +77,8 @@ bool COscarConnection::isValidUin(QString const& a_uin) const
 
 QString COscarConnection::password() const
 {
-    return loginPassword(CBaseConnection::password());
+    auto const* const owner = qobject_cast<COscarIcqProtocol const*>(parentProtocol());
+    return loginPassword(CBaseConnection::password(), owner && owner->checksWholePassword());
 }
 
 quint16 COscarConnection::nextSequreId()

@@ -54,6 +54,13 @@ CQuery* COscarConnection::createChangeStatusRequest()
         return failing(AlreadyInProgress);
     auto* const request = new CSetStatusRequest(this, m_socket);
     m_pendingStatus = request;
+    // One that ended through its own request id takes no later 01/0F.
+    auto const release = [this, request] {
+        if (m_pendingStatus == request)
+            m_pendingStatus = nullptr;
+    };
+    QObject::connect(request, &CQuery::complete, this, release);
+    QObject::connect(request, &CQuery::failed, this, release);
     request->setTargetStatus(targetStatusWord());
     bool const wasInvisible = status().value() == ContactStatus::Invisible;
     bool const becomesInvisible = targetStatus().value() == ContactStatus::Invisible;

@@ -19,6 +19,12 @@ bool isContact(_LIST_ENTRY const& a_entry)
     return a_entry.itemType == kContactItemType || a_entry.itemType == kOtherContactItemType;
 }
 
+quint64 identityOf(_LIST_ENTRY const& a_entry)
+{
+    quint64 const groupAndType = quint64(a_entry.itemType) << 32 | quint64(a_entry.groupId) << 16;
+    return a_entry.itemType == kGroupItemType ? groupAndType : groupAndType | a_entry.itemId;
+}
+
 } // namespace
 
 COscarContactList::COscarContactList() = default;
@@ -40,25 +46,54 @@ void COscarContactList::addEntry(_LIST_ENTRY const& a_entry)
         m_lastItemId = quint16(qMin(id + 1, 0xFFFF));
     if (a_entry.itemType == kIconItemType)
         m_iconItemId = a_entry.itemId;
-    if (_LIST_ENTRY* stored = findEntryById(id, a_entry.itemType)) {
+    if (_LIST_ENTRY* const stored = findEntry(a_entry)) {
+        if (isContact(*stored) && stored->name != a_entry.name) {
+            m_contactsByUin[stored->name].removeOne(stored);
+            m_contactsByUin[a_entry.name].append(stored);
+        }
         *stored = a_entry;
         emit entryModified(stored);
         return;
     }
     m_entries.push_back(std::make_unique<_LIST_ENTRY>(a_entry));
-    emit newEntry(m_entries.back().get());
+    _LIST_ENTRY* const added = m_entries.back().get();
+    m_byIdentity.insert(identityOf(*added), added);
+    if (isContact(*added))
+        m_contactsByUin[added->name].append(added);
+    ++m_idUses[id];
+    emit newEntry(added);
 }
 
 void COscarContactList::removeEntry(_LIST_ENTRY const& a_entry)
 {
-    _LIST_ENTRY const* const stored = findEntryById(idOf(a_entry), a_entry.itemType);
+    _LIST_ENTRY* const stored = findEntry(a_entry);
     if (!stored)
         return;
     auto const found = std::find_if(m_entries.begin(), m_entries.end(),
         [&](std::unique_ptr<_LIST_ENTRY> const& a_candidate) { return a_candidate.get() == stored; });
     std::unique_ptr<_LIST_ENTRY> const removed = std::move(*found);
     m_entries.erase(found);
+    forget(stored);
     emit entryRemoved(removed.get());
+}
+
+void COscarContactList::forget(_LIST_ENTRY* a_stored)
+{
+    m_byIdentity.remove(identityOf(*a_stored));
+    if (isContact(*a_stored)) {
+        auto const named = m_contactsByUin.find(a_stored->name);
+        named->removeOne(a_stored);
+        if (named->isEmpty())
+            m_contactsByUin.erase(named);
+    }
+    auto const uses = m_idUses.find(idOf(*a_stored));
+    if (--*uses == 0)
+        m_idUses.erase(uses);
+}
+
+_LIST_ENTRY* COscarContactList::findEntry(_LIST_ENTRY const& a_entry) const
+{
+    return m_byIdentity.value(identityOf(a_entry));
 }
 
 _LIST_ENTRY* COscarContactList::findEntryById(unsigned short a_id, unsigned short a_type) const
@@ -95,9 +130,11 @@ _LIST_ENTRY* COscarContactList::findGroupByName(QString const& a_name) const
 
 _LIST_ENTRY* COscarContactList::findContactByUin(QString const& a_uin, unsigned short a_groupId) const
 {
-    return findFirst([&](_LIST_ENTRY const& a_entry) {
-        return isContact(a_entry) && a_entry.name == a_uin && (a_groupId == 0 || a_entry.groupId == a_groupId);
-    });
+    for (_LIST_ENTRY* const contact : m_contactsByUin.value(a_uin)) {
+        if (a_groupId == 0 || contact->groupId == a_groupId)
+            return contact;
+    }
+    return nullptr;
 }
 
 unsigned short COscarContactList::nextContactListItemId()
@@ -107,15 +144,10 @@ unsigned short COscarContactList::nextContactListItemId()
     // server replace the item that holds it.
     for (int tried = 0; tried < kItemIds; ++tried) {
         ++m_lastItemId;
-        if (m_lastItemId != 0 && !isInUse(m_lastItemId))
+        if (m_lastItemId != 0 && !m_idUses.contains(m_lastItemId))
             return m_lastItemId;
     }
     return 0;
-}
-
-bool COscarContactList::isInUse(unsigned short a_id) const
-{
-    return findFirst([&](_LIST_ENTRY const& a_entry) { return idOf(a_entry) == a_id; }) != nullptr;
 }
 
 void COscarContactList::onContactStatusChanged(QString const&) { }

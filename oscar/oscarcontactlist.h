@@ -2,6 +2,8 @@
 
 #include "oscarheaders.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -13,6 +15,10 @@ namespace NZylNetwork::NOscar {
 // The account's server-side list as one connection knows it: every item the
 // server sent or acknowledged, in order of first arrival. Each insertion,
 // replacement and removal is announced; receivers must not keep the item.
+// A group is known by its group id, any other item by its group id and item
+// id together: item ids repeat across the groups of a list longer than 16
+// bits can number. Storing and the look-ups by identity and uin take the
+// same time however long the list.
 class COscarContactList : public QObject
 {
     Q_OBJECT
@@ -25,6 +31,10 @@ public:
     // Removes the stored item of a_entry's identity, if there is one.
     void removeEntry(_LIST_ENTRY const& a_entry);
 
+    // The stored item of a_entry's identity, or null.
+    _LIST_ENTRY* findEntry(_LIST_ENTRY const& a_entry) const;
+    // The first stored item of a_type whose group id (a group) or item id
+    // (any other item) is a_id.
     _LIST_ENTRY* findEntryById(unsigned short a_id, unsigned short a_type) const;
     _LIST_ENTRY* findGroupById(unsigned short a_groupId) const;
     // A contact item of either contact type.
@@ -52,12 +62,17 @@ signals:
 
 private:
     template <class Match> _LIST_ENTRY* findFirst(Match a_match) const;
-    bool isInUse(unsigned short a_id) const;
+    void forget(_LIST_ENTRY* a_stored);
 
     // Every id but 0.
     static constexpr int kItemIds = 0xFFFF;
 
     std::vector<std::unique_ptr<_LIST_ENTRY>> m_entries;
+    QHash<quint64, _LIST_ENTRY*> m_byIdentity;
+    // The contact items of each uin, in order of first arrival.
+    QHash<QString, QList<_LIST_ENTRY*>> m_contactsByUin;
+    // How many stored items hold each id.
+    QHash<unsigned short, int> m_idUses;
     unsigned short m_lastItemId = 0;
     int m_iconItemId = -1;
 };

@@ -37,6 +37,10 @@ public:
     // Every password is accepted, at once.
     void checkPassword(QString const& a_uin, QString const& a_password) override;
 
+    // Whether the servers check the whole password at sign-on, not only
+    // its first 8 characters.
+    virtual bool checksWholePassword() const { return false; }
+
     // The pattern a normalised uin must match in full.
     void setUinRegExp(QString const& a_pattern);
 

@@ -177,7 +177,7 @@ int main(int argc, char** argv)
     }
     bool contactsRead = false;
     int const contacts = parser.value(contactsOption).toInt(&contactsRead);
-    if (parser.isSet(contactsOption) && (!contactsRead || contacts < 0 || contacts > 0xFF00)) {
+    if (parser.isSet(contactsOption) && (!contactsRead || contacts < 0 || contacts > NSandbox::kMaxGeneratedContacts)) {
         err << "zyl-sandbox: not a number of contacts: " << parser.value(contactsOption) << '\n';
         return 2;
     }

@@ -158,11 +158,12 @@ void CContactListEditQuery::moveContact(QString const& a_uin, unsigned short a_f
     open->startTransaction();
     auto* const removal = new CContactListEditQuery(owner);
     removal->removeContact(&m_item);
-    _LIST_ENTRY moved = m_item;
-    moved.itemId = store->nextContactListItemId();
-    moved.groupId = a_toGroupId;
+    m_moved = m_item;
+    m_moved.itemId = store->nextContactListItemId();
+    m_moved.groupId = a_toGroupId;
     auto* const addition = new CContactListEditQuery(owner);
-    addition->addEntry(&moved);
+    addition->addEntry(&m_moved);
+    m_addition = addition;
     auto* const close = new CContactListEditQuery(owner);
     close->endTransaction();
 
@@ -171,7 +172,6 @@ void CContactListEditQuery::moveContact(QString const& a_uin, unsigned short a_f
     ZYL_NETWORK_CHECK(update->addNextQuery(removal));
     ZYL_NETWORK_CHECK(update->addNextQuery(addition));
     ZYL_NETWORK_CHECK(addition->addNextQuery(close));
-    // A refused deletion leaves the contact in its old group: no move.
     m_partsLeft = 2;
     awaitPart(removal);
     awaitPart(addition);
@@ -207,15 +207,44 @@ void CContactListEditQuery::awaitPart(CQuery* a_part)
 
 void CContactListEditQuery::onPartComplete()
 {
-    if (--m_partsLeft == 0 && !hasEnded())
-        emit complete();
+    if (sender() == m_addition)
+        m_added = true;
+    onPartEnded();
 }
 
 void CContactListEditQuery::onPartFailed()
 {
     auto const* const part = qobject_cast<CQuery*>(sender());
     ProtocolErrors const code = part && part->hasErrors() ? part->lastError() : AlreadyExists;
-    failWith(code);
+    if (m_partsLeft == 0) {
+        failWith(code);
+        return;
+    }
+    if (m_failure == NoError)
+        m_failure = code;
+    onPartEnded();
+}
+
+void CContactListEditQuery::onPartEnded()
+{
+    if (--m_partsLeft > 0 || hasEnded())
+        return;
+    if (m_failure == NoError) {
+        emit complete();
+        return;
+    }
+    if (!m_added) {
+        failWith(m_failure);
+        return;
+    }
+    // The deletion was refused and the addition taken: the contact would
+    // sit in both groups. The addition goes, then the move fails.
+    auto* const takeBack = new CContactListEditQuery(session());
+    takeBack->removeContact(&m_moved);
+    auto const fail = [this] { failWith(m_failure); };
+    ZYL_NETWORK_CHECK(QObject::connect(takeBack, &CQuery::complete, this, fail));
+    ZYL_NETWORK_CHECK(QObject::connect(takeBack, &CQuery::failed, this, fail));
+    takeBack->launch();
 }
 
 void CContactListEditQuery::start()

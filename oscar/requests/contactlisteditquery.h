@@ -35,7 +35,8 @@ public:
     void addContact(QString const& a_uin, unsigned short a_groupId, QString const& a_caption);
     // Update, start of a group of edits, deletion, addition to the new group,
     // end of the group; complete once both the deletion and the addition are
-    // acknowledged.
+    // acknowledged. When the server refuses the deletion but takes the
+    // addition, the addition is deleted again before the move fails.
     void moveContact(QString const& a_uin, unsigned short a_fromGroupId, unsigned short a_toGroupId);
     void startTransaction();
     void endTransaction();
@@ -55,11 +56,18 @@ private:
     void failFirst(NErrors::ProtocolErrors a_code);
     void setFirstQuery(CQuery* a_query);
     void awaitPart(CQuery* a_part);
+    // A part of a move has ended; the move ends with the last.
+    void onPartEnded();
 
     _LIST_ENTRY m_item;
     unsigned short m_operation = 0xFFFF;
     QPointer<CQuery> m_firstQuery;
     int m_partsLeft = 0;
+    // The addition half of a move, its item and whether the server took it.
+    CQuery* m_addition = nullptr;
+    _LIST_ENTRY m_moved;
+    bool m_added = false;
+    NErrors::ProtocolErrors m_failure = NErrors::NoError;
 };
 
 } // namespace NZylNetwork::NOscar

@@ -114,6 +114,9 @@ void COpenConnectionRequest::onBosReceived()
     OscarPacket close;
     addFlapHeader(&close, 4);
     close.write<CCloseCoder>(m_socket);
+    // Some login servers keep the connection after the close frame: the
+    // client ends it once the frame is out, and the BOS connection follows.
+    m_socket->disconnectFromHost();
 }
 
 void COpenConnectionRequest::onServiceReceived(CNewServiceRequest const* a_service)

@@ -81,10 +81,11 @@ void readExtendedStatus(QByteArray const& a_items, User& a_user)
     }
 }
 
+// A group is known by its group id, any other item by its group and item ids.
 bool sameItem(ListItem const& a_left, ListItem const& a_right)
 {
-    auto const id = [](ListItem const& a_item) { return a_item.type == kGroupType ? a_item.groupId : a_item.itemId; };
-    return a_left.type == a_right.type && id(a_left) == id(a_right);
+    return a_left.type == a_right.type && a_left.groupId == a_right.groupId
+        && (a_left.type == kGroupType || a_left.itemId == a_right.itemId);
 }
 
 } // namespace
@@ -171,12 +172,12 @@ void BosServer::sendUnsolicited(Client& a_client, quint16 a_family, quint16 a_su
     sendSnac(a_client, { a_family, a_subtype, 0, kUnsolicitedFlag | ++m_unsolicited, a_body });
 }
 
-QByteArray BosServer::selfInfo(Client const& a_client) const
+QByteArray BosServer::selfInfo(Client const& a_client, quint32 a_address) const
 {
     User const* const user = m_world.user(a_client.uin);
     QByteArray const uin = a_client.uin.toLatin1();
     QByteArray const tlvs = tlv(0x0001, u16(0x0050)) + tlv(kStatusTlv, u32(user ? user->status : 0))
-        + tlv(0x000A, QByteArray::fromHex("7f000001")) + tlv(0x000F, u32(0)) + tlv(0x0003, u32(0));
+        + tlv(0x000A, u32(a_address)) + tlv(0x000F, u32(0)) + tlv(0x0003, u32(0));
     return QByteArray(1, char(uin.size())) + uin + u16(0) + u16(5) + tlvs;
 }
 
@@ -200,6 +201,8 @@ bool BosServer::onSessionSnac(Client& a_client, Snac const& a_snac)
         if (user && tlvs.contains(kExtendedStatusTlv))
             readExtendedStatus(tlvs.value(kExtendedStatusTlv), *user);
         reply(a_client, a_snac, 0x0001, 0x000F, selfInfo(a_client));
+        if (m_addressAfterStatus != 0)
+            sendUnsolicited(a_client, 0x0001, 0x000F, selfInfo(a_client, m_addressAfterStatus));
         m_messaging.onStatusChanged(a_client.uin);
     } else if (is(0x0001, 0x0002)) {
         for (Snac const& early : m_messaging.takeEarly(a_client.uin))
@@ -257,9 +260,14 @@ void BosServer::onListSnac(Client& a_client, Snac const& a_snac)
         return;
     QByteArray codes;
     for (ListItem const& item : readItems(a_snac.body)) {
-        if (m_editResult == 0)
+        quint16 code = m_editResult;
+        if (a_snac.subtype == kDelete && m_refusedDeletions > 0) {
+            --m_refusedDeletions;
+            code = m_deletionRefusal;
+        }
+        if (code == 0)
             apply(a_client.uin, a_snac.subtype, item);
-        codes += u16(m_editResult);
+        codes += u16(code);
     }
     sendSnac(a_client, { kListFamily, kEditAck, 0, a_snac.requestId, codes });
 }

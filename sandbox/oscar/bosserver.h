@@ -29,6 +29,18 @@ public:
     void setListUnchanged(bool a_unchanged) { m_unchanged = a_unchanged; }
     // The result code of every edit; a non-zero code leaves the world as it is.
     void setEditResult(quint16 a_code) { m_editResult = a_code; }
+    // The next a_count deletions are refused with a_code while the other
+    // edits of their SNACs and groups go through, as a server may refuse
+    // the deletion half of a move and apply its addition.
+    void refuseDeletions(int a_count, quint16 a_code)
+    {
+        m_refusedDeletions = a_count;
+        m_deletionRefusal = a_code;
+    }
+    // Each status reply is followed in the same write by an unsolicited
+    // 01/0F that gives a_address as the user's external address, as some
+    // servers send it; 0 sends none.
+    void setAddressAfterStatus(quint32 a_address) { m_addressAfterStatus = a_address; }
     // The rate reply 01/07 cut to its first a_bytes bytes; -1 sends it whole.
     void setRateReplyCut(int a_bytes) { m_rateReplyCut = a_bytes; }
 
@@ -60,6 +72,8 @@ public:
     static QList<ListItem> readItems(QByteArray const& a_bytes);
 
 protected:
+    static constexpr quint32 kLoopbackAddress = 0x7F000001;
+
     void onFrame(Client& a_client, Frame const& a_frame, Snac const* a_snac) override;
     void onDisconnected(Client& a_client) override;
 
@@ -70,7 +84,7 @@ private:
     bool onSessionSnac(Client& a_client, Snac const& a_snac);
     void reply(Client& a_client, Snac const& a_request, quint16 a_family, quint16 a_subtype, QByteArray const& a_body);
     void sendUnsolicited(Client& a_client, quint16 a_family, quint16 a_subtype, QByteArray const& a_body);
-    QByteArray selfInfo(Client const& a_client) const;
+    QByteArray selfInfo(Client const& a_client, quint32 a_address = kLoopbackAddress) const;
     void sendList(Client& a_client, quint32 a_requestId);
     void apply(QString const& a_uin, quint16 a_subtype, ListItem const& a_item);
     // 01/04 and the directory's family 0x0015; false for a SNAC they do not cover.
@@ -82,7 +96,10 @@ private:
     int m_partSize = 0;
     bool m_unchanged = false;
     quint16 m_editResult = 0;
+    int m_refusedDeletions = 0;
+    quint16 m_deletionRefusal = 0;
     int m_rateReplyCut = -1;
+    quint32 m_addressAfterStatus = 0;
     quint32 m_unsolicited = 0;
     MessagingWorld m_messaging;
     Directory m_directory;

@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace sandbox::oscar {
 
 namespace {
@@ -19,7 +21,9 @@ constexpr quint16 kHashTlv = 0x0025;
 constexpr quint16 kUnknownUin = 0x0001;
 constexpr quint16 kWrongPassword = 0x0005;
 constexpr quint16 kBlocked = 0x0018;
-constexpr int kPasswordChecked = 8;
+// What an ICQ account's login checks of its password; a screen name's
+// login checks all of it.
+constexpr int kIcqPasswordChecked = 8;
 
 QByteArray randomBytes(int a_size)
 {
@@ -29,10 +33,15 @@ QByteArray randomBytes(int a_size)
     return bytes;
 }
 
-QByteArray expectedHash(QByteArray const& a_key, QString const& a_password)
+bool isIcqNumber(QString const& a_uin)
 {
-    QByteArray const inner
-        = QCryptographicHash::hash(a_password.left(kPasswordChecked).toLatin1(), QCryptographicHash::Md5);
+    return !a_uin.isEmpty() && std::all_of(a_uin.begin(), a_uin.end(), [](QChar a_char) { return a_char.isDigit(); });
+}
+
+QByteArray expectedHash(QByteArray const& a_key, User const& a_user)
+{
+    QString const checked = isIcqNumber(a_user.uin) ? a_user.password.left(kIcqPasswordChecked) : a_user.password;
+    QByteArray const inner = QCryptographicHash::hash(checked.toLatin1(), QCryptographicHash::Md5);
     return QCryptographicHash::hash(a_key + inner + QByteArray("AOL Instant Messenger (SM)"), QCryptographicHash::Md5);
 }
 
@@ -52,7 +61,8 @@ QString LoginServer::takeCookie(QByteArray const& a_cookie)
 void LoginServer::onFrame(Client& a_client, Frame const& a_frame, Snac const* a_snac)
 {
     if (a_frame.channel == 4) {
-        close(a_client);
+        if (!m_keepsConnection)
+            close(a_client);
         return;
     }
     if (!a_snac || a_snac->family != kLoginFamily)
@@ -81,7 +91,7 @@ QByteArray LoginServer::loginReply(Tlvs const& a_request, QByteArray const& a_ke
         return reply + tlv(kErrorTlv, u16(kUnknownUin));
     if (user->blocked)
         return reply + tlv(kErrorTlv, u16(kBlocked)) + (m_blockedGetsAddress ? admission(user->uin) : QByteArray());
-    if (a_key.isEmpty() || a_request.value(kHashTlv) != expectedHash(a_key, user->password))
+    if (a_key.isEmpty() || a_request.value(kHashTlv) != expectedHash(a_key, *user))
         return reply + tlv(kErrorTlv, u16(kWrongPassword));
     if (m_refusal != 0)
         return reply + tlv(kErrorTlv, u16(m_refusal));

@@ -10,9 +10,11 @@
 
 namespace sandbox::oscar {
 
-// The OSCAR login server: the MD5 login of family 0x0017. A user who signs
-// on gets the BOS address and a fresh cookie, which the BOS server accepts.
-// The client's close frame ends the connection.
+// The OSCAR login server: the MD5 login of family 0x0017, over the first 8
+// characters of an ICQ number's password and the whole password of a screen
+// name. A user who signs on gets the BOS address and a fresh cookie, which
+// the BOS server accepts.
+// The client's close frame ends the connection unless the server keeps it.
 class LoginServer : public FrameServer
 {
     Q_OBJECT
@@ -25,6 +27,9 @@ public:
     // A blocked user's refusal carries the address and a cookie too, as
     // some servers send it.
     void setBlockedGetsAddress(bool a_withAddress) { m_blockedGetsAddress = a_withAddress; }
+    // The client's close frame is taken and the connection kept open, as
+    // some servers do; the client has to end it.
+    void setKeepsConnection(bool a_keeps) { m_keepsConnection = a_keeps; }
     // Every login that would succeed is refused with a_code instead; 0 lets them through.
     void setRefusal(quint16 a_code) { m_refusal = a_code; }
 
@@ -46,6 +51,7 @@ private:
     World const& m_world;
     QString m_bosAddress;
     bool m_blockedGetsAddress = false;
+    bool m_keepsConnection = false;
     quint16 m_refusal = 0;
     QHash<QByteArray, QString> m_cookies;
     QList<QByteArray> m_issued;

@@ -1,6 +1,7 @@
 #include "messagingworld.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -343,9 +344,15 @@ QList<User*> MessagingWorld::contactsOf(QString const& a_uin)
     User const* const owner = m_world.user(a_uin);
     if (!owner)
         return contacts;
-    for (User& user : m_world.users()) {
-        if (user.uin != a_uin && isOnline(user.uin) && listHolds(*owner, user.uin))
-            contacts << &user;
+    // In the order of the list, each once however many groups hold it.
+    QSet<QString> seen;
+    for (ListItem const& item : owner->list) {
+        if (item.type != kBuddyItem || item.name == a_uin || seen.contains(item.name))
+            continue;
+        seen.insert(item.name);
+        User* const contact = m_world.user(item.name);
+        if (contact && (contact->online || contact->echo))
+            contacts << contact;
     }
     return contacts;
 }

@@ -25,6 +25,7 @@ ListItem listItemOf(QJsonObject const& a_object)
 }
 
 constexpr quint16 kGroupItem = 1;
+constexpr quint16 kLastItemId = 0xFFFF;
 constexpr quint16 kNicknameTlv = 0x0131;
 
 struct NamedStatus
@@ -61,16 +62,20 @@ void readPicture(QJsonObject const& a_object, QDir const& a_pictures, User& a_us
     a_user.iconHash = QCryptographicHash::hash(a_user.picture, QCryptographicHash::Md5);
 }
 
-// The list items of "groups", once every user's nickname is known.
+// The list items of "groups", once every user's nickname is known. Item ids
+// count within each group, as a list of more contacts than 16 bits number
+// has them; a group takes no more contacts than its ids reach.
 void addGroups(QJsonArray const& a_groups, World const& a_world, User& a_user)
 {
-    quint16 itemId = 0;
     quint16 groupId = 0;
     for (QJsonValue const& value : a_groups) {
         QJsonObject const group = value.toObject();
         ++groupId;
         a_user.list << ListItem { group.value(QStringLiteral("name")).toString(), groupId, 0, kGroupItem, {} };
+        quint16 itemId = 0;
         for (QJsonValue const& contact : group.value(QStringLiteral("contacts")).toArray()) {
+            if (itemId == kLastItemId)
+                break;
             ListItem item { contact.toString(), groupId, ++itemId, 0, {} };
             if (User const* const known = a_world.user(item.name); known && !known->nickname.isEmpty())
                 item.tlvs.insert(kNicknameTlv, known->nickname.toUtf8());
@@ -122,6 +127,15 @@ World World::fromJson(QByteArray const& a_json, QDir const& a_pictures)
     return world;
 }
 
+void World::addUser(User const& a_user)
+{
+    m_users << a_user;
+    if (m_indexed == m_users.size() - 1) {
+        m_places.insert(a_user.uin, m_places.value(a_user.uin, m_users.size() - 1));
+        m_indexed = m_users.size();
+    }
+}
+
 User const* World::user(QString const& a_uin) const
 {
     return const_cast<World*>(this)->user(a_uin);
@@ -129,11 +143,21 @@ User const* World::user(QString const& a_uin) const
 
 User* World::user(QString const& a_uin)
 {
-    for (User& user : m_users) {
-        if (user.uin == a_uin)
-            return &user;
+    int place = m_places.value(a_uin, -1);
+    bool const stale = m_indexed != m_users.size() || (place >= 0 && m_users.at(place).uin != a_uin);
+    if (stale) {
+        reindex();
+        place = m_places.value(a_uin, -1);
     }
-    return nullptr;
+    return place < 0 ? nullptr : &m_users[place];
+}
+
+void World::reindex()
+{
+    m_places.clear();
+    for (int place = m_users.size() - 1; place >= 0; --place)
+        m_places.insert(m_users.at(place).uin, place);
+    m_indexed = m_users.size();
 }
 
 } // namespace sandbox::oscar

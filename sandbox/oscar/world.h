@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -75,16 +76,24 @@ public:
     // [{"from", "to", "text"}] waiting for their recipients.
     static World fromJson(QByteArray const& a_json, QDir const& a_pictures = QDir());
 
-    void addUser(User const& a_user) { m_users << a_user; }
+    void addUser(User const& a_user);
+    // Found through an index of the uins, however many users there are.
     User const* user(QString const& a_uin) const;
     User* user(QString const& a_uin);
+    // Users added here are indexed at the next look-up.
     QList<User>& users() { return m_users; }
     QList<User> const& users() const { return m_users; }
     QList<WaitingText>& offlineTexts() { return m_offlineTexts; }
     QList<WaitingText>& authorisationRequests() { return m_authorisationRequests; }
 
 private:
+    void reindex();
+
     QList<User> m_users;
+    // Each uin's place in m_users; the first user of a uin counts.
+    QHash<QString, int> m_places;
+    // How many of m_users the index covers.
+    int m_indexed = 0;
     QList<WaitingText> m_offlineTexts;
     QList<WaitingText> m_authorisationRequests;
 };

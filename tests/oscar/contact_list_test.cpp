@@ -66,6 +66,22 @@ TEST_F(ContactListTest, ContactInTwoGroupsIsFoundByGroup)
     EXPECT_EQ(8, m_list.findContactById(8)->itemId);
 }
 
+// A list of more items than 16 bits number repeats item ids across groups.
+TEST_F(ContactListTest, AnItemIdInTwoGroupsIsTwoItems)
+{
+    m_list.addEntry(entry(QStringLiteral("100002"), 1, 7, kContactItemType));
+    m_list.addEntry(entry(QStringLiteral("100003"), 2, 7, kContactItemType));
+    m_list.addEntry(entry(QStringLiteral("100003"), 2, 7, kContactItemType, { { 0x0131, "Carol" } }));
+
+    EXPECT_EQ(QStringList({ "new 100002", "new 100003", "modified 100003" }), m_events);
+    ASSERT_NE(nullptr, m_list.findContactByUin(QStringLiteral("100002"), 1));
+    ASSERT_NE(nullptr, m_list.findContactByUin(QStringLiteral("100003"), 2));
+    EXPECT_EQ(QByteArray("Carol"), m_list.findContactByUin(QStringLiteral("100003"), 2)->tlvs.value(0x0131));
+    m_list.removeEntry(entry(QString(), 1, 7, kContactItemType));
+    EXPECT_EQ(nullptr, m_list.findContactByUin(QStringLiteral("100002"), 0));
+    EXPECT_NE(nullptr, m_list.findContactByUin(QStringLiteral("100003"), 0));
+}
+
 TEST_F(ContactListTest, LookUps)
 {
     m_list.addEntry(entry(QStringLiteral("Friends"), 3, 0, kGroupItemType));
@@ -105,6 +121,7 @@ TEST_F(ContactListTest, RemovedItemIsAnnouncedThenGone)
     m_list.removeEntry(entry(QStringLiteral("other"), 1, 8, kContactItemType));
     m_list.removeEntry(entry(QStringLiteral("100002"), 1, 7, kGroupItemType));
     m_list.removeEntry(entry(QString(), 5, 7, kContactItemType));
+    m_list.removeEntry(entry(QString(), 1, 7, kContactItemType));
 
     EXPECT_EQ(QStringList({ "new 100002", "removed 100002" }), m_events);
     EXPECT_EQ(nullptr, m_list.findContactById(7));

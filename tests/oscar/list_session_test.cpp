@@ -64,6 +64,24 @@ TEST_F(ListSessionTest, AListInThreePartsIsStoredAndLoadedOnce)
     EXPECT_TRUE(m_connection->contactList()->findContactByUin(QStringLiteral("100002"), 1));
 }
 
+// A list of more contacts than 16 bits number repeats item ids across
+// groups: each item arrives, none replaces another.
+TEST_F(ListSessionTest, ContactsOfOneItemIdInTwoGroupsBothArrive)
+{
+    m_world.user(QStringLiteral("100001"))->list << ListItem { QStringLiteral("Work"), 2, 0, 1, {} }
+                                                 << ListItem { QStringLiteral("100003"), 2, 5, 0, {} };
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(loadList());
+
+    QStringList added;
+    for (AccountCall const& call : m_account.calls) {
+        if (call.name == QLatin1String("onContactAdded"))
+            added << call.arguments.at(0).toString() + QLatin1Char('/') + call.arguments.at(1).toString();
+    }
+    EXPECT_EQ((QStringList { "100002/1", "100003/2" }), added);
+    EXPECT_NE(nullptr, m_connection->contactList()->findContactByUin(QStringLiteral("100002"), 1));
+}
+
 TEST_F(ListSessionTest, AnUnchangedListLoadsWithNothingStored)
 {
     m_bos.setListUnchanged(true);
@@ -148,6 +166,28 @@ TEST_F(ListSessionTest, AMoveWhoseDeletionIsRefusedFails)
     ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onError(8")); }));
     EXPECT_TRUE(heard(QStringLiteral("onError(8, 16)")));
     EXPECT_FALSE(heard(QStringLiteral("onSuccess(8)")));
+}
+
+// The server refuses the deletion half and applies the addition: the
+// addition is taken back, on the server and in the account, and the move fails.
+TEST_F(ListSessionTest, AMoveWhoseDeletionAloneIsRefusedTakesItsAdditionBack)
+{
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(loadList());
+    m_bos.refuseDeletions(1, 0x000A);
+    m_account.take();
+
+    m_account.connection->moveContact(QStringLiteral("100002"), 2, 1, 8);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onError(8")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onError(8, 16)")));
+    QList<ListItem> const items = worldItems(QStringLiteral("100002"));
+    ASSERT_EQ(1, items.size());
+    EXPECT_EQ(1, items.at(0).groupId);
+    EXPECT_EQ((QStringList { "onContactUpdated", "onContactAdded", "onContactRemoved", "onError" }), callNames());
+    EXPECT_EQ(QVariant(2), m_account.calls.at(1).arguments.at(1));
+    EXPECT_EQ(QVariant(2), m_account.calls.at(2).arguments.at(1));
+    EXPECT_EQ(nullptr, m_connection->contactList()->findContactByUin(QStringLiteral("100002"), 2));
+    EXPECT_NE(nullptr, m_connection->contactList()->findContactByUin(QStringLiteral("100002"), 1));
 }
 
 TEST_F(ListSessionTest, ChangingACaptionKeepsTheItemsOtherTlvs)

@@ -1,8 +1,11 @@
 #include "oscar/fakes/oscarsession.h"
+
+#include "aolprotocol.h"
 #include "support/qt_printers.h"
 
 #include <zyl/network/timescale.h>
 
+#include <QCoreApplication>
 #include <QRegExp>
 #include <QTcpServer>
 
@@ -155,6 +158,51 @@ TEST_F(SignOnSessionTest, ASignOnThatCannotFinishEndsOffline)
     }
 }
 
+TEST_F(SignOnSessionTest, ALoginServerThatKeepsItsConnectionIsLeftForTheBosServer)
+{
+    m_login.setKeepsConnection(true);
+    ASSERT_TRUE(goOnline());
+    EXPECT_EQ(csConnected, m_account.connection->state());
+    EXPECT_TRUE(waitFor([&] { return m_login.connectionCount() == 0; })) << "the client closed the login connection";
+}
+
+// An ICQ server checks the first 8 characters of a password, an AIM server
+// all of them: each account signs on with a 9-character password.
+TEST_F(SignOnSessionTest, ALongPasswordSignsOnAsItsServerChecksIt)
+{
+    struct Account
+    {
+        char const* uin;
+        char const* password;
+        bool aim;
+    };
+    m_world.addUser({ QStringLiteral("zyllong"), QStringLiteral("ninechars"), QStringLiteral("Long"), false, {} });
+    m_world.addUser({ QStringLiteral("zylshort"), QStringLiteral("ninechar"), QStringLiteral("Short"), false, {} });
+    auto* const aim = new NZylNetwork::NOscar::CAOLProtocol(&m_plugin);
+    m_plugin.registerProtocol(aim);
+    Account const accounts[] = { { "100002", "123456789", false }, { "zyllong", "ninechars", true } };
+    quint64 cookie = 0;
+    for (Account const& account : accounts) {
+        CAccountRecorder recorder;
+        recorder.settingValues = m_account.settingValues;
+        recorder.accountUin = QString::fromLatin1(account.uin);
+        recorder.accountPassword = QString::fromLatin1(account.password);
+        auto* const connection = new CTestOscarConnection(&recorder, account.aim ? aim : m_icq);
+        connection->setStatus(ContactStatus::Online, ++cookie);
+        EXPECT_TRUE(waitFor([&] { return connection->state() == csConnected; })) << account.uin;
+        delete connection;
+    }
+    CAccountRecorder cut;
+    cut.settingValues = m_account.settingValues;
+    cut.accountUin = QStringLiteral("zylshort");
+    cut.accountPassword = QStringLiteral("ninechar+");
+    auto* const refused = new CTestOscarConnection(&cut, aim);
+    refused->setStatus(ContactStatus::Online, ++cookie);
+    EXPECT_TRUE(waitFor([&] { return refused->state() == csDisconnected; }));
+    EXPECT_EQ((QStringList { QStringLiteral("onError(%1, 1)").arg(cookie) }), cut.texts().filter("onError"));
+    delete refused;
+}
+
 TEST_F(SignOnSessionTest, AStatusChangeWaitsForItsReplyAndTimesOut)
 {
     ASSERT_TRUE(goOnline());
@@ -172,6 +220,70 @@ TEST_F(SignOnSessionTest, AStatusChangeWaitsForItsReplyAndTimesOut)
     m_bos.clearFaults();
     m_account.connection->setStatus(ContactStatus::Away, 5);
     EXPECT_TRUE(waitFor([&] { return heard(QStringLiteral("onStatusChanged(5, 6)")); }));
+}
+
+// The status reply ends its request through its request id; the update
+// that follows in the same read is the session's, with the new address.
+TEST_F(SignOnSessionTest, AnOwnInformationUpdateRightAfterTheStatusReplyReachesTheSession)
+{
+    ASSERT_TRUE(goOnline());
+    m_bos.setAddressAfterStatus(0x0A000005);
+    m_account.connection->setStatus(ContactStatus::Away, 2);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onStatusChanged(2, 6)")); }));
+    EXPECT_TRUE(waitFor([&] { return m_connection->externalIp() == 0x0A000005; })) << m_connection->externalIp();
+}
+
+// A second change while the first waits for its reply is refused alone:
+// the first reaches its status, and the account can still go offline.
+TEST_F(SignOnSessionTest, ARefusedSecondStatusChangeLeavesTheFirstItsTarget)
+{
+    ASSERT_TRUE(goOnline());
+    m_account.connection->setStatus(ContactStatus::Away, 2);
+    m_account.connection->setStatus(ContactStatus::Occupied, 3);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onStatusChanged(2")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onError(3, 16)")));
+    EXPECT_TRUE(heard(QStringLiteral("onStatusChanged(2, 6)"))) << m_account.texts().join(' ').toStdString();
+    m_account.connection->setStatus(ContactStatus::Offline, 4);
+    EXPECT_TRUE(waitFor([&] { return heard(QStringLiteral("onSuccess(4)")); }));
+    EXPECT_EQ(csDisconnected, m_account.connection->state());
+}
+
+// An account that signs on again as soon as it hears its session drop,
+// before the dropped session's queries have failed.
+class SigningOnAgainAccount : public CAccountRecorder
+{
+public:
+    void onStateChanged() override
+    {
+        CAccountRecorder::onStateChanged();
+        if (signOnAgain && connection->state() == csDisconnected) {
+            signOnAgain = false;
+            QMetaObject::invokeMethod(
+                qApp, [this] { connection->setStatus(ContactStatus::Online, 3); }, Qt::QueuedConnection);
+        }
+    }
+
+    bool signOnAgain = false;
+};
+
+TEST_F(SignOnSessionTest, AStaleFailureOfADroppedSessionLeavesTheNewSignOnItsTarget)
+{
+    SigningOnAgainAccount account;
+    account.settingValues = m_account.settingValues;
+    account.accountUin = m_account.accountUin;
+    account.accountPassword = m_account.accountPassword;
+    auto* const connection = new CTestOscarConnection(&account, m_icq);
+    account.connection = connection;
+    connection->setStatus(ContactStatus::Online, 1);
+    ASSERT_TRUE(waitFor([&] { return connection->state() == csConnected; }));
+    m_bos.setFault(Trigger::snac(0x0001, 0x001E), { Fault::Close, 0 });
+    account.signOnAgain = true;
+    connection->setStatus(ContactStatus::Away, 2);
+    ASSERT_TRUE(waitFor([&] { return account.texts().contains(QStringLiteral("onError(2, 16)")); }));
+    m_bos.clearFaults();
+    ASSERT_TRUE(waitFor([&] { return account.texts().filter(QStringLiteral("onStatusChanged(3")).size() == 1; }));
+    EXPECT_EQ(ContactStatus(ContactStatus::Online), connection->status()) << account.texts().join(' ').toStdString();
+    delete connection;
 }
 
 TEST_F(SignOnSessionTest, AnExtendedStatusChangeSendsTheExtendedStatusAlone)
@@ -222,6 +334,29 @@ TEST_F(SignOnSessionTest, GoingOfflineWhileSigningOnCallsTheSignOnOff)
     EXPECT_EQ((QStringList { "onError(2, 5)", "onError(1, 12)" }), answers);
     EXPECT_EQ(ContactStatus(ContactStatus::Offline), m_account.connection->status());
     EXPECT_FALSE(heard(QStringLiteral("onStateChanged(5")));
+}
+
+// Real servers add TLVs of their own and bytes past what a reader takes:
+// each is skipped, and what the packet says still arrives.
+TEST_F(SignOnSessionTest, InformationalPacketsWithAnUnknownTlvAndTrailingBytesAreRead)
+{
+    using sandbox::oscar::tlv;
+    using sandbox::oscar::u16;
+    using sandbox::oscar::u32;
+    ASSERT_TRUE(goOnline());
+    auto const user = [](char const* a_uin, QByteArray const& a_tlvs, int a_count) {
+        return QByteArray(1, char(qstrlen(a_uin))) + a_uin + u16(0) + u16(quint16(a_count)) + a_tlvs;
+    };
+    QByteArray const presence
+        = user("100002", tlv(0x0006, u32(0x0001)) + tlv(0x7A7A, "new") + tlv(0x001D, QByteArray()), 3) + "\x07";
+    QByteArray const self = user("100001", tlv(0x7A7A, "new") + tlv(0x000A, u32(0x0A000007)), 2) + "tail";
+    m_bos.sendTo(QStringLiteral("100001"), { 0x0003, 0x000B, 0, 0x80000001, presence });
+    m_bos.sendTo(QStringLiteral("100001"), { 0x0001, 0x000F, 0, 0x80000002, self });
+
+    EXPECT_TRUE(waitFor([&] { return heard(QStringLiteral("onContactStatusChanged(100002, 6)")); }))
+        << m_account.texts().join(' ').toStdString();
+    EXPECT_TRUE(waitFor([&] { return m_connection->externalIp() == 0x0A000007; }));
+    EXPECT_NE(nullptr, m_connection->socket());
 }
 
 } // namespace

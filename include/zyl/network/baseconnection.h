@@ -5,8 +5,10 @@
 #include <zyl/protocol/protocolproperties.h>
 
 #include <QHash>
+#include <QList>
 #include <QNetworkProxy>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -65,7 +67,7 @@ public:
     void sendFiles(QString const& a_uin, QStringList const& a_files) override;
     void saveMyInfo(QHash<QString, QVariant> const& a_info, quint64 a_cookie) override;
 
-    // 0 while no change is pending.
+    // The status the newest pending change asks for; 0 while none is pending.
     ContactStatus targetStatus() const;
     // Null when the parent is no protocol.
     CBaseProtocol* parentProtocol() const;
@@ -149,6 +151,14 @@ private:
     // Tags the query with the cookie, connects its end to the two slots and
     // starts it; without a query the cookie fails with 16.
     void runQuery(CQuery* a_query, quint64 a_cookie, char const* a_onComplete, char const* a_onFailed);
+    // runQuery for a sign-on or a status change that wants a_target.
+    void runStatusQuery(
+        CQuery* a_query, quint64 a_cookie, int a_target, char const* a_onComplete, char const* a_onFailed);
+    // The target a_query was started with (the target status for a query not
+    // known), forgotten; the target status is then that of the newest change
+    // still pending, or 0.
+    int endStatusQuery(CQuery const* a_query);
+    void becomeReady(quint64 a_cookie, int a_status);
     CQuery* senderQuery() const;
     void answerAuthRequest(bool a_grant, QString const& a_reason);
     void reportError(quint64 a_cookie, NErrors::ProtocolErrors a_code);
@@ -159,6 +169,14 @@ private:
     eConnectionState m_state = csDisconnected;
     int m_currentStatus = ContactStatus::Offline;
     int m_targetStatus = ContactStatus::Offline;
+    // Each pending sign-on and status change with its own target, oldest
+    // first: a refused or stale one ends without touching the others'.
+    struct PendingStatus
+    {
+        QPointer<CQuery> query;
+        int target;
+    };
+    QList<PendingStatus> m_pendingStatuses;
     IAccountInternal* m_account;
 };
 

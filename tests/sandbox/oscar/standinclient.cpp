@@ -38,7 +38,8 @@ std::unique_ptr<CStandInClient::Packet> CStandInClient::login(QString const& a_u
         return nullptr;
     std::unique_ptr<Packet> request = packet(2, 0x0017, 0x0002, 2);
     request->appendValue(a_uin, NValues::Uin);
-    request->appendValue(loginHash(key->value<QByteArray>(NValues::AuthKey), a_password), NValues::AuthKey);
+    request->appendValue(
+        loginHash(key->value<QByteArray>(NValues::AuthKey), loginPassword(a_password, false)), NValues::AuthKey);
     write<CSnacAuthLogonCoder>(*request);
     return waitForSnac(0x0017, 0x0003);
 }

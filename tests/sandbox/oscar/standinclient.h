@@ -21,7 +21,8 @@ public:
 
     // Connects and waits for the server's hello.
     bool connectTo(QString const& a_address);
-    // The login reply for a_uin and a_password at a connected login server.
+    // The login reply for a_uin and a_password, cut as an ICQ account's, at
+    // a connected login server.
     std::unique_ptr<Packet> login(QString const& a_uin, QString const& a_password);
     // Presents a_cookie to a connected BOS server.
     void signOn(QByteArray const& a_cookie);

@@ -64,8 +64,8 @@ TEST(WorldFile, StatusesGroupsPicturesAndWaitingTextsAreRead)
     EXPECT_EQ(
         world.user(QStringLiteral("100004"))->iconHash, QCryptographicHash::hash(picture, QCryptographicHash::Md5));
 
-    // Groups number from 1, items across the whole list; a contact's
-    // nickname rides with it, one without has none.
+    // Groups number from 1, items within each group; a contact's nickname
+    // rides with it, one without has none.
     QList<ListItem> const& list = world.user(QStringLiteral("100001"))->list;
     ASSERT_EQ(list.size(), 5);
     QStringList shape;
@@ -77,7 +77,7 @@ TEST(WorldFile, StatusesGroupsPicturesAndWaitingTextsAreRead)
                      .arg(item.type)
                      .arg(QString::fromUtf8(item.tlvs.value(0x0131)));
     EXPECT_EQ(shape,
-        (QStringList { "Friends 1/0 1 ", "100002 1/1 0 Bob", "100004 1/2 0 Dora", "Work 2/0 1 ", "100005 2/3 0 " }));
+        (QStringList { "Friends 1/0 1 ", "100002 1/1 0 Bob", "100004 1/2 0 Dora", "Work 2/0 1 ", "100005 2/1 0 " }));
 
     ASSERT_EQ(world.offlineTexts().size(), 1);
     EXPECT_EQ(world.offlineTexts().first().text, QStringLiteral("while you were away"));
