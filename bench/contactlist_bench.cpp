@@ -208,8 +208,8 @@ void hashBaseline(benchmark::State& a_state)
 
 } // namespace
 
-BENCHMARK(hashBaseline)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(kernelArrival)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(hashBaseline)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(kernelArrival)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int a_argc, char** a_argv)
 {

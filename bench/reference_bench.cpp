@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 // Ptr and weak_link against std::shared_ptr and std::weak_ptr doing the same
 // work; the ratio between each pair is the figure that matters.
@@ -66,5 +68,47 @@ void BM_WeakPtrLock(benchmark::State& a_state)
 BENCHMARK(BM_WeakPtrLock)->Threads(1)->Threads(4)->UseRealTime();
 
 } // namespace
+
+// A weak set whose objects all die, as a large contact list does at its
+// close, against a std::set of as many pointers emptied one by one: the
+// cost per object must not grow with the set.
+void BM_WeakSetObjectsDie(benchmark::State& a_state)
+{
+    for (auto _ : a_state) {
+        a_state.PauseTiming();
+        std::vector<Ptr<CTarget>> objects;
+        objects.reserve(size_t(a_state.range(0)));
+        weak_set<CTarget> set;
+        for (int i = 0; i < a_state.range(0); ++i) {
+            objects.push_back(_new_ptr(new CTarget));
+            set.insert(objects.back());
+        }
+        a_state.ResumeTiming();
+        // Last first: the set is ordered by address, so the newest objects
+        // lie at its far end.
+        while (!objects.empty())
+            objects.pop_back();
+        benchmark::DoNotOptimize(set.size());
+    }
+    a_state.SetItemsProcessed(a_state.iterations() * a_state.range(0));
+}
+BENCHMARK(BM_WeakSetObjectsDie)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_StdSetErased(benchmark::State& a_state)
+{
+    for (auto _ : a_state) {
+        a_state.PauseTiming();
+        std::vector<int> objects(size_t(a_state.range(0)));
+        std::set<int*> set;
+        for (int& object : objects)
+            set.insert(&object);
+        a_state.ResumeTiming();
+        for (int& object : objects)
+            set.erase(&object);
+        benchmark::DoNotOptimize(set.size());
+    }
+    a_state.SetItemsProcessed(a_state.iterations() * a_state.range(0));
+}
+BENCHMARK(BM_StdSetErased)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -427,6 +428,7 @@ public:
             return;
         NReference::_ref_locker lock;
         if (this->m_items.insert(a_object.get()).second) {
+            m_byTarget.emplace(Base::targetOf(a_object.get()), a_object.get());
             this->registerLocked(a_object.get());
             this->moveIteratorsToEndLocked();
         }
@@ -443,17 +445,27 @@ public:
     {
         NReference::_ref_locker lock;
         if (this->m_items.erase(a_object.get()) != 0) {
+            m_byTarget.erase(Base::targetOf(a_object.get()));
             Base::targetOf(a_object.get())->remove_link(this);
             this->moveIteratorsToEndLocked();
         }
     }
 
 private:
+    // A dying object is found by its target, which cannot be cast back to
+    // the object any more: without this index each death would walk the
+    // whole set, and a large list would die in quadratic time.
     void remove_target(NReference::IWeakTarget const* a_target) override
     {
-        Base::remove_target(a_target);
+        auto const found = m_byTarget.find(a_target);
+        if (found != m_byTarget.end()) {
+            this->m_items.erase(found->second);
+            m_byTarget.erase(found);
+        }
         this->moveIteratorsToEndLocked();
     }
+
+    std::unordered_map<NReference::IWeakTarget const*, T*> m_byTarget;
 };
 
 // A list of objects held weakly, in the order they were appended.
