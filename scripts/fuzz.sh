@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes one reader with clang's libFuzzer: scripts/fuzz.sh TARGET SECONDS.
 # Builds build/fuzz (clang, AddressSanitizer, UndefinedBehaviorSanitizer and
-# coverage for libFuzzer) and runs TARGET on a copy of its seed corpus, so
-# that the corpus in the tree stays the small one. The regression inputs are
+# coverage for libFuzzer), with the protocol plug-ins, and runs TARGET on a
+# copy of its seed corpus, so that the corpus in the tree stays the small one. The regression inputs are
 # large on purpose and are replayed by ctest; fuzzing starts from the seeds,
 # so that a run measures many small inputs. Findings are written to
 # build/fuzz/findings/TARGET/; add each one, once fixed, to
@@ -38,7 +38,8 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefin
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DZYL_FUZZ=ON -DZYL_BUILD_TESTS=ON -DZYL_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target "${target}_fuzz" -j "${FUZZ_JOBS:-4}"
+# The protocol plug-ins too, as instrumented as the program that loads them.
+cmake --build "$build" --target "${target}_fuzz" oscar mrim -j "${FUZZ_JOBS:-4}"
 
 corpus="$build/corpus/$target"
 findings="$build/findings/$target"
