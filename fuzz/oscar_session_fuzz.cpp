@@ -1,0 +1,84 @@
+// A signed-on OSCAR session fed server packets: the session signs on once
+// against the stand-in servers on loopback (again whenever an input ended
+// it), then every FLAP frame of the input, arriving in pieces, is handed to
+// the session's handlers as a received packet is: to the query that waits
+// for it, else to the unsolicited handler (messages, presence, list pushes,
+// rendezvous offers, service notices).
+#include "support/input.h"
+#include "support/session.h"
+
+#include "network/fakes/sample_protocol.h"
+
+#include "bosserver.h"
+#include "loginserver.h"
+#include "oscarconnection.h"
+#include "oscaricqprotocol.h"
+#include "world.h"
+
+namespace {
+
+using namespace NZylNetwork::NOscar;
+using namespace sandbox::oscar;
+
+World sessionWorld()
+{
+    World world;
+    User alice { QStringLiteral("100001"), QStringLiteral("secret1"), QStringLiteral("Alice"), false, {} };
+    alice.list << ListItem { QString(), 0, 0, 1, {} } << ListItem { QStringLiteral("Friends"), 1, 0, 1, {} }
+               << ListItem { QStringLiteral("100002"), 1, 5, 0,
+                      { { 0x0131, "Bob" }, { 0x00D5, QByteArray::fromHex("0110aabb") }, { 0x015C, "x" } } };
+    world.addUser(alice);
+    world.addUser({ QStringLiteral("100002"), QStringLiteral("12345678"), QStringLiteral("Bob"), false, {} });
+    return world;
+}
+
+// The stand-in's world and servers, and the session of 100001 on them.
+struct Session
+{
+    Session()
+        : world(sessionWorld())
+        , login(world)
+        , bos(world, login)
+        , icq(new COscarIcqProtocol(&plugin))
+    {
+        login.listen();
+        bos.listen();
+        login.setBosAddress(bos.address());
+        plugin.registerProtocol(icq);
+        kernel.account.accountUin = QStringLiteral("100001");
+        kernel.account.accountPassword = QStringLiteral("secret1");
+        kernel.account.settingValues.insert(QStringLiteral("server"), QStringLiteral("127.0.0.1"));
+        kernel.account.settingValues.insert(QStringLiteral("port"), login.port());
+        connection = new COscarConnection(&kernel.account, icq);
+        kernel.account.connection = connection;
+    }
+
+    World world;
+    LoginServer login;
+    BosServer bos;
+    CSampleProtocolPlugin plugin;
+    NZylNetwork::CBaseProtocol* icq;
+    fuzz::CSignedOnAccount kernel;
+    COscarConnection* connection = nullptr;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* a_argc, char*** a_argv)
+{
+    // Never destroyed: what Qt leaves behind at shutdown is no finding.
+    static QCoreApplication* const application = new QCoreApplication(*a_argc, *a_argv);
+    Q_UNUSED(application);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_size)
+{
+    static Session* const session = new Session;
+    if (!session->kernel.online(session->connection))
+        return 0;
+    fuzz::CSignedOnAccount::receive<CFlapParser>(
+        fuzz::bytes(a_data, a_size), [](OscarPacket* a_packet) { session->connection->processPacket(a_packet); });
+    session->kernel.forget();
+    return 0;
+}
