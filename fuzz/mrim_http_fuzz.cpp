@@ -65,14 +65,6 @@ template <class Done> void runUntil(Done&& a_done)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* a_argc, char*** a_argv)
-{
-    // Never destroyed: what Qt leaves behind at shutdown is no finding.
-    static QCoreApplication* const application = new QCoreApplication(*a_argc, *a_argv);
-    Q_UNUSED(application);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_size)
 {
     static CRawAnswers* const host = new CRawAnswers;

@@ -61,14 +61,6 @@ struct Session
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* a_argc, char*** a_argv)
-{
-    // Never destroyed: what Qt leaves behind at shutdown is no finding.
-    static QCoreApplication* const application = new QCoreApplication(*a_argc, *a_argv);
-    Q_UNUSED(application);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_size)
 {
     static Session* const session = new Session;

@@ -15,28 +15,26 @@
 #include "oscaricqprotocol.h"
 #include "world.h"
 
+#include <QFile>
+
 namespace {
 
 using namespace NZylNetwork::NOscar;
 using namespace sandbox::oscar;
 
-World sessionWorld()
+World defaultWorld()
 {
-    World world;
-    User alice { QStringLiteral("100001"), QStringLiteral("secret1"), QStringLiteral("Alice"), false, {} };
-    alice.list << ListItem { QString(), 0, 0, 1, {} } << ListItem { QStringLiteral("Friends"), 1, 0, 1, {} }
-               << ListItem { QStringLiteral("100002"), 1, 5, 0,
-                      { { 0x0131, "Bob" }, { 0x00D5, QByteArray::fromHex("0110aabb") }, { 0x015C, "x" } } };
-    world.addUser(alice);
-    world.addUser({ QStringLiteral("100002"), QStringLiteral("12345678"), QStringLiteral("Bob"), false, {} });
-    return world;
+    QFile file(QStringLiteral(ZYL_SANDBOX_DEFAULT_WORLD));
+    file.open(QIODevice::ReadOnly);
+    return World::fromJson(file.readAll());
 }
 
-// The stand-in's world and servers, and the session of 100001 on them.
+// The stand-in's servers with the default world, and the session of 100001
+// on them.
 struct Session
 {
     Session()
-        : world(sessionWorld())
+        : world(defaultWorld())
         , login(world)
         , bos(world, login)
         , icq(new COscarIcqProtocol(&plugin))
@@ -63,14 +61,6 @@ struct Session
 };
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* a_argc, char*** a_argv)
-{
-    // Never destroyed: what Qt leaves behind at shutdown is no finding.
-    static QCoreApplication* const application = new QCoreApplication(*a_argc, *a_argv);
-    Q_UNUSED(application);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_size)
 {
