@@ -65,10 +65,6 @@ struct Session
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_size)
 {
     static Session* const session = new Session;
-    if (!session->kernel.online(session->connection))
-        return 0;
-    fuzz::CSignedOnAccount::receive<CFlapParser>(
-        fuzz::bytes(a_data, a_size), [](OscarPacket* a_packet) { session->connection->processPacket(a_packet); });
-    session->kernel.forget();
+    session->kernel.feed<CFlapParser>(session->connection, fuzz::bytes(a_data, a_size));
     return 0;
 }

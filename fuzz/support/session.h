@@ -44,6 +44,17 @@ public:
         return a_connection->state() == csConnected;
     }
 
+    // One input of a session target: signed on, the input received by the
+    // connection, what it left for the kernel answered.
+    template <class P, class Connection> void feed(Connection* a_connection, QByteArray const& a_input)
+    {
+        if (!online(a_connection))
+            return;
+        receive<P>(
+            a_input, [a_connection](NZylNetwork::XPacket<P>* a_packet) { a_connection->processPacket(a_packet); });
+        forget();
+    }
+
     // The frames of a_stream, arriving in pieces, read by P and handed to
     // a_handle as the session's socket hands them on: a packet the session
     // cannot handle is dropped, and the socket reads nothing after a frame
