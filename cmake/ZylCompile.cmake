@@ -52,6 +52,14 @@ if(ZYL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# A module may leave nothing undefined, but not under clang's sanitizers:
+# their runtime lives in the executable, so an instrumented module leaves its
+# hooks (__asan_report_load1, ...) for the program that loads it. GCC links
+# its runtime into the module too, and the check holds there.
+set(ZYL_MODULE_NO_UNDEFINED -Wl,--no-undefined)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (ZYL_SANITIZE OR ZYL_TSAN OR CMAKE_CXX_FLAGS MATCHES "-fsanitize="))
+  set(ZYL_MODULE_NO_UNDEFINED)
+endif()
 if(ZYL_SANITIZE OR ZYL_TSAN)
   # Linked into every executable of a sanitizer build.
   add_library(zyl_sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_options.cpp)

@@ -18,6 +18,16 @@ endif()
 
 set(ZYL_FUZZ_DIR ${CMAKE_SOURCE_DIR}/fuzz)
 
+# zyl_fuzz_executable(<name> <variable>): the executable of a target, for
+# the settings a target needs beyond its sources and libraries.
+function(zyl_fuzz_executable name variable)
+  if(ZYL_FUZZ)
+    set(${variable} ${name}_fuzz PARENT_SCOPE)
+  else()
+    set(${variable} ${name}_replay PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(zyl_add_fuzz_target name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
   if(ARG_GUI)
@@ -29,12 +39,11 @@ function(zyl_add_fuzz_target name)
       message(FATAL_ERROR "Fuzz target ${name}: no folder ${folder}")
     endif()
   endforeach()
+  zyl_fuzz_executable(${name} executable)
   if(ZYL_FUZZ)
-    set(executable ${name}_fuzz)
     add_executable(${executable} ${ARG_SOURCES})
     target_link_options(${executable} PRIVATE -fsanitize=fuzzer)
   else()
-    set(executable ${name}_replay)
     # Compiled once for every target, and apart from the target's own
     # sources: a unity batch that sees LLVMFuzzerInitialize defined would
     # take the weak test for always true.

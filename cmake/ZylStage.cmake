@@ -23,8 +23,8 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/share/zyl DESTINATION share)
 # zyl_add_protocol_plugin(<name> SOURCES ... [LIBS ...]): a protocol plug-in.
 # It carries its own copy of the plug-in base, exports nothing but the Qt
 # plug-in entry points, so that two protocol plug-ins never bind to each
-# other's code, and may leave nothing undefined, since it links nothing of
-# the program.
+# other's code, and may leave nothing undefined (ZYL_MODULE_NO_UNDEFINED),
+# since it links nothing of the program.
 function(zyl_add_protocol_plugin name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   zyl_add_plugin(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
@@ -34,5 +34,5 @@ function(zyl_add_protocol_plugin name)
     VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS ${exports})
   target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
-  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--version-script=${exports})
+  target_link_options(${name} PRIVATE ${ZYL_MODULE_NO_UNDEFINED} -Wl,--version-script=${exports})
 endfunction()

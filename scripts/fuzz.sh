@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Fuzzes one reader with clang's libFuzzer: scripts/fuzz.sh TARGET SECONDS.
+# Fuzzes one reader with clang's libFuzzer:
+# scripts/fuzz.sh TARGET SECONDS [libFuzzer options...].
 # Builds build/fuzz (clang, AddressSanitizer, UndefinedBehaviorSanitizer and
-# coverage for libFuzzer) and runs TARGET on a copy of its seed corpus, so
-# that the corpus in the tree stays the small one. The regression inputs are
-# large on purpose and are replayed by ctest; fuzzing starts from the seeds,
-# so that a run measures many small inputs. Findings are written to
-# build/fuzz/findings/TARGET/; add each one, once fixed, to
-# fuzz/regressions/TARGET/.
+# coverage for libFuzzer), with the protocol plug-ins, and runs TARGET on a
+# copy of its seed corpus, so that the corpus in the tree stays the small
+# one. The regression inputs are large on purpose and are replayed by ctest;
+# fuzzing starts from the seeds, so that a run measures many small inputs.
+# Findings are written to build/fuzz/findings/TARGET/; add each one, once
+# fixed, to fuzz/regressions/TARGET/. A target that keeps a session across
+# its inputs runs several times faster with -detect_leaks=0: libFuzzer then
+# stops searching for leaks after every input that grew the session.
 set -euo pipefail
-if [ $# -ne 2 ]; then
-  echo "usage: $0 TARGET SECONDS (a target is a fuzz/*_fuzz.cpp without _fuzz.cpp)" >&2
+if [ $# -lt 2 ]; then
+  echo "usage: $0 TARGET SECONDS [libFuzzer options...] (a target is a fuzz/*_fuzz.cpp without _fuzz.cpp)" >&2
   exit 2
 fi
 target=$1
@@ -38,7 +41,8 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefin
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DZYL_FUZZ=ON -DZYL_BUILD_TESTS=ON -DZYL_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target "${target}_fuzz" -j "${FUZZ_JOBS:-4}"
+# The protocol plug-ins too, as instrumented as the program that loads them.
+cmake --build "$build" --target "${target}_fuzz" oscar mrim -j "${FUZZ_JOBS:-4}"
 
 corpus="$build/corpus/$target"
 findings="$build/findings/$target"
@@ -47,4 +51,4 @@ cp -n "$root/fuzz/corpus/$target/"* "$corpus/"
 cd "$findings"
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp"
 exec "$build/fuzz/${target}_fuzz" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-  -print_final_stats=1
+  -print_final_stats=1 "${@:3}"

@@ -267,7 +267,7 @@ TEST_F(DownloadPoolTest, DownloadsItsLinksInTurnThenReportsReady)
     m_server.listen();
     m_server.setPicture(QStringLiteral("a@mail.ru"), httpPicture(10));
     m_server.setPicture(QStringLiteral("b@mail.ru"), httpPicture(20));
-    CDownloadPool pool(QNetworkProxy(QNetworkProxy::NoProxy));
+    CDownloadPool pool { QNetworkProxy(QNetworkProxy::NoProxy) };
     pool.setStoragePath(m_folder.filePath(QStringLiteral("store")));
     pool.setCallbacks(&onPoolReady, &onPoolFile, this);
     for (char const* address : { "a@mail.ru", "b@mail.ru" }) {
