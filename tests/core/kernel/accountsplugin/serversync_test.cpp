@@ -367,6 +367,10 @@ TEST_P(ContactListMergeTest, TheServiceListIsAppliedOnlyWhenNewerAndNotEditedLoc
     addIdentity({ "100", "200", "300" });
     service.options.settings.insert("contact-list",
         { (c.text.isEmpty() ? serviceList({ "100", "200", "300" }) : c.text).toStdString(), c.version });
+    // The store that follows the merge 10 s later would record the version
+    // it makes: left unanswered, the version read stays, however late the
+    // checks below run.
+    service.options.answers.insert("zyl.settings.post", NSandbox::ServiceAnswer::silence());
     ASSERT_TRUE(loginReady());
     std::vector<Warning> const shown = warningsAfter(c.shown.size());
     EXPECT_EQ(QSet<Warning>(shown.begin(), shown.end()), QSet<Warning>(c.shown.begin(), c.shown.end()));
