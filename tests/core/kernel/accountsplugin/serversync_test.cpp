@@ -546,6 +546,11 @@ TEST_F(ServerSyncTest, ARefusedStoreAndAFailingJoinRestartOnce)
     }
     // As when an account connects.
     server()->identityChange();
+    // The restart after the refused store waits 2.5 s, so that the add
+    // pass's own stream, made at once, is the first after the store however
+    // busy the machine; the new account's store planned at full time comes
+    // after the checks.
+    timeSeam::CScopedScale const slowRetry(0.5);
     int const ends = count(infos(), L"Подключение заверешно");
     int const attempts = count(infos(), L"Recconnect timer");
     std::wstring const overlap = L"Подключение уже идет, оставим его";
