@@ -41,10 +41,13 @@ endfunction()
 # leaves work queued is seen not to end. Each run starts the executable
 # again, a few tenths of a second of processor time; most of the wall time
 # is the tests' own waits.
+# It never runs beside the executable's own entry: both would write the
+# same files of the build folder.
 function(zyl_add_each_alone_test name environment processors)
   add_test(NAME ${name}_alone COMMAND ${ARGN})
   set_tests_properties(${name}_alone PROPERTIES
     ENVIRONMENT "${environment}" TIMEOUT 1800 PROCESSORS ${processors} LABELS alone)
+  set_tests_properties(${name} ${name}_alone PROPERTIES RESOURCE_LOCK ${name})
 endfunction()
 
 # zyl_add_test_library(<name> SOURCES ... [LIBS ...]): fakes shared by the
