@@ -1,3 +1,4 @@
+#include <weftline/application/posted_events.h>
 #include <zyl/application/builtinguiplugins.h>
 #include <zyl/application/versioninfo.h>
 #include <zyl/application/zylapplication.h>
@@ -75,6 +76,9 @@ int main(int argc, char** argv)
         showMainFailure(argc, argv);
         return -1;
     }
+    // Steps still queued at the end may hold the last references to Qt
+    // objects; they go before the application object does.
+    postedEvents::dropLeftovers();
     application = nullptr;
     // The application object is a Qt object deleted later: let it go now
     // that the event loop has ended.

@@ -116,8 +116,12 @@ endfunction()
 
 # zyl_add_header_checks(<name> <folder under include/> [QT ...] [DEFINES ...]):
 # one translation unit per header of the folder, so that each header compiles
-# on its own with only the given Qt modules.
+# on its own with only the given Qt modules. A developer's check, made only
+# with the tests: the user's build leaves it out.
 function(zyl_add_header_checks name folder)
+  if(NOT ZYL_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "QT;DEFINES" ${ARGN})
   file(GLOB headers RELATIVE ${ZYL_INCLUDE_DIR} CONFIGURE_DEPENDS ${ZYL_INCLUDE_DIR}/${folder}/*.h)
   set(sources)

@@ -5,6 +5,7 @@
 # "support/...", and a folder's fakes by their path under tests/.
 find_package(GTest REQUIRED)
 
+set(ZYL_EACH_ALONE ${CMAKE_SOURCE_DIR}/tests/support/each_test_alone.sh)
 set(ZYL_TEST_ENVIRONMENT
     "LANG=C.UTF-8"
     "QT_QPA_PLATFORM=offscreen")
@@ -31,6 +32,22 @@ function(zyl_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ZYL_TEST_ENVIRONMENT}" TIMEOUT 900 LABELS unit)
+  zyl_add_each_alone_test(${name} "${ZYL_TEST_ENVIRONMENT};ZYL_ALONE_JOBS=2" 2
+    ${ZYL_EACH_ALONE} $<TARGET_FILE:${name}>)
+endfunction()
+
+# <test>_alone: each test of the executable run alone in a process of its
+# own (tests/support/each_test_alone.sh), so that a program whose last test
+# leaves work queued is seen not to end. Each run starts the executable
+# again, a few tenths of a second of processor time; most of the wall time
+# is the tests' own waits.
+# It never runs beside the executable's own entry: both would write the
+# same files of the build folder.
+function(zyl_add_each_alone_test name environment processors)
+  add_test(NAME ${name}_alone COMMAND ${ARGN})
+  set_tests_properties(${name}_alone PROPERTIES
+    ENVIRONMENT "${environment}" TIMEOUT 1800 PROCESSORS ${processors} LABELS alone)
+  set_tests_properties(${name} ${name}_alone PROPERTIES RESOURCE_LOCK ${name})
 endfunction()
 
 # zyl_add_test_library(<name> SOURCES ... [LIBS ...]): fakes shared by the
@@ -65,4 +82,12 @@ function(zyl_add_x11_test name)
   add_test(NAME ${name} COMMAND ${ZYL_XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}" ${command})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "LANG=C.UTF-8;QT_QPA_PLATFORM=xcb" TIMEOUT 120 LABELS x11)
+  # One X server (and window manager) for all the runs, one at a time: the
+  # windows of two would meet on its screen.
+  set(alone ${ZYL_EACH_ALONE} $<TARGET_FILE:${name}>)
+  if(ARG_WINDOW_MANAGER)
+    set(alone ${CMAKE_SOURCE_DIR}/scripts/with-openbox.sh ${alone})
+  endif()
+  zyl_add_each_alone_test(${name} "LANG=C.UTF-8;QT_QPA_PLATFORM=xcb" 1
+    ${ZYL_XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}" ${alone})
 endfunction()

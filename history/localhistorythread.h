@@ -34,6 +34,7 @@ struct StepText;
 class CLocalHistoryThread : public QObject, public NReference::CRefCounter, public CSharedObject, public CopyLogger
 {
     Q_OBJECT
+    Q_INTERFACES(CopyLogger)
 public:
     using Ids = QPair<quint64, quint64>;
     template <class Argument, class Result>

@@ -47,6 +47,7 @@ class CZylServerStream : public QObject,
                          public CopyLogger
 {
     Q_OBJECT
+    Q_INTERFACES(CopyLogger)
 public:
     // Takes the owner's logger, tags and endpoint; links back to it weakly.
     explicit CZylServerStream(Ptr<IZylServerStreamOwner> const& a_owner);

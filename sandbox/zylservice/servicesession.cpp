@@ -41,9 +41,19 @@ QString issueCookie(ServiceOptions& a_options, nlohmann::json const& a_contact, 
     return cookie;
 }
 
-namespace {
-
-} // namespace
+void writeFromBot(ServiceOptions& a_options, nlohmann::json const& a_contact)
+{
+    auto const bot = std::find_if(a_options.bots.begin(), a_options.bots.end(),
+        [&](nlohmann::json const& a_bot) { return a_bot.value("network", "") == a_contact.value("network", ""); });
+    if (bot == a_options.bots.end() || !a_options.deliver)
+        return;
+    QString const cookie = a_options.bot == ServiceOptions::Bot::WrongCookie
+        ? QStringLiteral("never-issued-%1").arg(++a_options.issuedCookies)
+        : issueCookie(a_options, a_contact, kChatbackCookiePrefix);
+    int const count = a_options.bot == ServiceOptions::Bot::Twice ? 2 : 1;
+    for (int sent = 0; sent < count; ++sent)
+        a_options.deliver(*bot, a_contact, botText(cookie));
+}
 
 CServiceSession::CServiceSession(QSslSocket* a_socket, ServiceOptions& a_options, QObject* a_parent)
     : QObject(a_parent)
@@ -276,24 +286,12 @@ ServiceAnswer CServiceSession::chatback(nlohmann::json const& a_params)
     m_options.chatbacks.append(contact);
     if (m_options.bot != ServiceOptions::Bot::Silent) {
         QString const login = QString::fromStdString(contact.value("login", std::string()));
-        int const delay = m_options.botDelays.value(login, m_options.botDelayMs);
-        QTimer::singleShot(delay, this, [this, contact] { writeFromBot(contact); });
+        if (m_options.heldBots.contains(login))
+            m_options.heldAnswers.append(contact);
+        else
+            QTimer::singleShot(0, this, [this, contact] { writeFromBot(m_options, contact); });
     }
     return ServiceAnswer::result(nlohmann::json::object());
-}
-
-void CServiceSession::writeFromBot(nlohmann::json const& a_contact)
-{
-    auto const bot = std::find_if(m_options.bots.begin(), m_options.bots.end(),
-        [&](nlohmann::json const& a_bot) { return a_bot.value("network", "") == a_contact.value("network", ""); });
-    if (bot == m_options.bots.end() || !m_options.deliver)
-        return;
-    QString const cookie = m_options.bot == ServiceOptions::Bot::WrongCookie
-        ? QStringLiteral("never-issued-%1").arg(++m_options.issuedCookies)
-        : issueCookie(m_options, a_contact, kChatbackCookiePrefix);
-    int const count = m_options.bot == ServiceOptions::Bot::Twice ? 2 : 1;
-    for (int sent = 0; sent < count; ++sent)
-        m_options.deliver(*bot, a_contact, botText(cookie));
 }
 
 ServiceAnswer CServiceSession::identityCommand(QString const& a_method, nlohmann::json const& a_params)

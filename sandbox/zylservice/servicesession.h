@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -82,9 +83,11 @@ struct ServiceOptions
         Twice
     };
     Bot bot = Bot::Answer;
-    // Before the bot writes: by the contact's login, else botDelayMs.
-    int botDelayMs = 0;
-    QHash<QString, int> botDelays;
+    // The logins whose bot keeps its answers until the test lets it go
+    // (CZylService::releaseBot): a test orders the cookies by releasing them.
+    QSet<QString> heldBots;
+    // The contacts whose answers are kept, in the order of their chatbacks.
+    QList<nlohmann::json> heldAnswers;
     // Hands a bot's IM to the contact: the bot, the contact, the text. The
     // bot stays silent without it.
     std::function<void(nlohmann::json const& a_bot, nlohmann::json const& a_contact, QString const& a_text)> deliver;
@@ -96,6 +99,9 @@ struct ServiceOptions
 
 // A fresh single-use cookie for the contact: a_prefix and a number.
 QString issueCookie(ServiceOptions& a_options, nlohmann::json const& a_contact, QString const& a_prefix);
+
+// The bot of the contact's network writes the contact as the options say.
+void writeFromBot(ServiceOptions& a_options, nlohmann::json const& a_contact);
 
 struct RecordedRequest
 {
@@ -139,7 +145,6 @@ private:
     ServiceAnswer identityCommand(QString const& a_method, nlohmann::json const& a_params);
     ServiceAnswer settingsCommand(QString const& a_method, nlohmann::json const& a_params);
     ServiceAnswer chatback(nlohmann::json const& a_params);
-    void writeFromBot(nlohmann::json const& a_contact);
     // The contact a cookie was issued for, taking the cookie; null for none.
     nlohmann::json takeCookie(nlohmann::json const& a_params);
     void writeNow(QByteArray const& a_bytes);

@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QSslSocket>
 
+#include <utility>
+
 namespace NSandbox {
 
 CZylService::CZylService(Transport a_transport, QObject* a_parent)
@@ -33,6 +35,18 @@ QList<RecordedRequest> CZylService::requests() const
 {
     CServiceSession* const newest = session();
     return newest ? newest->requests() : QList<RecordedRequest>();
+}
+
+void CZylService::releaseBot(QString const& a_login)
+{
+    options.heldBots.remove(a_login);
+    QList<nlohmann::json> const held = std::exchange(options.heldAnswers, {});
+    for (nlohmann::json const& contact : held) {
+        if (QString::fromStdString(contact.value("login", std::string())) == a_login)
+            writeFromBot(options, contact);
+        else
+            options.heldAnswers.append(contact);
+    }
 }
 
 QString CZylService::issueCookie(QString const& a_login, QString const& a_network)

@@ -40,6 +40,10 @@ public:
     // A cookie for the contact's login, as a bot would send it: "c-1", "c-2"…
     QString issueCookie(QString const& a_login, QString const& a_network);
 
+    // Lets the bot of the login answer: its kept answers now, in their
+    // order, and later ones at once.
+    void releaseBot(QString const& a_login);
+
     int sessionCount() const { return m_sessions.size(); }
     // The newest connection, null before the first or once it has gone.
     CServiceSession* session() const;

@@ -15,6 +15,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 // The staged program as a user meets it, with its real plug-ins and the
 // driver plug-in that plays the user, signed on to zyl-sandbox's demo world
 // on free ports. The report, the pictures and both logs stay in the test's
@@ -30,15 +32,17 @@ constexpr int kProgramLimitMs = 150000;
 constexpr int kPacketsBeforeTheDrop = 60;
 
 // The log's records of level ERROR or CRITICAL, each with the line of its
-// message, leaving out those that hold the expected text.
-QStringList faults(QByteArray const& a_log, QString const& a_expected = QString())
+// message, leaving out those that hold one of the expected texts.
+QStringList faults(QByteArray const& a_log, QStringList const& a_expected = {})
 {
     static QRegularExpression const level(QStringLiteral("\\b(ERROR|CRITICAL)\\b"));
     QStringList const lines = QString::fromUtf8(a_log).split(QLatin1Char('\n'));
     QStringList found;
     for (int at = 0; at < lines.size(); ++at) {
         QString const record = lines.at(at) + QLatin1Char(' ') + lines.value(at + 1).trimmed();
-        if (level.match(lines.at(at)).hasMatch() && (a_expected.isEmpty() || !record.contains(a_expected)))
+        bool const expected = std::any_of(
+            a_expected.begin(), a_expected.end(), [&](QString const& a_text) { return record.contains(a_text); });
+        if (level.match(lines.at(at)).hasMatch() && !expected)
             found << record;
     }
     return found;
@@ -119,13 +123,13 @@ protected:
 
     // The run ended as the user ended it, with every step done and no
     // fault in the log.
-    void expectCleanEnd(QString const& a_expectedFault = QString()) const
+    void expectCleanEnd(QStringList const& a_expectedFaults = {}) const
     {
         ASSERT_TRUE(finished);
         EXPECT_EQ(exitStatus, QProcess::NormalExit);
         EXPECT_EQ(exitCode, 0);
         EXPECT_EQ(report.value(report.size() - 1), QStringLiteral("end"));
-        EXPECT_EQ(faults(contentOf(log), a_expectedFault), QStringList());
+        EXPECT_EQ(faults(contentOf(log), a_expectedFaults), QStringList());
         QStringList files { log };
         for (QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
             files << it.next();
@@ -190,8 +194,10 @@ TEST_F(ProgramEndToEnd, ADroppedConnectionComesBackByItselfAndATextSentOfflineIs
             QString::number(kPacketsBeforeTheDrop), QStringLiteral("--fault-connections"), QStringLiteral("1") });
     SCOPED_TRACE(report.join(QLatin1Char('\n')).toStdString());
     // Requests that the account queued before the drop fail in their check
-    // of the connection, which logs this line.
-    expectCleanEnd(QStringLiteral("[exception] аккаунт отключен"));
+    // of the connection, which logs the first line; a history sync that the
+    // drop finds on the way to the service (its connection goes with the
+    // account) logs the second, and is tried again on the next pass.
+    expectCleanEnd({ QStringLiteral("[exception] аккаунт отключен"), QStringLiteral("error: clean defer request") });
     EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^lines before the drop [1-9]"))).isEmpty());
     EXPECT_TRUE(report.contains(QStringLiteral("editor kept Без связи")));
     for (char const* picture : { "e2e-recovery-failed.png", "e2e-recovery-chat.png" })

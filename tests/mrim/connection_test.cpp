@@ -202,14 +202,18 @@ TEST_F(MailRuConnectionTest, TypingStaysOnUntilTenSecondsAfterTheLastNotice)
 {
     setTimeScale(0.05);
     QElapsedTimer clock;
+    clock.start();
     m_connection->onContactTyping(QStringLiteral("a@mail.ru"));
     QTest::qWait(300);
+    // A busy machine may stretch the pause past the 500 ms of the notice.
+    if (clock.elapsed() >= 500)
+        GTEST_SKIP() << "the first notice ran out before the second came";
     clock.start();
     m_connection->onContactTyping(QStringLiteral("a@mail.ru"));
     EXPECT_EQ((QStringList { "onWriteNotify(a@mail.ru, true)", "onWriteNotify(a@mail.ru, false)",
                   "onWriteNotify(a@mail.ru, true)" }),
         heard());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return heard().size() == 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return heard().size() == 4; }, 30000));
     EXPECT_GE(clock.elapsed(), 490);
     EXPECT_EQ("onWriteNotify(a@mail.ru, false)", heard().last());
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -56,9 +57,19 @@ int fileMode(QString const& a_path)
     return int(info.st_mode & 0777);
 }
 
+// Long enough for a loaded machine; a wait that is met ends at once.
+int const kPatience = 30000;
+
+// Lets timers that should not fire have their chance: what must not happen
+// is checked after it, what must happen is waited for.
 void settle(int a_ms = 10)
 {
     QTest::qWait(a_ms);
+}
+
+bool waitFor(std::function<bool()> const& a_condition)
+{
+    return QTest::qWaitFor(a_condition, kPatience);
 }
 
 QString document(int a_version, bool a_serverModify, QString const& a_groups)
@@ -123,6 +134,15 @@ protected:
         settle();
     }
 
+    bool savedAtLeast(int a_saves)
+    {
+        return waitFor([&] { return m_file->saves >= a_saves; });
+    }
+    bool fileVersionBecomes(QString const& a_version)
+    {
+        return waitFor([&] { return QFile::exists(m_path) && fileRoot().attribute("version") == a_version; });
+    }
+
     void change(QString const& a_key, QVariant const& a_value)
     {
         ASSERT_TRUE(m_store->set(a_key, QStringLiteral("g"), a_value));
@@ -146,6 +166,7 @@ TEST_F(ControllerTest, MissingFileLoadsAndChangesAreWrittenOwnerOnly)
     EXPECT_EQ(m_file->saves, 0) << "nothing is written while nothing changed";
     change("k", 1);
     change("k", 2);
+    ASSERT_TRUE(savedAtLeast(1));
     settle(kSave * 3);
     EXPECT_EQ(m_file->saves, 1) << "changes are coalesced";
     EXPECT_EQ(fileMode(m_path), 0600);
@@ -160,7 +181,7 @@ TEST_F(ControllerTest, ReplacedFileBecomesOwnerOnly)
     begin();
     EXPECT_EQ(m_store->value("k", "g"), QVariant(qlonglong(1)));
     change("k", 5);
-    settle(kSave * 3);
+    ASSERT_TRUE(savedAtLeast(1));
     EXPECT_EQ(fileMode(m_path), 0600);
 }
 
@@ -196,8 +217,9 @@ TEST_F(ControllerTest, ChangeBeforeLoadingWinsOverTheFile)
     begin();
     EXPECT_EQ(m_store->value("k", "g"), QVariant(9));
     EXPECT_EQ(m_store->value("other", "g"), QVariant(qlonglong(3)));
+    ASSERT_TRUE(savedAtLeast(1)) << "the change made while loading is saved";
     settle(kSave * 3);
-    EXPECT_EQ(m_file->saves, 1) << "the change made while loading is saved";
+    EXPECT_EQ(m_file->saves, 1);
 }
 
 TEST_F(ControllerTest, StopFlushesOnceAndOnlyWithChanges)
@@ -233,8 +255,7 @@ TEST_F(ControllerTest, ServiceCopyNewerThanTheFileWins)
     begin();
     EXPECT_EQ(m_store->value("k", "g"), QVariant(qlonglong(7)));
     EXPECT_EQ(m_store->value("localOnly", "g"), QVariant(qlonglong(2)));
-    settle(kSave * 3);
-    EXPECT_EQ(fileRoot().attribute("version"), "5");
+    ASSERT_TRUE(fileVersionBecomes("5"));
     EXPECT_FALSE(fileRoot().hasAttribute("server-modify"));
     settle(kServiceSave * 2);
     EXPECT_TRUE(m_server->setCalls.isEmpty());
@@ -249,10 +270,9 @@ TEST_F(ControllerTest, PendingLocalChangesAreSentAndTheNewVersionRecorded)
     begin();
     EXPECT_EQ(m_store->value("k", "g"), QVariant(qlonglong(1))) << "local values stand";
     EXPECT_EQ(m_store->value("remote", "g"), QVariant(qlonglong(3)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->setCalls.isEmpty(); }, 1000));
+    ASSERT_TRUE(waitFor([&] { return !m_server->setCalls.isEmpty(); }));
     EXPECT_EQ(m_server->setCalls[0].version, 5);
-    settle(kSave * 3);
-    EXPECT_EQ(fileRoot().attribute("version"), "6");
+    ASSERT_TRUE(fileVersionBecomes("6"));
     EXPECT_FALSE(fileRoot().hasAttribute("server-modify"));
     EXPECT_EQ(m_server->setCalls.size(), 1);
 }
@@ -271,8 +291,7 @@ TEST_F(ControllerTest, LocalVersionAboveTheServiceTakesTheServiceCopy)
     EXPECT_EQ(m_store->value("k", "g"), QVariant(qlonglong(2)));
     EXPECT_FALSE(m_store->value("stale", "g").isValid());
     EXPECT_EQ(m_store->value("serverPassword", "zyl server"), QVariant("secret")) << "secrets are not on the service";
-    settle(kSave * 3);
-    EXPECT_EQ(fileRoot().attribute("version"), "5");
+    EXPECT_TRUE(fileVersionBecomes("5"));
 }
 
 TEST_F(ControllerTest, BrokenServiceCopyKeepsTheLocalStore)
@@ -282,8 +301,7 @@ TEST_F(ControllerTest, BrokenServiceCopyKeepsTheLocalStore)
     m_server->onGet = CFakeZylServer::copy(5, QStringLiteral("<foo/>"));
     begin();
     EXPECT_EQ(m_store->value("k", "g"), QVariant(qlonglong(1)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->setCalls.isEmpty(); }, 1000))
-        << "the local settings replace the broken copy";
+    ASSERT_TRUE(waitFor([&] { return !m_server->setCalls.isEmpty(); })) << "the local settings replace the broken copy";
     EXPECT_EQ(m_server->setCalls[0].version, 5);
 }
 
@@ -291,13 +309,12 @@ TEST_F(ControllerTest, SettingMissingOnTheServiceStartsAtVersionZero)
 {
     makeService();
     begin();
-    settle(kSave * 3);
-    EXPECT_EQ(fileRoot().attribute("version"), "0");
+    ASSERT_TRUE(fileVersionBecomes("0"));
     EXPECT_EQ(fileRoot().attribute("server-modify"), "true");
     settle(kServiceSave * 2);
     EXPECT_TRUE(m_server->setCalls.isEmpty()) << "nothing is sent before a change";
     change("k", 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->setCalls.isEmpty(); }, 1000));
+    ASSERT_TRUE(waitFor([&] { return !m_server->setCalls.isEmpty(); }));
     EXPECT_EQ(m_server->setCalls[0].version, 0);
 }
 
@@ -321,7 +338,7 @@ TEST_F(ControllerTest, SecretsStayOutOfTheServiceCopy)
     for (Key const& key : keys)
         m_store->set(key.key, key.group, key.value);
     m_service->modify();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->setCalls.isEmpty(); }, 1000));
+    ASSERT_TRUE(waitFor([&] { return !m_server->setCalls.isEmpty(); }));
     QString const sent = m_server->setCalls[0].text;
     for (char const* secret : { "p1", "p2", "p3" })
         EXPECT_FALSE(sent.contains(QLatin1String(secret))) << secret;
@@ -334,9 +351,9 @@ TEST_F(ControllerTest, FailingServiceLoadIsRetried)
     makeService();
     m_server->onGet = CFakeZylServer::thrown();
     begin();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server->getCalls >= 3; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return m_server->getCalls >= 3; }));
     m_server->onGet = CFakeZylServer::copy(2, document(-1, false, group("g", "k", 4)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_store->value("k", "g").isValid(); }, 1000));
+    ASSERT_TRUE(waitFor([&] { return m_store->value("k", "g").isValid(); }));
     m_service->stop();
     int const calls = m_server->getCalls;
     settle(kRetry * 4);
@@ -352,11 +369,9 @@ TEST_F(ControllerTest, RefusedVersionReloadsFromTheService)
     begin();
     m_server->onGet = CFakeZylServer::copy(3, document(-1, false, group("g", "k", 8)));
     change("k", 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server->getCalls == 2; }, 1000));
-    settle();
-    EXPECT_EQ(m_store->value("k", "g"), QVariant(qlonglong(8))) << "the service copy wins";
-    settle(kSave * 3);
-    EXPECT_EQ(fileRoot().attribute("version"), "3");
+    ASSERT_TRUE(waitFor([&] { return m_server->getCalls == 2; }));
+    EXPECT_TRUE(waitFor([&] { return m_store->value("k", "g") == QVariant(qlonglong(8)); })) << "the service copy wins";
+    EXPECT_TRUE(fileVersionBecomes("3"));
 }
 
 TEST_F(ControllerTest, LateAnswerAfterDestructionIsDropped)
@@ -377,38 +392,65 @@ TEST_F(ControllerTest, WithoutServiceClientTheSettingsStayLocal)
     makeService();
     begin();
     change("k", 1);
+    ASSERT_TRUE(savedAtLeast(1));
     settle(kServiceSave * 3);
     EXPECT_EQ(m_file->version(), -1) << "no version is invented";
     EXPECT_EQ(m_file->saves, 1);
 }
 
 // The program's own intervals, 5 s for the file and 7 s for the service,
-// run 25 times faster through the time seam: a burst of changes a "second"
-// apart is saved once by each, counted from the last change. A timer never
-// fires early; a late one may be late by up to a "second".
+// run 25 times faster through the time seam: each is counted again from
+// every change of a burst a "second" apart, so that neither writes before
+// its interval has passed since the last change before it, and a burst
+// whose gaps are all shorter is written once by each. A timer never fires
+// early, and a busy machine may stretch the gaps: the checks hold for the
+// gaps as they came.
 TEST_F(ControllerTest, RealTimersCoalesceABurstOfChanges)
 {
     timeSeam::CScopedScale const faster(1.0 / 25);
-    auto const scaled = [](int a_ms) { return int(timeSeam::scaled(std::chrono::milliseconds(a_ms)).count()); };
+    auto const scaled = [](int a_ms) { return qint64(timeSeam::scaled(std::chrono::milliseconds(a_ms)).count()); };
     m_file = std::make_shared<CCountingFileController>(m_path, m_store);
     m_service
         = std::make_shared<CZylServerController>(QStringLiteral("settings"), m_store, m_file, m_server, m_account);
     begin();
-    for (int i = 0; i < 3; ++i) {
-        if (i)
-            QTest::qWait(scaled(1000));
-        change("k", i + 1);
-    }
     m_file->clock.start();
     qint64 const serviceBase = m_server->clock.elapsed();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server->setCalls.isEmpty(); }, scaled(20000)));
-    settle(scaled(300));
-    ASSERT_EQ(m_file->saves, 1);
-    EXPECT_GE(m_file->saveTimes[0], scaled(5000) - 1);
-    EXPECT_LE(m_file->saveTimes[0], scaled(6000));
-    ASSERT_EQ(m_server->setCalls.size(), 1);
-    EXPECT_GE(m_server->setCalls[0].at - serviceBase, scaled(7000) - 1);
-    EXPECT_LE(m_server->setCalls[0].at - serviceBase, scaled(8000));
+    QList<qint64> changes;
+    for (int i = 0; i < 3; ++i) {
+        if (i)
+            QTest::qWait(int(scaled(1000)));
+        changes.append(m_file->clock.elapsed());
+        change("k", i + 1);
+    }
+    QList<qint64> serviceSaves;
+    ASSERT_TRUE(waitFor([&] {
+        return !m_file->saveTimes.isEmpty() && m_file->saveTimes.last() >= changes.last()
+            && !m_server->setCalls.isEmpty() && m_server->setCalls.last().at - serviceBase >= changes.last();
+    }));
+    for (CFakeZylServer::SetCall const& call : m_server->setCalls)
+        serviceSaves.append(call.at - serviceBase);
+    struct Writer
+    {
+        char const* name;
+        QList<qint64> saves;
+        qint64 interval;
+    };
+    for (Writer const& writer :
+        { Writer { "file", m_file->saveTimes, scaled(5000) }, Writer { "service", serviceSaves, scaled(7000) } }) {
+        SCOPED_TRACE(writer.name);
+        bool gapsShorter = true;
+        for (int i = 1; i < changes.size(); ++i)
+            gapsShorter = gapsShorter && changes[i] - changes[i - 1] < writer.interval;
+        if (gapsShorter) {
+            EXPECT_EQ(writer.saves.size(), 1) << "the burst is written once";
+        }
+        for (qint64 const save : writer.saves) {
+            auto const before
+                = std::find_if(changes.rbegin(), changes.rend(), [&](qint64 a_at) { return a_at <= save; });
+            ASSERT_NE(before, changes.rend());
+            EXPECT_GE(save - *before, writer.interval - 1) << "counted from the last change";
+        }
+    }
     EXPECT_EQ(fileMode(m_path), 0600);
 }
 

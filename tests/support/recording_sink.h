@@ -2,6 +2,7 @@
 
 #include <weftline/logger/sink.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ public:
         int level;
         std::wstring message;
         std::wstring written;
+        // When the record was handed over.
+        std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
     };
 
     void log_string(

@@ -1,5 +1,6 @@
 #include "application_maker.h"
 #include "recording_sink.h"
+#include <weftline/application/posted_events.h>
 #include <weftline/logger/log.h>
 #include <weftline/logger/module_logger.h>
 #include <weftline/sequence/event.h>
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     sequence::CEvent::registerType();
     testing::InitGoogleTest(&argc, argv);
     int const result = RUN_ALL_TESTS();
+    postedEvents::dropLeftovers();
     application.reset();
     return result;
 }

@@ -1,9 +1,12 @@
 #include "link_finder.h"
 
-#include <QElapsedTimer>
 #include <QRegExp>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
 
 using namespace textconvertor;
 
@@ -69,15 +72,31 @@ TEST(LinkFinder, WholeTextAsOneAddress)
 }
 
 // Searched again behind every match, each "www." was read to the end of the
-// text: 64 KB of them took 21 s.
+// text: 64 KB of them took 21 s. Eight times the text takes about eight
+// times as long, where the square of it took 64. The processor time of this
+// thread, the best of a few runs, keeps a busy machine out of the ratio.
 TEST(LinkFinder, OverlappingMatchesCostTimeLinearInTheText)
 {
     int const pieces = 16 * 1024;
     QString const text = QStringLiteral("www.").repeated(pieces);
-    QElapsedTimer timer;
-    timer.start();
+    auto const threadNs = [] {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    };
+    auto const bestTime = [&](QString const& a_text) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int run = 0; run < 5; ++run) {
+            qint64 const start = threadNs();
+            findLinkAddresses(a_text);
+            best = std::min(best, threadNs() - start);
+        }
+        return std::max<qint64>(best, 1);
+    };
+    qint64 const small = bestTime(QStringLiteral("www.").repeated(pieces / 8));
+    qint64 const large = bestTime(text);
+    EXPECT_LT(large / small, 24) << small << " ns for an eighth, " << large << " ns for all";
     QList<QPair<int, int>> const links = findLinkAddresses(text);
-    EXPECT_LT(timer.elapsed(), 1000);
     ASSERT_EQ(links.size(), pieces);
     EXPECT_EQ(links.first(), qMakePair(0, text.size()));
     EXPECT_EQ(links.last(), qMakePair(text.size() - 4, 4));

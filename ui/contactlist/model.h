@@ -46,6 +46,7 @@ class CSeparatorItem;
 class CModel : public QObject, public CopyLogger, public CWrapperPtr
 {
     Q_OBJECT
+    Q_INTERFACES(CopyLogger)
 public:
     // The property set that holds the list's view state.
     static inline QString const kViewProperties = QStringLiteral("cl");

@@ -30,6 +30,7 @@ class QToolButton;
 class CMessageWidget : public QWidget, public CopyLogger
 {
     Q_OBJECT
+    Q_INTERFACES(CopyLogger)
 public:
     CMessageWidget(Ptr<IGuiPlugin> const& a_plugin, Ptr<IZylContact> const& a_contact, QWidget* a_parent);
     ~CMessageWidget() override;

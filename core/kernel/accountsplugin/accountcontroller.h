@@ -44,6 +44,7 @@ class CZylAccountController : public QObject,
                               public std::enable_shared_from_this<CZylAccountController>
 {
     Q_OBJECT
+    Q_INTERFACES(CopyLogger)
     friend class CZylServerController;
 
 public:

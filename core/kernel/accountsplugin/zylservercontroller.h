@@ -50,6 +50,7 @@ class CZylServerController : public QObject,
                              public std::enable_shared_from_this<CZylServerController>
 {
     Q_OBJECT
+    Q_INTERFACES(CopyLogger)
 
 public:
     explicit CZylServerController(std::shared_ptr<CZylAccountController> const& a_controller);

@@ -35,3 +35,15 @@ inline void received(QEvent* a_event)
 }
 
 } // namespace postedEvents
+
+namespace postedEvents {
+
+// Qt deletes the events still queued when its application object goes while
+// it holds its post-event lock; an event holding the last reference to a Qt
+// object then waits in deleteLater for that lock, and the process never
+// ends. Called once the event loop has ended, before the application object
+// goes: deletes the leftover events outside that lock and the objects they
+// held, until none is left.
+void dropLeftovers();
+
+} // namespace postedEvents

@@ -15,6 +15,7 @@ namespace NZylNetwork {
 class CBaseProtocolPlugin : public QObject, public virtual IProtocolPlugin
 {
     Q_OBJECT
+    Q_INTERFACES(IProtocolPlugin)
 public:
     CBaseProtocolPlugin();
     // Deletes the protocols still alive.

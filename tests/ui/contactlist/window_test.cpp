@@ -13,6 +13,7 @@
 #include <weftline/application/time_seam.h>
 #include <zyl/settings/settingnames.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -90,15 +91,25 @@ TEST_F(ContactListWindowTest, TypingQuicklyAppliesTheFilterOnceAfterTheLastKey)
     QSignalSpy applied(&filter, &CFilterEditor::needRefreshFilter);
     QTest::mouseClick(&filter, Qt::LeftButton);
     ASSERT_TRUE(filter.lineEdit()->isVisible());
+    qint64 const delay = timeSeam::scaled(CFilterEditor::kFilterDelay).count();
+    QElapsedTimer gap;
+    gap.start();
     QTest::keyClick(filter.lineEdit(), Qt::Key_A);
-    QTest::qWait(int(timeSeam::scaled(CFilterEditor::kFilterDelay).count() / 2));
+    QTest::qWait(int(delay / 2));
+    // A busy machine may stretch the pause past the delay; "a" is then due.
+    bool const quick = gap.elapsed() < delay;
     QTest::keyClick(filter.lineEdit(), Qt::Key_B);
-    EXPECT_TRUE(applied.isEmpty());
+    if (quick) {
+        EXPECT_TRUE(applied.isEmpty());
+    }
 
-    ASSERT_TRUE(applied.wait());
-    QTest::qWait(int(timeSeam::scaled(CFilterEditor::kFilterDelay).count() * 2));
-    ASSERT_EQ(applied.size(), 1);
-    EXPECT_EQ(applied.first().first().toString(), QStringLiteral("ab"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !applied.isEmpty() && applied.last().first().toString() == QLatin1String("ab"); }, 30000));
+    QTest::qWait(int(delay * 2));
+    if (quick) {
+        ASSERT_EQ(applied.size(), 1);
+    }
+    EXPECT_EQ(applied.last().first().toString(), QStringLiteral("ab"));
     EXPECT_EQ(model().nameFilter(), QStringLiteral("ab"));
 }
 

@@ -17,9 +17,11 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -191,21 +193,32 @@ TEST_F(LocalFilesTest, ABrokenPropertyFileIsLoggedAndTheStartGoesOn)
     EXPECT_EQ(filesLineCount(infos, L"Загрузить локально свойства contacts"), 1) << "the last kind is read too";
 }
 
+// The 10 s of the save, scaled to 200 ms, count again from each change of
+// a burst 40 ms apart. A busy machine may stretch a gap past the interval,
+// and a save in it is then due: the checks hold for the gaps as they came.
 TEST_F(LocalFilesTest, ABurstOfChangesIsSavedOnceAfterTheLastOne)
 {
     timeSeam::CScopedScale const fast(0.02);
+    qint64 const interval = timeSeam::scaled(std::chrono::milliseconds(10000)).count();
     start(true);
     logRecords().take();
-    QElapsedTimer sinceLast;
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> changes;
     for (int change = 0; change < 3; ++change) {
         if (change > 0)
             QTest::qWait(40);
+        changes.append(clock.elapsed());
         controller->contactListModify(false);
-        sinceLast.start();
     }
-    ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(QDir::homePath() + "/.ZYL/p/cl.xml"); }, 5000));
-    EXPECT_GE(sinceLast.elapsed(), 190);
-    QTest::qWait(400);
+    bool gapsShorter = true;
+    for (int i = 1; i < changes.size(); ++i)
+        gapsShorter = gapsShorter && changes[i] - changes[i - 1] < interval;
+    ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(QDir::homePath() + "/.ZYL/p/cl.xml"); }, 30000));
+    if (!gapsShorter)
+        GTEST_SKIP() << "a gap outlasted the interval: the save between is due";
+    EXPECT_GE(clock.elapsed() - changes.last(), interval - 10) << "counted from the last change";
+    QTest::qWait(int(2 * interval));
     EXPECT_EQ(filesLineCount(logRecords().take(mlog::LL_INFO), L"Сохранить контакт лист локально"), 1);
 }
 

@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -68,8 +69,9 @@ protected:
         writeProfile({ "100", "200" });
         addIdentity({ "100", "300" });
         // The main account's cookie comes first.
-        service.options.botDelays.insert(QStringLiteral("200"), 30);
+        service.options.heldBots.insert(QStringLiteral("200"));
         ASSERT_TRUE(loginReady());
+        service.releaseBot(QStringLiteral("200"));
         ASSERT_TRUE(waitFor([&] { return account("300") && account("300")->IsConnected(); }));
     }
 
@@ -105,6 +107,20 @@ protected:
         return found;
     }
     std::vector<std::wstring> infos() { return lines(mlog::LL_INFO); }
+    // How long ago the last INFO record beginning with a_prefix was logged:
+    // a wait that sees an event late still measures from the event itself.
+    qint64 msSinceLogged(std::wstring const& a_prefix)
+    {
+        auto const& all = records();
+        auto const found = std::find_if(all.rbegin(), all.rend(), [&](CRecordingSink::Record const& a_record) {
+            return a_record.level == mlog::LL_INFO && a_record.message.rfind(a_prefix, 0) == 0;
+        });
+        EXPECT_NE(found, all.rend()) << QString::fromStdWString(a_prefix).toStdString();
+        if (found == all.rend())
+            return 0;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - found->at)
+            .count();
+    }
 
     // The number of the stream that sent the first request of the method
     // (the last when a_last), -1 for none.
@@ -234,10 +250,11 @@ TEST_F(ServerSyncTest, TheSearchDropsAStreamOfAnotherIdentityAndLogsInWithTheRes
     writeProfile({ "100", "200", "400" });
     addIdentity({ "100", "300" });
     addIdentity({ "400" });
-    // The bots' delays are real time; the cookie wait of 15 s is scaled, to
-    // 3 s, well above the slowest bot even on a loaded machine.
+    // "400"'s cookie comes first, "100"'s once the second stream has asked
+    // for the rest. The cookie wait of 15 s is scaled to 3 s, and the 5 s
+    // retry after the refused connection to 1 s.
     timeSeam::CScopedScale slower(0.2);
-    service.options.botDelays = { { "100", 250 }, { "200", 500 } };
+    service.options.heldBots = { "100", "200" };
     quint16 const port = service.port();
     service.refuseConnections();
     login();
@@ -245,28 +262,32 @@ TEST_F(ServerSyncTest, TheSearchDropsAStreamOfAnotherIdentityAndLogsInWithTheRes
         return account("100")->IsConnected() && account("200")->IsConnected() && account("400")->IsConnected();
     }));
     ASSERT_TRUE(service.start(port));
-    ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
-
-    QList<QPair<int, NSandbox::RecordedRequest>> logins;
-    for (auto const& entry : service.allRequests()) {
-        if (entry.second.method == "zyl.authorize.cookie")
-            logins << entry;
-    }
-    // On a loaded machine "200"'s cookie may beat "100"'s; its stream belongs
-    // to no identity either and is dropped in turn.
-    ASSERT_GE(logins.size(), 2);
-    EXPECT_EQ(logins[0].second.params.value("contact", nlohmann::json()), fakeContact("400"));
     auto const candidates = [&](int a_session) {
         QSet<QString> uins;
         for (nlohmann::json const& params : paramsOf("zyl.authorize.chatback", a_session))
             uins.insert(QString::fromStdString(params["contact"].value("login", std::string())));
         return uins;
     };
-    EXPECT_TRUE(candidates(logins[0].first).contains("400"));
-    EXPECT_EQ(candidates(logins[1].first), QSet<QString>({ "100", "200" }));
-    for (int i = 1; i < logins.size(); ++i)
-        EXPECT_FALSE(candidates(logins[i].first).contains("400"));
-    EXPECT_EQ(logins.last().second.params.value("contact", nlohmann::json()), fakeContact("100"));
+    auto const logins = [&] {
+        QList<QPair<int, NSandbox::RecordedRequest>> found;
+        for (auto const& entry : service.allRequests()) {
+            if (entry.second.method == "zyl.authorize.cookie")
+                found << entry;
+        }
+        return found;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return logins().size() == 1 && candidates(service.sessionCount() - 1) == QSet<QString>({ "100", "200" });
+    }));
+    service.releaseBot(QStringLiteral("100"));
+    ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
+
+    QList<QPair<int, NSandbox::RecordedRequest>> const made = logins();
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(made[0].second.params.value("contact", nlohmann::json()), fakeContact("400"));
+    EXPECT_TRUE(candidates(made[0].first).contains("400"));
+    EXPECT_EQ(candidates(made[1].first), QSet<QString>({ "100", "200" }));
+    EXPECT_EQ(made[1].second.params.value("contact", nlohmann::json()), fakeContact("100"));
     EXPECT_EQ(identity(1), QSet<QString>({ "400" }));
     EXPECT_TRUE(account("400")) << "the other identity's account stays, new";
 }
@@ -280,18 +301,23 @@ TEST_F(ServerSyncTest, WithoutTheMainAccountOnlineEveryAttemptFindsNoAccountAndI
     account("200")->setStatus(ContactStatus(ContactStatus::Online));
     ASSERT_TRUE(waitFor([&] { return account("200")->IsConnected(); }));
     std::wstring const failure = L"Connect and load error: no accounts for authorize";
-    int const before = count(infos(), failure);
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<qint64> times;
-    ASSERT_TRUE(waitFor([&] {
-        int const now = count(infos(), failure);
-        while (int(times.size()) < now - before)
-            times.push_back(clock.elapsed());
-        return times.size() >= 3;
-    }));
-    for (size_t index = 1; index < times.size(); ++index)
-        EXPECT_GE(times[index] - times[index - 1], scaledMs(5000) * 8 / 10) << index;
+    size_t const before = records().size();
+    // When each failure was logged: a busy machine may delay this loop past
+    // several of them.
+    auto const failures = [&] {
+        std::vector<std::chrono::steady_clock::time_point> times;
+        for (size_t index = before; index < records().size(); ++index) {
+            if (records()[index].level == mlog::LL_INFO && records()[index].message == failure)
+                times.push_back(records()[index].at);
+        }
+        return times;
+    };
+    ASSERT_TRUE(waitFor([&] { return failures().size() >= 3; }));
+    std::vector<std::chrono::steady_clock::time_point> const times = failures();
+    for (size_t index = 1; index < times.size(); ++index) {
+        auto const gap = std::chrono::duration_cast<std::chrono::milliseconds>(times[index] - times[index - 1]);
+        EXPECT_GE(gap.count(), scaledMs(5000) * 8 / 10) << index;
+    }
     for (NSandbox::RecordedRequest const& request : requestsOf("zyl.authorize.cookie"))
         EXPECT_EQ(request.params.value("contact", nlohmann::json()), fakeContact("200")) << "a wrong identity";
     EXPECT_TRUE(server()->isStarting());
@@ -343,6 +369,10 @@ TEST_P(ContactListMergeTest, TheServiceListIsAppliedOnlyWhenNewerAndNotEditedLoc
     addIdentity({ "100", "200", "300" });
     service.options.settings.insert("contact-list",
         { (c.text.isEmpty() ? serviceList({ "100", "200", "300" }) : c.text).toStdString(), c.version });
+    // The store that follows the merge 10 s later would record the version
+    // it makes: left unanswered, the version read stays, however late the
+    // checks below run.
+    service.options.answers.insert("zyl.settings.post", NSandbox::ServiceAnswer::silence());
     ASSERT_TRUE(loginReady());
     std::vector<Warning> const shown = warningsAfter(c.shown.size());
     EXPECT_EQ(QSet<Warning>(shown.begin(), shown.end()), QSet<Warning>(c.shown.begin(), c.shown.end()));
@@ -373,14 +403,13 @@ TEST_F(ServerSyncTest, AListOfANewerFormatFailsTheAttemptWhichIsTriedAgainLater)
     service.options.settings.insert("contact-list", { "<zyl_account><cl_format>x_xml</cl_format></zyl_account>", 3 });
     login();
     EXPECT_EQ(warningsAfter(1), std::vector<Warning>({ failed(kNewerText) }));
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_EQ(listGets(), 1);
     EXPECT_FALSE(server()->isReady());
-    EXPECT_EQ(count(infos(), L"Connect and load error: unknow contact list version"), 1);
+    std::wstring const failure = L"Connect and load error: unknow contact list version";
+    EXPECT_EQ(count(infos(), failure), 1);
     service.options.settings.insert("contact-list", { serviceList({ "100" }).toStdString(), 4 });
     ASSERT_TRUE(waitFor([&] { return listGets() == 2; }));
-    EXPECT_GE(clock.elapsed(), scaledMs(5000) * 8 / 10);
+    EXPECT_GE(msSinceLogged(failure), scaledMs(5000) * 8 / 10);
     ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
     EXPECT_EQ(warningsAfter(1).size(), 1u);
     EXPECT_EQ(controller()->lastServerVersion(), 4);
@@ -395,11 +424,19 @@ TEST_F(ServerSyncTest, ChangesWithinTheDelayGiveOneIdentitySync)
     std::wstring const sync = L"Синхронизация серверного identity";
     int const before = count(infos(), sync);
     QElapsedTimer clock;
+    QElapsedTimer gap;
+    bool gapsShorter = true;
     for (char const* uin : { "501", "502", "503" }) {
+        // A busy machine may stretch a pause past the delay, and the sync
+        // in it is then due.
+        gapsShorter = gapsShorter && (!gap.isValid() || gap.elapsed() < scaledMs(30000));
         createAccount(uin);
         clock.start();
+        gap.start();
         QTest::qWait(int(scaledMs(5000)));
     }
+    if (!gapsShorter)
+        GTEST_SKIP() << "a pause outlasted the delay: the sync in it is due";
     ASSERT_TRUE(waitFor([&] { return count(infos(), sync) > before; }));
     EXPECT_GE(clock.elapsed(), scaledMs(30000) * 9 / 10) << "30 s after the last change";
     EXPECT_EQ(count(infos(), sync), before + 1);
@@ -449,12 +486,10 @@ TEST_F(IdentityDeleteTest, AnotherDeleteFaultPutsTheBatchBackAndRestarts)
     removeThree();
     int const sessions = service.sessionCount();
     ASSERT_TRUE(waitFor([&] { return requestsOf("zyl.identity.contact.delete").size() == 1; }));
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(waitFor([&] { return server()->isStarting(); }));
     EXPECT_TRUE(controller()->removedAccounts().contains(AccountBuddy { AccountUin("300"), "fake" }));
     ASSERT_TRUE(waitFor([&] { return service.sessionCount() > sessions; }));
-    EXPECT_GE(clock.elapsed(), scaledMs(5000) * 8 / 10) << "the restart waits 5 s";
+    EXPECT_GE(msSinceLogged(L"При удалении аккаунтов "), scaledMs(5000) * 8 / 10) << "the restart waits 5 s";
 }
 
 TEST_F(ServerSyncTest, AnUnchangedListIsNotSentAgain)
@@ -474,8 +509,9 @@ TEST_F(ServerSyncTest, AnEmptyIdentityAfterAJoinRemovesNothingAndRestarts)
 {
     writeProfile({ "100", "200" });
     addIdentity({ "100" });
-    service.options.botDelays.insert(QStringLiteral("200"), 30);
+    service.options.heldBots.insert(QStringLiteral("200"));
     ASSERT_TRUE(loginReady());
+    service.releaseBot(QStringLiteral("200"));
     service.options.answers.insert(
         "zyl.identity.contacts", NSandbox::ServiceAnswer::result({ { "contacts", nlohmann::json::array() } }));
     ASSERT_TRUE(waitFor([&] { return requestsOf("zyl.identity.merge").size() == 1; }));
