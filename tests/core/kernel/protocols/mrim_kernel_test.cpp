@@ -4,11 +4,40 @@
 #include "mrimstandin.h"
 #include "mrimworld.h"
 
+#include <zyl/plugins/ihistoryplugin.h>
+#include <zyl/plugins/kernelpluginfactories.h>
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTextCodec>
 
 #include <algorithm>
 
 namespace {
+
+// The sender and text of every stored message, read over a connection of
+// the test's own.
+QStringList storedMessages(QString const& a_file)
+{
+    QStringList rows;
+    if (!QFile::exists(a_file))
+        return rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mrimHistoryReader"));
+        db.setDatabaseName(a_file);
+        QSqlQuery query(db);
+        if (db.open()
+            && query.exec(QStringLiteral("SELECT t.Uin || '|' || m.PlainText FROM Messages m JOIN Talkers t ON t.Id = "
+                                         "m.Sender ORDER BY m.Id"))) {
+            while (query.next())
+                rows.append(query.value(0).toString());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("mrimHistoryReader"));
+    return rows;
+}
 
 // ann of the default world as an MRIM account on the stand-in's login and
 // MRIM servers, whose echo bot answers each text with the same text.
@@ -23,8 +52,26 @@ protected:
         m_login.setServerAddress(m_standIn.address());
     }
 
+    // An offline text from bob as real servers write it, mail headers with
+    // CRLF lines and a base64 UTF-16LE body, waiting for ann; the incoming
+    // messages the pool had made when the server was first told to delete
+    // one are counted into m_pooledAtDeletion.
+    void injectOfflineMail(QString const& a_text)
+    {
+        m_standIn.injectOffline(QStringLiteral("ann@mail.ru"),
+            "From: bob@mail.ru\r\nDate: Fri, 18 Dec 2026 00:44:33 GMT\r\nX-MRIM-Flags: 00100000\r\n"
+            "Content-Type: text/plain; charset=UTF-16LE\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+                + QTextCodec::codecForName("UTF-16LE")->fromUnicode(a_text).toBase64() + "\r\n");
+        QObject::connect(&m_standIn, &NSandbox::NMrim::CMrimStandIn::packetReceived, [this](int, quint32 a_msg) {
+            if (a_msg == 0x101E && m_pooledAtDeletion < 0)
+                m_pooledAtDeletion = int(std::count_if(m_created.cbegin(), m_created.cend(),
+                    [](MessagePtr const& a_message) { return a_message->isIncoming(); }));
+        });
+    }
+
     NSandbox::NMrim::CMrimStandIn m_standIn;
     NSandbox::NMrim::CMrimLoginServer m_login;
+    int m_pooledAtDeletion = -1;
 };
 
 TEST_F(MrimKernelTest, TheEchoBotAnswersWithTheSameText)
@@ -50,17 +97,7 @@ TEST_F(MrimKernelTest, AnOfflineTextInMailFormReachesThePoolBeforeTheServerDelet
 {
     QString const bob = QStringLiteral("bob@mail.ru");
     QString const text = QStringLiteral("Пока тебя не было");
-    QByteArray const body = QTextCodec::codecForName("UTF-16LE")->fromUnicode(text).toBase64();
-    m_standIn.injectOffline(QStringLiteral("ann@mail.ru"),
-        "From: bob@mail.ru\r\nDate: Fri, 18 Dec 2026 00:44:33 GMT\r\nX-MRIM-Flags: 00100000\r\n"
-        "Content-Type: text/plain; charset=UTF-16LE\r\nContent-Transfer-Encoding: base64\r\n\r\n"
-            + body + "\r\n");
-    int pooledAtDeletion = -1;
-    QObject::connect(&m_standIn, &NSandbox::NMrim::CMrimStandIn::packetReceived, [&](int, quint32 a_msg) {
-        if (a_msg == 0x101E && pooledAtDeletion < 0)
-            pooledAtDeletion = std::count_if(m_created.cbegin(), m_created.cend(),
-                [](MessagePtr const& a_message) { return a_message->isIncoming(); });
-    });
+    injectOfflineMail(text);
     Ptr<NKernel::CAccount> const ann = addAccount(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"),
         Protocol(QStringLiteral("mailru://")), Network(QStringLiteral("mailru")), m_login.port());
     ASSERT_TRUE(signOn());
@@ -69,7 +106,39 @@ TEST_F(MrimKernelTest, AnOfflineTextInMailFormReachesThePoolBeforeTheServerDelet
     ASSERT_TRUE(offline);
     EXPECT_EQ(text, offline->text());
     ASSERT_TRUE(waitFor([&] { return m_standIn.offlineTexts(QStringLiteral("ann@mail.ru")).isEmpty(); }));
-    EXPECT_EQ(1, pooledAtDeletion);
+    EXPECT_EQ(1, m_pooledAtDeletion);
+}
+
+// The same text over the real history plug-in: read back from the
+// account's database, and deleted on the server only once the pool, whose
+// creation the history and the GUI core hear, has made it.
+TEST_F(MrimKernelTest, AnOfflineTextInMailFormIsStoredInTheHistory)
+{
+    Ptr<IHistoryPlugin> const store = createStaticHistoryPlugin(m_world.kernel.core->pluginManager());
+    ASSERT_TRUE(store->init());
+    // The kernel has no settings plug-in for the history's own wiring: the
+    // store opens as the activation would have opened it.
+    ASSERT_TRUE(QMetaObject::invokeMethod(dynamic_cast<QObject*>(store.get()), "addHisotry", Qt::DirectConnection,
+        Q_ARG(ZylAccountPtr, Ptr<IZylAccount>(m_world.kernel.zylAccount))));
+    ASSERT_TRUE(waitFor([&] { return bool(store->createQuery(m_world.kernel.zylAccount)); }));
+    // The home, and so the database, is the process's.
+    QString const file = m_world.kernel.zylAccount->storagePath() + QStringLiteral("history.sqlite");
+    QStringList const before = storedMessages(file);
+
+    QString const text = QStringLiteral("Пока тебя не было");
+    injectOfflineMail(text);
+    addAccount(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"), Protocol(QStringLiteral("mailru://")),
+        Network(QStringLiteral("mailru")), m_login.port());
+    ASSERT_TRUE(signOn());
+
+    EXPECT_TRUE(waitFor([&] { return storedMessages(file).size() > before.size(); }));
+    EXPECT_EQ(storedMessages(file), before + QStringList { QStringLiteral("bob@mail.ru|") + text });
+    EXPECT_TRUE(waitFor([&] { return m_standIn.offlineTexts(QStringLiteral("ann@mail.ru")).isEmpty(); }));
+    EXPECT_EQ(1, m_pooledAtDeletion);
+
+    bool closed = false;
+    store->close().add_callback([&closed] { closed = true; });
+    EXPECT_TRUE(waitFor([&closed] { return closed; }));
 }
 
 } // namespace
