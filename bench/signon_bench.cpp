@@ -180,22 +180,15 @@ void oscarSignOn(benchmark::State& a_state)
     }
 }
 
-BENCHMARK(mrimSignOn)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(oscarSignOn)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(20000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+void signOnSizes(benchmark::internal::Benchmark* a_benchmark)
+{
+    for (int contacts : { 1000, 10000, 20000, 100000 })
+        a_benchmark->Arg(contacts);
+    a_benchmark->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(mrimSignOn)->Apply(signOnSizes);
+BENCHMARK(oscarSignOn)->Apply(signOnSizes);
 
 } // namespace
 

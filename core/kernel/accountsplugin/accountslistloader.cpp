@@ -88,7 +88,7 @@ void CAccountsListLoader::load() const
             NSerialize::setBoundedContent(document, wellFormedPart(bytes));
         }
         ContactListFormat format = detectFormat(document);
-        // The format marker closes a plain list: the part before a damage lacks it.
+        // The format marker closes a plain list, so what precedes a damage lacks it.
         if (damaged && format == unrecognisedFormat && document.documentElement().tagName() == NTags::zylAccountTag)
             format = plainFormat;
         NSerialize::CNodePtr tree;
