@@ -158,6 +158,9 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextAndQu
     // the editor was emptied by the send.
     EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^smiles [2-9]"))).isEmpty());
     EXPECT_TRUE(report.contains(QStringLiteral("editor ")));
+    // The program draws no OpenGL: Mesa's software renderer, some 50 MB,
+    // stays out of it, the chat's web page included.
+    EXPECT_TRUE(report.contains(QStringLiteral("software renderer none")));
     // The list was shown settled, every group open, and the chat opened
     // from it.
     EXPECT_TRUE(report.contains(QStringLiteral("chat opened by a double-click")));

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -384,6 +386,7 @@ private:
             { "echo answered",
                 [this] { return shown(kGreetingWords) >= 2 && m_chatStillness.settled(chatWindowState()); },
                 [this] {
+                    note(QStringLiteral("software renderer ") + softwareRendererLibraries().join(QLatin1Char(' ')));
                     note(QStringLiteral("smiles ") + QString::number(smilePictures()));
                     note(QStringLiteral("editor ") + editor()->toPlainText());
                     screenshot(QStringLiteral("e2e-chat.png"), editor()->window());
@@ -522,6 +525,21 @@ private:
                     QCursor::setPos(0, 0);
                 } },
         };
+    }
+
+    // The libraries of Mesa's software OpenGL mapped into the program.
+    static QStringList softwareRendererLibraries()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return { QStringLiteral("unknown") };
+        static QRegularExpression const renderer(QStringLiteral("/(libGLX_mesa[^/]*|[^/]*_dri\\.so|libLLVM[^/]*)$"));
+        QStringList found;
+        for (QByteArray const& line : maps.readAll().split('\n'))
+            if (QRegularExpressionMatch const match = renderer.match(QString::fromLocal8Bit(line)); match.hasMatch())
+                found << match.captured(1);
+        found.removeDuplicates();
+        return found.isEmpty() ? QStringList { QStringLiteral("none") } : found;
     }
 
     static QWidget* filterEditor()
