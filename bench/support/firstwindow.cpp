@@ -1,7 +1,8 @@
 #include "firstwindow.h"
 
+#include "residentmemory.h"
+
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 
 #include <poll.h>
@@ -21,17 +22,6 @@ struct CConnectionCloser
     void operator()(xcb_connection_t* a_connection) const { xcb_disconnect(a_connection); }
 };
 using Connection = std::unique_ptr<xcb_connection_t, CConnectionCloser>;
-
-long residentKbOf(qint64 a_pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(a_pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray const& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // Whether a window was mapped among the events that have come in.
 bool mapSeen(xcb_connection_t* a_connection)
