@@ -25,12 +25,6 @@ foreach(name IN LISTS names)
   string(APPEND text "  \"${name}\";\n")
 endforeach()
 string(APPEND text "};\n")
-# Rewritten only when it changes, so that the program is linked again only then.
-if(EXISTS ${OUTPUT})
-  file(READ ${OUTPUT} old)
-else()
-  set(old "")
-endif()
-if(NOT old STREQUAL text)
-  file(WRITE ${OUTPUT} "${text}")
-endif()
+# Rewritten only when it changes, so that the program is linked again only
+# then; mangled names hold no @.
+file(CONFIGURE OUTPUT ${OUTPUT} CONTENT "${text}" @ONLY)
