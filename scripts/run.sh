@@ -77,4 +77,10 @@ run=("$program" "$@")
 if [ -z "${DISPLAY:-}" ]; then
   run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
 fi
+# Without a session bus the password can be kept nowhere: a bus and a
+# keyring of the demo's own (in its home) run with the program and stop
+# with it.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  run=(env ZYL_KEYRING_HOME="$home" "$root/scripts/with-keyring.sh" "${run[@]}")
+fi
 HOME="$home" "${run[@]}"
