@@ -65,7 +65,8 @@ What you can do:
     on with it under AOL).
   - Chat: Echo (100003, AIM: aimecho) answers every message; Tanya (100120)
     types now and then and goes away; Boris left you an offline message and
-    Pyotr (100130) asks for your authorisation.
+    Pyotr (100130) asks for your authorisation once he has answered the
+    anti-spam question.
   - History: "История" in the chat window's header (or in a contact's menu
     in the contact list) shows the conversation, kept after a restart.
   - The program's files are in $home/.ZYL; delete $home to start afresh.
