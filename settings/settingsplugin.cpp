@@ -69,7 +69,7 @@ void CSettingsPlugin::setupInterconnections()
         connect(source, SIGNAL(zylAccountRemoved(ZylAccountPtr)), this, SLOT(removeZylAccountSettings(ZylAccountPtr))));
     ZYL_ASSERT(connect(source, SIGNAL(zylAccountDeactivated(ZylAccountPtr)), this, SLOT(resetActiveSettings())));
     ZYL_ASSERT(
-        connect(source, SIGNAL(zylAccountActivated(ZylAccountPtr)), this, SLOT(sendZylAccountSettingsChanged())));
+        connect(source, SIGNAL(zylAccountActivated(ZylAccountPtr)), this, SLOT(onZylAccountActivated(ZylAccountPtr))));
     // An account's settings follow the service's copy from its login there.
     if (Ptr<IZylServerPlugin> const server = zylServer())
         connect(server->getQObject(), SIGNAL(connectionReady(ZylAccountPtr)), this,
@@ -169,7 +169,7 @@ void CSettingsPlugin::registerSharedSetting(QString const& a_key, QVariant const
 
 QVariant CSettingsPlugin::setting(QString const& a_key, QString const& a_group) const
 {
-    if (ZylAccountSettingsPtr const active = activeZylAccountSettings()) {
+    if (ZylAccountSettingsPtr const active = readZylAccountSettings()) {
         QVariant const value = active->get(a_key, a_group);
         if (!value.isNull())
             return value;
@@ -236,6 +236,12 @@ ZylAccountSettingsPtr CSettingsPlugin::activeZylAccountSettings() const
     return m_activeSettings;
 }
 
+ZylAccountSettingsPtr CSettingsPlugin::readZylAccountSettings() const
+{
+    ZylAccountSettingsPtr const active = activeZylAccountSettings();
+    return active ? active : m_signingOnSettings;
+}
+
 Ptr<IZylServerPlugin> CSettingsPlugin::zylServer()
 {
     Ptr<IPluginManager> const manager = pluginManager();
@@ -252,6 +258,7 @@ void CSettingsPlugin::addZylAccountSettings(ZylAccountPtr a_account)
     settings->start();
     ZYL_ASSERT(connect(settings->store().get(), SIGNAL(unserialized()), this, SLOT(sendZylAccountSettingsChanged())));
     m_zylAccountSettings.insert(a_account, settings);
+    m_signingOnSettings = settings;
 }
 
 void CSettingsPlugin::removeZylAccountSettings(ZylAccountPtr a_account)
@@ -262,6 +269,8 @@ void CSettingsPlugin::removeZylAccountSettings(ZylAccountPtr a_account)
     // The account is gone: its files must not be written again, whoever
     // still holds its settings.
     (*found)->retire();
+    if (*found == m_signingOnSettings)
+        m_signingOnSettings.reset();
     m_zylAccountSettings.erase(found);
 }
 
@@ -301,6 +310,12 @@ void CSettingsPlugin::protectPlainSecrets()
 void CSettingsPlugin::resetActiveSettings()
 {
     m_activeSettings.reset();
+}
+
+void CSettingsPlugin::onZylAccountActivated(ZylAccountPtr)
+{
+    m_signingOnSettings.reset();
+    sendZylAccountSettingsChanged();
 }
 
 QString CSettingsPlugin::currentLocal() const
