@@ -165,7 +165,7 @@
     <name>CSearchResultModel</name>
     <message>
         <source>Account</source>
-        <translation>Учетная запись</translation>
+        <translation>Контакт</translation>
     </message>
     <message>
         <source>E-mail</source>
@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>Second Name</source>
-        <translation>Имя и фамилия</translation>
+        <translation>Имя</translation>
     </message>
     <message>
         <source>Sex</source>
