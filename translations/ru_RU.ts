@@ -246,4 +246,11 @@
         <translation>Протокол Mail.Ru Агента 1.7</translation>
     </message>
 </context>
+<context>
+    <name>CIncomFileTransferPopup</name>
+    <message>
+        <source>Размер файла(ов) &lt;strong&gt; %1 Kb.&lt;/strong&gt;</source>
+        <translation>Размер файлов: &lt;strong&gt;%1 КБ&lt;/strong&gt;</translation>
+    </message>
+</context>
 </TS>

@@ -133,13 +133,16 @@ QStringList of(QWidget const* a_window)
 QStringList foreign(QStringList const& a_texts, QStringList const& a_outside)
 {
     // Words of two letters or more, a hyphen inside one ("e-mail") kept.
+    static QRegularExpression const kPath(QStringLiteral("(?:^|(?<=\\s))/\\S*"));
     static QRegularExpression const kWord(QStringLiteral("[A-Za-z][A-Za-z0-9]+(?:-[A-Za-z0-9]+)*"));
     QStringList found;
     for (QString const& text : a_texts) {
         if (a_outside.contains(text))
             continue;
         bool english = text.startsWith(QLatin1Char(':'));
-        for (auto match = kWord.globalMatch(text); match.hasNext() && !english;)
+        // A file's path is the file system's, not the program's.
+        QString const words = QString(text).remove(kPath);
+        for (auto match = kWord.globalMatch(words); match.hasNext() && !english;)
             english = !names().contains(match.next().captured().toLower());
         if (english)
             found << text;

@@ -39,7 +39,7 @@ QStringList of(QWidget const* a_window);
 // The texts that do not read as the program's own: a Latin word other than
 // the names of networks, protocols and brands, or a caption whose colon
 // stands in front. The outside texts (names and addresses from the network
-// or the test's world) are skipped.
+// or the test's world) and file paths are skipped.
 QStringList foreign(QStringList const& a_texts, QStringList const& a_outside = {});
 
 } // namespace visibleTexts
