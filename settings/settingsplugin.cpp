@@ -1,5 +1,6 @@
 #include "settingsplugin.h"
 
+#include "qttranslations.h"
 #include "translations.h"
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
@@ -14,6 +15,9 @@
 #include <zyl/plugins/izylserverplugin.h>
 #include <zyl/settings/defaultsettings.h>
 #include <zyl/settings/settingnames.h>
+
+#include <QLibraryInfo>
+#include <QLocale>
 
 namespace NSettings {
 
@@ -373,6 +377,10 @@ void CSettingsPlugin::initLocalization()
         LOG_WARN << L"[failed] " << L"load localization: the program's own texts stay";
     else
         LOG_INFO << L"localization " << m_currentLocalization.name << L" loaded";
+    // Qt's own dialogs speak the language of the program's module.
+    QString const language
+        = m_currentLocalization.name.isEmpty() ? QLocale::system().name() : m_currentLocalization.name;
+    installQtTranslations(QLocale(language), m_environment.qtTranslationsFolder);
 }
 
 } // namespace NSettings
@@ -383,5 +391,6 @@ Ptr<ISettingsPlugin> gCreateSettingsPlugin(Ptr<IZylCore> const& a_core)
     NSettings::CSettingsPlugin::Environment environment;
     environment.sharedFilePath = folder + NSettings::localSettingFileName;
     environment.cipher = NSettings::processSecretCipher(folder);
+    environment.qtTranslationsFolder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
     return _new_ptr<ISettingsPlugin>(new NSettings::CSettingsPlugin(a_core->pluginManager(), std::move(environment)));
 }

@@ -35,6 +35,8 @@ public:
         // Empty: the kernel's path resolver decides.
         std::function<QStringList()> translationFolders;
         std::shared_ptr<CSecretCipher> cipher;
+        // Where Qt's own translations lie; empty: none are loaded.
+        QString qtTranslationsFolder;
     };
 
     CSettingsPlugin(Ptr<IPluginManager> const& a_manager, Environment a_environment);
