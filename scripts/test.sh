@@ -23,4 +23,7 @@ fi
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYL_SANITIZE=ON \
   -DZYL_BUILD_TESTS=ON -DZYL_BUILD_BENCHMARKS=ON
 cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# Most tests wait on sockets and timers for much of their run, and each
+# holds on a machine busier than this: twice as many runs as cores keep the
+# cores busy.
+ctest --test-dir "$build" --output-on-failure -j "$((2 * jobs))"

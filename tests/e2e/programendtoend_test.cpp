@@ -1,4 +1,5 @@
 #include "staging/stagedprogram.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 
@@ -199,8 +200,9 @@ TEST_F(ProgramEndToEnd, ADroppedConnectionComesBackByItselfAndATextSentOfflineIs
     // Requests that the account queued before the drop fail in their check
     // of the connection, which logs the first line; a history sync that the
     // drop finds on the way to the service (its connection goes with the
-    // account) logs the second, and is tried again on the next pass.
-    expectCleanEnd({ QStringLiteral("[exception] аккаунт отключен"), QStringLiteral("error: clean defer request") });
+    // account) logs the second, whether queued or sent when the stream
+    // closed, and is tried again on the next pass.
+    expectCleanEnd({ QStringLiteral("[exception] аккаунт отключен"), QStringLiteral("sync conversation ") });
     EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^lines before the drop [1-9]"))).isEmpty());
     EXPECT_TRUE(report.contains(QStringLiteral("editor kept Без связи")));
     for (char const* picture : { "e2e-recovery-failed.png", "e2e-recovery-chat.png" })
