@@ -16,6 +16,7 @@
 #include <zyl/protocol/iprotocol.h>
 #include <zyl/protocol/iprotocolplugin.h>
 
+#include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
@@ -97,8 +98,8 @@ private:
                 } },
             { "proxy password masked",
                 [this] {
-                    return !openEditor()
-                        && proxyPasswordRow()->text(1) == QString(kProxyPassword.size(), QChar(0x2022));
+                    QTreeWidgetItem const* const row = proxyPasswordRow();
+                    return !openEditor() && row && row->text(1) == QString(kProxyPassword.size(), QChar(0x2022));
                 },
                 [this] {
                     m_report.screenshot(QStringLiteral("login-panel.png"), m_screen.window());
@@ -172,7 +173,8 @@ private:
     QTreeWidgetItem* proxyPasswordRow() const
     {
         QList<QTreeWidgetItem*> const rows
-            = panelTree()->findItems(QStringLiteral("Пароль proxy "), Qt::MatchExactly | Qt::MatchRecursive);
+            = panelTree()->findItems(QCoreApplication::translate("CAccountPropertyEditor", "Пароль proxy "),
+                Qt::MatchExactly | Qt::MatchRecursive);
         return rows.isEmpty() ? nullptr : rows.first();
     }
 
