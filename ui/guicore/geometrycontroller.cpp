@@ -11,6 +11,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 
@@ -34,6 +35,13 @@ void fit(int& a_start, int& a_length, int a_low, int a_high)
         a_length = a_high - a_low + 1;
     if (a_start + a_length - 1 > a_high)
         a_start = a_high + 1 - a_length;
+}
+
+// The window manager's decorations; none before it framed the window.
+QMargins decorations(QWidget const* a_window)
+{
+    QWindow const* const handle = a_window->windowHandle();
+    return handle && a_window->isVisible() ? handle->frameMargins() : QMargins();
 }
 
 } // namespace
@@ -173,12 +181,7 @@ QRect CGeometryController::ensureVisible(CWindowItem* a_item, QRect const& a_fra
     fit(left, width, area.left(), area.right());
     fit(top, height, area.top(), area.bottom());
     QRect const fitted(left, top, width, height);
-    if (!a_item->widget)
-        return fitted;
-    QRect const frame = a_item->widget->frameGeometry();
-    QRect const client = a_item->widget->geometry();
-    return fitted.adjusted(client.left() - frame.left(), client.top() - frame.top(), client.right() - frame.right(),
-        client.bottom() - frame.bottom());
+    return a_item->widget ? fitted.marginsRemoved(decorations(a_item->widget)) : fitted;
 }
 
 void CGeometryController::correctGeometry(CWindowItem* a_item)
@@ -192,10 +195,21 @@ void CGeometryController::correctGeometry(CWindowItem* a_item)
         return;
     QRectF const stored = plugin->setting(a_item->name, groupName).toRectF();
     QRect const wanted = ensureVisible(a_item, convertToScreen(stored));
+    a_item->awaitingFrame = decorations(a_item->widget).isNull();
     if (wanted == a_item->widget->geometry())
         return;
     a_item->lastApplied = wanted;
     a_item->widget->setGeometry(wanted);
+}
+
+void CGeometryController::applyOnceFramed(CWindowItem* a_item, QEvent::Type a_event)
+{
+    if (!decorations(a_item->widget).isNull())
+        correctGeometry(a_item);
+    // By the first paint the window manager has framed the window, if it
+    // frames windows at all.
+    if (a_event == QEvent::Paint)
+        a_item->awaitingFrame = false;
 }
 
 void CGeometryController::saveGeometry(CWindowItem* a_item)
@@ -215,10 +229,14 @@ void CGeometryController::saveGeometry(CWindowItem* a_item)
 
 bool CGeometryController::eventFilter(QObject* a_watched, QEvent* a_event)
 {
-    if (a_event->type() != QEvent::Move && a_event->type() != QEvent::Resize)
-        return false;
     CWindowItem* const item = m_windows.value(a_watched->objectName());
     if (!item || item->widget != a_watched)
+        return false;
+    if (item->awaitingFrame) {
+        applyOnceFramed(item, a_event->type());
+        return false;
+    }
+    if (a_event->type() != QEvent::Move && a_event->type() != QEvent::Resize)
         return false;
     if (a_event->type() == QEvent::Move) {
         if (static_cast<QMoveEvent*>(a_event)->pos() == item->lastApplied.topLeft()) {
