@@ -229,14 +229,17 @@ void CGeometryController::saveGeometry(CWindowItem* a_item)
 
 bool CGeometryController::eventFilter(QObject* a_watched, QEvent* a_event)
 {
+    QEvent::Type const type = a_event->type();
+    if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show && type != QEvent::Paint)
+        return false;
     CWindowItem* const item = m_windows.value(a_watched->objectName());
     if (!item || item->widget != a_watched)
         return false;
     if (item->awaitingFrame) {
-        applyOnceFramed(item, a_event->type());
+        applyOnceFramed(item, type);
         return false;
     }
-    if (a_event->type() != QEvent::Move && a_event->type() != QEvent::Resize)
+    if (type != QEvent::Move && type != QEvent::Resize)
         return false;
     if (a_event->type() == QEvent::Move) {
         if (static_cast<QMoveEvent*>(a_event)->pos() == item->lastApplied.topLeft()) {
