@@ -157,6 +157,10 @@ TEST_F(ParamSearchTest, TheTableHasSixColumnsAndShowsTheResults)
     EXPECT_TRUE(table()->isEnabled());
     EXPECT_FALSE(addButton()->isEnabled()) << "until a row is clicked";
     EXPECT_EQ(tips(), QStringList { QStringLiteral("Поиск Завершен") });
+    // On the results, not over the column headers.
+    CTipLabel const* const tip = m_window.findChild<CTipLabel*>();
+    QRect const header(table()->horizontalHeader()->mapToGlobal(QPoint()), table()->horizontalHeader()->size());
+    EXPECT_FALSE(header.intersects(tip->geometry())) << tip->geometry().y() << " " << header.bottom();
 }
 
 TEST_F(ParamSearchTest, AddingHandsOnANewContactAndTipsAtAListedOne)
