@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -60,4 +63,8 @@ TEST(GeometryOnX11, aWindowRegisteredBeforeItIsFramedKeepsItsTitleBarOnTheScreen
         << window.frameGeometry().x() << "," << window.frameGeometry().y() << " " << window.frameGeometry().width()
         << "x" << window.frameGeometry().height();
     EXPECT_TRUE(area.contains(window.frameGeometry()));
+    // The whole screen, the window manager's title bar included, for a look.
+    QDir().mkpath(QStringLiteral("pictures"));
+    EXPECT_TRUE(
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("pictures/framed-contact-list.png")));
 }
