@@ -1,6 +1,7 @@
 #include "emailpattern.h"
 #include "fakes/addcontact_world.h"
 #include "paramsearchcontactwidget.h"
+#include "support/layout_checks.h"
 #include <zyl/controls/tiplabel.h>
 #include <zyl/kernel/izylaccount.h>
 
@@ -195,3 +196,13 @@ TEST_F(ParamSearchTest, AfterAnErrorAddIsUsableButRemovesAndSendsNothing)
 }
 
 } // namespace
+
+TEST_F(ParamSearchTest, TheWindowShowsItsTextsWholeWithResults)
+{
+    m_window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    m_window.onSearchEnd(found({ QStringLiteral("551"), QStringLiteral("552") }));
+    EXPECT_TRUE(savePicture(&m_window, QStringLiteral("search")));
+    QStringList const faults = layoutFaults(&m_window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
