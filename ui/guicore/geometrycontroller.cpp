@@ -8,8 +8,6 @@
 #include <zyl/settings/settingnames.h>
 
 #include <QGuiApplication>
-#include <QMoveEvent>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -196,10 +194,9 @@ void CGeometryController::correctGeometry(CWindowItem* a_item)
     QRectF const stored = plugin->setting(a_item->name, groupName).toRectF();
     QRect const wanted = ensureVisible(a_item, convertToScreen(stored));
     a_item->awaitingFrame = decorations(a_item->widget).isNull();
-    if (wanted == a_item->widget->geometry())
-        return;
     a_item->lastApplied = wanted;
-    a_item->widget->setGeometry(wanted);
+    if (wanted != a_item->widget->geometry())
+        a_item->widget->setGeometry(wanted);
 }
 
 void CGeometryController::applyOnceFramed(CWindowItem* a_item, QEvent::Type a_event)
@@ -239,19 +236,13 @@ bool CGeometryController::eventFilter(QObject* a_watched, QEvent* a_event)
         applyOnceFramed(item, type);
         return false;
     }
-    if (type != QEvent::Move && type != QEvent::Resize)
+    // A hidden window is moved by the window manager taking its frame
+    // away, never by the user. The window manager may report the place the
+    // controller gave more than once: a window that stands where the
+    // controller put it has not been moved by hand.
+    if ((type != QEvent::Move && type != QEvent::Resize) || !item->widget->isVisible()
+        || item->widget->geometry() == item->lastApplied)
         return false;
-    if (a_event->type() == QEvent::Move) {
-        if (static_cast<QMoveEvent*>(a_event)->pos() == item->lastApplied.topLeft()) {
-            item->lastApplied.moveTo(0, 0);
-            return false;
-        }
-    } else if (static_cast<QResizeEvent*>(a_event)->size() == item->lastApplied.size()) {
-        // An invalid size: the next resize is the user's.
-        item->lastApplied.setRight(item->lastApplied.left() - 2);
-        item->lastApplied.setBottom(item->lastApplied.top() - 2);
-        return false;
-    }
     saveGeometry(item);
     return false;
 }

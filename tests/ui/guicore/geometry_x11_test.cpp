@@ -63,6 +63,12 @@ TEST(GeometryOnX11, aWindowRegisteredBeforeItIsFramedKeepsItsTitleBarOnTheScreen
         << window.frameGeometry().x() << "," << window.frameGeometry().y() << " " << window.frameGeometry().width()
         << "x" << window.frameGeometry().height();
     EXPECT_TRUE(area.contains(window.frameGeometry()));
+    // Its own placing, however often the window manager reports it, is no
+    // move of the user's: the default stays, and nothing is written.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(
+        settings.plugin->setting(NSettings::NWindowsNames::contactList, NSettings::NWindowsNames::groupName).toRectF(),
+        QRectF(5.0 / 6, 0, 1.0 / 6, 1));
     // The whole screen, the window manager's title bar included, for a look.
     QDir().mkpath(QStringLiteral("pictures"));
     EXPECT_TRUE(
