@@ -62,7 +62,8 @@ int CBaseProtocol::features() const
 
 QStringList CBaseProtocol::servers() const
 {
-    return {};
+    // The login server an account without a server setting signs on to.
+    return { QStringLiteral("%1:%2").arg(defaultServer()).arg(defaultPort()) };
 }
 
 void CBaseProtocol::setIcon(QString const& a_fileName)

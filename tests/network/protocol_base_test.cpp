@@ -84,7 +84,7 @@ TEST_F(ProtocolBaseTest, FormatTablesIgnoreEmptyValuesAndKeepOneEntryPerType)
     m_digits->registerAvatarFormat(QStringLiteral("image/gif"));
     EXPECT_EQ((QStringList { QStringLiteral("image/png"), QStringLiteral("image/gif") }), m_digits->avatarMimeTypes());
     EXPECT_EQ(0, m_digits->features());
-    EXPECT_TRUE(m_digits->servers().isEmpty());
+    EXPECT_EQ(QStringList { QStringLiteral("login.test:5190") }, m_digits->servers()) << "the default login server";
 }
 
 TEST_F(ProtocolBaseTest, IconsComeFromTheImageFolderAndTheFirstFileStays)

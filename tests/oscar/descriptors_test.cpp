@@ -49,7 +49,7 @@ TEST_F(DescriptorsTest, NamesSignaturesAndFormats)
         EXPECT_EQ("127.0.0.1", protocol->defaultServer());
         EXPECT_EQ(5190, protocol->defaultPort());
         EXPECT_EQ(0, protocol->features());
-        EXPECT_TRUE(protocol->servers().isEmpty());
+        EXPECT_EQ(QStringList { QStringLiteral("127.0.0.1:5190") }, protocol->servers());
         EXPECT_TRUE(protocol->smilesTable().isEmpty());
         EXPECT_TRUE(protocol->icon());
         EXPECT_TRUE(protocol->largeIcon());

@@ -22,6 +22,9 @@ CAddContactWidget::CAddContactWidget(QWidget* a_parent, Ptr<IZylCore> const& a_c
     if (!m_zylAccount)
         throw new CCheckException(QStringLiteral("Search contact failed. Invalid active zylAccount"));
     setupUi(this);
+    // The wrapped texts take the height they need, at the window's width,
+    // in the fonts in use.
+    resize(width(), qMax(height(), heightForWidth(width())));
     groupsComboBox->fill(m_ZylCore);
     m_ZylCore->application()->guiCore()->setupPalette(this);
 

@@ -133,7 +133,8 @@ void CParamSearchContactWidget::SetTipLable(QString const& a_text)
         m_tipLabel->setText(a_text);
         return;
     }
-    m_tipLabel = new CTipLabel(a_text, this, contactsTableView->mapToGlobal(QPoint(0, 0)));
+    // Below the column headers, on the results.
+    m_tipLabel = new CTipLabel(a_text, this, contactsTableView->viewport()->mapToGlobal(QPoint(0, 0)));
     ZYL_ASSERT(
         connect(m_tipLabel, &CTipLabel::beforeDeleteSignal, this, &CParamSearchContactWidget::onBeforeDeleteSignal));
 }

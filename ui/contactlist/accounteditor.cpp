@@ -4,18 +4,17 @@
 #include "menus/statusmenu.h"
 #include "menus/userstatuswindow.h"
 #include <weftline/reference/asserter.h>
+#include <zyl/controls/workarea.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcore.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStyleOptionViewItem>
 
 namespace {
@@ -171,9 +170,7 @@ void CAccountEditor::showUserStatusWindow()
 {
     auto* const window = new CUserStatusWindow(m_guiCore->zylCore());
     QPoint const wanted(mapToGlobal(m_statusTextRect.topLeft()).x(), mapToGlobal(rect().bottomLeft()).y() + 1);
-    QScreen const* const screen = QGuiApplication::primaryScreen();
-    QRect const area = screen ? screen->geometry() : QRect();
-    window->move(clampedToScreen(wanted, window->size(), area));
+    window->move(clampedToScreen(wanted, window->size(), NControls::workArea()));
     window->show();
 }
 

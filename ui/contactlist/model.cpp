@@ -1,5 +1,6 @@
 #include "model.h"
 
+#include "comparators.h"
 #include "items/contactitem.h"
 #include "items/groupitem.h"
 #include "items/item.h"
@@ -15,6 +16,8 @@
 
 #include <QGraphicsScene>
 #include <QTimeLine>
+
+#include <algorithm>
 
 namespace NContactList {
 
@@ -246,7 +249,12 @@ void CModel::registerSeparators()
 
 void CModel::onZylAccountUpdateGroups()
 {
-    for (Ptr<IZylContactGroup> const& group : userGroups())
+    // A group the list keeps no order for takes the next one as it
+    // registers: by caption, since the account's groups come in no stable
+    // order, and the list would differ from run to run.
+    QList<Ptr<IZylContactGroup>> groups = userGroups();
+    std::stable_sort(groups.begin(), groups.end(), CGroupComp(this, false));
+    for (Ptr<IZylContactGroup> const& group : groups)
         registerGroup(group);
     QList<Ptr<IZylContactGroup>> gone;
     for (CItem* const child : m_root->children()) {

@@ -8,9 +8,8 @@
 #include <zyl/settings/settingnames.h>
 
 #include <QGuiApplication>
-#include <QMoveEvent>
-#include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 
@@ -34,6 +33,13 @@ void fit(int& a_start, int& a_length, int a_low, int a_high)
         a_length = a_high - a_low + 1;
     if (a_start + a_length - 1 > a_high)
         a_start = a_high + 1 - a_length;
+}
+
+// The window manager's decorations; none before it framed the window.
+QMargins decorations(QWidget const* a_window)
+{
+    QWindow const* const handle = a_window->windowHandle();
+    return handle && a_window->isVisible() ? handle->frameMargins() : QMargins();
 }
 
 } // namespace
@@ -173,12 +179,7 @@ QRect CGeometryController::ensureVisible(CWindowItem* a_item, QRect const& a_fra
     fit(left, width, area.left(), area.right());
     fit(top, height, area.top(), area.bottom());
     QRect const fitted(left, top, width, height);
-    if (!a_item->widget)
-        return fitted;
-    QRect const frame = a_item->widget->frameGeometry();
-    QRect const client = a_item->widget->geometry();
-    return fitted.adjusted(client.left() - frame.left(), client.top() - frame.top(), client.right() - frame.right(),
-        client.bottom() - frame.bottom());
+    return a_item->widget ? fitted.marginsRemoved(decorations(a_item->widget)) : fitted;
 }
 
 void CGeometryController::correctGeometry(CWindowItem* a_item)
@@ -192,10 +193,20 @@ void CGeometryController::correctGeometry(CWindowItem* a_item)
         return;
     QRectF const stored = plugin->setting(a_item->name, groupName).toRectF();
     QRect const wanted = ensureVisible(a_item, convertToScreen(stored));
-    if (wanted == a_item->widget->geometry())
-        return;
+    a_item->awaitingFrame = decorations(a_item->widget).isNull();
     a_item->lastApplied = wanted;
-    a_item->widget->setGeometry(wanted);
+    if (wanted != a_item->widget->geometry())
+        a_item->widget->setGeometry(wanted);
+}
+
+void CGeometryController::applyOnceFramed(CWindowItem* a_item, QEvent::Type a_event)
+{
+    if (!decorations(a_item->widget).isNull())
+        correctGeometry(a_item);
+    // By the first paint the window manager has framed the window, if it
+    // frames windows at all.
+    if (a_event == QEvent::Paint)
+        a_item->awaitingFrame = false;
 }
 
 void CGeometryController::saveGeometry(CWindowItem* a_item)
@@ -215,22 +226,23 @@ void CGeometryController::saveGeometry(CWindowItem* a_item)
 
 bool CGeometryController::eventFilter(QObject* a_watched, QEvent* a_event)
 {
-    if (a_event->type() != QEvent::Move && a_event->type() != QEvent::Resize)
+    QEvent::Type const type = a_event->type();
+    if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show && type != QEvent::Paint)
         return false;
     CWindowItem* const item = m_windows.value(a_watched->objectName());
     if (!item || item->widget != a_watched)
         return false;
-    if (a_event->type() == QEvent::Move) {
-        if (static_cast<QMoveEvent*>(a_event)->pos() == item->lastApplied.topLeft()) {
-            item->lastApplied.moveTo(0, 0);
-            return false;
-        }
-    } else if (static_cast<QResizeEvent*>(a_event)->size() == item->lastApplied.size()) {
-        // An invalid size: the next resize is the user's.
-        item->lastApplied.setRight(item->lastApplied.left() - 2);
-        item->lastApplied.setBottom(item->lastApplied.top() - 2);
+    if (item->awaitingFrame) {
+        applyOnceFramed(item, type);
         return false;
     }
+    // A hidden window is moved by the window manager taking its frame
+    // away, never by the user. The window manager may report the place the
+    // controller gave more than once: a window that stands where the
+    // controller put it has not been moved by hand.
+    if ((type != QEvent::Move && type != QEvent::Resize) || !item->widget->isVisible()
+        || item->widget->geometry() == item->lastApplied)
+        return false;
     saveGeometry(item);
     return false;
 }

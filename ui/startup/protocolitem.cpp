@@ -12,6 +12,7 @@
 #include <QGraphicsTextItem>
 #include <QIcon>
 #include <QPen>
+#include <QTextDocument>
 #include <QTimeLine>
 
 #include <chrono>
@@ -80,9 +81,6 @@ CProtocolItem::CProtocolItem(IProtocol* a_protocol)
     m_frameAnimation = new QGraphicsItemAnimation(this);
     m_frameAnimation->setItem(m_frame);
     m_frameAnimation->setTimeLine(m_zoomTimeLine);
-    m_settingsAnimation = new QGraphicsItemAnimation(this);
-    m_settingsAnimation->setItem(m_settingsLabel);
-    m_settingsAnimation->setTimeLine(m_zoomTimeLine);
     m_shakeTimeLine = new QTimeLine(duration, this);
     m_shakeTimeLine->setObjectName(QStringLiteral("shake"));
     m_iconAnimation = new QGraphicsItemAnimation(this);
@@ -94,13 +92,12 @@ CProtocolItem::CProtocolItem(IProtocol* a_protocol)
 
     setAcceptHoverEvents(true);
     setFlag(QGraphicsItem::ItemIsSelectable);
-    ZYL_ASSERT(connect(m_zoomTimeLine, &QTimeLine::finished, this, &CProtocolItem::onAnimationFinished));
-    m_settingsLabel->hide();
+    placeSettingsLabel();
 }
 
 QRectF CProtocolItem::boundingRect() const
 {
-    return { 0, 0, 77, 75 };
+    return { 0, 0, 77, m_height };
 }
 
 void CProtocolItem::paint(QPainter*, QStyleOptionGraphicsItem const*, QWidget*) { }
@@ -161,11 +158,6 @@ void CProtocolItem::zoomOut()
         m_zoomTimeLine->start();
 }
 
-void CProtocolItem::onAnimationFinished()
-{
-    m_settingsLabel->setVisible(m_zoomTimeLine->direction() == QTimeLine::Forward);
-}
-
 void CProtocolItem::hoverEnterEvent(QGraphicsSceneHoverEvent* a_event)
 {
     QGraphicsItem::hoverEnterEvent(a_event);
@@ -189,10 +181,8 @@ void CProtocolItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* a_event)
     QGraphicsItem::mouseReleaseEvent(a_event);
     if (a_event->button() != Qt::LeftButton)
         return;
-    // At rest the hidden settings label lies over "войти"; it counts only
-    // while it shows.
     QRectF const settingsArea(m_settingsLabel->pos(), m_settingsLabel->boundingRect().size());
-    if (m_settingsLabel->isVisible() && settingsArea.contains(a_event->pos())) {
+    if (settingsArea.contains(a_event->pos())) {
         emit settingsClicked(this);
         return;
     }
@@ -203,17 +193,10 @@ void CProtocolItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* a_event)
 void CProtocolItem::makeEnterFrameZoomAnimation()
 {
     qreal const h = m_frame->boundingRect().height();
-    QSizeF const settings = m_settingsLabel->boundingRect().size();
     m_frameAnimation->setScaleAt(0, 1, 1);
     m_frameAnimation->setScaleAt(1, 1, 4);
     m_frameAnimation->setPosAt(0, QPointF(0, kProtocolFrameMiddle - h / 2));
     m_frameAnimation->setPosAt(1, QPointF(0, kProtocolFrameMiddle - 2 * h));
-    m_settingsAnimation->setScaleAt(0, 1, 0);
-    m_settingsAnimation->setScaleAt(1, 1, 1);
-    m_settingsAnimation->setPosAt(0, QPointF(kProtocolItemCentre - settings.width() / 2, kProtocolFrameMiddle - h / 2));
-    m_settingsAnimation->setPosAt(1, QPointF(kProtocolItemCentre - settings.width() / 2, 4 * h - settings.height()));
-    // At rest, as after a zoom out: folded over the login label.
-    m_settingsLabel->setPos(kProtocolItemCentre - settings.width() / 2, kProtocolFrameMiddle - h / 2);
 }
 
 void CProtocolItem::makeCanLoginAnimation()
@@ -236,6 +219,18 @@ void CProtocolItem::setIconMode(bool a_normal)
     m_icon->setPixmap(icon
             ? icon->pixmap(kProtocolIconSize, kProtocolIconSize, a_normal ? QIcon::Normal : QIcon::Disabled)
             : QPixmap());
+}
+
+void CProtocolItem::placeSettingsLabel()
+{
+    // Always shown, below the name, so that a protocol's server can be set
+    // without finding the link by hovering; the text items' blank margins
+    // may overlap, their letters do not.
+    qreal const margin = m_nameLabel->document()->documentMargin();
+    m_settingsLabel->setPos(kProtocolItemCentre - m_settingsLabel->boundingRect().width() / 2,
+        m_nameLabel->y() + m_nameLabel->boundingRect().height() - margin);
+    prepareGeometryChange();
+    m_height = m_settingsLabel->y() + m_settingsLabel->boundingRect().height();
 }
 
 void CProtocolItem::placeLoginLabel()

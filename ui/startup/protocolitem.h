@@ -10,8 +10,9 @@ class QGraphicsRectItem;
 class QGraphicsTextItem;
 class QTimeLine;
 
-// One protocol's button on the start-up screen: its large icon and name, and
-// a frame labelled "войти" that hovering zooms open to reveal "настроить".
+// One protocol's button on the start-up screen: its large icon and name, a
+// frame labelled "войти" that hovering zooms open, and the link "настроить"
+// below the name.
 class CProtocolItem : public QObject, public QGraphicsItem
 {
     Q_OBJECT
@@ -39,9 +40,6 @@ signals:
     void clicked(CProtocolItem* a_item);
     void settingsClicked(CProtocolItem* a_item);
 
-private slots:
-    void onAnimationFinished();
-
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* a_event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* a_event) override;
@@ -52,6 +50,7 @@ private:
     void makeCanLoginAnimation();
     void setIconMode(bool a_normal);
     void placeLoginLabel();
+    void placeSettingsLabel();
 
     IProtocol* m_protocol;
     QGraphicsPixmapItem* m_icon;
@@ -61,9 +60,10 @@ private:
     QGraphicsTextItem* m_settingsLabel;
     QTimeLine* m_zoomTimeLine;
     QGraphicsItemAnimation* m_frameAnimation;
-    QGraphicsItemAnimation* m_settingsAnimation;
     bool m_canLogin = false;
     QTimeLine* m_shakeTimeLine;
     QGraphicsItemAnimation* m_iconAnimation;
     bool m_connecting = false;
+    // Down to the link's bottom.
+    qreal m_height = 0;
 };

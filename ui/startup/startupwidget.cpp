@@ -18,6 +18,7 @@
 #include <zyl/protocol/iprotocol.h>
 #include <zyl/protocol/iprotocolplugin.h>
 #include <zyl/protocol/protocolproperties.h>
+#include <zyl/settingswindow/accountpropertyeditor.h>
 #include <zyl/startup/loginpropertyeditor.h>
 
 #include <QApplication>
@@ -396,7 +397,7 @@ void CStartUpWidget::onItemSettingsClicked(CProtocolItem* a_item)
                     break;
                 }
     }
-    AccountSettings settings = m_accountSettings;
+    AccountSettings settings = CAccountPropertyEditor::withServerInUse(m_accountSettings, a_item->protocol());
     settings.insert(NZylNetwork::protocolSignature, Setting { a_item->protocol()->signature(), true });
     settings.insert(NZylNetwork::protocolCaption, Setting { a_item->protocol()->name(), true });
     createAccountSettingsItem(settings);

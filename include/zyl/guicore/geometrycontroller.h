@@ -2,6 +2,7 @@
 
 #include <weftline/reference/ptr.h>
 
+#include <QEvent>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -38,6 +39,10 @@ public:
     QRect lastApplied;
     // Fractions of the work area.
     QRectF defaultRect;
+    // Placed before the window manager framed the window, whose frame was
+    // then taken as its client area: the place is applied again once the
+    // frame is known, and nothing is saved before.
+    bool awaitingFrame = false;
 };
 
 // Keeps the main windows where the user put them and the splitters as the
@@ -80,6 +85,7 @@ private:
     Ptr<ISettingsPlugin> settings() const;
     void correctAll();
     void followScreen(QScreen* a_screen);
+    void applyOnceFramed(CWindowItem* a_item, QEvent::Type a_event);
 
     QHash<QString, CWindowItem*> m_windows;
     // Guarded as objects: a splitter being destroyed is no splitter any more.

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+class IProtocol;
+
 // One protocol account's connection settings (server, port, resource and
 // proxy) as a property tree; hands the edits back as a new map.
 class CAccountPropertyEditor : public CPropertyTree
@@ -25,6 +27,10 @@ public:
     // local flag it came with. One the tree could not show comes back as
     // it was given.
     AccountSettings getSettings();
+
+    // The settings with the server and port in use: where an account sets
+    // none (empty, or 0), the protocol's first known login server.
+    static AccountSettings withServerInUse(AccountSettings a_settings, IProtocol const* a_protocol);
 
 private:
     QHash<QTreeWidgetItem*, QString> m_propertyKeys;

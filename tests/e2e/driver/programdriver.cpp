@@ -306,7 +306,7 @@ private:
                 } },
             { "login suits icq", [this] { return button() && button()->canLogin() && m_screen.settled(button()); },
                 [this] { m_screen.hover(label(button(), QStringLiteral("войти"))); } },
-            { "button zoomed in", [this] { return label(button(), QStringLiteral("настроить"))->isVisible(); },
+            { "button zoomed in", [this] { return zoomed(button(), true); },
                 [this] {
                     // Without a port of its own the account keeps the
                     // protocol's, and the login is one click.

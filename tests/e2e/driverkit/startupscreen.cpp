@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimeLine>
 #include <QTreeWidget>
 
 namespace {
@@ -111,4 +112,10 @@ QGraphicsTextItem* label(QGraphicsItem* a_parent, QString const& a_text)
             return inner;
     }
     return nullptr;
+}
+
+bool zoomed(CProtocolItem* a_button, bool a_open)
+{
+    auto const* const zoom = a_button->findChild<QTimeLine*>(QStringLiteral("zoom"));
+    return zoom && zoom->state() == QTimeLine::NotRunning && zoom->currentValue() == (a_open ? 1.0 : 0.0);
 }

@@ -49,3 +49,5 @@ private:
 
 // The first text item under the item, at any depth, that reads the text.
 QGraphicsTextItem* label(QGraphicsItem* a_parent, QString const& a_text);
+// Whether the button's frame has zoomed all the way open, or shut.
+bool zoomed(CProtocolItem* a_button, bool a_open);

@@ -1,5 +1,6 @@
 #include "addcontactwidget.h"
 #include "fakes/addcontact_world.h"
+#include "support/layout_checks.h"
 #include <zyl/controls/tiplabel.h>
 #include <zyl/kernel/izylaccount.h>
 
@@ -123,3 +124,13 @@ TEST(AddContactWidget, NeedsAnActiveZylAccount)
 }
 
 } // namespace
+
+// With the real fonts no label is cut and nothing overlaps; the picture
+// stays in pictures/ for a look.
+TEST_F(AddContactWidgetTest, TheWindowShowsItsTextsWhole)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    EXPECT_TRUE(savePicture(&m_window, QStringLiteral("addcontact")));
+    QStringList const faults = layoutFaults(&m_window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}

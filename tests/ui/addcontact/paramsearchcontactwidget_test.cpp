@@ -1,6 +1,7 @@
 #include "emailpattern.h"
 #include "fakes/addcontact_world.h"
 #include "paramsearchcontactwidget.h"
+#include "support/layout_checks.h"
 #include <zyl/controls/tiplabel.h>
 #include <zyl/kernel/izylaccount.h>
 
@@ -157,6 +158,10 @@ TEST_F(ParamSearchTest, TheTableHasSixColumnsAndShowsTheResults)
     EXPECT_TRUE(table()->isEnabled());
     EXPECT_FALSE(addButton()->isEnabled()) << "until a row is clicked";
     EXPECT_EQ(tips(), QStringList { QStringLiteral("Поиск Завершен") });
+    // On the results, not over the column headers.
+    CTipLabel const* const tip = m_window.findChild<CTipLabel*>();
+    QRect const header(table()->horizontalHeader()->mapToGlobal(QPoint()), table()->horizontalHeader()->size());
+    EXPECT_FALSE(header.intersects(tip->geometry())) << tip->geometry().y() << " " << header.bottom();
 }
 
 TEST_F(ParamSearchTest, AddingHandsOnANewContactAndTipsAtAListedOne)
@@ -191,3 +196,13 @@ TEST_F(ParamSearchTest, AfterAnErrorAddIsUsableButRemovesAndSendsNothing)
 }
 
 } // namespace
+
+TEST_F(ParamSearchTest, TheWindowShowsItsTextsWholeWithResults)
+{
+    m_window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    m_window.onSearchEnd(found({ QStringLiteral("551"), QStringLiteral("552") }));
+    EXPECT_TRUE(savePicture(&m_window, QStringLiteral("search")));
+    QStringList const faults = layoutFaults(&m_window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGraphicsItemAnimation>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
@@ -81,6 +83,27 @@ TEST_F(GraphicsItemsTest, ACaptionIsCutToItsRectangleWithTheFullTextAsToolTipOnl
     group->setCaption(QStringLiteral("Мы"));
     EXPECT_EQ(group->captionItem()->text(), QStringLiteral("Мы"));
     EXPECT_TRUE(group->captionItem()->toolTip().isEmpty());
+}
+
+// An entry that changes its form changes its caption's font in a rectangle
+// of the same size: a name cut for the larger font must show whole.
+TEST(SimpleTextItemTest, ATextCutForOneFontIsCutAgainForTheNext)
+{
+    CZylGraphicsSimpleTextItem item(nullptr);
+    QFont small = QApplication::font();
+    small.setPixelSize(10);
+    QFont large = small;
+    large.setPixelSize(30);
+    large.setBold(true);
+    QString const name = QStringLiteral("Мама");
+    qreal const room = QFontMetrics(small).horizontalAdvance(name) * 2.0 + 20;
+    item.setFont(large);
+    item.setBoundingRect(QRectF(0, 0, room, 20));
+    item.setText(name);
+    ASSERT_NE(item.text(), name);
+    item.setFont(small);
+    EXPECT_EQ(item.text(), name);
+    EXPECT_TRUE(item.toolTip().isEmpty());
 }
 
 TEST_F(GraphicsItemsTest, ACutCaptionThatReadsAsRichTextIsTippedAsText)

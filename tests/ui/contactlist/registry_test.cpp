@@ -5,6 +5,7 @@
 #include "items/zylcontactitem.h"
 #include "model.h"
 #include "support/assertion.h"
+#include "support/qt_printers.h"
 #include "treewalk.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,21 @@ TEST_F(RegistryTest, NewGroupsTakeTheirOrderFromTheLastUserGroupBeforeTheIncomin
     Ptr<IZylContactGroup> const never(world.addGroup(QStringLiteral("never")));
     EXPECT_FALSE(model->hasOrder(never));
     EXPECT_EQ(model->order(never), 0.0);
+}
+
+// The account's groups come in no stable order; those without an order of
+// their own get theirs by caption, so the list is the same at every start.
+TEST(GroupOrderTest, GroupsWithoutAnOrderAreNumberedByCaptionWhateverOrderTheAccountGivesThem)
+{
+    CContactListWorld world;
+    for (char const* caption : { "Семья", "Работа", "Друзья" })
+        world.addGroup(QString::fromUtf8(caption));
+    auto const model = world.makeModel();
+    model->setGroupsVisible(1);
+    QStringList captions;
+    for (CItem* const child : model->root()->children())
+        captions << dyn_cast<IContactListItem>(child->link())->caption();
+    EXPECT_EQ(captions.mid(0, 3), QStringList({ "Друзья", "Работа", "Семья" }));
 }
 
 TEST_F(RegistryTest, AskingForTheItemsOfAnObjectNotRegisteredIsAnAssertionFailure)

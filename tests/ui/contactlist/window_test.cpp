@@ -184,8 +184,8 @@ TEST_F(ContactListWindowTest, ARightClickOpensTheStatusMenuOnTheStatusBarOnly)
     QTest::mouseClick(&header, Qt::RightButton, {}, header.statusRect().center());
     QList<CStatusMenu*> const menus = world.shownTopLevels<CStatusMenu>();
     ASSERT_EQ(menus.size(), 1);
-    // The menu's style may move it by its frame.
-    QPoint const asked = header.mapToGlobal(header.statusRect().bottomLeft());
+    // The menu's style may move it by its frame, the platform by its own.
+    QPoint const asked = header.mapToGlobal(header.statusRect().bottomLeft()) + platformShift();
     EXPECT_LE((menus.first()->pos() - asked).manhattanLength(), 2) << menus.first()->pos().x();
 }
 

@@ -1,4 +1,5 @@
 #include "fakes/info_world.h"
+#include "support/layout_checks.h"
 #include <zyl/contactproperties/contactpropertieswindow.h>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ TEST(ContactPropertiesScreenshot, AProtocolContactsPage)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->grab().save(QDir::current().filePath(QStringLiteral("contact-information.png"))));
+    QStringList const faults = layoutFaults(window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

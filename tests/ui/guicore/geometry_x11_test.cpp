@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -39,4 +42,35 @@ TEST(GeometryOnX11, theFrameWithItsDecorationsFitsTheWorkArea)
         << "x" << window.frameGeometry().height();
     EXPECT_GT(window.frameGeometry().height(), window.geometry().height());
     EXPECT_EQ(window.frameGeometry().top(), area.top());
+}
+
+// The contact list registers before it is shown: the window manager frames
+// it later, and the title bar must still end on the screen.
+TEST(GeometryOnX11, aWindowRegisteredBeforeItIsFramedKeepsItsTitleBarOnTheScreen)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CGuiWorld world;
+    CAccountSettings settings(world);
+    NControls::setWorkArea(std::nullopt);
+    QRect const area = NControls::workArea();
+    CGeometryController controller(world.gui.get());
+    QWidget window;
+    controller.registerWindow(NSettings::NWindowsNames::contactList, &window, QRectF(5.0 / 6, 0, 1.0 / 6, 1));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kX11WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, kX11WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry().top() == area.top(); }, kX11WaitMs))
+        << window.frameGeometry().x() << "," << window.frameGeometry().y() << " " << window.frameGeometry().width()
+        << "x" << window.frameGeometry().height();
+    EXPECT_TRUE(area.contains(window.frameGeometry()));
+    // Its own placing, however often the window manager reports it, is no
+    // move of the user's: the default stays, and nothing is written.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(
+        settings.plugin->setting(NSettings::NWindowsNames::contactList, NSettings::NWindowsNames::groupName).toRectF(),
+        QRectF(5.0 / 6, 0, 1.0 / 6, 1));
+    // The whole screen, the window manager's title bar included, for a look.
+    QDir().mkpath(QStringLiteral("pictures"));
+    EXPECT_TRUE(
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("pictures/framed-contact-list.png")));
 }

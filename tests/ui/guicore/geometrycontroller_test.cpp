@@ -1,5 +1,6 @@
 #include "fakes/account_settings.h"
 #include "support/qt_printers.h"
+#include <zyl/controls/workarea.h>
 #include <zyl/guicore/geometrycontroller.h>
 #include <zyl/settings/settingnames.h>
 
@@ -122,4 +123,26 @@ TEST_F(GeometryControllerTest, splittersOfOneNameShareTheirSizes)
     std::unique_ptr<QSplitter> const third(makeSplitter());
     controller.registerSplitter(messageWindowSplitter, third.get());
     EXPECT_EQ(third->sizes(), first->sizes());
+}
+
+// The contact list registers before it is first shown, when the window has
+// no frame yet: its frame, title bar included, must still end inside the
+// work area once shown, and that first placing is no move of the user's.
+TEST(GeometryControllerBeforeShow, aWindowRegisteredUnframedKeepsItsFrameInTheWorkArea)
+{
+    CGuiWorld world;
+    CAccountSettings settings { world };
+    QRect const area(0, 30, 1280, 770);
+    NControls::setWorkArea(area);
+    CGeometryController controller { world.gui.get() };
+    settings.plugin->setSetting(contactList, QRectF(0.5, 0, 0.25, 1), groupName);
+    QWidget window;
+    controller.registerWindow(contactList, &window, kRightEdge);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NE(window.frameGeometry(), window.geometry());
+    QRect const wanted(640, 30, 320, 770);
+    QTest::qWaitFor([&] { return window.frameGeometry() == wanted; }, 2000);
+    EXPECT_EQ(window.frameGeometry(), wanted);
+    EXPECT_EQ(settings.plugin->setting(contactList, groupName).toRectF(), QRectF(0.5, 0, 0.25, 1));
 }

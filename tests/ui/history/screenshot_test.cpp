@@ -1,3 +1,4 @@
+#include "support/layout_checks.h"
 #include "ui/history/fakes/history_viewer_world.h"
 #include <zyl/kernel/iaccount.h>
 
@@ -44,6 +45,8 @@ TEST(HistoryViewerScreenshotTest, TheViewerWithFoundMessagesIsDrawnOnARealScreen
     EXPECT_TRUE(shows(shot, QColor(0x41, 0x79, 0xBE))) << "an incoming header";
     EXPECT_TRUE(shows(shot, QColor(0xF0, 0x60, 0x00))) << "an outgoing header";
     EXPECT_TRUE(HistoryViewerWorld::shownText(viewer).contains(QStringLiteral("До встречи в пятницу")));
+    QStringList const faults = layoutFaults(viewer);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "messagewebview.h"
 #include "messagewidget.h"
 #include "sendbutton.h"
+#include "support/layout_checks.h"
 #include "textedit.h"
 #include <weftline/application/wall_clock.h>
 #include <zyl/controls/zylmenu.h>
@@ -14,6 +15,7 @@
 
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimeLine>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,30 @@ TEST_F(MessageWindowTest, AMessageOpensAHiddenPageAndLeavesTheCurrentOne)
     EXPECT_EQ(window.tabBar()->currentId(), world.zylContact("300"));
     EXPECT_TRUE(window.tabBar()->hasNewMessage(world.zylContact("301")));
     EXPECT_FALSE(window.window()->isVisible());
+}
+
+// With the real fonts nothing of the window is cut or lies over another
+// part; the picture stays in pictures/ for a look.
+TEST_F(MessageWindowTest, TheWindowShowsItsTextsWhole)
+{
+    world.signOn({ QStringLiteral("300"), QStringLiteral("301") });
+    CMessageWindowPlugin& window = world.window();
+    window.addMessage(fakeIncoming(world.contact("300"), QStringLiteral("один"), now()));
+    window.addMessage(fakeIncoming(world.contact("301"), QStringLiteral("два"), now()));
+    window.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+    // The tab strip's texts slide into place first.
+    auto const settled = [&] {
+        for (QTimeLine const* line : window.window()->findChildren<QTimeLine*>())
+            if (line->state() == QTimeLine::Running)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(settled, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(savePicture(window.window(), QStringLiteral("message-window")));
+    QStringList const faults = layoutFaults(window.window());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MessageWindowTest, TheWindowRegistersItsDefaultGeometry)

@@ -231,6 +231,11 @@ TEST_F(AccountsPageTest, TheEditorWindowSavesWithoutTheProtocolSignatureAndGoesW
     EXPECT_EQ(QStringLiteral("100"), editor->windowTitle());
     EXPECT_EQ(QStringLiteral("Сохранить"), editor->m_loginButton->text());
     EXPECT_EQ(QStringLiteral("Отмена"), editor->m_exitButton->text());
+    // A window of its own over the settings window, not somewhere on the screen.
+    EXPECT_TRUE(editor->isWindow());
+    EXPECT_EQ(editor->parentWidget()->window(), world.window());
+    EXPECT_TRUE(world.window()->frameGeometry().contains(editor->frameGeometry().center()))
+        << editor->frameGeometry().x() << "," << editor->frameGeometry().y();
 
     clickCell(rowOfAccount(accounts[1]), 3);
     EXPECT_EQ(editor, page->propertyEditor());

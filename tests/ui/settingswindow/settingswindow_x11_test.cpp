@@ -1,12 +1,14 @@
 #include "fakes/settings_world.h"
 #include "settinglineedit.h"
 #include "settingswidget.h"
+#include "support/layout_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTest>
 
@@ -57,4 +59,22 @@ TEST(SettingsWindowPictures, TheAccountsPageWithTwoAccounts)
     QImage const picture = world.window()->grab().toImage();
     ASSERT_FALSE(picture.isNull());
     picture.save(QStringLiteral("settings_accounts.png"));
+}
+
+// Every page with the real fonts: no text is cut and nothing lies over
+// another widget; the pictures stay in pictures/ for a look.
+TEST(SettingsWindowPictures, EveryPageShowsItsTextsWhole)
+{
+    SettingsWindowWorld world;
+    world.kernel.makeAccount(QStringLiteral("100001"));
+    for (int page = CommonSettingsTab; page <= HotkeysSettingsTab; ++page) {
+        SCOPED_TRACE(page);
+        world.plugin->start(SettingTabs(page), true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(world.window()));
+        ASSERT_EQ(world.stack()->currentIndex(), page);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(savePicture(world.window(), QStringLiteral("settings-page-%1").arg(page)));
+        QStringList const faults = layoutFaults(world.window());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
 }

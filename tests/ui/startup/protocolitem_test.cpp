@@ -12,6 +12,7 @@
 #include <QGraphicsView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimeLine>
 
 namespace {
@@ -64,31 +65,50 @@ protected:
     CProtocolItem* item;
 };
 
-TEST_F(ProtocolItemTest, ClickOnLoginWithoutHoverLogsInEvenWhereTheHiddenSettingsLabelLies)
+TEST_F(ProtocolItemTest, ClickOnLoginLogsInAndTheSettingsLinkAsksOnlyForSettingsWithoutHover)
 {
     QSignalSpy clicked(item, &CProtocolItem::clicked);
     QSignalSpy settings(item, &CProtocolItem::settingsClicked);
-    QGraphicsTextItem* login = label("войти");
-    ASSERT_TRUE(login);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centreOf(login));
-    EXPECT_EQ(clicked.count(), 1);
-    EXPECT_EQ(settings.count(), 0);
-    EXPECT_TRUE(label("подключаюсь"));
-    EXPECT_TRUE(item->isConnecting());
-}
-
-TEST_F(ProtocolItemTest, AfterHoverZoomsInAReleaseOnSettingsAsksOnlyForSettings)
-{
-    QSignalSpy clicked(item, &CProtocolItem::clicked);
-    QSignalSpy settings(item, &CProtocolItem::settingsClicked);
-    QTest::mouseMove(view.viewport(), at({ 36, 10 }));
     QGraphicsTextItem* settingsLabel = label("настроить");
     ASSERT_TRUE(settingsLabel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settingsLabel->isVisible(); }, 2000));
+    EXPECT_TRUE(settingsLabel->isVisible());
+    EXPECT_TRUE(item->boundingRect().contains(settingsLabel->mapRectToParent(settingsLabel->boundingRect())));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centreOf(settingsLabel));
     EXPECT_EQ(settings.count(), 1);
     EXPECT_EQ(clicked.count(), 0);
     EXPECT_FALSE(item->isConnecting());
+
+    QGraphicsTextItem* login = label("войти");
+    ASSERT_TRUE(login);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centreOf(login));
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(settings.count(), 1);
+    EXPECT_TRUE(label("подключаюсь"));
+    EXPECT_TRUE(item->isConnecting());
+}
+
+// The letters of the link, of "войти" in the zoomed-open frame and of the
+// name never lie over each other (a text item's blank margin may).
+TEST_F(ProtocolItemTest, NoTextsOverlapAtRestOrZoomedOpen)
+{
+    auto const letters = [](QGraphicsTextItem* a_text) {
+        qreal const margin = a_text->document()->documentMargin();
+        return a_text->mapRectToParent(a_text->boundingRect().adjusted(margin, margin, -margin, -margin));
+    };
+    QTimeLine* zoom = timeLine("zoom");
+    ASSERT_TRUE(zoom);
+    for (bool const open : { false, true }) {
+        if (open) {
+            item->zoomIn();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return zoom->state() == QTimeLine::NotRunning; }, 2000));
+        }
+        QRectF const link = letters(label("настроить"));
+        QRectF const name = letters(label("ICQ"));
+        QRectF const login = letters(label("войти"));
+        EXPECT_FALSE(link.intersects(name)) << open;
+        EXPECT_FALSE(link.intersects(login)) << open;
+        EXPECT_FALSE(name.intersects(login)) << open;
+    }
 }
 
 TEST_F(ProtocolItemTest, OnlyTheLeftButtonCounts)
@@ -147,7 +167,6 @@ TEST_F(ProtocolItemTest, HoverInConnectingLookDoesNotZoom)
     ASSERT_TRUE(zoom);
     QTest::mouseMove(view.viewport(), at({ 36, 10 }));
     EXPECT_NE(zoom->state(), QTimeLine::Running);
-    EXPECT_FALSE(label("настроить")->isVisible());
 }
 
 TEST_F(ProtocolItemTest, NameIsPlainTextWithTheDescriptionAsTip)

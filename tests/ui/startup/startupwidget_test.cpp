@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimeLine>
 
 namespace {
 
@@ -223,3 +225,34 @@ TEST_F(StartUpWidgetTest, ClosingQuitsOnlyWithoutAnActiveZylAccount)
 }
 
 } // namespace
+
+// No text of the screen lies over another or over a field, with the
+// buttons at rest and zoomed open ("настроить" over "mail.ru" was one).
+TEST_F(StartUpWidgetTest, NoTextLiesOverAnotherAtRestOrZoomedOpen)
+{
+    auto const letters = [](QGraphicsTextItem const* a_text) {
+        qreal const margin = a_text->document()->documentMargin();
+        return a_text->mapRectToScene(a_text->boundingRect().adjusted(margin, margin, -margin, -margin));
+    };
+    for (bool const open : { false, true }) {
+        if (open)
+            for (CProtocolItem* each : buttons()) {
+                each->zoomIn();
+                auto* const zoom = each->findChild<QTimeLine*>(QStringLiteral("zoom"));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return zoom->state() == QTimeLine::NotRunning; }, 2000));
+            }
+        QList<QPair<QString, QRectF>> shown;
+        for (QGraphicsItem* item : view()->scene()->items()) {
+            if (!item->isVisible())
+                continue;
+            if (auto const* text = dynamic_cast<QGraphicsTextItem*>(item))
+                shown.append({ text->toPlainText(), letters(text) });
+            else if (auto const* proxy = dynamic_cast<QGraphicsProxyWidget*>(item))
+                shown.append({ proxy->widget()->metaObject()->className(), proxy->sceneBoundingRect() });
+        }
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+                    << open << " " << shown[i].first.toStdString() << " / " << shown[j].first.toStdString();
+    }
+}

@@ -22,6 +22,14 @@ void CZylGraphicsSimpleTextItem::setBoundingRect(QRectF const& a_rect)
     applyText();
 }
 
+void CZylGraphicsSimpleTextItem::setFont(QFont const& a_font)
+{
+    if (a_font == font())
+        return;
+    QGraphicsSimpleTextItem::setFont(a_font);
+    applyText();
+}
+
 QRectF CZylGraphicsSimpleTextItem::boundingRect() const
 {
     return m_boundingRect;

@@ -16,6 +16,9 @@ public:
     QString fullText() const { return m_text; }
     void setBoundingRect(QRectF const& a_rect);
     QRectF boundingRect() const override;
+    // Cuts the text again for the new font: a text cut for a wider font
+    // would stay cut with room to spare.
+    void setFont(QFont const& a_font);
 
 private:
     void applyText();

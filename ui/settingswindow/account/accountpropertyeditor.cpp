@@ -1,5 +1,6 @@
 #include <zyl/settingswindow/accountpropertyeditor.h>
 
+#include <zyl/protocol/iprotocol.h>
 #include <zyl/protocol/protocolproperties.h>
 
 CAccountPropertyEditor::CAccountPropertyEditor(AccountSettings const& a_settings, QWidget* a_parent)
@@ -67,4 +68,28 @@ AccountSettings CAccountPropertyEditor::getSettings()
         m_settings.insert(NZylNetwork::protocolSignature, Setting {});
     result.insert(NZylNetwork::protocolSignature, m_settings.value(NZylNetwork::protocolSignature));
     return result;
+}
+
+AccountSettings CAccountPropertyEditor::withServerInUse(AccountSettings a_settings, IProtocol const* a_protocol)
+{
+    QStringList const servers = a_protocol ? a_protocol->servers() : QStringList();
+    if (servers.isEmpty())
+        return a_settings;
+    QString const server = servers.first();
+    int const colon = server.lastIndexOf(QLatin1Char(':'));
+    // An unset value takes the one in use, in the type the account keeps it.
+    auto const fill = [&a_settings](QString const& a_key, QVariant const& a_inUse) {
+        auto found = a_settings.find(a_key);
+        if (found == a_settings.end()) {
+            a_settings.insert(a_key, Setting { a_inUse, true });
+            return;
+        }
+        QString const text = found->value.toString();
+        if (text.isEmpty() || text == QLatin1String("0"))
+            found->value = found->value.type() == QVariant::String ? QVariant(a_inUse.toString()) : a_inUse;
+    };
+    fill(NZylNetwork::accountServer, colon < 0 ? server : server.left(colon));
+    if (colon >= 0)
+        fill(NZylNetwork::accountServerPort, server.mid(colon + 1).toInt());
+    return a_settings;
 }

@@ -2,6 +2,7 @@
 
 #include <weftline/logger/log.h>
 #include <weftline/reference/check_cast.h>
+#include <zyl/controls/wraptext.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/ipluginmanager.h>
 #include <zyl/plugin/pluginnames.h>
@@ -15,6 +16,9 @@ CSecurityPage2::CSecurityPage2(Ptr<ISettingsPlugin> const& a_settings, QWidget* 
     using namespace NSettings::NSecurity;
     m_page.m_fromContactList->init(a_settings, acceptMessagesFromMyContactsOnly, groupName);
     m_page.m_useQuestions->init(a_settings, useSecurityQuestion, groupName);
+    // The page is narrower than these two texts.
+    NControls::wrapText(m_page.m_fromContactList);
+    NControls::wrapText(m_page.m_useQuestions);
 
     // The anti-spam plug-in is an external one the user may not have: the
     // rest of the settings window must not depend on it.

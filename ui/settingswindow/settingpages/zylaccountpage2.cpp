@@ -5,6 +5,7 @@
 #include <weftline/reference/asserter.h>
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/izylapplication.h>
+#include <zyl/controls/workarea.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylaccount.h>
@@ -115,17 +116,24 @@ void CZylAccountPage2::onAccountItemClicked(QModelIndex const& a_index)
     if (!account)
         return;
     m_account = account;
+    AccountSettings const inUse = CAccountPropertyEditor::withServerInUse(account->settingsHash(), account->protocol());
     if (!m_propertyEditor) {
-        m_propertyEditor = new CLoginPropertyEditor(account->settingsHash());
+        // A window of its own above the settings window, closed with it.
+        m_propertyEditor = new CLoginPropertyEditor(inUse, this);
+        m_propertyEditor->setWindowFlags(Qt::Dialog);
         ZYL_ASSERT(connect(m_propertyEditor, &CLoginPropertyEditor::successClicked, this,
             &CZylAccountPage2::onAccountSettingsSuccessClicked));
         ZYL_ASSERT(connect(m_propertyEditor, SIGNAL(exitClicked()), m_propertyEditor, SLOT(close())));
     } else {
-        m_propertyEditor->m_editor->addSortedItems(account->settingsHash());
+        m_propertyEditor->m_editor->addSortedItems(inUse);
     }
     m_propertyEditor->m_loginButton->setText(tr("Сохранить"));
     m_propertyEditor->m_exitButton->setText(tr("Отмена"));
     m_propertyEditor->setWindowTitle(account->uin());
+    if (!m_propertyEditor->isVisible()) {
+        m_propertyEditor->adjustSize();
+        NControls::placeOver(m_propertyEditor, this);
+    }
     m_propertyEditor->show();
 }
 

@@ -84,7 +84,7 @@ private:
             // The login check is queued, and the buttons slide into place.
             { "login suits fake", [this] { return button() && button()->canLogin() && m_screen.settled(button()); },
                 [this] { m_screen.hover(label(button(), QStringLiteral("войти"))); } },
-            { "button zoomed in", [this] { return label(button(), QStringLiteral("настроить"))->isVisible(); },
+            { "button zoomed in", [this] { return zoomed(button(), true); },
                 [this] { m_screen.click(label(button(), QStringLiteral("настроить"))); } },
             { "panel slid in", [this] { return m_screen.panelSlidIn(); },
                 [this] {
@@ -112,7 +112,7 @@ private:
                     // Away from the button, so that it zooms out.
                     QTest::mouseMove(m_screen.view()->viewport(), QPoint(2, 2));
                 } },
-            { "button zoomed out", [this] { return !label(button(), QStringLiteral("настроить"))->isVisible(); },
+            { "button zoomed out", [this] { return zoomed(button(), false); },
                 [this] {
                     m_report.screenshot(QStringLiteral("login-screen.png"), m_screen.window());
                     m_screen.click(label(button(), QStringLiteral("войти")));

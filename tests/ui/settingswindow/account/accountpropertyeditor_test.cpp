@@ -1,3 +1,4 @@
+#include "support/fakes/null_protocol.h"
 #include "support/qt_printers.h"
 #include "support/texts/visible_texts.h"
 #include <zyl/protocol/protocolproperties.h>
@@ -171,3 +172,48 @@ TEST(AccountPropertyEditorTest, EditsInsideAGraphicsProxy)
 }
 
 } // namespace
+
+namespace {
+
+class CLoginServerProtocol : public CNullProtocol
+{
+public:
+    QStringList servers() const override { return { QStringLiteral("login.test:2042") }; }
+};
+
+} // namespace
+
+// A connected account with no server of its own shows where it signs on,
+// not "Сервер" empty and "Порт 0"; a server or port it sets stays.
+TEST(AccountPropertyEditorTest, TheServerAndPortInUseFillOnlyWhatTheAccountLeavesUnset)
+{
+    CLoginServerProtocol protocol;
+    struct Case
+    {
+        AccountSettings given;
+        QVariant server;
+        QVariant port;
+    };
+    Setting const own { QStringLiteral("own.test"), false };
+    QList<Case> const cases {
+        { {}, QStringLiteral("login.test"), 2042 },
+        { { { NZylNetwork::accountServer, { QString(), false } }, { NZylNetwork::accountServerPort, { 0, false } } },
+            QStringLiteral("login.test"), 2042 },
+        { { { NZylNetwork::accountServer, own }, { NZylNetwork::accountServerPort, { 4000, false } } },
+            QStringLiteral("own.test"), 4000 },
+        // A port kept as text stays text.
+        { { { NZylNetwork::accountServerPort, { QStringLiteral("0"), true } } }, QStringLiteral("login.test"),
+            QStringLiteral("2042") },
+    };
+    for (Case const& each : cases) {
+        AccountSettings const inUse = CAccountPropertyEditor::withServerInUse(each.given, &protocol);
+        EXPECT_EQ(inUse.value(NZylNetwork::accountServer).value, each.server);
+        EXPECT_EQ(inUse.value(NZylNetwork::accountServerPort).value, each.port);
+        for (QString const& key : each.given.keys())
+            EXPECT_EQ(inUse.value(key).local, each.given.value(key).local) << key.toStdString();
+    }
+    CAccountPropertyEditor editor(CAccountPropertyEditor::withServerInUse({}, &protocol));
+    EXPECT_EQ(editorRows(editor).mid(0, 2),
+        (QList<QPair<QString, QString>> { { "Сервер", "login.test" }, { "Порт", "2042" } }));
+    EXPECT_EQ(CAccountPropertyEditor::withServerInUse({}, nullptr).value(NZylNetwork::accountServer).value, QVariant());
+}
