@@ -122,10 +122,12 @@ CItem* CModel::topLevelItem(Ptr<IZylContactGroup> const& a_group) const
 void CModel::addItem(CItem* a_item)
 {
     m_registry[a_item->link()].append(a_item);
+    restartFilterPass();
 }
 
 void CModel::removeItem(CItem* a_item)
 {
+    restartFilterPass();
     m_animatedItems.remove(a_item);
     auto entry = m_registry.find(a_item->link());
     if (entry == m_registry.end())
@@ -341,6 +343,8 @@ void CModel::refreshZylContactStatus(ZylContactPtr a_zylContact)
             }
         }
         for (CItem* const item : items(a_zylContact)) {
+            if (auto* const zylContactItem = qobject_cast<CZylContactItem*>(item))
+                zylContactItem->refreshFilterKeys();
             // An item being built is placed and shown by addChild.
             if (item->parent())
                 item->setVisible(isItemVisible(item));

@@ -49,6 +49,9 @@ CZylContactItem::CZylContactItem(CModel* a_model, Ptr<IZylContact> const& a_zylC
     : CItem(a_model, a_zylContact)
     , m_cachedStatusIcon(-1)
     , m_typed(a_zylContact.get())
+    , m_filterKeys(FilterKeys::of(*a_zylContact))
+    , m_filterMatchKnown(false)
+    , m_filterMatched(false)
 {
     auto* const graphics = new CZylContactGraphicsItem(this);
     setGraphicsItem(graphics);
@@ -86,6 +89,21 @@ Ptr<IZylContact> CZylContactItem::zylContact() const
     return Ptr<IZylContact>(m_typed);
 }
 
+void CZylContactItem::refreshFilterKeys()
+{
+    m_filterKeys = FilterKeys::of(*m_typed);
+    m_filterMatchKnown = false;
+}
+
+bool CZylContactItem::matchFilter(QString const& a_foldedFilter, bool a_narrowing)
+{
+    if (a_narrowing && m_filterMatchKnown && !m_filterMatched)
+        return false;
+    m_filterMatched = m_filterKeys.matches(a_foldedFilter);
+    m_filterMatchKnown = true;
+    return m_filterMatched;
+}
+
 void CZylContactItem::addChild(CItem* a_child)
 {
     auto* const contact = qobject_cast<CContactItem*>(a_child);
@@ -107,6 +125,7 @@ void CZylContactItem::removeChild(CItem* a_child)
 void CZylContactItem::fillGraphicsItem()
 {
     Ptr<IZylContact> const contact = zylContact();
+    refreshFilterKeys();
     setCaption(contact->caption());
     setAvatar(contact->avatar());
     setStatus(contact->status());
@@ -203,6 +222,7 @@ void CZylContactItem::orderGraphicsChildren()
 
 void CZylContactItem::onUpdateChildren()
 {
+    refreshFilterKeys();
     if (isExpanded())
         model()->updateContactsInZylContact(this);
 }

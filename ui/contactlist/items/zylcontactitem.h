@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filterkeys.h"
 #include "item.h"
 #include "viewtype.h"
 
@@ -41,6 +42,15 @@ public:
     CZylContactGraphicsItem* zylContactGraphicsItem() const;
     Ptr<IZylContact> zylContact() const;
 
+    FilterKeys const& filterKeys() const { return m_filterKeys; }
+    // Reads the keys from the kernel again; the last match is then unknown.
+    void refreshFilterKeys();
+    // Whether the folded filter matches, asked of the keys unless a_narrowing
+    // is set and the last filter did not match: a filter that contains the
+    // last one matches no more than it did.
+    bool matchFilter(QString const& a_foldedFilter, bool a_narrowing);
+    bool filterMatched() const { return m_filterMatched; }
+
 public slots:
     void onUpdateChildren() override;
     void onUpdateProperties() override;
@@ -54,6 +64,9 @@ private:
     int m_cachedStatusIcon;
     // The link as its interface; the link keeps it alive.
     IZylContact* m_typed;
+    FilterKeys m_filterKeys;
+    bool m_filterMatchKnown;
+    bool m_filterMatched;
 };
 
 } // namespace NContactList
