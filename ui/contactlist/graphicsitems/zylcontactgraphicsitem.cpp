@@ -20,6 +20,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
@@ -69,17 +70,31 @@ ShakeStep const kZylContactShake[] = { { 0, 0 }, { 0.5, -4 }, { 0.8, 4 }, { 0.9,
 ShakeStep const kZylContactBounce[] = { { 0, 0 }, { 0.5, -4 }, { 0.8, 4 }, { 0.9, -2 }, { 0.95, 2 }, { 1, 0 } };
 constexpr qreal kZylContactBottomX = 4;
 
-QFont zylContactCaptionFont(int a_weight)
+// The caption's font of one weight and the height of its line, measured
+// once for each application font: every entry of thousands asks for them.
+struct ZylContactCaptionFace
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(kZylContactGraphicsCaptionPixels);
-    font.setWeight(a_weight);
-    return font;
-}
+    QFont font;
+    int height;
+};
 
-int zylContactCaptionHeight(QFont const& a_font)
+ZylContactCaptionFace const& zylContactCaptionFace(int a_weight)
 {
-    return QFontMetrics(a_font).boundingRect(QStringLiteral("123")).height();
+    static QFont measuredFor;
+    static QHash<int, ZylContactCaptionFace> faces;
+    QFont const application = QApplication::font();
+    if (application != measuredFor) {
+        measuredFor = application;
+        faces.clear();
+    }
+    auto found = faces.find(a_weight);
+    if (found == faces.end()) {
+        QFont font = application;
+        font.setPixelSize(kZylContactGraphicsCaptionPixels);
+        font.setWeight(a_weight);
+        found = faces.insert(a_weight, { font, QFontMetrics(font).boundingRect(QStringLiteral("123")).height() });
+    }
+    return *found;
 }
 
 QPainterPath zylContactEmptyFrame()
@@ -262,9 +277,9 @@ void CZylContactGraphicsItem::applyGeometry()
     ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
     m_statusItem->setRect(form.statusRect);
     m_statusItem->setPos(form.statusPos);
-    QFont const font = zylContactCaptionFont(form.captionWeight);
-    captionItem()->setFont(font);
-    m_captionHeight = zylContactCaptionHeight(font);
+    ZylContactCaptionFace const& face = zylContactCaptionFace(form.captionWeight);
+    captionItem()->setFont(face.font);
+    m_captionHeight = face.height;
     captionItem()->setPos(form.captionPos);
     QRectF const rect = boundingRect();
     // The caption's rectangle follows the form even when the size stays.
