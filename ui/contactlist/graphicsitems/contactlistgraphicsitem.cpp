@@ -72,13 +72,12 @@ CContactListGraphicsItem::CContactListGraphicsItem(CItem* a_item)
     , m_captionItem(new CZylGraphicsSimpleTextItem(this))
     , m_captionEditItem(nullptr)
     , m_timeLine(nullptr)
-    , m_moveAnimation(new QGraphicsItemAnimation(this))
+    , m_moveAnimation(nullptr)
     , m_arrangeTimeLine(nullptr)
     , m_background(this)
     , m_newMessageTimeLine(nullptr)
     , m_newMessageAnimation(nullptr)
 {
-    m_moveAnimation->setItem(this);
     setAcceptHoverEvents(true);
     m_item->model()->scene()->addItem(this);
 }
@@ -148,7 +147,7 @@ void CContactListGraphicsItem::bindArrangeStep(bool a_bound)
 {
     // Through the connection's handle: looking a connection up among
     // thousands on the same signal would make each filter pass quadratic.
-    if (a_bound && !m_arrangeStep && m_arrangeTimeLine) {
+    if (a_bound && !m_arrangeStep && m_arrangeTimeLine && m_moveAnimation) {
         m_arrangeStep
             = connect(m_arrangeTimeLine, &QTimeLine::valueChanged, m_moveAnimation, &QGraphicsItemAnimation::setStep);
     } else if (!a_bound && m_arrangeStep) {
@@ -180,9 +179,20 @@ QTimeLine::State CContactListGraphicsItem::timeLineState() const
 
 void CContactListGraphicsItem::timeLineMade(QTimeLine*) { }
 
+QGraphicsItemAnimation* CContactListGraphicsItem::moveAnimation()
+{
+    if (!m_moveAnimation) {
+        m_moveAnimation = new QGraphicsItemAnimation(this);
+        m_moveAnimation->setItem(this);
+        bindArrangeStep(isVisible());
+    }
+    return m_moveAnimation;
+}
+
 void CContactListGraphicsItem::clearItemAnimation()
 {
-    m_moveAnimation->clear();
+    if (m_moveAnimation)
+        m_moveAnimation->clear();
 }
 
 void CContactListGraphicsItem::setVisible(bool a_visible)

@@ -70,7 +70,10 @@ public:
 
     CItem* item() const { return m_item; }
     CZylGraphicsSimpleTextItem* captionItem() const { return m_captionItem; }
-    QGraphicsItemAnimation* moveAnimation() const { return m_moveAnimation; }
+    // The steps of the entry's moves on the arrange time line, made at the
+    // first move that is seen: most entries of a long list never glide.
+    QGraphicsItemAnimation* moveAnimation();
+    bool hasMoveAnimation() const { return m_moveAnimation; }
     CItemPlate* background() { return &m_background; }
     QTimeLine* newMessageTimeLine() const { return m_newMessageTimeLine; }
 

@@ -126,12 +126,10 @@ CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     , m_viewChangePending(false)
     , m_merging(false)
     , m_lastAnimationTime(timeSeam::monotonicNow())
+    , m_hintTimer(nullptr)
     , m_captionHeight(0)
 {
     m_statusItem->setPen(kZylContactGraphicsUnknownPen);
-    m_hintTimer.setSingleShot(true);
-    m_hintTimer.setInterval(kZylContactGraphicsHintMs);
-    ZYL_ASSERT(connect(&m_hintTimer, &QTimer::timeout, this, &CZylContactGraphicsItem::onHintTimer));
     setFlag(QGraphicsItem::ItemIsSelectable);
     setAcceptDrops(true);
     QGraphicsItem::setVisible(false);
@@ -602,7 +600,7 @@ void CZylContactGraphicsItem::onAnimationStop()
     if (m_bottomAnimation)
         m_bottomAnimation->clear();
     for (CContactGraphicsItem* const contact : m_contacts)
-        contact->moveAnimation()->clear();
+        contact->clearItemAnimation();
     if (m_viewChangePending) {
         m_viewChangePending = false;
         if (m_brief)
@@ -656,13 +654,20 @@ void CZylContactGraphicsItem::setUnmergeEnabled()
 
 void CZylContactGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* a_event)
 {
-    m_hintTimer.start();
+    if (!m_hintTimer) {
+        m_hintTimer = new QTimer(this);
+        m_hintTimer->setSingleShot(true);
+        m_hintTimer->setInterval(kZylContactGraphicsHintMs);
+        ZYL_ASSERT(connect(m_hintTimer, &QTimer::timeout, this, &CZylContactGraphicsItem::onHintTimer));
+    }
+    m_hintTimer->start();
     CContactListGraphicsItem::hoverEnterEvent(a_event);
 }
 
 void CZylContactGraphicsItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* a_event)
 {
-    m_hintTimer.stop();
+    if (m_hintTimer)
+        m_hintTimer->stop();
     CContactListGraphicsItem::hoverLeaveEvent(a_event);
 }
 

@@ -49,7 +49,6 @@ CZylContactItem::CZylContactItem(CModel* a_model, Ptr<IZylContact> const& a_zylC
     : CItem(a_model, a_zylContact)
     , m_cachedStatusIcon(-1)
     , m_typed(a_zylContact.get())
-    , m_filterKeys(FilterKeys::of(*a_zylContact))
     , m_filterMatchKnown(false)
     , m_filterMatched(false)
 {
