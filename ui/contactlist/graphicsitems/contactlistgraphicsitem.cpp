@@ -258,29 +258,47 @@ void CContactListGraphicsItem::onCaptionItemTextChanged(QString a_newText)
         return;
     m_captionItem->setText(QCoreApplication::translate("QObject", "Переименовываем..."));
     emit itemCaptionChanged(m_item, a_newText);
+    if (reportsToModel()) {
+        CModel* const model = m_item->model();
+        CItem* const item = m_item;
+        QMetaObject::invokeMethod(
+            model, [model, item, a_newText] { model->onItemCaptionChangedByUser(item, a_newText); },
+            Qt::QueuedConnection);
+    }
 }
 
 void CContactListGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* a_event)
 {
     emit contextMenuRequested(m_item, a_event);
+    if (reportsToModel())
+        m_item->model()->showMenuForItem(m_item, a_event);
 }
 
 void CContactListGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* a_event)
 {
     QGraphicsItem::mouseDoubleClickEvent(a_event);
     emit doubleClicked(m_item);
+    if (reportsToModel())
+        m_item->model()->onItemDoubleClickedByUser(m_item);
 }
 
 void CContactListGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* a_event)
 {
     QGraphicsItem::mouseReleaseEvent(a_event);
     emit clicked(m_item);
+    if (reportsToModel())
+        m_item->model()->onItemClickedByUser(m_item);
 }
 
 void CContactListGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* a_event)
 {
     QGraphicsItem::hoverEnterEvent(a_event);
     emit hoverEnter(m_item);
+}
+
+bool CContactListGraphicsItem::reportsToModel() const
+{
+    return false;
 }
 
 } // namespace NContactList

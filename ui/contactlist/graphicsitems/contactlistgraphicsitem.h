@@ -94,6 +94,10 @@ protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* a_event) override;
     QVariant itemChange(GraphicsItemChange a_change, QVariant const& a_value) override;
 
+    // Whether the user's gestures go to the model's handlers too, called
+    // here rather than connected: a list holds thousands of entries and
+    // each connection costs memory.
+    virtual bool reportsToModel() const;
     // The pulse without the bookkeeping of the entries that count it.
     void setPulse(bool a_running);
     // Called once, when the item's own time line is made.

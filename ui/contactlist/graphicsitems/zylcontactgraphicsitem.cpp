@@ -311,6 +311,9 @@ void CZylContactGraphicsItem::setExpanded(bool a_value)
     if (m_merging) {
         m_merging = false;
         emit mergeFinished(zylContactItem());
+        CModel* const model = zylContactItem()->model();
+        QMetaObject::invokeMethod(
+            model, [model] { model->finishMerging(); }, Qt::QueuedConnection);
     }
 }
 
@@ -351,6 +354,7 @@ void CZylContactGraphicsItem::onMergedClick(QGraphicsSceneMouseEvent* event)
         m_bottomAnimation->setItem(m_finishmergeWithItem);
     m_merging = true;
     emit mergeStarted(zylContactItem());
+    zylContactItem()->model()->startMerging(zylContactItem());
     setVisible(isVisible());
 }
 
@@ -662,6 +666,12 @@ void CZylContactGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* a_event)
     }
     m_hintTimer->start();
     CContactListGraphicsItem::hoverEnterEvent(a_event);
+    zylContactItem()->requestInfo();
+}
+
+bool CZylContactGraphicsItem::reportsToModel() const
+{
+    return true;
 }
 
 void CZylContactGraphicsItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* a_event)

@@ -96,6 +96,8 @@ protected:
     void dragMoveEvent(QGraphicsSceneDragDropEvent* a_event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* a_event) override;
 
+    bool reportsToModel() const override;
+
 private:
     void applyGeometry();
     void makeAvatarItems();

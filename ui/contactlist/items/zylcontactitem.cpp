@@ -57,17 +57,6 @@ CZylContactItem::CZylContactItem(CModel* a_model, Ptr<IZylContact> const& a_zylC
     setViewType(a_model->viewType());
     graphics->setTimeLine(a_model->timeLine());
     fillGraphicsItem();
-    connectOrFail(
-        connect(graphics, &CContactListGraphicsItem::contextMenuRequested, a_model, &CModel::showMenuForItem));
-    connectOrFail(connect(graphics, &CContactListGraphicsItem::itemCaptionChanged, a_model,
-        &CModel::onItemCaptionChangedByUser, Qt::QueuedConnection));
-    connectOrFail(
-        connect(graphics, &CContactListGraphicsItem::doubleClicked, a_model, &CModel::onItemDoubleClickedByUser));
-    connectOrFail(connect(graphics, &CContactListGraphicsItem::clicked, a_model, &CModel::onItemClickedByUser));
-    connectOrFail(connect(graphics, &CZylContactGraphicsItem::mergeStarted, a_model, &CModel::startMerging));
-    connectOrFail(connect(
-        graphics, &CZylContactGraphicsItem::mergeFinished, a_model, &CModel::finishMerging, Qt::QueuedConnection));
-    connectOrFail(connect(graphics, &CContactListGraphicsItem::hoverEnter, this, &CZylContactItem::requestInfo));
     a_zylContact->properties(CModel::kViewProperties).setSerializable(true, false);
     CItem::setExpanded(a_model->isExpanded(this));
 }
