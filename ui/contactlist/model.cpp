@@ -62,6 +62,8 @@ CModel::CModel(
 
 CModel::~CModel()
 {
+    // The views paint again.
+    stopFilterPass();
     delete m_contextMenu;
     m_contextMenu = nullptr;
     delete m_root;

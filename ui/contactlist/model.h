@@ -23,6 +23,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
+#include <QWidget>
 
 #include <functional>
 
@@ -239,6 +241,8 @@ private:
     // Goes through at most a_budget entries; answers true once the pass
     // has been through every top-level item.
     bool filterSlice(int a_budget);
+    // Makes at most a_budget of the pass's changes.
+    void applyFilterChanges(int a_budget);
     // Goes on with the pass's top-level item; answers the entries it took.
     int filterTopLevel(CItem* a_top, int a_budget);
     // isGroupVisible with the count of visible children already taken; the
@@ -314,6 +318,8 @@ private:
     bool m_needsSort;
     QString m_nameFilter;
     QString m_foldedFilter;
+    // The number of the filter, counted up at each change.
+    quint64 m_filterNumber = 0;
     // Where the filter pass that a keystroke started goes on.
     struct FilterPass
     {
@@ -326,6 +332,13 @@ private:
         bool applying = false;
         int entry = 0;
         int shown = 0;
+        bool topLevelShown = false;
+        bool tested = false;
+        // What the pass shows and hides once every entry is tested; no
+        // frame shows the list half filtered and not yet laid out.
+        QVector<QPair<CItem*, bool>> changes;
+        int applied = 0;
+        QList<QPointer<QWidget>> frozenViewports;
     };
     FilterPass m_filterPass;
     bool m_groupsSorted;

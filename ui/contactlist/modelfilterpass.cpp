@@ -5,10 +5,15 @@
 #include "items/separatoritem.h"
 #include "items/zylcontactitem.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
+
 // The filter pass of a keystroke: it walks the model's own entries in
 // slices, one per turn of the event loop, and asks each entry's kept keys,
-// never the kernel. A top-level item is shown or hidden together with its
-// entries, so that a group that comes back brings its entries at once.
+// never the kernel. Then it shows and hides what changed, in slices too,
+// while the views keep their last frame, and lays the list out. A top-level item is shown or hidden together
+// with its entries, so that a group that comes back brings its entries at
+// once.
 
 namespace NContactList {
 
@@ -25,6 +30,7 @@ void CModel::setNameFilter(QString const& a_filter)
         return;
     QString const previous = std::exchange(m_foldedFilter, a_filter.toCaseFolded());
     m_nameFilter = a_filter;
+    ++m_filterNumber;
     // A filter that contains the last one shows no entry that the last one
     // hid, unless a pass before did not get through or the kernel's objects
     // changed since.
@@ -45,19 +51,44 @@ void CModel::restartFilterPass()
     m_filterPass.applying = false;
     m_filterPass.entry = 0;
     m_filterPass.shown = 0;
+    m_filterPass.tested = false;
+    m_filterPass.changes.clear();
+    m_filterPass.applied = 0;
 }
 
 void CModel::stopFilterPass()
 {
     if (m_filterPass.timerId != -1)
         killTimer(m_filterPass.timerId);
+    for (QPointer<QWidget> const& viewport : std::exchange(m_filterPass.frozenViewports, {})) {
+        if (viewport)
+            viewport->setUpdatesEnabled(true);
+    }
     m_filterPass = FilterPass();
 }
 
 void CModel::runFilterSlice()
 {
-    if (!m_filterPass.active || !filterSlice(kFilterSliceEntries))
+    if (!m_filterPass.active)
         return;
+    if (!m_filterPass.tested) {
+        if (!filterSlice(kFilterSliceEntries))
+            return;
+        m_filterPass.tested = true;
+        // The views keep their last frame while the entries change over
+        // several turns, and paint once the list is laid out.
+        if (!m_filterPass.changes.isEmpty()) {
+            for (QGraphicsView* const view : m_scene->views()) {
+                m_filterPass.frozenViewports.append(view->viewport());
+                view->viewport()->setUpdatesEnabled(false);
+            }
+            return;
+        }
+    }
+    if (m_filterPass.applied < m_filterPass.changes.size()) {
+        applyFilterChanges(kFilterSliceEntries);
+        return;
+    }
     stopFilterPass();
     // A refresh that the kernel asked for still comes after its delay.
     bool const deferred = isDeferredPassPending();
@@ -98,27 +129,40 @@ int CModel::filterTopLevel(CItem* a_top, int a_budget)
     if (!m_filterPass.applying) {
         for (int i = first; i < end; ++i) {
             auto* const entry = qobject_cast<CZylContactItem*>(entries.at(i));
-            if (entry && isZylContactItemShown(entry, entry->matchFilter(m_foldedFilter, m_filterPass.narrowing)))
+            if (entry
+                && isZylContactItemShown(
+                    entry, entry->matchFilter(m_foldedFilter, m_filterNumber, m_filterPass.narrowing)))
                 ++m_filterPass.shown;
         }
         m_filterPass.entry = end;
         if (end == entries.size()) {
             bool const empty = m_emptyGroupsVisible && !a_top->isExpanded();
-            a_top->setVisible(isGroupShown(a_top, empty ? 0 : m_filterPass.shown));
+            m_filterPass.topLevelShown = isGroupShown(a_top, empty ? 0 : m_filterPass.shown);
+            if (m_filterPass.topLevelShown != a_top->isVisible())
+                m_filterPass.changes.append({ a_top, m_filterPass.topLevelShown });
         }
         return end - first;
     }
-    bool const open = a_top->isVisible() && a_top->isExpanded();
+    bool const open = m_filterPass.topLevelShown && a_top->isExpanded();
     for (int i = first; i < end; ++i) {
         auto* const entry = qobject_cast<CZylContactItem*>(entries.at(i));
         if (!entry)
             continue;
         bool const visible = open && isZylContactItemShown(entry, entry->filterMatched());
         if (visible != entry->isVisible())
-            entry->setVisible(visible);
+            m_filterPass.changes.append({ entry, visible });
     }
     m_filterPass.entry = end;
     return end - first;
+}
+
+void CModel::applyFilterChanges(int a_budget)
+{
+    // Top-level items come first in the list, each before its entries.
+    QVector<QPair<CItem*, bool>> const& changes = m_filterPass.changes;
+    int const end = m_filterPass.applied + qMin(int(changes.size()) - m_filterPass.applied, a_budget);
+    for (; m_filterPass.applied < end; ++m_filterPass.applied)
+        changes.at(m_filterPass.applied).first->setVisible(changes.at(m_filterPass.applied).second);
 }
 
 } // namespace NContactList

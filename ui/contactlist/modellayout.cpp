@@ -104,6 +104,7 @@ void CModel::runDeferredPass()
     }
     // A keystroke's filter pass ends here at once; this pass lays out.
     while (m_filterPass.active && !filterSlice(std::numeric_limits<int>::max())) { }
+    applyFilterChanges(std::numeric_limits<int>::max());
     stopFilterPass();
     // The pass number goes back to the one before, also when the pass throws.
     QScopedValueRollback<quint64> const pass(m_visibilityPass, ++m_passesRun);

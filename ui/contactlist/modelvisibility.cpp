@@ -67,8 +67,13 @@ bool CModel::isObjectVisible(CItem const* a_item) const
 
 bool CModel::objectVisibility(CItem const* a_item) const
 {
-    if (auto const* const zylContactItem = qobject_cast<CZylContactItem const*>(a_item))
-        return isZylContactItemShown(zylContactItem, zylContactItem->filterKeys().matches(m_foldedFilter));
+    if (auto const* const zylContactItem = qobject_cast<CZylContactItem const*>(a_item)) {
+        // The filter pass has asked most entries already.
+        bool const matched = zylContactItem->hasFilterMatch(m_filterNumber)
+            ? zylContactItem->filterMatched()
+            : zylContactItem->filterKeys().matches(m_foldedFilter);
+        return isZylContactItemShown(zylContactItem, matched);
+    }
     if (qobject_cast<CGroupItem const*>(a_item))
         return true;
     if (auto const* const contactItem = qobject_cast<CContactItem const*>(a_item))

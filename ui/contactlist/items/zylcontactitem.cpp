@@ -51,6 +51,7 @@ CZylContactItem::CZylContactItem(CModel* a_model, Ptr<IZylContact> const& a_zylC
     , m_typed(a_zylContact.get())
     , m_filterMatchKnown(false)
     , m_filterMatched(false)
+    , m_filterMatchOf(0)
 {
     auto* const graphics = new CZylContactGraphicsItem(this);
     setGraphicsItem(graphics);
@@ -83,12 +84,12 @@ void CZylContactItem::refreshFilterKeys()
     m_filterMatchKnown = false;
 }
 
-bool CZylContactItem::matchFilter(QString const& a_foldedFilter, bool a_narrowing)
+bool CZylContactItem::matchFilter(QString const& a_foldedFilter, quint64 a_filter, bool a_narrowing)
 {
-    if (a_narrowing && m_filterMatchKnown && !m_filterMatched)
-        return false;
-    m_filterMatched = m_filterKeys.matches(a_foldedFilter);
+    if (!hasFilterMatch(a_filter) && !(a_narrowing && m_filterMatchKnown && !m_filterMatched))
+        m_filterMatched = m_filterKeys.matches(a_foldedFilter);
     m_filterMatchKnown = true;
+    m_filterMatchOf = a_filter;
     return m_filterMatched;
 }
 

@@ -45,11 +45,15 @@ public:
     FilterKeys const& filterKeys() const { return m_filterKeys; }
     // Reads the keys from the kernel again; the last match is then unknown.
     void refreshFilterKeys();
-    // Whether the folded filter matches, asked of the keys unless a_narrowing
-    // is set and the last filter did not match: a filter that contains the
-    // last one matches no more than it did.
-    bool matchFilter(QString const& a_foldedFilter, bool a_narrowing);
+    // Whether the folded filter of the model's filter number a_filter
+    // matches, asked of the keys unless a_narrowing is set and the last
+    // filter did not match: a filter that contains the last one matches no
+    // more than it did.
+    bool matchFilter(QString const& a_foldedFilter, quint64 a_filter, bool a_narrowing);
     bool filterMatched() const { return m_filterMatched; }
+    // The match of filter number a_filter, when it was asked since the keys
+    // were last read.
+    bool hasFilterMatch(quint64 a_filter) const { return m_filterMatchKnown && m_filterMatchOf == a_filter; }
 
 public slots:
     void onUpdateChildren() override;
@@ -67,6 +71,7 @@ private:
     FilterKeys m_filterKeys;
     bool m_filterMatchKnown;
     bool m_filterMatched;
+    quint64 m_filterMatchOf;
 };
 
 } // namespace NContactList
