@@ -232,12 +232,10 @@ void BM_ContactListKeystroke(benchmark::State& a_state)
         double totalMs = stallMs;
         while (model->isFilterPassPending()) {
             double const turnMs = elapsedMs([] { QCoreApplication::processEvents(); });
-            fprintf(stderr, "turn %.1f\n", turnMs);
             stallMs = std::max(stallMs, turnMs);
             totalMs += turnMs;
         }
         double const paintMs = elapsedMs([&] { renderModelBenchFrame(shown.view); });
-        fprintf(stderr, "key %s set %.1f paint %.1f\n", qPrintable(filter), totalMs, paintMs);
         stallMs = std::max(stallMs, paintMs);
         totalMs += paintMs;
         a_state.SetIterationTime(totalMs / 1e3);
