@@ -11,9 +11,9 @@
 // The filter pass of a keystroke: it walks the model's own entries in
 // slices, one per turn of the event loop, and asks each entry's kept keys,
 // never the kernel. Then it shows and hides what changed, in slices too,
-// while the views keep their last frame, and lays the list out. A top-level item is shown or hidden together
-// with its entries, so that a group that comes back brings its entries at
-// once.
+// while the views keep their last frame, and lays the list out. A top-level
+// item is shown or hidden together with its entries, so that a group that
+// comes back brings its entries at once.
 
 namespace NContactList {
 

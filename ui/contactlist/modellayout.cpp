@@ -273,7 +273,7 @@ void CModel::noteAnimated(CItem* a_item)
 
 void CModel::animationFinished()
 {
-    // Only the entries that moved, appeared or were made since the last end
+    // Only the entries that moved or appeared since the last end
     // carry steps or a shown plate.
     QSet<CItem*> const animated = std::exchange(m_animatedItems, {});
     for (CItem* const item : animated)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGraphicsView>
 
 #include <algorithm>
 
@@ -136,6 +137,31 @@ TEST_F(FilterPassTest, EntriesRemovedBetweenSlicesLeaveThePassWhole)
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(shownUnder(friendsItem(*model)), expected);
+}
+
+// The view keeps its last frame while the changes are made, and paints
+// again when the pass ends or its model goes.
+TEST_F(FilterPassTest, TheViewPaintsAgainAfterThePassAndWhenItsModelGoesInTheMiddle)
+{
+    for (int i = 0; i < CModel::kFilterSliceEntries + 1; ++i)
+        world.addZylContact(QStringLiteral("c%1").arg(i), ContactStatus::Online, { friends });
+    QGraphicsView view(&world.scene);
+    for (bool const finished : { true, false }) {
+        SCOPED_TRACE(finished ? "finished" : "model gone");
+        auto model = shownModel();
+        model->setNameFilter(finished ? QStringLiteral("zz") : QStringLiteral("c1"));
+        for (int turn = 0; turn < kTurns && view.viewport()->updatesEnabled(); ++turn)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(view.viewport()->updatesEnabled()) << "frozen while the changes are made";
+        ASSERT_TRUE(model->isFilterPassPending());
+        if (finished) {
+            while (model->isFilterPassPending())
+                QCoreApplication::processEvents();
+        } else {
+            model.reset();
+        }
+        EXPECT_TRUE(view.viewport()->updatesEnabled());
+    }
 }
 
 } // namespace

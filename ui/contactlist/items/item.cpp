@@ -30,8 +30,6 @@ CItem::CItem(CModel* a_model, Ptr<ISmartObject> const& a_link)
     , m_model(a_model)
 {
     m_model->addItem(this);
-    // A new entry's plate starts shown.
-    m_model->noteAnimated(this);
     if (!m_link)
         return;
     QObject* const source = m_link->getQObject();
