@@ -65,6 +65,8 @@ CModel::CModel(
 
 CModel::~CModel()
 {
+    // The views paint again.
+    stopFilterPass();
     delete m_contextMenu;
     m_contextMenu = nullptr;
     delete m_root;
@@ -125,10 +127,12 @@ CItem* CModel::topLevelItem(Ptr<IZylContactGroup> const& a_group) const
 void CModel::addItem(CItem* a_item)
 {
     m_registry[a_item->link()].append(a_item);
+    restartFilterPass();
 }
 
 void CModel::removeItem(CItem* a_item)
 {
+    restartFilterPass();
     m_animatedItems.remove(a_item);
     auto entry = m_registry.find(a_item->link());
     if (entry == m_registry.end())
@@ -349,6 +353,8 @@ void CModel::refreshZylContactStatus(ZylContactPtr a_zylContact)
             }
         }
         for (CItem* const item : items(a_zylContact)) {
+            if (auto* const zylContactItem = qobject_cast<CZylContactItem*>(item))
+                zylContactItem->refreshFilterKeys();
             // An item being built is placed and shown by addChild.
             if (item->parent())
                 item->setVisible(isItemVisible(item));

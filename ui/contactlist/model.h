@@ -23,6 +23,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
+#include <QWidget>
 
 #include <functional>
 
@@ -50,6 +52,9 @@ class CModel : public QObject, public CopyLogger, public CWrapperPtr
 public:
     // The property set that holds the list's view state.
     static inline QString const kViewProperties = QStringLiteral("cl");
+    // Entries per slice of a keystroke's filter pass: a slice stays within
+    // a frame at 10,000 entries.
+    static constexpr int kFilterSliceEntries = 1500;
 
     // How often a refresh and a layout were asked for, for the tests.
     struct FrameCalls
@@ -104,7 +109,14 @@ public:
     // isVisible of the item's object.
     bool isObjectVisible(CItem const* a_item) const;
     bool isGroupVisible(CItem* a_item) const;
+    // Applies the filter in slices of entries from the next turn of the
+    // event loop on, without the deferred timer: the filter line has already
+    // waited for the typing to pause. Only the entries' kept keys are asked,
+    // the order stays.
     void setNameFilter(QString const& a_filter);
+    bool isFilterPassPending() const { return m_filterPass.active; }
+    // One slice of the pending filter pass; the last one lays the list out.
+    void runFilterSlice();
     void setOfflinesVisible(bool a_visible);
     void setEmptyGroupsVisible(bool a_visible);
     void setGroupsVisible(int a_mode);
@@ -221,6 +233,18 @@ private:
 
     // isObjectVisible without the pass's memo.
     bool objectVisibility(CItem const* a_item) const;
+    // The visibility rules over the keys the entry keeps.
+    bool isZylContactItemShown(CZylContactItem const* a_item, bool a_matched) const;
+    // The filter pass starts again from the first entry, testing each.
+    void restartFilterPass();
+    void stopFilterPass();
+    // Goes through at most a_budget entries; answers true once the pass
+    // has been through every top-level item.
+    bool filterSlice(int a_budget);
+    // Makes at most a_budget of the pass's changes.
+    void applyFilterChanges(int a_budget);
+    // Goes on with the pass's top-level item; answers the entries it took.
+    int filterTopLevel(CItem* a_top, int a_budget);
     // isGroupVisible with the count of visible children already taken; the
     // count matters only while empty groups are hidden.
     bool isGroupShown(CItem* a_item, int a_visibleChildren) const;
@@ -293,6 +317,30 @@ private:
     bool m_needsFilter;
     bool m_needsSort;
     QString m_nameFilter;
+    QString m_foldedFilter;
+    // The number of the filter, counted up at each change.
+    quint64 m_filterNumber = 0;
+    // Where the filter pass that a keystroke started goes on.
+    struct FilterPass
+    {
+        bool active = false;
+        bool narrowing = false;
+        int timerId = -1;
+        int topLevel = 0;
+        // First the entries of the top-level item are tested and counted,
+        // then it and they are shown or hidden.
+        bool applying = false;
+        int entry = 0;
+        int shown = 0;
+        bool topLevelShown = false;
+        bool tested = false;
+        // What the pass shows and hides once every entry is tested; no
+        // frame shows the list half filtered and not yet laid out.
+        QVector<QPair<CItem*, bool>> changes;
+        int applied = 0;
+        QList<QPointer<QWidget>> frozenViewports;
+    };
+    FilterPass m_filterPass;
     bool m_groupsSorted;
     Ptr<ISmartObject> m_pendingObject;
     FrameCalls m_frameCalls;

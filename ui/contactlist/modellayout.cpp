@@ -24,6 +24,7 @@
 #include <QTimeLine>
 #include <QTimerEvent>
 
+#include <limits>
 #include <utility>
 
 // The layout half of the model: one column of top-level items, each over a
@@ -84,6 +85,10 @@ void CModel::deferredEnsureVisible(Ptr<ISmartObject> const& a_object)
 
 void CModel::timerEvent(QTimerEvent* a_event)
 {
+    if (m_filterPass.timerId != -1 && a_event->timerId() == m_filterPass.timerId) {
+        runFilterSlice();
+        return;
+    }
     if (m_deferredTimerId == -1 || a_event->timerId() != m_deferredTimerId) {
         QObject::timerEvent(a_event);
         return;
@@ -97,6 +102,10 @@ void CModel::runDeferredPass()
         killTimer(m_deferredTimerId);
         m_deferredTimerId = -1;
     }
+    // A keystroke's filter pass ends here at once; this pass lays out.
+    while (m_filterPass.active && !filterSlice(std::numeric_limits<int>::max())) { }
+    applyFilterChanges(std::numeric_limits<int>::max());
+    stopFilterPass();
     // The pass number goes back to the one before, also when the pass throws.
     QScopedValueRollback<quint64> const pass(m_visibilityPass, ++m_passesRun);
     {
@@ -264,7 +273,7 @@ void CModel::noteAnimated(CItem* a_item)
 
 void CModel::animationFinished()
 {
-    // Only the entries that moved, appeared or were made since the last end
+    // Only the entries that moved or appeared since the last end
     // carry steps or a shown plate.
     QSet<CItem*> const animated = std::exchange(m_animatedItems, {});
     for (CItem* const item : animated)

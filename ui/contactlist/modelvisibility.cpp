@@ -67,8 +67,13 @@ bool CModel::isObjectVisible(CItem const* a_item) const
 
 bool CModel::objectVisibility(CItem const* a_item) const
 {
-    if (auto const* const zylContactItem = qobject_cast<CZylContactItem const*>(a_item))
-        return isZylContactVisible(zylContactItem->zylContact());
+    if (auto const* const zylContactItem = qobject_cast<CZylContactItem const*>(a_item)) {
+        // The filter pass has asked most entries already.
+        bool const matched = zylContactItem->hasFilterMatch(m_filterNumber)
+            ? zylContactItem->filterMatched()
+            : zylContactItem->filterKeys().matches(m_foldedFilter);
+        return isZylContactItemShown(zylContactItem, matched);
+    }
     if (qobject_cast<CGroupItem const*>(a_item))
         return true;
     if (auto const* const contactItem = qobject_cast<CContactItem const*>(a_item))
@@ -99,16 +104,16 @@ bool CModel::isGroupShown(CItem* a_item, int a_visibleChildren) const
     return m_emptyGroupsVisible || a_visibleChildren > 0;
 }
 
-void CModel::setNameFilter(QString const& a_filter)
+bool CModel::isZylContactItemShown(CZylContactItem const* a_item, bool a_matched) const
 {
-    if (a_filter == m_nameFilter)
-        return;
-    m_nameFilter = a_filter;
-    deferredRefresh();
+    FilterKeys const& keys = a_item->filterKeys();
+    return (keys.connected || m_offlinesVisible || keys.newMessages) && a_matched;
 }
 
 void CModel::filterTree()
 {
+    // Every entry gets the filter here too.
+    stopFilterPass();
     for (Ptr<IZylContactGroup> const& group : userGroups()) {
         for (Ptr<IZylContact> const& zylContact : kernelList(group->zylContactsIterator()))
             refreshZylContactStatus(zylContact);

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QGraphicsItemAnimation>
 #include <QGraphicsPathItem>
+#include <QGraphicsSceneHoverEvent>
 #include <QGraphicsView>
 
 namespace {
@@ -160,15 +161,19 @@ TEST_F(ItemsTest, HoveringTwiceWithinTheIntervalAsksForInformationOnce)
         = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends }, { "1", "2" });
     auto const model = shownModel();
     CZylContactItem* const item = itemOf(*model, ivan);
+    auto const hover = [&] {
+        QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
+        world.scene.sendEvent(item->graphicsItem(), &enter);
+    };
 
-    emit item->graphicsItem()->hoverEnter(item);
+    hover();
     timeSeam::advanceMonotonic(std::chrono::seconds(1800));
-    emit item->graphicsItem()->hoverEnter(item);
+    hover();
     EXPECT_EQ(ivan->m_contacts.at(0)->infoRequests, 1);
     EXPECT_EQ(ivan->m_contacts.at(1)->infoRequests, 1);
 
     timeSeam::advanceMonotonic(std::chrono::seconds(1));
-    emit item->graphicsItem()->hoverEnter(item);
+    hover();
     EXPECT_EQ(ivan->m_contacts.at(0)->infoRequests, 2);
 }
 
@@ -257,6 +262,31 @@ TEST_F(ItemsTest, AMoveBelowTheViewAppearsInPlaceAndOneAboveItGlides)
     EXPECT_EQ(animation->posAt(0.0), QPointF(0, 0));
     EXPECT_EQ(animation->posAt(1.0), QPointF(0, 60));
     EXPECT_EQ(animation->verticalScaleAt(0.5), 1.0);
+}
+
+TEST_F(ItemsTest, OnlyAMoveWithinTheViewsSightTakesSteps)
+{
+    CListZylContact* const ivan = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends });
+    CListZylContact* const petr = world.addZylContact(QStringLiteral("Пётр"), ContactStatus::Online, { friends });
+    auto const model = shownModel();
+    QGraphicsView view(&world.scene);
+    view.resize(200, 100);
+    view.setSceneRect(0, 0, 200, 5000);
+    struct Case
+    {
+        CListZylContact* contact;
+        QPointF target;
+        bool glides;
+    };
+    for (Case const& c : { Case { ivan, QPointF(0, 3000), false }, Case { petr, QPointF(0, 40), true } }) {
+        SCOPED_TRACE(c.contact->m_caption.toStdString());
+        CZylContactItem* const item = itemOf(*model, c.contact);
+        item->graphicsItem()->setPos(0, 2000);
+        item->clearAnimation();
+        item->setMoveTo(c.target);
+        EXPECT_EQ(item->graphicsItem()->moveAnimation()->posList().isEmpty(), !c.glides);
+        EXPECT_EQ(item->graphicsItem()->pos(), c.glides ? QPointF(0, 2000) : c.target);
+    }
 }
 
 TEST_F(ItemsTest, AProtocolContactsUinTakesTheOnlineOrOfflineColour)

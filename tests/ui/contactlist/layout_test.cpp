@@ -166,9 +166,12 @@ TEST_F(LayoutTest, DeferredCallsCoalesceOnOneTimerAndARefreshStillFiltersAndSort
     CListGroup* const friends = world.addGroup(QStringLiteral("Друзья"));
     CListZylContact* const anna = world.addZylContact(QStringLiteral("Анна"), ContactStatus::Online, { friends });
     build();
+    model->setNameFilter(QStringLiteral("ан"));
+    model->runDeferredPass();
     int const arranged = model->frameCalls().arrange;
 
-    model->setNameFilter(QStringLiteral("zzz"));
+    anna->m_caption = QStringLiteral("Пётр");
+    model->deferredRefresh();
     model->deferredArrange();
     model->deferredArrange();
     EXPECT_EQ(model->frameCalls().arrange, arranged) << "nothing before the delay";

@@ -72,13 +72,12 @@ CContactListGraphicsItem::CContactListGraphicsItem(CItem* a_item)
     , m_captionItem(new CZylGraphicsSimpleTextItem(this))
     , m_captionEditItem(nullptr)
     , m_timeLine(nullptr)
-    , m_moveAnimation(new QGraphicsItemAnimation(this))
+    , m_moveAnimation(nullptr)
     , m_arrangeTimeLine(nullptr)
     , m_background(this)
     , m_newMessageTimeLine(nullptr)
     , m_newMessageAnimation(nullptr)
 {
-    m_moveAnimation->setItem(this);
     setAcceptHoverEvents(true);
     m_item->model()->scene()->addItem(this);
 }
@@ -148,7 +147,7 @@ void CContactListGraphicsItem::bindArrangeStep(bool a_bound)
 {
     // Through the connection's handle: looking a connection up among
     // thousands on the same signal would make each filter pass quadratic.
-    if (a_bound && !m_arrangeStep && m_arrangeTimeLine) {
+    if (a_bound && !m_arrangeStep && m_arrangeTimeLine && m_moveAnimation) {
         m_arrangeStep
             = connect(m_arrangeTimeLine, &QTimeLine::valueChanged, m_moveAnimation, &QGraphicsItemAnimation::setStep);
     } else if (!a_bound && m_arrangeStep) {
@@ -180,9 +179,20 @@ QTimeLine::State CContactListGraphicsItem::timeLineState() const
 
 void CContactListGraphicsItem::timeLineMade(QTimeLine*) { }
 
+QGraphicsItemAnimation* CContactListGraphicsItem::moveAnimation()
+{
+    if (!m_moveAnimation) {
+        m_moveAnimation = new QGraphicsItemAnimation(this);
+        m_moveAnimation->setItem(this);
+        bindArrangeStep(isVisible());
+    }
+    return m_moveAnimation;
+}
+
 void CContactListGraphicsItem::clearItemAnimation()
 {
-    m_moveAnimation->clear();
+    if (m_moveAnimation)
+        m_moveAnimation->clear();
 }
 
 void CContactListGraphicsItem::setVisible(bool a_visible)
@@ -248,29 +258,47 @@ void CContactListGraphicsItem::onCaptionItemTextChanged(QString a_newText)
         return;
     m_captionItem->setText(QCoreApplication::translate("QObject", "Переименовываем..."));
     emit itemCaptionChanged(m_item, a_newText);
+    if (reportsToModel()) {
+        CModel* const model = m_item->model();
+        CItem* const item = m_item;
+        QMetaObject::invokeMethod(
+            model, [model, item, a_newText] { model->onItemCaptionChangedByUser(item, a_newText); },
+            Qt::QueuedConnection);
+    }
 }
 
 void CContactListGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* a_event)
 {
     emit contextMenuRequested(m_item, a_event);
+    if (reportsToModel())
+        m_item->model()->showMenuForItem(m_item, a_event);
 }
 
 void CContactListGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* a_event)
 {
     QGraphicsItem::mouseDoubleClickEvent(a_event);
     emit doubleClicked(m_item);
+    if (reportsToModel())
+        m_item->model()->onItemDoubleClickedByUser(m_item);
 }
 
 void CContactListGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* a_event)
 {
     QGraphicsItem::mouseReleaseEvent(a_event);
     emit clicked(m_item);
+    if (reportsToModel())
+        m_item->model()->onItemClickedByUser(m_item);
 }
 
 void CContactListGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* a_event)
 {
     QGraphicsItem::hoverEnterEvent(a_event);
     emit hoverEnter(m_item);
+}
+
+bool CContactListGraphicsItem::reportsToModel() const
+{
+    return false;
 }
 
 } // namespace NContactList

@@ -70,7 +70,10 @@ public:
 
     CItem* item() const { return m_item; }
     CZylGraphicsSimpleTextItem* captionItem() const { return m_captionItem; }
-    QGraphicsItemAnimation* moveAnimation() const { return m_moveAnimation; }
+    // The steps of the entry's moves on the arrange time line, made at the
+    // first move that is seen: most entries of a long list never glide.
+    QGraphicsItemAnimation* moveAnimation();
+    bool hasMoveAnimation() const { return m_moveAnimation; }
     CItemPlate* background() { return &m_background; }
     QTimeLine* newMessageTimeLine() const { return m_newMessageTimeLine; }
 
@@ -91,6 +94,10 @@ protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* a_event) override;
     QVariant itemChange(GraphicsItemChange a_change, QVariant const& a_value) override;
 
+    // Whether the user's gestures go to the model's handlers too, called
+    // here rather than connected: a list holds thousands of entries and
+    // each connection costs memory.
+    virtual bool reportsToModel() const;
     // The pulse without the bookkeeping of the entries that count it.
     void setPulse(bool a_running);
     // Called once, when the item's own time line is made.

@@ -20,6 +20,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
@@ -70,17 +71,31 @@ ShakeStep const kZylContactBounce[] = { { 0, 0 }, { 0.5, -4 }, { 0.8, 4 }, { 0.9
 constexpr qreal kZylContactBottomX = 4;
 constexpr qreal kPresenceMargin = 4;
 
-QFont zylContactCaptionFont(int a_weight)
+// The caption's font of one weight and the height of its line, measured
+// once for each application font: every entry of thousands asks for them.
+struct ZylContactCaptionFace
 {
-    QFont font = QApplication::font();
-    font.setPixelSize(kZylContactGraphicsCaptionPixels);
-    font.setWeight(a_weight);
-    return font;
-}
+    QFont font;
+    int height;
+};
 
-int zylContactCaptionHeight(QFont const& a_font)
+ZylContactCaptionFace const& zylContactCaptionFace(int a_weight)
 {
-    return QFontMetrics(a_font).boundingRect(QStringLiteral("123")).height();
+    static QFont measuredFor;
+    static QHash<int, ZylContactCaptionFace> faces;
+    QFont const application = QApplication::font();
+    if (application != measuredFor) {
+        measuredFor = application;
+        faces.clear();
+    }
+    auto found = faces.find(a_weight);
+    if (found == faces.end()) {
+        QFont font = application;
+        font.setPixelSize(kZylContactGraphicsCaptionPixels);
+        font.setWeight(a_weight);
+        found = faces.insert(a_weight, { font, QFontMetrics(font).boundingRect(QStringLiteral("123")).height() });
+    }
+    return *found;
 }
 
 QPainterPath zylContactEmptyFrame()
@@ -113,12 +128,10 @@ CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     , m_viewChangePending(false)
     , m_merging(false)
     , m_lastAnimationTime(timeSeam::monotonicNow())
+    , m_hintTimer(nullptr)
     , m_captionHeight(0)
 {
     m_statusItem->setPen(kZylContactGraphicsUnknownPen);
-    m_hintTimer.setSingleShot(true);
-    m_hintTimer.setInterval(kZylContactGraphicsHintMs);
-    ZYL_ASSERT(connect(&m_hintTimer, &QTimer::timeout, this, &CZylContactGraphicsItem::onHintTimer));
     setFlag(QGraphicsItem::ItemIsSelectable);
     setAcceptDrops(true);
     QGraphicsItem::setVisible(false);
@@ -285,9 +298,9 @@ void CZylContactGraphicsItem::applyGeometry()
     ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
     m_statusItem->setRect(form.statusRect);
     m_statusItem->setPos(form.statusPos);
-    QFont const font = zylContactCaptionFont(form.captionWeight);
-    captionItem()->setFont(font);
-    m_captionHeight = zylContactCaptionHeight(font);
+    ZylContactCaptionFace const& face = zylContactCaptionFace(form.captionWeight);
+    captionItem()->setFont(face.font);
+    m_captionHeight = face.height;
     captionItem()->setPos(form.captionPos);
     // The caption's rectangle follows the form even when the size stays.
     setBoundingRect(boundingRect());
@@ -319,6 +332,9 @@ void CZylContactGraphicsItem::setExpanded(bool a_value)
     if (m_merging) {
         m_merging = false;
         emit mergeFinished(zylContactItem());
+        CModel* const model = zylContactItem()->model();
+        QMetaObject::invokeMethod(
+            model, [model] { model->finishMerging(); }, Qt::QueuedConnection);
     }
 }
 
@@ -359,6 +375,7 @@ void CZylContactGraphicsItem::onMergedClick(QGraphicsSceneMouseEvent* event)
         m_bottomAnimation->setItem(m_finishmergeWithItem);
     m_merging = true;
     emit mergeStarted(zylContactItem());
+    zylContactItem()->model()->startMerging(zylContactItem());
     setVisible(isVisible());
 }
 
@@ -608,7 +625,7 @@ void CZylContactGraphicsItem::onAnimationStop()
     if (m_bottomAnimation)
         m_bottomAnimation->clear();
     for (CContactGraphicsItem* const contact : m_contacts)
-        contact->moveAnimation()->clear();
+        contact->clearItemAnimation();
     if (m_viewChangePending) {
         m_viewChangePending = false;
         if (m_brief)
@@ -662,13 +679,26 @@ void CZylContactGraphicsItem::setUnmergeEnabled()
 
 void CZylContactGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* a_event)
 {
-    m_hintTimer.start();
+    if (!m_hintTimer) {
+        m_hintTimer = new QTimer(this);
+        m_hintTimer->setSingleShot(true);
+        m_hintTimer->setInterval(kZylContactGraphicsHintMs);
+        ZYL_ASSERT(connect(m_hintTimer, &QTimer::timeout, this, &CZylContactGraphicsItem::onHintTimer));
+    }
+    m_hintTimer->start();
     CContactListGraphicsItem::hoverEnterEvent(a_event);
+    zylContactItem()->requestInfo();
+}
+
+bool CZylContactGraphicsItem::reportsToModel() const
+{
+    return true;
 }
 
 void CZylContactGraphicsItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* a_event)
 {
-    m_hintTimer.stop();
+    if (m_hintTimer)
+        m_hintTimer->stop();
     CContactListGraphicsItem::hoverLeaveEvent(a_event);
 }
 

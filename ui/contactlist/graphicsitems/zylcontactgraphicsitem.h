@@ -80,7 +80,8 @@ public:
     CZylGraphicsSimpleTextItem* statusTextItem() const { return m_statusTextItem; }
     CZylGraphicsTextItem* mergeWithItem() const { return m_mergeWithItem; }
     CZylGraphicsTextItem* finishMergeWithItem() const { return m_finishmergeWithItem; }
-    QTimer const& hintTimer() const { return m_hintTimer; }
+    // Made at the first hover: most entries are never pointed at.
+    QTimer const* hintTimer() const { return m_hintTimer; }
     int captionHeight() const { return m_captionHeight; }
 
 signals:
@@ -98,6 +99,8 @@ protected:
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* a_event) override;
     void dragMoveEvent(QGraphicsSceneDragDropEvent* a_event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* a_event) override;
+
+    bool reportsToModel() const override;
 
 private:
     void applyGeometry();
@@ -138,7 +141,7 @@ private:
     bool m_viewChangePending;
     bool m_merging;
     std::chrono::steady_clock::time_point m_lastAnimationTime;
-    QTimer m_hintTimer;
+    QTimer* m_hintTimer;
     int m_captionHeight;
 };
 

@@ -30,8 +30,6 @@ CItem::CItem(CModel* a_model, Ptr<ISmartObject> const& a_link)
     , m_model(a_model)
 {
     m_model->addItem(this);
-    // A new entry's plate starts shown.
-    m_model->noteAnimated(this);
     if (!m_link)
         return;
     QObject* const source = m_link->getQObject();
@@ -182,22 +180,27 @@ void CItem::setVisible(bool a_visible)
         m_model->scene()->addItem(m_graphicsItem);
     // No plate here: an entry shown in place lets the list's background
     // through; one that moves gets its plate from setMoveTo.
-    m_graphicsItem->moveAnimation()->setScaleAt(1.0, 1.0, 1.0);
+    if (m_graphicsItem->hasMoveAnimation())
+        m_graphicsItem->moveAnimation()->setScaleAt(1.0, 1.0, 1.0);
 }
 
 void CItem::setMoveTo(QPointF const& a_target)
 {
     if (!m_graphicsItem)
         return;
-    m_model->noteAnimated(this);
-    QGraphicsItemAnimation* const animation = m_graphicsItem->moveAnimation();
     qreal reference = -1.0;
-    QList<QGraphicsView*> const views = m_model->scene()->views();
-    if (!views.isEmpty()) {
-        QRectF const rect = views.first()->sceneRect();
+    QGraphicsView const* const view = m_model->scene()->views().value(0);
+    if (view) {
+        QRectF const rect = view->sceneRect();
         reference = rect.y() + rect.height();
     }
     QPointF const current = m_graphicsItem->pos();
+    if (!m_graphicsItem->hasMoveAnimation() && !isMoveSeen(view, current, a_target)) {
+        m_graphicsItem->setPos(a_target);
+        return;
+    }
+    m_model->noteAnimated(this);
+    QGraphicsItemAnimation* const animation = m_graphicsItem->moveAnimation();
     if (reference > a_target.y()) {
         animation->setPosAt(0.0, current);
         animation->setPosAt(1.0, a_target);
@@ -211,6 +214,22 @@ void CItem::setMoveTo(QPointF const& a_target)
     if (std::abs(current.x() - a_target.x()) > kItemMoveEpsilon
         || std::abs(current.y() - a_target.y()) > kItemMoveEpsilon)
         m_graphicsItem->background()->setVisible(true);
+}
+
+bool CItem::isMoveSeen(QGraphicsView const* a_view, QPointF const& a_from, QPointF const& a_to) const
+{
+    // Without a view nothing is seen; the appearing entries below the
+    // scene's rectangle glide in nowhere either, as no view reaches there.
+    if (!a_view)
+        return false;
+    QRectF const shown = a_view->mapToScene(a_view->viewport()->rect()).boundingRect();
+    QRectF const rect = m_graphicsItem->boundingRect();
+    QRectF const sceneRect = a_view->sceneRect();
+    bool const staying
+        = std::abs(a_from.x() - a_to.x()) <= kItemMoveEpsilon && std::abs(a_from.y() - a_to.y()) <= kItemMoveEpsilon;
+    if (staying || a_to.y() >= sceneRect.y() + sceneRect.height())
+        return false;
+    return shown.intersects(rect.translated(a_from)) || shown.intersects(rect.translated(a_to));
 }
 
 void CItem::setMoveFrom(QPointF const& a_position)

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointF>
 
+class QGraphicsView;
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -110,6 +112,9 @@ protected:
     mlog::tag_provider<wchar_t>* tags() const;
 
 private:
+    // Whether a move of the entry shows in the view: one in place or out of
+    // the view's sight is taken at once, without steps.
+    bool isMoveSeen(QGraphicsView const* a_view, QPointF const& a_from, QPointF const& a_to) const;
     // Drops a child that is dying while still attached.
     void forgetChild(CItem* a_child);
 

@@ -50,23 +50,15 @@ CZylContactItem::CZylContactItem(CModel* a_model, Ptr<IZylContact> const& a_zylC
     : CItem(a_model, a_zylContact)
     , m_cachedStatusIcon(-1)
     , m_typed(a_zylContact.get())
+    , m_filterMatchKnown(false)
+    , m_filterMatched(false)
+    , m_filterMatchOf(0)
 {
     auto* const graphics = new CZylContactGraphicsItem(this);
     setGraphicsItem(graphics);
     setViewType(a_model->viewType());
     graphics->setTimeLine(a_model->timeLine());
     fillGraphicsItem();
-    connectOrFail(
-        connect(graphics, &CContactListGraphicsItem::contextMenuRequested, a_model, &CModel::showMenuForItem));
-    connectOrFail(connect(graphics, &CContactListGraphicsItem::itemCaptionChanged, a_model,
-        &CModel::onItemCaptionChangedByUser, Qt::QueuedConnection));
-    connectOrFail(
-        connect(graphics, &CContactListGraphicsItem::doubleClicked, a_model, &CModel::onItemDoubleClickedByUser));
-    connectOrFail(connect(graphics, &CContactListGraphicsItem::clicked, a_model, &CModel::onItemClickedByUser));
-    connectOrFail(connect(graphics, &CZylContactGraphicsItem::mergeStarted, a_model, &CModel::startMerging));
-    connectOrFail(connect(
-        graphics, &CZylContactGraphicsItem::mergeFinished, a_model, &CModel::finishMerging, Qt::QueuedConnection));
-    connectOrFail(connect(graphics, &CContactListGraphicsItem::hoverEnter, this, &CZylContactItem::requestInfo));
     a_zylContact->properties(CModel::kViewProperties).setSerializable(true, false);
     CItem::setExpanded(a_model->isExpanded(this));
 }
@@ -85,6 +77,21 @@ CZylContactGraphicsItem* CZylContactItem::zylContactGraphicsItem() const
 Ptr<IZylContact> CZylContactItem::zylContact() const
 {
     return Ptr<IZylContact>(m_typed);
+}
+
+void CZylContactItem::refreshFilterKeys()
+{
+    m_filterKeys = FilterKeys::of(*m_typed);
+    m_filterMatchKnown = false;
+}
+
+bool CZylContactItem::matchFilter(QString const& a_foldedFilter, quint64 a_filter, bool a_narrowing)
+{
+    if (!hasFilterMatch(a_filter) && !(a_narrowing && m_filterMatchKnown && !m_filterMatched))
+        m_filterMatched = m_filterKeys.matches(a_foldedFilter);
+    m_filterMatchKnown = true;
+    m_filterMatchOf = a_filter;
+    return m_filterMatched;
 }
 
 void CZylContactItem::addChild(CItem* a_child)
@@ -108,6 +115,7 @@ void CZylContactItem::removeChild(CItem* a_child)
 void CZylContactItem::fillGraphicsItem()
 {
     Ptr<IZylContact> const contact = zylContact();
+    refreshFilterKeys();
     setCaption(contact->caption());
     setAvatar(contact->avatar());
     setStatus(contact->status());
@@ -216,6 +224,7 @@ void CZylContactItem::orderGraphicsChildren()
 
 void CZylContactItem::onUpdateChildren()
 {
+    refreshFilterKeys();
     if (isExpanded())
         model()->updateContactsInZylContact(this);
 }

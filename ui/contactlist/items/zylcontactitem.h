@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filterkeys.h"
 #include "item.h"
 #include "viewtype.h"
 
@@ -45,6 +46,19 @@ public:
     CZylContactGraphicsItem* zylContactGraphicsItem() const;
     Ptr<IZylContact> zylContact() const;
 
+    FilterKeys const& filterKeys() const { return m_filterKeys; }
+    // Reads the keys from the kernel again; the last match is then unknown.
+    void refreshFilterKeys();
+    // Whether the folded filter of the model's filter number a_filter
+    // matches, asked of the keys unless a_narrowing is set and the last
+    // filter did not match: a filter that contains the last one matches no
+    // more than it did.
+    bool matchFilter(QString const& a_foldedFilter, quint64 a_filter, bool a_narrowing);
+    bool filterMatched() const { return m_filterMatched; }
+    // The match of filter number a_filter, when it was asked since the keys
+    // were last read.
+    bool hasFilterMatch(quint64 a_filter) const { return m_filterMatchKnown && m_filterMatchOf == a_filter; }
+
 public slots:
     void onUpdateChildren() override;
     void onUpdateProperties() override;
@@ -58,6 +72,10 @@ private:
     int m_cachedStatusIcon;
     // The link as its interface; the link keeps it alive.
     IZylContact* m_typed;
+    FilterKeys m_filterKeys;
+    bool m_filterMatchKnown;
+    bool m_filterMatched;
+    quint64 m_filterMatchOf;
 };
 
 } // namespace NContactList

@@ -1,0 +1,167 @@
+#include "ui/contactlist/fakes/contactlist_world.h"
+
+#include "items/item.h"
+#include "items/zylcontactitem.h"
+#include "model.h"
+
+#include <weftline/application/time_seam.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGraphicsView>
+
+#include <algorithm>
+
+namespace {
+
+using NContactList::CItem;
+using NContactList::CModel;
+
+// A keystroke's filter over the model's own entries, as the event loop
+// runs it: the deferred timer is stretched so that only the keystroke's
+// own pass can show a result.
+class FilterPassTest : public testing::Test
+{
+protected:
+    FilterPassTest()
+        : friends(world.addGroup(QStringLiteral("Друзья")))
+    {
+    }
+
+    std::unique_ptr<CModel> shownModel()
+    {
+        auto model = world.makeModel();
+        model->setGroupsVisible(1);
+        model->setExpanded(model->item(Ptr<IZylContactGroup>(friends)), true);
+        model->runDeferredPass();
+        return model;
+    }
+
+    // The event loop's turns of one keystroke; the deferred timer never
+    // fires within them.
+    static void typeAndWait(CModel& a_model, QString const& a_filter)
+    {
+        timeSeam::CScopedScale const never(1000);
+        a_model.setNameFilter(a_filter);
+        for (int turn = 0; turn < kTurns; ++turn)
+            QCoreApplication::processEvents();
+    }
+
+    QStringList shownUnder(CItem* a_parent) const
+    {
+        QStringList captions;
+        for (CItem* const child : a_parent->children()) {
+            if (child->isVisible())
+                captions << dyn_cast<IContactListItem>(child->link())->caption();
+        }
+        return captions;
+    }
+
+    CItem* friendsItem(CModel const& a_model) const { return a_model.item(Ptr<IZylContactGroup>(friends)); }
+
+    static constexpr int kTurns = 20;
+    CContactListWorld world;
+    CListGroup* friends;
+};
+
+TEST_F(FilterPassTest, AKeystrokeShowsItsResultWithinTheNextTurnsOfTheEventLoop)
+{
+    world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends }, { "100" });
+    world.addZylContact(QStringLiteral("Пётр"), ContactStatus::Online, { friends }, { "12ab34" });
+    auto const model = shownModel();
+    int const arranged = model->frameCalls().arrange;
+
+    typeAndWait(*model, QStringLiteral("AB"));
+
+    EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Пётр" }));
+    EXPECT_GT(model->frameCalls().arrange, arranged) << "laid out";
+    EXPECT_FALSE(model->isDeferredPassPending()) << "no refresh left to wait for";
+}
+
+TEST_F(FilterPassTest, AGroupHiddenAsEmptyComesBackWithItsEntriesAtOnce)
+{
+    world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends });
+    auto const model = shownModel();
+    model->setEmptyGroupsVisible(false);
+    typeAndWait(*model, QStringLiteral("zz"));
+    ASSERT_FALSE(friendsItem(*model)->isVisible());
+
+    typeAndWait(*model, QStringLiteral("ив"));
+
+    EXPECT_TRUE(friendsItem(*model)->isVisible());
+    EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Иван" }));
+    EXPECT_FALSE(model->isDeferredPassPending()) << "no second pass to show them";
+}
+
+TEST_F(FilterPassTest, AGrowingFilterStillTestsTheEntriesThatChanged)
+{
+    world.addZylContact(QStringLiteral("Anna"), ContactStatus::Online, { friends });
+    CListZylContact* const boris = world.addZylContact(QStringLiteral("Boris"), ContactStatus::Online, { friends });
+    auto const model = shownModel();
+    typeAndWait(*model, QStringLiteral("a"));
+    ASSERT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Anna" }));
+
+    boris->m_caption = QStringLiteral("Alla");
+    CContactListWorld::propertiesChanged(boris);
+    CContactListWorld::processQueuedSignals();
+    typeAndWait(*model, QStringLiteral("al"));
+
+    EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Alla" }));
+}
+
+// More entries than one slice takes, so that the pass spans turns of the
+// event loop while the list changes under it.
+TEST_F(FilterPassTest, EntriesRemovedBetweenSlicesLeaveThePassWhole)
+{
+    int const count = CModel::kFilterSliceEntries + CModel::kFilterSliceEntries / 2;
+    QList<CListZylContact*> contacts;
+    for (int i = 0; i < count; ++i)
+        contacts << world.addZylContact(QStringLiteral("c%1").arg(i), ContactStatus::Online, { friends });
+    auto const model = shownModel();
+
+    model->setNameFilter(QStringLiteral("c1"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model->isFilterPassPending()) << "the fixture spans more than one slice";
+    for (int i = 0; i < count; i += 2) {
+        world.leaveGroup(contacts.at(i), friends);
+        model->unregZylContact(Ptr<IZylContact>(contacts.at(i)));
+    }
+    while (model->isFilterPassPending())
+        QCoreApplication::processEvents();
+
+    QStringList expected;
+    for (int i = 1; i < count; i += 2) {
+        if (contacts.at(i)->m_caption.contains(QStringLiteral("c1")))
+            expected << contacts.at(i)->m_caption;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shownUnder(friendsItem(*model)), expected);
+}
+
+// The view keeps its last frame while the changes are made, and paints
+// again when the pass ends or its model goes.
+TEST_F(FilterPassTest, TheViewPaintsAgainAfterThePassAndWhenItsModelGoesInTheMiddle)
+{
+    for (int i = 0; i < CModel::kFilterSliceEntries + 1; ++i)
+        world.addZylContact(QStringLiteral("c%1").arg(i), ContactStatus::Online, { friends });
+    QGraphicsView view(&world.scene);
+    for (bool const finished : { true, false }) {
+        SCOPED_TRACE(finished ? "finished" : "model gone");
+        auto model = shownModel();
+        model->setNameFilter(finished ? QStringLiteral("zz") : QStringLiteral("c1"));
+        for (int turn = 0; turn < kTurns && view.viewport()->updatesEnabled(); ++turn)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(view.viewport()->updatesEnabled()) << "frozen while the changes are made";
+        ASSERT_TRUE(model->isFilterPassPending());
+        if (finished) {
+            while (model->isFilterPassPending())
+                QCoreApplication::processEvents();
+        } else {
+            model.reset();
+        }
+        EXPECT_TRUE(view.viewport()->updatesEnabled());
+    }
+}
+
+} // namespace

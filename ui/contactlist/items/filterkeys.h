@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class IZylContact;
+
+namespace NContactList {
+
+// What the name filter and the offline rule ask of a merged contact, kept
+// by its entry so that a keystroke matches without calling into the kernel:
+// the caption and uins case-folded, the presence and the unread flag.
+struct FilterKeys
+{
+    QString caption;
+    QStringList uins;
+    bool connected = false;
+    bool newMessages = false;
+
+    // Read afresh from the contact.
+    static FilterKeys of(IZylContact& a_zylContact);
+    // Whether the caption or one uin contains the case-folded filter; an
+    // empty filter matches everything.
+    bool matches(QString const& a_foldedFilter) const;
+};
+
+} // namespace NContactList

@@ -1,0 +1,168 @@
+#include "model.h"
+
+#include "items/groupitem.h"
+#include "items/item.h"
+#include "items/separatoritem.h"
+#include "items/zylcontactitem.h"
+
+#include <QGraphicsScene>
+#include <QGraphicsView>
+
+// The filter pass of a keystroke: it walks the model's own entries in
+// slices, one per turn of the event loop, and asks each entry's kept keys,
+// never the kernel. Then it shows and hides what changed, in slices too,
+// while the views keep their last frame, and lays the list out. A top-level
+// item is shown or hidden together with its entries, so that a group that
+// comes back brings its entries at once.
+
+namespace NContactList {
+
+namespace {
+bool isFilteredTopLevel(CItem* a_item)
+{
+    return qobject_cast<CGroupItem*>(a_item) || qobject_cast<CSeparatorItem*>(a_item);
+}
+} // namespace
+
+void CModel::setNameFilter(QString const& a_filter)
+{
+    if (a_filter == m_nameFilter)
+        return;
+    QString const previous = std::exchange(m_foldedFilter, a_filter.toCaseFolded());
+    m_nameFilter = a_filter;
+    ++m_filterNumber;
+    // A filter that contains the last one shows no entry that the last one
+    // hid, unless a pass before did not get through or the kernel's objects
+    // changed since.
+    bool const narrowing
+        = m_foldedFilter.contains(previous) && !m_needsFilter && (!m_filterPass.active || m_filterPass.narrowing);
+    stopFilterPass();
+    m_filterPass.active = true;
+    m_filterPass.narrowing = narrowing;
+    m_filterPass.timerId = startTimer(0);
+}
+
+void CModel::restartFilterPass()
+{
+    if (!m_filterPass.active)
+        return;
+    m_filterPass.narrowing = false;
+    m_filterPass.topLevel = 0;
+    m_filterPass.applying = false;
+    m_filterPass.entry = 0;
+    m_filterPass.shown = 0;
+    m_filterPass.tested = false;
+    m_filterPass.changes.clear();
+    m_filterPass.applied = 0;
+}
+
+void CModel::stopFilterPass()
+{
+    if (m_filterPass.timerId != -1)
+        killTimer(m_filterPass.timerId);
+    for (QPointer<QWidget> const& viewport : std::exchange(m_filterPass.frozenViewports, {})) {
+        if (viewport)
+            viewport->setUpdatesEnabled(true);
+    }
+    m_filterPass = FilterPass();
+}
+
+void CModel::runFilterSlice()
+{
+    if (!m_filterPass.active)
+        return;
+    if (!m_filterPass.tested) {
+        if (!filterSlice(kFilterSliceEntries))
+            return;
+        m_filterPass.tested = true;
+        // The views keep their last frame while the entries change over
+        // several turns, and paint once the list is laid out.
+        if (!m_filterPass.changes.isEmpty()) {
+            for (QGraphicsView* const view : m_scene->views()) {
+                m_filterPass.frozenViewports.append(view->viewport());
+                view->viewport()->setUpdatesEnabled(false);
+            }
+            return;
+        }
+    }
+    if (m_filterPass.applied < m_filterPass.changes.size()) {
+        applyFilterChanges(kFilterSliceEntries);
+        return;
+    }
+    stopFilterPass();
+    // A refresh that the kernel asked for still comes after its delay.
+    bool const deferred = isDeferredPassPending();
+    arrange();
+    if (deferred)
+        restartDeferredTimer();
+}
+
+bool CModel::filterSlice(int a_budget)
+{
+    QList<CItem*> const& top = m_root->children();
+    while (a_budget > 0 && m_filterPass.topLevel < top.size()) {
+        CItem* const item = top.at(m_filterPass.topLevel);
+        if (isFilteredTopLevel(item))
+            a_budget -= filterTopLevel(item, a_budget);
+        else
+            m_filterPass.entry = int(item->children().size());
+        if (m_filterPass.entry < item->children().size())
+            continue;
+        if (!m_filterPass.applying && isFilteredTopLevel(item)) {
+            m_filterPass.applying = true;
+            m_filterPass.entry = 0;
+            continue;
+        }
+        ++m_filterPass.topLevel;
+        m_filterPass.applying = false;
+        m_filterPass.entry = 0;
+        m_filterPass.shown = 0;
+    }
+    return m_filterPass.topLevel >= top.size();
+}
+
+int CModel::filterTopLevel(CItem* a_top, int a_budget)
+{
+    QList<CItem*> const& entries = a_top->children();
+    int const first = m_filterPass.entry;
+    int const end = first + qMin(int(entries.size()) - first, a_budget);
+    if (!m_filterPass.applying) {
+        for (int i = first; i < end; ++i) {
+            auto* const entry = qobject_cast<CZylContactItem*>(entries.at(i));
+            if (entry
+                && isZylContactItemShown(
+                    entry, entry->matchFilter(m_foldedFilter, m_filterNumber, m_filterPass.narrowing)))
+                ++m_filterPass.shown;
+        }
+        m_filterPass.entry = end;
+        if (end == entries.size()) {
+            bool const empty = m_emptyGroupsVisible && !a_top->isExpanded();
+            m_filterPass.topLevelShown = isGroupShown(a_top, empty ? 0 : m_filterPass.shown);
+            if (m_filterPass.topLevelShown != a_top->isVisible())
+                m_filterPass.changes.append({ a_top, m_filterPass.topLevelShown });
+        }
+        return end - first;
+    }
+    bool const open = m_filterPass.topLevelShown && a_top->isExpanded();
+    for (int i = first; i < end; ++i) {
+        auto* const entry = qobject_cast<CZylContactItem*>(entries.at(i));
+        if (!entry)
+            continue;
+        bool const visible = open && isZylContactItemShown(entry, entry->filterMatched());
+        if (visible != entry->isVisible())
+            m_filterPass.changes.append({ entry, visible });
+    }
+    m_filterPass.entry = end;
+    return end - first;
+}
+
+void CModel::applyFilterChanges(int a_budget)
+{
+    // Top-level items come first in the list, each before its entries.
+    QVector<QPair<CItem*, bool>> const& changes = m_filterPass.changes;
+    int const end = m_filterPass.applied + qMin(int(changes.size()) - m_filterPass.applied, a_budget);
+    for (; m_filterPass.applied < end; ++m_filterPass.applied)
+        changes.at(m_filterPass.applied).first->setVisible(changes.at(m_filterPass.applied).second);
+}
+
+} // namespace NContactList
