@@ -7,6 +7,7 @@
 #include "graphicsitems/groupgraphicsitem.h"
 #include "graphicsitems/zylcontactgraphicsitem.h"
 #include "graphicsitems/zylgraphicssimpletextitem.h"
+#include "modalanswer.h"
 #include "protocolitem.h"
 #include "residentmemory.h"
 #include "startupscreen.h"
@@ -31,15 +32,20 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -49,6 +55,8 @@
 #include <QTimeLine>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebView>
@@ -65,6 +73,17 @@ QString const kEcho = QStringLiteral("100003");
 QString const kGreeting = QStringLiteral("Привет :)");
 // The words of the greeting that stay text once the smile is a picture.
 QString const kGreetingWords = QStringLiteral("Привет");
+
+// The file bots of the demo world, and what a transfer shows.
+QString const kFyodor = QStringLiteral("100140");
+QString const kSonya = QStringLiteral("100141");
+QString const kSendFileEntry = QStringLiteral("Отправить файл");
+QString const kTransferDone = QStringLiteral("Передача файлов завершена.");
+QString const kOfferText = QStringLiteral("<p>Пользователь");
+QString const kSentFile = QStringLiteral("e2e-sent.txt");
+QByteArray const kSentContent = QByteArrayLiteral("A file from the end-to-end test.\n");
+QString const kReceivedFolder = QStringLiteral("received");
+QString const kReceivedFile = QStringLiteral("privet.txt");
 
 QString const kQuestion = QStringLiteral("Учетная запись создана.");
 QString const kOfflineText = QStringLiteral("Без связи");
@@ -278,6 +297,12 @@ public:
                 : m_scenario == QLatin1String("measure")          ? measureSteps()
                                                                   : newcomerSteps())
             m_steps.push_back(std::move(step));
+        if (m_scenario == QLatin1String("newcomer")) {
+            for (Step& step : transferSteps())
+                m_steps.push_back(std::move(step));
+            for (Step& step : settingsSteps())
+                m_steps.push_back(std::move(step));
+        }
         for (Step& step : quitSteps())
             m_steps.push_back(std::move(step));
         m_poll.setInterval(kPollMs);
@@ -375,7 +400,11 @@ private:
                     QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
                     note(QStringLiteral("chat opened by a double-click"));
                 } },
-            { "editor shown", [this] { return editor(); }, [this] { say(kGreeting); } },
+            { "editor shown", [this] { return editor(); },
+                [this] {
+                    m_echoEditor = editor();
+                    say(kGreeting);
+                } },
             // The sent text and the echo's answer, each with its smile.
             // Pictured once the page's pictures are in and the window's
             // tabs and header have come to rest.
@@ -413,6 +442,131 @@ private:
                     screenshot(QStringLiteral("e2e-history.png"), historyViewer());
                 } },
         };
+    }
+
+    // A file each way, as the README tells it: one sent to Fyodor from his
+    // entry's menu through the file dialog, and the one Sonya answers a
+    // text with, saved into a folder chosen from its pop-up.
+    std::vector<Step> transferSteps()
+    {
+        return {
+            { "file menu asked for", [this] { return bool(contactEntry(kFyodor)); },
+                [this] {
+                    QString const path = outputPath(kSentFile);
+                    QFile file(path);
+                    file.open(QIODevice::WriteOnly);
+                    file.write(kSentContent);
+                    file.close();
+                    new CModalAnswer([] { return shownMenuWith(kSendFileEntry); },
+                        [this](QWidget* a_menu) {
+                            screenshot(QStringLiteral("e2e-contactmenu.png"), a_menu);
+                            clickEntry(qobject_cast<QMenu*>(a_menu), kSendFileEntry);
+                        },
+                        &m_answers);
+                    answerFileDialog(QStringLiteral("e2e-filedialog.png"), path);
+                    QWidget* const viewport = contactListView()->viewport();
+                    QPoint const point = onView(contactEntry(kFyodor)->captionItem());
+                    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+                    QApplication::sendEvent(viewport, &menuEvent);
+                },
+                true },
+            { "file sent",
+                [] {
+                    return bool(windowShowingAll({ kTransferDone, QStringLiteral("Кому: Fyodor") }));
+                },
+                [this] {
+                    QWidget* const done = windowShowingAll({ kTransferDone, QStringLiteral("Кому: Fyodor") });
+                    screenshot(QStringLiteral("e2e-file-sent.png"), done);
+                    clickButton(done, QStringLiteral("Закрыть"));
+                },
+                true },
+            { "chat with Sonya asked for", [] { return true; },
+                [this] { messageWindow()->openMessageWindow(zylContact(kSonya)); } },
+            { "Sonya's editor shown", [this] { return editor() && editor() != m_echoEditor; },
+                [this] { say(QStringLiteral("Пришли файл, пожалуйста")); } },
+            { "file offered", [] { return bool(windowShowing(kOfferText)); },
+                [this] {
+                    QWidget* const offer = windowShowing(kOfferText);
+                    screenshot(QStringLiteral("e2e-file-offer.png"), offer);
+                    QString const folder = outputPath(kReceivedFolder);
+                    QDir().mkpath(folder);
+                    answerFileDialog(QStringLiteral("e2e-folderdialog.png"), folder);
+                    for (QLabel* const text : offer->findChildren<QLabel*>())
+                        if (text->text().startsWith(kOfferText))
+                            emit text->linkActivated(QStringLiteral("saveAs"));
+                } },
+            { "save folder chosen", [this] { return bool(windowShowingAll({ kOfferText })) && offerNamesFolder(); },
+                [] { clickButton(windowShowing(kOfferText), QStringLiteral("Да")); } },
+            { "file received",
+                [] {
+                    return bool(windowShowingAll({ kTransferDone, QStringLiteral("От: Sonya") }));
+                },
+                [this] {
+                    QWidget* const done = windowShowingAll({ kTransferDone, QStringLiteral("От: Sonya") });
+                    screenshot(QStringLiteral("e2e-file-received.png"), done);
+                    QFile file(QDir(outputPath(kReceivedFolder)).filePath(kReceivedFile));
+                    file.open(QIODevice::ReadOnly);
+                    note(QStringLiteral("received ") + QString::fromUtf8(file.readAll()).trimmed());
+                    clickButton(done, QStringLiteral("Закрыть"));
+                } },
+        };
+    }
+
+    // Every page of the settings window, opened from the tray menu.
+    std::vector<Step> settingsSteps()
+    {
+        return {
+            { "settings asked for", [] { return true; }, [] { trayMenu()->popup(QPoint(200, 200)); } },
+            { "tray menu open for the settings", [] { return exposed(trayMenu()); },
+                [] { clickEntry(trayMenu(), QStringLiteral("Настройки")); } },
+            { "settings shown", [] { return bool(settingsWindow()); },
+                [this] {
+                    QTreeWidget* const tree = settingsWindow()->findChild<QTreeWidget*>();
+                    int page = 0;
+                    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                        tree->setCurrentItem(*it);
+                        QApplication::processEvents();
+                        screenshot(QStringLiteral("e2e-settings-%1.png").arg(++page), settingsWindow());
+                        note(QStringLiteral("settings page %1 %2").arg(page).arg((*it)->text(0)));
+                    }
+                    settingsWindow()->close();
+                } },
+        };
+    }
+
+    static QWidget* settingsWindow()
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (widget->inherits("CSettingsWidget") && exposed(widget))
+                return widget;
+        return nullptr;
+    }
+
+    // The next file dialog is pictured and answered with the path.
+    void answerFileDialog(QString const& a_picture, QString const& a_path)
+    {
+        new CModalAnswer(
+            &shownFileDialog,
+            [this, a_picture, a_path](QWidget* a_dialog) {
+                screenshot(a_picture, a_dialog);
+                choosePath(a_dialog, a_path);
+            },
+            &m_answers);
+    }
+
+    static QString outputPath(QString const& a_name)
+    {
+        return QDir(environment("ZYL_E2E_OUTPUT")).absoluteFilePath(a_name);
+    }
+
+    // The offer's text names the folder the user chose.
+    static bool offerNamesFolder()
+    {
+        QWidget* const offer = windowShowing(kOfferText);
+        for (QLabel* const text : offer->findChildren<QLabel*>())
+            if (text->text().contains(outputPath(kReceivedFolder).toHtmlEscaped()))
+                return true;
+        return false;
     }
 
     // The chat goes on until the sandbox drops the connection; a text sent
@@ -1036,6 +1190,9 @@ private:
     int m_searches = 1;
     QString m_lastLine;
     QList<QWidget*> m_popupsBefore;
+    QPointer<QTextEdit> m_echoEditor;
+    // What answers the menus and dialogs the steps open.
+    QObject m_answers;
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
     bool m_acting = false;
