@@ -526,7 +526,10 @@ private:
                     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
                         tree->setCurrentItem(*it);
                         QApplication::processEvents();
-                        screenshot(QStringLiteral("e2e-settings-%1.png").arg(++page), settingsWindow());
+                        // As the window paints the page now: the X server's
+                        // picture may still show the one before.
+                        QString const picture = QStringLiteral("e2e-settings-%1.png").arg(++page);
+                        settingsWindow()->grab().save(outputPath(picture));
                         note(QStringLiteral("settings page %1 %2").arg(page).arg((*it)->text(0)));
                     }
                     settingsWindow()->close();
