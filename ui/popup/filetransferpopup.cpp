@@ -7,11 +7,9 @@
 #include <weftline/reference/asserter.h>
 #include <zyl/kernel/irequest.h>
 #include <zyl/protocol/iconnectionrequest.h>
-#include <zyl/protocol/protocolproperties.h>
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -43,15 +41,6 @@ QProgressBar* newBar(QWidget* a_parent, QString const& a_name)
 int percent(quint64 a_done, quint64 a_whole)
 {
     return a_whole == 0 ? 0 : int(kWhole * a_done / a_whole);
-}
-
-// The last part of each path or name, for the eye.
-QString fileNames(QStringList const& a_files)
-{
-    QStringList names;
-    for (QString const& file : a_files)
-        names << QFileInfo(file).fileName();
-    return names.join(QStringLiteral(", "));
 }
 
 // Figures out of step are worth a line, not a stop.
@@ -114,11 +103,9 @@ CFileTransferPopup::~CFileTransferPopup() = default;
 QString CFileTransferPopup::subject() const
 {
     QString text = m_outgoing ? tr("Кому: %1").arg(m_peer) : tr("От: %1").arg(m_peer);
-    IConnectionRequest const* const transfer = m_request ? m_request->request() : nullptr;
-    QString const files
-        = transfer ? fileNames(transfer->parameterValue(NRequests::filesList).toStringList()) : QString();
+    QString const files = requestFilesLine(m_request);
     if (!files.isEmpty())
-        text += QLatin1Char('\n') + tr("Файл(ы): %1").arg(files);
+        text += QLatin1Char('\n') + files;
     return text;
 }
 

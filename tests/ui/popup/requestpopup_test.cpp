@@ -264,9 +264,15 @@ TEST_F(RequestPopupTest, aFileOfferNamesTheSenderAndTheSaveFolderAsText)
     Ptr<CFakeContact> const stranger = _new_ptr(new CFakeContact(QStringLiteral("?"), QStringLiteral("222")));
     std::unique_ptr<CQuestionPopup> const popup(
         CRequestPopup::create(request(IConnectionRequest::IncomingFiles,
-                                  { { NRequests::requestFrom, QStringLiteral("<b>x</b>") } }, stranger),
+                                  { { NRequests::requestFrom, QStringLiteral("<b>x</b>") },
+                                      { NRequests::filesList, QStringList { QStringLiteral("<i>a<b>.txt") } } },
+                                  stranger),
             gui));
     EXPECT_TRUE(QDir(saveFolder).exists());
+    auto* const files = popup->findChild<QLabel*>(QStringLiteral("offeredFiles"));
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->text(), QStringLiteral("Файл(ы): <i>a<b>.txt"));
+    EXPECT_EQ(files->textFormat(), Qt::PlainText);
     QString const shown = shownText(popup->questionText());
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Пользователь <b>x</b> передает вам файл(ы)"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(saveFolder)) << shown.toStdString();
