@@ -80,6 +80,9 @@ QString const kSonya = QStringLiteral("100141");
 QString const kSendFileEntry = QStringLiteral("Отправить файл");
 QString const kTransferDone = QStringLiteral("Передача файлов завершена.");
 QString const kOfferText = QStringLiteral("<p>Пользователь");
+// The contact's card in its entry's menu, and the list's search button.
+QString const kCardEntry = QStringLiteral("Данные пользователя");
+QString const kSearchButton = QStringLiteral("Поиск/Добавление контактов");
 QString const kSentFile = QStringLiteral("e2e-sent.txt");
 QByteArray const kSentContent = QByteArrayLiteral("A file from the end-to-end test.\n");
 QString const kReceivedFolder = QStringLiteral("received");
@@ -300,6 +303,8 @@ public:
         if (m_scenario == QLatin1String("newcomer")) {
             for (Step& step : transferSteps())
                 m_steps.push_back(std::move(step));
+            for (Step& step : windowSteps())
+                m_steps.push_back(std::move(step));
             for (Step& step : settingsSteps())
                 m_steps.push_back(std::move(step));
         }
@@ -464,10 +469,7 @@ private:
                         },
                         &m_answers);
                     answerFileDialog(QStringLiteral("e2e-filedialog.png"), path);
-                    QWidget* const viewport = contactListView()->viewport();
-                    QPoint const point = onView(contactEntry(kFyodor)->captionItem());
-                    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
-                    QApplication::sendEvent(viewport, &menuEvent);
+                    openMenuOf(kFyodor);
                 },
                 true },
             { "file sent",
@@ -510,6 +512,64 @@ private:
                     clickButton(done, QStringLiteral("Закрыть"));
                 } },
         };
+    }
+
+    // The contact's card from its entry's menu and the search window from
+    // the list's button, each pictured and closed.
+    std::vector<Step> windowSteps()
+    {
+        return {
+            { "card asked for", [this] { return bool(contactEntry(kEcho)); },
+                [this] {
+                    new CModalAnswer([] { return shownMenuWith(kCardEntry); },
+                        [](QWidget* a_menu) { clickEntry(qobject_cast<QMenu*>(a_menu), kCardEntry); }, &m_answers);
+                    openMenuOf(kEcho);
+                },
+                true },
+            { "card shown", [] { return bool(windowHolding("CZylContactPropertiesWidget")); },
+                [this] { pictureAndClose(QStringLiteral("e2e-contactcard.png"), "CZylContactPropertiesWidget"); },
+                true },
+            { "search asked for", [] { return true; },
+                [] {
+                    for (QPushButton* const button : contactListWindow()->findChildren<QPushButton*>())
+                        if (button->toolTip() == kSearchButton)
+                            button->click();
+                },
+                true },
+            { "search shown", [] { return bool(windowHolding("CAddContactWidget")); },
+                [this] { pictureAndClose(QStringLiteral("e2e-search.png"), "CAddContactWidget"); }, true },
+        };
+    }
+
+    // The exposed top-level window that is or holds a widget of the class.
+    static QWidget* windowHolding(char const* a_class)
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets()) {
+            if (!exposed(widget) || qobject_cast<QMenu*>(widget))
+                continue;
+            if (widget->inherits(a_class))
+                return widget;
+            for (QWidget* const child : widget->findChildren<QWidget*>())
+                if (child->inherits(a_class))
+                    return widget;
+        }
+        return nullptr;
+    }
+
+    void pictureAndClose(QString const& a_picture, char const* a_class)
+    {
+        QWidget* const window = windowHolding(a_class);
+        screenshot(a_picture, window);
+        window->close();
+    }
+
+    // The menu of the contact's entry, as a right-click opens it.
+    void openMenuOf(QString const& a_uin) const
+    {
+        QWidget* const viewport = contactListView()->viewport();
+        QPoint const point = onView(contactEntry(a_uin)->captionItem());
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+        QApplication::sendEvent(viewport, &menuEvent);
     }
 
     // Every page of the settings window, opened from the tray menu.
