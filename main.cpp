@@ -46,10 +46,21 @@ void showMainFailure(int& a_argc, char** a_argv)
     QMessageBox::information(nullptr, QStringLiteral("Exception"), QStringLiteral("in main()"), QMessageBox::Ok);
 }
 
+// The program draws no OpenGL: without this, Qt's X11 platform loads its
+// GLX integration, which brings a software renderer into memory under a
+// server without GPU (some 50 MB) and costs the start a fifth of a second.
+// A user's own choice stays.
+void leaveOpenGlUnloaded()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    leaveOpenGlUnloaded();
     if (asksForVersion(argc, argv)) {
         NApplicationInfo::outVersion(QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath());
         return 0;

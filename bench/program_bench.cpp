@@ -1,25 +1,29 @@
-// The staged program against zyl-sandbox's generated worlds, on an X server
-// (run it under xvfb-run), each run started afresh, against baselines that
-// do the same work in the same run:
-// - 1,000 contacts: the time from the start to the list's first paint after
-//   the model's pass over the contacts (through the start-up screen, whose
-//   steps the driver plays), and the resident memory then, against a
-//   minimal Qt program that shows the same names in a QTreeWidget;
+// The staged program against zyl-sandbox's generated worlds on free ports,
+// on an X server (run it under xvfb-run), each run started afresh, against
+// baselines that do the same work in the same run:
+// - 1,000 contacts: the program's own time from its start to the list's
+//   first paint after the model's pass over the contacts (the start-up
+//   screen's first paint, and the login click to that paint: the user's
+//   typing between them, which the driver plays, is left out), and the
+//   resident memory then, against a minimal Qt program that shows the same
+//   names in a QTreeWidget and, when `pidgin` is installed, against
+//   Pidgin's first window with an empty profile;
 // - the round trips of 1,000 texts to the echo user, from the send key to
 //   the delivery's answer, against a raw TCP echo on the same loopback;
-// - 10,000 contacts: the time from the first contact in the kernel to that
-//   paint, against the tree's filling and first paint of as many names,
-//   and one keystroke in the list's filter field: the longest stall of the
-//   event loop until its result is painted, against one 16 ms frame.
-// Each figure is printed with the load average beside it. The program's
-// runs need the OSCAR port 5190 free.
+// - 10,000 contacts: the time from the login click to that paint, against
+//   the tree's filling and first paint of as many names, and one keystroke
+//   in the list's filter field: the longest stall of the event loop until
+//   its result is painted, against one 16 ms frame.
+// Each figure is printed with its goal and the load average beside it.
 
 #include "staging/stagedprogram.h"
+#include "support/firstwindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -42,10 +46,13 @@ constexpr World kSmallWorld { 1000, 3, 1000 };
 // Its round trips are no figure: a few keep the run within a step's minute.
 constexpr World kLargeWorld { 10000, 2, 10 };
 constexpr double kFrameMs = 16.0;
-constexpr int kPollMs = 2;
 // The program's log keeps its errors only: a user's run writes none.
 constexpr int kErrorsOnly = 2;
 constexpr int kProgramLimitMs = 300000;
+// Pidgin's resident memory is read as long after its first window as the
+// program's after its list's paint: once the list has stayed still.
+constexpr int kFirstWindowLimitMs = 60000;
+constexpr int kSettleMs = 1500;
 
 qint64 steadyNs()
 {
@@ -86,11 +93,28 @@ BaselineRun baselineRun(int a_names)
     return run;
 }
 
+// Pidgin's first window with an empty profile, when it is installed.
+BaselineRun pidginRun(QString const& a_pidgin)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(
+        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.path() + "/no-bus");
+    FirstWindowRun const window
+        = firstWindowRun(a_pidgin, { QStringLiteral("--config=") + home.filePath(QStringLiteral("purple")) },
+            environment, kFirstWindowLimitMs, kSettleMs);
+    BaselineRun run;
+    run.startToShownMs = window.startToMappedMs;
+    run.residentKb = window.residentKb;
+    return run;
+}
+
 struct ProgramRun
 {
     QStringList report;
     double startToShownMs = -1;
-    double arrivalToShownMs = -1;
+    double loginToShownMs = -1;
     double residentKb = -1;
     double keystrokeStallMs = -1;
     double keystrokeBusyMs = -1;
@@ -116,10 +140,14 @@ struct ProgramRun
 void readReport(ProgramRun& a_run, qint64 a_start)
 {
     QString const number = QStringLiteral("([0-9.]+)");
-    qint64 const arrived = a_run.line(QStringLiteral("list arrived (\\d+)")).value(0).toLongLong();
-    qint64 const painted = a_run.line(QStringLiteral("list painted (\\d+)")).value(0).toLongLong();
-    a_run.startToShownMs = millis(painted - a_start);
-    a_run.arrivalToShownMs = millis(painted - arrived);
+    auto const mark = [&a_run](char const* a_name) {
+        return a_run.line(QLatin1String(a_name) + QStringLiteral(" (\\d+)")).value(0).toLongLong();
+    };
+    qint64 const screen = mark("screen painted");
+    qint64 const login = mark("login clicked");
+    qint64 const painted = mark("list painted");
+    a_run.loginToShownMs = millis(painted - login);
+    a_run.startToShownMs = millis(screen - a_start) + a_run.loginToShownMs;
     a_run.residentKb = a_run.line(QStringLiteral("rss (\\d+)")).value(0).toDouble();
     QStringList const keystroke = a_run.line(
         QStringLiteral("filter keystroke longest stall %1 ms busy %1 ms items (\\d+ to \\d+)").arg(number));
@@ -142,17 +170,17 @@ ProgramRun programRun(int a_contacts, int a_roundTrips)
     QString const output = root.filePath(QStringLiteral("output"));
     QDir().mkpath(output);
     CSandbox const sandbox(root.filePath(QStringLiteral("certificates")),
-        { QStringLiteral("--contacts"), QString::number(a_contacts) }, root.filePath(QStringLiteral("sandbox.log")),
-        QStringLiteral("5190"));
+        { QStringLiteral("--contacts"), QString::number(a_contacts) }, root.filePath(QStringLiteral("sandbox.log")));
     QString const program = prepareInstallation(root.filePath(QStringLiteral("prefix")));
     QString const home = root.filePath(QStringLiteral("home"));
     if (sandbox.oscarPort.isEmpty() || program.isEmpty() || !writeSettings(home, QStringLiteral("100100"), sandbox)) {
-        run.report << QStringLiteral("no sandbox on port 5190 or no installation");
+        run.report << QStringLiteral("no sandbox or no installation");
         return run;
     }
     QProcessEnvironment environment = driverEnvironment(home, output, QStringLiteral("measure"));
     environment.insert(QStringLiteral("ZYL_E2E_LOGIN"), QStringLiteral("100100"));
     environment.insert(QStringLiteral("ZYL_E2E_PASSWORD"), QStringLiteral("demo100"));
+    environment.insert(QStringLiteral("ZYL_E2E_OSCAR_PORT"), sandbox.oscarPort);
     environment.insert(QStringLiteral("ZYL_E2E_CONTACTS"), QString::number(a_contacts));
     environment.insert(QStringLiteral("ZYL_E2E_ROUND_TRIPS"), QString::number(a_roundTrips));
     QProcess messenger;
@@ -201,26 +229,34 @@ QString shown(Spread const& a_spread, char const* a_unit)
         .arg(QLatin1String(a_unit));
 }
 
-void print(QString const& a_figure, Spread const& a_program, Spread const& a_baseline, char const* a_unit,
-    QString const& a_load)
+void print(QString const& a_figure, Spread const& a_program, QString const& a_baseline, Spread const& a_measured,
+    char const* a_unit, char const* a_goal, QString const& a_load)
 {
-    std::printf("%s: program %s, baseline %s, ratio %.2f; load %s\n", qPrintable(a_figure),
-        qPrintable(shown(a_program, a_unit)), qPrintable(shown(a_baseline, a_unit)),
-        a_program.median / a_baseline.median, qPrintable(a_load));
+    std::printf("%s: program %s, %s %s, ratio %.2f (goal: %s); load %s\n", qPrintable(a_figure),
+        qPrintable(shown(a_program, a_unit)), qPrintable(a_baseline), qPrintable(shown(a_measured, a_unit)),
+        a_program.median / a_measured.median, a_goal, qPrintable(a_load));
     std::fflush(stdout);
 }
 
-// The world's runs, the program's and the baseline's in turn; false with
-// the report of the first run that did not reach its end.
-bool runWorld(
-    World const& a_world, std::vector<ProgramRun>& a_programs, std::vector<BaselineRun>& a_baselines, QString& a_load)
+// The world's runs, the program's and the baselines' in turn; false with
+// the report of the first run that did not reach its end. Pidgin runs when
+// it is given.
+bool runWorld(World const& a_world, QString const& a_pidgin, std::vector<ProgramRun>& a_programs,
+    std::vector<BaselineRun>& a_trees, std::vector<BaselineRun>& a_pidgins, QString& a_load)
 {
     a_load = loadAverage();
     for (int run = 0; run < a_world.runs; ++run) {
-        a_baselines.push_back(baselineRun(a_world.contacts));
-        if (a_baselines.back().startToShownMs < 0) {
+        a_trees.push_back(baselineRun(a_world.contacts));
+        if (a_trees.back().startToShownMs < 0) {
             std::fprintf(stderr, "program_bench: the tree of %d names was not shown\n", a_world.contacts);
             return false;
+        }
+        if (!a_pidgin.isEmpty()) {
+            a_pidgins.push_back(pidginRun(a_pidgin));
+            if (a_pidgins.back().startToShownMs < 0 || a_pidgins.back().residentKb < 0) {
+                std::fprintf(stderr, "program_bench: Pidgin showed no window\n");
+                return false;
+            }
         }
         a_programs.push_back(programRun(a_world.contacts, a_world.roundTrips));
         if (!a_programs.back().finished()) {
@@ -233,44 +269,73 @@ bool runWorld(
     return true;
 }
 
+template <class Run> Spread startOf(std::vector<Run> const& a_runs)
+{
+    return spreadOf(a_runs, [](Run const& a_run) { return a_run.startToShownMs; });
+}
+
+template <class Run> Spread residentOf(std::vector<Run> const& a_runs)
+{
+    return spreadOf(a_runs, [](Run const& a_run) { return a_run.residentKb; });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    QString const pidgin = QStandardPaths::findExecutable(QStringLiteral("pidgin"));
+    if (pidgin.isEmpty())
+        std::printf("pidgin is not installed: its first window is no baseline in this run\n");
     std::vector<ProgramRun> small;
     std::vector<BaselineRun> smallTrees;
+    std::vector<BaselineRun> pidgins;
     QString load;
-    if (!runWorld(kSmallWorld, small, smallTrees, load))
+    if (!runWorld(kSmallWorld, pidgin, small, smallTrees, pidgins, load))
         return 1;
     QString const runs = QStringLiteral(", %1 runs").arg(kSmallWorld.runs);
     QString const texts = QStringLiteral(", %1 texts").arg(kSmallWorld.roundTrips);
-    print(QStringLiteral("start to %1 contacts shown").arg(kSmallWorld.contacts) + runs,
-        spreadOf(small, [](ProgramRun const& a_run) { return a_run.startToShownMs; }),
-        spreadOf(smallTrees, [](BaselineRun const& a_run) { return a_run.startToShownMs; }), "ms", load);
-    print(QStringLiteral("resident memory then") + runs,
-        spreadOf(small, [](ProgramRun const& a_run) { return a_run.residentKb; }),
-        spreadOf(smallTrees, [](BaselineRun const& a_run) { return a_run.residentKb; }), "kB", load);
+    QString const start = QStringLiteral("start to %1 contacts shown").arg(kSmallWorld.contacts) + runs;
+    QString const resident = QStringLiteral("resident memory then") + runs;
+    QString const tree = QStringLiteral("QTreeWidget");
+    print(start, startOf(small), tree, startOf(smallTrees), "ms", "none", load);
+    print(resident, residentOf(small), tree, residentOf(smallTrees), "kB", "none", load);
+    if (!pidgins.empty()) {
+        QString const window = QStringLiteral("Pidgin's first window");
+        print(start, startOf(small), window, startOf(pidgins), "ms", "at most 0.5", load);
+        print(resident, residentOf(small), window, residentOf(pidgins), "kB", "at most 1.0", load);
+    }
+    std::printf("of which the start-up screen's first paint %.1f ms, the login click to the list's paint %.1f ms\n",
+        spreadOf(small, [](ProgramRun const& a_run) { return a_run.startToShownMs - a_run.loginToShownMs; }).median,
+        spreadOf(small, [](ProgramRun const& a_run) { return a_run.loginToShownMs; }).median);
+    QString const echo = QStringLiteral("raw TCP echo");
     print(QStringLiteral("message round trip p50") + texts + runs,
-        spreadOf(small, [](ProgramRun const& a_run) { return a_run.roundTripP50; }),
-        spreadOf(small, [](ProgramRun const& a_run) { return a_run.rawEchoP50; }), "us", load);
+        spreadOf(small, [](ProgramRun const& a_run) { return a_run.roundTripP50; }), echo,
+        spreadOf(small, [](ProgramRun const& a_run) { return a_run.rawEchoP50; }), "us", "none", load);
     print(QStringLiteral("message round trip p99") + texts + runs,
-        spreadOf(small, [](ProgramRun const& a_run) { return a_run.roundTripP99; }),
-        spreadOf(small, [](ProgramRun const& a_run) { return a_run.rawEchoP99; }), "us", load);
+        spreadOf(small, [](ProgramRun const& a_run) { return a_run.roundTripP99; }), echo,
+        spreadOf(small, [](ProgramRun const& a_run) { return a_run.rawEchoP99; }), "us", "program at most 5,000 us",
+        load);
 
     std::vector<ProgramRun> large;
     std::vector<BaselineRun> largeTrees;
-    if (!runWorld(kLargeWorld, large, largeTrees, load))
+    std::vector<BaselineRun> noPidgins;
+    if (!runWorld(kLargeWorld, QString(), large, largeTrees, noPidgins, load))
         return 1;
     QString const largeRuns = QStringLiteral(", %1 runs").arg(kLargeWorld.runs);
-    print(QStringLiteral("%1 contacts, list arrived to first paint").arg(kLargeWorld.contacts) + largeRuns,
-        spreadOf(large, [](ProgramRun const& a_run) { return a_run.arrivalToShownMs; }),
-        spreadOf(largeTrees, [](BaselineRun const& a_run) { return a_run.fillToShownMs; }), "ms", load);
+    print(QStringLiteral("%1 contacts, login click to first paint").arg(kLargeWorld.contacts) + largeRuns,
+        spreadOf(large, [](ProgramRun const& a_run) { return a_run.loginToShownMs; }),
+        QStringLiteral("QTreeWidget fill and paint"),
+        spreadOf(largeTrees, [](BaselineRun const& a_run) { return a_run.fillToShownMs; }), "ms",
+        "program at most 200 ms", load);
     Spread const frame { kFrameMs, kFrameMs, kFrameMs };
+    QString const oneFrame = QStringLiteral("one frame");
     print(QStringLiteral("filter keystroke, longest stall until painted") + largeRuns,
-        spreadOf(large, [](ProgramRun const& a_run) { return a_run.keystrokeStallMs; }), frame, "ms", load);
+        spreadOf(large, [](ProgramRun const& a_run) { return a_run.keystrokeStallMs; }), oneFrame, frame, "ms",
+        "at most 1.0", load);
     print(QStringLiteral("filter keystroke, all its work") + largeRuns,
-        spreadOf(large, [](ProgramRun const& a_run) { return a_run.keystrokeBusyMs; }), frame, "ms", load);
+        spreadOf(large, [](ProgramRun const& a_run) { return a_run.keystrokeBusyMs; }), oneFrame, frame, "ms",
+        "program at most 100 ms", load);
     std::printf("visible scene items before and after the keystroke: %s\n", qPrintable(large.back().filteredItems));
     return 0;
 }

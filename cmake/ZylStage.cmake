@@ -3,9 +3,9 @@
 set(ZYL_STAGE_DIR ${CMAKE_BINARY_DIR}/stage)
 set(ZYL_STAGE_PLUGIN_DIR ${ZYL_STAGE_DIR}/lib/zyl)
 
-# zyl_add_plugin(<name> SOURCES ... [LIBS ...]): a plug-in library of the
+# zyl_stage_plugin(<name> SOURCES ... [LIBS ...]): a plug-in library of the
 # plug-in folder, without version symlinks.
-function(zyl_add_plugin name)
+function(zyl_stage_plugin name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${ZYL_STAGE_PLUGIN_DIR})
@@ -13,6 +13,47 @@ function(zyl_add_plugin name)
   install(TARGETS ${name} LIBRARY DESTINATION lib/zyl)
   # What a staged program loads: tests that run it build these first.
   set_property(GLOBAL APPEND PROPERTY ZYL_PLUGINS ${name})
+endfunction()
+
+# zyl_add_plugin(<name> SOURCES ... [LIBS ...]): a feature plug-in, which
+# resolves the support library and the program's interfaces against the
+# running program.
+function(zyl_add_plugin name)
+  zyl_stage_plugin(${name} ${ARGN})
+  zyl_resolve_against_program(${name})
+endfunction()
+
+# zyl_resolve_against_program(<module>): a plug-in that binds to the
+# program's code when it is loaded; the program exports what it needs and
+# nothing more (zyl_program_exports).
+function(zyl_resolve_against_program name)
+  set_property(GLOBAL APPEND PROPERTY ZYL_PROGRAM_CLIENTS ${name})
+endfunction()
+
+# zyl_program_exports(<program> [KEEP <name>...]): the program exports the
+# symbols that the plug-ins declared with zyl_resolve_against_program use,
+# and the names in KEEP; exporting everything would cost each start the
+# dynamic linker's lookups of thousands of symbols no plug-in asks for.
+function(zyl_program_exports program)
+  cmake_parse_arguments(ARG "" "" "KEEP" ${ARGN})
+  get_property(clients GLOBAL PROPERTY ZYL_PROGRAM_CLIENTS)
+  set(files)
+  foreach(client IN LISTS clients)
+    list(APPEND files "$<TARGET_FILE:${client}>")
+  endforeach()
+  list(JOIN files "|" file_list)
+  list(JOIN ARG_KEEP "|" keep_list)
+  set(script ${CMAKE_SOURCE_DIR}/cmake/program_exports.cmake)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${program}.exports)
+  add_custom_command(OUTPUT ${list_file}
+    COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${list_file}" "-DPLUGINS=${file_list}" "-DKEEP=${keep_list}" -P ${script}
+    DEPENDS ${clients} ${script}
+    COMMENT "Listing what the plug-ins resolve against ${program}"
+    VERBATIM)
+  add_custom_target(${program}_exports DEPENDS ${list_file})
+  add_dependencies(${program} ${program}_exports)
+  set_target_properties(${program} PROPERTIES LINK_DEPENDS ${list_file})
+  target_link_options(${program} PRIVATE -Wl,--dynamic-list=${list_file})
 endfunction()
 
 add_custom_target(zyl_share ALL
@@ -27,7 +68,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/share/zyl DESTINATION share)
 # since it links nothing of the program.
 function(zyl_add_protocol_plugin name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  zyl_add_plugin(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+  zyl_stage_plugin(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
   set(exports ${CMAKE_SOURCE_DIR}/cmake/protocol_plugin.map)
   set_target_properties(${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden

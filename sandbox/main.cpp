@@ -18,6 +18,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +92,7 @@ void setUpService(NSandbox::CZylService& a_service, QByteArray const& a_json, Bo
                 a_service.options.identities.append(identity);
         }
     }
+    a_service.options.history.startIdsAt(NSandbox::CServiceHistory::firstIdOfRunAt(QDateTime::currentSecsSinceEpoch()));
     a_service.options.deliver
         = [&a_bos](nlohmann::json const& a_bot, nlohmann::json const& a_contact, QString const& a_text) {
               if (a_contact.value("network", std::string()) != "icq")

@@ -11,7 +11,7 @@ build_packages=(
 )
 run_packages=(
   xvfb xauth dbus-x11 gnome-keyring qt5-style-plugins qt5-image-formats-plugins
-  fonts-liberation2 fonts-dejavu-core openssl openbox
+  fonts-liberation2 fonts-dejavu-core openssl openbox qttranslations5-l10n
 )
 
 missing=()

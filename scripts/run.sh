@@ -65,7 +65,8 @@ What you can do:
     on with it under AOL).
   - Chat: Echo (100003, AIM: aimecho) answers every message; Tanya (100120)
     types now and then and goes away; Boris left you an offline message and
-    Pyotr (100130) asks for your authorisation.
+    Pyotr (100130) asks for your authorisation once he has answered the
+    anti-spam question.
   - History: "История" in the chat window's header (or in a contact's menu
     in the contact list) shows the conversation, kept after a restart.
   - The program's files are in $home/.ZYL; delete $home to start afresh.
@@ -76,5 +77,11 @@ EOF
 run=("$program" "$@")
 if [ -z "${DISPLAY:-}" ]; then
   run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
+fi
+# Without a session bus the password can be kept nowhere: a bus and a
+# keyring of the demo's own (in its home) run with the program and stop
+# with it.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  run=(env ZYL_KEYRING_HOME="$home" "$root/scripts/with-keyring.sh" "${run[@]}")
 fi
 HOME="$home" "${run[@]}"

@@ -1,5 +1,6 @@
 #include "settingsplugin.h"
 
+#include "qttranslations.h"
 #include "translations.h"
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
@@ -14,6 +15,9 @@
 #include <zyl/plugins/izylserverplugin.h>
 #include <zyl/settings/defaultsettings.h>
 #include <zyl/settings/settingnames.h>
+
+#include <QLibraryInfo>
+#include <QLocale>
 
 namespace NSettings {
 
@@ -69,7 +73,7 @@ void CSettingsPlugin::setupInterconnections()
         connect(source, SIGNAL(zylAccountRemoved(ZylAccountPtr)), this, SLOT(removeZylAccountSettings(ZylAccountPtr))));
     ZYL_ASSERT(connect(source, SIGNAL(zylAccountDeactivated(ZylAccountPtr)), this, SLOT(resetActiveSettings())));
     ZYL_ASSERT(
-        connect(source, SIGNAL(zylAccountActivated(ZylAccountPtr)), this, SLOT(sendZylAccountSettingsChanged())));
+        connect(source, SIGNAL(zylAccountActivated(ZylAccountPtr)), this, SLOT(onZylAccountActivated(ZylAccountPtr))));
     // An account's settings follow the service's copy from its login there.
     if (Ptr<IZylServerPlugin> const server = zylServer())
         connect(server->getQObject(), SIGNAL(connectionReady(ZylAccountPtr)), this,
@@ -169,7 +173,7 @@ void CSettingsPlugin::registerSharedSetting(QString const& a_key, QVariant const
 
 QVariant CSettingsPlugin::setting(QString const& a_key, QString const& a_group) const
 {
-    if (ZylAccountSettingsPtr const active = activeZylAccountSettings()) {
+    if (ZylAccountSettingsPtr const active = readZylAccountSettings()) {
         QVariant const value = active->get(a_key, a_group);
         if (!value.isNull())
             return value;
@@ -236,6 +240,12 @@ ZylAccountSettingsPtr CSettingsPlugin::activeZylAccountSettings() const
     return m_activeSettings;
 }
 
+ZylAccountSettingsPtr CSettingsPlugin::readZylAccountSettings() const
+{
+    ZylAccountSettingsPtr const active = activeZylAccountSettings();
+    return active ? active : m_signingOnSettings;
+}
+
 Ptr<IZylServerPlugin> CSettingsPlugin::zylServer()
 {
     Ptr<IPluginManager> const manager = pluginManager();
@@ -252,6 +262,7 @@ void CSettingsPlugin::addZylAccountSettings(ZylAccountPtr a_account)
     settings->start();
     ZYL_ASSERT(connect(settings->store().get(), SIGNAL(unserialized()), this, SLOT(sendZylAccountSettingsChanged())));
     m_zylAccountSettings.insert(a_account, settings);
+    m_signingOnSettings = settings;
 }
 
 void CSettingsPlugin::removeZylAccountSettings(ZylAccountPtr a_account)
@@ -262,6 +273,8 @@ void CSettingsPlugin::removeZylAccountSettings(ZylAccountPtr a_account)
     // The account is gone: its files must not be written again, whoever
     // still holds its settings.
     (*found)->retire();
+    if (*found == m_signingOnSettings)
+        m_signingOnSettings.reset();
     m_zylAccountSettings.erase(found);
 }
 
@@ -301,6 +314,12 @@ void CSettingsPlugin::protectPlainSecrets()
 void CSettingsPlugin::resetActiveSettings()
 {
     m_activeSettings.reset();
+}
+
+void CSettingsPlugin::onZylAccountActivated(ZylAccountPtr)
+{
+    m_signingOnSettings.reset();
+    sendZylAccountSettingsChanged();
 }
 
 QString CSettingsPlugin::currentLocal() const
@@ -358,6 +377,10 @@ void CSettingsPlugin::initLocalization()
         LOG_WARN << L"[failed] " << L"load localization: the program's own texts stay";
     else
         LOG_INFO << L"localization " << m_currentLocalization.name << L" loaded";
+    // Qt's own dialogs speak the language of the program's module.
+    QString const language
+        = m_currentLocalization.name.isEmpty() ? QLocale::system().name() : m_currentLocalization.name;
+    installQtTranslations(QLocale(language), m_environment.qtTranslationsFolder);
 }
 
 } // namespace NSettings
@@ -368,5 +391,6 @@ Ptr<ISettingsPlugin> gCreateSettingsPlugin(Ptr<IZylCore> const& a_core)
     NSettings::CSettingsPlugin::Environment environment;
     environment.sharedFilePath = folder + NSettings::localSettingFileName;
     environment.cipher = NSettings::processSecretCipher(folder);
+    environment.qtTranslationsFolder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
     return _new_ptr<ISettingsPlugin>(new NSettings::CSettingsPlugin(a_core->pluginManager(), std::move(environment)));
 }

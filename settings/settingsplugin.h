@@ -35,6 +35,8 @@ public:
         // Empty: the kernel's path resolver decides.
         std::function<QStringList()> translationFolders;
         std::shared_ptr<CSecretCipher> cipher;
+        // Where Qt's own translations lie; empty: none are loaded.
+        QString qtTranslationsFolder;
     };
 
     CSettingsPlugin(Ptr<IPluginManager> const& a_manager, Environment a_environment);
@@ -79,12 +81,16 @@ public slots:
     void sendZylAccountSettingsChanged();
     void sendSharedSettinsChanged();
     void resetActiveSettings();
+    void onZylAccountActivated(ZylAccountPtr a_account);
 
 private:
     static bool isProtectedSecret(QString const& a_key, QString const& a_group);
     void protectPlainSecrets();
     void initLocalization();
     QStringList translationFolders() const;
+    // What per-account reads see: the active Zyl account's settings, or,
+    // while none is active, those of the one signing on.
+    ZylAccountSettingsPtr readZylAccountSettings() const;
 
     CSettingsStore m_sharedDefaults;
     SettingsStorePtr m_sharedStore;
@@ -92,6 +98,9 @@ private:
     CSettingsStore m_defaults;
     QHash<Ptr<IZylAccount>, ZylAccountSettingsPtr> m_zylAccountSettings;
     mutable ZylAccountSettingsPtr m_activeSettings;
+    // The Zyl account created last and not yet activated: its sign-on
+    // already runs the filters that read its settings.
+    ZylAccountSettingsPtr m_signingOnSettings;
     Localization m_currentLocalization;
     Environment m_environment;
 };

@@ -2,6 +2,7 @@
 
 #include "traytooltip.h"
 #include <weftline/logger/log.h>
+#include <zyl/application/iimagepathresolver.h>
 #include <zyl/controls/plaintooltip.h>
 #include <zyl/controls/zylmenu.h>
 #include <zyl/gui/iguicore.h>
@@ -62,11 +63,33 @@ void CZylApplication::changeIcon()
     Ptr<IAccountManager> const accounts = m_core->accountManager();
     if (!accounts)
         return;
-    Ptr<IAccountBase> const active = dyn_cast<IAccountBase>(accounts->activeZylAccount());
-    QString const& path = active && active->IsConnected() ? zylOnlinePath : zylOfflinePath;
-    QPixmap const picture = m_images->pixmap(path);
-    QApplication::setWindowIcon(picture);
-    m_icon->setIcon(picture);
+    Ptr<IZylAccount> const active = accounts->activeZylAccount();
+    Ptr<IAccountBase> const base = dyn_cast<IAccountBase>(active);
+    bool const connected = base && base->IsConnected();
+    QApplication::setWindowIcon(m_images->pixmap(connected ? zylOnlinePath : zylOfflinePath));
+    // The tray shows the status itself: its picture while connected.
+    Ptr<IImagePathResolver const> const paths = imagePathResolver();
+    QString const trayPicture = connected && paths ? paths->statusIconPath(active->status().value()) : zylOfflinePath;
+    m_icon->setIcon(m_images->pixmap(trayPicture));
+    updateTrayToolTip(active);
+}
+
+void CZylApplication::updateTrayToolTip(Ptr<IZylAccount> const& a_account)
+{
+    if (!m_icon)
+        return;
+    QList<QPair<QString, QString>> captionsAndUins;
+    QString status;
+    if (a_account) {
+        Ptr<IAccountBase> const base = dyn_cast<IAccountBase>(a_account);
+        status = base && base->IsConnected() ? a_account->status().toString()
+                                             : ContactStatus(ContactStatus::Offline).toString();
+        for (Ptr<IIterator<IAccount>> const it = a_account->accountsIterator(); it->isValid(); it->next()) {
+            if (Ptr<IAccount> const account = it->value())
+                captionsAndUins.append({ account->caption(), account->uin() });
+        }
+    }
+    m_icon->setToolTip(zylPlainToolTip(trayToolTip(tr("ZYL"), status, captionsAndUins)));
 }
 
 void CZylApplication::onSettingsClicked()
@@ -93,13 +116,7 @@ void CZylApplication::onZylAccountActivated(ZylAccountPtr a_account)
         return;
     if (m_guiCore)
         m_guiCore->openContactList(Ptr<IZylContact>());
-    QList<QPair<QString, QString>> captionsAndUins;
-    for (Ptr<IIterator<IAccount>> const it = a_account->accountsIterator(); it->isValid(); it->next()) {
-        if (Ptr<IAccount> const account = it->value())
-            captionsAndUins.append({ account->caption(), account->uin() });
-    }
-    if (m_icon)
-        m_icon->setToolTip(zylPlainToolTip(trayToolTip(tr("ZYL"), captionsAndUins)));
+    updateTrayToolTip(a_account);
 }
 
 void CZylApplication::onNewUinRegistered()

@@ -597,8 +597,10 @@ void CZylAccount::onAccountStatusChanged(Ptr<CAccount> const&, ContactStatus con
 Ptr<defer::defer_base> CZylAccount::_connect()
 {
     LOG_TRACE << L"Подключить все аккаунты со статусом " << m_targetStatus.toString().toStdWString();
+    // No status chosen yet (a new profile): the user signs on visible, as
+    // the start-up screen promises; a chosen one comes from the list.
     if (m_targetStatus.value() == -1)
-        m_targetStatus = ContactStatus(ContactStatus::Invisible);
+        m_targetStatus = ContactStatus(ContactStatus::Online);
     if (m_targetStatus.value() <= ContactStatus::Offline) {
         LOG_INFO << L"Статус не совместим с подключением";
         return defer::create_error();

@@ -4,6 +4,7 @@
 #include "buddieslog.h"
 #include "callerrors.h"
 #include "pluginerrors.h"
+#include "systemauthorities.h"
 #include "zylserverconnection.h"
 
 #include <weftline/logger/log.h>
@@ -50,6 +51,8 @@ CZylServerPlugin::~CZylServerPlugin() = default;
 
 bool CZylServerPlugin::init()
 {
+    // Ready long before the login connects.
+    prefetchSystemAuthorities();
     setPropertyValue(QStringLiteral("name"), NPluginNames::zylServer, QString::fromLatin1(pluginInfoProperties));
     return CPlugin::init();
 }
@@ -294,14 +297,14 @@ int CZylServerPlugin::getCurrentClientId() const
     Ptr<ISettingsPlugin> const settings = manager ? manager->settings() : Ptr<ISettingsPlugin>();
     if (!settings)
         return 0;
-    return settings->sharedSetting(NSettings::NZylServer::clientId, NSettings::NZylServer::groupName).toInt();
+    return settings->sharedSetting(::NSettings::NZylServer::clientId, ::NSettings::NZylServer::groupName).toInt();
 }
 
 void CZylServerPlugin::setCurrentClientId(int a_clientId)
 {
     Ptr<IPluginManager> const manager = pluginManager();
     if (Ptr<ISettingsPlugin> const settings = manager ? manager->settings() : Ptr<ISettingsPlugin>())
-        settings->setSharedSetting(NSettings::NZylServer::clientId, a_clientId, NSettings::NZylServer::groupName);
+        settings->setSharedSetting(::NSettings::NZylServer::clientId, a_clientId, ::NSettings::NZylServer::groupName);
 }
 
 Endpoint CZylServerPlugin::endpoint() const
@@ -312,7 +315,7 @@ Endpoint CZylServerPlugin::endpoint() const
     Ptr<IImagePathResolver const> const paths = kernel ? kernel->imagePathResolver() : nullptr;
     return resolveEndpoint(
         [settings](QString const& a_key) {
-            return settings ? settings->sharedSetting(a_key, NSettings::NZylServer::groupName) : QVariant();
+            return settings ? settings->sharedSetting(a_key, ::NSettings::NZylServer::groupName) : QVariant();
         },
         paths ? paths->certificatesPath() : QString());
 }
@@ -345,7 +348,7 @@ QSet<Buddy> CZylServerPlugin::loadBots() const
     QSet<Buddy> bots;
     if (!settings)
         return bots;
-    QVariant const stored = settings->sharedSetting(NSettings::NZylServer::botList, NSettings::NZylServer::groupName);
+    QVariant const stored = settings->sharedSetting(::NSettings::NZylServer::botList, ::NSettings::NZylServer::groupName);
     for (QVariant const& element : stored.toList()) {
         QVariantMap const bot = element.toMap();
         QString const uin = bot.value(kBotUin).toString();
@@ -365,7 +368,7 @@ void CZylServerPlugin::saveBots(QSet<Buddy> const& a_bots)
     QVariantList list;
     for (Buddy const& bot : a_bots)
         list.append(QVariantMap { { kBotUin, bot.uin }, { kBotProtocol, bot.net } });
-    settings->setSharedSetting(NSettings::NZylServer::botList, list, NSettings::NZylServer::groupName);
+    settings->setSharedSetting(::NSettings::NZylServer::botList, list, ::NSettings::NZylServer::groupName);
 }
 
 } // namespace NZylServer

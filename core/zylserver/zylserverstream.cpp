@@ -2,6 +2,7 @@
 
 #include "cookiemask.h"
 #include "streamerrors.h"
+#include "systemauthorities.h"
 #include "xmppparser.h"
 
 #include <weftline/defer/defer_callbacks.h>
@@ -45,14 +46,6 @@ bool isConfigured(QNetworkProxy const& a_proxy)
 }
 
 using VoidCallback = defer::callback::_callback<void>;
-
-// Read once per process: every connection attempt would parse the whole
-// store again.
-QList<QSslCertificate> const& systemAuthorities()
-{
-    static QList<QSslCertificate> const authorities = QSslConfiguration::systemCaCertificates();
-    return authorities;
-}
 
 } // namespace
 

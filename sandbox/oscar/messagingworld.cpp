@@ -1,6 +1,7 @@
 #include "messagingworld.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
 
@@ -113,6 +114,45 @@ QByteArray utf16BigEndian(QString const& a_text)
     return bytes;
 }
 
+// The text of a channel-1 message's data: its 0x0101 block, UTF-16 under
+// charset 2, else one byte a character.
+QString textOfMessageData(QByteArray const& a_messageData)
+{
+    MessagingReader blocks(a_messageData);
+    while (blocks.ok() && !blocks.atEnd()) {
+        quint16 const type = blocks.u16();
+        QByteArray const value = blocks.take(blocks.u16());
+        if (!blocks.ok() || type != 0x0101)
+            continue;
+        MessagingReader block(value);
+        quint16 const charset = block.u16();
+        block.u16();
+        QByteArray const text = block.take(qMax(0, value.size() - 4));
+        if (!block.ok())
+            return QString();
+        if (charset != 2)
+            return QString::fromLatin1(text);
+        QString decoded;
+        for (int at = 0; at + 1 < text.size(); at += 2)
+            decoded += QChar(qFromBigEndian<quint16>(text.constData() + at));
+        return decoded;
+    }
+    return QString();
+}
+
+// The sum a question like "3 + 1 + 2 + 2" asks for; empty without one.
+QString sumAskedIn(QString const& a_text)
+{
+    static QRegularExpression const sum(QStringLiteral("\\d{1,6}(?:\\s*\\+\\s*\\d{1,6})+"));
+    QRegularExpressionMatch const found = sum.match(a_text);
+    if (!found.hasMatch())
+        return QString();
+    qint64 total = 0;
+    for (QString const& term : found.captured().split(QLatin1Char('+')))
+        total += term.trimmed().toLongLong();
+    return QString::number(total);
+}
+
 bool listHolds(User const& a_user, QString const& a_uin)
 {
     for (ListItem const& item : a_user.list) {
@@ -192,6 +232,9 @@ void MessagingWorld::onMessage(QString const& a_uin, Snac const& a_snac, Reply c
             a_reply({ kMessagingFamily, 0x000C, 0, a_snac.requestId, acknowledgement });
         if (recipient->echo)
             deliver(to, a_uin, ++m_botCookie, data, std::nullopt);
+        QString const answer = recipient->answersSums ? sumAskedIn(textOfMessageData(data)) : QString();
+        if (!answer.isEmpty())
+            deliver(to, a_uin, ++m_botCookie, textMessageData(answer.toLatin1(), 0), std::nullopt);
         if (m_textWatcher)
             m_textWatcher(a_uin, to);
     } else if (tlvs.contains(kStoreTlv)) {
@@ -362,7 +405,7 @@ QList<User*> MessagingWorld::contactsOf(QString const& a_uin)
 bool MessagingWorld::isOnline(QString const& a_uin) const
 {
     User const* const user = m_world.user(a_uin);
-    return user && (user->online || user->echo);
+    return user && (user->online || user->echo || user->answersSums);
 }
 
 PresenceBlock MessagingWorld::presenceOf(User const& a_user) const

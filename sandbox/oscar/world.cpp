@@ -115,6 +115,7 @@ World World::fromJson(QByteArray const& a_json, QDir const& a_pictures)
         user.email = object.value(QStringLiteral("email")).toString();
         user.restless = object.value(QStringLiteral("restless")).toBool();
         user.files = object.value(QStringLiteral("files")).toString();
+        user.answersSums = object.value(QStringLiteral("answersSums")).toBool();
         readStatus(object, user);
         readPicture(object, a_pictures, user);
         for (QJsonValue const& item : object.value(QStringLiteral("list")).toArray())

@@ -39,6 +39,9 @@ struct User
     QString mood {};
     // A bot, always online, that answers each message with its text.
     bool echo = false;
+    // Always reachable, answers a message that asks for a sum of numbers
+    // ("3 + 1 + 2 + 2") with the sum: a stranger who passes a question.
+    bool answersSums = false;
     // The directory's entry: what a search finds, and the texts the user's
     // own-information updates wrote.
     QString firstName {};
@@ -74,7 +77,7 @@ public:
     // text gives an empty world. A user may also have "status" ("online",
     // "away", "dnd", "na", "occupied", "free": online without a session),
     // "statusText", "avatar" (a picture file in a_pictures), "restless",
-    // "files" ("receive" or "send"), and
+    // "files" ("receive" or "send"), "answersSums", and
     // "groups": [{"name", "contacts": [uin]}], list items made with the
     // contacts' nicknames. "offline" and "authorisationRequests" hold
     // [{"from", "to", "text"}] waiting for their recipients.

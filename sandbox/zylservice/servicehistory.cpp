@@ -61,6 +61,16 @@ ServiceAnswer CServiceHistory::answer(QString const& a_method, nlohmann::json co
     return ServiceAnswer::fault(1, "unknown method");
 }
 
+unsigned long long CServiceHistory::firstIdOfRunAt(qint64 a_secsSinceEpoch)
+{
+    return kFirstId + (static_cast<unsigned long long>(qMax<qint64>(0, a_secsSinceEpoch)) << 20);
+}
+
+void CServiceHistory::startIdsAt(unsigned long long a_first)
+{
+    m_nextId = a_first;
+}
+
 ServiceAnswer CServiceHistory::newConversation(nlohmann::json const& a_params)
 {
     if (!a_params.is_object() || !a_params.contains("conversation") || !a_params["conversation"].is_object())

@@ -18,6 +18,13 @@ class CServiceHistory
 public:
     static constexpr unsigned long long kFirstId = 1ULL << 40;
 
+    // The first id of a run of the stand-in started at the time: each run
+    // of the demo starts afresh while the program keeps its history, and a
+    // real service never hands out an id twice. Room for 2^20 ids a second
+    // between two runs; below 2^53, so that a JSON number holds it exactly.
+    static unsigned long long firstIdOfRunAt(qint64 a_secsSinceEpoch);
+    void startIdsAt(unsigned long long a_first);
+
     // Answers a "zyl.history." method; a fault for anything it cannot use.
     ServiceAnswer answer(QString const& a_method, nlohmann::json const& a_params);
 

@@ -162,6 +162,9 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     // the editor was emptied by the send.
     EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^smiles [2-9]"))).isEmpty());
     EXPECT_TRUE(report.contains(QStringLiteral("editor ")));
+    // The program draws no OpenGL: Mesa's software renderer, some 50 MB,
+    // stays out of it, the chat's web page included.
+    EXPECT_TRUE(report.contains(QStringLiteral("software renderer none")));
     // The list was shown settled, every group open, and the chat opened
     // from it.
     EXPECT_TRUE(report.contains(QStringLiteral("chat opened by a double-click")));
@@ -192,10 +195,10 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     EXPECT_TRUE(report.contains(QStringLiteral("done file sent")));
     EXPECT_TRUE(report.contains(QStringLiteral("received Hello from the demo world: this file came over OSCAR.")));
 
-    for (char const* picture :
-        { "e2e-startup.png", "e2e-chat.png", "e2e-popup.png", "e2e-history.png", "e2e-contactmenu.png",
-            "e2e-filedialog.png", "e2e-file-sent.png", "e2e-file-offer.png", "e2e-folderdialog.png",
-            "e2e-file-received.png", "e2e-contactcard.png", "e2e-search.png", "e2e-traymenu.png" })
+    for (char const* picture : { "e2e-startup.png", "e2e-chat.png", "e2e-popup.png", "e2e-authorisation.png",
+             "e2e-history.png", "e2e-contactmenu.png", "e2e-filedialog.png", "e2e-file-sent.png", "e2e-file-offer.png",
+             "e2e-folderdialog.png", "e2e-file-received.png", "e2e-contactcard.png", "e2e-search.png",
+             "e2e-traymenu.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
 }
 

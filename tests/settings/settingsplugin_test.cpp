@@ -10,6 +10,8 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -127,6 +129,38 @@ TEST_F(SettingsPluginTest, PerAccountValuesFollowTheActiveAccount)
     emit world.accounts->zylAccountDeactivated(account);
     world.accounts->active = nullptr;
     EXPECT_EQ(plugin.setting("k", "g"), QVariant(7));
+}
+
+// The sign-on of a profile runs the message filters before the account
+// becomes active: they must see the profile's own values, not the defaults.
+TEST_F(SettingsPluginTest, AZylAccountSigningOnIsReadBeforeItBecomesActive)
+{
+    plugin.setupInterconnections();
+    plugin.registerSetting("k", true, "g");
+    QString const storage = world.core->storage + "me/";
+    ASSERT_TRUE(QDir().mkpath(storage));
+    QFile file(storage + "setting.xml");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<settings><group name=\"g\"><setting><name>k</name><value><boolean>0</boolean></value></setting>"
+               "</group></settings>");
+    file.close();
+
+    Ptr<CFakeZylAccount> const account = _new_ptr(new CFakeZylAccount(storage, "zyl://me"));
+    emit world.accounts->zylAccountCreated(account);
+    EXPECT_EQ(plugin.setting("k", "g"), QVariant(false)) << "the profile signing on";
+    plugin.setSetting("k", true, "g");
+    EXPECT_EQ(plugin.setting("k", "g"), QVariant(false)) << "nothing is written before the account is active";
+
+    world.accounts->active = account;
+    emit world.accounts->zylAccountActivated(account);
+    EXPECT_EQ(plugin.setting("k", "g"), QVariant(false));
+    emit world.accounts->zylAccountDeactivated(account);
+    world.accounts->active = nullptr;
+    EXPECT_EQ(plugin.setting("k", "g"), QVariant(true)) << "a signed-off account is no longer read";
+
+    emit world.accounts->zylAccountCreated(account);
+    emit world.accounts->zylAccountRemoved(account);
+    EXPECT_EQ(plugin.setting("k", "g"), QVariant(true)) << "nor one whose sign-on failed";
 }
 
 TEST_F(SettingsPluginTest, StoreReadsAnnounceEverything)

@@ -1,6 +1,7 @@
 #include <zyl/guicore/guicore.h>
 
 #include "blinktrayicon.h"
+#include "popupplacement.h"
 #include "requestfilter.h"
 #include "smile_set.h"
 #include <weftline/defer/defer_callbacks.h>
@@ -9,6 +10,7 @@
 #include <weftline/reference/check_cast.h>
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/izylapplication.h>
+#include <zyl/controls/workarea.h>
 #include <zyl/gui/iaddcontactplugin.h>
 #include <zyl/gui/icontactlistplugin.h>
 #include <zyl/gui/iloginplugin.h>
@@ -26,6 +28,7 @@
 #include <zyl/popup/popupwindowspool.h>
 #include <zyl/popup/selectcontact.h>
 #include <zyl/settings/isettingsplugin.h>
+#include <zyl/settings/settingnames.h>
 #include <zyl/soundcore/soundcore.h>
 
 #include <QApplication>
@@ -322,7 +325,18 @@ Ptr<defer::defer_base> CGuiCore::askPassword(Ptr<IAccount> a_account)
     auto* const popup = new CAskPasswordPopup(_this_ptr<IGuiCore>(this), a_account);
     Ptr<defer::defer_base> const result = popup->result();
     showPopup(popup);
+    keepClearOfContactList(popup);
     return result;
+}
+
+void CGuiCore::keepClearOfContactList(CPopupWindow* a_popup)
+{
+    CWindowItem const* const item
+        = m_geometryController ? m_geometryController->windowByName(NSettings::NWindowsNames::contactList) : nullptr;
+    QWidget const* const window = item ? item->widget.data() : nullptr;
+    if (!window || !window->isVisible() || !a_popup->isVisible())
+        return;
+    a_popup->move(placedClearOf(a_popup->frameGeometry(), window->frameGeometry(), NControls::workArea()));
 }
 
 void CGuiCore::onInvalideAccountPassword(AccountPtr a_account)

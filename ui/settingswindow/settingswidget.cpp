@@ -23,6 +23,16 @@ constexpr std::array<SettingTabs, 7> kTopLevelPages { CommonSettingsTab, Account
 constexpr int kAppearanceRow = 2;
 constexpr int kAppearanceFirstPage = MessageWindowSettingsTab;
 
+// "Мой аватар", the third child of "Основные", shows the accounts page
+// with its avatar collection in view.
+constexpr int kBasicsRow = 0;
+constexpr int kMyAvatarRow = 2;
+
+QString partOfItem(int a_row, int a_parentRow)
+{
+    return a_parentRow == kBasicsRow && a_row == kMyAvatarRow ? QStringLiteral("m_avatarList") : QString();
+}
+
 int pageOfItem(int a_row, int a_parentRow)
 {
     if (a_parentRow < 0)
@@ -91,4 +101,7 @@ void CSettingsWidget::onTreeWidgetItemSelected()
         return;
     m_stackWidget->setCurrentWidget(m_pages.at(page));
     setWindowTitle(item->text(0));
+    QString const part = partOfItem(row, parentRow);
+    if (!part.isEmpty())
+        m_pages.at(page)->showPart(part);
 }

@@ -236,6 +236,12 @@ void CZylAccountController::loadLocalProperties(ObjectType a_kind)
     LOG_INFO << L"Загрузить локально свойства " << localText(toString(a_kind));
     QString const path = localPropertiesPath(a_kind);
     QFile file(path);
+    // A kind whose objects never had properties to keep has no file yet.
+    if (!file.exists()) {
+        LOG_INFO << L"Файла свойств пока нет " << localText(path);
+        m_localSerializer.skipLoadProperties(a_kind);
+        return;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         LOG_ERROR << L"Не удалось открыть фаил свойств " << localText(path);
         m_localSerializer.skipLoadProperties(a_kind);

@@ -75,6 +75,8 @@ private slots:
 
 private:
     void createTrayMenu();
+    // The tool tip of the tray icon for the active Zyl account (null: none).
+    void updateTrayToolTip(Ptr<IZylAccount> const& a_account);
     void createImageRepository();
     void createZylCore();
     void createUiCore();

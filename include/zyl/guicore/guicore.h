@@ -132,6 +132,8 @@ private:
     QIcon windowIcon();
     void changeWidgetsIcon();
     Ptr<ISettingsPlugin> settingsPlugin();
+    // Moves a pop-up that stays until answered off the contact list.
+    void keepClearOfContactList(CPopupWindow* a_popup);
 
     GuiPluginFactories m_plugins;
     QHash<QString, CSmileSet*> m_smileSets;

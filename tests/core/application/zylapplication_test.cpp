@@ -6,6 +6,8 @@
 #include <zyl/application/iimagerepository.h>
 #include <zyl/controls/workarea.h>
 #include <zyl/controls/zylmenu.h>
+#include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/izylaccountfactory.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/kernel/izylmessagefilter.h>
 #include <zyl/plugin/ipluginmanager.h>
@@ -66,6 +68,7 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
     int requestFilters = 0;
     QPoint warningAt;
     QImage warningPicture;
+    QString activeToolTip;
     logRecords().take();
     QTimer::singleShot(800, [&] {
         Ptr<IPluginManager> const manager = application->zylCore()->pluginManager();
@@ -102,6 +105,12 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
         menuPicture.save(QStringLiteral("traymenu.png"));
         application->trayMenu()->hide();
         visible = application->trayIcon()->isVisible();
+        // An active Zyl account not yet connected: the tray says so.
+        Ptr<IAccountManager> const accounts = application->zylCore()->accountManager();
+        Ptr<IZylAccount> const zylAccount = accounts->zylAccountFactory()->create(QStringLiteral("tray"));
+        accounts->setActiveZylAccount(zylAccount);
+        application->changeIcon();
+        activeToolTip = application->trayIcon()->toolTip();
         application->quit();
         application->quit();
     });
@@ -121,6 +130,7 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
         (QStringList { QStringLiteral("Список контактов"), QStringLiteral("Статус"), QStringLiteral("-"),
             QStringLiteral("Настройки"), QStringLiteral("Вы&ход") }));
     EXPECT_EQ(toolTip, QStringLiteral("ZYL"));
+    EXPECT_EQ(activeToolTip, QStringLiteral("ZYL: Не в сети")) << "the tool tip names the status";
     EXPECT_TRUE(visible);
     EXPECT_TRUE(settingsThroughThePlugins);
     EXPECT_TRUE(proxyFromTheSettings);

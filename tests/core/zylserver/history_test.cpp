@@ -64,6 +64,21 @@ protected:
     timeSeam::CScopedScale unscaled { 1 };
 };
 
+// Each run of the demo's stand-in starts afresh while the program keeps its
+// history: a later run's ids meet none of an earlier run's, and those ids,
+// past 2^50, reach the client whole.
+TEST_F(HistoryTest, ALaterRunOfTheStandInHandsOutIdsNoEarlierRunDid)
+{
+    qint64 const start = QDateTime(QDate(2026, 12, 18), QTime(4, 0)).toSecsSinceEpoch();
+    unsigned long long const earlier = NSandbox::CServiceHistory::firstIdOfRunAt(start);
+    unsigned long long const later = NSandbox::CServiceHistory::firstIdOfRunAt(start + 1);
+    EXPECT_GE(later - earlier, 1ULL << 20);
+    EXPECT_LT(later, 1ULL << 53);
+    world.service.options.history.startIdsAt(later);
+    EXPECT_EQ(postedConversation(), later);
+    EXPECT_EQ(postedConversation(), later + 1);
+}
+
 TEST_F(HistoryTest, ConversationsAndMessagesRoundTripWithTheirWholeIds)
 {
     quint64 const conversation = postedConversation();

@@ -47,6 +47,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -80,6 +81,9 @@ QString const kSonya = QStringLiteral("100141");
 QString const kSendFileEntry = QStringLiteral("Отправить файл");
 QString const kTransferDone = QStringLiteral("Передача файлов завершена.");
 QString const kOfferText = QStringLiteral("<p>Пользователь");
+// Boris's offline text, and the start of Pyotr's authorisation request.
+QString const kOfflineWords = QStringLiteral("dropped by");
+QString const kAuthorisationText = QStringLiteral("<p>Запрос авторизации от");
 // The contact's card in its entry's menu, and the list's search button.
 QString const kCardEntry = QStringLiteral("Данные пользователя");
 QString const kSearchButton = QStringLiteral("Поиск/Добавление контактов");
@@ -147,17 +151,15 @@ double millisBetween(SteadyClock::time_point a_from, SteadyClock::time_point a_t
     return std::chrono::duration<double, std::milli>(a_to - a_from).count();
 }
 
-// What the measurement sees of the contact list, through an event filter on
-// the whole program: when the first contact reached the kernel, when each
+// What the measurement sees of the program, through an event filter on the
+// whole program: when the start-up screen's first paint ended, when each
 // paint of the list's view ended, when the model last moved the items
 // towards their places, and, while it beats, the longest time the event
 // loop stayed away from a 1 ms timer.
 class CListWatch : public QObject
 {
 public:
-    // Asked every millisecond until it holds.
-    std::function<bool()> arrived;
-    SteadyClock::time_point arrival;
+    SteadyClock::time_point screenPainted;
     std::vector<SteadyClock::time_point> paintEnds;
     SteadyClock::time_point lastPass;
     double longestStallMs = 0;
@@ -166,15 +168,6 @@ public:
     void start()
     {
         QCoreApplication::instance()->installEventFilter(this);
-        m_arrivalPoll.setInterval(1);
-        m_arrivalPoll.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_arrivalPoll, &QTimer::timeout, this, [this] {
-            if (arrived()) {
-                arrival = SteadyClock::now();
-                m_arrivalPoll.stop();
-            }
-        });
-        m_arrivalPoll.start();
         m_beat.setInterval(kBeat);
         m_beat.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_beat, &QTimer::timeout, this, [this] { beat(); });
@@ -211,11 +204,16 @@ public:
 protected:
     bool eventFilter(QObject* a_watched, QEvent* a_event) override
     {
-        if (a_event->type() == QEvent::Paint && isListViewport(a_watched)) {
+        if (a_event->type() != QEvent::Paint)
+            return false;
+        // The event loop's next turn comes once the paint and its flush are
+        // over.
+        if (isListViewport(a_watched)) {
             watchLayout(static_cast<QWidget*>(a_watched)->window());
-            // The event loop's next turn comes once the paint and its flush
-            // are over.
             QTimer::singleShot(0, this, [this] { paintEnds.push_back(SteadyClock::now()); });
+        } else if (!m_screenPaintSeen && isStartUpScreen(a_watched)) {
+            m_screenPaintSeen = true;
+            QTimer::singleShot(0, this, [this] { screenPainted = SteadyClock::now(); });
         }
         return false;
     }
@@ -245,6 +243,11 @@ private:
         return view && view->viewport() == a_object && view->window()->inherits("CContactListWidget");
     }
 
+    static bool isStartUpScreen(QObject* a_object)
+    {
+        return a_object->isWidgetType() && static_cast<QWidget*>(a_object)->window()->inherits("CStartUpWidget");
+    }
+
     void beat()
     {
         SteadyClock::time_point const now = SteadyClock::now();
@@ -257,9 +260,9 @@ private:
         busyMs += stall;
     }
 
-    QTimer m_arrivalPoll;
     QTimer m_beat;
     bool m_layoutWatched = false;
+    bool m_screenPaintSeen = false;
     SteadyClock::time_point m_lastBeat;
 };
 
@@ -340,6 +343,7 @@ private:
                     // Without a port of its own the account keeps the
                     // protocol's, and the login is one click.
                     if (m_port.isEmpty()) {
+                        m_loginClick = SteadyClock::now();
                         m_screen.click(label(button(), QStringLiteral("войти")));
                         skipTo("screen closed");
                     } else {
@@ -358,8 +362,10 @@ private:
             { "port typed", [this] { return !openEditor() && CPropertyTree::value(portRow()).toString() == m_port; },
                 [this] {
                     for (QPushButton* const enter : m_screen.panel()->widget()->findChildren<QPushButton*>())
-                        if (enter->text() == QStringLiteral("Войти"))
+                        if (enter->text() == QStringLiteral("Войти")) {
+                            m_loginClick = SteadyClock::now();
                             enter->click();
+                        }
                 } },
             { "screen closed", [this] { return m_screen.isClosed(); }, [] {} },
             // The first sign-on creates the account and offers another one;
@@ -416,12 +422,21 @@ private:
             { "echo answered",
                 [this] { return shown(kGreetingWords) >= 2 && m_chatStillness.settled(chatWindowState()); },
                 [this] {
+                    note(QStringLiteral("software renderer ") + softwareRendererLibraries().join(QLatin1Char(' ')));
                     note(QStringLiteral("smiles ") + QString::number(smilePictures()));
                     note(QStringLiteral("editor ") + editor()->toPlainText());
                     screenshot(QStringLiteral("e2e-chat.png"), editor()->window());
                 } },
-            { "offline message announced", [this] { return bool(popup()); },
-                [this] { screenshot(QStringLiteral("e2e-popup.png"), popup()); } },
+            { "offline message announced", [] { return bool(offlinePopup()); },
+                [this] { screenshot(QStringLiteral("e2e-popup.png"), offlinePopup()); } },
+            // Pyotr, a stranger, answers the anti-spam question, and his
+            // request for authorisation pops up; the newcomer allows it.
+            { "authorisation asked for", [] { return bool(windowShowing(kAuthorisationText)); },
+                [this] {
+                    QWidget* const request = windowShowing(kAuthorisationText);
+                    screenshot(QStringLiteral("e2e-authorisation.png"), request);
+                    clickButton(request, QStringLiteral("Да"));
+                } },
             // The conversation in the history viewer, opened from the chat
             // window's tab strip.
             { "history link shown", [] { return bool(historyLink()); },
@@ -685,20 +700,17 @@ private:
     // answer, against a raw TCP echo on the same loopback.
     std::vector<Step> measureSteps()
     {
-        m_listWatch.arrived = [this] {
-            Ptr<IZylAccount> const zylAccount = activeZylAccount();
-            return zylAccount && zylAccount->zylContacts()->isValid();
-        };
         m_listWatch.start();
         m_roundTripCount = environment("ZYL_E2E_ROUND_TRIPS").toInt();
         if (m_roundTripCount <= 0)
             m_roundTripCount = kRoundTrips;
         return {
-            { "list painted", [this] { return contactListWindow() && m_listWatch.settledSince(m_listWatch.arrival); },
+            { "list painted", [this] { return contactListWindow() && m_listWatch.settledSince(m_loginClick); },
                 [this] {
-                    note(QStringLiteral("list arrived ") + QString::number(steadyNs(m_listWatch.arrival)));
+                    note(QStringLiteral("screen painted ") + QString::number(steadyNs(m_listWatch.screenPainted)));
+                    note(QStringLiteral("login clicked ") + QString::number(steadyNs(m_loginClick)));
                     note(QStringLiteral("list painted ")
-                        + QString::number(steadyNs(m_listWatch.firstPaintSince(m_listWatch.arrival))));
+                        + QString::number(steadyNs(m_listWatch.firstPaintSince(m_loginClick))));
                     note(QStringLiteral("rss ") + QString::number(residentKb()));
                     m_itemsBefore = visibleListItems();
                     QTest::mouseClick(filterEditor(), Qt::LeftButton);
@@ -740,6 +752,21 @@ private:
                     QCursor::setPos(0, 0);
                 } },
         };
+    }
+
+    // The libraries of Mesa's software OpenGL mapped into the program.
+    static QStringList softwareRendererLibraries()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return { QStringLiteral("unknown") };
+        static QRegularExpression const renderer(QStringLiteral("/(libGLX_mesa[^/]*|[^/]*_dri\\.so|libLLVM[^/]*)$"));
+        QStringList found;
+        for (QByteArray const& line : maps.readAll().split('\n'))
+            if (QRegularExpressionMatch const match = renderer.match(QString::fromLocal8Bit(line)); match.hasMatch())
+                found << match.captured(1);
+        found.removeDuplicates();
+        return found.isEmpty() ? QStringList { QStringLiteral("none") } : found;
     }
 
     static QWidget* filterEditor()
@@ -1209,7 +1236,14 @@ private:
         return shownPopups;
     }
 
-    static QWidget* popup() { return popups().value(0); }
+    // The pop-up of Boris's offline text.
+    static QWidget* offlinePopup()
+    {
+        for (QWidget* const shownPopup : popups())
+            if (popupText(shownPopup).contains(kOfflineWords))
+                return shownPopup;
+        return nullptr;
+    }
 
     // What a pop-up says: its scene's texts.
     static QString popupText(QWidget* a_popup)
@@ -1248,6 +1282,7 @@ private:
     CListWatch m_listWatch;
     int m_roundTripCount = kRoundTrips;
     SteadyClock::time_point m_keystroke;
+    SteadyClock::time_point m_loginClick;
     int m_itemsBefore = 0;
     int m_lines = 0;
     int m_searches = 1;

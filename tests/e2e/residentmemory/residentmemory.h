@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QtGlobal>
+
 // The resident set of this process in kB, as /proc tells it; -1 when it
 // cannot be read.
 long residentKb();
+
+// The same of another process.
+long residentKbOf(qint64 a_pid);

@@ -89,4 +89,23 @@ TEST_F(MessagingWorldTest, AnAnswerToAnAuthorisationRequestReachesTheAskerAndCle
     EXPECT_FALSE(bobItem.tlvs.contains(0x0066));
 }
 
+// The demo's stranger passes the client's anti-spam question, offline or
+// not; a text without a sum gets no answer.
+TEST_F(MessagingWorldTest, AUserWhoAnswersSumsRepliesWithTheSumAlone)
+{
+    m_world.user(QStringLiteral("100002"))->answersSums = true;
+    std::unique_ptr<CStandInClient> const alice = signedOn(QStringLiteral("100001"), QStringLiteral("secret1"));
+    ASSERT_TRUE(alice);
+    sendText(*alice, QStringLiteral("100002"), QStringLiteral("Please add me"), 21);
+    sendText(*alice, QStringLiteral("100002"),
+        QStringLiteral(
+            "Ответьте на вопрос:\nВычислить 3 + 1 + 12 + 2 (в ответе должно получиться число)\nУ Вас 5 попыток"),
+        22);
+    std::unique_ptr<Packet> const answer = alice->waitForSnac(0x0004, 0x0007);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(QStringLiteral("100002"), answer->value<QString>(NValues::Uin));
+    EXPECT_EQ(QByteArray("18"), answer->value<QByteArray>(NValues::MessageText));
+    EXPECT_TRUE(m_bos.messaging().stored().isEmpty()) << "he is reachable, nothing waits for him";
+}
+
 } // namespace

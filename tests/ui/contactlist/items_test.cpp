@@ -10,12 +10,15 @@
 #include "items/zylcontactitem.h"
 #include "model.h"
 #include "support/recording_sink.h"
+#include <zyl/paths/imagerepository.h>
 
 #include <weftline/application/monotonic_clock.h>
 #include <weftline/logger/levels.h>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QGraphicsItemAnimation>
 #include <QGraphicsPathItem>
 #include <QGraphicsView>
@@ -112,6 +115,43 @@ TEST_F(ItemsTest, TheStatusBarChangesOnlyWithTheStatusColour)
     EXPECT_EQ(petrGraphics->statusColor(), QColor(126, 202, 90));
     EXPECT_EQ(petrGraphics->statusToolTip(), QStringLiteral("В сети"));
     EXPECT_EQ(model->frameCalls().deferredRefresh, refreshes + 1) << "only the changed colour re-places";
+}
+
+// Beside the caption each presence status has a picture of its own, even
+// where two statuses share the bar's colour, and two contacts of one name
+// on two networks show their networks' icons.
+TEST_F(ItemsTest, EachStatusAndEachNetworkShowsItsOwnPicture)
+{
+    QString const shipped = QStringLiteral(ZYL_CONTACTLIST_IMAGES);
+    ASSERT_TRUE(QDir().mkpath(world.home.path() + QStringLiteral("/status")));
+    for (int status = ContactStatus::Unknown; status <= ContactStatus::FreeForChat; ++status)
+        ASSERT_TRUE(QFile::copy(shipped + QStringLiteral("status/s%1.png").arg(status),
+            QStringLiteral("%1/status/%2.png").arg(world.home.path()).arg(status)));
+    CListZylContact* const icqBob
+        = world.addZylContact(QStringLiteral("Bob"), ContactStatus::Online, { friends }, { "100" });
+    CListZylContact* const mailBob
+        = world.addZylContact(QStringLiteral("Bob"), ContactStatus::Online, { friends }, { "bob@mail.ru" });
+    icqBob->m_contacts.first()->m_icon = QIcon(shipped + QStringLiteral("logo_icq_big.png"));
+    mailBob->m_contacts.first()->m_icon = QIcon(shipped + QStringLiteral("logo_mailru_big.png"));
+    world.application->images = _new_ptr<IImageRepository>(new CImageRepository(world.application));
+    auto const model = shownModel();
+    auto picture = [&](CListZylContact* a_contact) {
+        return itemOf(*model, a_contact)->zylContactGraphicsItem()->presencePicture().toImage();
+    };
+    EXPECT_FALSE(picture(icqBob).isNull());
+    EXPECT_NE(picture(icqBob), picture(mailBob));
+
+    QList<QImage> seen;
+    for (int status = ContactStatus::Offline; status <= ContactStatus::FreeForChat; ++status) {
+        SCOPED_TRACE(ContactStatus(status).logName());
+        icqBob->m_status = status;
+        CContactListWorld::propertiesChanged(icqBob);
+        CContactListWorld::processQueuedSignals();
+        QImage const shown = picture(icqBob);
+        EXPECT_FALSE(shown.isNull());
+        EXPECT_FALSE(seen.contains(shown));
+        seen.append(shown);
+    }
 }
 
 TEST_F(ItemsTest, HoveringTwiceWithinTheIntervalAsksForInformationOnce)

@@ -1,6 +1,8 @@
 #include "contactpropertiestab.h"
 #include "contactpropertieswidget.h"
 #include "fakes/info_world.h"
+#include "support/qt_printers.h"
+#include "support/texts/visible_texts.h"
 #include "zylcontactpropertieswidget.h"
 #include <zyl/contactproperties/contactpropertieswindow.h>
 
@@ -83,6 +85,27 @@ TEST_F(ContactPropertiesTest, AWindowOfFixedSizeWithAPagePerContact)
         ASSERT_TRUE(area);
         EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         EXPECT_EQ(area->widget()->geometry(), QRect(0, 0, 405, 360));
+    }
+    window->close();
+}
+
+// Captions read "Ник:" with the colon after the word, and none is English.
+TEST_F(ContactPropertiesTest, EveryPageShowsOnlyTheProgramsOwnWords)
+{
+    visibleTexts::ProgramTranslation const translation;
+    ASSERT_TRUE(translation.loaded());
+    // The people's own names and addresses.
+    QStringList const kCardValues { QStringLiteral("x"), QStringLiteral("a;b"),
+        QStringLiteral("bob@mail.ru;b2@mail.ru") };
+    QWidget* const window = open();
+    QTabWidget* const tabs = pages(window);
+    for (int index = 0; index < tabs->count(); ++index) {
+        SCOPED_TRACE(index);
+        tabs->setCurrentIndex(index);
+        QStringList const texts = visibleTexts::of(tabs->widget(index));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Ник:"))) << texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(visibleTexts::foreign(texts, kCardValues), QStringList())
+            << texts.join(QStringLiteral(" | ")).toStdString();
     }
     window->close();
 }

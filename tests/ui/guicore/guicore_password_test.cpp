@@ -3,14 +3,19 @@
 #include "account.h"
 #include "fakes/guicore_world.h"
 #include <zyl/controls/workarea.h>
+#include <zyl/guicore/geometrycontroller.h>
 #include <zyl/popup/askpasswordpopup.h>
 #include <zyl/protocol/protocolproperties.h>
+#include <zyl/settings/settingnames.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -83,6 +88,47 @@ TEST_F(GuiCorePasswordTest, aPasswordAskedForOnTheCoresAnnouncementSignsTheAccou
     emit world.kernel.core->invalideAccountPassword(account);
     settleGuiCoreEvents();
     typeAndSignOn();
+}
+
+// After a restart the pop-ups wait until answered: they must leave the
+// contact list's filter line and account buttons, at its bottom on the
+// right, free; with no room beside the list they sit on its middle.
+class GuiCorePasswordPlacementTest : public GuiCorePasswordTest
+{
+protected:
+    // The frames of the password pop-up and of a contact list at a_list
+    // (fractions of the 1280 x 800 work area) once the password is refused.
+    std::pair<QRect, QRect> framesWithTheListAt(QRectF const& a_list)
+    {
+        EXPECT_TRUE(
+            world.gui->geometryController()->registerWindow(NSettings::NWindowsNames::contactList, &m_list, a_list));
+        m_list.show();
+        startSignOn();
+        EXPECT_TRUE(connection.failSignOn(ProtocolErrors::InvalidPassword));
+        settleGuiCoreEvents();
+        CAskPasswordPopup* const popup = passwordPopup();
+        return { popup ? popup->frameGeometry() : QRect(), m_list.frameGeometry() };
+    }
+
+    QWidget m_list;
+};
+
+TEST_F(GuiCorePasswordPlacementTest, besideAListAtTheRightEdge)
+{
+    auto const [popup, list] = framesWithTheListAt(QRectF(0.78, 0.0, 0.22, 1.0));
+    ASSERT_TRUE(popup.isValid());
+    EXPECT_FALSE(popup.intersects(list));
+    EXPECT_EQ(popup.right(), list.left() - 1);
+    EXPECT_EQ(popup.bottom(), 799) << "at the bottom, where pop-ups are looked for";
+}
+
+TEST_F(GuiCorePasswordPlacementTest, onTheMiddleOfAListWithNoRoomBesideIt)
+{
+    auto const [popup, list] = framesWithTheListAt(QRectF(0.0, 0.0, 0.9, 1.0));
+    ASSERT_TRUE(popup.isValid());
+    EXPECT_LE(std::abs(popup.center().x() - list.center().x()), 1);
+    EXPECT_GT(popup.top(), list.top() + 40) << "the caption stays free";
+    EXPECT_LT(popup.bottom(), list.bottom() - 40) << "the filter line and the buttons stay free";
 }
 
 } // namespace

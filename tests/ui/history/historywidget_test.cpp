@@ -1,4 +1,6 @@
 #include "historycalendar.h"
+#include "support/qt_printers.h"
+#include "support/texts/visible_texts.h"
 #include "ui/history/fakes/history_viewer_world.h"
 #include <zyl/kernel/izylcontactgroup.h>
 
@@ -91,6 +93,20 @@ TEST(HistoryViewerTest, EveryProtocolContactOfTheZylContactIsATalker)
     QStringList talkers = history.lastQuery().calls.filter(QStringLiteral("addTalker"));
     talkers.sort();
     EXPECT_EQ(talkers, (QStringList { QStringLiteral("addTalker 300"), QStringLiteral("addTalker 301") }));
+}
+
+// Through the program's translation the progress reads as plain Russian,
+// and no text of the viewer is English.
+TEST(HistoryViewerTest, TheViewerShowsOnlyTheProgramsOwnWords)
+{
+    visibleTexts::ProgramTranslation const translation;
+    ASSERT_TRUE(translation.loaded());
+    HistoryViewerWorld history(QDateTime(QDate(2024, 3, 31), QTime(12, 0)));
+    HistoryWidget* const viewer = history.open();
+    EXPECT_EQ(
+        HistoryViewerWorld::statusLabel(viewer)->text(), QStringLiteral("Загружено бесед: 100%, сообщений: 100%"));
+    QStringList const texts = visibleTexts::of(viewer);
+    EXPECT_EQ(visibleTexts::foreign(texts), QStringList()) << texts.join(QStringLiteral(" | ")).toStdString();
 }
 
 // Found messages are shown as they arrive and the label counts the

@@ -5,6 +5,7 @@
 #include "incomfiletransferpopup.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
+#include "support/texts/visible_texts.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
 #include <zyl/popup/folderchooser.h>
@@ -212,6 +213,25 @@ TEST_F(RequestPopupTest, aShownPopupGivesItsWrappedTextTheHeightItNeeds)
                 continue;
             EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
         }
+    }
+}
+
+// Each request's pop-up reads in Russian through the program's translation;
+// only the sender's name and the offered file stay as they came.
+TEST_F(RequestPopupTest, eachRequestsPopupShowsOnlyTheProgramsOwnWords)
+{
+    visibleTexts::ProgramTranslation const translation;
+    ASSERT_TRUE(translation.loaded());
+    for (Type const type : { IConnectionRequest::Authorization, IConnectionRequest::IncomingFiles,
+             IConnectionRequest::OutgoingFiles, IConnectionRequest::NewMail }) {
+        SCOPED_TRACE(int(type));
+        std::unique_ptr<CQuestionPopup> const popup(popupFor(
+            type, { { NRequests::requestReason, QStringLiteral("Добавьте меня") }, { NRequests::filesSize, 2048 } }));
+        ASSERT_TRUE(popup);
+        gui->host.showPopup(popup.get());
+        QStringList const texts = visibleTexts::of(popup.get());
+        EXPECT_EQ(visibleTexts::foreign(texts, { sender->caption() }), QStringList())
+            << texts.join(QStringLiteral(" | ")).toStdString();
     }
 }
 

@@ -114,6 +114,15 @@ protected:
         return collection;
     }
     QListWidget* avatarList() const { return world.control<QListWidget>(AccountsSettingsTab, "m_avatarList"); }
+    // The collection's entries, sorted.
+    QStringList offeredAvatars() const
+    {
+        QStringList offered;
+        for (int row = 0; row < avatarList()->count(); ++row)
+            offered << avatarList()->item(row)->text();
+        offered.sort();
+        return offered;
+    }
     void pick(QString const& a_name)
     {
         avatarList()->setCurrentItem(avatarList()->findItems(a_name, Qt::MatchExactly).value(0));
@@ -235,17 +244,35 @@ TEST_F(AccountsPageTest, TheEditorWindowSavesWithoutTheProtocolSignatureAndGoesW
     EXPECT_FALSE(editor);
 }
 
+// The ready-made avatars the program ships are all offered, and each is a
+// picture the avatar store takes.
+TEST_F(AccountsPageTest, TheShippedCollectionIsOfferedWhole)
+{
+    QDir const shipped(QStringLiteral(ZYL_SHARED_DATA "/images/avatars"));
+    QStringList const names = shipped.entryList({ QStringLiteral("*.jpg"), QStringLiteral("*.gif") }, QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    QString const collection = world.kernel.core->imagePathResolver()->zylAvatarsCollectionPath();
+    ASSERT_TRUE(QDir().mkpath(collection));
+    for (QString const& name : names)
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), collection + name));
+    withAccounts({ "100" });
+    open();
+    EXPECT_EQ(names, offeredAvatars());
+    for (QString const& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QImage const picture(shipped.filePath(name));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_LE(qMax(picture.width(), picture.height()), 2048);
+    }
+}
+
 TEST_F(AccountsPageTest, TheCollectionOffersItsJpegAndGifPicturesAndPickingOneSendsIt)
 {
     writeCollection();
     withAccounts({ "100" });
     open();
     QListWidget* const list = avatarList();
-    QStringList offered;
-    for (int row = 0; row < list->count(); ++row)
-        offered << list->item(row)->text();
-    offered.sort();
-    EXPECT_EQ((QStringList { "a.jpg", "b.GIF", "d.jpg" }), offered);
+    EXPECT_EQ((QStringList { "a.jpg", "b.GIF", "d.jpg" }), offeredAvatars());
 
     // The picked picture goes to the Zyl account, which hands it on to its
     // account.

@@ -1,6 +1,7 @@
 #include "fakes/settings_world.h"
 #include "settingswidget.h"
 #include "support/qt_printers.h"
+#include "support/texts/visible_texts.h"
 #include <zyl/gui/isettingswindowplugin.h>
 #include <zyl/settingswindow/settingsbasepage.h>
 
@@ -139,6 +140,44 @@ TEST_F(SettingsWindowTest, EachTreeItemShowsItsPageAndNamesTheWindow)
     world.plugin->start(SoundSettingsTab, true);
     EXPECT_EQ(QStringLiteral("Горячие кнопки"), world.window()->windowTitle());
     EXPECT_EQ(QStringLiteral("Горячие кнопки"), world.tree()->currentItem()->text(0));
+}
+
+// "Мой аватар" is the accounts page with its avatar collection in view and
+// focused, where "Учетные записи" leaves the focus where it was.
+TEST_F(SettingsWindowTest, MyAvatarShowsTheAccountsPageAtItsAvatarCollection)
+{
+    world.plugin->start(CommonSettingsTab, true);
+    QWidget* const collection = world.page(AccountsSettingsTab)->findChild<QWidget*>(QStringLiteral("m_avatarList"));
+    ASSERT_TRUE(collection);
+    world.tree()->setCurrentItem(treeItem(world.tree(), QStringLiteral("Учетные записи")));
+    EXPECT_NE(collection, world.window()->focusWidget());
+    world.tree()->setCurrentItem(treeItem(world.tree(), QStringLiteral("Мой аватар")));
+    EXPECT_EQ(AccountsSettingsTab, world.stack()->currentIndex());
+    EXPECT_EQ(collection, world.window()->focusWidget());
+    EXPECT_FALSE(collection->visibleRegion().isEmpty());
+}
+
+// Every page reads in Russian through the program's translation; only what
+// the test's world names (its plug-in's widgets, schemas and themes) and
+// the names of networks and protocols stay as they are.
+TEST_F(SettingsWindowTest, EveryPageShowsOnlyTheProgramsOwnWords)
+{
+    visibleTexts::ProgramTranslation const translation;
+    ASSERT_TRUE(translation.loaded());
+    // The test's plug-in widgets, sound schemas, message themes, language
+    // modules, font and anti-spam question.
+    QStringList const kWorldNames { QStringLiteral("first of the plug-in"), QStringLiteral("second of the plug-in"),
+        QStringLiteral("Default"), QStringLiteral("Soft"), QStringLiteral("Plain"), QStringLiteral("Blue.css"),
+        QStringLiteral("Green.css"), QStringLiteral("Русский (Russian) *"), QStringLiteral("English (English)"),
+        QStringLiteral("Deutsch (German)"), QStringLiteral("Arial,12"), QStringLiteral("x") };
+    world.plugin->start(CommonSettingsTab, true);
+    for (int page = 0; page < 9; ++page) {
+        SCOPED_TRACE(captionOf(world.page(page)).toStdString());
+        world.plugin->start(SettingTabs(page), true);
+        QStringList const texts = visibleTexts::of(world.window());
+        EXPECT_EQ(visibleTexts::foreign(texts, kWorldNames), QStringList())
+            << texts.join(QStringLiteral(" | ")).toStdString();
+    }
 }
 
 TEST_F(SettingsWindowTest, WithoutAnActiveZylAccountSelectionsChangeNothing)

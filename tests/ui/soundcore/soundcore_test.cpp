@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace {
 
@@ -134,4 +136,29 @@ TEST_F(SoundCoreTest, aDeactivatedAccountIsNoLongerFollowedAndAReactivatedOneOnc
     emit world.accounts->zylAccountDeactivated(account);
     account->become(ContactStatus::Offline);
     EXPECT_EQ(played().size(), 1);
+}
+
+// The shipped schemas: each holds a short mono or stereo PCM WAV file for
+// every event, so that the sound page's list and its play button have
+// something to offer.
+TEST_F(SoundCoreTest, everyShippedSchemaHasAShortWaveForEachEvent)
+{
+    world.paths->sounds = QStringLiteral(ZYL_SHARED_DATA "/sounds/");
+    QStringList const schemas = sounds->getSchemas();
+    EXPECT_TRUE(schemas.contains(QStringLiteral("Default"))) << schemas.join(QLatin1Char(' ')).toStdString();
+    for (QString const& schema : schemas)
+        for (QPair<QString, QString> const& event : sounds->eventsList()) {
+            QString const path = sound(schema, event.second);
+            SCOPED_TRACE(path.toStdString());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QByteArray const header = file.read(44);
+            ASSERT_EQ(header.size(), 44);
+            EXPECT_EQ(header.mid(0, 4), QByteArray("RIFF"));
+            EXPECT_EQ(header.mid(8, 8), QByteArray("WAVEfmt "));
+            EXPECT_EQ(qFromLittleEndian<quint16>(header.constData() + 20), 1); // PCM
+            quint32 const bytesPerSecond = qFromLittleEndian<quint32>(header.constData() + 28);
+            ASSERT_GT(bytesPerSecond, 0u);
+            EXPECT_LT(file.size(), 2 * qint64(bytesPerSecond)); // under two seconds
+        }
 }

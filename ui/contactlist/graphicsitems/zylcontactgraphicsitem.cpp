@@ -68,6 +68,7 @@ ShakeStep const kZylContactShake[] = { { 0, 0 }, { 0.5, -4 }, { 0.8, 4 }, { 0.9,
 // The merge link bounces vertically on the arrange time line.
 ShakeStep const kZylContactBounce[] = { { 0, 0 }, { 0.5, -4 }, { 0.8, 4 }, { 0.9, -2 }, { 0.95, 2 }, { 1, 0 } };
 constexpr qreal kZylContactBottomX = 4;
+constexpr qreal kPresenceMargin = 4;
 
 QFont zylContactCaptionFont(int a_weight)
 {
@@ -99,6 +100,7 @@ CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     , m_statusItem(new QGraphicsRectItem(this))
     , m_avatarItem(nullptr)
     , m_statusPicItem(nullptr)
+    , m_presenceItem(new QGraphicsPixmapItem(this))
     , m_statusTextItem(nullptr)
     , m_mergeWithItem(nullptr)
     , m_finishmergeWithItem(nullptr)
@@ -233,8 +235,7 @@ void CZylContactGraphicsItem::layoutContacts()
 void CZylContactGraphicsItem::setBoundingRect(QRectF const& a_rect)
 {
     CContactListGraphicsItem::setBoundingRect(a_rect);
-    qreal const offset = m_brief ? kZylContactBrief.captionPos.x() : kZylContactFull.captionPos.x();
-    captionItem()->setBoundingRect(QRectF(0, 0, a_rect.width() - offset, m_captionHeight));
+    sizeCaption(a_rect.width());
     if (!m_brief)
         sizeStatusText();
     if (!m_contacts.isEmpty()) {
@@ -246,6 +247,28 @@ void CZylContactGraphicsItem::setBoundingRect(QRectF const& a_rect)
         if (link)
             link->setBoundingRect(QRectF(0, 0, a_rect.width(), link->boundingRect().height()));
     }
+}
+
+// The caption ends where the presence picture begins.
+void CZylContactGraphicsItem::sizeCaption(qreal a_width)
+{
+    ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
+    qreal const picture = m_presenceItem->pixmap().isNull() ? 0 : m_presenceItem->pixmap().width() + kPresenceMargin;
+    captionItem()->setBoundingRect(QRectF(0, 0, a_width - form.captionPos.x() - picture, m_captionHeight));
+    m_presenceItem->setPos(a_width - picture, form.captionPos.y());
+}
+
+void CZylContactGraphicsItem::setPresencePicture(QPixmap const& a_picture)
+{
+    if (a_picture.cacheKey() == m_presenceItem->pixmap().cacheKey())
+        return;
+    m_presenceItem->setPixmap(a_picture);
+    sizeCaption(boundingRect().width());
+}
+
+QPixmap CZylContactGraphicsItem::presencePicture() const
+{
+    return m_presenceItem->pixmap();
 }
 
 void CZylContactGraphicsItem::sizeStatusText()
@@ -266,10 +289,8 @@ void CZylContactGraphicsItem::applyGeometry()
     captionItem()->setFont(font);
     m_captionHeight = zylContactCaptionHeight(font);
     captionItem()->setPos(form.captionPos);
-    QRectF const rect = boundingRect();
     // The caption's rectangle follows the form even when the size stays.
-    captionItem()->setBoundingRect(QRectF(0, 0, rect.width() - form.captionPos.x(), m_captionHeight));
-    setBoundingRect(rect);
+    setBoundingRect(boundingRect());
     setVisible(isVisible());
 }
 

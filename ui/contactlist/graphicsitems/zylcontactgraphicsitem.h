@@ -59,6 +59,10 @@ public:
     QPixmap statusPic() const { return m_statusPic; }
     QString statusText() const { return m_statusText; }
 
+    // The network and presence picture at the right end of the caption line.
+    void setPresencePicture(QPixmap const& a_picture);
+    QPixmap presencePicture() const;
+
     void setAvatar(QString const& a_path, QPixmap const& a_pixmap);
     QString avatarPath() const { return m_avatarPath; }
 
@@ -97,6 +101,7 @@ protected:
 
 private:
     void applyGeometry();
+    void sizeCaption(qreal a_width);
     void makeAvatarItems();
     void sizeStatusText();
     void layoutContacts();
@@ -115,6 +120,7 @@ private:
     QGraphicsRectItem* m_statusItem;
     QGraphicsPixmapItem* m_avatarItem;
     QGraphicsPixmapItem* m_statusPicItem;
+    QGraphicsPixmapItem* m_presenceItem;
     CZylGraphicsSimpleTextItem* m_statusTextItem;
     CZylGraphicsTextItem* m_mergeWithItem;
     CZylGraphicsTextItem* m_finishmergeWithItem;

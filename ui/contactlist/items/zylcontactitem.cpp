@@ -5,6 +5,7 @@
 #include "graphicsitems/zylcontactgraphicsitem.h"
 #include "kernellists.h"
 #include "model.h"
+#include "presencepicture.h"
 
 #include <weftline/application/monotonic_clock.h>
 #include <weftline/reference/asserter.h>
@@ -138,8 +139,9 @@ void CZylContactItem::setStatus(ContactStatus a_status)
     Ptr<IGuiCore> const gui = application ? application->guiCore() : Ptr<IGuiCore>();
     if (!gui)
         return;
-    QColor const color = gui->colorByStatus(a_status);
     CZylContactGraphicsItem* const graphics = zylContactGraphicsItem();
+    setPresence(a_status);
+    QColor const color = gui->colorByStatus(a_status);
     if (color == graphics->statusColor())
         return;
     graphics->setStatusColor(color, a_status.toString());
@@ -148,6 +150,17 @@ void CZylContactItem::setStatus(ContactStatus a_status)
         return;
     parent()->setVisible(model()->isGroupVisible(parent()));
     model()->refreshZylContactStatus(zylContact());
+}
+
+void CZylContactItem::setPresence(ContactStatus a_status)
+{
+    Ptr<IZylContact> const contact = zylContact();
+    Ptr<IZylCore> const core = zylContactItemCore(contact);
+    Ptr<IImagePathResolver const> const paths = core ? core->imagePathResolver() : Ptr<IImagePathResolver const>();
+    QPixmap const presence = paths ? zylContactItemPixmap(contact, paths->statusIconPath(a_status.value())) : QPixmap();
+    Ptr<IContact> const child = dyn_cast<IContact>(contact->defaultChild(false));
+    zylContactGraphicsItem()->setPresencePicture(
+        presencePicture(child ? child->protocolIcon() : nullptr, a_status.isConnected(), presence));
 }
 
 void CZylContactItem::setUserStatus(int a_icon, QString const& a_header, QString const& a_text)

@@ -33,6 +33,10 @@ public:
     void setCaption(QString const& a_caption);
     void setAvatar(QString const& a_avatar);
     void setStatus(ContactStatus a_status);
+    // The protocol and presence picture of the status and the default
+    // protocol contact; called on every status report, since two statuses
+    // may share a colour.
+    void setPresence(ContactStatus a_status);
     void setUserStatus(int a_icon, QString const& a_header, QString const& a_text);
     void setViewType(EViewType a_viewType);
     void sendFiles(QStringList const& a_files);

@@ -37,3 +37,14 @@ void CSettingsBasePage::addWidgetsToLayout(QList<QWidget*> a_widgets, QLayout* a
     for (QWidget* const widget : a_widgets)
         a_layout->addWidget(widget);
 }
+
+void CSettingsBasePage::showPart(QString const& a_objectName)
+{
+    auto* const part = findChild<QWidget*>(a_objectName);
+    if (!part)
+        return;
+    for (QScrollArea* const area : findChildren<QScrollArea*>())
+        if (area->widget() && area->widget()->isAncestorOf(part))
+            area->ensureWidgetVisible(part);
+    part->setFocus(Qt::OtherFocusReason);
+}

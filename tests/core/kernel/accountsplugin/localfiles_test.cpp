@@ -191,6 +191,7 @@ TEST_F(LocalFilesTest, ABrokenPropertyFileIsLoggedAndTheStartGoesOn)
     EXPECT_NE(parseError->find(L" line: 1 column: "), std::wstring::npos);
     EXPECT_EQ(filesLineCount(errors, L"Ошибка разбора файла контакт листа в xml: "), 1);
     EXPECT_EQ(filesLineCount(infos, L"Загрузить локально свойства contacts"), 1) << "the last kind is read too";
+    EXPECT_EQ(filesLineCount(errors, L"Не удалось открыть фаил свойств "), 0) << "the files never written are no fault";
 }
 
 // The 10 s of the save, scaled to 200 ms, count again from each change of

@@ -51,7 +51,9 @@ protected:
     QStringList m_signals;
 };
 
-TEST_F(ZylAccountStatusTest, AFirstConnectGoesInvisibleOnTheEnabledAccountsWithoutAnnouncingIt)
+// A profile without a chosen status signs on online, never invisible
+// without the user having asked for it.
+TEST_F(ZylAccountStatusTest, AFirstConnectWithoutAChosenStatusGoesOnlineOnTheEnabledAccountsWithoutAnnouncingIt)
 {
     Ptr<CStatusScriptedAccount> const first = attached(QStringLiteral("1"));
     Ptr<CStatusScriptedAccount> const second = attached(QStringLiteral("2"));
@@ -61,10 +63,10 @@ TEST_F(ZylAccountStatusTest, AFirstConnectGoesInvisibleOnTheEnabledAccountsWitho
     QSignalSpy data(m_zylAccount.get(), &NKernel::CZylAccount::contactListDataChanged);
 
     Ptr<defer::defer_base> const connected = m_zylAccount->connect();
-    EXPECT_EQ(m_zylAccount->targetStatus(), ContactStatus(ContactStatus::Invisible));
-    EXPECT_EQ(m_zylAccount->expectedStatus(), ContactStatus(ContactStatus::Invisible));
-    EXPECT_EQ(first->calls, QStringList { QStringLiteral("sync 2") });
-    EXPECT_EQ(second->calls, QStringList { QStringLiteral("sync 2") });
+    EXPECT_EQ(m_zylAccount->targetStatus(), ContactStatus(ContactStatus::Online));
+    EXPECT_EQ(m_zylAccount->expectedStatus(), ContactStatus(ContactStatus::Online));
+    EXPECT_EQ(first->calls, QStringList { QStringLiteral("sync 7") });
+    EXPECT_EQ(second->calls, QStringList { QStringLiteral("sync 7") });
     EXPECT_TRUE(off->calls.isEmpty());
     EXPECT_EQ(data.count(), 0);
     first->answers.release(true);

@@ -57,6 +57,11 @@ Ptr<IIterator<IZylContactGroup>> CListZylContact::groups()
     return makeIterator<IZylContactGroup>(contactListWorldPtrs<IZylContactGroup>(m_groups));
 }
 
+Ptr<ITalker> CListZylContact::defaultChild(bool)
+{
+    return m_contacts.isEmpty() ? Ptr<ITalker>() : Ptr<ITalker>(m_contacts.first());
+}
+
 Ptr<IIterator<IContact>> CListZylContact::contactsIterator()
 {
     return makeIterator<IContact>(contactListWorldPtrs<IContact>(m_contacts));

@@ -8,6 +8,7 @@
 #include "support/fakes/recording_gui_core.h"
 
 #include <QGraphicsScene>
+#include <QIcon>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -33,8 +34,10 @@ public:
     Ptr<IZylContact> zylContact() const override;
     void requestInfo() override { ++infoRequests; }
     Ptr<defer::defer_base> detach() override;
+    QIcon* protocolIcon() override { return m_icon.isNull() ? nullptr : &m_icon; }
 
     QString m_uin;
+    QIcon m_icon;
     ContactStatus m_status = ContactStatus::Offline;
     CListZylContact* m_zylContact = nullptr;
     int infoRequests = 0;
@@ -78,6 +81,9 @@ public:
     Ptr<IZylAccount> zylAccount() override;
     Ptr<IIterator<IZylContactGroup>> groups() override;
     Ptr<IIterator<IContact>> contactsIterator() override;
+    // The first protocol contact, null without any.
+    using CNullZylContact::defaultChild;
+    Ptr<ITalker> defaultChild(bool) override;
     Ptr<defer::defer_base> setCaption(QString const& a_caption) override;
     Ptr<defer::defer_base> remove() override;
     Ptr<defer::defer_base> move(Ptr<IZylContactGroup> const& a_from, Ptr<IZylContactGroup> const& a_to) override;

@@ -1,3 +1,5 @@
+#include "support/qt_printers.h"
+#include "support/texts/visible_texts.h"
 #include <zyl/protocol/protocolproperties.h>
 #include <zyl/settingswindow/accountpropertyeditor.h>
 
@@ -27,6 +29,18 @@ QTreeWidgetItem* editorItem(QTreeWidget& a_tree, QString const& a_caption)
 {
     QList<QTreeWidgetItem*> found = a_tree.findItems(a_caption, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+// Through the program's translation the tree reads in Russian, its proxy
+// group and captions included.
+TEST(AccountPropertyEditorTest, ShowsOnlyTheProgramsOwnWords)
+{
+    visibleTexts::ProgramTranslation const translation;
+    ASSERT_TRUE(translation.loaded());
+    CAccountPropertyEditor editor({});
+    QStringList const texts = visibleTexts::of(&editor);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Прокси"))) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(visibleTexts::foreign(texts), QStringList()) << texts.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST(AccountPropertyEditorTest, EmptyMapShowsTheDefaultsInOrderWithProxyCollapsed)

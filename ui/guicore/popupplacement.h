@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+// Where a pop-up that waits for an answer goes so that it covers nothing of
+// a main window: where it is when it does not overlap the window; else
+// beside the window, to its left or, without room there, to its right, at
+// the same height; else centred on the window, clear of its top and bottom
+// rows (the caption, the filter line and the account buttons). The area is
+// the screen's work area; all rectangles are frames.
+QPoint placedClearOf(QRect const& a_popup, QRect const& a_window, QRect const& a_area);
