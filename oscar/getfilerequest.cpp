@@ -5,6 +5,7 @@
 #include "requests/setuptransferrequest.h"
 #include <zyl/network/check.h>
 #include <zyl/network/incomingfile.h>
+#include <zyl/protocol/protocolproperties.h>
 
 #include <QFile>
 
@@ -22,6 +23,8 @@ CGetFileRequest::CGetFileRequest(QString const& a_uin, COscarConnection* a_sessi
         m_offeredCount = a_packet->value<unsigned short>(NValues::Count);
     if (a_packet->contains(NValues::Items))
         m_offeredName = peerFileName(a_packet->value<QStringList>(NValues::Items).value(0));
+    if (!m_offeredName.isEmpty())
+        setParameterValue(NRequests::filesList, QStringList { m_offeredName });
 }
 
 void CGetFileRequest::onAccepted(QString const& a_folder)

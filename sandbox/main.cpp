@@ -10,6 +10,7 @@
 #include "mrim/mrimstandin.h"
 #include "mrim/mrimworld.h"
 #include "oftproxy.h"
+#include "oscarfilebots.h"
 #include "restlessusers.h"
 #include "world.h"
 #include "zylservice/servicecertificates.h"
@@ -218,6 +219,7 @@ int main(int argc, char** argv)
         login.setBosAddress(bos.address());
     }
     NSandbox::CRestlessUsers const restless(world, bos.messaging());
+    NSandbox::COscarFileBots const oscarFileBots(world, bos.messaging());
     // Transfers that cannot connect straight meet at the rendezvous proxy,
     // on the address the program looks for it; taken before the icons'.
     sandbox::oftproxy::OftProxy fileProxy;

@@ -31,6 +31,10 @@ CGetFileRequest::CGetFileRequest(CMailRuConnection* a_session, XPacket<CMailRuPa
     connect(this, &CBaseRequest::rejected, this, &CGetFileRequest::onRejected);
     connect(this, &CBaseRequest::ignored, this, &CBaseRequest::release, Qt::QueuedConnection);
     setFiles(parseFiles(fileList));
+    QStringList names;
+    for (QString const& entry : files())
+        names << entry.section(QLatin1Char(':'), 0, -2);
+    setParameterValue(NRequests::filesList, names);
     setSockets(parseSockets(addresses));
     setTransferSize(size);
 }

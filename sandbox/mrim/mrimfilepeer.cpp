@@ -59,6 +59,14 @@ void CMrimFilePeer::connectTo(quint16 a_port)
     socket->connectToHost(QHostAddress::LocalHost, a_port);
 }
 
+void CMrimFilePeer::fetch(quint16 a_port, QList<QPair<QString, quint32>> const& a_files)
+{
+    m_fetching = true;
+    m_wanted = a_files;
+    connectTo(a_port);
+    connect(m_socket, &QAbstractSocket::connected, this, [this] { write(line(QLatin1String(kPeerHello) + m_uin)); });
+}
+
 void CMrimFilePeer::take(QTcpSocket* a_socket)
 {
     a_socket->setParent(this);
@@ -106,9 +114,13 @@ void CMrimFilePeer::onReadyRead()
         return;
     QByteArray const bytes = socket->readAll();
     m_received += bytes;
+    m_pending += bytes;
+    if (m_fetching) {
+        takeFetched();
+        return;
+    }
     if (!m_sender)
         return;
-    m_pending += bytes;
     for (int end = m_pending.indexOf('\0'); end >= 0; end = m_pending.indexOf('\0')) {
         QByteArray const text = m_pending.left(end);
         m_pending.remove(0, end + 1);
@@ -129,6 +141,40 @@ void CMrimFilePeer::onLine(QByteArray const& a_line)
     auto const file = m_files.constFind(name);
     if (file != m_files.constEnd())
         write(file.value());
+}
+
+void CMrimFilePeer::takeFetched()
+{
+    if (!m_greeted) {
+        int const end = m_pending.indexOf('\0');
+        if (end < 0)
+            return;
+        m_lines << m_pending.left(end);
+        m_pending.remove(0, end + 1);
+        m_greeted = true;
+        requestNext();
+    }
+    while (m_fileLeft > 0 && !m_pending.isEmpty()) {
+        qint64 const taken = qMin<qint64>(m_fileLeft, m_pending.size());
+        m_pending.remove(0, int(taken));
+        m_fileLeft -= taken;
+        if (m_fileLeft == 0)
+            requestNext();
+    }
+}
+
+void CMrimFilePeer::requestNext()
+{
+    // An empty file is had as soon as it is asked for.
+    while (!m_wanted.isEmpty()) {
+        QPair<QString, quint32> const next = m_wanted.takeFirst();
+        write(line(QLatin1String(kPeerGetFile) + next.first));
+        m_fileLeft = next.second;
+        if (m_fileLeft > 0)
+            return;
+    }
+    if (m_socket)
+        m_socket->disconnectFromHost();
 }
 
 } // namespace NSandbox::NMrim

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QTcpServer>
 
@@ -15,7 +16,9 @@ namespace NSandbox::NMrim {
 // reader. As a sender it listens on 127.0.0.1, answers the first line of
 // whoever connects with its hello and answers each file request with the
 // bytes scripted for the name, whatever their count. As a receiver it
-// connects and writes what the test gives it.
+// connects and writes what the test gives it, or fetches the files it is
+// given: its hello, and after the sender's one file request at a time,
+// each taken at its size; it closes after the last.
 class CMrimFilePeer : public QObject
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ public:
 
     void connectTo(quint16 a_port);
     void write(QByteArray const& a_bytes);
+    // Names with their sizes, in order.
+    void fetch(quint16 a_port, QList<QPair<QString, quint32>> const& a_files);
 
     // How many peers connected to the listener.
     int connections() const;
@@ -48,6 +53,8 @@ private:
     void take(QTcpSocket* a_socket);
     void onReadyRead();
     void onLine(QByteArray const& a_line);
+    void takeFetched();
+    void requestNext();
 
     QString m_uin;
     QTcpServer m_server;
@@ -59,6 +66,12 @@ private:
     QByteArray m_pending;
     QList<QByteArray> m_lines;
     QHash<QString, QByteArray> m_files;
+    // What a fetching receiver still asks for, and the bytes of the file
+    // on its way.
+    bool m_fetching = false;
+    bool m_greeted = false;
+    QList<QPair<QString, quint32>> m_wanted;
+    qint64 m_fileLeft = 0;
 };
 
 } // namespace NSandbox::NMrim

@@ -36,6 +36,8 @@ constexpr quint32 kGroupBit = 0x2;
 constexpr int kGroupShift = 24;
 constexpr quint32 kLoggedInElsewhere = 0x10;
 constexpr char kClientText[] = "client=\"standin\" version=\"1.0\"";
+// Online, as the file bots are.
+constexpr quint32 kBotStatus = 1;
 
 } // namespace
 
@@ -368,7 +370,12 @@ QByteArray CMrimStandIn::contactListBody(QString const& a_address) const
     }
     for (MrimContact const& contact : user->contacts) {
         Client const offline {};
-        Client const* const online = onlineClient(contact.address);
+        // A file bot needs no sign-on: it is always there.
+        Client alwaysThere {};
+        alwaysThere.status = kBotStatus;
+        MrimUser const* const known = m_world.user(contact.address);
+        bool const bot = known && !known->files.isEmpty();
+        Client const* const online = bot ? &alwaysThere : onlineClient(contact.address);
         Client const& presence = online ? *online : offline;
         quint32 const flags = (contact.group << kGroupShift) | (contact.removed ? kRemovedBit : 0);
         body += record(m_world.contactMask,

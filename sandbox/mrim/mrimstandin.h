@@ -22,7 +22,7 @@ namespace NSandbox::NMrim {
 // for the user), the presence of each user passed on to every online user
 // whose list holds that user, messages and authorisation requests passed
 // between users (kept for a known user who is offline), the echo bots'
-// answers, list edits applied to the user's list, searches over the users,
+// answers, the file bots' transfers, list edits applied to the user's list, searches over the users,
 // the unread mail after the login and the web-mail key, and the file
 // offers and acknowledgements relayed to the user they name.
 class CMrimStandIn : public QObject
@@ -109,6 +109,10 @@ public:
     // a_to.
     void injectFileAck(QString const& a_from, QString const& a_to, quint32 a_status, quint32 a_cookie);
 
+    // What a "send" bot offers.
+    static QString offeredFileName();
+    static QByteArray offeredFileContent();
+
     // A new-mail notice (0x1048) to every connection of a_to.
     void pushNewMail(QString const& a_to, quint32 a_unread, QString const& a_sender, QString const& a_subject);
     // Mail keys (0x1025) answer status 0 from now on, or again the key.
@@ -175,6 +179,11 @@ private:
     // rewritten to the sender, in mrimstandintransfers.cpp.
     void relayTransfer(int a_index, WirePacket const& a_packet);
     void pushTo(QString const& a_to, quint32 a_msg, QByteArray const& a_body);
+    // The file bots: a "receive" bot accepts
+    // the offer a_body (after its peer field) and fetches its files, a
+    // "send" bot offers its file to a_to.
+    void takeOffer(QString const& a_from, QString const& a_bot, QByteArray const& a_body);
+    void offerFile(QString const& a_bot, QString const& a_to);
 
     // Search and mail, in mrimstandinservices.cpp.
     void search(int a_index, WirePacket const& a_packet);
@@ -196,6 +205,7 @@ private:
     QList<OfflineMessage> m_offline;
     quint64 m_nextOfflineId = 1;
     quint32 m_nextMessageId = 1;
+    quint32 m_nextBotCookie = 0;
     OfflineLayout m_offlineLayout = OfflineLayout::Plain;
     bool m_userInfoTrailingField = false;
     bool m_silent = false;

@@ -78,6 +78,11 @@ void CMrimStandIn::relayMessage(int a_index, WirePacket const& a_packet)
             socket->write(packet(0, kRelayedMessage, ul(m_nextMessageId++) + ul(flags) + lps(to) + rest));
         return;
     }
+    if (user->files == QLatin1String("send")) {
+        if (hasText)
+            offerFile(address, sender.address);
+        return;
+    }
     if (!deliver(address, flags, sender.address, rest) && hasText) {
         WireReader text(rest);
         QByteArray bytes;

@@ -1,5 +1,7 @@
 #include "mrimstandin.h"
 
+#include "mrimfilepeer.h"
+
 #include <QTcpSocket>
 
 namespace NSandbox::NMrim {
@@ -9,10 +11,43 @@ namespace {
 constexpr quint32 kOffer = 0x1026;
 constexpr quint32 kAcknowledgement = 0x1027;
 constexpr int kUlSize = 4;
+constexpr quint32 kAccepted = 1;
+constexpr quint32 kUnicodeList = 1;
+constexpr char kLoopbackPrefix[] = "127.0.0.1:";
 
 QByteArray utf8List(QString const& a_text)
 {
     return lps(a_text.toUtf8());
+}
+
+// "name;size;name;size;" as names with their sizes.
+QList<QPair<QString, quint32>> offeredFiles(QString const& a_list)
+{
+    QStringList const parts = a_list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QList<QPair<QString, quint32>> files;
+    for (int index = 0; index + 1 < parts.size(); index += 2)
+        files << qMakePair(parts.at(index), parts.at(index + 1).toUInt());
+    return files;
+}
+
+// The first loopback port of "host:port;host:port;"; 0 without one: the
+// bot's peer reaches only loopback.
+quint16 loopbackPort(QString const& a_addresses)
+{
+    for (QString const& address : a_addresses.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (address.startsWith(QLatin1String(kLoopbackPrefix)))
+            return quint16(address.mid(int(sizeof(kLoopbackPrefix)) - 1).toUInt());
+    }
+    return 0;
+}
+
+// The peers of transfers that have ended go.
+void dropClosedPeers(QObject* a_owner)
+{
+    for (CMrimFilePeer* const peer : a_owner->findChildren<CMrimFilePeer*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (peer->wasClosed())
+            peer->deleteLater();
+    }
 }
 
 } // namespace
@@ -26,6 +61,12 @@ void CMrimStandIn::relayTransfer(int a_index, WirePacket const& a_packet)
     bool const acknowledgement = a_packet.msg == kAcknowledgement;
     if (!sender.signedOn || (acknowledgement && !reader.ul(status)) || !reader.lps(to))
         return;
+    MrimUser const* const bot = m_world.user(QString::fromLatin1(to));
+    if (bot && bot->files == QLatin1String("receive")) {
+        if (!acknowledgement)
+            takeOffer(sender.address, bot->address, a_packet.body.mid(kUlSize + to.size()));
+        return;
+    }
     // The body before the peer field stays, the peer becomes the sender.
     int const peerAt = acknowledgement ? kUlSize : 0;
     QByteArray const body
@@ -51,6 +92,60 @@ void CMrimStandIn::injectFileOffer(QString const& a_from, QString const& a_to, q
 void CMrimStandIn::injectFileAck(QString const& a_from, QString const& a_to, quint32 a_status, quint32 a_cookie)
 {
     pushTo(a_to, kAcknowledgement, ul(a_status) + lps(a_from, false) + ul(a_cookie) + lps(QByteArray()));
+}
+
+QString CMrimStandIn::offeredFileName()
+{
+    return QStringLiteral("privet.txt");
+}
+
+QByteArray CMrimStandIn::offeredFileContent()
+{
+    return QByteArrayLiteral("Hello from the demo world: this file came over MRIM.\n");
+}
+
+void CMrimStandIn::takeOffer(QString const& a_from, QString const& a_bot, QByteArray const& a_body)
+{
+    WireReader reader(a_body);
+    quint32 cookie = 0;
+    quint32 total = 0;
+    QByteArray params;
+    if (!reader.ul(cookie) || !reader.ul(total) || !reader.lps(params))
+        return;
+    WireReader block(params);
+    QByteArray files;
+    QByteArray unicode;
+    QByteArray addresses;
+    if (!block.lps(files) || !block.lps(unicode) || !block.lps(addresses))
+        return;
+    // The unicode list, when there is one, names the files as the sender
+    // knows them.
+    WireReader unicodeBlock(unicode);
+    quint32 mark = 0;
+    QByteArray unicodeFiles;
+    QString const names = unicodeBlock.ul(mark) && mark == kUnicodeList && unicodeBlock.lps(unicodeFiles)
+        ? decoded(unicodeFiles, true)
+        : decoded(files, false);
+    quint16 const port = loopbackPort(QString::fromUtf8(addresses));
+    if (port == 0)
+        return;
+    pushTo(a_from, kAcknowledgement, ul(kAccepted) + lps(a_bot.toLatin1()) + ul(cookie) + lps(QByteArray()));
+    dropClosedPeers(this);
+    (new CMrimFilePeer(a_bot, this))->fetch(port, offeredFiles(names));
+}
+
+void CMrimStandIn::offerFile(QString const& a_bot, QString const& a_to)
+{
+    dropClosedPeers(this);
+    auto* const peer = new CMrimFilePeer(a_bot, this);
+    if (!peer->listen()) {
+        delete peer;
+        return;
+    }
+    QByteArray const content = offeredFileContent();
+    peer->serve(offeredFileName(), content);
+    injectFileOffer(a_bot, a_to, ++m_nextBotCookie, quint32(content.size()),
+        QStringLiteral("%1;%2;").arg(offeredFileName()).arg(content.size()), peer->address() + QLatin1Char(';'));
 }
 
 } // namespace NSandbox::NMrim

@@ -24,6 +24,7 @@ MrimWorld MrimWorld::fromJson(QByteArray const& a_json)
         user.lastName = object.value(QStringLiteral("lastName")).toString();
         user.unreadMail = quint32(object.value(QStringLiteral("unreadMail")).toInt());
         user.avatar = QByteArray::fromBase64(object.value(QStringLiteral("avatar")).toString().toLatin1());
+        user.files = object.value(QStringLiteral("files")).toString();
         for (QJsonValue const& group : object.value(QStringLiteral("groups")).toArray())
             user.groups << group.toString();
         for (QJsonValue const& entry : object.value(QStringLiteral("contacts")).toArray()) {

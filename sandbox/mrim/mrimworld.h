@@ -37,6 +37,9 @@ struct MrimUser
     quint32 unreadMail = 0;
     // The picture the HTTP stand-in serves; none when empty.
     QByteArray avatar;
+    // A bot of file transfers that needs no sign-on: "receive" fetches
+    // every file offered to it, "send" offers a file in answer to each text.
+    QString files;
 };
 
 // The MRIM users the stand-in knows, and how it lays out their lists.
@@ -44,7 +47,7 @@ struct MrimWorld
 {
     // {"mrim": {"pingPeriod", "groupMask", "contactMask", "users":
     // [{"address", "password", "echo", "nickname", "firstName", "lastName",
-    // "unreadMail", "avatar" (Base64), "groups": [name], "contacts":
+    // "unreadMail", "avatar" (Base64), "files", "groups": [name], "contacts":
     // [{"address", "group", "nickname", "removed"}]}]}}; what is absent keeps its
     // default, an unreadable text gives a world without users.
     static MrimWorld fromJson(QByteArray const& a_json);

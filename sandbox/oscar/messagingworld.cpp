@@ -235,6 +235,8 @@ void MessagingWorld::onMessage(QString const& a_uin, Snac const& a_snac, Reply c
         QString const answer = recipient->answersSums ? sumAskedIn(textOfMessageData(data)) : QString();
         if (!answer.isEmpty())
             deliver(to, a_uin, ++m_botCookie, textMessageData(answer.toLatin1(), 0), std::nullopt);
+        if (m_textWatcher)
+            m_textWatcher(a_uin, to);
     } else if (tlvs.contains(kStoreTlv)) {
         m_stored << StoredMessage { a_uin, to, cookie, data, m_clock() };
         a_reply({ kMessagingFamily, 0x000C, 0, a_snac.requestId, acknowledgement });
@@ -448,12 +450,15 @@ void MessagingWorld::injectChannel2(QString const& a_from, QString const& a_to, 
     sendUnsolicited(a_to, kMessagingFamily, 0x0007, body);
 }
 
-void MessagingWorld::injectFileOffer(
-    QString const& a_from, QString const& a_to, quint64 a_cookie, QString const& a_fileName, quint32 a_size)
+void MessagingWorld::injectFileOffer(QString const& a_from, QString const& a_to, quint64 a_cookie,
+    QString const& a_fileName, quint32 a_size, std::optional<QPair<quint32, quint16>> const& a_endpoint)
 {
     QByteArray const offer = u16(1) + u16(1) + u32(a_size) + a_fileName.toUtf8() + QByteArray(1, '\0');
+    QByteArray const where = a_endpoint ? tlv(0x0002, u32(a_endpoint->first)) + tlv(0x0003, u32(a_endpoint->first))
+            + tlv(0x0005, u16(a_endpoint->second))
+                                        : tlv(0x0005, u16(5190));
     QByteArray const rendezvous = u16(0) + messagingU64(a_cookie) + guidBytes(kFileSendCapability) + tlv(0x000A, u16(1))
-        + tlv(0x0005, u16(5190)) + tlv(0x2711, offer);
+        + where + tlv(0x2711, offer);
     QByteArray const body
         = messagingU64(a_cookie) + u16(2) + messagingName(a_from) + u16(0) + u16(0) + tlv(0x0005, rendezvous);
     sendUnsolicited(a_to, kMessagingFamily, 0x0007, body);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QUuid>
 
@@ -94,6 +95,15 @@ public:
     void setRelayedPort(std::optional<quint16> a_port) { m_relayedPort = a_port; }
     // A channel-2 04/07 from a_from carrying a_block as its rendezvous.
     void injectRendezvous(QString const& a_from, QString const& a_to, quint64 a_cookie, QByteArray const& a_block);
+    // The TLVs of a rendezvous block after its header, in order.
+    static QList<QPair<quint16, QByteArray>> rendezvousTlvs(QByteArray const& a_block);
+
+    // What bots are told: each rendezvous a user sends, and each channel-1
+    // text that reaches an online user.
+    using RendezvousWatcher = std::function<void(RelayedRendezvous const& a_rendezvous)>;
+    using TextWatcher = std::function<void(QString const& a_from, QString const& a_to)>;
+    void setRendezvousWatcher(RendezvousWatcher a_watcher) { m_rendezvousWatcher = std::move(a_watcher); }
+    void setTextWatcher(TextWatcher a_watcher) { m_textWatcher = std::move(a_watcher); }
 
     // What tests, bots and other stand-ins make a signed-on user receive.
     // A channel-1 text of a_charset (2 UTF-16BE) from any uin.
@@ -102,9 +112,10 @@ public:
     // (TLV 0x2711) is a_messageBlock, with TLV 0x2712 when a_charset is set.
     void injectChannel2(QString const& a_from, QString const& a_to, QUuid const& a_capability,
         QByteArray const& a_messageBlock, std::optional<QByteArray> const& a_charset = std::nullopt);
-    // A single-file offer (the file-send capability).
-    void injectFileOffer(
-        QString const& a_from, QString const& a_to, quint64 a_cookie, QString const& a_fileName, quint32 a_size);
+    // A single-file offer (the file-send capability); with a_endpoint, to be
+    // fetched from that IPv4 address and port.
+    void injectFileOffer(QString const& a_from, QString const& a_to, quint64 a_cookie, QString const& a_fileName,
+        quint32 a_size, std::optional<QPair<quint32, quint16>> const& a_endpoint = std::nullopt);
     void injectTyping(QString const& a_from, QString const& a_to, quint16 a_kind);
     // One 03/0B holding every block, in order.
     void injectPresence(QString const& a_to, QList<PresenceBlock> const& a_blocks);
@@ -143,6 +154,8 @@ private:
     QList<RelayedRendezvous> m_rendezvous;
     std::optional<quint32> m_senderAddress;
     std::optional<quint16> m_relayedPort;
+    RendezvousWatcher m_rendezvousWatcher;
+    TextWatcher m_textWatcher;
     QMap<QString, QList<Snac>> m_early;
     quint32 m_unsolicited = 0;
     quint64 m_botCookie = 0;

@@ -31,6 +31,19 @@ void MessagingWorld::relayRendezvous(
     m_rendezvous << RelayedRendezvous { a_from, a_to, a_cookie, a_block };
     if (isOnline(a_to))
         injectRendezvous(a_from, a_to, a_cookie, rewrittenRendezvous(a_block));
+    if (m_rendezvousWatcher)
+        m_rendezvousWatcher(m_rendezvous.last());
+}
+
+QList<QPair<quint16, QByteArray>> MessagingWorld::rendezvousTlvs(QByteArray const& a_block)
+{
+    QList<QPair<quint16, QByteArray>> tlvs;
+    for (int at = kRelayBlockHeader; at + 4 <= a_block.size();) {
+        quint16 const length = readU16(a_block, at + 2);
+        tlvs << qMakePair(readU16(a_block, at), a_block.mid(at + 4, length));
+        at += 4 + length;
+    }
+    return tlvs;
 }
 
 void MessagingWorld::injectRendezvous(
@@ -46,12 +59,7 @@ QByteArray MessagingWorld::rewrittenRendezvous(QByteArray const& a_block) const
 {
     if (a_block.size() < kRelayBlockHeader || readU16(a_block, 0) != kRelayProposal)
         return a_block;
-    QList<QPair<quint16, QByteArray>> tlvs;
-    for (int at = kRelayBlockHeader; at + 4 <= a_block.size();) {
-        quint16 const length = readU16(a_block, at + 2);
-        tlvs << qMakePair(readU16(a_block, at), a_block.mid(at + 4, length));
-        at += 4 + length;
-    }
+    QList<QPair<quint16, QByteArray>> const tlvs = rendezvousTlvs(a_block);
     bool viaProxy = false;
     for (auto const& [type, value] : tlvs)
         viaProxy = viaProxy || type == 0x0010;

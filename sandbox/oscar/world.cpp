@@ -114,6 +114,7 @@ World World::fromJson(QByteArray const& a_json, QDir const& a_pictures)
         user.lastName = object.value(QStringLiteral("lastName")).toString();
         user.email = object.value(QStringLiteral("email")).toString();
         user.restless = object.value(QStringLiteral("restless")).toBool();
+        user.files = object.value(QStringLiteral("files")).toString();
         user.answersSums = object.value(QStringLiteral("answersSums")).toBool();
         readStatus(object, user);
         readPicture(object, a_pictures, user);

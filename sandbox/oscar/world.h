@@ -53,6 +53,9 @@ struct User
     QByteArray picture {};
     // Types to whoever is online and goes away now and then.
     bool restless = false;
+    // A bot of file transfers: "receive" takes every file offered to it,
+    // "send" offers a file in answer to each text.
+    QString files {};
 };
 
 // A text or an authorisation request that waits on the server until its
@@ -74,7 +77,7 @@ public:
     // text gives an empty world. A user may also have "status" ("online",
     // "away", "dnd", "na", "occupied", "free": online without a session),
     // "statusText", "avatar" (a picture file in a_pictures), "restless",
-    // "answersSums", and
+    // "files" ("receive" or "send"), "answersSums", and
     // "groups": [{"name", "contacts": [uin]}], list items made with the
     // contacts' nicknames. "offline" and "authorisationRequests" hold
     // [{"from", "to", "text"}] waiting for their recipients.

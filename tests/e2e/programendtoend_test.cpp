@@ -130,7 +130,11 @@ protected:
         EXPECT_EQ(exitStatus, QProcess::NormalExit);
         EXPECT_EQ(exitCode, 0);
         EXPECT_EQ(report.value(report.size() - 1), QStringLiteral("end"));
-        EXPECT_EQ(faults(contentOf(log), a_expectedFaults), QStringList());
+        // THE LOG'S ERROR LINES: a demo run writes none. Whatever this
+        // lists is an ERROR or CRITICAL record still left in the log.
+        QStringList const remaining = faults(contentOf(log), a_expectedFaults);
+        EXPECT_TRUE(remaining.isEmpty()) << "ERROR or CRITICAL lines remain in " << log.toStdString() << ":\n"
+                                         << remaining.join(QLatin1Char('\n')).toStdString();
         QStringList files { log };
         for (QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
             files << it.next();
@@ -150,7 +154,7 @@ private:
     QTemporaryDir m_root;
 };
 
-TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextAndQuits)
+TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSendsAndGetsAFileAndQuits)
 {
     run(QStringLiteral("newcomer"), {});
     SCOPED_TRACE(report.join(QLatin1Char('\n')).toStdString());
@@ -184,8 +188,18 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextAndQu
     ASSERT_EQ(lists.size(), 1);
     EXPECT_TRUE(contentOf(lists.first()).contains("100003"));
 
-    for (char const* picture :
-        { "e2e-startup.png", "e2e-chat.png", "e2e-popup.png", "e2e-history.png", "e2e-traymenu.png" })
+    // Every entry of the settings window's tree was pictured.
+    EXPECT_EQ(report.filter(QRegularExpression(QStringLiteral("^settings page "))).size(), 12);
+    EXPECT_FALSE(QImage(output.filePath(QStringLiteral("e2e-settings-12.png"))).isNull());
+
+    // A file each way: the one sent to Fyodor reached him, Sonya's came in.
+    EXPECT_TRUE(report.contains(QStringLiteral("done file sent")));
+    EXPECT_TRUE(report.contains(QStringLiteral("received Hello from the demo world: this file came over OSCAR.")));
+
+    for (char const* picture : { "e2e-startup.png", "e2e-chat.png", "e2e-popup.png", "e2e-authorisation.png",
+             "e2e-history.png", "e2e-contactmenu.png", "e2e-filedialog.png", "e2e-file-sent.png", "e2e-file-offer.png",
+             "e2e-folderdialog.png", "e2e-file-received.png", "e2e-contactcard.png", "e2e-search.png",
+             "e2e-traymenu.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
 }
 

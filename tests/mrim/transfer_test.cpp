@@ -129,6 +129,7 @@ TEST_F(MrimTransferTest, FilesGoFromAnnToBobByteForByteAndBothSidesComplete)
     IConnectionRequest* const incoming = bobSession.account.requests.last();
     EXPECT_EQ(kAnn, incoming->parameterValue("from").toString());
     EXPECT_EQ(30u, incoming->parameterValue("size").toULongLong());
+    EXPECT_EQ((QStringList { "a.txt", "b.txt", "e.txt" }), incoming->parameterValue("files").toStringList());
     TransferWatch* const bobWatch = watchLast(bobSession);
     incoming->accept(inFolder());
 
@@ -443,6 +444,43 @@ TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
     EXPECT_EQ(QByteArray("012"), readFile(inPath("a.txt")));
     EXPECT_EQ(QByteArray("abcde"), readFile(inPath("b.txt")));
     EXPECT_TRUE(bobWatch->has("complete"));
+}
+
+// The world's file bots, so that a user can try a transfer each way: one
+// fetches whatever it is offered, the other answers a text with its file.
+TEST_F(MrimTransferTest, TheFileBotsTakeFilesAndOfferOne)
+{
+    QString const taker = QStringLiteral("files@mail.ru");
+    QString const giver = QStringLiteral("sender@mail.ru");
+    for (auto const& [address, kind] :
+        { std::pair { taker, QStringLiteral("receive") }, std::pair { giver, QStringLiteral("send") } }) {
+        NSandbox::NMrim::MrimUser bot;
+        bot.address = address;
+        bot.files = kind;
+        m_standIn.world().users << bot;
+    }
+    MrimSession& annSession = ann();
+    annSession.connection->sendFiles(taker,
+        { writeFile(outPath("a.txt"), "0123456789"), writeFile(outPath("e.txt"), {}),
+            writeFile(outPath("b.txt"), "abc") });
+    TransferWatch* const sent = watchLast(annSession);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent->ended(); }, 10000)) << sent->events.join(", ").toStdString();
+    EXPECT_TRUE(sent->has("complete")) << sent->events.join(", ").toStdString();
+    EXPECT_TRUE(sent->progress().contains("progress b.txt 3 3 13 13")) << sent->events.join(", ").toStdString();
+
+    int const before = annSession.account.requests.size();
+    annSession.connection->sendMessage(giver, { { QStringLiteral("text/plain"), "x" } }, 9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return annSession.account.requests.size() > before; }, 10000));
+    IConnectionRequest* const offer = annSession.account.requests.last();
+    TransferWatch* const received = watchLast(annSession);
+    EXPECT_EQ(giver, offer->parameterValue("from").toString());
+    EXPECT_EQ(QStringList { NSandbox::NMrim::CMrimStandIn::offeredFileName() },
+        offer->parameterValue("files").toStringList());
+    offer->accept(inFolder());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received->ended(); }, 10000)) << received->events.join(", ").toStdString();
+    EXPECT_TRUE(received->has("complete")) << received->events.join(", ").toStdString();
+    EXPECT_EQ(NSandbox::NMrim::CMrimStandIn::offeredFileContent(),
+        readFile(inPath(NSandbox::NMrim::CMrimStandIn::offeredFileName())));
 }
 
 } // namespace

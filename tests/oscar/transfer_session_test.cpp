@@ -4,6 +4,7 @@
 
 #include "fileconnection.h"
 #include "oftpeer.h"
+#include "oscarfilebots.h"
 #include <zyl/network/timescale.h>
 #include <zyl/protocol/protocolproperties.h>
 
@@ -212,6 +213,8 @@ TEST_F(TransferSessionTest, ACancelledReceiptTellsThePeerDropsTheConnectionAndRe
         kAnn, kBob, cookie, proposalBlock(cookie, 0x7F000001, peer.port(), "b.bin", quint32(content.size())));
     TransferWatch* const bob = offered(m_bob);
     ASSERT_TRUE(bob && bob->request);
+    EXPECT_EQ(
+        QStringList { QStringLiteral("b.bin") }, bob->request->parameterValue(NRequests::filesList).toStringList());
     bob->request->accept(folder(QStringLiteral("in")));
     ASSERT_TRUE(waitFor([&] { return bob->lastTotalDone == 1000; }));
     QString const partial = m_dir.filePath(QStringLiteral("in/b.bin"));
@@ -427,6 +430,44 @@ TEST_F(TransferSessionTest, TheReceiverTakesOnlyWhatTheOfferNamed)
         }
         EXPECT_LE(storedBytes(in), 3u);
     }
+}
+
+// The world's file bots, so that a user can try a transfer each way: one
+// takes whatever it is sent, the other answers a text with its file.
+TEST_F(TransferSessionTest, TheFileBotsTakeAFileAndOfferOne)
+{
+    QString const taker = QStringLiteral("100140");
+    QString const giver = QStringLiteral("100141");
+    for (auto const& [uin, kind] :
+        { std::pair { taker, QStringLiteral("receive") }, std::pair { giver, QStringLiteral("send") } }) {
+        sandbox::oscar::User bot;
+        bot.uin = uin;
+        bot.online = true;
+        bot.files = kind;
+        m_world.addUser(bot);
+    }
+    NSandbox::COscarFileBots const bots(m_world, m_bos.messaging());
+    ASSERT_TRUE(goOnline(m_ann));
+    QByteArray const content = randomBytes(70000);
+    m_ann->connection->sendFiles(taker, { writeFile(QStringLiteral("out/a.bin"), content) });
+    TransferWatch* const sent = offered(m_ann, 0);
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(waitFor([&] { return sent->completed || sent->failed; }));
+    EXPECT_TRUE(sent->completed);
+    EXPECT_EQ(quint64(content.size()), sent->lastTotalDone);
+
+    m_ann->connection->sendMessage(giver, { { QStringLiteral("text/html"), QByteArray("\0h", 2) } }, 9);
+    TransferWatch* const received = offered(m_ann, 1);
+    ASSERT_TRUE(received && received->request);
+    EXPECT_EQ(IConnectionRequest::IncomingFiles, received->request->type());
+    EXPECT_EQ(giver, received->request->parameterValue(NRequests::requestFrom).toString());
+    EXPECT_EQ(QStringList { NSandbox::COscarFileBots::offeredName() },
+        received->request->parameterValue(NRequests::filesList).toStringList());
+    received->request->accept(folder(QStringLiteral("in")));
+    ASSERT_TRUE(waitFor([&] { return received->completed || received->failed; }));
+    EXPECT_TRUE(received->completed);
+    EXPECT_EQ(NSandbox::COscarFileBots::offeredContent(),
+        readFile(m_dir.filePath(QStringLiteral("in/") + NSandbox::COscarFileBots::offeredName())));
 }
 
 } // namespace

@@ -167,4 +167,34 @@ TEST_F(MrimStandInWorldTest, MessagesAreAnsweredByWhetherTheRecipientIsKnown)
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_standIn.offlineTexts(QStringLiteral("ann@mail.ru")).isEmpty(); }));
 }
 
+// A file bot needs no sign-on: the lists that hold it show it online.
+TEST(MrimStandInFileBots, AFileBotIsListedOnlineWithoutASignOn)
+{
+    MrimUser ann;
+    ann.address = QStringLiteral("ann@mail.ru");
+    ann.groups = QStringList { QStringLiteral("General") };
+    MrimUser bot;
+    bot.address = QStringLiteral("bot@mail.ru");
+    bot.files = QStringLiteral("receive");
+    MrimUser eve;
+    eve.address = QStringLiteral("eve@mail.ru");
+    for (MrimUser const* const contact : { &bot, &eve })
+        ann.contacts << MrimContact { contact->address, 0, QStringLiteral("X"), false };
+    MrimWorld world;
+    world.users << ann << bot << eve;
+    CMrimStandIn standIn;
+    standIn.setWorld(world);
+    QByteArray const body = standIn.contactListBody(ann.address);
+    int const botAt = body.indexOf("bot@mail.ru");
+    int const eveAt = body.indexOf("eve@mail.ru");
+    ASSERT_TRUE(botAt >= 0 && eveAt > botAt);
+    // Status 1 and the client text of a present user; the offline one has neither.
+    QByteArray const botRecord = body.mid(botAt, eveAt - botAt);
+    QByteArray const eveRecord = body.mid(eveAt);
+    EXPECT_TRUE(botRecord.contains(ul(1)));
+    EXPECT_TRUE(botRecord.contains("client="));
+    EXPECT_FALSE(eveRecord.contains(ul(1)));
+    EXPECT_FALSE(eveRecord.contains("client="));
+}
+
 } // namespace

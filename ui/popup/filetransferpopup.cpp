@@ -1,5 +1,8 @@
 #include "filetransferpopup.h"
 
+#include "requestsender.h"
+
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <zyl/kernel/irequest.h>
@@ -11,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -18,6 +22,10 @@ namespace {
 
 constexpr int kBarHeight = 18;
 constexpr quint64 kWhole = 100;
+// Past every attempt of the protocols (OSCAR tries the peer for 5 s and then
+// the proxy, MRIM each address for 10 s) and long enough for a peer to
+// answer an offer: a transfer that has not started by then is called off.
+constexpr std::chrono::milliseconds kConnectingLimit { 60000 };
 
 QProgressBar* newBar(QWidget* a_parent, QString const& a_name)
 {
@@ -47,12 +55,15 @@ void checkFigure(bool a_holds, wchar_t const* a_condition)
 
 CFileTransferPopup::CFileTransferPopup(
     Ptr<IRequest> const& a_request, Ptr<IGuiCore> const& a_guiCore, QString const& a_saveFolder)
-    : CQuestionPopup(QString(), QString(), a_guiCore, RightBottom, QMessageBox::Cancel, false, true)
+    : CQuestionPopup(QString(), QString(), a_guiCore, RightBottom, QMessageBox::Cancel, false, false)
     , m_saveFolder(a_saveFolder)
     , m_request(a_request)
+    , m_peer(requestSenderName(a_request))
     , m_bars(new QVBoxLayout())
     , m_total(newBar(this, QStringLiteral("totalProgress")))
     , m_file(newBar(this, QStringLiteral("fileProgress")))
+    , m_subject(new QLabel(this))
+    , m_connecting(new QTimer(this))
 {
     IConnectionRequest* const transfer = m_request ? m_request->request() : nullptr;
     if (transfer) {
@@ -62,13 +73,22 @@ CFileTransferPopup::CFileTransferPopup(
             SLOT(progress(QString, quint64, quint64, quint64, quint64))));
         ZYL_ASSERT(connect(object, SIGNAL(complete()), this, SLOT(onComplete())));
         ZYL_ASSERT(connect(object, SIGNAL(failed()), this, SLOT(onFailed())));
+        ZYL_ASSERT(connect(object, SIGNAL(destroyed()), this, SLOT(onDestroyed())));
     }
     ZYL_ASSERT(connect(this, &CQuestionPopup::rejected, this, &CFileTransferPopup::onCancel));
+    m_connecting->setSingleShot(true);
+    ZYL_ASSERT(connect(m_connecting, &QTimer::timeout, this, &CFileTransferPopup::onConnectingLimit));
+    m_connecting->start(timeSeam::scaled(kConnectingLimit));
     setMessage(tr("Устанавливается соединение\n"));
+    m_outgoing = !transfer || transfer->type() != IConnectionRequest::IncomingFiles;
+    // Names from the network: plain text.
+    m_subject->setObjectName(QStringLiteral("transferSubject"));
+    m_subject->setTextFormat(Qt::PlainText);
+    m_subject->setText(subject());
+    m_bars->addWidget(m_subject);
     m_bars->addWidget(m_file);
     m_bars->addWidget(m_total);
     gridLayout()->addLayout(m_bars, 1, 0, Qt::AlignCenter);
-    m_outgoing = !transfer || transfer->type() != IConnectionRequest::IncomingFiles;
     if (!m_outgoing) {
         m_browse = new QLabel(tr("<a href=\"browse\">Обзор...</a>"), this);
         m_browse->setTextFormat(Qt::RichText);
@@ -80,8 +100,18 @@ CFileTransferPopup::CFileTransferPopup(
 
 CFileTransferPopup::~CFileTransferPopup() = default;
 
+QString CFileTransferPopup::subject() const
+{
+    QString text = m_outgoing ? tr("Кому: %1").arg(m_peer) : tr("От: %1").arg(m_peer);
+    QString const files = requestFilesLine(m_request);
+    if (!files.isEmpty())
+        text += QLatin1Char('\n') + files;
+    return text;
+}
+
 void CFileTransferPopup::onStarted()
 {
+    m_connecting->stop();
     m_file->setVisible(true);
     m_total->setVisible(true);
 }
@@ -89,6 +119,9 @@ void CFileTransferPopup::onStarted()
 void CFileTransferPopup::progress(
     QString const& a_fileName, quint64 a_partSize, quint64 a_fileSize, quint64 a_progress, quint64 a_commonSize)
 {
+    if (!m_running)
+        return;
+    m_connecting->stop();
     setMessage(tr("Передача файла:\n %1").arg(a_fileName));
     checkFigure(a_fileSize > 0, L"fileSize > 0");
     checkFigure(a_commonSize > 0, L"commonSize > 0");
@@ -100,29 +133,62 @@ void CFileTransferPopup::progress(
 
 void CFileTransferPopup::onComplete()
 {
-    m_running = false;
+    if (!m_running)
+        return;
     QString text = tr("Передача файлов завершена.");
     if (!m_outgoing)
         text += tr("Для просмотра файлов воспользуйтесь нижеследующей ссылкой.");
-    setMessage(text);
-    getButton(QMessageBox::Cancel)->setText(tr("Закрыть"));
-    fitToContents();
+    end(text);
 }
 
 void CFileTransferPopup::onFailed()
 {
+    if (m_running)
+        end(tr("Передача файлов прервана."));
+}
+
+// The transfer went away without saying how it ended.
+void CFileTransferPopup::onDestroyed()
+{
+    onFailed();
+}
+
+void CFileTransferPopup::onCancel()
+{
+    if (!m_running) {
+        close();
+        return;
+    }
+    stopTransfer();
+    end(tr("Передача файлов отменена."));
+}
+
+void CFileTransferPopup::onConnectingLimit()
+{
+    if (!m_running)
+        return;
+    stopTransfer();
+    end(tr("Соединение не установлено."));
+}
+
+void CFileTransferPopup::end(QString const& a_outcome)
+{
     m_running = false;
+    m_connecting->stop();
+    LOG_INFO << L"file transfer with " << m_peer.toStdWString() << L": " << a_outcome.toStdWString();
+    setMessage(a_outcome);
+    getButton(QMessageBox::Cancel)->setText(tr("Закрыть"));
+    fitToContents();
 }
 
 // The protocol side takes a refusal of a running transfer as its cancel:
 // it tells the peer, drops the connection and removes a file it was
 // receiving.
-void CFileTransferPopup::onCancel()
+void CFileTransferPopup::stopTransfer()
 {
     IConnectionRequest* const transfer = m_request ? m_request->request() : nullptr;
-    if (!m_running || !transfer)
+    if (!transfer)
         return;
-    m_running = false;
     QObject::disconnect(transfer->getQObject(), nullptr, this, nullptr);
     transfer->reject(QString());
 }

@@ -6,18 +6,24 @@
 class IRequest;
 class QLabel;
 class QProgressBar;
+class QTimer;
 class QVBoxLayout;
 
-// Follows a file transfer: the file being sent, its progress and that of
-// all files; for received files, a link to their folder once done. Its one
-// button cancels a running transfer and closes it; once the transfer has
-// completed or failed it only closes it.
+// Follows a file transfer: with whom and which files, the file being sent,
+// its progress and that of all files, and how it ended; for received files,
+// a link to their folder once done. A transfer that has not started within
+// its connecting limit is called off. Its one button cancels a running
+// transfer, leaving the pop-up up to say so; once the transfer has ended it
+// closes the pop-up.
 class CFileTransferPopup : public CQuestionPopup
 {
     Q_OBJECT
 public:
     CFileTransferPopup(Ptr<IRequest> const& a_request, Ptr<IGuiCore> const& a_guiCore, QString const& a_saveFolder);
     ~CFileTransferPopup() override;
+
+    // The peer and the files, as plain text.
+    QString subject() const;
 
 public slots:
     void onStarted();
@@ -27,17 +33,30 @@ public slots:
         QString const& a_fileName, quint64 a_partSize, quint64 a_fileSize, quint64 a_progress, quint64 a_commonSize);
     void onComplete();
     void onFailed();
+    void onDestroyed();
     void onCancel();
     void onBrowseFiles(QString const& a_link);
 
+private slots:
+    void onConnectingLimit();
+
 private:
+    // Shows the outcome, logs it and leaves the button to close the pop-up.
+    void end(QString const& a_outcome);
+    // Calls the running transfer off on its protocol side.
+    void stopTransfer();
+
     QString m_saveFolder;
     Ptr<IRequest> m_request;
+    // Taken at the start: the request may be gone when the outcome is told.
+    QString m_peer;
     QVBoxLayout* m_bars;
     QProgressBar* m_total;
     QProgressBar* m_file;
+    QLabel* m_subject;
     // Only for received files.
     QLabel* m_browse = nullptr;
+    QTimer* m_connecting;
     bool m_outgoing;
     bool m_running = true;
 };

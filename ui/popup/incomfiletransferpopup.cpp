@@ -3,6 +3,7 @@
 #include "popupshared.h"
 
 #include "filetransferpopup.h"
+#include "requestsender.h"
 #include <weftline/reference/asserter.h>
 #include <zyl/application/izylapplication.h>
 #include <zyl/gui/iguicore.h>
@@ -13,6 +14,7 @@
 #include <zyl/settings/settingnames.h>
 
 #include <QDir>
+#include <QGridLayout>
 #include <QLabel>
 
 #include <algorithm>
@@ -41,6 +43,15 @@ CIncomFileTransferPopup::CIncomFileTransferPopup(Ptr<IRequest> const& a_request,
             settings->sharedSetting(NSettings::NProfile::inbox, NSettings::NMain::groupName).toString());
     questionLabel()->setWordWrap(false);
     showMessage();
+    // Names from the network: plain text, below the question.
+    QString const files = requestFilesLine(a_request);
+    if (!files.isEmpty()) {
+        auto* const names = new QLabel(files, this);
+        names->setObjectName(QStringLiteral("offeredFiles"));
+        names->setTextFormat(Qt::PlainText);
+        gridLayout()->addWidget(names, 1, 0, 1, 2);
+        fitToContents();
+    }
     ZYL_ASSERT(connect(questionLabel(), SIGNAL(linkActivated(QString)), this, SLOT(onLink(QString))));
 }
 

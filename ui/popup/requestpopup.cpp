@@ -4,13 +4,13 @@
 #include "checkmailpopup.h"
 #include "filetransferpopup.h"
 #include "incomfiletransferpopup.h"
+#include "requestsender.h"
 #include <weftline/reference/asserter.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/irequest.h>
 #include <zyl/kernel/izylcontact.h>
 #include <zyl/protocol/iconnectionrequest.h>
-#include <zyl/protocol/protocolproperties.h>
 
 CRequestPopup::CRequestPopup(Ptr<IRequest> const& a_request, Ptr<IGuiCore> const& a_guiCore)
     : CQuestionPopup(QString(), QString(), a_guiCore, RightBottom,
@@ -103,8 +103,7 @@ QVariant CRequestPopup::parameter(QString const& a_key) const
 
 QString CRequestPopup::senderName() const
 {
-    Ptr<IZylContact> const person = zylContact();
-    return person ? person->caption() : parameter(NRequests::requestFrom).toString();
+    return requestSenderName(m_request);
 }
 
 void CRequestPopup::openSenderInfo() const

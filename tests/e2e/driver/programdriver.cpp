@@ -7,6 +7,7 @@
 #include "graphicsitems/groupgraphicsitem.h"
 #include "graphicsitems/zylcontactgraphicsitem.h"
 #include "graphicsitems/zylgraphicssimpletextitem.h"
+#include "modalanswer.h"
 #include "protocolitem.h"
 #include "residentmemory.h"
 #include "startupscreen.h"
@@ -31,7 +32,9 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsProxyWidget>
@@ -39,8 +42,10 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -51,6 +56,8 @@
 #include <QTimeLine>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebView>
@@ -67,6 +74,23 @@ QString const kEcho = QStringLiteral("100003");
 QString const kGreeting = QStringLiteral("Привет :)");
 // The words of the greeting that stay text once the smile is a picture.
 QString const kGreetingWords = QStringLiteral("Привет");
+
+// The file bots of the demo world, and what a transfer shows.
+QString const kFyodor = QStringLiteral("100140");
+QString const kSonya = QStringLiteral("100141");
+QString const kSendFileEntry = QStringLiteral("Отправить файл");
+QString const kTransferDone = QStringLiteral("Передача файлов завершена.");
+QString const kOfferText = QStringLiteral("<p>Пользователь");
+// Boris's offline text, and the start of Pyotr's authorisation request.
+QString const kOfflineWords = QStringLiteral("dropped by");
+QString const kAuthorisationText = QStringLiteral("<p>Запрос авторизации от");
+// The contact's card in its entry's menu, and the list's search button.
+QString const kCardEntry = QStringLiteral("Данные пользователя");
+QString const kSearchButton = QStringLiteral("Поиск/Добавление контактов");
+QString const kSentFile = QStringLiteral("e2e-sent.txt");
+QByteArray const kSentContent = QByteArrayLiteral("A file from the end-to-end test.\n");
+QString const kReceivedFolder = QStringLiteral("received");
+QString const kReceivedFile = QStringLiteral("privet.txt");
 
 QString const kQuestion = QStringLiteral("Учетная запись создана.");
 QString const kOfflineText = QStringLiteral("Без связи");
@@ -279,6 +303,14 @@ public:
                 : m_scenario == QLatin1String("measure")          ? measureSteps()
                                                                   : newcomerSteps())
             m_steps.push_back(std::move(step));
+        if (m_scenario == QLatin1String("newcomer")) {
+            for (Step& step : transferSteps())
+                m_steps.push_back(std::move(step));
+            for (Step& step : windowSteps())
+                m_steps.push_back(std::move(step));
+            for (Step& step : settingsSteps())
+                m_steps.push_back(std::move(step));
+        }
         for (Step& step : quitSteps())
             m_steps.push_back(std::move(step));
         m_poll.setInterval(kPollMs);
@@ -379,7 +411,11 @@ private:
                     QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
                     note(QStringLiteral("chat opened by a double-click"));
                 } },
-            { "editor shown", [this] { return editor(); }, [this] { say(kGreeting); } },
+            { "editor shown", [this] { return editor(); },
+                [this] {
+                    m_echoEditor = editor();
+                    say(kGreeting);
+                } },
             // The sent text and the echo's answer, each with its smile.
             // Pictured once the page's pictures are in and the window's
             // tabs and header have come to rest.
@@ -391,8 +427,16 @@ private:
                     note(QStringLiteral("editor ") + editor()->toPlainText());
                     screenshot(QStringLiteral("e2e-chat.png"), editor()->window());
                 } },
-            { "offline message announced", [this] { return bool(popup()); },
-                [this] { screenshot(QStringLiteral("e2e-popup.png"), popup()); } },
+            { "offline message announced", [] { return bool(offlinePopup()); },
+                [this] { screenshot(QStringLiteral("e2e-popup.png"), offlinePopup()); } },
+            // Pyotr, a stranger, answers the anti-spam question, and his
+            // request for authorisation pops up; the newcomer allows it.
+            { "authorisation asked for", [] { return bool(windowShowing(kAuthorisationText)); },
+                [this] {
+                    QWidget* const request = windowShowing(kAuthorisationText);
+                    screenshot(QStringLiteral("e2e-authorisation.png"), request);
+                    clickButton(request, QStringLiteral("Да"));
+                } },
             // The conversation in the history viewer, opened from the chat
             // window's tab strip.
             { "history link shown", [] { return bool(historyLink()); },
@@ -418,6 +462,189 @@ private:
                     screenshot(QStringLiteral("e2e-history.png"), historyViewer());
                 } },
         };
+    }
+
+    // A file each way, as the README tells it: one sent to Fyodor from his
+    // entry's menu through the file dialog, and the one Sonya answers a
+    // text with, saved into a folder chosen from its pop-up.
+    std::vector<Step> transferSteps()
+    {
+        return {
+            { "file menu asked for", [this] { return bool(contactEntry(kFyodor)); },
+                [this] {
+                    QString const path = outputPath(kSentFile);
+                    QFile file(path);
+                    file.open(QIODevice::WriteOnly);
+                    file.write(kSentContent);
+                    file.close();
+                    new CModalAnswer([] { return shownMenuWith(kSendFileEntry); },
+                        [this](QWidget* a_menu) {
+                            screenshot(QStringLiteral("e2e-contactmenu.png"), a_menu);
+                            clickEntry(qobject_cast<QMenu*>(a_menu), kSendFileEntry);
+                        },
+                        &m_answers);
+                    answerFileDialog(QStringLiteral("e2e-filedialog.png"), path);
+                    openMenuOf(kFyodor);
+                },
+                true },
+            { "file sent",
+                [] {
+                    return bool(windowShowingAll({ kTransferDone, QStringLiteral("Кому: Fyodor") }));
+                },
+                [this] {
+                    QWidget* const done = windowShowingAll({ kTransferDone, QStringLiteral("Кому: Fyodor") });
+                    screenshot(QStringLiteral("e2e-file-sent.png"), done);
+                    clickButton(done, QStringLiteral("Закрыть"));
+                },
+                true },
+            { "chat with Sonya asked for", [] { return true; },
+                [this] { messageWindow()->openMessageWindow(zylContact(kSonya)); } },
+            { "Sonya's editor shown", [this] { return editor() && editor() != m_echoEditor; },
+                [this] { say(QStringLiteral("Пришли файл, пожалуйста")); } },
+            { "file offered", [] { return bool(windowShowing(kOfferText)); },
+                [this] {
+                    QWidget* const offer = windowShowing(kOfferText);
+                    screenshot(QStringLiteral("e2e-file-offer.png"), offer);
+                    QString const folder = outputPath(kReceivedFolder);
+                    QDir().mkpath(folder);
+                    answerFileDialog(QStringLiteral("e2e-folderdialog.png"), folder);
+                    for (QLabel* const text : offer->findChildren<QLabel*>())
+                        if (text->text().startsWith(kOfferText))
+                            emit text->linkActivated(QStringLiteral("saveAs"));
+                } },
+            { "save folder chosen", [this] { return bool(windowShowingAll({ kOfferText })) && offerNamesFolder(); },
+                [] { clickButton(windowShowing(kOfferText), QStringLiteral("Да")); } },
+            { "file received",
+                [] {
+                    return bool(windowShowingAll({ kTransferDone, QStringLiteral("От: Sonya") }));
+                },
+                [this] {
+                    QWidget* const done = windowShowingAll({ kTransferDone, QStringLiteral("От: Sonya") });
+                    screenshot(QStringLiteral("e2e-file-received.png"), done);
+                    QFile file(QDir(outputPath(kReceivedFolder)).filePath(kReceivedFile));
+                    file.open(QIODevice::ReadOnly);
+                    note(QStringLiteral("received ") + QString::fromUtf8(file.readAll()).trimmed());
+                    clickButton(done, QStringLiteral("Закрыть"));
+                } },
+        };
+    }
+
+    // The contact's card from its entry's menu and the search window from
+    // the list's button, each pictured and closed.
+    std::vector<Step> windowSteps()
+    {
+        return {
+            { "card asked for", [this] { return bool(contactEntry(kEcho)); },
+                [this] {
+                    new CModalAnswer([] { return shownMenuWith(kCardEntry); },
+                        [](QWidget* a_menu) { clickEntry(qobject_cast<QMenu*>(a_menu), kCardEntry); }, &m_answers);
+                    openMenuOf(kEcho);
+                },
+                true },
+            { "card shown", [] { return bool(windowHolding("CZylContactPropertiesWidget")); },
+                [this] { pictureAndClose(QStringLiteral("e2e-contactcard.png"), "CZylContactPropertiesWidget"); },
+                true },
+            { "search asked for", [] { return true; },
+                [] {
+                    for (QPushButton* const button : contactListWindow()->findChildren<QPushButton*>())
+                        if (button->toolTip() == kSearchButton)
+                            button->click();
+                },
+                true },
+            { "search shown", [] { return bool(windowHolding("CAddContactWidget")); },
+                [this] { pictureAndClose(QStringLiteral("e2e-search.png"), "CAddContactWidget"); }, true },
+        };
+    }
+
+    // The exposed top-level window that is or holds a widget of the class.
+    static QWidget* windowHolding(char const* a_class)
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets()) {
+            if (!exposed(widget) || qobject_cast<QMenu*>(widget))
+                continue;
+            if (widget->inherits(a_class))
+                return widget;
+            for (QWidget* const child : widget->findChildren<QWidget*>())
+                if (child->inherits(a_class))
+                    return widget;
+        }
+        return nullptr;
+    }
+
+    void pictureAndClose(QString const& a_picture, char const* a_class)
+    {
+        QWidget* const window = windowHolding(a_class);
+        screenshot(a_picture, window);
+        window->close();
+    }
+
+    // The menu of the contact's entry, as a right-click opens it.
+    void openMenuOf(QString const& a_uin) const
+    {
+        QWidget* const viewport = contactListView()->viewport();
+        QPoint const point = onView(contactEntry(a_uin)->captionItem());
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+        QApplication::sendEvent(viewport, &menuEvent);
+    }
+
+    // Every page of the settings window, opened from the tray menu.
+    std::vector<Step> settingsSteps()
+    {
+        return {
+            { "settings asked for", [] { return true; }, [] { trayMenu()->popup(QPoint(200, 200)); } },
+            { "tray menu open for the settings", [] { return exposed(trayMenu()); },
+                [] { clickEntry(trayMenu(), QStringLiteral("Настройки")); } },
+            { "settings shown", [] { return bool(settingsWindow()); },
+                [this] {
+                    QTreeWidget* const tree = settingsWindow()->findChild<QTreeWidget*>();
+                    int page = 0;
+                    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                        tree->setCurrentItem(*it);
+                        QApplication::processEvents();
+                        // As the window paints the page now: the X server's
+                        // picture may still show the one before.
+                        QString const picture = QStringLiteral("e2e-settings-%1.png").arg(++page);
+                        settingsWindow()->grab().save(outputPath(picture));
+                        note(QStringLiteral("settings page %1 %2").arg(page).arg((*it)->text(0)));
+                    }
+                    settingsWindow()->close();
+                } },
+        };
+    }
+
+    static QWidget* settingsWindow()
+    {
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            if (widget->inherits("CSettingsWidget") && exposed(widget))
+                return widget;
+        return nullptr;
+    }
+
+    // The next file dialog is pictured and answered with the path.
+    void answerFileDialog(QString const& a_picture, QString const& a_path)
+    {
+        new CModalAnswer(
+            &shownFileDialog,
+            [this, a_picture, a_path](QWidget* a_dialog) {
+                screenshot(a_picture, a_dialog);
+                choosePath(a_dialog, a_path);
+            },
+            &m_answers);
+    }
+
+    static QString outputPath(QString const& a_name)
+    {
+        return QDir(environment("ZYL_E2E_OUTPUT")).absoluteFilePath(a_name);
+    }
+
+    // The offer's text names the folder the user chose.
+    static bool offerNamesFolder()
+    {
+        QWidget* const offer = windowShowing(kOfferText);
+        for (QLabel* const text : offer->findChildren<QLabel*>())
+            if (text->text().contains(outputPath(kReceivedFolder).toHtmlEscaped()))
+                return true;
+        return false;
     }
 
     // The chat goes on until the sandbox drops the connection; a text sent
@@ -1009,7 +1236,14 @@ private:
         return shownPopups;
     }
 
-    static QWidget* popup() { return popups().value(0); }
+    // The pop-up of Boris's offline text.
+    static QWidget* offlinePopup()
+    {
+        for (QWidget* const shownPopup : popups())
+            if (popupText(shownPopup).contains(kOfflineWords))
+                return shownPopup;
+        return nullptr;
+    }
 
     // What a pop-up says: its scene's texts.
     static QString popupText(QWidget* a_popup)
@@ -1054,6 +1288,9 @@ private:
     int m_searches = 1;
     QString m_lastLine;
     QList<QWidget*> m_popupsBefore;
+    QPointer<QTextEdit> m_echoEditor;
+    // What answers the menus and dialogs the steps open.
+    QObject m_answers;
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
     bool m_acting = false;

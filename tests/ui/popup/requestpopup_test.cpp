@@ -6,6 +6,7 @@
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include "support/texts/visible_texts.h"
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
 #include <zyl/popup/folderchooser.h>
 #include <zyl/protocol/protocolproperties.h>
@@ -21,10 +22,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -280,9 +284,15 @@ TEST_F(RequestPopupTest, aFileOfferNamesTheSenderAndTheSaveFolderAsText)
     Ptr<CFakeContact> const stranger = _new_ptr(new CFakeContact(QStringLiteral("?"), QStringLiteral("222")));
     std::unique_ptr<CQuestionPopup> const popup(
         CRequestPopup::create(request(IConnectionRequest::IncomingFiles,
-                                  { { NRequests::requestFrom, QStringLiteral("<b>x</b>") } }, stranger),
+                                  { { NRequests::requestFrom, QStringLiteral("<b>x</b>") },
+                                      { NRequests::filesList, QStringList { QStringLiteral("<i>a<b>.txt") } } },
+                                  stranger),
             gui));
     EXPECT_TRUE(QDir(saveFolder).exists());
+    auto* const files = popup->findChild<QLabel*>(QStringLiteral("offeredFiles"));
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->text(), QStringLiteral("Файл(ы): <i>a<b>.txt"));
+    EXPECT_EQ(files->textFormat(), Qt::PlainText);
     QString const shown = shownText(popup->questionText());
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Пользователь <b>x</b> передает вам файл(ы)"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(saveFolder)) << shown.toStdString();
@@ -365,8 +375,6 @@ TEST_F(RequestPopupTest, theProgressFollowsTheTransferToItsEnd)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(L"fileSize > 0"), std::wstring::npos);
 
-    emit protocolSide->failed();
-    EXPECT_EQ(popup->questionText(), QStringLiteral("Передача файла:\n b.txt"));
     emit protocolSide->complete();
     EXPECT_EQ(popup->questionText(),
         QStringLiteral("Передача файлов завершена.Для просмотра файлов воспользуйтесь нижеследующей ссылкой."));
@@ -388,29 +396,104 @@ TEST_F(RequestPopupTest, aSentTransferEndsWithoutTheLinkAndItsButtonOnlyCloses)
     EXPECT_TRUE(protocolSide->answers.isEmpty());
 }
 
-// Cancel refuses the running transfer to its protocol side, which stops it;
-// a transfer that has failed is only closed.
-TEST_F(RequestPopupTest, cancelStopsARunningTransferAndOnlyClosesAFailedOne)
+// Each way a transfer ends is told in the pop-up, which stays until the
+// user closes it; a cancel or the connecting limit calls the transfer off.
+TEST_F(RequestPopupTest, everyEndOfATransferIsShownUntilClosed)
 {
-    for (Type const type : { IConnectionRequest::IncomingFiles, IConnectionRequest::OutgoingFiles }) {
-        SCOPED_TRACE(int(type));
-        QPointer<CQuestionPopup> const popup(new CFileTransferPopup(request(type, {}, sender), gui, folder.path()));
-        gui->host.showPopup(popup);
-        emit protocolSide->started();
-        emit protocolSide->progress(QStringLiteral("a.txt"), 50, 100, 50, 100);
-        popup->getButton(QMessageBox::Cancel)->click();
-        EXPECT_EQ(protocolSide->answers, QStringList({ QStringLiteral("reject:") }));
-        deleteLaterNow();
-        EXPECT_TRUE(popup.isNull());
+    struct Case
+    {
+        char const* name;
+        std::function<void(CQuestionPopup*)> end;
+        char const* outcome;
+        QStringList answers;
+    };
+    QString const reject = QStringLiteral("reject:");
+    Case const cases[] = {
+        { "failed", [this](CQuestionPopup*) { emit protocolSide->failed(); }, "Передача файлов прервана.", {} },
+        { "gone", [this](CQuestionPopup*) { sides.back().reset(); }, "Передача файлов прервана.", {} },
+        { "cancelled", [](CQuestionPopup* a_popup) { a_popup->getButton(QMessageBox::Cancel)->click(); },
+            "Передача файлов отменена.", { reject } },
+    };
+    for (Case const& endCase : cases) {
+        for (Type const type : { IConnectionRequest::IncomingFiles, IConnectionRequest::OutgoingFiles }) {
+            SCOPED_TRACE(std::string(endCase.name) + " " + std::to_string(int(type)));
+            QPointer<CQuestionPopup> const popup(new CFileTransferPopup(request(type, {}, sender), gui, folder.path()));
+            CScriptedConnectionRequest* const side = protocolSide;
+            gui->host.showPopup(popup);
+            emit side->started();
+            emit side->progress(QStringLiteral("a.txt"), 50, 100, 50, 100);
+            endCase.end(popup);
+            deleteLaterNow();
+            ASSERT_FALSE(popup.isNull());
+            EXPECT_EQ(popup->questionText(), QString::fromUtf8(endCase.outcome));
+            EXPECT_EQ(popup->getButton(QMessageBox::Cancel)->text(), QStringLiteral("Закрыть"));
+            if (!sides.back())
+                continue;
+            // Nothing later changes the outcome, and the button only closes.
+            emit side->complete();
+            EXPECT_EQ(popup->questionText(), QString::fromUtf8(endCase.outcome));
+            popup->getButton(QMessageBox::Cancel)->click();
+            deleteLaterNow();
+            EXPECT_TRUE(popup.isNull());
+            EXPECT_EQ(side->answers, endCase.answers);
+        }
     }
-    QPointer<CQuestionPopup> const failed(
+}
+
+TEST_F(RequestPopupTest, aTransferThatDoesNotStartInTimeIsCalledOff)
+{
+    timeSeam::CScopedScale const fast(0.001);
+    QPointer<CQuestionPopup> const waiting(
+        new CFileTransferPopup(request(IConnectionRequest::OutgoingFiles, {}, sender), gui, QString()));
+    CScriptedConnectionRequest* const silent = protocolSide;
+    QPointer<CQuestionPopup> const running(
         new CFileTransferPopup(request(IConnectionRequest::IncomingFiles, {}, sender), gui, folder.path()));
-    gui->host.showPopup(failed);
-    emit protocolSide->failed();
-    failed->getButton(QMessageBox::Cancel)->click();
-    deleteLaterNow();
-    EXPECT_TRUE(failed.isNull());
+    emit protocolSide->started();
+    QString const calledOff = QStringLiteral("Соединение не установлено.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return waiting->questionText() == calledOff; }));
+    EXPECT_EQ(silent->answers, QStringList({ QStringLiteral("reject:") }));
+    EXPECT_EQ(waiting->getButton(QMessageBox::Cancel)->text(), QStringLiteral("Закрыть"));
+    // The started one has long passed its limit by now.
+    EXPECT_EQ(running->questionText(), QStringLiteral("Устанавливается соединение\n"));
     EXPECT_TRUE(protocolSide->answers.isEmpty());
+    delete waiting.data();
+    delete running.data();
+}
+
+// Who and what from the start, as text: the files of a sent transfer are
+// paths, those of an offer names from the network.
+TEST_F(RequestPopupTest, theTransferNamesItsPeerAndFilesAsText)
+{
+    Ptr<CFakeContact> const stranger = _new_ptr(new CFakeContact(QStringLiteral("?"), QStringLiteral("222")));
+    struct Case
+    {
+        Type type;
+        QHash<QString, QVariant> params;
+        Ptr<ITalker> from;
+        QString subject;
+    };
+    QString const tagged = QStringLiteral("<b>x<img src=y>.txt");
+    Case const cases[] = {
+        { IConnectionRequest::OutgoingFiles,
+            { { NRequests::requestFrom, QStringLiteral("111") },
+                { NRequests::filesList,
+                    QStringList { QStringLiteral("/home/me/a.txt"), QStringLiteral("/tmp/b.png") } } },
+            sender, QStringLiteral("Кому: Аня\nФайл(ы): a.txt, b.png") },
+        { IConnectionRequest::IncomingFiles,
+            { { NRequests::requestFrom, QStringLiteral("222") }, { NRequests::filesList, QStringList { tagged } } },
+            stranger, QStringLiteral("От: 222\nФайл(ы): ") + tagged },
+        { IConnectionRequest::IncomingFiles, { { NRequests::requestFrom, QStringLiteral("222") } }, stranger,
+            QStringLiteral("От: 222") },
+    };
+    for (Case const& subjectCase : cases) {
+        SCOPED_TRACE(subjectCase.subject.toStdString());
+        std::unique_ptr<CQuestionPopup> const popup(
+            new CFileTransferPopup(request(subjectCase.type, subjectCase.params, subjectCase.from), gui, QString()));
+        auto* const label = popup->findChild<QLabel*>(QStringLiteral("transferSubject"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), subjectCase.subject);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
 }
 
 TEST_F(RequestPopupTest, browsingOpensTheSaveFolderInTheFileManager)
