@@ -38,9 +38,11 @@ public:
 private:
     void report();
 
-    QThreadPool m_worker;
     QMutex m_reportsLock;
     std::deque<std::pair<Done, QString>> m_reports;
+    // Last, so that it goes first: a write still running finishes before
+    // the reports' queue goes.
+    QThreadPool m_worker;
 };
 
 } // namespace NAccountsPlugins
