@@ -6,11 +6,15 @@
 //   conversations of one talker in a period, then the messages of the 10
 //   newest found (aim: within 2x). BM_PlainLike is a LIKE over SearchData on
 //   the same file, for reference only: the store has no text search.
+// Each pair runs kRepetitions times; the end prints the ratios of the
+// medians with their goals and the load average.
 
 #include <zyl/db_backend/backend.h>
 #include <zyl/db_backend/transaction.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -18,7 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -27,6 +34,10 @@ int const kConversations = 1000;
 int const kMessagesEach = 100;
 int const kPeers = 20;
 int const kFetched = 10;
+int const kRepetitions = 5;
+double const kBurstRatioGoal = 3;
+double const kBurstGoalMs = 1000;
+double const kListingRatioGoal = 2;
 qint64 const kT = 1000000000;
 QString const kRaw = QStringLiteral("raw");
 
@@ -86,7 +97,7 @@ void BM_BurstBackEnd(benchmark::State& a_state)
     }
     a_state.SetItemsProcessed(a_state.iterations() * kBurst);
 }
-BENCHMARK(BM_BurstBackEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BurstBackEnd)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // The same statements on a connection of its own, each prepared once.
 void BM_BurstRaw(benchmark::State& a_state)
@@ -155,7 +166,7 @@ void BM_BurstRaw(benchmark::State& a_state)
     }
     a_state.SetItemsProcessed(a_state.iterations() * kBurst);
 }
-BENCHMARK(BM_BurstRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BurstRaw)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // 1,000 conversations of kMe with one of 20 peers each, 100 messages each,
 // one hour apart.
@@ -228,7 +239,7 @@ void BM_ListingBackEnd(benchmark::State& a_state)
     benchmark::DoNotOptimize(messages);
     a_state.counters["messages"] = double(messages) / double(a_state.iterations());
 }
-BENCHMARK(BM_ListingBackEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListingBackEnd)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // The same statements and bound values, the same columns into plain
 // variables, the members of each conversation found included.
@@ -299,7 +310,7 @@ void BM_ListingRaw(benchmark::State& a_state)
     QSqlDatabase::removeDatabase(kRaw);
     a_state.counters["messages"] = double(messages) / double(a_state.iterations());
 }
-BENCHMARK(BM_ListingRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListingRaw)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 void BM_PlainLike(benchmark::State& a_state)
 {
@@ -324,6 +335,71 @@ void BM_PlainLike(benchmark::State& a_state)
 }
 BENCHMARK(BM_PlainLike)->Unit(benchmark::kMillisecond);
 
+// Keeps the time of each repetition per benchmark, in milliseconds.
+class CRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(std::vector<Run> const& a_runs) override
+    {
+        for (Run const& run : a_runs) {
+            if (run.run_type == Run::RT_Iteration)
+                times[QString::fromStdString(run.run_name.function_name)].push_back(run.GetAdjustedRealTime()
+                    * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond)
+                    / benchmark::GetTimeUnitMultiplier(run.time_unit));
+        }
+        ConsoleReporter::ReportRuns(a_runs);
+    }
+
+    double median(char const* a_name) const
+    {
+        std::vector<double> values = times.value(QString::fromLatin1(a_name));
+        if (values.empty())
+            return -1;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+
+    double slowest(char const* a_name) const
+    {
+        std::vector<double> const values = times.value(QString::fromLatin1(a_name));
+        return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
+    }
+
+    QMap<QString, std::vector<double>> times;
+};
+
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("unknown");
+}
+
+void printRatio(CRatioReporter const& a_reporter, char const* a_figure, char const* a_ours, char const* a_baseline,
+    double a_goal, QByteArray const& a_load)
+{
+    double const ours = a_reporter.median(a_ours);
+    double const baseline = a_reporter.median(a_baseline);
+    if (ours < 0 || baseline <= 0)
+        return;
+    std::printf("%s: back end %.1f ms, raw %.1f ms, ratio %.2f (goal at most %.0f); load %s\n", a_figure, ours,
+        baseline, ours / baseline, a_goal, a_load.constData());
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QByteArray const load = loadAverage();
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    QByteArray const loadAfter = load + " to " + loadAverage();
+    printRatio(reporter, "burst of 10,000, medians", "BM_BurstBackEnd", "BM_BurstRaw", kBurstRatioGoal, loadAfter);
+    if (double const slowest = reporter.slowest("BM_BurstBackEnd"); slowest >= 0)
+        std::printf("burst of 10,000, slowest of the back end: %.1f ms (goal under %.0f ms)\n", slowest, kBurstGoalMs);
+    printRatio(reporter, "listing, medians", "BM_ListingBackEnd", "BM_ListingRaw", kListingRatioGoal, loadAfter);
+    return 0;
+}

@@ -170,8 +170,8 @@ quint64 CBackEnd::addMessage(zyl::Message const& a_msg)
         columns += QStringLiteral(", serverId");
         values += QStringLiteral(", :sId");
     }
-    QSqlQuery query(m_db);
-    query.prepare(
+    // Prepared once per shape: parsing the statement was most of a burst's time.
+    QSqlQuery& query = statement(
         QStringLiteral("INSERT INTO Messages(") + columns + QStringLiteral(") VALUES(") + values + QStringLiteral(")"));
     query.bindValue(QStringLiteral(":time"), a_msg.time);
     query.bindValue(QStringLiteral(":convId"), idValue(convId));

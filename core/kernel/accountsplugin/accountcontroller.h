@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localfilewriter.h"
 #include "zylaccountcontroller.h"
 #include "zylaccountserailizator.h"
 
@@ -151,14 +152,16 @@ private:
     bool m_localListKeptAside = false;
     int m_lastServerVersion = -1;
     bool m_serverStateChanged = false;
-    // A write of "cl.xml" failed: the next save writes even without a
-    // change.
+    // The last write of "cl.xml" failed: the next save writes even without
+    // a change.
     bool m_contactListWritePending = false;
     QSet<ObjectType> m_propertyWritesPending;
     int m_saveTimerId = 0;
     CZylAccountSerailizator m_localSerializer;
     CZylAccountSerailizator m_serverSerializer;
     std::shared_ptr<CZylServerController> m_serverController;
+    // Last: its reports reach the members above.
+    CLocalFileWriter m_fileWriter;
 };
 
 } // namespace NAccountsPlugins

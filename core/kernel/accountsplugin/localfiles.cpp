@@ -2,6 +2,7 @@
 
 #include "contactlisterrors.h"
 #include "formatmarker.h"
+#include "nodesnapshot.h"
 #include "oldformatconverter.h"
 #include "storageerrors.h"
 
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace NAccountsPlugins {
 
@@ -45,21 +45,29 @@ std::wstring localText(QString const& a_text)
     return a_text.toStdWString();
 }
 
-// Replaces the file only when every byte reached the disk; owner-only, as
-// the contact list carries sealed secrets. Empty on success, else why not.
-QString writeLocalFile(QString const& a_path, QByteArray const& a_bytes)
+// The text of "cl.xml": the tree, its format tag and the sync marks.
+QByteArray contactListBytes(NSerialize::CNodePtr const& a_tree, int a_version, bool a_notSynced)
 {
-    QSaveFile file(a_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(a_bytes) != a_bytes.size()) {
-        file.cancelWriting();
-        return file.errorString();
+    QDomDocument document = NSerialize::toXml(a_tree);
+    addFormatTag(document);
+    QDomElement root = document.documentElement();
+    if (a_version >= 0) {
+        QDomElement version = document.createElement(kLocalVersionMark);
+        version.appendChild(document.createTextNode(QString::number(a_version)));
+        root.appendChild(version);
     }
-    if (!file.commit())
-        return file.errorString();
-    return QString();
+    if (a_notSynced)
+        root.appendChild(document.createElement(kLocalNotSyncMark));
+    return document.toByteArray(1);
+}
+
+QByteArray propertiesBytes(NSerialize::CNodePtr const& a_tree)
+{
+    QDomDocument document;
+    QDomElement const root = NSerialize::_element(document, a_tree);
+    if (!root.isNull())
+        document.appendChild(root);
+    return document.toByteArray(1);
 }
 
 // Parses what the file holds. Empty on success, else the error with its line and column, as logged.
@@ -208,27 +216,23 @@ void CZylAccountController::saveLocalContactList()
     if (!changed && !m_serverStateChanged && !m_contactListWritePending)
         return;
     LOG_DEBUG << L"Известно, что контакт лист изменился";
-    QDomDocument document = NSerialize::toXml(m_localSerializer.m_root);
-    addFormatTag(document);
-    QDomElement root = document.documentElement();
-    if (m_lastServerVersion >= 0) {
+    if (m_lastServerVersion >= 0)
         LOG_TRACE << L"Добавим флаг версии";
-        QDomElement version = document.createElement(kLocalVersionMark);
-        version.appendChild(document.createTextNode(QString::number(m_lastServerVersion)));
-        root.appendChild(version);
-    }
-    if (m_notSynced) {
+    if (m_notSynced)
         LOG_TRACE << L"Невозможно синхронизоваться с сервером";
-        root.appendChild(document.createElement(kLocalNotSyncMark));
-    }
+    // The worker serialises a copy: the next save changes the tree.
+    NSerialize::CNodePtr const tree = nodeSnapshot(m_localSerializer.m_root);
+    int const version = m_lastServerVersion;
+    bool const notSynced = m_notSynced;
     QString const path = localContactListPath();
-    QString const error = writeLocalFile(path, document.toByteArray(1));
-    m_contactListWritePending = !error.isNull();
-    if (m_contactListWritePending) {
-        LOG_ERROR << L"Не удалось сохранить контакт лист " << localText(path) << L": " << localText(error);
-        return;
-    }
     m_serverStateChanged = false;
+    m_fileWriter.write(
+        path, [tree, version, notSynced] { return contactListBytes(tree, version, notSynced); },
+        [this, path](QString const& a_error) {
+            m_contactListWritePending = !a_error.isNull();
+            if (m_contactListWritePending)
+                LOG_ERROR << L"Не удалось сохранить контакт лист " << localText(path) << L": " << localText(a_error);
+        });
 }
 
 void CZylAccountController::loadLocalProperties(ObjectType a_kind)
@@ -266,17 +270,17 @@ void CZylAccountController::saveLocalProperties(ObjectType a_kind)
     bool const changed = m_localSerializer.saveProperties(a_kind);
     if (!changed && !m_propertyWritesPending.contains(a_kind))
         return;
-    QDomDocument document;
-    QDomElement const root = NSerialize::_element(document, m_localSerializer.m_propertyRoots.value(a_kind));
-    if (!root.isNull())
-        document.appendChild(root);
-    QString const error = writeLocalFile(localPropertiesPath(a_kind), document.toByteArray(1));
-    if (error.isNull()) {
-        m_propertyWritesPending.remove(a_kind);
-        return;
-    }
-    LOG_CRITICAL << L"error save file" << localText(error);
-    m_propertyWritesPending.insert(a_kind);
+    NSerialize::CNodePtr const tree = nodeSnapshot(m_localSerializer.m_propertyRoots.value(a_kind));
+    m_fileWriter.write(
+        localPropertiesPath(a_kind), [tree] { return propertiesBytes(tree); },
+        [this, a_kind](QString const& a_error) {
+            if (a_error.isNull()) {
+                m_propertyWritesPending.remove(a_kind);
+                return;
+            }
+            LOG_CRITICAL << L"error save file" << localText(a_error);
+            m_propertyWritesPending.insert(a_kind);
+        });
 }
 
 QString CZylAccountController::roster() const

@@ -14,6 +14,7 @@
 
 #include <weftline/application/monotonic_clock.h>
 #include <weftline/logger/levels.h>
+#include <zyl/paths/imagerepository.h>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,21 @@ namespace {
 using NContactList::CItem;
 using NContactList::CModel;
 using NContactList::CZylContactItem;
+
+// Counts the reads of each file at its natural size.
+class CCountingImages : public CImageRepository
+{
+public:
+    using CImageRepository::CImageRepository;
+    using CImageRepository::pixmap;
+    QPixmap pixmap(QString const& a_path) override
+    {
+        ++reads[a_path];
+        return CImageRepository::pixmap(a_path);
+    }
+
+    QHash<QString, int> reads;
+};
 
 class ItemsTest : public testing::Test
 {
@@ -153,6 +169,32 @@ TEST_F(ItemsTest, EachStatusAndEachNetworkShowsItsOwnPicture)
         EXPECT_FALSE(seen.contains(shown));
         seen.append(shown);
     }
+}
+
+// A message changes properties of the contact many times a second; the
+// entry reads its picture again only for a new one.
+TEST_F(ItemsTest, ThePictureIsReadOnlyWhenTheAvatarChanges)
+{
+    auto* const images = new CCountingImages(world.application);
+    world.application->images = _new_ptr<IImageRepository>(images);
+    CListZylContact* const ivan = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends });
+    ivan->m_avatar = QStringLiteral("first");
+    auto const model = shownModel();
+    QString const first = world.paths->avatar(QStringLiteral("first"), true);
+    ASSERT_EQ(images->reads.value(first), 1);
+
+    for (int change = 0; change < 3; ++change) {
+        CContactListWorld::propertiesChanged(ivan);
+        CContactListWorld::processQueuedSignals();
+    }
+    EXPECT_EQ(images->reads.value(first), 1);
+
+    ivan->m_avatar = QStringLiteral("second");
+    CContactListWorld::propertiesChanged(ivan);
+    CContactListWorld::processQueuedSignals();
+    QString const second = world.paths->avatar(QStringLiteral("second"), true);
+    EXPECT_EQ(images->reads.value(second), 1);
+    EXPECT_EQ(itemOf(*model, ivan)->zylContactGraphicsItem()->avatarPath(), second);
 }
 
 TEST_F(ItemsTest, HoveringTwiceWithinTheIntervalAsksForInformationOnce)

@@ -138,7 +138,10 @@ void CZylContactItem::setAvatar(QString const& a_avatar)
     Ptr<IZylCore> const core = zylContactItemCore(zylContact());
     Ptr<IImagePathResolver const> const paths = core ? core->imagePathResolver() : Ptr<IImagePathResolver const>();
     QString const path = paths ? paths->avatar(a_avatar, true) : QString();
-    zylContactGraphicsItem()->setAvatar(path, zylContactItemPixmap(zylContact(), path));
+    // The picture is read only for a new path: the entry shows it already.
+    CZylContactGraphicsItem* const graphics = zylContactGraphicsItem();
+    if (path != graphics->avatarPath())
+        graphics->setAvatar(path, zylContactItemPixmap(zylContact(), path));
 }
 
 void CZylContactItem::setStatus(ContactStatus a_status)

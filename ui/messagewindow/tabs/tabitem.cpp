@@ -200,6 +200,9 @@ void CTabItem::onCaptionChanged()
 void CTabItem::onStatusChanged()
 {
     bool const offline = m_zylContact->status().value() < ContactStatus::Invisible;
+    if (m_offlineShown == offline)
+        return;
+    m_offlineShown = offline;
     m_statusIconItem->setPixmap(
         statusPicture(m_core, offline ? QStringLiteral("zyloffline.png") : QStringLiteral("zylonline.png")));
 }

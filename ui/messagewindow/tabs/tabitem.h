@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QStyleOptionTab>
 
+#include <optional>
+
 class IZylCore;
 class QGraphicsItemAnimation;
 class QGraphicsPixmapItem;
@@ -72,6 +74,8 @@ private:
     Ptr<IZylContact> m_zylContact;
     QStyleOptionTab::TabPosition m_position = QStyleOptionTab::Beginning;
     int m_contactsCount = 0;
+    // The picture shown, so that a change of another property loads none.
+    std::optional<bool> m_offlineShown;
     QWidget* m_widget = nullptr;
     QTimeLine* m_timeLine = nullptr;
     Ptr<IZylCore> m_core;

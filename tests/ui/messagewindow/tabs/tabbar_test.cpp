@@ -23,6 +23,19 @@ namespace {
 QStringList const kUins = { QStringLiteral("300"), QStringLiteral("301"), QStringLiteral("302"), QStringLiteral("303"),
     QStringLiteral("304") };
 
+// The tab's online or offline picture.
+QGraphicsPixmapItem* statusIconOf(QGraphicsItem* a_item)
+{
+    for (QGraphicsItem* const child : a_item->childItems()) {
+        auto* const picture = dynamic_cast<QGraphicsPixmapItem*>(child);
+        if (picture && picture->zValue() == 5)
+            return picture;
+        if (QGraphicsPixmapItem* const found = statusIconOf(child))
+            return found;
+    }
+    return nullptr;
+}
+
 class TabBarTest : public ::testing::Test
 {
 protected:
@@ -163,6 +176,30 @@ TEST_F(TabBarTest, ANewMessageBouncesATabUntilItIsSelected)
     EXPECT_TRUE(t.tabOf("301")->isBouncing());
     t.bar.setCurrent(other);
     EXPECT_FALSE(t.bar.hasNewMessage(other));
+}
+
+// Each message changes properties of the contact, while the contact list
+// reads other pictures through the same cache: the tab keeps its picture
+// until the contact goes on- or offline.
+TEST_F(TabBarTest, TheOnlinePictureChangesOnlyWithTheOnlineState)
+{
+    t.bar.append(t.world.zylContact("300"));
+    t.connection.account()->onContactStatusChanged(QStringLiteral("300"), ContactStatus(ContactStatus::Online));
+    settleEvents();
+    QGraphicsPixmapItem* const icon = statusIconOf(t.tabOf("300"));
+    ASSERT_TRUE(icon);
+    qint64 const online = icon->pixmap().cacheKey();
+    t.world.kernel.application->images->pixmap(t.world.paths->guiPixmapPath(QStringLiteral("zyloffline.png")));
+
+    t.connection.account()->onContactUpdated(
+        QStringLiteral("300"), { { PROPERTIES::StatusText, QStringLiteral("на обеде") } }, 0);
+    t.connection.account()->onContactStatusChanged(QStringLiteral("300"), ContactStatus(ContactStatus::Away));
+    settleEvents();
+    EXPECT_EQ(icon->pixmap().cacheKey(), online);
+
+    t.connection.account()->onContactStatusChanged(QStringLiteral("300"), ContactStatus(ContactStatus::Offline));
+    settleEvents();
+    EXPECT_NE(icon->pixmap().cacheKey(), online);
 }
 
 TEST_F(TabBarTest, LosingAProtocolContactClosesATabUnlessItBounces)
