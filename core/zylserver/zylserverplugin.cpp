@@ -348,7 +348,8 @@ QSet<Buddy> CZylServerPlugin::loadBots() const
     QSet<Buddy> bots;
     if (!settings)
         return bots;
-    QVariant const stored = settings->sharedSetting(::NSettings::NZylServer::botList, ::NSettings::NZylServer::groupName);
+    QVariant const stored
+        = settings->sharedSetting(::NSettings::NZylServer::botList, ::NSettings::NZylServer::groupName);
     for (QVariant const& element : stored.toList()) {
         QVariantMap const bot = element.toMap();
         QString const uin = bot.value(kBotUin).toString();
