@@ -40,9 +40,7 @@ protected:
     // The model over the world, groups shown and open, laid out at rest.
     void build()
     {
-        model = world.makeModel();
-        model->setGroupsVisible(1);
-        model->setExpanded(model->item(Ptr<IZylContactGroup>(friends)), true);
+        model = world.makeGroupsModel(friends);
         settle();
     }
 

@@ -31,9 +31,7 @@ protected:
 
     std::unique_ptr<CModel> shownModel()
     {
-        auto model = world.makeModel();
-        model->setGroupsVisible(1);
-        model->setExpanded(model->item(Ptr<IZylContactGroup>(friends)), true);
+        auto model = world.makeGroupsModel(friends);
         model->runDeferredPass();
         return model;
     }

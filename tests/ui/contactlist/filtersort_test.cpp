@@ -34,9 +34,7 @@ protected:
     // A model with groups shown and the friends expanded.
     std::unique_ptr<CModel> shownModel()
     {
-        auto model = world.makeModel();
-        model->setGroupsVisible(1);
-        model->setExpanded(model->item(Ptr<IZylContactGroup>(friends)), true);
+        auto model = world.makeGroupsModel(friends);
         model->runDeferredPass();
         return model;
     }

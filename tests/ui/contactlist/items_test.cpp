@@ -54,13 +54,7 @@ protected:
     {
     }
 
-    std::unique_ptr<CModel> shownModel()
-    {
-        auto model = world.makeModel();
-        model->setGroupsVisible(1);
-        model->setExpanded(model->item(Ptr<IZylContactGroup>(friends)), true);
-        return model;
-    }
+    std::unique_ptr<CModel> shownModel() { return world.makeGroupsModel(friends); }
 
     static CZylContactItem* itemOf(CModel const& a_model, CListZylContact* a_zylContact)
     {

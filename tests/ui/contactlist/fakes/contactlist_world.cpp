@@ -232,6 +232,14 @@ std::unique_ptr<NContactList::CModel> CContactListWorld::makeModel()
     return std::make_unique<NContactList::CModel>(account, &scene, nullptr, plugin);
 }
 
+std::unique_ptr<NContactList::CModel> CContactListWorld::makeGroupsModel(CListGroup* a_open)
+{
+    auto model = makeModel();
+    model->setGroupsVisible(1);
+    model->setExpanded(model->item(Ptr<IZylContactGroup>(a_open)), true);
+    return model;
+}
+
 void CContactListWorld::propertiesChanged(ISmartObject* a_object)
 {
     QMetaObject::invokeMethod(a_object->getQObject(), "updateProperties");

@@ -194,6 +194,8 @@ public:
     void leaveGroup(CListZylContact* a_zylContact, CListGroup* a_group);
 
     std::unique_ptr<NContactList::CModel> makeModel();
+    // A model that shows the groups, with the given group open.
+    std::unique_ptr<NContactList::CModel> makeGroupsModel(CListGroup* a_open);
     // A settings plug-in with the program's defaults, for the layout's
     // settings; without one the layout falls back to one column.
     void useSettings();
