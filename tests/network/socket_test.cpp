@@ -151,9 +151,12 @@ TEST_F(SocketTest, ProxyHostThatDoesNotResolveFailsTheAttempt)
 }
 
 // The caller goes on while the proxy's name resolves: the window does not
-// freeze on a slow name server.
+// freeze on a slow name server. The look-up is the system's own, on Qt's
+// look-up threads, so the attempt keeps its real time: scaled, it would
+// end the look-up after 60 ms on a busy machine.
 TEST_F(SocketTest, TheProxyHostIsResolvedWhileTheCallerGoesOn)
 {
+    setTimeScale(1.0);
     XIMSocket<CIdleReader> socket;
     socket.setProxy(silentProxy(QStringLiteral("localhost")));
 
