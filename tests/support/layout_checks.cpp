@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QDir>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -50,6 +52,30 @@ bool unclipped(QWidget const* a_widget, QWidget const* a_window)
     return right - left + 1 == a_widget->width();
 }
 
+// The top-level items of a graphics view that does not scroll sideways and
+// that reach past either side of its viewport: their ends are never seen.
+QStringList cutAtTheSides(QGraphicsView const* a_view)
+{
+    QStringList cut;
+    if (a_view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff || !a_view->scene())
+        return cut;
+    qreal const width = a_view->viewport()->width();
+    for (QGraphicsItem const* item : a_view->scene()->items()) {
+        if (item->parentItem() || !item->isVisible())
+            continue;
+        QRectF const placed = a_view->viewportTransform().mapRect(item->sceneBoundingRect());
+        // A pen's outline may reach a pixel past the shape it draws.
+        if (placed.isEmpty() || (placed.left() >= -1 && placed.right() <= width + 1))
+            continue;
+        cut.append(QStringLiteral("cut at the side: %1 in %2 shows %3..%4 of an item in a viewport %5 wide")
+                       .arg(QString::fromLatin1(a_view->metaObject()->className()), a_view->objectName())
+                       .arg(placed.left())
+                       .arg(placed.right())
+                       .arg(width));
+    }
+    return cut;
+}
+
 bool shown(QWidget const* a_widget, QWidget const* a_window)
 {
     return a_widget->isVisibleTo(a_window) && !a_widget->isWindow();
@@ -72,6 +98,8 @@ QStringList layoutFaults(QWidget const* a_window)
                               .arg(widget->height()));
         else if (!text.isEmpty() && !unclipped(widget, a_window))
             faults.append(QStringLiteral("hidden in part by a parent: %1").arg(nameOf(widget, text)));
+        if (auto const* view = qobject_cast<QGraphicsView const*>(widget))
+            faults.append(cutAtTheSides(view));
     }
     for (QWidget const* parent : widgets + QList<QWidget*> { const_cast<QWidget*>(a_window) }) {
         // A scroll area's parts are laid out by Qt itself.

@@ -130,8 +130,9 @@ void CContactListFullDelegate::paintZylContact(
     paintAvatar(a_painter, zylContactAvatarRect(rect), d, fullDelegateValue(data, kAvatarValue).toString());
 
     QRect const status = zylContactStatusRect(rect);
-    QRect const caption(QPoint(status.right() + m_textSpacing + 2, top),
-        QPoint(rect.right() - rect.left() + m_textSpacing - 1, middle));
+    // The texts end at the row's edge: beyond it they would be cut, not
+    // elided.
+    QRect const caption(QPoint(status.right() + m_textSpacing + 2, top), QPoint(rect.right(), middle));
     int const icon = fullDelegateValue(data, kIconValue).isValid() ? fullDelegateValue(data, kIconValue).toInt() : -1;
     int const e = (bottom - d - middle - kFullDelegateIconSize) / 2;
     if (icon != -1) {

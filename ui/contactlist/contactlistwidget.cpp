@@ -35,6 +35,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -88,6 +89,9 @@ CContactListWidget::CContactListWidget(Ptr<IContactListPlugin> const& a_plugin)
         = connect(m_accountEditor, &CAccountEditor::statusChanged, this, &CContactListWidget::onStatusChangedByUser);
     ZYL_ASSERT(isConnected);
     topGrid->addWidget(makeHeaderControls(), 0, 1);
+    // The links and buttons keep their width; the account's name and status
+    // text take the rest.
+    topGrid->setColumnStretch(0, 1);
     mainGrid->addWidget(new CBlackLine(this), 1, 0);
 
     Ptr<IZylCore> const core = a_plugin->core();
@@ -103,6 +107,7 @@ CContactListWidget::CContactListWidget(Ptr<IContactListPlugin> const& a_plugin)
     gui->setupScrollBar(m_view);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mainGrid->addWidget(m_view, 2, 0);
+    m_view->viewport()->installEventFilter(this);
 
     auto* const bottomRow = new QHBoxLayout;
     m_filterEditor = new CFilterEditor(this, core);
@@ -315,7 +320,17 @@ void CContactListWidget::closeEvent(QCloseEvent* a_event)
 void CContactListWidget::resizeEvent(QResizeEvent* a_event)
 {
     QWidget::resizeEvent(a_event);
-    m_model->correctSceneRect();
-    m_model->arrange();
     m_syncItem->resizeIfNeaded();
+}
+
+bool CContactListWidget::eventFilter(QObject* a_watched, QEvent* a_event)
+{
+    // The viewport follows the window, and narrows when the vertical
+    // scroll bar appears and widens when it goes: the entries take its width.
+    if (m_view && a_watched == m_view->viewport() && a_event->type() == QEvent::Resize) {
+        m_model->correctSceneRect();
+        if (static_cast<QResizeEvent*>(a_event)->oldSize().width() != m_view->viewport()->width())
+            m_model->arrange();
+    }
+    return QWidget::eventFilter(a_watched, a_event);
 }

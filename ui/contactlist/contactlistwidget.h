@@ -77,6 +77,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* a_event) override;
+    bool eventFilter(QObject* a_watched, QEvent* a_event) override;
     // Without a system tray the window is the only way back into the
     // program, so closing it quits instead of hiding it.
     void closeEvent(QCloseEvent* a_event) override;

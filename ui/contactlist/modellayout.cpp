@@ -20,7 +20,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QTimeLine>
 #include <QTimerEvent>
 
@@ -136,10 +135,8 @@ int CModel::sceneWidth() const
     QGraphicsView* const view = layoutView(m_scene);
     if (!view)
         return kLayoutWidthWithoutView;
-    int width = view->viewport()->width();
-    if (view->verticalScrollBar()->isVisible())
-        width -= view->verticalScrollBar()->width();
-    return width;
+    // The viewport leaves out a shown scroll bar already.
+    return view->viewport()->width();
 }
 
 int CModel::itemsWidth()
@@ -261,9 +258,8 @@ void CModel::correctSceneRect()
     QGraphicsView* const view = layoutView(m_scene);
     if (!view)
         return;
-    QScrollBar const* const bar = view->verticalScrollBar();
-    int const barWidth = bar->isVisible() ? bar->width() : 0;
-    view->setSceneRect(0, 0, sceneWidth() + 2 * barWidth, qMax<qreal>(view->viewport()->height(), m_totalHeight));
+    // No wider than the viewport: the list never scrolls sideways.
+    view->setSceneRect(0, 0, sceneWidth(), qMax<qreal>(view->viewport()->height(), m_totalHeight));
 }
 
 void CModel::noteAnimated(CItem* a_item)

@@ -5,26 +5,33 @@
 #include "contactlistplugin.h"
 #include "contactlistwidget.h"
 #include "filtereditor.h"
+#include "graphicsitems/contactlistgraphicsitem.h"
+#include "items/item.h"
 #include "menus/sortmenu.h"
 #include "menus/statusmenu.h"
 #include "menus/userstatuswindow.h"
 #include "model.h"
 #include "settingpushbutton.h"
+#include "support/layout_checks.h"
 #include <weftline/application/time_seam.h>
 #include <zyl/settings/settingnames.h>
 
 #include <QElapsedTimer>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimeLine>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using NContactList::CItem;
 using NContactList::CModel;
 
 QString const& kWindowGroup = NSettings::NContactList::groupName;
@@ -260,3 +267,45 @@ TEST_F(ContactListWindowTest, TheToolButtonsFollowAndWriteTheirSettings)
 }
 
 } // namespace
+
+// The entries take the width the list shows, with and without the vertical
+// scroll bar: an entry laid out for the viewport before the bar appeared
+// hid its presence badge under the window's edge.
+TEST_F(ContactListWindowTest, TheEntriesFitTheListsWidthWithAndWithoutAScrollBar)
+{
+    for (int i = 0; i < 30; ++i)
+        world.addZylContact(
+            QStringLiteral("Контакт %1").arg(i), ContactStatus::Online, { friends }, { QString::number(100200 + i) });
+    window().resize(211, 600);
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    model().setGroupsVisible(1);
+    QGraphicsView const* const view = window().view();
+    CItem* const group = model().item(Ptr<IZylContactGroup>(friends));
+    for (bool const open : { true, false }) {
+        model().setExpanded(group, open);
+        CContactListWorld::processQueuedSignals();
+        model().runDeferredPass();
+        QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
+        QTRY_COMPARE(view->verticalScrollBar()->isVisible(), open);
+        QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
+        QStringList const faults = layoutFaults(&window());
+        EXPECT_TRUE(faults.filter(QStringLiteral("cut at the side")).isEmpty())
+            << (open ? "with" : "without") << " the bar: " << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(group->graphicsItem()->sceneBoundingRect().width(), view->viewport()->width())
+            << (open ? "with" : "without") << " the bar";
+    }
+}
+
+// The links and buttons of the header keep their own width and leave the
+// rest of the narrow window to the account's name and status text, which
+// "X-Статус" already filled.
+TEST_F(ContactListWindowTest, TheHeaderGivesTheAccountAllTheRoomItsControlsLeave)
+{
+    window().resize(211, 600);
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QWidget const* const controls = window().settingsButton()->parentWidget();
+    EXPECT_EQ(controls->width(), controls->sizeHint().width());
+    EXPECT_EQ(window().accountEditor()->width(), window().width() - controls->width());
+}
