@@ -53,6 +53,9 @@ constexpr int kProgramLimitMs = 300000;
 // program's after its list's paint: once the list has stayed still.
 constexpr int kFirstWindowLimitMs = 60000;
 constexpr int kSettleMs = 1500;
+// The program enters its event loop and starts 500 ms later: a fixed wait,
+// also printed apart from the start.
+constexpr double kStartWaitMs = 500.0;
 
 qint64 steadyNs()
 {
@@ -274,6 +277,12 @@ template <class Run> Spread startOf(std::vector<Run> const& a_runs)
     return spreadOf(a_runs, [](Run const& a_run) { return a_run.startToShownMs; });
 }
 
+// The start without the program's fixed wait before it.
+Spread withoutStartWait(Spread const& a_start)
+{
+    return { a_start.median - kStartWaitMs, a_start.low - kStartWaitMs, a_start.high - kStartWaitMs };
+}
+
 template <class Run> Spread residentOf(std::vector<Run> const& a_runs)
 {
     return spreadOf(a_runs, [](Run const& a_run) { return a_run.residentKb; });
@@ -296,13 +305,17 @@ int main(int argc, char** argv)
     QString const runs = QStringLiteral(", %1 runs").arg(kSmallWorld.runs);
     QString const texts = QStringLiteral(", %1 texts").arg(kSmallWorld.roundTrips);
     QString const start = QStringLiteral("start to %1 contacts shown").arg(kSmallWorld.contacts) + runs;
+    QString const startWithoutWait = QStringLiteral("the same without the program's fixed %1 ms wait before its start")
+                                         .arg(kStartWaitMs, 0, 'f', 0);
     QString const resident = QStringLiteral("resident memory then") + runs;
     QString const tree = QStringLiteral("QTreeWidget");
     print(start, startOf(small), tree, startOf(smallTrees), "ms", "none", load);
+    print(startWithoutWait, withoutStartWait(startOf(small)), tree, startOf(smallTrees), "ms", "none", load);
     print(resident, residentOf(small), tree, residentOf(smallTrees), "kB", "none", load);
     if (!pidgins.empty()) {
         QString const window = QStringLiteral("Pidgin's first window");
         print(start, startOf(small), window, startOf(pidgins), "ms", "at most 0.5", load);
+        print(startWithoutWait, withoutStartWait(startOf(small)), window, startOf(pidgins), "ms", "none", load);
         print(resident, residentOf(small), window, residentOf(pidgins), "kB", "at most 1.0", load);
     }
     std::printf("of which the start-up screen's first paint %.1f ms, the login click to the list's paint %.1f ms\n",

@@ -42,7 +42,13 @@ QString CPathResolver::homePath() const
 
 QString CPathResolver::libPath() const
 {
-    return QDir::toNativeSeparators(rootPath() + QStringLiteral("lib/") + programName() + QLatin1Char('/'));
+    return libPathOf(QCoreApplication::applicationName());
+}
+
+QString CPathResolver::libPathOf(QString const& a_applicationName) const
+{
+    return QDir::toNativeSeparators(
+        rootPath() + QStringLiteral("lib/") + a_applicationName.toLower() + QLatin1Char('/'));
 }
 
 QString CPathResolver::sharePath() const

@@ -1,6 +1,7 @@
 #include <zyl/application/zylapplication.h>
 
 #include "application.h"
+#include "startwarmup.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/init_log.h>
 #include <weftline/logger/log.h>
@@ -17,6 +18,7 @@
 #include <zyl/kernel/zylcorefactory.h>
 #include <zyl/netwm/netwm.h>
 #include <zyl/paths/imagerepository.h>
+#include <zyl/paths/pathresolver.h>
 #include <zyl/plugin/ipluginmanager.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
@@ -40,6 +42,7 @@ namespace {
 char const kOfflinePicture[] = "zyloffline.png";
 char const kOnlinePicture[] = "zylonline.png";
 char const kIconPicture[] = "zyl.png";
+char const kApplicationName[] = "ZYL";
 constexpr std::chrono::milliseconds kStartDelay { 500 };
 constexpr std::chrono::milliseconds kCounterPeriod { 5000 };
 
@@ -106,6 +109,7 @@ int CZylApplication::exec()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     ZYL_ASSERT(connect(this, SIGNAL(anotherExit()), this, SLOT(start())));
+    m_warmUp = std::make_unique<CStartWarmUp>(CPathResolver().libPathOf(QString::fromLatin1(kApplicationName)));
     QTimer::singleShot(int(timeSeam::scaled(kStartDelay).count()), this, SLOT(checkAnother()));
     return QApplication::exec();
 }
@@ -117,7 +121,7 @@ void CZylApplication::checkAnother()
 
 void CZylApplication::start()
 {
-    QCoreApplication::setApplicationName(QStringLiteral("ZYL"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
     createImageRepository();
     createZylCore();
 
@@ -137,6 +141,8 @@ void CZylApplication::start()
     createUiCore();
     m_core->pluginManager()->preparePlugins();
     loadExternalPlugins();
+    // The plug-in manager holds the libraries it loaded now.
+    m_warmUp.reset();
     m_core->pluginManager()->preparePlugins();
 
     auto* contactList = new QAction(tr("Список контактов"), this);

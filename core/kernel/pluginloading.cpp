@@ -6,6 +6,7 @@
 #include <weftline/sequence/logic_error.h>
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/kernel/pluginlibraries.h>
 #include <zyl/plugin/ipluginfactory.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
@@ -16,7 +17,6 @@
 #include <zyl/settings/isettingsplugin.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 #include <QPluginLoader>
 
@@ -153,10 +153,7 @@ void CPluginManager::loadExternalPlugins()
     ZYL_ASSERT(resolver);
     QDir const folder(resolver->protocolPluginPath());
     LOG_TRACE << L"Считываем библиотеки из директории " << folder.path().toStdWString();
-    for (QFileInfo const& file : folder.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
-        QString const path = file.absoluteFilePath();
-        if (!QLibrary::isLibrary(path))
-            continue;
+    for (QString const& path : pluginLibraries(folder.path())) {
         QPluginLoader loader(path);
         loader.setLoadHints(QLibrary::ExportExternalSymbolsHint);
         LOG_DEBUG << L"Загружаем библиотеку " << loader.fileName().toStdWString();

@@ -26,6 +26,8 @@ TEST_F(LayoutTest, FoldersFollowTheExecutableAndTheHome)
         { resolver->rootPath(), m_prefix },
         { resolver->appPath(), m_prefix + "bin/" },
         { resolver->libPath(), m_prefix + "lib/zyl/" },
+        // Before the start names the application.
+        { resolver->libPathOf("ZYL"), m_prefix + "lib/zyl/" },
         { resolver->protocolPluginPath(), m_prefix + "lib/zyl/" },
         { resolver->sharedPath(), share },
         { resolver->guiPixmapPath(), images },

@@ -12,6 +12,7 @@
 
 class CApplication;
 class CImageRepository;
+class CStartWarmUp;
 class CZylMenu;
 class IImagePathResolver;
 class IImageRepository;
@@ -97,6 +98,7 @@ private:
     CZylMenu* m_trayMenu = nullptr;
     QAction* m_exitAction = nullptr;
     QTimer* m_counterTimer;
+    std::unique_ptr<CStartWarmUp> m_warmUp;
 };
 
 // Constructs the application object, takes its first reference and runs init().

@@ -16,6 +16,9 @@ public:
     QString programName() const;
     QString homePath() const;
     QString libPath() const;
+    // The plug-in folder of the program under that application name, before
+    // the name is set.
+    QString libPathOf(QString const& a_applicationName) const;
     QString sharePath() const;
     QString appPath() const;
     // There is no temporary folder: reports the failed check, answers empty.

@@ -1,15 +1,29 @@
 #include "fakes/manager_fixture.h"
 #include "support/fakes/fake_application.h"
+#include <zyl/kernel/pluginlibraries.h>
 #include <zyl/paths/imagepathresolver.h>
 #include <zyl/protocol/iprotocol.h>
 #include <zyl/protocol/iprotocolplugin.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <dlfcn.h>
 
 namespace {
 
 QString const kTestPrefix = QStringLiteral(ZYL_TEST_PREFIX "/");
+QString const kTestPluginFolder = kTestPrefix + "lib/zyl/";
+
+bool mapped(QString const& a_library)
+{
+    void* const handle = dlopen(QFile::encodeName(kTestPluginFolder + a_library).constData(), RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle;
+}
 
 // The manager on a core whose resolver sees the executable in a_prefix/bin.
 class LoadingTest : public ManagerTest
@@ -131,6 +145,27 @@ TEST_F(LoadingTest, MissingFolderLoadsNothing)
     EXPECT_EQ(L"Считываем библиотеки из директории " + (empty.path() + "/lib/zyl").toStdWString(), records[1].message);
     EXPECT_EQ(0, m_manager->protocolCount());
     EXPECT_TRUE(m_manager->loadErrors().isEmpty());
+}
+
+// Mapped ahead of the manager's load, on any thread: the files it loads, in
+// its order, held until the handles go. The plain library is one the
+// manager's own load refuses and lets go.
+TEST(PluginLibraries, AreTheManagersInItsOrderAndStayMappedWhileHeld)
+{
+    QStringList names;
+    for (QString const& library : NKernel::pluginLibraries(kTestPluginFolder))
+        names << QFileInfo(library).fileName();
+    EXPECT_EQ((QStringList { "Aprotocol.so", "bfactory.so", "Cempty.so", "dplain.so" }), names);
+
+    ASSERT_FALSE(mapped("dplain.so"));
+    {
+        NKernel::CMappedPluginLibraries const libraries(kTestPluginFolder);
+        EXPECT_EQ(4, libraries.count());
+        for (QString const& name : names)
+            EXPECT_TRUE(mapped(name)) << name.toStdString();
+    }
+    EXPECT_FALSE(mapped("dplain.so"));
+    EXPECT_EQ(0, NKernel::CMappedPluginLibraries(kTestPrefix + "no-such-folder").count());
 }
 
 } // namespace
