@@ -197,6 +197,7 @@ void CModel::arrange()
         = m_viewType == FullView ? shownChildren >= kLayoutFullJumpCount : shownChildren > kLayoutBriefJumpAbove;
     if (jump)
         m_timeLine->setCurrentTime(m_timeLine->duration());
+    syncSceneWindow();
     if (appeared)
         deferredRefresh();
 }
@@ -278,6 +279,8 @@ void CModel::animationFinished()
     QSet<CItem*> const animated = std::exchange(m_animatedItems, {});
     for (CItem* const item : animated)
         item->clearAnimation();
+    // The entries that glided out of sight leave the scene.
+    syncSceneWindow();
     if (m_pendingObject)
         ensureVisible(m_pendingObject);
     correctSceneRect();
@@ -335,6 +338,7 @@ void CModel::ensureVisible(SmartObjectPtr a_object)
         return;
     m_pendingObject = nullptr;
     arrange();
+    unpark(target);
     m_scene->clearSelection();
     CContactListGraphicsItem* const graphics = target->graphicsItem();
     graphics->setSelected(true);
@@ -382,6 +386,8 @@ void CModel::connectSignalsForScene()
 
 void CModel::onSceneSelectionChanged()
 {
+    if (m_windowing)
+        return;
     m_selection.clear();
     for (QGraphicsItem* const selected : m_scene->selectedItems()) {
         auto* const graphics = dynamic_cast<CContactListGraphicsItem*>(selected);
