@@ -99,6 +99,8 @@ void CModel::unparkGraphics(CContactListGraphicsItem* a_graphics)
     a_graphics->setParked(false);
     m_scene->addItem(a_graphics);
     a_graphics->setSelected(m_selection.contains(a_graphics->item()->link()));
+    if (auto* const zylContactItem = qobject_cast<CZylContactItem*>(a_graphics->item()))
+        zylContactItem->showPictures();
 }
 
 void CModel::park(CContactListGraphicsItem* a_graphics)

@@ -35,9 +35,11 @@ protected:
         for (int g = 0; g < kWindowGroups; ++g) {
             CListGroup* const group = world.addGroup(QStringLiteral("Группа %1").arg(g));
             group->setPropertyValue(QStringLiteral("expanded"), true, CModel::kViewProperties);
-            for (int c = g; c < a_contacts; c += kWindowGroups)
+            for (int c = g; c < a_contacts; c += kWindowGroups) {
                 contacts.append(world.addZylContact(QStringLiteral("Контакт %1").arg(c, 5, 10, QLatin1Char('0')),
                     c % 2 ? ContactStatus::Online : ContactStatus::Away, { group }));
+                contacts.last()->m_avatar = QStringLiteral("avatar%1").arg(c);
+            }
         }
         model = world.makeModel();
         model->setGroupsVisible(1);
@@ -106,6 +108,20 @@ TEST_F(SceneWindowTest, AnEntryScrolledIntoViewShowsItsCaptionAndStatus)
     QRectF const sight = view->mapToScene(view->viewport()->rect()).boundingRect();
     EXPECT_TRUE(sight.intersects(item->graphicsItem()->sceneBoundingRect()));
     EXPECT_TRUE(world.scene.items(sight).contains(item->graphicsItem())) << "the view draws it";
+}
+
+// Of thousands of entries the view shows a few dozen: the others read
+// their pictures when they enter the scene.
+TEST_F(SceneWindowTest, AParkedEntryReadsItsAvatarWhenItEntersTheScene)
+{
+    build(2000);
+    CZylContactItem const* const first = entry(contacts.first());
+    EXPECT_EQ(first->zylContactGraphicsItem()->avatarPath(), world.paths->avatar(contacts.first()->m_avatar, true));
+    CListZylContact* const last = lastShown();
+    EXPECT_TRUE(entry(last)->zylContactGraphicsItem()->avatarPath().isEmpty());
+
+    scrollToEnd();
+    EXPECT_EQ(entry(last)->zylContactGraphicsItem()->avatarPath(), world.paths->avatar(last->m_avatar, true));
 }
 
 TEST_F(SceneWindowTest, AChangeOfAParkedEntryShowsWhenItIsScrolledTo)
