@@ -41,6 +41,7 @@ namespace NContactList {
 
 class CContactListGraphicsItem;
 class CGroupItem;
+class CZylContactGraphicsItem;
 class CSeparatorItem;
 
 // The contact list of one Zyl account as a tree of items on a graphics
@@ -270,6 +271,9 @@ private:
     // and a view's height above and below.
     QRectF sceneWindow(QGraphicsView const* a_view) const;
     bool isInSceneWindow(CContactListGraphicsItem* a_graphics, QRectF const& a_window) const;
+    // Whether the parked entry's cell at the target lies outside the window
+    // of the running layout.
+    bool staysParked(CZylContactGraphicsItem* a_graphics, QPointF const& a_target) const;
     // Puts the entry, or the one it lies in, into the scene.
     void unpark(CItem* a_item);
     void unparkGraphics(CContactListGraphicsItem* a_graphics);
@@ -373,6 +377,9 @@ private:
     // Set while entries enter or leave the scene: the scene's selection
     // changes then, the user's does not.
     bool m_windowing = false;
+    // The scene's window as the running layout found it; null without a
+    // view.
+    QRectF m_arrangeWindow;
     QPointer<QScrollBar> m_watchedBar;
     QMetaObject::Connection m_scrolling;
 };

@@ -168,6 +168,7 @@ void CModel::arrange()
     }
     itemsWidth();
     int const width = sceneWidth();
+    m_arrangeWindow = isSceneWindowed() ? sceneWindow(layoutView(m_scene)) : QRectF();
     QPointF position(0, 0);
     int z = 1;
     int shownChildren = 0;
@@ -252,8 +253,15 @@ CModel::RowEnd CModel::arrangeZylContacts(QList<CItem*> const& a_children, QPoin
 
 QPointF CModel::arrangeZylContact(CZylContactItem* a_item, QPointF const& a_position)
 {
-    a_item->zylContactGraphicsItem()->arrange(m_cachedItemWidth);
-    a_item->setMoveTo(a_position);
+    CZylContactGraphicsItem* const graphics = a_item->zylContactGraphicsItem();
+    // An entry that stays parked only takes its place: it is sized for the
+    // cell when it enters the scene.
+    if (staysParked(graphics, a_position))
+        graphics->setPos(a_position);
+    else {
+        graphics->arrange(m_cachedItemWidth);
+        a_item->setMoveTo(a_position);
+    }
     return QPointF(a_position.x() + m_cachedItemWidth + kLayoutCellGap, a_position.y());
 }
 

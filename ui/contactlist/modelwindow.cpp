@@ -1,6 +1,7 @@
 #include "model.h"
 
 #include "graphicsitems/contactlistgraphicsitem.h"
+#include "graphicsitems/zylcontactgraphicsitem.h"
 #include "items/item.h"
 #include "items/zylcontactitem.h"
 
@@ -57,6 +58,14 @@ bool CModel::isInSceneWindow(CContactListGraphicsItem* a_graphics, QRectF const&
         && a_window.intersects(rect.translated(a_graphics->moveAnimation()->posAt(1.0)));
 }
 
+bool CModel::staysParked(CZylContactGraphicsItem* a_graphics, QPointF const& a_target) const
+{
+    if (!a_graphics->isParked() || a_graphics->hasMoveAnimation() || m_arrangeWindow.isNull())
+        return false;
+    QRectF const cell(a_target, QSizeF(m_cachedItemWidth, a_graphics->totalHeight()));
+    return !m_arrangeWindow.intersects(cell);
+}
+
 void CModel::syncSceneWindow()
 {
     // The view may scroll while the tree goes.
@@ -99,8 +108,12 @@ void CModel::unparkGraphics(CContactListGraphicsItem* a_graphics)
     a_graphics->setParked(false);
     m_scene->addItem(a_graphics);
     a_graphics->setSelected(m_selection.contains(a_graphics->item()->link()));
-    if (auto* const zylContactItem = qobject_cast<CZylContactItem*>(a_graphics->item()))
+    if (auto* const zylContactItem = qobject_cast<CZylContactItem*>(a_graphics->item())) {
         zylContactItem->showPictures();
+        // The layout left its size for now.
+        if (m_cachedItemWidth > 0)
+            zylContactItem->zylContactGraphicsItem()->arrange(m_cachedItemWidth);
+    }
 }
 
 void CModel::park(CContactListGraphicsItem* a_graphics)

@@ -86,7 +86,7 @@ CContactListGraphicsItem::CContactListGraphicsItem(CItem* a_item, bool a_parked)
 
 bool CContactListGraphicsItem::isPlaced() const
 {
-    if (scene())
+    if (scene() || m_parked)
         return true;
     auto const* const entry = dynamic_cast<CContactListGraphicsItem const*>(topLevelItem());
     return entry && entry->m_parked;
