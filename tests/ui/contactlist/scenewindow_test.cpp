@@ -105,6 +105,7 @@ TEST_F(SceneWindowTest, AnEntryScrolledIntoViewShowsItsCaptionAndStatus)
     EXPECT_EQ(item->graphicsItem()->caption(), last->m_caption);
     EXPECT_EQ(item->graphicsItem()->captionItem()->fullText(), last->m_caption);
     EXPECT_EQ(item->zylContactGraphicsItem()->statusColor(), world.gui->colorByStatus(last->m_status));
+    EXPECT_EQ(item->graphicsItem()->boundingRect().width(), model->cachedItemWidth()) << "sized for its cell";
     QRectF const sight = view->mapToScene(view->viewport()->rect()).boundingRect();
     EXPECT_TRUE(sight.intersects(item->graphicsItem()->sceneBoundingRect()));
     EXPECT_TRUE(world.scene.items(sight).contains(item->graphicsItem())) << "the view draws it";
