@@ -901,17 +901,30 @@ private:
     {
         if (m_arrivalWatched)
             return;
-        Ptr<IZylAccount> const zylAccount = activeZylAccount();
-        if (!zylAccount)
+        // The first sign-on makes its Zyl account active only once signed
+        // on, the list in: it is watched among all of them.
+        Ptr<IPluginManager> const manager = pluginManager();
+        Ptr<IZylCore> const kernel = manager ? manager->core() : Ptr<IZylCore>();
+        Ptr<IAccountManager> const accounts = kernel ? kernel->accountManager() : Ptr<IAccountManager>();
+        if (!accounts)
             return;
-        for (Ptr<IIterator<IAccount>> it = zylAccount->accountsIterator(); it->isValid(); it->next()) {
+        for (Ptr<IIterator<IZylAccount>> zylAccount = accounts->zylAccounts(); zylAccount->isValid();
+             zylAccount->next())
+            watchListArrival(zylAccount->value());
+    }
+
+    void watchListArrival(Ptr<IZylAccount> const& a_zylAccount)
+    {
+        for (Ptr<IIterator<IAccount>> it = a_zylAccount->accountsIterator(); it->isValid(); it->next()) {
             Ptr<IAccount> const account = it->value();
             auto* const watched = qobject_cast<_CSmartObjectEx*>(account->getQObject());
             if (account->uin() != m_login || !watched)
                 continue;
             m_arrivalWatched = true;
-            if (account->isContactListLoaded())
+            if (account->isContactListLoaded()) {
+                note(QStringLiteral("list in before it was watched"));
                 return;
+            }
             IAccount* const loading = account.get();
             m_arrival = QObject::connect(
                 watched, &_CSmartObjectEx::updateProperties, watched,
