@@ -10,8 +10,10 @@
 //   Pidgin's first window with an empty profile;
 // - the round trips of 1,000 texts to the echo user, from the send key to
 //   the delivery's answer, against a raw TCP echo on the same loopback;
-// - 10,000 contacts: the time from the login click to that paint, against
-//   the tree's filling and first paint of as many names, and one keystroke
+// - 10,000 contacts: the time from the login click to that paint, and from
+//   the arrival of the account's whole list (the signal of its account) to
+//   that paint, against the tree's filling and first paint of as many
+//   names, and one keystroke
 //   in the list's filter field: the longest stall of the event loop until
 //   its result is painted, against one 16 ms frame.
 // Each figure is printed with its goal and the load average beside it.
@@ -118,6 +120,8 @@ struct ProgramRun
     QStringList report;
     double startToShownMs = -1;
     double loginToShownMs = -1;
+    // -1 when the program's report has no arrival mark.
+    double arrivalToShownMs = -1;
     double residentKb = -1;
     double keystrokeStallMs = -1;
     double keystrokeBusyMs = -1;
@@ -150,6 +154,8 @@ void readReport(ProgramRun& a_run, qint64 a_start)
     qint64 const login = mark("login clicked");
     qint64 const painted = mark("list painted");
     a_run.loginToShownMs = millis(painted - login);
+    if (qint64 const arrived = mark("list arrived"))
+        a_run.arrivalToShownMs = millis(painted - arrived);
     a_run.startToShownMs = millis(screen - a_start) + a_run.loginToShownMs;
     a_run.residentKb = a_run.line(QStringLiteral("rss (\\d+)")).value(0).toDouble();
     QStringList const keystroke = a_run.line(
@@ -338,6 +344,10 @@ int main(int argc, char** argv)
     QString const largeRuns = QStringLiteral(", %1 runs").arg(kLargeWorld.runs);
     print(QStringLiteral("%1 contacts, login click to first paint").arg(kLargeWorld.contacts) + largeRuns,
         spreadOf(large, [](ProgramRun const& a_run) { return a_run.loginToShownMs; }),
+        QStringLiteral("QTreeWidget fill and paint"),
+        spreadOf(largeTrees, [](BaselineRun const& a_run) { return a_run.fillToShownMs; }), "ms", "none", load);
+    print(QStringLiteral("%1 contacts, list arrived to first paint").arg(kLargeWorld.contacts) + largeRuns,
+        spreadOf(large, [](ProgramRun const& a_run) { return a_run.arrivalToShownMs; }),
         QStringLiteral("QTreeWidget fill and paint"),
         spreadOf(largeTrees, [](BaselineRun const& a_run) { return a_run.fillToShownMs; }), "ms",
         "program at most 200 ms", load);

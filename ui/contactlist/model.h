@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -31,12 +32,16 @@
 class CZylMenu;
 class IGuiCore;
 class QGraphicsScene;
+class QGraphicsView;
 class QMenu;
+class QScrollBar;
 class QTimeLine;
 
 namespace NContactList {
 
+class CContactListGraphicsItem;
 class CGroupItem;
+class CZylContactGraphicsItem;
 class CSeparatorItem;
 
 // The contact list of one Zyl account as a tree of items on a graphics
@@ -136,6 +141,13 @@ public:
     void deferredEnsureVisible(Ptr<ISmartObject> const& a_object);
     void connectSignalsForScene();
     void correctSceneRect();
+    // With a view, the Zyl contacts' entries are in the scene only while
+    // they are shown in or near the view's sight; the others are parked.
+    // Without one, every shown entry is in the scene.
+    bool isSceneWindowed() const;
+    // Brings the entries into the scene and parks them as the view's sight
+    // now stands; the layout's end and every scroll call it.
+    void syncSceneWindow();
     void setViewType(EViewType a_viewType);
     void deselect(Ptr<ISmartObject> const& a_object);
     QList<Ptr<ISmartObject>> const& selection() const { return m_selection; }
@@ -255,6 +267,18 @@ private:
     RowEnd arrangeZylContacts(QList<CItem*> const& a_children, QPointF const& a_start, int a_z);
     QPointF arrangeZylContact(CZylContactItem* a_item, QPointF const& a_position);
     CItem* ensureVisibleTarget(Ptr<ISmartObject> const& a_object);
+    // The part of the scene where the entries stay in it: the view's sight
+    // and a view's height above and below.
+    QRectF sceneWindow(QGraphicsView const* a_view) const;
+    bool isInSceneWindow(CContactListGraphicsItem* a_graphics, QRectF const& a_window) const;
+    // Whether the parked entry's cell at the target lies outside the window
+    // of the running layout.
+    bool staysParked(CZylContactGraphicsItem* a_graphics, QPointF const& a_target) const;
+    // Puts the entry, or the one it lies in, into the scene.
+    void unpark(CItem* a_item);
+    void unparkGraphics(CContactListGraphicsItem* a_graphics);
+    void park(CContactListGraphicsItem* a_graphics);
+    void watchScrolling(QGraphicsView* a_view);
     CItem* ensureZylContactShown(Ptr<IZylContact> const& a_zylContact);
 
     // The tree of the current groups mode, built at once.
@@ -350,6 +374,14 @@ private:
     quint64 m_visibilityPass;
     quint64 m_passesRun;
     QSet<CItem*> m_animatedItems;
+    // Set while entries enter or leave the scene: the scene's selection
+    // changes then, the user's does not.
+    bool m_windowing = false;
+    // The scene's window as the running layout found it; null without a
+    // view.
+    QRectF m_arrangeWindow;
+    QPointer<QScrollBar> m_watchedBar;
+    QMetaObject::Connection m_scrolling;
 };
 
 } // namespace NContactList

@@ -165,6 +165,7 @@ void CModel::arrange()
     }
     itemsWidth();
     int const width = sceneWidth();
+    m_arrangeWindow = isSceneWindowed() ? sceneWindow(layoutView(m_scene)) : QRectF();
     QPointF position(0, 0);
     int z = 1;
     int shownChildren = 0;
@@ -194,6 +195,7 @@ void CModel::arrange()
         = m_viewType == FullView ? shownChildren >= kLayoutFullJumpCount : shownChildren > kLayoutBriefJumpAbove;
     if (jump)
         m_timeLine->setCurrentTime(m_timeLine->duration());
+    syncSceneWindow();
     if (appeared)
         deferredRefresh();
 }
@@ -248,8 +250,15 @@ CModel::RowEnd CModel::arrangeZylContacts(QList<CItem*> const& a_children, QPoin
 
 QPointF CModel::arrangeZylContact(CZylContactItem* a_item, QPointF const& a_position)
 {
-    a_item->zylContactGraphicsItem()->arrange(m_cachedItemWidth);
-    a_item->setMoveTo(a_position);
+    CZylContactGraphicsItem* const graphics = a_item->zylContactGraphicsItem();
+    // An entry that stays parked only takes its place: it is sized for the
+    // cell when it enters the scene.
+    if (staysParked(graphics, a_position))
+        graphics->setPos(a_position);
+    else {
+        graphics->arrange(m_cachedItemWidth);
+        a_item->setMoveTo(a_position);
+    }
     return QPointF(a_position.x() + m_cachedItemWidth + kLayoutCellGap, a_position.y());
 }
 
@@ -274,6 +283,8 @@ void CModel::animationFinished()
     QSet<CItem*> const animated = std::exchange(m_animatedItems, {});
     for (CItem* const item : animated)
         item->clearAnimation();
+    // The entries that glided out of sight leave the scene.
+    syncSceneWindow();
     if (m_pendingObject)
         ensureVisible(m_pendingObject);
     correctSceneRect();
@@ -331,6 +342,7 @@ void CModel::ensureVisible(SmartObjectPtr a_object)
         return;
     m_pendingObject = nullptr;
     arrange();
+    unpark(target);
     m_scene->clearSelection();
     CContactListGraphicsItem* const graphics = target->graphicsItem();
     graphics->setSelected(true);
@@ -378,6 +390,8 @@ void CModel::connectSignalsForScene()
 
 void CModel::onSceneSelectionChanged()
 {
+    if (m_windowing)
+        return;
     m_selection.clear();
     for (QGraphicsItem* const selected : m_scene->selectedItems()) {
         auto* const graphics = dynamic_cast<CContactListGraphicsItem*>(selected);

@@ -148,6 +148,10 @@ void CConnectionReader::onContactListLoaded()
         m_isContactListLoaded = true;
         for (Ptr<CContact> const& contact : _allContacts())
             contact->syncGroupIds();
+        // The account's state changed: its watchers learn that the whole
+        // list is in.
+        if (Ptr<CAccount> const account = _account())
+            emit account->updateProperties();
     });
 }
 

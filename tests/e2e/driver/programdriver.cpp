@@ -14,6 +14,7 @@
 #include "stillness.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/plugin/cplugin.h>
+#include <weftline/smartobject/smartobjectbase.h>
 #include <zyl/application/izylapplication.h>
 #include <zyl/controls/propertytree.h>
 #include <zyl/gui/imessagewindowplugin.h>
@@ -709,6 +710,8 @@ private:
                 [this] {
                     note(QStringLiteral("screen painted ") + QString::number(steadyNs(m_listWatch.screenPainted)));
                     note(QStringLiteral("login clicked ") + QString::number(steadyNs(m_loginClick)));
+                    if (m_listArrived != SteadyClock::time_point())
+                        note(QStringLiteral("list arrived ") + QString::number(steadyNs(m_listArrived)));
                     note(QStringLiteral("list painted ")
                         + QString::number(steadyNs(m_listWatch.firstPaintSince(m_loginClick))));
                     note(QStringLiteral("rss ") + QString::number(residentKb()));
@@ -891,8 +894,54 @@ private:
             ++m_next;
     }
 
+    // The moment the account's whole list is in, from the signal its
+    // account sends then: a poll runs only after the turn in which the list
+    // loads. A list already in when the account is found has no mark.
+    void watchListArrival()
+    {
+        if (m_arrivalWatched)
+            return;
+        // The first sign-on makes its Zyl account active only once signed
+        // on, the list in: it is watched among all of them.
+        Ptr<IPluginManager> const manager = pluginManager();
+        Ptr<IZylCore> const kernel = manager ? manager->core() : Ptr<IZylCore>();
+        Ptr<IAccountManager> const accounts = kernel ? kernel->accountManager() : Ptr<IAccountManager>();
+        if (!accounts)
+            return;
+        for (Ptr<IIterator<IZylAccount>> zylAccount = accounts->zylAccounts(); zylAccount->isValid();
+             zylAccount->next())
+            watchListArrival(zylAccount->value());
+    }
+
+    void watchListArrival(Ptr<IZylAccount> const& a_zylAccount)
+    {
+        for (Ptr<IIterator<IAccount>> it = a_zylAccount->accountsIterator(); it->isValid(); it->next()) {
+            Ptr<IAccount> const account = it->value();
+            auto* const watched = qobject_cast<_CSmartObjectEx*>(account->getQObject());
+            if (account->uin() != m_login || !watched)
+                continue;
+            m_arrivalWatched = true;
+            if (account->isContactListLoaded()) {
+                note(QStringLiteral("list in before it was watched"));
+                return;
+            }
+            IAccount* const loading = account.get();
+            m_arrival = QObject::connect(
+                watched, &_CSmartObjectEx::updateProperties, watched,
+                [this, loading] {
+                    if (!loading->isContactListLoaded())
+                        return;
+                    m_listArrived = SteadyClock::now();
+                    QObject::disconnect(m_arrival);
+                },
+                Qt::DirectConnection);
+        }
+    }
+
     void poll()
     {
+        if (m_scenario == QLatin1String("measure"))
+            watchListArrival();
         while (m_next < m_steps.size() && m_steps[m_next].throughContactList && !m_withContactList) {
             note(QStringLiteral("skipped ") + QLatin1String(m_steps[m_next].name));
             ++m_next;
@@ -1283,6 +1332,9 @@ private:
     int m_roundTripCount = kRoundTrips;
     SteadyClock::time_point m_keystroke;
     SteadyClock::time_point m_loginClick;
+    bool m_arrivalWatched = false;
+    QMetaObject::Connection m_arrival;
+    SteadyClock::time_point m_listArrived;
     int m_itemsBefore = 0;
     int m_lines = 0;
     int m_searches = 1;

@@ -65,8 +65,9 @@ QTimeLine* makeItemTimeLine(QObject* a_parent)
     return timeLine;
 }
 
-CContactListGraphicsItem::CContactListGraphicsItem(CItem* a_item)
+CContactListGraphicsItem::CContactListGraphicsItem(CItem* a_item, bool a_parked)
     : m_item(a_item)
+    , m_parked(a_parked)
     , m_boundingRect(0, 0, 100, 18)
     , m_expanded(false)
     , m_captionItem(new CZylGraphicsSimpleTextItem(this))
@@ -79,7 +80,16 @@ CContactListGraphicsItem::CContactListGraphicsItem(CItem* a_item)
     , m_newMessageAnimation(nullptr)
 {
     setAcceptHoverEvents(true);
-    m_item->model()->scene()->addItem(this);
+    if (!m_parked)
+        m_item->model()->scene()->addItem(this);
+}
+
+bool CContactListGraphicsItem::isPlaced() const
+{
+    if (scene() || m_parked)
+        return true;
+    auto const* const entry = dynamic_cast<CContactListGraphicsItem const*>(topLevelItem());
+    return entry && entry->m_parked;
 }
 
 CContactListGraphicsItem::~CContactListGraphicsItem()

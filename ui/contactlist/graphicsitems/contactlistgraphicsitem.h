@@ -34,14 +34,14 @@ private:
 
 // The entry of one tree item on the model's scene: it shows what its tree
 // item gives it and reports the user's gestures as signals carrying that
-// item. It puts itself into the model's scene when made and tells its tree
-// item when it dies.
+// item. It puts itself into the model's scene when made, unless it starts
+// parked, and tells its tree item when it dies.
 class CContactListGraphicsItem : public QObject, public QGraphicsItem
 {
     Q_OBJECT
     Q_INTERFACES(QGraphicsItem)
 public:
-    explicit CContactListGraphicsItem(CItem* a_item);
+    explicit CContactListGraphicsItem(CItem* a_item, bool a_parked = false);
     ~CContactListGraphicsItem() override;
 
     void paint(QPainter* a_painter, QStyleOptionGraphicsItem const* a_option, QWidget* a_widget) override;
@@ -69,6 +69,13 @@ public:
     CZylGraphicsTextItem* captionEditItem() const { return m_captionEditItem; }
 
     CItem* item() const { return m_item; }
+    // A parked entry is out of the scene because the view does not see its
+    // place: it keeps its place and state, and the model puts it back when
+    // the view comes near.
+    bool isParked() const { return m_parked; }
+    void setParked(bool a_parked) { m_parked = a_parked; }
+    // In the scene, or within an entry that is parked.
+    bool isPlaced() const;
     CZylGraphicsSimpleTextItem* captionItem() const { return m_captionItem; }
     // The steps of the entry's moves on the arrange time line, made at the
     // first move that is seen: most entries of a long list never glide.
@@ -107,6 +114,7 @@ private:
     void bindArrangeStep(bool a_bound);
 
     CItem* m_item;
+    bool m_parked;
     QRectF m_boundingRect;
     bool m_expanded;
     CZylGraphicsSimpleTextItem* m_captionItem;

@@ -110,7 +110,7 @@ QPixmap zylContactScaled(QPixmap const& a_pixmap, int a_size)
 } // namespace
 
 CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
-    : CContactListGraphicsItem(a_item)
+    : CContactListGraphicsItem(a_item, a_item->model()->isSceneWindowed())
     , m_avatarFrame(nullptr)
     , m_statusItem(new QGraphicsRectItem(this))
     , m_avatarItem(nullptr)

@@ -162,7 +162,7 @@ void CItem::setExpanded(bool a_value)
 
 bool CItem::isVisible()
 {
-    return m_graphicsItem && m_graphicsItem->scene() && m_graphicsItem->isVisible();
+    return m_graphicsItem && m_graphicsItem->isPlaced() && m_graphicsItem->isVisible();
 }
 
 void CItem::setVisible(bool a_visible)
@@ -176,7 +176,8 @@ void CItem::setVisible(bool a_visible)
     if (!a_visible)
         return;
     m_model->noteAnimated(this);
-    if (!m_graphicsItem->scene())
+    // A parked entry enters the scene when the view comes near its place.
+    if (!m_graphicsItem->isPlaced())
         m_model->scene()->addItem(m_graphicsItem);
     // No plate here: an entry shown in place lets the list's background
     // through; one that moves gets its plate from setMoveTo.

@@ -47,7 +47,8 @@ public:
     virtual int visibleChildrenCount();
     // Shows or hides the entry; a hidden entry stays in the model's scene.
     virtual void setVisible(bool a_visible);
-    // Whether the entry is in the scene and shown.
+    // Whether the entry is shown: in the scene, or parked out of it while
+    // the view does not see its place.
     virtual bool isVisible();
 
     // The parent link alone, for moves between parents.

@@ -50,6 +50,7 @@ CZylContactItem::CZylContactItem(CModel* a_model, Ptr<IZylContact> const& a_zylC
     : CItem(a_model, a_zylContact)
     , m_cachedStatusIcon(-1)
     , m_typed(a_zylContact.get())
+    , m_picturesPending(false)
     , m_filterMatchKnown(false)
     , m_filterMatched(false)
     , m_filterMatchOf(0)
@@ -135,6 +136,10 @@ void CZylContactItem::setCaption(QString const& a_caption)
 
 void CZylContactItem::setAvatar(QString const& a_avatar)
 {
+    if (graphicsItem()->isParked()) {
+        m_picturesPending = true;
+        return;
+    }
     Ptr<IZylCore> const core = zylContactItemCore(zylContact());
     Ptr<IImagePathResolver const> const paths = core ? core->imagePathResolver() : Ptr<IImagePathResolver const>();
     QString const path = paths ? paths->avatar(a_avatar, true) : QString();
@@ -165,6 +170,10 @@ void CZylContactItem::setStatus(ContactStatus a_status)
 
 void CZylContactItem::setPresence(ContactStatus a_status)
 {
+    if (graphicsItem()->isParked()) {
+        m_picturesPending = true;
+        return;
+    }
     Ptr<IZylContact> const contact = zylContact();
     Ptr<IZylCore> const core = zylContactItemCore(contact);
     Ptr<IImagePathResolver const> const paths = core ? core->imagePathResolver() : Ptr<IImagePathResolver const>();
@@ -172,6 +181,16 @@ void CZylContactItem::setPresence(ContactStatus a_status)
     Ptr<IContact> const child = dyn_cast<IContact>(contact->defaultChild(false));
     zylContactGraphicsItem()->setPresencePicture(
         presencePicture(child ? child->protocolIcon() : nullptr, a_status.isConnected(), presence));
+}
+
+void CZylContactItem::showPictures()
+{
+    if (!m_picturesPending)
+        return;
+    m_picturesPending = false;
+    Ptr<IZylContact> const contact = zylContact();
+    setAvatar(contact->avatar());
+    setPresence(contact->status());
 }
 
 void CZylContactItem::setUserStatus(int a_icon, QString const& a_header, QString const& a_text)

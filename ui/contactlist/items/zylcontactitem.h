@@ -40,6 +40,9 @@ public:
     void setPresence(ContactStatus a_status);
     void setUserStatus(int a_icon, QString const& a_header, QString const& a_text);
     void setViewType(EViewType a_viewType);
+    // Reads the avatar and presence pictures that the entry left for later
+    // while parked; the model calls it when the entry enters the scene.
+    void showPictures();
     void sendFiles(QStringList const& a_files);
     void orderGraphicsChildren();
 
@@ -73,6 +76,9 @@ private:
     // The link as its interface; the link keeps it alive.
     IZylContact* m_typed;
     FilterKeys m_filterKeys;
+    // A parked entry reads its pictures only once it enters the scene:
+    // of thousands, the view shows a few dozen.
+    bool m_picturesPending;
     bool m_filterMatchKnown;
     bool m_filterMatched;
     quint64 m_filterMatchOf;

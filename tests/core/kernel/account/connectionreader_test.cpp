@@ -126,8 +126,11 @@ TEST_F(ConnectionReaderTest, AfterADisconnectNothingTheConnectionToldRemains)
     m_account->attachContact(contact, contact->uin());
     contact->addGroupId(NKernel::CGroupId(5));
     contact->updateProtocolStatus(ContactStatus::Away);
+    // Its watchers learn when the whole list is in.
+    QSignalSpy loaded(m_account.get(), &NKernel::CAccount::updateProperties);
     m_connection.account()->onContactListLoaded();
     EXPECT_TRUE(m_account->isContactListLoaded());
+    EXPECT_EQ(loaded.count(), 1);
 
     m_connection.loseConnection(0);
     EXPECT_FALSE(m_account->isContactListLoaded());

@@ -1,0 +1,137 @@
+#include "model.h"
+
+#include "graphicsitems/contactlistgraphicsitem.h"
+#include "graphicsitems/zylcontactgraphicsitem.h"
+#include "items/item.h"
+#include "items/zylcontactitem.h"
+
+#include <weftline/reference/asserter.h>
+
+#include <QGraphicsItemAnimation>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+
+// The scene's window: of thousands of Zyl contacts, the scene holds the
+// entries that the view shows or will show after a scroll of a page; the
+// tree keeps every item, and a parked entry keeps its place and state.
+
+namespace NContactList {
+
+namespace {
+// How far beyond the view's sight, in view heights, entries stay in the
+// scene.
+constexpr qreal kWindowMarginViews = 1.0;
+
+QGraphicsView* windowView(QGraphicsScene* a_scene)
+{
+    QList<QGraphicsView*> const views = a_scene->views();
+    return views.isEmpty() ? nullptr : views.first();
+}
+} // namespace
+
+bool CModel::isSceneWindowed() const
+{
+    return windowView(m_scene) != nullptr;
+}
+
+QRectF CModel::sceneWindow(QGraphicsView const* a_view) const
+{
+    QRectF const shown = a_view->mapToScene(a_view->viewport()->rect()).boundingRect();
+    qreal const margin = shown.height() * kWindowMarginViews;
+    return shown.adjusted(0, -margin, 0, margin);
+}
+
+bool CModel::isInSceneWindow(CContactListGraphicsItem* a_graphics, QRectF const& a_window) const
+{
+    // The entry being renamed keeps its editor's focus.
+    if (a_graphics->captionEditItem())
+        return true;
+    if (!a_graphics->isVisible())
+        return false;
+    QRectF const rect = a_graphics->boundingRect();
+    if (a_window.intersects(rect.translated(a_graphics->pos())))
+        return true;
+    // An entry gliding into the view is there for the whole move.
+    return a_graphics->hasMoveAnimation()
+        && a_window.intersects(rect.translated(a_graphics->moveAnimation()->posAt(1.0)));
+}
+
+bool CModel::staysParked(CZylContactGraphicsItem* a_graphics, QPointF const& a_target) const
+{
+    if (!a_graphics->isParked() || a_graphics->hasMoveAnimation() || m_arrangeWindow.isNull())
+        return false;
+    QRectF const cell(a_target, QSizeF(m_cachedItemWidth, a_graphics->totalHeight()));
+    return !m_arrangeWindow.intersects(cell);
+}
+
+void CModel::syncSceneWindow()
+{
+    // The view may scroll while the tree goes.
+    if (!m_root)
+        return;
+    QGraphicsView* const view = windowView(m_scene);
+    watchScrolling(view);
+    QRectF const window = view ? sceneWindow(view) : QRectF();
+    for (CItem* const top : m_root->children()) {
+        for (CItem* const child : top->children()) {
+            CContactListGraphicsItem* const graphics = child->graphicsItem();
+            if (!graphics || !qobject_cast<CZylContactItem*>(child))
+                continue;
+            if (!view) {
+                if (graphics->isParked() && graphics->isVisible())
+                    unparkGraphics(graphics);
+                continue;
+            }
+            bool const wanted = isInSceneWindow(graphics, window);
+            if (wanted && graphics->isParked())
+                unparkGraphics(graphics);
+            else if (!wanted && graphics->scene())
+                park(graphics);
+        }
+    }
+}
+
+void CModel::unpark(CItem* a_item)
+{
+    CItem* entry = a_item;
+    while (entry && !qobject_cast<CZylContactItem*>(entry))
+        entry = entry->parent();
+    if (entry && entry->graphicsItem() && entry->graphicsItem()->isParked())
+        unparkGraphics(entry->graphicsItem());
+}
+
+void CModel::unparkGraphics(CContactListGraphicsItem* a_graphics)
+{
+    QScopedValueRollback<bool> const windowing(m_windowing, true);
+    a_graphics->setParked(false);
+    m_scene->addItem(a_graphics);
+    a_graphics->setSelected(m_selection.contains(a_graphics->item()->link()));
+    if (auto* const zylContactItem = qobject_cast<CZylContactItem*>(a_graphics->item())) {
+        zylContactItem->showPictures();
+        // The layout left its size for now.
+        if (m_cachedItemWidth > 0)
+            zylContactItem->zylContactGraphicsItem()->arrange(m_cachedItemWidth);
+    }
+}
+
+void CModel::park(CContactListGraphicsItem* a_graphics)
+{
+    QScopedValueRollback<bool> const windowing(m_windowing, true);
+    m_scene->removeItem(a_graphics);
+    a_graphics->setParked(true);
+}
+
+void CModel::watchScrolling(QGraphicsView* a_view)
+{
+    QScrollBar* const bar = a_view ? a_view->verticalScrollBar() : nullptr;
+    if (bar == m_watchedBar)
+        return;
+    disconnect(m_scrolling);
+    m_watchedBar = bar;
+    if (bar)
+        m_scrolling = connect(bar, &QScrollBar::valueChanged, this, &CModel::syncSceneWindow);
+}
+
+} // namespace NContactList
