@@ -7,6 +7,7 @@
 #include <weftline/application/wall_clock.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylaccount.h>
+#include <zyl/messagewindow/iconversationpage.h>
 #include <zyl/messagewindow/messagewindowplugin.h>
 #include <zyl/paths/imagerepository.h>
 #include <zyl/plugin/pluginnames.h>
@@ -22,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStackedWidget>
-#include <QWebFrame>
 
 namespace {
 
@@ -190,7 +190,7 @@ void waitForPage(CMessageWebView* a_view)
 
 QVariant pageValue(CMessageWebView* a_view, QString const& a_script)
 {
-    return a_view->page()->mainFrame()->evaluateJavaScript(a_script);
+    return a_view->page()->evaluateJavaScript(a_script);
 }
 
 void settleEvents()
