@@ -98,6 +98,9 @@ constexpr double kRecoveryTimeScale = 0.25;
 constexpr char kSoftwareRenderer[] = "libGLX_mesa[^/]*|[^/]*_dri\\.so|libLLVM[^/]*";
 // QtWebKit and the program's page over it, loaded with the first chat.
 constexpr char kWebKit[] = "libQt5WebKit[^/]*|libzylwebpage\\.so";
+// QtMultimedia, which only Qt's own sound player needs: the external
+// program plays the sounds by default.
+constexpr char kMultimedia[] = "libQt5Multimedia[^/]*|libzylqtsound\\.so";
 
 // The measured texts, and the bytes of one through the raw echo: about
 // what an OSCAR message frame with a short text takes. A step has a
@@ -394,6 +397,8 @@ private:
                     note(QStringLiteral("groups open ") + QString::number(groupEntries().size()));
                     note(QStringLiteral("contacts shown ") + QString::number(shownContactEntries().size()));
                     note(QStringLiteral("webkit at the list ") + mappedLibraries(kWebKit).join(QLatin1Char(' ')));
+                    note(QStringLiteral("multimedia at the list ")
+                        + mappedLibraries(kMultimedia).join(QLatin1Char(' ')));
                     screenshot(QStringLiteral("e2e-contactlist.png"), contactListWindow());
                 },
                 true },
@@ -718,6 +723,7 @@ private:
                     note(QStringLiteral("list painted ")
                         + QString::number(steadyNs(m_listWatch.firstPaintSince(m_loginClick))));
                     note(QStringLiteral("rss ") + QString::number(residentKb()));
+                    note(QStringLiteral("pss ") + QString::number(proportionalKb()));
                     m_itemsBefore = visibleListItems();
                     QTest::mouseClick(filterEditor(), Qt::LeftButton);
                 } },
