@@ -38,6 +38,8 @@ public:
 // The library's entry point, named kConversationPageFactory: a page under
 // the parent.
 using ConversationPageFactory = IConversationPage* (*)(QWidget* a_parent, IConversationPage::Handlers a_handlers);
+extern "C" Q_DECL_EXPORT IConversationPage* zylCreateConversationPage(
+    QWidget* a_parent, IConversationPage::Handlers a_handlers);
 
 // The library's file, in the folder "webkit" of the plug-in folder, and its
 // entry point.

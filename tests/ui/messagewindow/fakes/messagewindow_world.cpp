@@ -48,6 +48,10 @@ MessageWindowWorld::MessageWindowWorld(bool a_withSmiles)
     : settings(_new_ptr(new CMemorySettingsPlugin(kernel.core->pluginManager())))
     , paths(_new_ptr(new CGuiCoreTestPaths(folder.path())))
 {
+    // The world links the conversation page's library, and the window finds
+    // it in the process: a reference to its entry keeps it linked.
+    static ConversationPageFactory volatile const linkedPage = &zylCreateConversationPage;
+    static_cast<void>(linkedPage);
     NSettings::registerDefaultSettings(settings);
     kernel.application->settingsPlugin = settings;
     kernel.application->paths = paths;
