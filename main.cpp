@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QSslSocket>
 
+#include <malloc.h>
+
 #include <memory>
 
 namespace {
@@ -56,10 +58,22 @@ void leaveOpenGlUnloaded()
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
+// The program's own threads (the history's worker, the file writer, Qt's X
+// and D-Bus readers) allocate little: each would get a malloc arena of its
+// own, whose freed pages stay with it. They share one beside the GUI
+// thread's. A user's own MALLOC_ARENA_MAX stays.
+void shareWorkerArenas()
+{
+    constexpr int kArenas = 2;
+    if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, kArenas);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    shareWorkerArenas();
     leaveOpenGlUnloaded();
     if (asksForVersion(argc, argv)) {
         NApplicationInfo::outVersion(QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath());

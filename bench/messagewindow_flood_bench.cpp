@@ -12,7 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <QWebFrame>
+#include <QWebView>
 
 #include <benchmark/benchmark.h>
 
@@ -83,7 +83,7 @@ FloodResult flood(int a_count)
     pump.start(0);
     loop.exec();
     result.floodMs = timer.nsecsElapsed() / 1e6;
-    result.html = view->page()->mainFrame()->toHtml();
+    result.html = pageValue(view, QStringLiteral("document.documentElement.outerHTML")).toString();
     return result;
 }
 

@@ -80,6 +80,7 @@ struct BaselineRun
     double startToShownMs = -1;
     double fillToShownMs = -1;
     double residentKb = -1;
+    double proportionalKb = -1;
 };
 
 BaselineRun baselineRun(int a_names)
@@ -112,6 +113,7 @@ BaselineRun pidginRun(QString const& a_pidgin)
     BaselineRun run;
     run.startToShownMs = window.startToMappedMs;
     run.residentKb = window.residentKb;
+    run.proportionalKb = window.proportionalKb;
     return run;
 }
 
@@ -123,6 +125,7 @@ struct ProgramRun
     // -1 when the program's report has no arrival mark.
     double arrivalToShownMs = -1;
     double residentKb = -1;
+    double proportionalKb = -1;
     double keystrokeStallMs = -1;
     double keystrokeBusyMs = -1;
     QString filteredItems;
@@ -158,6 +161,7 @@ void readReport(ProgramRun& a_run, qint64 a_start)
         a_run.arrivalToShownMs = millis(painted - arrived);
     a_run.startToShownMs = millis(screen - a_start) + a_run.loginToShownMs;
     a_run.residentKb = a_run.line(QStringLiteral("rss (\\d+)")).value(0).toDouble();
+    a_run.proportionalKb = a_run.line(QStringLiteral("pss (\\d+)")).value(0).toDouble();
     QStringList const keystroke = a_run.line(
         QStringLiteral("filter keystroke longest stall %1 ms busy %1 ms items (\\d+ to \\d+)").arg(number));
     a_run.keystrokeStallMs = keystroke.value(0).toDouble();
@@ -323,6 +327,10 @@ int main(int argc, char** argv)
         print(start, startOf(small), window, startOf(pidgins), "ms", "at most 0.5", load);
         print(startWithoutWait, withoutStartWait(startOf(small)), window, startOf(pidgins), "ms", "none", load);
         print(resident, residentOf(small), window, residentOf(pidgins), "kB", "at most 1.0", load);
+        // For information: the shared libraries' pages counted by share.
+        print(QStringLiteral("proportional memory then") + runs,
+            spreadOf(small, [](ProgramRun const& a_run) { return a_run.proportionalKb; }), window,
+            spreadOf(pidgins, [](BaselineRun const& a_run) { return a_run.proportionalKb; }), "kB", "none", load);
     }
     std::printf("of which the start-up screen's first paint %.1f ms, the login click to the list's paint %.1f ms\n",
         spreadOf(small, [](ProgramRun const& a_run) { return a_run.startToShownMs - a_run.loginToShownMs; }).median,

@@ -1,8 +1,12 @@
 #include "systemsoundplayer.h"
 
-#include <QFile>
-#include <QSound>
+#include "qtplayer/qtsoundentry.h"
+#include <weftline/plugin/partlibrary.h>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -12,9 +16,29 @@
 
 extern char** environ;
 
+namespace {
+
+// Qt's player from the folder beside the library this code is in: the
+// plug-in folder.
+PlaySoundFile qtPlayer()
+{
+    static PlaySoundFile const player = [] {
+        Dl_info self {};
+        QString const folder = dladdr(reinterpret_cast<void*>(&qtPlayer), &self) && self.dli_fname
+            ? QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + QLatin1Char('/')
+            : QString();
+        return reinterpret_cast<PlaySoundFile>(
+            partLibraryEntry(folder + QLatin1String(kQtSoundFolder), kQtSoundLibrary, kQtSoundEntry));
+    }();
+    return player;
+}
+
+} // namespace
+
 void CSystemSoundPlayer::playFile(QString const& a_fileName)
 {
-    QSound::play(a_fileName);
+    if (PlaySoundFile const play = qtPlayer())
+        play(a_fileName);
 }
 
 // posix_spawn lets the child share the program's memory until its exec,

@@ -76,6 +76,7 @@ FirstWindowRun firstWindowRun(QString const& a_program, QStringList const& a_arg
         // Still running, the program goes on settling until then.
         program.waitForFinished(a_settleMs);
         run.residentKb = double(residentKbOf(program.processId()));
+        run.proportionalKb = double(proportionalKbOf(program.processId()));
     }
     program.terminate();
     if (!program.waitForFinished(kStopMs))

@@ -6,11 +6,13 @@
 
 // Another program's first window on the X server of $DISPLAY, timed by the
 // server's own MapNotify event of the first top-level window mapped after
-// the start, and the program's resident memory a while later.
+// the start, and the program's resident and proportional memory a while
+// later.
 struct FirstWindowRun
 {
     double startToMappedMs = -1;
     double residentKb = -1;
+    double proportionalKb = -1;
 };
 
 // Negative figures when no X server answers, the program does not start or

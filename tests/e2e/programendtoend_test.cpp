@@ -166,6 +166,13 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     // The program draws no OpenGL: Mesa's software renderer, some 50 MB,
     // stays out of it, the chat's web page included.
     EXPECT_TRUE(report.contains(QStringLiteral("software renderer none")));
+    // QtWebKit, some 15 MB with the libraries only it needs, comes in with
+    // the first chat, and not before.
+    EXPECT_TRUE(report.contains(QStringLiteral("webkit at the list none")));
+    // QtMultimedia and its sound libraries, some 2 MB, only with Qt's own
+    // player, which a default profile leaves to the external program.
+    EXPECT_TRUE(report.contains(QStringLiteral("multimedia at the list none")));
+    EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^webkit at the chat .*libQt5WebKit"))).isEmpty());
     // The list was shown settled, every group open, and the chat opened
     // from it.
     EXPECT_TRUE(report.contains(QStringLiteral("chat opened by a double-click")));

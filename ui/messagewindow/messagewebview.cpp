@@ -1,7 +1,7 @@
 #include "messagewebview.h"
 
+#include "conversationpageloader.h"
 #include "linkpolicy.h"
-#include "messagepage.h"
 #include "qtversion.h"
 #include "specialmessage.h"
 #include <weftline/application/time_seam.h>
@@ -9,6 +9,7 @@
 #include <weftline/json/writer.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
+#include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/izylapplication.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylcore.h>
@@ -16,11 +17,10 @@
 #include <zyl/settings/isettingsplugin.h>
 #include <zyl/settings/settingnames.h>
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QWebFrame>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -45,7 +45,7 @@ QString scriptLiteral(QString const& a_text)
 } // namespace
 
 CMessageWebView::CMessageWebView(Ptr<IPlugin> const& a_plugin, Ptr<IZylContact> const& a_contact, QWidget* a_parent)
-    : QWebView(a_parent)
+    : QWidget(a_parent)
     , CBaseMessageView(a_plugin)
     , m_style(m_gui)
     , m_zylContact(a_contact)
@@ -53,15 +53,26 @@ CMessageWebView::CMessageWebView(Ptr<IPlugin> const& a_plugin, Ptr<IZylContact> 
     , m_oldQt(isOldQtVersion(QString::fromLatin1(qVersion())))
 {
     tags()->set_tag(L"object", L"MessageWebView");
-    setPage(new CMessagePage(this));
+    auto* const layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Ptr<IImagePathResolver const> const paths
+        = m_application ? m_application->imagePathResolver() : Ptr<IImagePathResolver const>();
+    IConversationPage::Handlers handlers;
+    handlers.loaded = [this](bool a_ok) { onLoadFinished(a_ok); };
+    handlers.linkClicked = [this](QUrl const& a_url) { onLinkClicked(a_url); };
+    handlers.focused = [this] { emit focused(); };
+    handlers.debug = [this](QString const& a_text) { LOG_DEBUG << a_text.toStdWString(); };
+    m_page = createConversationPage(paths ? paths->protocolPluginPath() : QString(), this, std::move(handlers));
+    if (m_page) {
+        layout->addWidget(m_page->widget());
+        setFocusProxy(m_page->widget());
+    }
     m_scriptTimer.setSingleShot(true);
     m_scriptTimer.setInterval(timeSeam::scaled(kScriptFrame));
     ZYL_ASSERT(connect(&m_scriptTimer, &QTimer::timeout, this, &CMessageWebView::runPendingScripts));
     if (Ptr<ISettingsPlugin> const settings = m_application ? m_application->settings() : Ptr<ISettingsPlugin>())
         ZYL_ASSERT(connect(settings->getQObject(), SIGNAL(updateSetting(QString, QString)), this,
             SLOT(onUpdateSettings(QString, QString)), Qt::QueuedConnection));
-    ZYL_ASSERT(connect(page(), &QWebPage::linkClicked, this, &CMessageWebView::onLinkClicked));
-    ZYL_ASSERT(connect(page()->mainFrame(), &QWebFrame::loadFinished, this, &CMessageWebView::onLoadFinished));
     refreshStyle();
     LOG_INFO << L"Конструктор CMessageWebView";
     if (m_zylContact) {
@@ -69,17 +80,13 @@ CMessageWebView::CMessageWebView(Ptr<IPlugin> const& a_plugin, Ptr<IZylContact> 
         ZYL_ASSERT(connect(m_zylContact->getQObject(), SIGNAL(updateProperties()), this,
             SLOT(onZylContactUpdateProperties()), Qt::QueuedConnection));
     }
-    QAction* const copy = pageAction(QWebPage::Copy);
-    copy->setShortcuts({ QKeySequence(QKeySequence::Copy), QKeySequence(Qt::CTRL | Qt::Key_Insert) });
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    addAction(copy);
 }
 
 CMessageWebView::~CMessageWebView()
 {
-    // The page outlives this part of the view and still reports its loads.
-    page()->mainFrame()->disconnect(this);
-    page()->disconnect(this);
+    // The page reports to this part of the view: it goes first.
+    if (m_page)
+        delete m_page->widget();
     LOG_INFO << L"Деструктор CMessageWebView";
 }
 
@@ -87,11 +94,13 @@ void CMessageWebView::clearMessages()
 {
     m_pendingScripts.clear();
     m_scriptTimer.stop();
+    CBaseMessageView::clearMessages();
+    if (!m_page)
+        return;
     m_loading = true;
     QString const html = m_style.getTemplateHtml();
     // QtWebKit loads no local file into a page whose base is empty.
-    setHtml(html, QUrl::fromLocalFile(QDir(m_style.themeRootPath()).absolutePath() + QLatin1Char('/')));
-    CBaseMessageView::clearMessages();
+    m_page->setHtml(html, QUrl::fromLocalFile(QDir(m_style.themeRootPath()).absolutePath() + QLatin1Char('/')));
 }
 
 void CMessageWebView::refreshStyle()
@@ -116,11 +125,14 @@ void CMessageWebView::runPendingScripts()
         return;
     QString const burst = m_pendingScripts.join(QString()) + kScrollToBottom;
     m_pendingScripts.clear();
-    page()->mainFrame()->evaluateJavaScript(burst);
+    if (m_page)
+        m_page->evaluateJavaScript(burst);
 }
 
 void CMessageWebView::runScript(QString const& a_script, QString const& a_summary)
 {
+    if (!m_page)
+        return;
     LOG_INFO << L"Выполняем JavaScript " << a_summary.toStdWString();
     LOG_TRACE << L"JavaScript: " << a_script.toStdWString();
     m_pendingScripts.append(a_script);
@@ -212,10 +224,4 @@ void CMessageWebView::onUpdateSettings(QString a_name, QString a_group)
 {
     if (a_group == NSettings::NMessageWindow::groupName && a_name == NSettings::NMessageWindow::themeVariant)
         refreshStyle();
-}
-
-void CMessageWebView::focusInEvent(QFocusEvent* a_event)
-{
-    emit focused();
-    QWebView::focusInEvent(a_event);
 }

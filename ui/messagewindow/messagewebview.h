@@ -8,15 +8,17 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
-#include <QWebView>
+#include <QWidget>
 
+class IConversationPage;
 class IPlugin;
 
 // The conversation area of a chat page: every message rendered through the
 // chosen theme into the page skeleton, consecutive messages of one
 // direction grouped into one block, and the contact's status changes as
-// service lines. Scripts wait until the skeleton has loaded.
-class CMessageWebView : public QWebView, public CBaseMessageView
+// service lines. Scripts wait until the skeleton has loaded. The page comes
+// from its own library; without it nothing is shown.
+class CMessageWebView : public QWidget, public CBaseMessageView
 {
     Q_OBJECT
 public:
@@ -27,6 +29,7 @@ public:
     // True while the skeleton of the last load has not finished loading or
     // scripts wait for their run.
     bool isLoading() const { return m_loading || !m_pendingScripts.isEmpty(); }
+    IConversationPage* page() const { return m_page; }
 
 signals:
     void focused();
@@ -38,9 +41,6 @@ public slots:
     void onLinkClicked(QUrl a_url);
     void onUpdateSettings(QString a_name, QString a_group);
 
-protected:
-    void focusInEvent(QFocusEvent* a_event) override;
-
 private slots:
     void onLoadFinished(bool a_ok);
     void runPendingScripts();
@@ -48,6 +48,7 @@ private slots:
 private:
     void runScript(QString const& a_script, QString const& a_summary);
 
+    IConversationPage* m_page = nullptr;
     CMessageStyle m_style;
     Ptr<IZylContact> m_zylContact;
     ContactStatus m_lastStatus;

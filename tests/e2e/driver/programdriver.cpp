@@ -43,6 +43,8 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,9 +61,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QWebElement>
-#include <QWebFrame>
-#include <QWebView>
 
 #include <algorithm>
 #include <chrono>
@@ -96,6 +95,13 @@ QString const kReceivedFile = QStringLiteral("privet.txt");
 QString const kQuestion = QStringLiteral("Учетная запись создана.");
 QString const kOfflineText = QStringLiteral("Без связи");
 constexpr double kRecoveryTimeScale = 0.25;
+// Mesa's software OpenGL, some 50 MB, which the program never needs.
+constexpr char kSoftwareRenderer[] = "libGLX_mesa[^/]*|[^/]*_dri\\.so|libLLVM[^/]*";
+// QtWebKit and the program's page over it, loaded with the first chat.
+constexpr char kWebKit[] = "libQt5WebKit[^/]*|libzylwebpage\\.so";
+// QtMultimedia, which only Qt's own sound player needs: the external
+// program plays the sounds by default.
+constexpr char kMultimedia[] = "libQt5Multimedia[^/]*|libzylqtsound\\.so";
 
 // The measured texts, and the bytes of one through the raw echo: about
 // what an OSCAR message frame with a short text takes. A step has a
@@ -391,6 +397,9 @@ private:
                 [this] {
                     note(QStringLiteral("groups open ") + QString::number(groupEntries().size()));
                     note(QStringLiteral("contacts shown ") + QString::number(shownContactEntries().size()));
+                    note(QStringLiteral("webkit at the list ") + mappedLibraries(kWebKit).join(QLatin1Char(' ')));
+                    note(QStringLiteral("multimedia at the list ")
+                        + mappedLibraries(kMultimedia).join(QLatin1Char(' ')));
                     screenshot(QStringLiteral("e2e-contactlist.png"), contactListWindow());
                 },
                 true },
@@ -423,7 +432,9 @@ private:
             { "echo answered",
                 [this] { return shown(kGreetingWords) >= 2 && m_chatStillness.settled(chatWindowState()); },
                 [this] {
-                    note(QStringLiteral("software renderer ") + softwareRendererLibraries().join(QLatin1Char(' ')));
+                    note(QStringLiteral("software renderer ")
+                        + mappedLibraries(kSoftwareRenderer).join(QLatin1Char(' ')));
+                    note(QStringLiteral("webkit at the chat ") + mappedLibraries(kWebKit).join(QLatin1Char(' ')));
                     note(QStringLiteral("smiles ") + QString::number(smilePictures()));
                     note(QStringLiteral("editor ") + editor()->toPlainText());
                     screenshot(QStringLiteral("e2e-chat.png"), editor()->window());
@@ -715,6 +726,7 @@ private:
                     note(QStringLiteral("list painted ")
                         + QString::number(steadyNs(m_listWatch.firstPaintSince(m_loginClick))));
                     note(QStringLiteral("rss ") + QString::number(residentKb()));
+                    note(QStringLiteral("pss ") + QString::number(proportionalKb()));
                     m_itemsBefore = visibleListItems();
                     QTest::mouseClick(filterEditor(), Qt::LeftButton);
                 } },
@@ -757,16 +769,17 @@ private:
         };
     }
 
-    // The libraries of Mesa's software OpenGL mapped into the program.
-    static QStringList softwareRendererLibraries()
+    // The libraries mapped into the program whose file names match the
+    // pattern; "none" when there are none.
+    static QStringList mappedLibraries(char const* a_pattern)
     {
         QFile maps(QStringLiteral("/proc/self/maps"));
         if (!maps.open(QIODevice::ReadOnly))
             return { QStringLiteral("unknown") };
-        static QRegularExpression const renderer(QStringLiteral("/(libGLX_mesa[^/]*|[^/]*_dri\\.so|libLLVM[^/]*)$"));
+        QRegularExpression const library(QStringLiteral("/(%1)$").arg(QLatin1String(a_pattern)));
         QStringList found;
         for (QByteArray const& line : maps.readAll().split('\n'))
-            if (QRegularExpressionMatch const match = renderer.match(QString::fromLocal8Bit(line)); match.hasMatch())
+            if (QRegularExpressionMatch const match = library.match(QString::fromLocal8Bit(line)); match.hasMatch())
                 found << match.captured(1);
         found.removeDuplicates();
         return found.isEmpty() ? QStringList { QStringLiteral("none") } : found;
@@ -976,8 +989,12 @@ private:
             }
             if (QTextEdit* const input = editor()) {
                 screenshot(QStringLiteral("e2e-timeout.png"), input->window());
-                if (QWebFrame* const frame = page())
-                    note(QStringLiteral("page ") + frame->toHtml().right(kPageTail).simplified());
+                if (QObject* const frame = page())
+                    note(QStringLiteral("page ")
+                        + pageValue(frame, QStringLiteral("document.documentElement.outerHTML"))
+                              .toString()
+                              .right(kPageTail)
+                              .simplified());
             }
             if (Ptr<IZylApplication> const zylApplication = application())
                 zylApplication->quit();
@@ -1162,30 +1179,43 @@ private:
     }
 
     // The current chat's page: a text from someone else opens a page of
-    // its own, hidden behind its tab.
-    static QWebFrame* page()
+    // its own, hidden behind its tab. The driver reads the page through
+    // the frame's script slot, so that it maps no QtWebKit of its own: the
+    // program loads it with its first chat.
+    static QObject* page()
     {
         // The shown tab's page: each tab of the window keeps its own.
         QTextEdit* const input = editor();
         if (!input)
             return nullptr;
-        for (QWebView* const view : input->window()->findChildren<QWebView*>())
-            if (view->isVisible())
-                return view->page()->mainFrame();
+        for (QWidget* const view : input->window()->findChildren<QWidget*>())
+            if (view->inherits("QWebView") && view->isVisible())
+                for (QObject* const child : view->findChildren<QObject*>())
+                    if (child->inherits("QWebFrame"))
+                        return child;
         return nullptr;
+    }
+
+    static QVariant pageValue(QObject* a_frame, QString const& a_script)
+    {
+        QVariant value;
+        QMetaObject::invokeMethod(
+            a_frame, "evaluateJavaScript", Q_RETURN_ARG(QVariant, value), Q_ARG(QString, a_script));
+        return value;
     }
 
     // The messages of the page that hold the text.
     static int shown(QString const& a_text)
     {
-        QWebFrame* const frame = page();
+        QObject* const frame = page();
         if (!frame)
             return 0;
-        int found = 0;
-        for (QWebElement const& message : frame->findAllElements(QStringLiteral("[id^=\"mes-\"]")))
-            if (message.toOuterXml().contains(a_text))
-                ++found;
-        return found;
+        QString const text = QString::fromUtf8(QJsonDocument(QJsonArray { a_text }).toJson(QJsonDocument::Compact));
+        return pageValue(frame,
+            QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('[id^=\"mes-\"]'), "
+                           "function(e) { return e.outerHTML.indexOf(%1[0]) >= 0; }).length")
+                .arg(text))
+            .toInt();
     }
 
     // The "История" link of the chat window's tab strip.
@@ -1234,14 +1264,16 @@ private:
     // picture is still loading.
     static QRectF chatWindowState()
     {
-        QWebFrame* const frame = page();
+        QObject* const frame = page();
         if (!frame)
             return {};
-        QWebElementCollection const pictures = frame->findAllElements(QStringLiteral("img"));
-        for (QWebElement picture : pictures)
-            if (!picture.evaluateJavaScript(QStringLiteral("this.complete && this.naturalWidth > 0")).toBool())
-                return {};
-        QRectF state(0, 0, pictures.count(), 1);
+        int const pictures = pageValue(frame,
+            QStringLiteral("Array.prototype.every.call(document.images, "
+                           "function(e) { return e.complete && e.naturalWidth > 0; }) ? document.images.length : -1"))
+                                 .toInt();
+        if (pictures < 0)
+            return {};
+        QRectF state(0, 0, pictures, 1);
         for (QGraphicsView* const view : editor()->window()->findChildren<QGraphicsView*>())
             if (view->isVisible() && view->scene())
                 for (QGraphicsItem* const item : view->scene()->items())
@@ -1252,8 +1284,10 @@ private:
 
     static int smilePictures()
     {
-        QWebFrame* const frame = page();
-        return frame ? frame->findAllElements(QStringLiteral("[id^=\"mes-\"] img")).count() : 0;
+        QObject* const frame = page();
+        return frame
+            ? pageValue(frame, QStringLiteral("document.querySelectorAll('[id^=\"mes-\"] img').length")).toInt()
+            : 0;
     }
 
     static QAction* exitEntry(QMenu* a_menu)

@@ -1,8 +1,10 @@
 #include "stagedprogram.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <filesystem>
@@ -43,9 +45,12 @@ QString prepareInstallation(QString const& a_root)
     if (!root.mkpath(QStringLiteral("bin")) || !root.mkpath(QStringLiteral("lib/zyl")))
         return QString();
     bool placed = place(QStringLiteral(ZYL_MESSENGER), root.filePath(QStringLiteral("bin/messenger")));
+    // The plug-ins and the libraries of the plug-in folder's own folders.
     QDir const plugins(QStringLiteral(ZYL_STAGE_DIR "/lib/zyl"));
-    for (QString const& plugin : plugins.entryList(QDir::Files))
-        placed = place(plugins.filePath(plugin), root.filePath(QStringLiteral("lib/zyl/") + plugin)) && placed;
+    for (QDirIterator it(plugins.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QString const target = root.filePath(QStringLiteral("lib/zyl/") + plugins.relativeFilePath(it.next()));
+        placed = root.mkpath(QFileInfo(target).path()) && place(it.filePath(), target) && placed;
+    }
     placed = place(QStringLiteral(ZYL_PROGRAM_DRIVER), root.filePath(QStringLiteral("lib/zyl/programdriver.so")))
         && placed;
     placed = QFile::link(QStringLiteral(ZYL_STAGE_DIR "/share"), root.filePath(QStringLiteral("share"))) && placed;

@@ -191,6 +191,22 @@ TEST_F(ItemsTest, ThePictureIsReadOnlyWhenTheAvatarChanges)
     EXPECT_EQ(itemOf(*model, ivan)->zylContactGraphicsItem()->avatarPath(), second);
 }
 
+// Most entries of a long list show the same avatar: its file is read once
+// for them all, and they share one scaled picture, not a copy each.
+TEST_F(ItemsTest, EntriesOfOneAvatarShareOnePicture)
+{
+    auto* const images = new CCountingImages(world.application);
+    world.application->images = _new_ptr<IImageRepository>(images);
+    CListZylContact* const ivan = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends });
+    CListZylContact* const petr = world.addZylContact(QStringLiteral("Пётр"), ContactStatus::Online, { friends });
+    ivan->m_avatar = petr->m_avatar = QStringLiteral("same");
+    auto const model = shownModel();
+    EXPECT_EQ(images->reads.value(world.paths->avatar(QStringLiteral("same"), true)), 1);
+    QPixmap const shown = itemOf(*model, ivan)->zylContactGraphicsItem()->avatarItem()->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.cacheKey(), itemOf(*model, petr)->zylContactGraphicsItem()->avatarItem()->pixmap().cacheKey());
+}
+
 TEST_F(ItemsTest, HoveringTwiceWithinTheIntervalAsksForInformationOnce)
 {
     CListZylContact* const ivan

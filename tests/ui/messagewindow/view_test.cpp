@@ -8,7 +8,6 @@
 
 #include <QDesktopServices>
 #include <QUrl>
-#include <QWebFrame>
 
 #include <gtest/gtest.h>
 

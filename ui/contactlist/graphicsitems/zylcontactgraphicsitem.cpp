@@ -24,6 +24,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
+#include <QPixmapCache>
 #include <QTimeLine>
 
 namespace NContactList {
@@ -106,6 +107,20 @@ QPainterPath zylContactEmptyFrame()
 QPixmap zylContactScaled(QPixmap const& a_pixmap, int a_size)
 {
     return a_pixmap.scaled(a_size, a_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The avatar as the entry shows it, scaled once for every entry that shows
+// the same picture: most show the default avatar.
+QPixmap zylContactAvatarPicture(QPixmap const& a_pixmap)
+{
+    QString const key = QStringLiteral("zyl-avatar-%1").arg(a_pixmap.cacheKey());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = a_pixmap.scaled(
+        kZylContactGraphicsAvatarFit, kZylContactGraphicsAvatarFit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 } // namespace
 
@@ -476,10 +491,9 @@ void CZylContactGraphicsItem::setAvatar(QString const& a_path, QPixmap const& a_
     if (a_pixmap.isNull())
         return;
     makeAvatarItems();
-    QPixmap const picture = a_pixmap.scaled(
-        kZylContactGraphicsAvatarFit, kZylContactGraphicsAvatarFit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap const picture = zylContactAvatarPicture(a_pixmap);
     m_avatarItem->setPixmap(picture);
-    m_avatarFrame->setPath(constructSelectRoundRect(0, 0, picture.width(), picture.height(), 3, 1));
+    m_avatarFrame->setPath(cachedSelectRoundRect(0, 0, picture.width(), picture.height(), 3, 1));
     if (!isVisible() && !m_avatarAnimation) {
         // Nobody sees it drop in.
         m_avatarItem->setPos(kZylContactGraphicsAvatarPos);

@@ -20,6 +20,7 @@
 #include <zyl/kernel/izylcore.h>
 
 #include <QCoreApplication>
+#include <QPixmapCache>
 
 namespace NContactList {
 
@@ -38,11 +39,24 @@ Ptr<IZylApplication> zylContactItemApplication(Ptr<IZylContact> const& a_zylCont
     return core ? core->application() : Ptr<IZylApplication>();
 }
 
+// Most entries show the same pictures (the default avatar, a status icon):
+// Qt's pixmap cache keeps one of each file for them all, where the image
+// repository's one-entry table, turned over by every other picture, would
+// decode it again for each entry, each copy in memory of its own. A file's
+// picture stays the same: avatars are named by their content.
 QPixmap zylContactItemPixmap(Ptr<IZylContact> const& a_zylContact, QString const& a_path)
 {
+    QString const key = QStringLiteral("zyl-list-picture-") + a_path;
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
     Ptr<IZylApplication> const application = zylContactItemApplication(a_zylContact);
     Ptr<IImageRepository> const images = application ? application->imageRepository() : Ptr<IImageRepository>();
-    return images ? images->pixmap(a_path) : QPixmap();
+    if (!images)
+        return QPixmap();
+    picture = images->pixmap(a_path);
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 } // namespace
 

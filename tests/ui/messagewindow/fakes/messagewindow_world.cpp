@@ -7,6 +7,7 @@
 #include <weftline/application/wall_clock.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylaccount.h>
+#include <zyl/messagewindow/iconversationpage.h>
 #include <zyl/messagewindow/messagewindowplugin.h>
 #include <zyl/paths/imagerepository.h>
 #include <zyl/plugin/pluginnames.h>
@@ -22,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStackedWidget>
-#include <QWebFrame>
 
 namespace {
 
@@ -48,6 +48,10 @@ MessageWindowWorld::MessageWindowWorld(bool a_withSmiles)
     : settings(_new_ptr(new CMemorySettingsPlugin(kernel.core->pluginManager())))
     , paths(_new_ptr(new CGuiCoreTestPaths(folder.path())))
 {
+    // The world links the conversation page's library, and the window finds
+    // it in the process: a reference to its entry keeps it linked.
+    static ConversationPageFactory volatile const linkedPage = &zylCreateConversationPage;
+    static_cast<void>(linkedPage);
     NSettings::registerDefaultSettings(settings);
     kernel.application->settingsPlugin = settings;
     kernel.application->paths = paths;
@@ -190,7 +194,7 @@ void waitForPage(CMessageWebView* a_view)
 
 QVariant pageValue(CMessageWebView* a_view, QString const& a_script)
 {
-    return a_view->page()->mainFrame()->evaluateJavaScript(a_script);
+    return a_view->page()->evaluateJavaScript(a_script);
 }
 
 void settleEvents()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <zyl/messagewindow/iconversationpage.h>
+
 #include <QNetworkAccessManager>
 #include <QWebPage>
 
@@ -10,11 +12,14 @@ class CFileOnlyNetworkAccessManager : public QNetworkAccessManager
 {
     Q_OBJECT
 public:
-    explicit CFileOnlyNetworkAccessManager(QObject* a_parent);
+    CFileOnlyNetworkAccessManager(std::function<void(QString const&)> a_debug, QObject* a_parent);
 
 protected:
     QNetworkReply* createRequest(
         Operation a_operation, QNetworkRequest const& a_request, QIODevice* a_outgoing) override;
+
+private:
+    std::function<void(QString const&)> m_debug;
 };
 
 // The conversation page: scripts for the skeleton's functions only, no
@@ -23,8 +28,11 @@ class CMessagePage : public QWebPage
 {
     Q_OBJECT
 public:
-    explicit CMessagePage(QObject* a_parent);
+    CMessagePage(std::function<void(QString const&)> a_debug, QObject* a_parent);
 
 protected:
     void javaScriptConsoleMessage(QString const& a_message, int a_line, QString const& a_source) override;
+
+private:
+    std::function<void(QString const&)> m_debug;
 };

@@ -1,7 +1,5 @@
 #include "messagepage.h"
 
-#include <weftline/logger/log.h>
-
 #include <QNetworkReply>
 #include <QTimer>
 #include <QWebSettings>
@@ -35,8 +33,10 @@ protected:
 
 } // namespace
 
-CFileOnlyNetworkAccessManager::CFileOnlyNetworkAccessManager(QObject* a_parent)
+CFileOnlyNetworkAccessManager::CFileOnlyNetworkAccessManager(
+    std::function<void(QString const&)> a_debug, QObject* a_parent)
     : QNetworkAccessManager(a_parent)
+    , m_debug(std::move(a_debug))
 {
 }
 
@@ -45,14 +45,16 @@ QNetworkReply* CFileOnlyNetworkAccessManager::createRequest(
 {
     if (a_request.url().isLocalFile() && a_operation == GetOperation)
         return QNetworkAccessManager::createRequest(a_operation, a_request, a_outgoing);
-    LOG_DEBUG << L"A conversation page asked for " << a_request.url().toString().toStdWString() << L": refused";
+    if (m_debug)
+        m_debug(QStringLiteral("A conversation page asked for %1: refused").arg(a_request.url().toString()));
     return new CRefusedReply(a_request, a_operation, this);
 }
 
-CMessagePage::CMessagePage(QObject* a_parent)
+CMessagePage::CMessagePage(std::function<void(QString const&)> a_debug, QObject* a_parent)
     : QWebPage(a_parent)
+    , m_debug(std::move(a_debug))
 {
-    setNetworkAccessManager(new CFileOnlyNetworkAccessManager(this));
+    setNetworkAccessManager(new CFileOnlyNetworkAccessManager(m_debug, this));
     QWebSettings* const pageSettings = settings();
     pageSettings->setAttribute(QWebSettings::JavascriptEnabled, true);
     pageSettings->setAttribute(QWebSettings::JavascriptCanOpenWindows, false);
@@ -69,5 +71,6 @@ CMessagePage::CMessagePage(QObject* a_parent)
 
 void CMessagePage::javaScriptConsoleMessage(QString const& a_message, int a_line, QString const&)
 {
-    LOG_DEBUG << L"Conversation page script, line " << a_line << L": " << a_message.toStdWString();
+    if (m_debug)
+        m_debug(QStringLiteral("Conversation page script, line %1: %2").arg(a_line).arg(a_message));
 }
