@@ -175,6 +175,28 @@ TEST_F(MessageViewTest, ASmileStandsAfterItsWordOnOneLine)
                     .toBool());
 }
 
+// A smile's code takes no room beside its picture and stands in its place
+// once the pictures are switched off. It is no positioned element: each of
+// those is a layer that every paint of the page walks, so that a long
+// conversation with smiles painted ever slower.
+TEST_F(MessageViewTest, ASmilesCodeIsHiddenInItsLineWithoutALayer)
+{
+    view->window()->resize(600, 400);
+    view->addMessage(fakeFormatted(
+        world.contact("300"), QStringLiteral("<mm><p>Привет <sm a=\"smile\" v=\":)\">:)</sm></p></mm>"), now()));
+    waitForPage(view);
+    QString const code = QStringLiteral("document.querySelector('#mes-1 .body span.zylsmileclassdescr')");
+    auto const value = [&](QString const& a_expression) { return pageValue(view, code + a_expression); };
+    EXPECT_TRUE(value(QStringLiteral(".textContent")).toString().contains(QStringLiteral(":)")));
+    EXPECT_EQ(value(QStringLiteral(".getBoundingClientRect().width")).toInt(), 0);
+    EXPECT_EQ(pageValue(view, QStringLiteral("getComputedStyle(%1).position").arg(code)).toString(),
+        QStringLiteral("static"));
+    pageValue(view, QStringLiteral("document.body.className = 'bodynoimg'"));
+    EXPECT_GT(value(QStringLiteral(".getBoundingClientRect().width")).toInt(), 0);
+    EXPECT_EQ(
+        pageValue(view, QStringLiteral("document.querySelector('#mes-1 img.zylsmileclass').offsetWidth")).toInt(), 0);
+}
+
 TEST_F(MessageViewTest, HostileTextStaysText)
 {
     CUrlRecorder recorder;
