@@ -81,6 +81,29 @@ TEST_F(MessageViewTest, MessagesStandInCreationOrder)
     EXPECT_EQ(order(), QStringLiteral("top,3,1,2"));
 }
 
+// Each block of a long conversation stands in its place, while the page's
+// chat element holds few children: a layout or a paint walks them all.
+TEST_F(MessageViewTest, ALongConversationKeepsItsOrderInFewChildrenOfTheChat)
+{
+    Ptr<IContact> const contact = world.contact("300");
+    Ptr<ITalker> const account = contact->account();
+    QDateTime const start = now().addSecs(-150);
+    QStringList expected { QStringLiteral("top") };
+    for (int i = 1; i <= 120; ++i) {
+        view->addMessage(i % 2 ? fakeIncoming(contact, QString::number(i), start.addSecs(i))
+                               : fakeOutgoing(contact, account, QString::number(i), start.addSecs(i)));
+        expected << QString::number(i);
+    }
+    view->addMessage(fakeIncoming(contact, QStringLiteral("early"), start.addSecs(-5)));
+    view->addMessage(fakeIncoming(contact, QStringLiteral("middle"), start.addSecs(60).addMSecs(500)));
+    waitForPage(view);
+    expected.insert(1, QStringLiteral("121"));
+    expected.insert(expected.indexOf(QStringLiteral("60")) + 1, QStringLiteral("122"));
+    EXPECT_EQ(order(), expected.join(QLatin1Char(',')));
+    EXPECT_EQ(count(QStringLiteral(".zyl-tree")), 123);
+    EXPECT_LT(pageValue(view, QStringLiteral("document.getElementById('Chat').childNodes.length")).toInt(), 10);
+}
+
 TEST_F(MessageViewTest, IncomingMessagesGroupWithinTheGap)
 {
     Ptr<IContact> const contact = world.contact("300");
