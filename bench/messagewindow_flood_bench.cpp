@@ -2,7 +2,9 @@
 // the default theme, each through addMessage in its own turn of the event
 // loop, until the page holds the last one; against loading the resulting
 // page once with setHtml. Also the slowest single addMessage on the full
-// page, and 2,000 messages against 1,000.
+// page, 2,000 messages against 1,000, and one paint of the view scrolled to
+// the end of 1,000 messages against the same paint after 100: what stands
+// above the view must not make its paint slower.
 #include "messagewebview.h"
 #include "messagewindow/fakes/fake_message.h"
 #include "messagewindow/fakes/messagewindow_world.h"
@@ -31,10 +33,13 @@ QString floodInternal(int a_number)
         + text.mid(20, 40) + QStringLiteral(" <sm a=\"smile\" v=\":)\">smile</sm></p></mm>");
 }
 
+constexpr int kPaints = 20;
+
 struct FloodResult
 {
     double floodMs = 0;
     double slowestMs = 0;
+    double paintMs = 0;
     QString html;
 };
 
@@ -83,6 +88,14 @@ FloodResult flood(int a_count)
     pump.start(0);
     loop.exec();
     result.floodMs = timer.nsecsElapsed() / 1e6;
+    view->window()->resize(600, 500);
+    waitForPage(view);
+    view->repaint();
+    QElapsedTimer painting;
+    painting.start();
+    for (int i = 0; i < kPaints; ++i)
+        view->repaint();
+    result.paintMs = painting.nsecsElapsed() / 1e6 / kPaints;
     result.html = pageValue(view, QStringLiteral("document.documentElement.outerHTML")).toString();
     return result;
 }
@@ -113,6 +126,9 @@ void messageFlood(benchmark::State& a_state)
         a_state.counters["flood_vs_setHtml"] = thousand.floodMs / baseline;
         a_state.counters["slowest_addMessage_ms"] = thousand.slowestMs;
         a_state.counters["2000_vs_1000"] = twoThousand.floodMs / thousand.floodMs;
+        FloodResult const hundred = flood(100);
+        a_state.counters["paint_1000_ms"] = thousand.paintMs;
+        a_state.counters["paint_1000_vs_100"] = thousand.paintMs / hundred.paintMs;
     }
 }
 

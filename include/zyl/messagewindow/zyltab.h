@@ -88,6 +88,7 @@ private:
     void setAvatarLocation();
     void setSelectedContacInfoAmination();
     void showCurrentContact();
+    void showStatusLine();
     void showCurrentPicture();
     void startMoving();
     void handleMouse(QEvent* a_event);
@@ -112,6 +113,9 @@ private:
     QGraphicsSimpleTextItem* m_captionItem = nullptr;
     QGraphicsItemAnimation* m_captionAnimation = nullptr;
     QGraphicsSimpleTextItem* m_statusItem = nullptr;
+    // What the status line was last made of: it is measured again only when
+    // that changes, not on each property change of a message.
+    QString m_statusInputs;
     QGraphicsItemAnimation* m_statusAnimation = nullptr;
     QGraphicsSimpleTextItem* m_typingItem = nullptr;
     QGraphicsItemAnimation* m_typingAnimation = nullptr;

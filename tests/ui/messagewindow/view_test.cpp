@@ -80,6 +80,29 @@ TEST_F(MessageViewTest, MessagesStandInCreationOrder)
     EXPECT_EQ(order(), QStringLiteral("top,3,1,2"));
 }
 
+// Each block of a long conversation stands in its place, while the page's
+// chat element holds few children: a layout or a paint walks them all.
+TEST_F(MessageViewTest, ALongConversationKeepsItsOrderInFewChildrenOfTheChat)
+{
+    Ptr<IContact> const contact = world.contact("300");
+    Ptr<ITalker> const account = contact->account();
+    QDateTime const start = now().addSecs(-150);
+    QStringList expected { QStringLiteral("top") };
+    for (int i = 1; i <= 120; ++i) {
+        view->addMessage(i % 2 ? fakeIncoming(contact, QString::number(i), start.addSecs(i))
+                               : fakeOutgoing(contact, account, QString::number(i), start.addSecs(i)));
+        expected << QString::number(i);
+    }
+    view->addMessage(fakeIncoming(contact, QStringLiteral("early"), start.addSecs(-5)));
+    view->addMessage(fakeIncoming(contact, QStringLiteral("middle"), start.addSecs(60).addMSecs(500)));
+    waitForPage(view);
+    expected.insert(1, QStringLiteral("121"));
+    expected.insert(expected.indexOf(QStringLiteral("60")) + 1, QStringLiteral("122"));
+    EXPECT_EQ(order(), expected.join(QLatin1Char(',')));
+    EXPECT_EQ(count(QStringLiteral(".zyl-tree")), 123);
+    EXPECT_LT(pageValue(view, QStringLiteral("document.getElementById('Chat').childNodes.length")).toInt(), 10);
+}
+
 TEST_F(MessageViewTest, IncomingMessagesGroupWithinTheGap)
 {
     Ptr<IContact> const contact = world.contact("300");
@@ -172,6 +195,28 @@ TEST_F(MessageViewTest, ASmileStandsAfterItsWordOnOneLine)
                        "  return smile.top < text.bottom && smile.bottom > text.top && smile.left >= text.right - 1;"
                        "})()"))
                     .toBool());
+}
+
+// A smile's code takes no room beside its picture and stands in its place
+// once the pictures are switched off. It is no positioned element: each of
+// those is a layer that every paint of the page walks, so that a long
+// conversation with smiles painted ever slower.
+TEST_F(MessageViewTest, ASmilesCodeIsHiddenInItsLineWithoutALayer)
+{
+    view->window()->resize(600, 400);
+    view->addMessage(fakeFormatted(
+        world.contact("300"), QStringLiteral("<mm><p>Привет <sm a=\"smile\" v=\":)\">:)</sm></p></mm>"), now()));
+    waitForPage(view);
+    QString const code = QStringLiteral("document.querySelector('#mes-1 .body span.zylsmileclassdescr')");
+    auto const value = [&](QString const& a_expression) { return pageValue(view, code + a_expression); };
+    EXPECT_TRUE(value(QStringLiteral(".textContent")).toString().contains(QStringLiteral(":)")));
+    EXPECT_EQ(value(QStringLiteral(".getBoundingClientRect().width")).toInt(), 0);
+    EXPECT_EQ(pageValue(view, QStringLiteral("getComputedStyle(%1).position").arg(code)).toString(),
+        QStringLiteral("static"));
+    pageValue(view, QStringLiteral("document.body.className = 'bodynoimg'"));
+    EXPECT_GT(value(QStringLiteral(".getBoundingClientRect().width")).toInt(), 0);
+    EXPECT_EQ(
+        pageValue(view, QStringLiteral("document.querySelector('#mes-1 img.zylsmileclass').offsetWidth")).toInt(), 0);
 }
 
 TEST_F(MessageViewTest, HostileTextStaysText)

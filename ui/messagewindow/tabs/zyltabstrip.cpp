@@ -105,7 +105,7 @@ void CZylTab::showCurrentContact()
     if (shortened != caption)
         m_captionItem->setToolTip(zylPlainToolTip(caption));
 
-    m_statusItem->setText(getStatusText(m_current));
+    showStatusLine();
     QString const statusTip = contact->statusTextHeader() + contact->statusText();
     m_statusItem->setToolTip(zylPlainToolTip(statusTip));
     if (statusTip.isEmpty())
@@ -173,10 +173,25 @@ QString CZylTab::getStatusText(int a_id)
     return m_guicore->truncateString(text, font, room) + suffix;
 }
 
+void CZylTab::showStatusLine()
+{
+    CTabItem* const tab = m_tabs.value(m_current);
+    if (!tab)
+        return;
+    Ptr<IZylContact> const contact = tab->zylContact();
+    QString const inputs = QStringList { contact->statusTextHeader(), contact->statusText(),
+        contact->status().toString(), QString::number(width()), QString::number(m_captionItem->boundingRect().width()) }
+                               .join(QChar(0));
+    if (inputs == m_statusInputs)
+        return;
+    m_statusInputs = inputs;
+    m_statusItem->setText(getStatusText(m_current));
+}
+
 void CZylTab::updateTextStatus(ZylContactPtr a_contact)
 {
     if (m_current >= 0 && getTabNumberByZylContact(a_contact) == m_current)
-        m_statusItem->setText(getStatusText(m_current));
+        showStatusLine();
 }
 
 void CZylTab::updateTyping(ZylContactPtr a_contact)

@@ -44,6 +44,12 @@ void CWarningsGuiCore::popupWarning(QString const& a_subject, QString const& a_m
     warnings.append(a_subject + QLatin1Char('|') + a_message);
 }
 
+int CWarningsGuiCore::stringWidth(QString const& a_text, QFont const& a_font)
+{
+    ++measured;
+    return CGuiCore::stringWidth(a_text, a_font);
+}
+
 MessageWindowWorld::MessageWindowWorld(bool a_withSmiles)
     : settings(_new_ptr(new CMemorySettingsPlugin(kernel.core->pluginManager())))
     , paths(_new_ptr(new CGuiCoreTestPaths(folder.path())))

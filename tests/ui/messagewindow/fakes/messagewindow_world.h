@@ -17,16 +17,20 @@
 class CMessageWebView;
 class CMessageWidget;
 
-// The real GUI core that records its warning pop-ups instead of showing them.
+// The real GUI core that records its warning pop-ups instead of showing them
+// and counts the texts it measures.
 class CWarningsGuiCore : public CGuiCore
 {
     Q_OBJECT
 public:
     using CGuiCore::CGuiCore;
     void popupWarning(QString const& a_subject, QString const& a_message) override;
+    int stringWidth(QString const& a_text, QFont const& a_font) override;
 
     // "<caption>|<text>"
     QStringList warnings;
+    // The texts measured.
+    int measured = 0;
 };
 
 // The message window over the kernel test world: the real GUI core and

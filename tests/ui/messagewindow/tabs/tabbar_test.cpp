@@ -237,6 +237,25 @@ TEST_F(TabBarTest, TheStatusLineJoinsHeaderTextAndStatusName)
     EXPECT_EQ(t.bar.captionLine()->text(), t.world.zylContact("300")->caption() + QStringLiteral(": "));
 }
 
+// A message changes the contact's properties, not what its status line
+// shows: the line is not measured again for it.
+TEST_F(TabBarTest, TheStatusLineIsMeasuredAgainOnlyWhenItsTextChanges)
+{
+    Ptr<IZylContact> const contact = t.world.zylContact("300");
+    t.bar.append(contact);
+    t.connection.account()->onContactStatusChanged(QStringLiteral("300"), ContactStatus(ContactStatus::Away));
+    settleEvents();
+    int const measured = t.world.gui->measured;
+    QString const line = t.bar.statusLine()->text();
+    QMetaObject::invokeMethod(contact->getQObject(), "updateProperties");
+    settleEvents();
+    EXPECT_EQ(t.world.gui->measured, measured);
+    t.connection.account()->onContactStatusChanged(QStringLiteral("300"), ContactStatus(ContactStatus::Occupied));
+    settleEvents();
+    EXPECT_GT(t.world.gui->measured, measured);
+    EXPECT_NE(t.bar.statusLine()->text(), line);
+}
+
 TEST_F(TabBarTest, AStatusTextThatReadsAsRichTextIsTippedAsText)
 {
     t.bar.append(t.world.zylContact("300"));
