@@ -262,6 +262,17 @@ private:
     bool isGroupShown(CItem* a_item, int a_visibleChildren) const;
     void restartDeferredTimer();
     QVariant layoutSetting(QString const& a_key) const;
+    struct Placement
+    {
+        bool jump;
+        bool appeared;
+    };
+    // Gives every shown item its target; the moves start after.
+    Placement placeItems();
+    // Runs the moves on the time line, or ends the layout at once when no
+    // item would move: a pass that changes nothing keeps the list in place.
+    void finishArrange(Placement a_placement);
+    bool hasPendingMoves() const;
     void startArrangeTimeLine();
     QPointF arrangeTopLevel(CItem* a_item, QPointF const& a_position, int a_width);
     RowEnd arrangeZylContacts(QList<CItem*> const& a_children, QPointF const& a_start, int a_z);

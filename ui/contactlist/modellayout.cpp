@@ -157,6 +157,11 @@ int CModel::itemsWidth()
 
 void CModel::arrange()
 {
+    finishArrange(placeItems());
+}
+
+CModel::Placement CModel::placeItems()
+{
     ++m_frameCalls.arrange;
     LOG_TRACE << L"Запуск пересчета координат объектов сцены";
     if (m_deferredTimerId != -1) {
@@ -190,14 +195,33 @@ void CModel::arrange()
         ++z;
     }
     m_totalHeight = position.y();
-    startArrangeTimeLine();
     bool const jump
         = m_viewType == FullView ? shownChildren >= kLayoutFullJumpCount : shownChildren > kLayoutBriefJumpAbove;
-    if (jump)
-        m_timeLine->setCurrentTime(m_timeLine->duration());
+    return { jump, appeared };
+}
+
+void CModel::finishArrange(Placement a_placement)
+{
+    if (hasPendingMoves()) {
+        startArrangeTimeLine();
+        if (a_placement.jump)
+            m_timeLine->setCurrentTime(m_timeLine->duration());
+    } else if (m_timeLine->state() != QTimeLine::Running) {
+        animationFinished();
+    }
     syncSceneWindow();
-    if (appeared)
+    if (a_placement.appeared)
         deferredRefresh();
+}
+
+bool CModel::hasPendingMoves() const
+{
+    for (CItem* const item : m_animatedItems) {
+        CContactListGraphicsItem* const graphics = item->graphicsItem();
+        if (graphics && graphics->hasPendingMove())
+            return true;
+    }
+    return false;
 }
 
 void CModel::startArrangeTimeLine()
@@ -368,7 +392,7 @@ void CModel::setViewType(EViewType a_viewType)
 void CModel::onTopLevelExpandedByUser(CItem* a_item, bool a_value)
 {
     setExpanded(a_item, a_value);
-    arrange();
+    Placement const placement = placeItems();
     CContactListGraphicsItem* const graphics = a_item->graphicsItem();
     QPointF const origin(graphics->x(), graphics->y() + graphics->boundingRect().height());
     QList<CItem*> const& children = a_item->children();
@@ -380,6 +404,7 @@ void CModel::onTopLevelExpandedByUser(CItem* a_item, bool a_value)
     }
     for (CItem* const child : children)
         child->setMoveFrom(origin);
+    finishArrange(placement);
 }
 
 void CModel::connectSignalsForScene()

@@ -187,6 +187,8 @@ TEST_F(LayoutTest, AnArrangeWhileTheAnimationRunsKeepsItsTimeAndLargeListsJumpTo
     addMany(friends, 45);
     build();
     QTimeLine* const clock = model->timeLine();
+    // The brief view's lower cells move every entry up.
+    model->setViewType(NContactList::BriefView);
     model->arrange();
     EXPECT_EQ(clock->state(), QTimeLine::Running);
     EXPECT_EQ(clock->currentTime(), 0) << "45 contacts still glide";
@@ -212,6 +214,35 @@ TEST_F(LayoutTest, AnArrangeWhileTheAnimationRunsKeepsItsTimeAndLargeListsJumpTo
         EXPECT_EQ(clock->currentTime() == clock->duration(), c.jumps) << c.count;
         clock->setCurrentTime(clock->duration());
     }
+}
+
+TEST_F(LayoutTest, APassThatMovesNothingLeavesTheTimeLineAtRestAndTheEntriesInPlace)
+{
+    CListGroup* const friends = world.addGroup(QStringLiteral("Друзья"));
+    addMany(friends, 20);
+    build();
+    CListZylContact* const last = friends->m_zylContacts.back();
+    QPointF const place = at(last);
+    model->deferredRefresh();
+    model->runDeferredPass();
+    EXPECT_EQ(model->timeLine()->state(), QTimeLine::NotRunning);
+    EXPECT_EQ(at(last), place);
+
+    // The scene's rectangle follows a list that got shorter without a
+    // move, and a real move still glides.
+    world.addZylContact(QStringLiteral("zzz"), ContactStatus::Offline, { friends });
+    CContactListWorld::childrenChanged(friends);
+    settle();
+    settle();
+    qreal const longer = view->sceneRect().height();
+    model->setOfflinesVisible(false);
+    CContactListWorld::processQueuedSignals();
+    model->runDeferredPass();
+    EXPECT_EQ(model->timeLine()->state(), QTimeLine::NotRunning);
+    EXPECT_LT(view->sceneRect().height(), longer);
+    model->setViewType(NContactList::BriefView);
+    model->arrange();
+    EXPECT_EQ(model->timeLine()->state(), QTimeLine::Running);
 }
 
 TEST_F(LayoutTest, AGroupThatAppearsAsksForOneMoreRefresh)

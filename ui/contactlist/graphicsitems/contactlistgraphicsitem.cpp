@@ -199,6 +199,18 @@ QGraphicsItemAnimation* CContactListGraphicsItem::moveAnimation()
     return m_moveAnimation;
 }
 
+bool CContactListGraphicsItem::hasPendingMove() const
+{
+    if (!m_moveAnimation)
+        return false;
+    QGraphicsItemAnimation const* const animation = m_moveAnimation;
+    bool const moves = !animation->posList().isEmpty()
+        && (animation->posAt(0.0) != animation->posAt(1.0) || animation->posAt(1.0) != pos());
+    bool const scales = !animation->scaleList().isEmpty()
+        && (animation->transformAt(0.0) != animation->transformAt(1.0) || animation->transformAt(1.0) != transform());
+    return moves || scales;
+}
+
 void CContactListGraphicsItem::clearItemAnimation()
 {
     if (m_moveAnimation)

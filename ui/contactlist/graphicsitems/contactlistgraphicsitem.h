@@ -81,6 +81,9 @@ public:
     // first move that is seen: most entries of a long list never glide.
     QGraphicsItemAnimation* moveAnimation();
     bool hasMoveAnimation() const { return m_moveAnimation; }
+    // Whether the move animation's steps would change the item's place or
+    // scale.
+    bool hasPendingMove() const;
     CItemPlate* background() { return &m_background; }
     QTimeLine* newMessageTimeLine() const { return m_newMessageTimeLine; }
 
