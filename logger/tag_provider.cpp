@@ -7,19 +7,38 @@
 
 namespace mlog::detail {
 
-template <class Char> Char const* default_tag_provider<Char>::get_tag(Char const* a_name) const
+namespace {
+
+// The value of the tag in the set, found by the name's address first: names
+// built at run time (from the command line) are other addresses.
+template <class Char>
+Char const* findTag(std::map<Char const*, std::basic_string<Char>> const& a_tags, Char const* a_name)
 {
-    std::shared_lock<std::shared_mutex> lock(m_lock);
-    auto const found = m_named.find(a_name);
-    if (found != m_named.end())
+    auto const found = a_tags.find(a_name);
+    if (found != a_tags.end())
         return found->second.c_str();
-    // Names built at run time (from the command line) are other addresses.
     std::basic_string_view<Char> const wanted(a_name);
-    for (auto const& [name, value] : m_named) {
+    for (auto const& [name, value] : a_tags) {
         if (wanted == name)
             return value.c_str();
     }
-    return empty_text<Char>();
+    return nullptr;
+}
+
+} // namespace
+
+template <class Char> Char const* default_tag_provider<Char>::find(Char const* a_name) const
+{
+    if (Char const* const own = findTag(m_named, a_name))
+        return own;
+    return m_inherited ? findTag(*m_inherited, a_name) : nullptr;
+}
+
+template <class Char> Char const* default_tag_provider<Char>::get_tag(Char const* a_name) const
+{
+    std::shared_lock<std::shared_mutex> lock(m_lock);
+    Char const* const found = find(a_name);
+    return found ? found : empty_text<Char>();
 }
 
 template <class Char> Char const* default_tag_provider<Char>::get_tag(int a_index) const
@@ -33,6 +52,7 @@ template <class Char> void default_tag_provider<Char>::set_tag(Char const* a_nam
 {
     std::unique_lock<std::shared_mutex> lock(m_lock);
     m_named[a_name] = a_value;
+    m_shared.reset();
 }
 
 template <class Char> void default_tag_provider<Char>::set_tag(int a_index, string_type const& a_value)
@@ -41,11 +61,25 @@ template <class Char> void default_tag_provider<Char>::set_tag(int a_index, stri
     m_indexed[a_index] = a_value;
 }
 
+template <class Char>
+std::shared_ptr<typename default_tag_provider<Char>::named_tags const> default_tag_provider<Char>::shared() const
+{
+    if (m_named.empty())
+        return m_inherited;
+    if (!m_shared) {
+        auto merged = std::make_shared<named_tags>(m_named);
+        if (m_inherited)
+            merged->insert(m_inherited->begin(), m_inherited->end());
+        m_shared = std::move(merged);
+    }
+    return m_shared;
+}
+
 template <class Char> tag_provider<Char>* default_tag_provider<Char>::copy() const
 {
     auto* result = new default_tag_provider<Char>;
     std::unique_lock<std::shared_mutex> lock(m_lock);
-    result->m_named = m_named;
+    result->m_inherited = shared();
     result->m_indexed = m_indexed;
     return result;
 }
@@ -53,7 +87,10 @@ template <class Char> tag_provider<Char>* default_tag_provider<Char>::copy() con
 template <class Char> typename default_tag_provider<Char>::named_tags default_tag_provider<Char>::str_tags() const
 {
     std::shared_lock<std::shared_mutex> lock(m_lock);
-    return m_named;
+    named_tags all = m_named;
+    if (m_inherited)
+        all.insert(m_inherited->begin(), m_inherited->end());
+    return all;
 }
 
 template class default_tag_provider<wchar_t>;

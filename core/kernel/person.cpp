@@ -290,11 +290,16 @@ void CPerson::updateProtocolInfo(QHash<QString, QVariant> const& a_info)
     CardTables const& card = tables();
     QSet<QString> reported;
     bool vCardChanged = false;
+    // The first report is kept as it came: the table shares the reporter's.
+    bool const firstReport = m_info.isEmpty();
+    if (firstReport)
+        m_info = a_info;
     for (auto each = a_info.cbegin(); each != a_info.cend(); ++each) {
         reported.insert(each.key());
         // One value per key, the last reported: the table does not grow with
         // every presence report.
-        m_info.insert(each.key(), each.value());
+        if (!firstReport)
+            m_info.insert(each.key(), each.value());
 
         VCardKey const key = card.connectionKeyToCardKey.value(each.key(), NoKey);
         switch (key) {

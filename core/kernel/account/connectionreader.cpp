@@ -7,6 +7,7 @@
 #include "zylaccount.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/application/heap_return.h>
 #include <weftline/logger/log.h>
 #include <zyl/protocol/iconnection.h>
 #include <zyl/protocol/protocolproperties.h>
@@ -152,6 +153,8 @@ void CConnectionReader::onContactListLoaded()
         // list is in.
         if (Ptr<CAccount> const account = _account())
             emit account->updateProperties();
+        // The list's records and the buffers that carried them are freed.
+        heapReturn::whenIdle();
     });
 }
 

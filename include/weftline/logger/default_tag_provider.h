@@ -2,10 +2,14 @@
 
 #include <weftline/logger/tag_provider.h>
 
+#include <memory>
 #include <shared_mutex>
 
 namespace mlog::detail {
 
+// A copy shares the named tags it starts from with its origin and every
+// other copy made from the same tags (a contact list makes two per contact):
+// it keeps only the tags set on it since.
 template <class Char> class default_tag_provider : public tag_provider<Char>
 {
 public:
@@ -22,7 +26,13 @@ public:
     named_tags str_tags() const override;
 
 private:
+    // The tags a copy is made from, built once while they stay unchanged.
+    std::shared_ptr<named_tags const> shared() const;
+    Char const* find(Char const* a_name) const;
+
+    std::shared_ptr<named_tags const> m_inherited;
     named_tags m_named;
+    mutable std::shared_ptr<named_tags const> m_shared;
     std::map<int, string_type> m_indexed;
     mutable std::shared_mutex m_lock;
 };
