@@ -56,6 +56,9 @@ function(zyl_add_fuzz_target name)
   endif()
   target_link_libraries(${executable} PRIVATE zyl::weftline ${ARG_LIBS})
   target_include_directories(${executable} PRIVATE ${ZYL_FUZZ_DIR})
+  # Every target reads through QtCore and QtGui: the shared precompiled
+  # headers spare each its own parse of them.
+  zyl_use_pch(${executable} gui)
   if(ARG_GUI)
     target_link_libraries(${executable} PRIVATE Qt5::Gui)
   endif()

@@ -30,7 +30,6 @@ if(ZYL_PCH)
   if(ZYL_BUILD_TESTS)
     find_package(GTest REQUIRED)
     zyl_add_pch_provider(tests ZYL_PCH_TESTS Qt5::Widgets GTest::gtest)
-    target_compile_options(zyl_pch_tests PRIVATE ${ZYL_TEST_COMPILE_OPTIONS})
   endif()
 endif()
 

@@ -15,7 +15,6 @@ function(zyl_test_executable name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE zyl::weftline zyl_test_main GTest::gmock GTest::gtest)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_options(${name} PRIVATE ${ZYL_TEST_COMPILE_OPTIONS})
   zyl_use_pch(${name} tests)
   if(TARGET zyl_sanitizer_options)
     target_link_libraries(${name} PRIVATE zyl_sanitizer_options)
@@ -59,7 +58,6 @@ function(zyl_add_test_library name)
   # GoogleTest and QtWidgets always, as every test has them: the precompiled
   # test headers are then valid here too.
   target_link_libraries(${name} PUBLIC zyl::interfaces ${ARG_LIBS} Qt5::Widgets GTest::gtest)
-  target_compile_options(${name} PRIVATE ${ZYL_TEST_COMPILE_OPTIONS})
   zyl_use_pch(${name} tests)
 endfunction()
 
