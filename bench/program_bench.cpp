@@ -224,11 +224,16 @@ struct Spread
     double high;
 };
 
+// A run whose report lacks the figure (-1) is left out, so that it cannot
+// pass for the lowest one; with none left the spread is -1.
 template <class Run, class F> Spread spreadOf(std::vector<Run> const& a_runs, F a_value)
 {
     std::vector<double> values;
     for (Run const& run : a_runs)
-        values.push_back(a_value(run));
+        if (double const value = a_value(run); value >= 0)
+            values.push_back(value);
+    if (values.empty())
+        return { -1, -1, -1 };
     std::sort(values.begin(), values.end());
     return { values[values.size() / 2], values.front(), values.back() };
 }
@@ -354,7 +359,10 @@ int main(int argc, char** argv)
         spreadOf(large, [](ProgramRun const& a_run) { return a_run.loginToShownMs; }),
         QStringLiteral("QTreeWidget fill and paint"),
         spreadOf(largeTrees, [](BaselineRun const& a_run) { return a_run.fillToShownMs; }), "ms", "none", load);
-    print(QStringLiteral("%1 contacts, list arrived to first paint").arg(kLargeWorld.contacts) + largeRuns,
+    auto const marked = std::count_if(
+        large.begin(), large.end(), [](ProgramRun const& a_run) { return a_run.arrivalToShownMs >= 0; });
+    print(QStringLiteral("%1 contacts, list arrived to first paint").arg(kLargeWorld.contacts) + largeRuns
+            + QStringLiteral(" (%1 with the arrival mark)").arg(marked),
         spreadOf(large, [](ProgramRun const& a_run) { return a_run.arrivalToShownMs; }),
         QStringLiteral("QTreeWidget fill and paint"),
         spreadOf(largeTrees, [](BaselineRun const& a_run) { return a_run.fillToShownMs; }), "ms",
