@@ -109,6 +109,7 @@ void CModel::unparkGraphics(CContactListGraphicsItem* a_graphics)
     m_scene->addItem(a_graphics);
     a_graphics->setSelected(m_selection.contains(a_graphics->item()->link()));
     if (auto* const zylContactItem = qobject_cast<CZylContactItem*>(a_graphics->item())) {
+        zylContactItem->zylContactGraphicsItem()->makeSceneItems();
         zylContactItem->showPictures();
         // The layout left its size for now.
         if (m_cachedItemWidth > 0)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsView>
 #include <QScrollBar>
 
@@ -88,6 +90,38 @@ TEST_F(SceneWindowTest, TenThousandContactsPutOnlyTheEntriesNearTheViewIntoTheSc
     EXPECT_LT(shownInScene, 200);
     EXPECT_LT(world.scene.items().size(), 1000);
     EXPECT_GE(world.scene.sceneRect().height(), model->totalHeight()) << "the scene is as tall as all the rows";
+}
+
+// A parked entry makes its status bar and presence picture only when it
+// enters the scene: of thousands, the view shows a few dozen.
+TEST_F(SceneWindowTest, ParkedEntriesMakeTheirGraphicsItemsOnlyWhenTheyEnterTheScene)
+{
+    build(10000);
+    int graphicsItems = 0;
+    for (CListZylContact* const contact : contacts)
+        graphicsItems += 1 + int(entry(contact)->graphicsItem()->childItems().size());
+    EXPECT_LT(graphicsItems, 2 * 10000 + 1000) << "an entry far from the view holds its caption alone";
+
+    CListZylContact* const last = lastShown();
+    NContactList::CZylContactGraphicsItem* const graphics = entry(last)->zylContactGraphicsItem();
+    ASSERT_FALSE(graphics->hasSceneItems());
+    QColor const status = world.gui->colorByStatus(last->m_status);
+    EXPECT_EQ(graphics->statusColor(), status) << "the kept state answers before the items exist";
+    QPixmap const presence = graphics->presencePicture();
+
+    scrollToEnd();
+    ASSERT_TRUE(graphics->hasSceneItems());
+    EXPECT_EQ(graphics->captionItem()->fullText(), last->m_caption);
+    EXPECT_EQ(graphics->statusItem()->pen().color(), status);
+    ASSERT_TRUE(graphics->statusItem()->brush().gradient());
+    EXPECT_EQ(graphics->statusItem()->brush().gradient()->stops().first().second, status);
+    EXPECT_FALSE(graphics->statusItem()->toolTip().isEmpty());
+    auto const children = graphics->childItems();
+    bool presenceShown = false;
+    for (QGraphicsItem* const child : children)
+        if (auto* const picture = dynamic_cast<QGraphicsPixmapItem*>(child))
+            presenceShown = presenceShown || picture->pixmap().cacheKey() == presence.cacheKey();
+    EXPECT_TRUE(presenceShown || presence.isNull());
 }
 
 TEST_F(SceneWindowTest, AnEntryScrolledIntoViewShowsItsCaptionAndStatus)

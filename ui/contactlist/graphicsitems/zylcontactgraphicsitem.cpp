@@ -33,7 +33,6 @@ namespace {
 QColor const kZylContactGraphicsUnknownStatus(135, 134, 133);
 QColor const kZylContactGraphicsLink(0, 0, 255);
 QPen const kZylContactGraphicsFramePen(Qt::white, 2);
-QPen const kZylContactGraphicsUnknownPen(kZylContactGraphicsUnknownStatus);
 QColor const kZylContactGraphicsStatusText(100, 100, 100);
 constexpr std::chrono::seconds kZylContactGraphicsQuietTime { 8 };
 constexpr int kZylContactGraphicsHintMs = 1000;
@@ -127,10 +126,10 @@ QPixmap zylContactAvatarPicture(QPixmap const& a_pixmap)
 CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     : CContactListGraphicsItem(a_item, a_item->model()->isSceneWindowed())
     , m_avatarFrame(nullptr)
-    , m_statusItem(new QGraphicsRectItem(this))
+    , m_statusItem(nullptr)
     , m_avatarItem(nullptr)
     , m_statusPicItem(nullptr)
-    , m_presenceItem(new QGraphicsPixmapItem(this))
+    , m_presenceItem(nullptr)
     , m_statusTextItem(nullptr)
     , m_mergeWithItem(nullptr)
     , m_finishmergeWithItem(nullptr)
@@ -146,12 +145,52 @@ CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     , m_hintTimer(nullptr)
     , m_captionHeight(0)
 {
-    m_statusItem->setPen(kZylContactGraphicsUnknownPen);
     setFlag(QGraphicsItem::ItemIsSelectable);
     setAcceptDrops(true);
     QGraphicsItem::setVisible(false);
     setPos(0, -kZylContactFull.headerHeight);
+    if (!isParked())
+        makeSceneItems();
     applyGeometry();
+}
+
+void CZylContactGraphicsItem::makeSceneItems()
+{
+    if (m_statusItem)
+        return;
+    m_statusItem = new QGraphicsRectItem(this);
+    m_presenceItem = new QGraphicsPixmapItem(this);
+    paintStatusBar();
+    placeStatusBar();
+    m_presenceItem->setPixmap(m_presencePicture);
+    sizeCaption(boundingRect().width());
+}
+
+void CZylContactGraphicsItem::placeStatusBar()
+{
+    if (!m_statusItem)
+        return;
+    ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
+    m_statusItem->setRect(form.statusRect);
+    m_statusItem->setPos(form.statusPos);
+}
+
+QGraphicsRectItem* CZylContactGraphicsItem::statusItem()
+{
+    makeSceneItems();
+    return m_statusItem;
+}
+
+void CZylContactGraphicsItem::paintStatusBar()
+{
+    m_statusItem->setToolTip(m_statusToolTip);
+    m_statusItem->setPen(QPen(statusColor()));
+    if (!m_statusColor.isValid())
+        return;
+    QLinearGradient gradient(QPointF(0, 10), QPointF(10, 10));
+    gradient.setColorAt(0, m_statusColor);
+    gradient.setColorAt(1, Qt::white);
+    m_statusItem->setBrush(gradient);
 }
 
 void CZylContactGraphicsItem::paint(QPainter* a_painter, QStyleOptionGraphicsItem const* a_option, QWidget* a_widget)
@@ -281,22 +320,25 @@ void CZylContactGraphicsItem::setBoundingRect(QRectF const& a_rect)
 void CZylContactGraphicsItem::sizeCaption(qreal a_width)
 {
     ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
-    qreal const picture = m_presenceItem->pixmap().isNull() ? 0 : m_presenceItem->pixmap().width() + kPresenceMargin;
+    qreal const picture = m_presencePicture.isNull() ? 0 : m_presencePicture.width() + kPresenceMargin;
     captionItem()->setBoundingRect(QRectF(0, 0, a_width - form.captionPos.x() - picture, m_captionHeight));
-    m_presenceItem->setPos(a_width - picture, form.captionPos.y());
+    if (m_presenceItem)
+        m_presenceItem->setPos(a_width - picture, form.captionPos.y());
 }
 
 void CZylContactGraphicsItem::setPresencePicture(QPixmap const& a_picture)
 {
-    if (a_picture.cacheKey() == m_presenceItem->pixmap().cacheKey())
+    if (a_picture.cacheKey() == m_presencePicture.cacheKey())
         return;
-    m_presenceItem->setPixmap(a_picture);
+    m_presencePicture = a_picture;
+    if (m_presenceItem)
+        m_presenceItem->setPixmap(a_picture);
     sizeCaption(boundingRect().width());
 }
 
 QPixmap CZylContactGraphicsItem::presencePicture() const
 {
-    return m_presenceItem->pixmap();
+    return m_presencePicture;
 }
 
 void CZylContactGraphicsItem::sizeStatusText()
@@ -311,8 +353,7 @@ void CZylContactGraphicsItem::sizeStatusText()
 void CZylContactGraphicsItem::applyGeometry()
 {
     ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
-    m_statusItem->setRect(form.statusRect);
-    m_statusItem->setPos(form.statusPos);
+    placeStatusBar();
     ZylContactCaptionFace const& face = zylContactCaptionFace(form.captionWeight);
     captionItem()->setFont(face.font);
     m_captionHeight = face.height;
@@ -457,25 +498,25 @@ void CZylContactGraphicsItem::setCaption(QString const& a_caption)
 
 void CZylContactGraphicsItem::setStatusColor(QColor const& a_color, QString const& a_toolTip)
 {
-    if (m_statusItem->pen().color() == a_color)
+    if (statusColor() == a_color)
         return;
-    QLinearGradient gradient(QPointF(0, 10), QPointF(10, 10));
-    gradient.setColorAt(0, a_color);
-    gradient.setColorAt(1, Qt::white);
-    m_statusItem->setBrush(gradient);
-    m_statusItem->setPen(QPen(a_color));
-    m_statusItem->setToolTip(a_toolTip);
+    m_statusColor = a_color;
+    m_statusToolTip = a_toolTip;
+    // A parked entry paints its bar when it enters the scene.
+    if (!m_statusItem)
+        return;
+    paintStatusBar();
     shake(m_statusAnimation, m_statusItem, (m_brief ? kZylContactBrief : kZylContactFull).statusPos);
 }
 
 QColor CZylContactGraphicsItem::statusColor() const
 {
-    return m_statusItem->pen().color();
+    return m_statusColor.isValid() ? m_statusColor : kZylContactGraphicsUnknownStatus;
 }
 
 QString CZylContactGraphicsItem::statusToolTip() const
 {
-    return m_statusItem->toolTip();
+    return m_statusToolTip;
 }
 
 bool CZylContactGraphicsItem::sinceLastAnimation() const

@@ -72,7 +72,12 @@ public:
     QList<CContactGraphicsItem*> contacts() const { return m_contacts; }
     void setUnmergeEnabled();
 
-    QGraphicsRectItem* statusItem() const { return m_statusItem; }
+    // The status bar and the presence picture's item are made when the
+    // entry first enters the scene: of thousands, the view shows a few
+    // dozen. Until then the entry keeps their state.
+    void makeSceneItems();
+    bool hasSceneItems() const { return m_statusItem; }
+    QGraphicsRectItem* statusItem();
     // Made with its frame at the first avatar: until then the entry draws
     // the empty frame itself.
     QGraphicsPixmapItem* avatarItem();
@@ -104,6 +109,8 @@ protected:
 
 private:
     void applyGeometry();
+    void paintStatusBar();
+    void placeStatusBar();
     void sizeCaption(qreal a_width);
     void makeAvatarItems();
     void sizeStatusText();
@@ -143,6 +150,11 @@ private:
     std::chrono::steady_clock::time_point m_lastAnimationTime;
     QTimer* m_hintTimer;
     int m_captionHeight;
+    // Invalid until the first status: the bar then shows the unknown
+    // status's frame without a fill.
+    QColor m_statusColor;
+    QString m_statusToolTip;
+    QPixmap m_presencePicture;
 };
 
 } // namespace NContactList
