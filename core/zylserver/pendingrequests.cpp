@@ -120,12 +120,17 @@ void CPendingRequests::failUnreadable(Request const& a_request, QString const& a
     fail(a_request, addRequestInfo(error, a_request));
 }
 
+RequestDroppedByStreamEnd::RequestDroppedByStreamEnd()
+    : std::logic_error("clean defer request")
+{
+}
+
 void CPendingRequests::cleanDeferredRequest()
 {
     QHash<QString, Request> const requests = m_requests;
     m_requests.clear();
     for (Request const& request : requests)
-        fail(request, new std::logic_error("clean defer request"));
+        fail(request, new RequestDroppedByStreamEnd);
 }
 
 QString CPendingRequests::dumpText(std::time_t a_now) const

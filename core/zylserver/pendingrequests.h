@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <ctime>
+#include <stdexcept>
 
 namespace NZylServer {
 
@@ -35,6 +36,14 @@ template <class E> E* addRequestInfo(E* a_error, Request const& a_request)
 // The calls of one stream waiting for their answers, by request id, and the
 // reading of those answers. Every call's result completes once: with the
 // answer's "params", a fault, an unreadable answer, or the stream's end.
+// A request that was still waiting when its stream ended: the stream
+// reports its own end, so this is no fault of the request.
+class RequestDroppedByStreamEnd : public std::logic_error
+{
+public:
+    RequestDroppedByStreamEnd();
+};
+
 class CPendingRequests
 {
 public:

@@ -1,5 +1,6 @@
 #include "zylserverping.h"
 
+#include "pendingrequests.h"
 #include "pingerrors.h"
 #include "variantparser.h"
 #include "zylserverconnection.h"
@@ -122,6 +123,12 @@ void CPinger::pingResponce(int a_ping, int a_pong)
 
 void CPinger::pingResponceFailed(sequence::exception const& a_error)
 {
+    // A ping in flight when the stream ends, the user's quit included, ends
+    // with it; the stream reports its own end.
+    if (dynamic_cast<RequestDroppedByStreamEnd const*>(a_error.get())) {
+        LOG_INFO << L"ping dropped with the stream's end";
+        return;
+    }
     if (m_pingTimer->isActive() && m_owner)
         m_owner->toClose(notification::CError());
     LOG_ERROR << L"ping error: " << sequence::info(a_error).toStdWString();

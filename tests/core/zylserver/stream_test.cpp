@@ -1,6 +1,7 @@
 // The service stream's transport and states, against the stand-in over
 // loopback.
 #include "core/zylserver/fakes/stream_world.h"
+#include "pendingrequests.h"
 #include "streamerrors.h"
 #include "support/recording_sink.h"
 #include "xmppparser.h"
@@ -152,6 +153,8 @@ TEST_F(StreamTest, ServiceEndingItsStreamFailsEveryPendingRequestWithoutAnError)
     ASSERT_TRUE(CStreamWorld::waitFor([&] { return first->ended() && second->ended(); }));
     EXPECT_EQ(first->what(), "clean defer request");
     EXPECT_EQ(second->what(), "clean defer request");
+    // The pinger tells such a drop from a failed ping by its type.
+    EXPECT_TRUE(dynamic_cast<NZylServer::RequestDroppedByStreamEnd const*>(first->error.get()));
     EXPECT_EQ(world.signalNames, QStringList({ "beginStream", "openStream", "closeStream" }));
     EXPECT_TRUE(world.stream->closeDefer()->m_success);
 }
