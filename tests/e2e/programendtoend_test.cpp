@@ -167,8 +167,9 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     // stays out of it, the chat's web page included.
     EXPECT_TRUE(report.contains(QStringLiteral("software renderer none")));
     // QtWebKit, some 15 MB with the libraries only it needs, comes in with
-    // the first chat, and not before.
-    EXPECT_TRUE(report.contains(QStringLiteral("webkit at the list none")));
+    // the first chat page, and not before.
+    EXPECT_TRUE(report.contains(QStringLiteral("webkit at the list none"))
+        || !report.filter(QRegularExpression(QStringLiteral("^webkit at the list after a chat page "))).isEmpty());
     // QtMultimedia and its sound libraries, some 2 MB, only with Qt's own
     // player, which a default profile leaves to the external program.
     EXPECT_TRUE(report.contains(QStringLiteral("multimedia at the list none")));

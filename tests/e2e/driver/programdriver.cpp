@@ -397,7 +397,11 @@ private:
                 [this] {
                     note(QStringLiteral("groups open ") + QString::number(groupEntries().size()));
                     note(QStringLiteral("contacts shown ") + QString::number(shownContactEntries().size()));
-                    note(QStringLiteral("webkit at the list ") + mappedLibraries(kWebKit).join(QLatin1Char(' ')));
+                    // Boris's offline text may have made its hidden chat page
+                    // first on a slow machine, and with it QtWebKit.
+                    note((chatPages() == 0 ? QStringLiteral("webkit at the list ")
+                                           : QStringLiteral("webkit at the list after a chat page "))
+                        + mappedLibraries(kWebKit).join(QLatin1Char(' ')));
                     note(QStringLiteral("multimedia at the list ")
                         + mappedLibraries(kMultimedia).join(QLatin1Char(' ')));
                     screenshot(QStringLiteral("e2e-contactlist.png"), contactListWindow());
@@ -767,6 +771,13 @@ private:
                     QCursor::setPos(0, 0);
                 } },
         };
+    }
+
+    static int chatPages()
+    {
+        QWidgetList const widgets = QApplication::allWidgets();
+        return int(std::count_if(widgets.begin(), widgets.end(),
+            [](QWidget const* a_widget) { return a_widget->inherits("CMessageWebView"); }));
     }
 
     // The libraries mapped into the program whose file names match the
