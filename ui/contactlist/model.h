@@ -278,7 +278,7 @@ private:
     RowEnd arrangeZylContacts(QList<CItem*> const& a_children, QPointF const& a_start, int a_z);
     QPointF arrangeZylContact(CZylContactItem* a_item, QPointF const& a_position);
     CItem* ensureVisibleTarget(Ptr<ISmartObject> const& a_object);
-    // The part of the scene where the entries stay in it: the view's sight
+    // The region of the scene where the entries stay in it: the view's sight
     // and a view's height above and below.
     QRectF sceneWindow(QGraphicsView const* a_view) const;
     bool isInSceneWindow(CContactListGraphicsItem* a_graphics, QRectF const& a_window) const;
