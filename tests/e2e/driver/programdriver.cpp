@@ -384,7 +384,7 @@ private:
                             no->click();
                 } },
             { "signed on", [this] { return icqOnline(); }, [] {} },
-            { "contacts arrived", [this] { return zylContact(kEcho) && zylContactCount() > m_contacts; },
+            { "contacts arrived", [this] { return zylContactCount() > m_contacts && zylContact(kEcho); },
                 [this] { note(QStringLiteral("contacts ") + QString::number(zylContactCount())); } },
         };
     }
@@ -1053,16 +1053,20 @@ private:
         return false;
     }
 
+    // The protocol accounts' contacts are walked, not each merged contact's:
+    // at 10,000 contacts the walk through every merged contact's own list
+    // took tens of milliseconds of the measured program's GUI thread.
     Ptr<IZylContact> zylContact(QString const& a_uin) const
     {
         Ptr<IZylAccount> const zylAccount = activeZylAccount();
         if (!zylAccount)
             return {};
-        for (Ptr<IIterator<IZylContact>> it = zylAccount->zylContacts(); it->isValid(); it->next())
-            for (Ptr<IIterator<IContact>> contact = it->value()->contactsIterator(); contact->isValid();
+        for (Ptr<IIterator<IAccount>> account = zylAccount->accountsIterator(); account->isValid(); account->next())
+            for (Ptr<IIterator<IContact>> contact = account->value()->contactsIterator(); contact->isValid();
                  contact->next())
                 if (contact->value()->uin() == a_uin)
-                    return it->value();
+                    if (Ptr<IZylContact> const found = contact->value()->zylContact())
+                        return found;
         return {};
     }
 
