@@ -58,6 +58,10 @@ constexpr int kSettleMs = 1500;
 // The program enters its event loop and starts 500 ms later: a fixed wait,
 // also printed apart from the start.
 constexpr double kStartWaitMs = 500.0;
+// A new profile's list opens with its groups closed, and their headers
+// slide to their places on the list's 250 ms time line, which the first
+// paint in place waits for: also printed apart.
+constexpr double kListMoveMs = 250.0;
 
 qint64 steadyNs()
 {
@@ -292,10 +296,10 @@ template <class Run> Spread startOf(std::vector<Run> const& a_runs)
     return spreadOf(a_runs, [](Run const& a_run) { return a_run.startToShownMs; });
 }
 
-// The start without the program's fixed wait before it.
-Spread withoutStartWait(Spread const& a_start)
+// A figure without the fixed waits in it.
+Spread without(Spread const& a_spread, double a_fixedMs)
 {
-    return { a_start.median - kStartWaitMs, a_start.low - kStartWaitMs, a_start.high - kStartWaitMs };
+    return { a_spread.median - a_fixedMs, a_spread.low - a_fixedMs, a_spread.high - a_fixedMs };
 }
 
 template <class Run> Spread residentOf(std::vector<Run> const& a_runs)
@@ -322,15 +326,18 @@ int main(int argc, char** argv)
     QString const start = QStringLiteral("start to %1 contacts shown").arg(kSmallWorld.contacts) + runs;
     QString const startWithoutWait = QStringLiteral("the same without the program's fixed %1 ms wait before its start")
                                          .arg(kStartWaitMs, 0, 'f', 0);
+    QString const startWithoutWaits = startWithoutWait + QStringLiteral(" and the list's %1 ms move").arg(kListMoveMs);
     QString const resident = QStringLiteral("resident memory then") + runs;
     QString const tree = QStringLiteral("QTreeWidget");
     print(start, startOf(small), tree, startOf(smallTrees), "ms", "none", load);
-    print(startWithoutWait, withoutStartWait(startOf(small)), tree, startOf(smallTrees), "ms", "none", load);
+    print(startWithoutWait, without(startOf(small), kStartWaitMs), tree, startOf(smallTrees), "ms", "none", load);
     print(resident, residentOf(small), tree, residentOf(smallTrees), "kB", "none", load);
     if (!pidgins.empty()) {
         QString const window = QStringLiteral("Pidgin's first window");
         print(start, startOf(small), window, startOf(pidgins), "ms", "at most 0.5", load);
-        print(startWithoutWait, withoutStartWait(startOf(small)), window, startOf(pidgins), "ms", "none", load);
+        print(startWithoutWait, without(startOf(small), kStartWaitMs), window, startOf(pidgins), "ms", "none", load);
+        print(startWithoutWaits, without(startOf(small), kStartWaitMs + kListMoveMs), window, startOf(pidgins), "ms",
+            "none", load);
         print(resident, residentOf(small), window, residentOf(pidgins), "kB", "at most 1.0", load);
         // For information: the shared libraries' pages counted by share.
         print(QStringLiteral("proportional memory then") + runs,
@@ -361,12 +368,13 @@ int main(int argc, char** argv)
         spreadOf(largeTrees, [](BaselineRun const& a_run) { return a_run.fillToShownMs; }), "ms", "none", load);
     auto const marked = std::count_if(
         large.begin(), large.end(), [](ProgramRun const& a_run) { return a_run.arrivalToShownMs >= 0; });
+    Spread const arrival = spreadOf(large, [](ProgramRun const& a_run) { return a_run.arrivalToShownMs; });
+    Spread const largeTree = spreadOf(largeTrees, [](BaselineRun const& a_run) { return a_run.fillToShownMs; });
     print(QStringLiteral("%1 contacts, list arrived to first paint").arg(kLargeWorld.contacts) + largeRuns
             + QStringLiteral(" (%1 with the arrival mark)").arg(marked),
-        spreadOf(large, [](ProgramRun const& a_run) { return a_run.arrivalToShownMs; }),
-        QStringLiteral("QTreeWidget fill and paint"),
-        spreadOf(largeTrees, [](BaselineRun const& a_run) { return a_run.fillToShownMs; }), "ms",
-        "program at most 200 ms", load);
+        arrival, QStringLiteral("QTreeWidget fill and paint"), largeTree, "ms", "program at most 200 ms", load);
+    print(QStringLiteral("the same without the list's %1 ms move").arg(kListMoveMs), without(arrival, kListMoveMs),
+        QStringLiteral("QTreeWidget fill and paint"), largeTree, "ms", "none", load);
     Spread const frame { kFrameMs, kFrameMs, kFrameMs };
     QString const oneFrame = QStringLiteral("one frame");
     print(QStringLiteral("filter keystroke, longest stall until painted") + largeRuns,
