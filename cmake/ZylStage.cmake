@@ -56,6 +56,24 @@ function(zyl_program_exports program)
   target_link_options(${program} PRIVATE -Wl,--dynamic-list=${list_file})
 endfunction()
 
+# zyl_add_loaded_library(<name> OUTPUT_NAME <file name> FOLDER <folder>
+#   SOURCES ... [LIBS ...]): a library that a plug-in or the program loads
+# from <folder> of the plug-in folder when it first needs it, so that the
+# libraries it links stay out of a program that never asks for it. It
+# exports nothing but its entry point and leaves nothing undefined.
+function(zyl_add_loaded_library name)
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME;FOLDER" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES
+    OUTPUT_NAME ${ARG_OUTPUT_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${ZYL_STAGE_PLUGIN_DIR}/${ARG_FOLDER}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE ${ZYL_MODULE_NO_UNDEFINED})
+  install(TARGETS ${name} LIBRARY DESTINATION lib/zyl/${ARG_FOLDER})
+endfunction()
+
 add_custom_target(zyl_share ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/share/zyl ${ZYL_STAGE_DIR}/share/zyl
   COMMENT "Staging the shared data folder")
