@@ -54,7 +54,7 @@ QGraphicsView* layoutView(QGraphicsScene* a_scene)
 
 void CModel::restartDeferredTimer()
 {
-    if (m_deferredPassDepth > 0)
+    if (m_deferredPassDepth > 0 || m_deferredTimerHeld)
         return;
     if (m_deferredTimerId != -1)
         killTimer(m_deferredTimerId);

@@ -10,6 +10,8 @@
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 
+#include <QScopedValueRollback>
+
 namespace NContactList {
 
 namespace {
@@ -114,15 +116,16 @@ void CModel::filterTree()
 {
     // Every entry gets the filter here too.
     stopFilterPass();
-    for (Ptr<IZylContactGroup> const& group : userGroups()) {
-        for (Ptr<IZylContact> const& zylContact : kernelList(group->zylContactsIterator()))
-            refreshZylContactStatus(zylContact);
-    }
-    for (Ptr<IZylContactGroup> const& group : { m_account->incomGroup(), m_account->nullGroup() }) {
+    QList<Ptr<IZylContactGroup>> groups = userGroups();
+    groups << m_account->incomGroup() << m_account->nullGroup();
+    for (Ptr<IZylContactGroup> const& group : groups) {
         if (!group)
             continue;
-        for (Ptr<IZylContact> const& zylContact : kernelList(group->zylContactsIterator()))
-            refreshZylContactStatus(zylContact);
+        // Straight from the kernel's iterator: a copy of each group's list
+        // would be one more allocation per contact.
+        for (Ptr<IIterator<IZylContact>> zylContacts = group->zylContactsIterator();
+             zylContacts && zylContacts->isValid(); zylContacts->next())
+            refreshZylContactStatus(zylContacts->value());
     }
 }
 
@@ -158,10 +161,15 @@ void CModel::setGroupsVisible(int a_mode)
     if (a_mode == m_groupsMode)
         return;
     m_groupsMode = a_mode;
-    if (a_mode == 0)
-        buildGroupsHidden();
-    else
-        buildGroupsShown();
+    {
+        // The switch asks for its refresh once, at its end: each of its
+        // thousands of registrations restarted the timer before.
+        QScopedValueRollback<bool> const held(m_deferredTimerHeld, true);
+        if (a_mode == 0)
+            buildGroupsHidden();
+        else
+            buildGroupsShown();
+    }
     connectAccountHandler();
     deferredRefresh();
 }

@@ -248,7 +248,9 @@ void CContactListGraphicsItem::setPulse(bool a_running)
         m_newMessageTimeLine->stop();
     if (a_running)
         m_newMessageTimeLine->start();
-    else
+    // Setting even the identity gives the caption a transform record of
+    // its own, one for each of thousands of entries that never pulse.
+    else if (!m_captionItem->transform().isIdentity())
         m_captionItem->setTransform(QTransform());
 }
 

@@ -96,8 +96,8 @@ Ptr<IZylContact> CZylContactItem::zylContact() const
 
 void CZylContactItem::refreshFilterKeys()
 {
-    m_filterKeys = FilterKeys::of(*m_typed);
-    m_filterMatchKnown = false;
+    if (m_filterKeys.read(*m_typed))
+        m_filterMatchKnown = false;
 }
 
 bool CZylContactItem::matchFilter(QString const& a_foldedFilter, quint64 a_filter, bool a_narrowing)

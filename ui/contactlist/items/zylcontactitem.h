@@ -50,7 +50,8 @@ public:
     Ptr<IZylContact> zylContact() const;
 
     FilterKeys const& filterKeys() const { return m_filterKeys; }
-    // Reads the keys from the kernel again; the last match is then unknown.
+    // Reads the keys from the kernel again; when the caption or a uin
+    // changed, the last match is then unknown.
     void refreshFilterKeys();
     // Whether the folded filter of the model's filter number a_filter
     // matches, asked of the keys unless a_narrowing is set and the last
