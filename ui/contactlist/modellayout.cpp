@@ -255,7 +255,7 @@ CModel::RowEnd CModel::arrangeZylContacts(QList<CItem*> const& a_children, QPoin
     qreal rowHeight = 0;
     int cell = 0;
     for (CItem* const child : a_children) {
-        auto* const zylContactItem = qobject_cast<CZylContactItem*>(child);
+        auto* const zylContactItem = child->asZylContactItem();
         if (!zylContactItem || !child->isVisible())
             continue;
         if (cell % m_columnsCount == 0) {

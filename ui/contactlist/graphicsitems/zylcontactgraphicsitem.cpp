@@ -229,7 +229,7 @@ void CZylContactGraphicsItem::makeAvatarItems()
 
 CZylContactItem* CZylContactGraphicsItem::zylContactItem() const
 {
-    return qobject_cast<CZylContactItem*>(item());
+    return item()->asZylContactItem();
 }
 
 int CZylContactGraphicsItem::headerHeight() const

@@ -5,7 +5,7 @@
 
 namespace NContactList {
 
-bool FilterKeys::read(IZylContact& a_zylContact)
+bool FilterKeys::read(IZylContact& a_zylContact, bool a_uins)
 {
     bool changed = false;
     QString const readCaption = a_zylContact.caption();
@@ -14,6 +14,10 @@ bool FilterKeys::read(IZylContact& a_zylContact)
         caption = readCaption.toCaseFolded();
         changed = true;
     }
+    connected = a_zylContact.status().isConnected();
+    newMessages = a_zylContact.hasNewMessages();
+    if (!a_uins)
+        return changed;
     int count = 0;
     for (Ptr<IIterator<IContact>> contacts = a_zylContact.contactsIterator(); contacts && contacts->isValid();
          contacts->next(), ++count) {
@@ -33,8 +37,6 @@ bool FilterKeys::read(IZylContact& a_zylContact)
         uins.erase(uins.begin() + count, uins.end());
         changed = true;
     }
-    connected = a_zylContact.status().isConnected();
-    newMessages = a_zylContact.hasNewMessages();
     return changed;
 }
 

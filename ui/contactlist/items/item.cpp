@@ -168,6 +168,11 @@ void CItem::setParent(CItem* a_parent)
     m_parent = a_parent;
 }
 
+CZylContactItem* CItem::asZylContactItem() const
+{
+    return nullptr;
+}
+
 void CItem::fillGraphicsItem() { }
 
 void CItem::onUpdateChildren() { }

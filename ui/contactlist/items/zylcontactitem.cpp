@@ -84,6 +84,11 @@ CZylContactItem::~CZylContactItem()
     deleteChildren();
 }
 
+CZylContactItem* CZylContactItem::asZylContactItem() const
+{
+    return const_cast<CZylContactItem*>(this);
+}
+
 CZylContactGraphicsItem* CZylContactItem::zylContactGraphicsItem() const
 {
     return dynamic_cast<CZylContactGraphicsItem*>(graphicsItem());
@@ -94,9 +99,9 @@ Ptr<IZylContact> CZylContactItem::zylContact() const
     return Ptr<IZylContact>(m_typed);
 }
 
-void CZylContactItem::refreshFilterKeys()
+void CZylContactItem::refreshFilterKeys(bool a_uins)
 {
-    if (m_filterKeys.read(*m_typed))
+    if (m_filterKeys.read(*m_typed, a_uins))
         m_filterMatchKnown = false;
 }
 
