@@ -68,7 +68,7 @@ template <> inline Ptr<IZylContactGroup> itemObjectAs<IZylContactGroup>(CItem co
 }
 template <> inline Ptr<IZylContact> itemObjectAs<IZylContact>(CItem const* a_item)
 {
-    auto const* const zylContactItem = qobject_cast<CZylContactItem const*>(a_item);
+    auto const* const zylContactItem = a_item->asZylContactItem();
     return zylContactItem ? zylContactItem->zylContact() : dyn_cast<IZylContact>(a_item->link());
 }
 template <> inline Ptr<IContact> itemObjectAs<IContact>(CItem const* a_item)

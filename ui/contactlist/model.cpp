@@ -119,8 +119,14 @@ QList<CItem*> CModel::itemsUnder(Ptr<ISmartObject> const& a_object, CItem* a_par
 
 CItem* CModel::topLevelItem(Ptr<IZylContactGroup> const& a_group) const
 {
-    for (CItem* const item : itemsUnder(a_group, m_root))
-        return item;
+    // Asked for each of thousands of contacts: one look-up, no list.
+    auto const entry = a_group ? m_registry.constFind(a_group) : m_registry.constEnd();
+    if (entry == m_registry.constEnd())
+        return nullptr;
+    for (CItem* const item : *entry) {
+        if (item->parent() == m_root)
+            return item;
+    }
     return nullptr;
 }
 
@@ -195,7 +201,8 @@ void CModel::registerZylContact(ZylContactPtr a_zylContact, CItem* a_parent)
     auto* const item = new CZylContactItem(this, a_zylContact);
     LOG_INFO << L"Регистрируем zyl контакт " << a_zylContact->caption().toStdWString();
     a_parent->addChild(item);
-    if (isExpanded(item))
+    // The item took its stored expansion when it was made.
+    if (item->isExpanded())
         setExpanded(item, false);
     item->setVisible(isItemVisible(item));
     deferredRefresh();
@@ -342,9 +349,12 @@ void CModel::refreshZylContactStatus(ZylContactPtr a_zylContact)
 {
     if (!a_zylContact)
         return;
-    if (isRegistered(a_zylContact)) {
+    // One look-up: the deferred pass asks this for every contact.
+    auto const entry = m_registry.constFind(a_zylContact);
+    if (entry != m_registry.constEnd()) {
+        QList<CItem*> const zylContactItems = *entry;
         if (!isGroupsVisible()) {
-            CItem* const first = item(a_zylContact);
+            CItem* const first = zylContactItems.first();
             CItem* const parent = first->parent();
             CItem* const place = findSuitableSeparator(a_zylContact, {});
             if (parent && place && place != parent) {
@@ -352,9 +362,11 @@ void CModel::refreshZylContactStatus(ZylContactPtr a_zylContact)
                 place->addChild(first);
             }
         }
-        for (CItem* const item : items(a_zylContact)) {
-            if (auto* const zylContactItem = qobject_cast<CZylContactItem*>(item))
-                zylContactItem->refreshFilterKeys();
+        for (CItem* const item : zylContactItems) {
+            // Only a filter asks for the uins; the Zyl contact's own
+            // signals read them again when its protocol contacts change.
+            if (auto* const zylContactItem = item->asZylContactItem())
+                zylContactItem->refreshFilterKeys(!m_nameFilter.isEmpty());
             // An item being built is placed and shown by addChild.
             if (item->parent())
                 item->setVisible(isItemVisible(item));

@@ -349,6 +349,9 @@ private:
     int m_deferredTimerId;
     // Above 0 while the deferred pass filters and sorts.
     int m_deferredPassDepth;
+    // Set while a groups mode switch builds the tree: it restarts the
+    // deferred timer once, when it is done.
+    bool m_deferredTimerHeld = false;
     bool m_needsFilter;
     bool m_needsSort;
     QString m_nameFilter;

@@ -128,7 +128,7 @@ int CModel::filterTopLevel(CItem* a_top, int a_budget)
     int const end = first + qMin(int(entries.size()) - first, a_budget);
     if (!m_filterPass.applying) {
         for (int i = first; i < end; ++i) {
-            auto* const entry = qobject_cast<CZylContactItem*>(entries.at(i));
+            auto* const entry = entries.at(i)->asZylContactItem();
             if (entry
                 && isZylContactItemShown(
                     entry, entry->matchFilter(m_foldedFilter, m_filterNumber, m_filterPass.narrowing)))
@@ -145,7 +145,7 @@ int CModel::filterTopLevel(CItem* a_top, int a_budget)
     }
     bool const open = m_filterPass.topLevelShown && a_top->isExpanded();
     for (int i = first; i < end; ++i) {
-        auto* const entry = qobject_cast<CZylContactItem*>(entries.at(i));
+        auto* const entry = entries.at(i)->asZylContactItem();
         if (!entry)
             continue;
         bool const visible = open && isZylContactItemShown(entry, entry->filterMatched());

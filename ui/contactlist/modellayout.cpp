@@ -54,7 +54,7 @@ QGraphicsView* layoutView(QGraphicsScene* a_scene)
 
 void CModel::restartDeferredTimer()
 {
-    if (m_deferredPassDepth > 0)
+    if (m_deferredPassDepth > 0 || m_deferredTimerHeld)
         return;
     if (m_deferredTimerId != -1)
         killTimer(m_deferredTimerId);
@@ -255,7 +255,7 @@ CModel::RowEnd CModel::arrangeZylContacts(QList<CItem*> const& a_children, QPoin
     qreal rowHeight = 0;
     int cell = 0;
     for (CItem* const child : a_children) {
-        auto* const zylContactItem = qobject_cast<CZylContactItem*>(child);
+        auto* const zylContactItem = child->asZylContactItem();
         if (!zylContactItem || !child->isVisible())
             continue;
         if (cell % m_columnsCount == 0) {

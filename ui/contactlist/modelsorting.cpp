@@ -14,7 +14,7 @@ void CModel::sortTree()
     for (CItem* const top : m_root->children()) {
         top->sortChildrenByKey(&CZylContactComp::keyOf, CZylContactComp());
         for (CItem* const child : top->children()) {
-            auto* const zylContactItem = qobject_cast<CZylContactItem*>(child);
+            auto* const zylContactItem = child->asZylContactItem();
             if (!zylContactItem || zylContactItem->children().isEmpty())
                 continue;
             zylContactItem->sortChildren(CItem2PtrComp<CContactComp, IContact>());

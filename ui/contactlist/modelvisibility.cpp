@@ -10,6 +10,8 @@
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 
+#include <QScopedValueRollback>
+
 namespace NContactList {
 
 namespace {
@@ -67,7 +69,7 @@ bool CModel::isObjectVisible(CItem const* a_item) const
 
 bool CModel::objectVisibility(CItem const* a_item) const
 {
-    if (auto const* const zylContactItem = qobject_cast<CZylContactItem const*>(a_item)) {
+    if (auto const* const zylContactItem = a_item->asZylContactItem()) {
         // The filter pass has asked most entries already.
         bool const matched = zylContactItem->hasFilterMatch(m_filterNumber)
             ? zylContactItem->filterMatched()
@@ -114,15 +116,16 @@ void CModel::filterTree()
 {
     // Every entry gets the filter here too.
     stopFilterPass();
-    for (Ptr<IZylContactGroup> const& group : userGroups()) {
-        for (Ptr<IZylContact> const& zylContact : kernelList(group->zylContactsIterator()))
-            refreshZylContactStatus(zylContact);
-    }
-    for (Ptr<IZylContactGroup> const& group : { m_account->incomGroup(), m_account->nullGroup() }) {
+    QList<Ptr<IZylContactGroup>> groups = userGroups();
+    groups << m_account->incomGroup() << m_account->nullGroup();
+    for (Ptr<IZylContactGroup> const& group : groups) {
         if (!group)
             continue;
-        for (Ptr<IZylContact> const& zylContact : kernelList(group->zylContactsIterator()))
-            refreshZylContactStatus(zylContact);
+        // Straight from the kernel's iterator: a copy of each group's list
+        // would be one more allocation per contact.
+        for (Ptr<IIterator<IZylContact>> zylContacts = group->zylContactsIterator();
+             zylContacts && zylContacts->isValid(); zylContacts->next())
+            refreshZylContactStatus(zylContacts->value());
     }
 }
 
@@ -158,10 +161,15 @@ void CModel::setGroupsVisible(int a_mode)
     if (a_mode == m_groupsMode)
         return;
     m_groupsMode = a_mode;
-    if (a_mode == 0)
-        buildGroupsHidden();
-    else
-        buildGroupsShown();
+    {
+        // The switch asks for its refresh once, at its end: each of its
+        // thousands of registrations restarted the timer before.
+        QScopedValueRollback<bool> const held(m_deferredTimerHeld, true);
+        if (a_mode == 0)
+            buildGroupsHidden();
+        else
+            buildGroupsShown();
+    }
     connectAccountHandler();
     deferredRefresh();
 }
@@ -227,10 +235,14 @@ void CModel::buildGroupsShown()
     registerGroup(m_account->nullGroup());
     if (auto* const incomingItem = qobject_cast<CGroupItem*>(topLevelItem(m_account->incomGroup())))
         updateZylContactsInGroup(incomingItem);
-    for (Ptr<IZylContact> const& zylContact : kernelList(m_account->zylContacts())) {
-        QList<Ptr<IZylContactGroup>> const groups = kernelList(zylContact->groups());
-        if (groups.size() < 2) {
-            CItem* const place = groups.isEmpty() ? nullptr : topLevelItem(groups.first());
+    // Straight from the kernel's iterators: copies of the lists would be
+    // more allocations for each of thousands of contacts.
+    for (Ptr<IIterator<IZylContact>> zylContacts = m_account->zylContacts(); zylContacts && zylContacts->isValid();
+         zylContacts->next()) {
+        Ptr<IZylContact> const zylContact = zylContacts->value();
+        Ptr<IIterator<IZylContactGroup>> const groups = zylContact->groups();
+        if (!groups || groups->count() < 2) {
+            CItem* const place = groups && groups->isValid() ? topLevelItem(groups->value()) : nullptr;
             if (!place) {
                 LOG_DEBUG << L"Zyl контакт без группы в списке не показан: " << zylContact->caption().toStdWString();
                 continue;
@@ -248,7 +260,8 @@ void CModel::buildGroupsShown()
             continue;
         }
         unregZylContact(zylContact);
-        for (Ptr<IZylContactGroup> const& group : groups) {
+        for (; groups->isValid(); groups->next()) {
+            Ptr<IZylContactGroup> const group = groups->value();
             if (CItem* const place = topLevelItem(group))
                 registerZylContact(zylContact, place);
             else
@@ -304,7 +317,7 @@ bool CModel::isExpanded(CItem* a_item) const
         return groupItem->group()->propertyValue(kVisibilityExpandedKey, kViewProperties).toBool();
     if (auto const* const separator = qobject_cast<CSeparatorItem*>(a_item))
         return m_account->propertyValue(separatorExpansionKey(separator->type()), kViewProperties).toBool();
-    if (auto const* const zylContactItem = qobject_cast<CZylContactItem*>(a_item))
+    if (auto const* const zylContactItem = a_item->asZylContactItem())
         return zylContactItem->zylContact()->propertyValue(kVisibilityExpandedKey, kViewProperties).toBool();
     return false;
 }

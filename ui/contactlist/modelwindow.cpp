@@ -77,7 +77,7 @@ void CModel::syncSceneWindow()
     for (CItem* const top : m_root->children()) {
         for (CItem* const child : top->children()) {
             CContactListGraphicsItem* const graphics = child->graphicsItem();
-            if (!graphics || !qobject_cast<CZylContactItem*>(child))
+            if (!graphics || !child->asZylContactItem())
                 continue;
             if (!view) {
                 if (graphics->isParked() && graphics->isVisible())
@@ -108,7 +108,7 @@ void CModel::unparkGraphics(CContactListGraphicsItem* a_graphics)
     a_graphics->setParked(false);
     m_scene->addItem(a_graphics);
     a_graphics->setSelected(m_selection.contains(a_graphics->item()->link()));
-    if (auto* const zylContactItem = qobject_cast<CZylContactItem*>(a_graphics->item())) {
+    if (auto* const zylContactItem = a_graphics->item()->asZylContactItem()) {
         zylContactItem->zylContactGraphicsItem()->makeSceneItems();
         zylContactItem->showPictures();
         // The layout left its size for now.

@@ -108,6 +108,30 @@ TEST_F(FilterPassTest, AGrowingFilterStillTestsTheEntriesThatChanged)
     EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Alla" }));
 }
 
+// An unfiltered list's deferred pass leaves the uins as the merged
+// contacts' own signals last read them: a protocol contact that joins then
+// is still found by the next keystroke.
+TEST_F(FilterPassTest, AUinThatJoinedWhileUnfilteredIsFoundByTheNextKeystroke)
+{
+    world.addZylContact(QStringLiteral("Anna"), ContactStatus::Online, { friends }, { QStringLiteral("100") });
+    CListZylContact* const boris
+        = world.addZylContact(QStringLiteral("Boris"), ContactStatus::Online, { friends }, { QStringLiteral("200") });
+    CListZylContact* const away
+        = world.addZylContact(QStringLiteral("Away"), ContactStatus::Online, {}, { QStringLiteral("777") });
+    auto const model = shownModel();
+
+    CListContact* const joining = away->m_contacts.takeFirst();
+    joining->m_zylContact = boris;
+    boris->m_contacts.append(joining);
+    CContactListWorld::childrenChanged(boris);
+    CContactListWorld::processQueuedSignals();
+    model->deferredRefresh();
+    model->runDeferredPass();
+    typeAndWait(*model, QStringLiteral("777"));
+
+    EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Boris" }));
+}
+
 // More entries than one slice takes, so that the pass spans turns of the
 // event loop while the list changes under it.
 TEST_F(FilterPassTest, EntriesRemovedBetweenSlicesLeaveThePassWhole)

@@ -13,6 +13,7 @@
 #include <QGraphicsView>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -28,7 +29,8 @@ constexpr int kWindowViewHeight = 600;
 class SceneWindowTest : public ::testing::Test
 {
 protected:
-    void build(int a_contacts)
+    // a_captionTail follows every contact's caption.
+    void build(int a_contacts, QString const& a_captionTail = {})
     {
         view = std::make_unique<QGraphicsView>(&world.scene);
         view->resize(kWindowViewWidth, kWindowViewHeight);
@@ -38,8 +40,9 @@ protected:
             CListGroup* const group = world.addGroup(QStringLiteral("Группа %1").arg(g));
             group->setPropertyValue(QStringLiteral("expanded"), true, CModel::kViewProperties);
             for (int c = g; c < a_contacts; c += kWindowGroups) {
-                contacts.append(world.addZylContact(QStringLiteral("Контакт %1").arg(c, 5, 10, QLatin1Char('0')),
-                    c % 2 ? ContactStatus::Online : ContactStatus::Away, { group }));
+                contacts.append(
+                    world.addZylContact(QStringLiteral("Контакт %1").arg(c, 5, 10, QLatin1Char('0')) + a_captionTail,
+                        c % 2 ? ContactStatus::Online : ContactStatus::Away, { group }));
                 contacts.last()->m_avatar = QStringLiteral("avatar%1").arg(c);
             }
         }
@@ -100,7 +103,7 @@ TEST_F(SceneWindowTest, ParkedEntriesMakeTheirGraphicsItemsOnlyWhenTheyEnterTheS
     int graphicsItems = 0;
     for (CListZylContact* const contact : contacts)
         graphicsItems += 1 + int(entry(contact)->graphicsItem()->childItems().size());
-    EXPECT_LT(graphicsItems, 2 * 10000 + 1000) << "an entry far from the view holds its caption alone";
+    EXPECT_LT(graphicsItems, 10000 + 1000) << "an entry far from the view has no parts yet";
 
     CListZylContact* const last = lastShown();
     NContactList::CZylContactGraphicsItem* const graphics = entry(last)->zylContactGraphicsItem();
@@ -143,6 +146,59 @@ TEST_F(SceneWindowTest, AnEntryScrolledIntoViewShowsItsCaptionAndStatus)
     QRectF const sight = view->mapToScene(view->viewport()->rect()).boundingRect();
     EXPECT_TRUE(sight.intersects(item->graphicsItem()->sceneBoundingRect()));
     EXPECT_TRUE(world.scene.items(sight).contains(item->graphicsItem())) << "the view draws it";
+}
+
+// A parked entry keeps its caption's text and makes the caption's item as
+// it enters the scene: cut to its cell, with the font, place and stacking
+// of a caption made at once.
+TEST_F(SceneWindowTest, AnEntryScrolledIntoViewShowsItsCaptionCutToItsWidth)
+{
+    build(2000, QString(60, QChar(0x044B)));
+    // Two entries of one status, so that their presence pictures leave the
+    // captions the same room: one seen from the start, one far below.
+    CListZylContact* const first = *std::find_if(contacts.cbegin(), contacts.cend(),
+        [this](CListZylContact* a_contact) { return entry(a_contact)->graphicsItem()->scene(); });
+    NContactList::CZylContactGraphicsItem* const seen = entry(first)->zylContactGraphicsItem();
+    ASSERT_TRUE(seen->hasCaptionItem());
+    CListZylContact* last = first;
+    for (CListZylContact* const contact : contacts) {
+        if (contact->m_status == first->m_status
+            && entry(contact)->graphicsItem()->y() > entry(last)->graphicsItem()->y())
+            last = contact;
+    }
+    NContactList::CZylContactGraphicsItem* const graphics = entry(last)->zylContactGraphicsItem();
+    ASSERT_FALSE(graphics->hasCaptionItem()) << "the entry is far below the view";
+    EXPECT_EQ(graphics->caption(), last->m_caption);
+
+    view->centerOn(graphics->pos());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(graphics->hasCaptionItem());
+    CZylGraphicsSimpleTextItem* const caption = graphics->captionItem();
+    CZylGraphicsSimpleTextItem* const seenCaption = seen->captionItem();
+    EXPECT_EQ(caption->fullText(), last->m_caption);
+    EXPECT_FALSE(caption->text().isEmpty());
+    EXPECT_LT(caption->text().size(), last->m_caption.size()) << "cut to the cell";
+    EXPECT_FALSE(caption->toolTip().isEmpty()) << "the cut caption's tool tip";
+    EXPECT_EQ(caption->boundingRect(), seenCaption->boundingRect());
+
+    // Without a view every entry is in the scene and makes its caption at once.
+    CContactListWorld still;
+    CListGroup* const group = still.addGroup(QStringLiteral("Группа"));
+    group->setPropertyValue(QStringLiteral("expanded"), true, CModel::kViewProperties);
+    CListZylContact* const twin = still.addZylContact(last->m_caption, last->m_status, { group });
+    std::unique_ptr<CModel> const stillModel = still.makeModel();
+    stillModel->setGroupsVisible(1);
+    stillModel->runDeferredPass();
+    auto* const twinGraphics
+        = qobject_cast<CZylContactItem*>(stillModel->item(Ptr<IZylContact>(twin)))->zylContactGraphicsItem();
+    ASSERT_TRUE(twinGraphics->hasCaptionItem());
+    CZylGraphicsSimpleTextItem* const twinCaption = twinGraphics->captionItem();
+    EXPECT_EQ(caption->font(), twinCaption->font());
+    EXPECT_EQ(caption->pos(), twinCaption->pos());
+    EXPECT_EQ(graphics->childItems().indexOf(caption), twinGraphics->childItems().indexOf(twinCaption))
+        << "stacked among the entry's parts as one made at once";
+    QRectF const sight = view->mapToScene(view->viewport()->rect()).boundingRect();
+    EXPECT_TRUE(world.scene.items(sight).contains(caption)) << "the view draws it";
 }
 
 // Of thousands of entries the view shows a few dozen: the others read

@@ -49,7 +49,7 @@ CContactItem* CContactGraphicsItem::contactItem() const
 
 int CContactGraphicsItem::itemMaximumHeight() const
 {
-    qreal const caption = QFontMetrics(captionItem()->font()).height();
+    qreal const caption = QFontMetrics(captionFont()).height();
     qreal const icon = m_protocolIconItem->pixmap().height();
     qreal const link = QFontMetrics(m_detachItem->font()).height();
     return int(std::ceil(std::max({ caption, icon, link })));

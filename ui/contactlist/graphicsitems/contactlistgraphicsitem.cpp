@@ -19,6 +19,8 @@
 #include <QTextDocument>
 #include <QTimeLine>
 
+#include <utility>
+
 namespace NContactList {
 
 namespace {
@@ -70,7 +72,7 @@ CContactListGraphicsItem::CContactListGraphicsItem(CItem* a_item, bool a_parked)
     , m_parked(a_parked)
     , m_boundingRect(0, 0, 100, 18)
     , m_expanded(false)
-    , m_captionItem(new CZylGraphicsSimpleTextItem(this))
+    , m_captionItem(a_parked ? nullptr : new CZylGraphicsSimpleTextItem(this))
     , m_captionEditItem(nullptr)
     , m_timeLine(nullptr)
     , m_moveAnimation(nullptr)
@@ -137,13 +139,64 @@ void CContactListGraphicsItem::setExpanded(bool a_value)
 
 void CContactListGraphicsItem::setCaption(QString const& a_caption)
 {
-    if (a_caption != m_captionItem->fullText())
+    if (!m_captionItem)
+        m_captionLook.text = a_caption;
+    else if (a_caption != m_captionItem->fullText())
         m_captionItem->setText(a_caption);
 }
 
 QString CContactListGraphicsItem::caption() const
 {
-    return m_captionItem->fullText();
+    return m_captionItem ? m_captionItem->fullText() : m_captionLook.text;
+}
+
+CZylGraphicsSimpleTextItem* CContactListGraphicsItem::captionItem()
+{
+    if (m_captionItem)
+        return m_captionItem;
+    m_captionItem = new CZylGraphicsSimpleTextItem(this);
+    // Below the entry's other parts, as when the entry makes it at once.
+    for (QGraphicsItem* const sibling : childItems()) {
+        if (sibling != m_captionItem && sibling->zValue() == m_captionItem->zValue()) {
+            m_captionItem->stackBefore(sibling);
+            break;
+        }
+    }
+    CaptionLook const look = std::exchange(m_captionLook, CaptionLook());
+    m_captionItem->setText(look.text);
+    m_captionItem->setFont(look.font);
+    m_captionItem->setPos(look.pos);
+    m_captionItem->setBoundingRect(look.rect);
+    return m_captionItem;
+}
+
+QFont CContactListGraphicsItem::captionFont() const
+{
+    return m_captionItem ? m_captionItem->font() : m_captionLook.font;
+}
+
+void CContactListGraphicsItem::setCaptionFont(QFont const& a_font)
+{
+    if (m_captionItem)
+        m_captionItem->setFont(a_font);
+    else
+        m_captionLook.font = a_font;
+}
+
+void CContactListGraphicsItem::setCaptionPos(QPointF const& a_pos)
+{
+    if (m_captionItem)
+        m_captionItem->setPos(a_pos);
+    else
+        m_captionLook.pos = a_pos;
+}
+
+void CContactListGraphicsItem::setCaptionRect(QRectF const& a_rect)
+{
+    if (m_captionItem)
+        m_captionItem->setBoundingRect(a_rect);
+    else
+        m_captionLook.rect = a_rect;
 }
 
 void CContactListGraphicsItem::setTimeLine(QTimeLine* a_timeLine)
@@ -239,7 +292,7 @@ void CContactListGraphicsItem::setPulse(bool a_running)
         m_newMessageTimeLine->setFrameRange(0, kGraphicsItemFrames);
         m_newMessageTimeLine->setLoopCount(0);
         m_newMessageAnimation = new QGraphicsItemAnimation(this);
-        m_newMessageAnimation->setItem(m_captionItem);
+        m_newMessageAnimation->setItem(captionItem());
         m_newMessageAnimation->setTimeLine(m_newMessageTimeLine);
         for (PulseStep const& step : kGraphicsItemPulse)
             m_newMessageAnimation->setScaleAt(step.step, step.horizontal, 1);
@@ -248,7 +301,9 @@ void CContactListGraphicsItem::setPulse(bool a_running)
         m_newMessageTimeLine->stop();
     if (a_running)
         m_newMessageTimeLine->start();
-    else
+    // Setting even the identity gives the caption a transform record of
+    // its own, one for each of thousands of entries that never pulse.
+    else if (m_captionItem && !m_captionItem->transform().isIdentity())
         m_captionItem->setTransform(QTransform());
 }
 
@@ -256,6 +311,7 @@ void CContactListGraphicsItem::startEditCaption()
 {
     if (m_captionEditItem)
         return;
+    captionItem();
     m_captionEditItem = new CZylGraphicsTextItem;
     m_captionEditItem->setParentItem(this);
     m_captionEditItem->setPos(m_captionItem->pos());

@@ -2,9 +2,11 @@
 
 #include "items/item.h"
 
+#include <QFont>
 #include <QGraphicsItem>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QObject>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QTimeLine>
@@ -76,7 +78,11 @@ public:
     void setParked(bool a_parked) { m_parked = a_parked; }
     // In the scene, or within an entry that is parked.
     bool isPlaced() const;
-    CZylGraphicsSimpleTextItem* captionItem() const { return m_captionItem; }
+    // An entry made parked makes its caption's item when it enters the
+    // scene or when asked for it: of thousands, the view shows a few dozen.
+    CZylGraphicsSimpleTextItem* captionItem();
+    bool hasCaptionItem() const { return m_captionItem; }
+    QFont captionFont() const;
     // The steps of the entry's moves on the arrange time line, made at the
     // first move that is seen: most entries of a long list never glide.
     QGraphicsItemAnimation* moveAnimation();
@@ -112,6 +118,10 @@ protected:
     void setPulse(bool a_running);
     // Called once, when the item's own time line is made.
     virtual void timeLineMade(QTimeLine* a_timeLine);
+    // The caption's font, place and rectangle, kept until its item is made.
+    void setCaptionFont(QFont const& a_font);
+    void setCaptionPos(QPointF const& a_pos);
+    void setCaptionRect(QRectF const& a_rect);
 
 private:
     void bindArrangeStep(bool a_bound);
@@ -121,6 +131,15 @@ private:
     QRectF m_boundingRect;
     bool m_expanded;
     CZylGraphicsSimpleTextItem* m_captionItem;
+    // What the caption's item takes when it is made.
+    struct CaptionLook
+    {
+        QString text;
+        QFont font;
+        QPointF pos;
+        QRectF rect;
+    };
+    CaptionLook m_captionLook;
     CZylGraphicsTextItem* m_captionEditItem;
     QTimeLine* m_timeLine;
     QGraphicsItemAnimation* m_moveAnimation;

@@ -156,6 +156,7 @@ CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
 
 void CZylContactGraphicsItem::makeSceneItems()
 {
+    captionItem();
     if (m_statusItem)
         return;
     m_statusItem = new QGraphicsRectItem(this);
@@ -228,7 +229,7 @@ void CZylContactGraphicsItem::makeAvatarItems()
 
 CZylContactItem* CZylContactGraphicsItem::zylContactItem() const
 {
-    return qobject_cast<CZylContactItem*>(item());
+    return item()->asZylContactItem();
 }
 
 int CZylContactGraphicsItem::headerHeight() const
@@ -321,7 +322,7 @@ void CZylContactGraphicsItem::sizeCaption(qreal a_width)
 {
     ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
     qreal const picture = m_presencePicture.isNull() ? 0 : m_presencePicture.width() + kPresenceMargin;
-    captionItem()->setBoundingRect(QRectF(0, 0, a_width - form.captionPos.x() - picture, m_captionHeight));
+    setCaptionRect(QRectF(0, 0, a_width - form.captionPos.x() - picture, m_captionHeight));
     if (m_presenceItem)
         m_presenceItem->setPos(a_width - picture, form.captionPos.y());
 }
@@ -355,9 +356,9 @@ void CZylContactGraphicsItem::applyGeometry()
     ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
     placeStatusBar();
     ZylContactCaptionFace const& face = zylContactCaptionFace(form.captionWeight);
-    captionItem()->setFont(face.font);
+    setCaptionFont(face.font);
     m_captionHeight = face.height;
-    captionItem()->setPos(form.captionPos);
+    setCaptionPos(form.captionPos);
     // The caption's rectangle follows the form even when the size stays.
     setBoundingRect(boundingRect());
     setVisible(isVisible());
@@ -493,7 +494,14 @@ void CZylContactGraphicsItem::setCaption(QString const& a_caption)
     if (a_caption == caption() || captionEditItem())
         return;
     CContactListGraphicsItem::setCaption(a_caption);
-    shake(m_captionAnimation, captionItem(), (m_brief ? kZylContactBrief : kZylContactFull).captionPos);
+    QPointF const base = (m_brief ? kZylContactBrief : kZylContactFull).captionPos;
+    // A parked entry's caption is not seen: it takes the shake's end state.
+    if (!hasCaptionItem()) {
+        setCaptionPos(base);
+        runOwnTimeLine();
+        return;
+    }
+    shake(m_captionAnimation, captionItem(), base);
 }
 
 void CZylContactGraphicsItem::setStatusColor(QColor const& a_color, QString const& a_toolTip)

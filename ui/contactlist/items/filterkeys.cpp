@@ -1,21 +1,43 @@
 #include "filterkeys.h"
 
-#include "kernellists.h"
-
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylcontact.h>
 
 namespace NContactList {
 
-FilterKeys FilterKeys::of(IZylContact& a_zylContact)
+bool FilterKeys::read(IZylContact& a_zylContact, bool a_uins)
 {
-    FilterKeys keys;
-    keys.caption = a_zylContact.caption().toCaseFolded();
-    for (Ptr<IContact> const& contact : kernelList(a_zylContact.contactsIterator()))
-        keys.uins.append(contact->uin().toCaseFolded());
-    keys.connected = a_zylContact.status().isConnected();
-    keys.newMessages = a_zylContact.hasNewMessages();
-    return keys;
+    bool changed = false;
+    QString const readCaption = a_zylContact.caption();
+    if (readCaption != m_readCaption) {
+        m_readCaption = readCaption;
+        caption = readCaption.toCaseFolded();
+        changed = true;
+    }
+    connected = a_zylContact.status().isConnected();
+    newMessages = a_zylContact.hasNewMessages();
+    if (!a_uins)
+        return changed;
+    int count = 0;
+    for (Ptr<IIterator<IContact>> contacts = a_zylContact.contactsIterator(); contacts && contacts->isValid();
+         contacts->next(), ++count) {
+        // Uins are digits or addresses in small letters: folding one that
+        // needs no change allocates nothing.
+        QString const uin = contacts->value()->uin().toCaseFolded();
+        if (count < uins.size()) {
+            if (uins.at(count) == uin)
+                continue;
+            uins[count] = uin;
+        } else {
+            uins.append(uin);
+        }
+        changed = true;
+    }
+    if (count < uins.size()) {
+        uins.erase(uins.begin() + count, uins.end());
+        changed = true;
+    }
+    return changed;
 }
 
 bool FilterKeys::matches(QString const& a_foldedFilter) const

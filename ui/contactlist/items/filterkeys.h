@@ -17,11 +17,18 @@ struct FilterKeys
     bool connected = false;
     bool newMessages = false;
 
-    // Read afresh from the contact.
-    static FilterKeys of(IZylContact& a_zylContact);
+    // Reads the keys afresh from the contact, the uins only with a_uins set.
+    // The texts are folded again only when they changed: every deferred
+    // pass reads every contact's keys, and most have not changed. Answers
+    // whether the caption or a uin did.
+    bool read(IZylContact& a_zylContact, bool a_uins);
     // Whether the caption or one uin contains the case-folded filter; an
     // empty filter matches everything.
     bool matches(QString const& a_foldedFilter) const;
+
+private:
+    // The caption as the kernel gave it, shared with it.
+    QString m_readCaption;
 };
 
 } // namespace NContactList

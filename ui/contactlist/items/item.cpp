@@ -12,6 +12,8 @@
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QHash>
+#include <QMetaObject>
 
 #include <cmath>
 #include <stdexcept>
@@ -21,6 +23,39 @@ namespace NContactList {
 namespace {
 constexpr qreal kItemMoveEpsilon = 1e-12;
 constexpr qreal kItemAppearStep = 0.99;
+
+// A kernel class's change signals and the item's handlers, as method
+// indexes looked up once: a connect by text, or by meta-method, parses or
+// builds both signatures again for each of thousands of items.
+struct ItemChangeMethods
+{
+    int children;
+    int properties;
+};
+
+ItemChangeMethods const& itemHandlers()
+{
+    static ItemChangeMethods const handlers { CItem::staticMetaObject.indexOfSlot("onUpdateChildren()"),
+        CItem::staticMetaObject.indexOfSlot("onUpdateProperties()") };
+    return handlers;
+}
+
+ItemChangeMethods const& itemChangeSignals(QMetaObject const* a_class)
+{
+    static QHash<QMetaObject const*, ItemChangeMethods> known;
+    auto found = known.constFind(a_class);
+    if (found == known.constEnd()) {
+        found = known.insert(
+            a_class, { a_class->indexOfSignal("updateChildren()"), a_class->indexOfSignal("updateProperties()") });
+    }
+    return *found;
+}
+
+bool connectChange(QObject const* a_source, int a_signal, CItem const* a_item, int a_handler)
+{
+    return a_signal != -1 && a_handler != -1
+        && QMetaObject::connect(a_source, a_signal, a_item, a_handler, Qt::QueuedConnection);
+}
 } // namespace
 
 CItem::CItem(CModel* a_model, Ptr<ISmartObject> const& a_link)
@@ -33,8 +68,10 @@ CItem::CItem(CModel* a_model, Ptr<ISmartObject> const& a_link)
     if (!m_link)
         return;
     QObject* const source = m_link->getQObject();
-    connectOrFail(connect(source, SIGNAL(updateChildren()), this, SLOT(onUpdateChildren()), Qt::QueuedConnection));
-    connectOrFail(connect(source, SIGNAL(updateProperties()), this, SLOT(onUpdateProperties()), Qt::QueuedConnection));
+    ItemChangeMethods const& changes = itemChangeSignals(source->metaObject());
+    ItemChangeMethods const& handlers = itemHandlers();
+    connectOrFail(connectChange(source, changes.children, this, handlers.children));
+    connectOrFail(connectChange(source, changes.properties, this, handlers.properties));
 }
 
 CItem::~CItem()
@@ -131,6 +168,11 @@ void CItem::setParent(CItem* a_parent)
     m_parent = a_parent;
 }
 
+CZylContactItem* CItem::asZylContactItem() const
+{
+    return nullptr;
+}
+
 void CItem::fillGraphicsItem() { }
 
 void CItem::onUpdateChildren() { }
@@ -175,14 +217,17 @@ void CItem::setVisible(bool a_visible)
     m_graphicsItem->setVisible(a_visible);
     if (!a_visible)
         return;
-    m_model->noteAnimated(this);
     // A parked entry enters the scene when the view comes near its place.
     if (!m_graphicsItem->isPlaced())
         m_model->scene()->addItem(m_graphicsItem);
     // No plate here: an entry shown in place lets the list's background
-    // through; one that moves gets its plate from setMoveTo.
-    if (m_graphicsItem->hasMoveAnimation())
+    // through; one that moves gets its plate from setMoveTo. Only an entry
+    // with steps has something for the time line's end to clear: noting
+    // every shown one made that end walk the whole list.
+    if (m_graphicsItem->hasMoveAnimation()) {
+        m_model->noteAnimated(this);
         m_graphicsItem->moveAnimation()->setScaleAt(1.0, 1.0, 1.0);
+    }
 }
 
 void CItem::setMoveTo(QPointF const& a_target)

@@ -18,6 +18,7 @@ namespace NContactList {
 
 class CContactListGraphicsItem;
 class CModel;
+class CZylContactItem;
 
 // A node of the contact-list tree between one kernel object and the
 // graphics item that draws it. It owns its children and its graphics item,
@@ -38,6 +39,10 @@ public:
     CContactListGraphicsItem* graphicsItem() const { return m_graphicsItem; }
     Ptr<ISmartObject> const& link() const { return m_link; }
     CModel* model() const { return m_model; }
+    // The item as a merged contact's entry, null for the other kinds: the
+    // passes and the layout ask it of thousands of items, where a
+    // qobject_cast walks the meta-objects each time.
+    virtual CZylContactItem* asZylContactItem() const;
 
     virtual void addChild(CItem* a_child);
     virtual void removeChild(CItem* a_child);

@@ -84,6 +84,11 @@ CZylContactItem::~CZylContactItem()
     deleteChildren();
 }
 
+CZylContactItem* CZylContactItem::asZylContactItem() const
+{
+    return const_cast<CZylContactItem*>(this);
+}
+
 CZylContactGraphicsItem* CZylContactItem::zylContactGraphicsItem() const
 {
     return dynamic_cast<CZylContactGraphicsItem*>(graphicsItem());
@@ -94,10 +99,10 @@ Ptr<IZylContact> CZylContactItem::zylContact() const
     return Ptr<IZylContact>(m_typed);
 }
 
-void CZylContactItem::refreshFilterKeys()
+void CZylContactItem::refreshFilterKeys(bool a_uins)
 {
-    m_filterKeys = FilterKeys::of(*m_typed);
-    m_filterMatchKnown = false;
+    if (m_filterKeys.read(*m_typed, a_uins))
+        m_filterMatchKnown = false;
 }
 
 bool CZylContactItem::matchFilter(QString const& a_foldedFilter, quint64 a_filter, bool a_narrowing)

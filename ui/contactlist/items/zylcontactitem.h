@@ -27,6 +27,7 @@ public:
     CZylContactItem(CModel* a_model, Ptr<IZylContact> const& a_zylContact);
     ~CZylContactItem() override;
 
+    CZylContactItem* asZylContactItem() const override;
     void addChild(CItem* a_child) override;
     void removeChild(CItem* a_child) override;
     void fillGraphicsItem() override;
@@ -50,8 +51,9 @@ public:
     Ptr<IZylContact> zylContact() const;
 
     FilterKeys const& filterKeys() const { return m_filterKeys; }
-    // Reads the keys from the kernel again; the last match is then unknown.
-    void refreshFilterKeys();
+    // Reads the keys from the kernel again, the uins only with a_uins set;
+    // when the caption or a uin changed, the last match is then unknown.
+    void refreshFilterKeys(bool a_uins = true);
     // Whether the folded filter of the model's filter number a_filter
     // matches, asked of the keys unless a_narrowing is set and the last
     // filter did not match: a filter that contains the last one matches no
