@@ -16,6 +16,15 @@ check_linker_flag(CXX -fuse-ld=lld ZYL_HAVE_LLD)
 if(ZYL_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
+# An executable's relative relocations packed (DT_RELR): the program's
+# 33,600 took a table of 0.8 MB, read at every start and resident after.
+# lld 14 does not mark the packed form as glibc 2.36 requires; GNU ld does.
+check_linker_flag(CXX "-fuse-ld=bfd;-Wl,-z,pack-relative-relocs" ZYL_HAVE_PACKED_RELOCATIONS)
+function(zyl_pack_relocations target)
+  if(ZYL_HAVE_PACKED_RELOCATIONS)
+    target_link_options(${target} PRIVATE -fuse-ld=bfd -Wl,-z,pack-relative-relocs)
+  endif()
+endfunction()
 
 # File names in assertion and log texts are relative: headers by their
 # include path (weftline/reference/ptr.h), sources by their folder

@@ -4,7 +4,6 @@
 #include "buddieslog.h"
 #include "callerrors.h"
 #include "pluginerrors.h"
-#include "systemauthorities.h"
 #include "zylserverconnection.h"
 
 #include <weftline/logger/log.h>
@@ -51,8 +50,6 @@ CZylServerPlugin::~CZylServerPlugin() = default;
 
 bool CZylServerPlugin::init()
 {
-    // Ready long before the login connects.
-    prefetchSystemAuthorities();
     setPropertyValue(QStringLiteral("name"), NPluginNames::zylServer, QString::fromLatin1(pluginInfoProperties));
     return CPlugin::init();
 }

@@ -2,7 +2,6 @@
 
 #include "cookiemask.h"
 #include "streamerrors.h"
-#include "systemauthorities.h"
 #include "xmppparser.h"
 
 #include <weftline/defer/defer_callbacks.h>
@@ -163,15 +162,21 @@ void CZylServerStream::useCaCertificate()
     QSslConfiguration configuration = m_socket->sslConfiguration();
     configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
     QFile file(m_endpoint.caFile);
-    QSslCertificate const certificate
-        = file.open(QIODevice::ReadOnly) ? QSslCertificate(&file, QSsl::Pem) : QSslCertificate();
-    if (certificate.isNull()) {
+    QList<QSslCertificate> const certificates
+        = file.open(QIODevice::ReadOnly) ? QSslCertificate::fromDevice(&file, QSsl::Pem) : QList<QSslCertificate>();
+    if (certificates.isEmpty()) {
         LOG_WARN << L"[socket] no CA certificate in \"" << m_endpoint.caFile.toStdWString()
                  << L"\": the system's authorities alone verify the zyl server";
+    } else if (certificates.size() == 1) {
+        // Added by its file, the certificate leaves the system's authorities
+        // to be looked up in their folders when a chain needs one; added as
+        // an object, it would stand for them all, so that the whole store
+        // (some 1.5 MB parsed) would have to be named beside it.
+        configuration.addCaCertificates(m_endpoint.caFile, QSsl::Pem);
     } else {
-        // Named in full, so that the system's authorities stay beside it.
-        configuration.setCaCertificates(systemAuthorities());
-        configuration.addCaCertificate(certificate);
+        // Only the file's first certificate is trusted, beside the system's.
+        configuration.setCaCertificates(QSslConfiguration::systemCaCertificates());
+        configuration.addCaCertificate(certificates.first());
     }
     m_socket->setSslConfiguration(configuration);
 }

@@ -12,6 +12,7 @@
 
 #include <QNetworkProxy>
 #include <QSslSocket>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace NZylServer;
@@ -65,6 +66,33 @@ TEST_F(StreamTest, ServiceCertificateFromAnotherAuthorityFailsTheAttempt)
     EXPECT_TRUE(*world.opened->error == connectionToZylServerError);
     EXPECT_EQ(world.signalNames, QStringList({ "beginStreamError" }));
     EXPECT_TRUE(world.stream->isClose());
+}
+
+// A file of several certificates trusts its first one only.
+TEST_F(StreamTest, OnlyTheFirstCertificateOfTheCaFileIsTrusted)
+{
+    NSandbox::CServiceCertificates const& certificates = NSandbox::CServiceCertificates::shared();
+    struct Case
+    {
+        QStringList files;
+        bool opens;
+    };
+    for (Case const& testCase : { Case { { certificates.caFile(), certificates.otherCaFile() }, true },
+             Case { { certificates.otherCaFile(), certificates.caFile() }, false } }) {
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        for (QString const& part : testCase.files) {
+            QFile pem(part);
+            ASSERT_TRUE(pem.open(QIODevice::ReadOnly));
+            file.write(pem.readAll());
+        }
+        file.close();
+        CStreamWorld caseWorld;
+        Endpoint endpoint = caseWorld.endpoint();
+        endpoint.caFile = file.fileName();
+        caseWorld.makeStream(endpoint);
+        EXPECT_EQ(caseWorld.open(), testCase.opens) << qPrintable(testCase.files.first());
+    }
 }
 
 TEST_F(StreamTest, WithoutItsCaFileTheServiceIsNotTrustedAndPlainTcpIsNeverTried)
