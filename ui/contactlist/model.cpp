@@ -363,8 +363,9 @@ void CModel::refreshZylContactStatus(ZylContactPtr a_zylContact)
             }
         }
         for (CItem* const item : zylContactItems) {
-            // Only a filter asks for the uins; the Zyl contact's own
-            // signals read them again when its protocol contacts change.
+            // Only a filter asks for the uins; once read, the Zyl
+            // contact's own signals read them again when its protocol
+            // contacts change.
             if (auto* const zylContactItem = item->asZylContactItem())
                 zylContactItem->refreshFilterKeys(!m_nameFilter.isEmpty());
             // An item being built is placed and shown by addChild.

@@ -116,8 +116,8 @@ public:
     bool isGroupVisible(CItem* a_item) const;
     // Applies the filter in slices of entries from the next turn of the
     // event loop on, without the deferred timer: the filter line has already
-    // waited for the typing to pause. Only the entries' kept keys are asked,
-    // the order stays.
+    // waited for the typing to pause. Only the entries' kept keys are asked
+    // (an entry reads its uins at the first filter), the order stays.
     void setNameFilter(QString const& a_filter);
     bool isFilterPassPending() const { return m_filterPass.active; }
     // One slice of the pending filter pass; the last one lays the list out.

@@ -209,7 +209,11 @@ void CModel::finishArrange(Placement a_placement)
     } else if (m_timeLine->state() != QTimeLine::Running) {
         animationFinished();
     }
-    syncSceneWindow();
+    // A time line at rest has ended here, and its end has brought the
+    // scene's window in line already: a second walk over thousands of
+    // entries would find nothing to do.
+    if (m_timeLine->state() == QTimeLine::Running)
+        syncSceneWindow();
     if (a_placement.appeared)
         deferredRefresh();
 }

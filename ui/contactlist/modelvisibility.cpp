@@ -69,11 +69,10 @@ bool CModel::isObjectVisible(CItem const* a_item) const
 
 bool CModel::objectVisibility(CItem const* a_item) const
 {
-    if (auto const* const zylContactItem = a_item->asZylContactItem()) {
+    if (auto* const zylContactItem = a_item->asZylContactItem()) {
         // The filter pass has asked most entries already.
-        bool const matched = zylContactItem->hasFilterMatch(m_filterNumber)
-            ? zylContactItem->filterMatched()
-            : zylContactItem->filterKeys().matches(m_foldedFilter);
+        bool const matched = zylContactItem->hasFilterMatch(m_filterNumber) ? zylContactItem->filterMatched()
+                                                                            : zylContactItem->keysMatch(m_foldedFilter);
         return isZylContactItemShown(zylContactItem, matched);
     }
     if (qobject_cast<CGroupItem const*>(a_item))

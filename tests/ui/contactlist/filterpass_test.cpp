@@ -108,9 +108,21 @@ TEST_F(FilterPassTest, AGrowingFilterStillTestsTheEntriesThatChanged)
     EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Alla" }));
 }
 
-// An unfiltered list's deferred pass leaves the uins as the merged
-// contacts' own signals last read them: a protocol contact that joins then
-// is still found by the next keystroke.
+// An unfiltered list never reads the uins: the first keystroke that asks
+// for them reads each entry's, and finds a contact by one.
+TEST_F(FilterPassTest, TheFirstKeystrokeFindsAContactByAUinNeverReadBefore)
+{
+    world.addZylContact(QStringLiteral("Anna"), ContactStatus::Online, { friends }, { QStringLiteral("100") });
+    world.addZylContact(QStringLiteral("Boris"), ContactStatus::Online, { friends }, { QStringLiteral("200") });
+    auto const model = shownModel();
+    typeAndWait(*model, QStringLiteral("20"));
+
+    EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Boris" }));
+}
+
+// Once read, the uins follow the merged contact's own signals, also while
+// the list is not filtered: a protocol contact that joins then is found by
+// the next keystroke.
 TEST_F(FilterPassTest, AUinThatJoinedWhileUnfilteredIsFoundByTheNextKeystroke)
 {
     world.addZylContact(QStringLiteral("Anna"), ContactStatus::Online, { friends }, { QStringLiteral("100") });
@@ -119,6 +131,9 @@ TEST_F(FilterPassTest, AUinThatJoinedWhileUnfilteredIsFoundByTheNextKeystroke)
     CListZylContact* const away
         = world.addZylContact(QStringLiteral("Away"), ContactStatus::Online, {}, { QStringLiteral("777") });
     auto const model = shownModel();
+    typeAndWait(*model, QStringLiteral("100"));
+    ASSERT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Anna" }));
+    typeAndWait(*model, QString());
 
     CListContact* const joining = away->m_contacts.takeFirst();
     joining->m_zylContact = boris;

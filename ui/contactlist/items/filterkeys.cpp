@@ -16,8 +16,13 @@ bool FilterKeys::read(IZylContact& a_zylContact, bool a_uins)
     }
     connected = a_zylContact.status().isConnected();
     newMessages = a_zylContact.hasNewMessages();
-    if (!a_uins)
-        return changed;
+    bool const uinsChanged = a_uins && readUins(a_zylContact);
+    return changed || uinsChanged;
+}
+
+bool FilterKeys::readUins(IZylContact& a_zylContact)
+{
+    bool changed = false;
     int count = 0;
     for (Ptr<IIterator<IContact>> contacts = a_zylContact.contactsIterator(); contacts && contacts->isValid();
          contacts->next(), ++count) {
@@ -37,6 +42,7 @@ bool FilterKeys::read(IZylContact& a_zylContact, bool a_uins)
         uins.erase(uins.begin() + count, uins.end());
         changed = true;
     }
+    uinsRead = true;
     return changed;
 }
 

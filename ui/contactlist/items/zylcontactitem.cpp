@@ -105,10 +105,17 @@ void CZylContactItem::refreshFilterKeys(bool a_uins)
         m_filterMatchKnown = false;
 }
 
+bool CZylContactItem::keysMatch(QString const& a_foldedFilter)
+{
+    if (!a_foldedFilter.isEmpty() && !m_filterKeys.uinsRead)
+        m_filterKeys.readUins(*m_typed);
+    return m_filterKeys.matches(a_foldedFilter);
+}
+
 bool CZylContactItem::matchFilter(QString const& a_foldedFilter, quint64 a_filter, bool a_narrowing)
 {
     if (!hasFilterMatch(a_filter) && !(a_narrowing && m_filterMatchKnown && !m_filterMatched))
-        m_filterMatched = m_filterKeys.matches(a_foldedFilter);
+        m_filterMatched = keysMatch(a_foldedFilter);
     m_filterMatchKnown = true;
     m_filterMatchOf = a_filter;
     return m_filterMatched;
@@ -135,7 +142,7 @@ void CZylContactItem::removeChild(CItem* a_child)
 void CZylContactItem::fillGraphicsItem()
 {
     Ptr<IZylContact> const contact = zylContact();
-    refreshFilterKeys();
+    refreshFilterKeys(m_filterKeys.uinsRead || !model()->nameFilter().isEmpty());
     setCaption(contact->caption());
     setAvatar(contact->avatar());
     setStatus(contact->status());
@@ -265,7 +272,7 @@ void CZylContactItem::orderGraphicsChildren()
 
 void CZylContactItem::onUpdateChildren()
 {
-    refreshFilterKeys();
+    refreshFilterKeys(m_filterKeys.uinsRead || !model()->nameFilter().isEmpty());
     if (isExpanded())
         model()->updateContactsInZylContact(this);
 }

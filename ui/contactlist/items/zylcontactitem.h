@@ -53,7 +53,10 @@ public:
     FilterKeys const& filterKeys() const { return m_filterKeys; }
     // Reads the keys from the kernel again, the uins only with a_uins set;
     // when the caption or a uin changed, the last match is then unknown.
-    void refreshFilterKeys(bool a_uins = true);
+    void refreshFilterKeys(bool a_uins);
+    // Whether the kept keys match the folded filter; a filter that is not
+    // empty reads the uins first when they were never read.
+    bool keysMatch(QString const& a_foldedFilter);
     // Whether the folded filter of the model's filter number a_filter
     // matches, asked of the keys unless a_narrowing is set and the last
     // filter did not match: a filter that contains the last one matches no
