@@ -59,12 +59,14 @@ void leaveOpenGlUnloaded()
 }
 
 // The program's own threads (the history's worker, the file writer, Qt's X
-// and D-Bus readers) allocate little: each would get a malloc arena of its
-// own, whose freed pages stay with it. They share one beside the GUI
-// thread's. A user's own MALLOC_ARENA_MAX stays.
+// and D-Bus readers, the start's warm-up) allocate little: each would get a
+// malloc arena of its own, whose freed pages stay with it. They share the
+// GUI thread's, where what they free is reused: an arena of their own beside
+// it held 1.4 MB at the contact list's paint, half of it free. A user's own
+// MALLOC_ARENA_MAX stays.
 void shareWorkerArenas()
 {
-    constexpr int kArenas = 2;
+    constexpr int kArenas = 1;
     if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
         mallopt(M_ARENA_MAX, kArenas);
 }
