@@ -388,6 +388,9 @@ private:
     quint64 m_visibilityPass;
     quint64 m_passesRun;
     QSet<CItem*> m_animatedItems;
+    // Set once the first layout that moved entries has ended and the heap
+    // the build and the layout freed was offered back to the system.
+    bool m_firstLayoutEnded = false;
     // Set while entries enter or leave the scene: the scene's selection
     // changes then, the user's does not.
     bool m_windowing = false;
