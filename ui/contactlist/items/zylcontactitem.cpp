@@ -105,6 +105,11 @@ void CZylContactItem::refreshFilterKeys(bool a_uins)
         m_filterMatchKnown = false;
 }
 
+void CZylContactItem::refreshChangedFilterKeys()
+{
+    refreshFilterKeys(m_filterKeys.uinsRead || !model()->nameFilter().isEmpty());
+}
+
 bool CZylContactItem::keysMatch(QString const& a_foldedFilter)
 {
     if (!a_foldedFilter.isEmpty() && !m_filterKeys.uinsRead)
@@ -142,7 +147,7 @@ void CZylContactItem::removeChild(CItem* a_child)
 void CZylContactItem::fillGraphicsItem()
 {
     Ptr<IZylContact> const contact = zylContact();
-    refreshFilterKeys(m_filterKeys.uinsRead || !model()->nameFilter().isEmpty());
+    refreshChangedFilterKeys();
     setCaption(contact->caption());
     setAvatar(contact->avatar());
     setStatus(contact->status());
@@ -272,7 +277,7 @@ void CZylContactItem::orderGraphicsChildren()
 
 void CZylContactItem::onUpdateChildren()
 {
-    refreshFilterKeys(m_filterKeys.uinsRead || !model()->nameFilter().isEmpty());
+    refreshChangedFilterKeys();
     if (isExpanded())
         model()->updateContactsInZylContact(this);
 }

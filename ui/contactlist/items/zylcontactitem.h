@@ -73,6 +73,10 @@ public slots:
     void requestInfo();
 
 private:
+    // On the merged contact's own change signals: the uins too once a
+    // filter has read them, or while one is set.
+    void refreshChangedFilterKeys();
+
     std::optional<std::chrono::steady_clock::time_point> m_lastInfoRequest;
     // Kept apart: "ab" + "c" and "a" + "bc" are different user statuses.
     QString m_cachedStatusHeader;
