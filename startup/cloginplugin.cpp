@@ -101,9 +101,13 @@ void CLoginPlugin::login(bool a_storedLogin)
 void CLoginPlugin::getLoginSettings()
 {
     QString const savedLogin = loginStartUpSetting(NSettings::NStartUp::login).toString();
+    bool const passwordSaved = loginStartUpSetting(NSettings::NStartUp::doSavePassword).toBool();
     QString password;
     ILoginSecretStore::Entry entry;
-    if (m_store && m_store->read(entry) == ILoginSecretStore::Answer::Done && entry.login == savedLogin)
+    // The store holds a password only while the user keeps one saved:
+    // without, the credential service and its libraries stay unloaded.
+    if (passwordSaved && m_store && m_store->read(entry) == ILoginSecretStore::Answer::Done
+        && entry.login == savedLogin)
         password = entry.password;
     QString const legacy = loginStartUpSetting(NSettings::NStartUp::password).toString();
     if (!legacy.isEmpty()) {
@@ -112,11 +116,12 @@ void CLoginPlugin::getLoginSettings()
         QString const decoded = QString::fromUtf8(QByteArray::fromBase64(legacy.toLatin1()));
         if (password.isEmpty())
             password = decoded;
-        if (m_store && m_store->write({ savedLogin, decoded }) == ILoginSecretStore::Answer::Done)
+        m_storeMayHoldPassword = m_store && m_store->write({ savedLogin, decoded }) == ILoginSecretStore::Answer::Done;
+        if (m_storeMayHoldPassword)
             if (ISettingsPlugin* settings = quickSettings()->plugin())
                 settings->setSharedSetting(NSettings::NStartUp::password, QString(), NSettings::NStartUp::groupName);
     }
-    startupWidget()->setDefault(savedLogin, password, loginStartUpSetting(NSettings::NStartUp::doSavePassword).toBool(),
+    startupWidget()->setDefault(savedLogin, password, passwordSaved,
         loginStartUpSetting(NSettings::NStartUp::autoLogin).toBool(),
         loginStartUpSetting(NSettings::NStartUp::protocolId).toString());
 }
@@ -125,6 +130,8 @@ void CLoginPlugin::setLoginSettings(Request const& a_request)
 {
     Ptr<IPluginManager> const manager = pluginManager();
     Ptr<ISettingsPlugin> const settings = manager ? manager->settings() : Ptr<ISettingsPlugin>();
+    bool const passwordWasSaved
+        = m_storeMayHoldPassword || loginStartUpSetting(NSettings::NStartUp::doSavePassword).toBool();
     if (settings) {
         settings->setSharedSetting(
             NSettings::NStartUp::doSavePassword, a_request.savePassword, NSettings::NStartUp::groupName);
@@ -136,10 +143,11 @@ void CLoginPlugin::setLoginSettings(Request const& a_request)
     }
     if (!m_store)
         return;
-    if (a_request.savePassword)
+    if (a_request.savePassword) {
         m_store->write({ a_request.login, a_request.password });
-    else
-        m_store->remove();
+    } else if (passwordWasSaved) {
+        m_storeMayHoldPassword = m_store->remove() != ILoginSecretStore::Answer::Done;
+    }
 }
 
 void CLoginPlugin::onLoginAccepted()

@@ -28,6 +28,7 @@ class CMemoryLoginStore : public ILoginSecretStore
 public:
     Answer read(Entry& a_entry) override
     {
+        ++calls;
         if (unreachable)
             return Answer::Unreachable;
         if (!entry)
@@ -37,6 +38,7 @@ public:
     }
     Answer write(Entry const& a_entry) override
     {
+        ++calls;
         if (unreachable)
             return Answer::Unreachable;
         entry = a_entry;
@@ -44,6 +46,7 @@ public:
     }
     Answer remove() override
     {
+        ++calls;
         if (unreachable)
             return Answer::Unreachable;
         entry.reset();
@@ -52,6 +55,7 @@ public:
 
     std::optional<Entry> entry;
     bool unreachable = false;
+    int calls = 0;
 };
 
 // Hands out a deferred per login or add that the test completes or fails,
@@ -175,6 +179,7 @@ protected:
 TEST_F(LoginPluginTest, AutoLoginWithSavedLoginAndPasswordLogsInWithoutTheScreen)
 {
     saveStartUp(NSettings::NStartUp::autoLogin, true);
+    saveStartUp(NSettings::NStartUp::doSavePassword, true);
     saveStartUp(NSettings::NStartUp::login, QStringLiteral("1234"));
     saveStartUp(NSettings::NStartUp::protocolId, QStringLiteral("fake"));
     store->entry = ILoginSecretStore::Entry { QStringLiteral("1234"), QStringLiteral("pw") };
@@ -187,6 +192,7 @@ TEST_F(LoginPluginTest, AutoLoginWithSavedLoginAndPasswordLogsInWithoutTheScreen
 TEST_F(LoginPluginTest, SavedPasswordOfAnotherLoginIsNotOffered)
 {
     saveStartUp(NSettings::NStartUp::login, QStringLiteral("1234"));
+    saveStartUp(NSettings::NStartUp::doSavePassword, true);
     store->entry = ILoginSecretStore::Entry { QStringLiteral("5678"), QStringLiteral("pw") };
     plugin->login(true);
     EXPECT_EQ(plugin->startupWidget()->login(), "1234");
@@ -255,10 +261,36 @@ TEST_F(LoginPluginTest, SuccessClosesTheScreenSavesTheSettingsAndOffersAnotherFo
 
 TEST_F(LoginPluginTest, WithoutSavePasswordNothingOfThePasswordIsKept)
 {
+    saveStartUp(NSettings::NStartUp::doSavePassword, true);
     store->entry = ILoginSecretStore::Entry { QStringLiteral("1234"), QStringLiteral("old") };
     request(QStringLiteral("1234"), QStringLiteral("pw"), false);
     accounts().pending->done();
     EXPECT_EQ(startUp(NSettings::NStartUp::password), QVariant(QString()));
+    EXPECT_FALSE(store->entry);
+}
+
+// The credential service is a heavy library set: a user who never saves a
+// password never has it loaded.
+TEST_F(LoginPluginTest, NeverSavingAPasswordNeverAsksTheStore)
+{
+    saveStartUp(NSettings::NStartUp::login, QStringLiteral("1234"));
+    plugin->login(true);
+    request(QStringLiteral("1234"), QStringLiteral("pw"), false);
+    accounts().pending->done();
+    EXPECT_EQ(store->calls, 0);
+}
+
+TEST_F(LoginPluginTest, AFailedRemovalIsTriedAgainAtTheNextLogin)
+{
+    saveStartUp(NSettings::NStartUp::doSavePassword, true);
+    store->entry = ILoginSecretStore::Entry { QStringLiteral("1234"), QStringLiteral("old") };
+    store->unreachable = true;
+    request(QStringLiteral("1234"), QStringLiteral("pw"), false);
+    accounts().pending->done();
+    ASSERT_TRUE(store->entry);
+    store->unreachable = false;
+    request(QStringLiteral("1234"), QStringLiteral("pw"), false);
+    accounts().pending->done();
     EXPECT_FALSE(store->entry);
 }
 
