@@ -45,12 +45,7 @@ void CBlinkTrayIcon::addSender(Ptr<IZylContact> const& a_contact)
         m_actions.insert(a_contact, action);
         ZYL_ASSERT(connect(action, SIGNAL(triggered(bool)), this, SLOT(onMenuTriggered())));
     }
-    if (!m_items.isEmpty() && !isVisible()) {
-        m_iconShown = true;
-        setIcon(m_icon);
-        setVisible(true);
-        m_timer.start(timeSeam::scaled(kBlinkInterval));
-    }
+    queueVisibility();
 }
 
 Ptr<IZylContact> CBlinkTrayIcon::anySender() const
@@ -68,9 +63,31 @@ void CBlinkTrayIcon::removeSender(ZylContactPtr a_sender)
         m_menu->removeAction(action);
         delete action;
     }
-    if (m_items.isEmpty()) {
-        if (isVisible())
-            hide();
+    if (m_items.isEmpty())
+        queueVisibility();
+}
+
+void CBlinkTrayIcon::queueVisibility()
+{
+    if (m_visibilityQueued)
+        return;
+    m_visibilityQueued = true;
+    QMetaObject::invokeMethod(this, &CBlinkTrayIcon::applyVisibility, Qt::QueuedConnection);
+}
+
+void CBlinkTrayIcon::applyVisibility()
+{
+    m_visibilityQueued = false;
+    bool const wanted = !m_items.isEmpty();
+    if (wanted == isVisible())
+        return;
+    if (wanted) {
+        m_iconShown = true;
+        setIcon(m_icon);
+        setVisible(true);
+        m_timer.start(timeSeam::scaled(kBlinkInterval));
+    } else {
+        hide();
         m_timer.stop();
     }
 }

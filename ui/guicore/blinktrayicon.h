@@ -40,6 +40,12 @@ protected slots:
     void onMenuTriggered();
 
 private:
+    // Shows or hides the icon once the event loop turns: a sender who is
+    // read in the turn that added it (an open chat) never shows it, and the
+    // tray sees no window come and go.
+    void queueVisibility();
+    void applyVisibility();
+
     QHash<Ptr<IZylContact>, std::shared_ptr<CBlinkItem>> m_items;
     QHash<Ptr<IZylContact>, QAction*> m_actions;
     std::unique_ptr<CZylMenu> m_menu;
@@ -47,4 +53,5 @@ private:
     QIcon m_icon;
     QTimer m_timer;
     bool m_iconShown = false;
+    bool m_visibilityQueued = false;
 };

@@ -40,6 +40,8 @@ protected:
         picture.save(folder.filePath(QStringLiteral("blinkicon.png")));
     }
     QList<QAction*> entries() const { return icon.contextMenu()->actions(); }
+    // The icon shows or hides as the event loop turns.
+    void turn() { QCoreApplication::sendPostedEvents(&icon, QEvent::MetaCall); }
 
     QTemporaryDir folder;
     CBlinkTrayIcon icon { nullptr, folder.filePath(QStringLiteral("blinkicon.png")) };
@@ -54,6 +56,7 @@ TEST_F(BlinkTrayIconTest, theFirstSenderShowsThePictureThenBlinks)
     timeSeam::CScopedScale const fast(0.01);
     EXPECT_FALSE(icon.isVisible());
     icon.addSender(anna);
+    turn();
     EXPECT_TRUE(icon.isVisible());
     EXPECT_FALSE(icon.icon().isNull());
     EXPECT_TRUE(QTest::qWaitFor([this] { return icon.icon().isNull(); }, 5000));
@@ -82,12 +85,25 @@ TEST_F(BlinkTrayIconTest, aSenderLeavesAtItsFirstUpdateWithoutUnreadMessages)
     ASSERT_EQ(entries().size(), 1);
     EXPECT_EQ(entries()[0]->text(), QStringLiteral("Борис"));
     EXPECT_EQ(icon.anySender(), Ptr<IZylContact>(boris));
+    turn();
     EXPECT_TRUE(icon.isVisible());
     boris->unread = false;
     boris->changed();
     EXPECT_TRUE(entries().isEmpty());
+    turn();
     EXPECT_FALSE(icon.isVisible());
     EXPECT_FALSE(icon.anySender());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(BlinkTrayIconTest, aSenderReadInTheTurnThatAddedItNeverShowsTheIcon)
+{
+    icon.addSender(anna);
+    EXPECT_FALSE(icon.isVisible());
+    anna->unread = false;
+    anna->changed();
+    turn();
+    EXPECT_FALSE(icon.isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -95,8 +111,10 @@ TEST_F(BlinkTrayIconTest, afterTheLastSenderTheIconStopsBlinking)
 {
     timeSeam::CScopedScale const fast(0.01);
     icon.addSender(anna);
+    turn();
     anna->unread = false;
     anna->changed();
+    turn();
     ASSERT_FALSE(icon.isVisible());
     bool const blank = icon.icon().isNull();
     int changes = 0;
