@@ -729,8 +729,11 @@ private:
                         note(QStringLiteral("list arrived ") + QString::number(steadyNs(m_listArrived)));
                     note(QStringLiteral("list painted ")
                         + QString::number(steadyNs(m_listWatch.firstPaintSince(m_loginClick))));
-                    note(QStringLiteral("rss ") + QString::number(residentKb()));
-                    note(QStringLiteral("pss ") + QString::number(proportionalKb()));
+                    // The driver's own libraries are no part of the program.
+                    MemoryWithout const memory
+                        = memoryWithout({ QStringLiteral("programdriver.so"), QStringLiteral("libQt5Test.so") });
+                    note(QStringLiteral("rss ") + QString::number(memory.residentKb));
+                    note(QStringLiteral("pss ") + QString::number(memory.proportionalKb));
                     m_itemsBefore = visibleListItems();
                     QTest::mouseClick(filterEditor(), Qt::LeftButton);
                 } },

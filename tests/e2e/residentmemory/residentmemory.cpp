@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 // The figure of the line "<field>: <n> kB" of a file of /proc.
@@ -43,4 +45,34 @@ long proportionalKb()
 long proportionalKbOf(qint64 a_pid)
 {
     return kbIn(procFile(a_pid, "smaps_rollup"), "Pss");
+}
+
+MemoryWithout memoryWithout(QStringList const& a_fileNamePrefixes)
+{
+    MemoryWithout memory;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    long const resident = residentKb();
+    long const proportional = proportionalKb();
+    if (resident < 0 || proportional < 0 || !smaps.open(QIODevice::ReadOnly))
+        return memory;
+    long residentLeft = 0;
+    long proportionalLeft = 0;
+    bool left = false;
+    for (QByteArray const& line : smaps.readAll().split('\n')) {
+        QList<QByteArray> const fields = line.simplified().split(' ');
+        // A mapping's header: its address range first, its file last.
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':')) {
+            QString const file = QString::fromLocal8Bit(fields.mid(5).join(' ')).section(QLatin1Char('/'), -1);
+            left = !file.isEmpty()
+                && std::any_of(a_fileNamePrefixes.begin(), a_fileNamePrefixes.end(),
+                    [&file](QString const& a_prefix) { return file.startsWith(a_prefix); });
+        } else if (left && fields.size() >= 2 && fields[0] == "Rss:") {
+            residentLeft += fields[1].toLong();
+        } else if (left && fields.size() >= 2 && fields[0] == "Pss:") {
+            proportionalLeft += fields[1].toLong();
+        }
+    }
+    memory.residentKb = resident - residentLeft;
+    memory.proportionalKb = proportional - proportionalLeft;
+    return memory;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QStringList>
 
 // The resident set of this process in kB, as /proc tells it; -1 when it
 // cannot be read.
@@ -15,3 +15,13 @@ long proportionalKb();
 
 // The same of another process.
 long proportionalKbOf(qint64 a_pid);
+
+// The resident and proportional sets of this process in kB less the pages
+// of the mapped files whose names start with one of the prefixes (a test's
+// own libraries); -1 each when /proc cannot be read.
+struct MemoryWithout
+{
+    long residentKb = -1;
+    long proportionalKb = -1;
+};
+MemoryWithout memoryWithout(QStringList const& a_fileNamePrefixes);
