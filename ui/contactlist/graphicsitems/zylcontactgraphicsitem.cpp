@@ -27,6 +27,8 @@
 #include <QPixmapCache>
 #include <QTimeLine>
 
+#include <utility>
+
 namespace NContactList {
 
 namespace {
@@ -282,12 +284,12 @@ void CZylContactGraphicsItem::arrange(int a_width)
 void CZylContactGraphicsItem::layoutContacts()
 {
     if (!isExpanded()) {
-        for (CContactGraphicsItem* const contact : m_contacts)
+        for (CContactGraphicsItem* const contact : std::as_const(m_contacts))
             contact->QGraphicsItem::setVisible(false);
         return;
     }
     int index = 0;
-    for (CContactGraphicsItem* const contact : m_contacts) {
+    for (CContactGraphicsItem* const contact : std::as_const(m_contacts)) {
         int const height = m_contacts.first()->itemMaximumHeight();
         contact->setBoundingRect(QRectF(0, 0, boundingRect().width() - 4, height));
         QPointF const target(4, headerHeight() + index * (height + kZylContactGraphicsContactGap));
@@ -308,7 +310,7 @@ void CZylContactGraphicsItem::setBoundingRect(QRectF const& a_rect)
         sizeStatusText();
     if (!m_contacts.isEmpty()) {
         int const height = m_contacts.first()->itemMaximumHeight();
-        for (CContactGraphicsItem* const contact : m_contacts)
+        for (CContactGraphicsItem* const contact : std::as_const(m_contacts))
             contact->setBoundingRect(QRectF(0, 0, a_rect.width() - 4, height));
     }
     for (CZylGraphicsTextItem* const link : { m_mergeWithItem, m_finishmergeWithItem }) {
@@ -668,7 +670,8 @@ void CZylContactGraphicsItem::setVisible(bool a_visible)
 {
     QGraphicsItem::setVisible(a_visible);
     bool const contactsShown = a_visible && isExpanded();
-    for (CContactGraphicsItem* const contact : m_contacts)
+    // Read as const: a non-const walk gives an empty list a block of its own.
+    for (CContactGraphicsItem* const contact : std::as_const(m_contacts))
         contact->QGraphicsItem::setVisible(contactsShown);
     if (m_avatarItem) {
         m_avatarFrame->setVisible(!m_brief);
@@ -687,7 +690,7 @@ void CZylContactGraphicsItem::onAnimationStop()
     m_userStatusAnimation = nullptr;
     if (m_bottomAnimation)
         m_bottomAnimation->clear();
-    for (CContactGraphicsItem* const contact : m_contacts)
+    for (CContactGraphicsItem* const contact : std::as_const(m_contacts))
         contact->clearItemAnimation();
     if (m_viewChangePending) {
         m_viewChangePending = false;
@@ -736,7 +739,7 @@ void CZylContactGraphicsItem::clearContacts()
 void CZylContactGraphicsItem::setUnmergeEnabled()
 {
     bool const enabled = m_contacts.size() >= 2;
-    for (CContactGraphicsItem* const contact : m_contacts)
+    for (CContactGraphicsItem* const contact : std::as_const(m_contacts))
         contact->setUnmergeEnabled(enabled);
 }
 
