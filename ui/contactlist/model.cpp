@@ -345,7 +345,7 @@ void CModel::refreshZylContactStatus(ZylContactPtr a_zylContact)
             }
         }
         for (CItem* const item : zylContactItems) {
-            // Only a filter asks for the uins; once read, the Zyl
+            // Only a filter asks for the folded texts; once read, the Zyl
             // contact's own signals read them again when its protocol
             // contacts change.
             if (auto* const zylContactItem = item->asZylContactItem())

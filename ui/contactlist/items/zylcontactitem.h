@@ -51,11 +51,13 @@ public:
     Ptr<IZylContact> zylContact() const;
 
     FilterKeys const& filterKeys() const { return m_filterKeys; }
-    // Reads the keys from the kernel again, the uins only with a_uins set;
-    // when the caption or a uin changed, the last match is then unknown.
-    void refreshFilterKeys(bool a_uins);
+    // Reads the keys from the kernel again, the folded caption and the uins
+    // only with a_texts set or once read; when the caption or a uin
+    // changed, the last match is then unknown.
+    void refreshFilterKeys(bool a_texts);
     // Whether the kept keys match the folded filter; a filter that is not
-    // empty reads the uins first when they were never read.
+    // empty reads the folded caption and the uins first when they were
+    // never read.
     bool keysMatch(QString const& a_foldedFilter);
     // Whether the folded filter of the model's filter number a_filter
     // matches, asked of the keys unless a_narrowing is set and the last
@@ -73,8 +75,8 @@ public slots:
     void requestInfo();
 
 private:
-    // On the merged contact's own change signals: the uins too once a
-    // filter has read them, or while one is set.
+    // On the merged contact's own change signals: the folded texts too
+    // once a filter has read them, or while one is set.
     void refreshChangedFilterKeys();
 
     std::optional<std::chrono::steady_clock::time_point> m_lastInfoRequest;
