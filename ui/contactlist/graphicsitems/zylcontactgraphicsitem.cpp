@@ -133,18 +133,10 @@ CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     , m_statusPicItem(nullptr)
     , m_presenceItem(nullptr)
     , m_statusTextItem(nullptr)
-    , m_mergeWithItem(nullptr)
-    , m_finishmergeWithItem(nullptr)
-    , m_statusAnimation(nullptr)
-    , m_captionAnimation(nullptr)
-    , m_avatarAnimation(nullptr)
-    , m_userStatusAnimation(nullptr)
-    , m_bottomAnimation(nullptr)
     , m_brief(true)
     , m_viewChangePending(false)
     , m_merging(false)
     , m_lastAnimationTime(timeSeam::monotonicNow())
-    , m_hintTimer(nullptr)
     , m_captionHeight(0)
 {
     setFlag(QGraphicsItem::ItemIsSelectable);
@@ -249,10 +241,10 @@ int CZylContactGraphicsItem::contactsHeight() const
 
 int CZylContactGraphicsItem::bottomHeight() const
 {
-    if (m_mergeWithItem)
-        return int(m_mergeWithItem->boundingRect().height());
-    if (m_finishmergeWithItem)
-        return int(m_finishmergeWithItem->boundingRect().height());
+    if (CZylGraphicsTextItem* const link = mergeWithItem())
+        return int(link->boundingRect().height());
+    if (CZylGraphicsTextItem* const link = finishMergeWithItem())
+        return int(link->boundingRect().height());
     return 0;
 }
 
@@ -265,14 +257,15 @@ void CZylContactGraphicsItem::arrange(int a_width)
 {
     if (isExpanded()) {
         layoutContacts();
-        CZylGraphicsTextItem* const bottom = m_mergeWithItem ? m_mergeWithItem : m_finishmergeWithItem;
-        if (m_bottomAnimation && bottom) {
+        CZylGraphicsTextItem* const bottom = mergeWithItem() ? mergeWithItem() : finishMergeWithItem();
+        QGraphicsItemAnimation* const bounce = occasionalOrNone().bottom;
+        if (bounce && bottom) {
             qreal const y0 = headerHeight() + contactsHeight();
             zylContactItem()->model()->noteAnimated(zylContactItem());
-            m_bottomAnimation->clear();
+            bounce->clear();
             for (ShakeStep const& step : kZylContactBounce)
-                m_bottomAnimation->setPosAt(step.step, QPointF(kZylContactBottomX, y0 + step.offset));
-            if (!m_bottomAnimation->timeLine() || m_bottomAnimation->timeLine()->state() != QTimeLine::Running)
+                bounce->setPosAt(step.step, QPointF(kZylContactBottomX, y0 + step.offset));
+            if (!bounce->timeLine() || bounce->timeLine()->state() != QTimeLine::Running)
                 bottom->setPos(kZylContactBottomX, y0);
         }
     }
@@ -313,7 +306,7 @@ void CZylContactGraphicsItem::setBoundingRect(QRectF const& a_rect)
         for (CContactGraphicsItem* const contact : std::as_const(m_contacts))
             contact->setBoundingRect(QRectF(0, 0, a_rect.width() - 4, height));
     }
-    for (CZylGraphicsTextItem* const link : { m_mergeWithItem, m_finishmergeWithItem }) {
+    for (CZylGraphicsTextItem* const link : { mergeWithItem(), finishMergeWithItem() }) {
         if (link)
             link->setBoundingRect(QRectF(0, 0, a_rect.width(), link->boundingRect().height()));
     }
@@ -353,6 +346,19 @@ void CZylContactGraphicsItem::sizeStatusText()
         QRectF(0, 0, boundingRect().width() - kZylContactFull.captionPos.x() - picture, m_captionHeight));
 }
 
+CZylContactGraphicsItem::Occasional& CZylContactGraphicsItem::occasional()
+{
+    if (!m_occasional)
+        m_occasional = std::make_unique<Occasional>();
+    return *m_occasional;
+}
+
+CZylContactGraphicsItem::Occasional const& CZylContactGraphicsItem::occasionalOrNone() const
+{
+    static Occasional const none;
+    return m_occasional ? *m_occasional : none;
+}
+
 void CZylContactGraphicsItem::applyGeometry()
 {
     ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
@@ -373,21 +379,24 @@ void CZylContactGraphicsItem::setExpanded(bool a_value)
         if (isExpanded())
             return;
         CContactListGraphicsItem::setExpanded(true);
-        if (!m_mergeWithItem) {
-            m_mergeWithItem = makeLink(QCoreApplication::translate("QObject", "Объединить с ..."));
-            ZYL_ASSERT(connect(m_mergeWithItem, &CZylGraphicsTextItem::mousePressSignal, this,
+        if (!mergeWithItem()) {
+            Occasional& parts = occasional();
+            parts.mergeWith = makeLink(QCoreApplication::translate("QObject", "Объединить с ..."));
+            ZYL_ASSERT(connect(parts.mergeWith, &CZylGraphicsTextItem::mousePressSignal, this,
                 &CZylContactGraphicsItem::onMergedClick));
-            m_bottomAnimation = new QGraphicsItemAnimation(this);
-            m_bottomAnimation->setItem(m_mergeWithItem);
-            m_bottomAnimation->setTimeLine(zylContactItem()->model()->timeLine());
+            parts.bottom = new QGraphicsItemAnimation(this);
+            parts.bottom->setItem(parts.mergeWith);
+            parts.bottom->setTimeLine(zylContactItem()->model()->timeLine());
         }
         return;
     }
     CContactListGraphicsItem::setExpanded(false);
-    dropLink(m_mergeWithItem);
-    dropLink(m_finishmergeWithItem);
-    delete m_bottomAnimation;
-    m_bottomAnimation = nullptr;
+    if (m_occasional) {
+        dropLink(m_occasional->mergeWith);
+        dropLink(m_occasional->finishMergeWith);
+        delete m_occasional->bottom;
+        m_occasional->bottom = nullptr;
+    }
     if (m_merging) {
         m_merging = false;
         emit mergeFinished(zylContactItem());
@@ -422,16 +431,17 @@ void CZylContactGraphicsItem::dropLink(CZylGraphicsTextItem*& a_link)
 
 void CZylContactGraphicsItem::onMergedClick(QGraphicsSceneMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || m_merging || !m_mergeWithItem)
+    if (event->button() != Qt::LeftButton || m_merging || !mergeWithItem())
         return;
-    QPointF const position = m_mergeWithItem->pos();
-    dropLink(m_mergeWithItem);
-    m_finishmergeWithItem = makeLink(QCoreApplication::translate("QObject", "Закончить"));
-    m_finishmergeWithItem->setPos(position);
-    ZYL_ASSERT(connect(m_finishmergeWithItem, &CZylGraphicsTextItem::mousePressSignal, this,
+    Occasional& parts = occasional();
+    QPointF const position = parts.mergeWith->pos();
+    dropLink(parts.mergeWith);
+    parts.finishMergeWith = makeLink(QCoreApplication::translate("QObject", "Закончить"));
+    parts.finishMergeWith->setPos(position);
+    ZYL_ASSERT(connect(parts.finishMergeWith, &CZylGraphicsTextItem::mousePressSignal, this,
         &CZylContactGraphicsItem::onMergeFinishedClick));
-    if (m_bottomAnimation)
-        m_bottomAnimation->setItem(m_finishmergeWithItem);
+    if (parts.bottom)
+        parts.bottom->setItem(parts.finishMergeWith);
     m_merging = true;
     emit mergeStarted(zylContactItem());
     zylContactItem()->model()->startMerging(zylContactItem());
@@ -462,8 +472,9 @@ QGraphicsItemAnimation* CZylContactGraphicsItem::makeOwnAnimation(QGraphicsItem*
 void CZylContactGraphicsItem::runOwnTimeLine()
 {
     if (!isVisible()) {
+        Occasional const& parts = occasionalOrNone();
         for (QGraphicsItemAnimation* const animation :
-            { m_statusAnimation, m_captionAnimation, m_avatarAnimation, m_userStatusAnimation }) {
+            { parts.status, parts.caption, parts.avatar, parts.userStatus }) {
             if (animation)
                 animation->setStep(1);
         }
@@ -474,20 +485,21 @@ void CZylContactGraphicsItem::runOwnTimeLine()
 }
 
 void CZylContactGraphicsItem::shake(
-    QGraphicsItemAnimation*& a_animation, QGraphicsItem* a_target, QPointF const& a_base)
+    QGraphicsItemAnimation* Occasional::*a_animation, QGraphicsItem* a_target, QPointF const& a_base)
 {
     // Nobody sees a hidden entry shake: it takes the end state without an
     // animation of its own.
-    if (!a_animation && !isVisible()) {
+    if (!(occasionalOrNone().*a_animation) && !isVisible()) {
         a_target->setPos(a_base);
         runOwnTimeLine();
         return;
     }
-    if (!a_animation)
-        a_animation = makeOwnAnimation(a_target);
-    a_animation->clear();
+    QGraphicsItemAnimation*& animation = occasional().*a_animation;
+    if (!animation)
+        animation = makeOwnAnimation(a_target);
+    animation->clear();
     for (ShakeStep const& step : kZylContactShake)
-        a_animation->setPosAt(step.step, a_base + QPointF(step.offset, 0));
+        animation->setPosAt(step.step, a_base + QPointF(step.offset, 0));
     runOwnTimeLine();
 }
 
@@ -503,7 +515,7 @@ void CZylContactGraphicsItem::setCaption(QString const& a_caption)
         runOwnTimeLine();
         return;
     }
-    shake(m_captionAnimation, captionItem(), base);
+    shake(&Occasional::caption, captionItem(), base);
 }
 
 void CZylContactGraphicsItem::setStatusColor(QColor const& a_color, QString const& a_toolTip)
@@ -516,7 +528,7 @@ void CZylContactGraphicsItem::setStatusColor(QColor const& a_color, QString cons
     if (!m_statusItem)
         return;
     paintStatusBar();
-    shake(m_statusAnimation, m_statusItem, (m_brief ? kZylContactBrief : kZylContactFull).statusPos);
+    shake(&Occasional::status, m_statusItem, (m_brief ? kZylContactBrief : kZylContactFull).statusPos);
 }
 
 QColor CZylContactGraphicsItem::statusColor() const
@@ -545,7 +557,7 @@ void CZylContactGraphicsItem::setAvatar(QString const& a_path, QPixmap const& a_
     QPixmap const picture = zylContactAvatarPicture(a_pixmap);
     m_avatarItem->setPixmap(picture);
     m_avatarFrame->setPath(cachedSelectRoundRect(0, 0, picture.width(), picture.height(), 3, 1));
-    if (!isVisible() && !m_avatarAnimation) {
+    if (!isVisible() && !occasionalOrNone().avatar) {
         // Nobody sees it drop in.
         m_avatarItem->setPos(kZylContactGraphicsAvatarPos);
         m_avatarItem->setTransform(QTransform());
@@ -553,25 +565,33 @@ void CZylContactGraphicsItem::setAvatar(QString const& a_path, QPixmap const& a_
     }
     m_avatarItem->setPos(kZylContactGraphicsAvatarDrop);
     m_avatarItem->setTransform(QTransform::fromScale(1, 0.1));
-    if (!m_avatarAnimation)
-        m_avatarAnimation = makeOwnAnimation(m_avatarItem);
-    m_avatarAnimation->clear();
-    m_avatarAnimation->setPosAt(0, kZylContactGraphicsAvatarDrop);
-    m_avatarAnimation->setScaleAt(0, 1, 0.1);
-    m_avatarAnimation->setPosAt(0.5, kZylContactGraphicsAvatarPos);
-    m_avatarAnimation->setScaleAt(0.5, 1, 1);
-    m_avatarAnimation->setScaleAt(0.8, 1, 0.8);
-    m_avatarAnimation->setPosAt(1, kZylContactGraphicsAvatarPos);
-    m_avatarAnimation->setScaleAt(1, 1, 1);
+    QGraphicsItemAnimation*& drop = occasional().avatar;
+    if (!drop)
+        drop = makeOwnAnimation(m_avatarItem);
+    drop->clear();
+    drop->setPosAt(0, kZylContactGraphicsAvatarDrop);
+    drop->setScaleAt(0, 1, 0.1);
+    drop->setPosAt(0.5, kZylContactGraphicsAvatarPos);
+    drop->setScaleAt(0.5, 1, 1);
+    drop->setScaleAt(0.8, 1, 0.8);
+    drop->setPosAt(1, kZylContactGraphicsAvatarPos);
+    drop->setScaleAt(1, 1, 1);
     runOwnTimeLine();
     if (sinceLastAnimation() && timeLineState() == QTimeLine::Running)
         timeLine()->setCurrentTime(timeLine()->duration());
 }
 
+void CZylContactGraphicsItem::dropUserStatusAnimation()
+{
+    if (!m_occasional)
+        return;
+    delete m_occasional->userStatus;
+    m_occasional->userStatus = nullptr;
+}
+
 void CZylContactGraphicsItem::dropStatusItems()
 {
-    delete m_userStatusAnimation;
-    m_userStatusAnimation = nullptr;
+    dropUserStatusAnimation();
     delete m_statusTextItem;
     m_statusTextItem = nullptr;
     delete m_statusPicItem;
@@ -585,8 +605,7 @@ void CZylContactGraphicsItem::setStatusTextAndPic(QPixmap const& a_pic, QString 
     if (a_pic.isNull()) {
         dropStatusItems();
     } else if (emptyText) {
-        delete m_userStatusAnimation;
-        m_userStatusAnimation = nullptr;
+        dropUserStatusAnimation();
         delete m_statusTextItem;
         m_statusTextItem = nullptr;
     }
@@ -605,8 +624,9 @@ void CZylContactGraphicsItem::setStatusTextAndPic(QPixmap const& a_pic, QString 
     if (!m_statusPicItem && !m_statusTextItem)
         return;
     QGraphicsItem* const sliding = m_statusPicItem ? static_cast<QGraphicsItem*>(m_statusPicItem) : m_statusTextItem;
-    if (!m_userStatusAnimation)
-        m_userStatusAnimation = makeOwnAnimation(sliding);
+    QGraphicsItemAnimation*& slide = occasional().userStatus;
+    if (!slide)
+        slide = makeOwnAnimation(sliding);
     bool changed = false;
     if (m_statusPicItem && a_pic.cacheKey() != m_statusPic.cacheKey()) {
         m_statusPicItem->setPixmap(
@@ -631,9 +651,9 @@ void CZylContactGraphicsItem::setStatusTextAndPic(QPixmap const& a_pic, QString 
     }
     if (m_statusPicItem)
         m_statusPicItem->setPos(x, y);
-    m_userStatusAnimation->clear();
-    m_userStatusAnimation->setPosAt(0, QPointF(100, y));
-    m_userStatusAnimation->setPosAt(1, QPointF(x, y));
+    slide->clear();
+    slide->setPosAt(0, QPointF(100, y));
+    slide->setPosAt(1, QPointF(x, y));
     if (timeLineState() != QTimeLine::Running && sinceLastAnimation() && changed && isVisible()) {
         timeLine()->start();
         m_lastAnimationTime = timeSeam::monotonicNow();
@@ -683,13 +703,11 @@ void CZylContactGraphicsItem::setVisible(bool a_visible)
 
 void CZylContactGraphicsItem::onAnimationStop()
 {
-    for (QGraphicsItemAnimation* const animation : { m_statusAnimation, m_captionAnimation, m_avatarAnimation })
+    Occasional const& parts = occasionalOrNone();
+    for (QGraphicsItemAnimation* const animation : { parts.status, parts.caption, parts.avatar, parts.bottom })
         if (animation)
             animation->clear();
-    delete m_userStatusAnimation;
-    m_userStatusAnimation = nullptr;
-    if (m_bottomAnimation)
-        m_bottomAnimation->clear();
+    dropUserStatusAnimation();
     for (CContactGraphicsItem* const contact : std::as_const(m_contacts))
         contact->clearItemAnimation();
     if (m_viewChangePending) {
@@ -707,8 +725,8 @@ void CZylContactGraphicsItem::onAnimationStop()
 void CZylContactGraphicsItem::clearItemAnimation()
 {
     CContactListGraphicsItem::clearItemAnimation();
-    if (m_bottomAnimation)
-        m_bottomAnimation->clear();
+    if (QGraphicsItemAnimation* const bounce = occasionalOrNone().bottom)
+        bounce->clear();
 }
 
 void CZylContactGraphicsItem::addContact(CContactGraphicsItem* a_contact)
@@ -745,13 +763,14 @@ void CZylContactGraphicsItem::setUnmergeEnabled()
 
 void CZylContactGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* a_event)
 {
-    if (!m_hintTimer) {
-        m_hintTimer = new QTimer(this);
-        m_hintTimer->setSingleShot(true);
-        m_hintTimer->setInterval(kZylContactGraphicsHintMs);
-        ZYL_ASSERT(connect(m_hintTimer, &QTimer::timeout, this, &CZylContactGraphicsItem::onHintTimer));
+    QTimer*& hint = occasional().hintTimer;
+    if (!hint) {
+        hint = new QTimer(this);
+        hint->setSingleShot(true);
+        hint->setInterval(kZylContactGraphicsHintMs);
+        ZYL_ASSERT(connect(hint, &QTimer::timeout, this, &CZylContactGraphicsItem::onHintTimer));
     }
-    m_hintTimer->start();
+    hint->start();
     CContactListGraphicsItem::hoverEnterEvent(a_event);
     zylContactItem()->requestInfo();
 }
@@ -763,8 +782,8 @@ bool CZylContactGraphicsItem::reportsToModel() const
 
 void CZylContactGraphicsItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* a_event)
 {
-    if (m_hintTimer)
-        m_hintTimer->stop();
+    if (QTimer* const hint = occasionalOrNone().hintTimer)
+        hint->stop();
     CContactListGraphicsItem::hoverLeaveEvent(a_event);
 }
 

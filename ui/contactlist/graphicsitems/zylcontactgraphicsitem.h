@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 
 class CZylGraphicsTextItem;
 class QGraphicsPixmapItem;
@@ -83,10 +84,10 @@ public:
     QGraphicsPixmapItem* avatarItem();
     QGraphicsPixmapItem* statusPicItem() const { return m_statusPicItem; }
     CZylGraphicsSimpleTextItem* statusTextItem() const { return m_statusTextItem; }
-    CZylGraphicsTextItem* mergeWithItem() const { return m_mergeWithItem; }
-    CZylGraphicsTextItem* finishMergeWithItem() const { return m_finishmergeWithItem; }
+    CZylGraphicsTextItem* mergeWithItem() const { return occasionalOrNone().mergeWith; }
+    CZylGraphicsTextItem* finishMergeWithItem() const { return occasionalOrNone().finishMergeWith; }
     // Made at the first hover: most entries are never pointed at.
-    QTimer const* hintTimer() const { return m_hintTimer; }
+    QTimer const* hintTimer() const { return occasionalOrNone().hintTimer; }
     int captionHeight() const { return m_captionHeight; }
 
 signals:
@@ -108,6 +109,26 @@ protected:
     bool reportsToModel() const override;
 
 private:
+    // What few entries ever make: the merge links, the animations of their
+    // parts and the hint's timer. Apart from the entry, so that the
+    // thousands of others hold one pointer for them all.
+    struct Occasional
+    {
+        CZylGraphicsTextItem* mergeWith = nullptr;
+        CZylGraphicsTextItem* finishMergeWith = nullptr;
+        QGraphicsItemAnimation* status = nullptr;
+        QGraphicsItemAnimation* caption = nullptr;
+        QGraphicsItemAnimation* avatar = nullptr;
+        QGraphicsItemAnimation* userStatus = nullptr;
+        QGraphicsItemAnimation* bottom = nullptr;
+        QTimer* hintTimer = nullptr;
+    };
+    // Made at the first call.
+    Occasional& occasional();
+    // Empty until made.
+    Occasional const& occasionalOrNone() const;
+    void dropUserStatusAnimation();
+
     void applyGeometry();
     void paintStatusBar();
     void placeStatusBar();
@@ -115,7 +136,8 @@ private:
     void makeAvatarItems();
     void sizeStatusText();
     void layoutContacts();
-    void shake(QGraphicsItemAnimation*& a_animation, QGraphicsItem* a_target, QPointF const& a_base);
+    // The shake of a part, whose animation is the member a_animation.
+    void shake(QGraphicsItemAnimation* Occasional::*a_animation, QGraphicsItem* a_target, QPointF const& a_base);
     // Starts the item's own time line; an entry nobody sees takes the end
     // state at once instead.
     void runOwnTimeLine();
@@ -132,14 +154,7 @@ private:
     QGraphicsPixmapItem* m_statusPicItem;
     QGraphicsPixmapItem* m_presenceItem;
     CZylGraphicsSimpleTextItem* m_statusTextItem;
-    CZylGraphicsTextItem* m_mergeWithItem;
-    CZylGraphicsTextItem* m_finishmergeWithItem;
-    // Made at their first use: most entries never shake.
-    QGraphicsItemAnimation* m_statusAnimation;
-    QGraphicsItemAnimation* m_captionAnimation;
-    QGraphicsItemAnimation* m_avatarAnimation;
-    QGraphicsItemAnimation* m_userStatusAnimation;
-    QGraphicsItemAnimation* m_bottomAnimation;
+    std::unique_ptr<Occasional> m_occasional;
     QList<CContactGraphicsItem*> m_contacts;
     QPixmap m_statusPic;
     QString m_statusText;
@@ -148,7 +163,6 @@ private:
     bool m_viewChangePending;
     bool m_merging;
     std::chrono::steady_clock::time_point m_lastAnimationTime;
-    QTimer* m_hintTimer;
     int m_captionHeight;
     // Invalid until the first status: the bar then shows the unknown
     // status's frame without a fill.
