@@ -127,9 +127,10 @@ private:
     void bindArrangeStep(bool a_bound);
 
     CItem* m_item;
+    // Side by side: of thousands of entries, each byte of padding counts.
     bool m_parked;
-    QRectF m_boundingRect;
     bool m_expanded;
+    QRectF m_boundingRect;
     CZylGraphicsSimpleTextItem* m_captionItem;
     // What the caption's item takes when it is made.
     struct CaptionLook

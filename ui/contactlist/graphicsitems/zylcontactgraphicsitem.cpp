@@ -136,8 +136,8 @@ CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     , m_brief(true)
     , m_viewChangePending(false)
     , m_merging(false)
-    , m_lastAnimationTime(timeSeam::monotonicNow())
     , m_captionHeight(0)
+    , m_lastAnimationTime(timeSeam::monotonicNow())
 {
     setFlag(QGraphicsItem::ItemIsSelectable);
     setAcceptDrops(true);

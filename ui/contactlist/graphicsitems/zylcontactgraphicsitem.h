@@ -159,11 +159,12 @@ private:
     QPixmap m_statusPic;
     QString m_statusText;
     QString m_avatarPath;
+    // Side by side: of thousands of entries, each byte of padding counts.
     bool m_brief;
     bool m_viewChangePending;
     bool m_merging;
-    std::chrono::steady_clock::time_point m_lastAnimationTime;
     int m_captionHeight;
+    std::chrono::steady_clock::time_point m_lastAnimationTime;
     // Invalid until the first status: the bar then shows the unknown
     // status's frame without a fill.
     QColor m_statusColor;

@@ -70,11 +70,11 @@ QString zylContactStatusToolTip(ContactStatus a_status)
 
 CZylContactItem::CZylContactItem(CModel* a_model, Ptr<IZylContact> const& a_zylContact)
     : CItem(a_model, a_zylContact)
-    , m_cachedStatusIcon(-1)
-    , m_typed(a_zylContact.get())
     , m_picturesPending(false)
     , m_filterMatchKnown(false)
     , m_filterMatched(false)
+    , m_cachedStatusIcon(-1)
+    , m_typed(a_zylContact.get())
     , m_filterMatchOf(0)
 {
     auto* const graphics = new CZylContactGraphicsItem(this);

@@ -79,19 +79,22 @@ private:
     // once a filter has read them, or while one is set.
     void refreshChangedFilterKeys();
 
-    std::optional<std::chrono::steady_clock::time_point> m_lastInfoRequest;
-    // Kept apart: "ab" + "c" and "a" + "bc" are different user statuses.
-    QString m_cachedStatusHeader;
-    QString m_cachedStatusText;
-    int m_cachedStatusIcon;
-    // The link as its interface; the link keeps it alive.
-    IZylContact* m_typed;
-    FilterKeys m_filterKeys;
+    // The flags and the icon come first, in the padding after the item's
+    // own members: of thousands of entries, each byte of padding counts.
+
     // A parked entry reads its pictures only once it enters the scene:
     // of thousands, the view shows a few dozen.
     bool m_picturesPending;
     bool m_filterMatchKnown;
     bool m_filterMatched;
+    int m_cachedStatusIcon;
+    std::optional<std::chrono::steady_clock::time_point> m_lastInfoRequest;
+    // Kept apart: "ab" + "c" and "a" + "bc" are different user statuses.
+    QString m_cachedStatusHeader;
+    QString m_cachedStatusText;
+    // The link as its interface; the link keeps it alive.
+    IZylContact* m_typed;
+    FilterKeys m_filterKeys;
     quint64 m_filterMatchOf;
 };
 
