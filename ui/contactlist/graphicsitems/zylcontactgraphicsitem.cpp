@@ -628,10 +628,10 @@ void CZylContactGraphicsItem::setStatusTextAndPic(QPixmap const& a_pic, QString 
     if (!slide)
         slide = makeOwnAnimation(sliding);
     bool changed = false;
-    if (m_statusPicItem && a_pic.cacheKey() != m_statusPic.cacheKey()) {
+    if (m_statusPicItem && a_pic.cacheKey() != m_occasional->statusPic.cacheKey()) {
         m_statusPicItem->setPixmap(
             zylContactScaled(a_pic, m_brief ? kZylContactBrief.pictureSize : kZylContactFull.pictureSize));
-        m_statusPic = a_pic;
+        m_occasional->statusPic = a_pic;
         changed = true;
     }
     qreal const x = m_brief ? 4 : kZylContactFull.captionPos.x();
@@ -667,8 +667,9 @@ void CZylContactGraphicsItem::toFull()
     m_brief = false;
     dropStatusItems();
     // The user status comes back in the full form's places.
-    QPixmap const picture = m_statusPic;
-    m_statusPic = QPixmap();
+    QPixmap const picture = statusPic();
+    if (m_occasional)
+        m_occasional->statusPic = QPixmap();
     setStatusTextAndPic(picture, m_statusText);
     applyGeometry();
 }
@@ -680,8 +681,8 @@ void CZylContactGraphicsItem::toBrief()
     m_brief = true;
     if (m_statusPicItem) {
         m_statusPicItem->setPos(4, 2);
-        if (!m_statusPic.isNull())
-            m_statusPicItem->setPixmap(zylContactScaled(m_statusPic, kZylContactBrief.pictureSize));
+        if (!statusPic().isNull())
+            m_statusPicItem->setPixmap(zylContactScaled(statusPic(), kZylContactBrief.pictureSize));
     }
     applyGeometry();
 }

@@ -57,7 +57,7 @@ public:
     QString statusToolTip() const;
 
     void setStatusTextAndPic(QPixmap const& a_pic, QString const& a_text);
-    QPixmap statusPic() const { return m_statusPic; }
+    QPixmap statusPic() const { return occasionalOrNone().statusPic; }
     QString statusText() const { return m_statusText; }
 
     // The network and presence picture at the right end of the caption line.
@@ -110,8 +110,8 @@ protected:
 
 private:
     // What few entries ever make: the merge links, the animations of their
-    // parts and the hint's timer. Apart from the entry, so that the
-    // thousands of others hold one pointer for them all.
+    // parts, the hint's timer and the user status's picture. Apart from the
+    // entry, so that the thousands of others hold one pointer for them all.
     struct Occasional
     {
         CZylGraphicsTextItem* mergeWith = nullptr;
@@ -122,6 +122,7 @@ private:
         QGraphicsItemAnimation* userStatus = nullptr;
         QGraphicsItemAnimation* bottom = nullptr;
         QTimer* hintTimer = nullptr;
+        QPixmap statusPic;
     };
     // Made at the first call.
     Occasional& occasional();
@@ -156,7 +157,6 @@ private:
     CZylGraphicsSimpleTextItem* m_statusTextItem;
     std::unique_ptr<Occasional> m_occasional;
     QList<CContactGraphicsItem*> m_contacts;
-    QPixmap m_statusPic;
     QString m_statusText;
     QString m_avatarPath;
     // Side by side: of thousands of entries, each byte of padding counts.
