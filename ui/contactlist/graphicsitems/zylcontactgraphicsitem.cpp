@@ -127,11 +127,7 @@ QPixmap zylContactAvatarPicture(QPixmap const& a_pixmap)
 
 CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     : CContactListGraphicsItem(a_item, a_item->model()->isSceneWindowed())
-    , m_avatarFrame(nullptr)
-    , m_statusItem(nullptr)
-    , m_avatarItem(nullptr)
     , m_statusPicItem(nullptr)
-    , m_presenceItem(nullptr)
     , m_statusTextItem(nullptr)
     , m_brief(true)
     , m_viewChangePending(false)
@@ -151,47 +147,50 @@ CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
 void CZylContactGraphicsItem::makeSceneItems()
 {
     captionItem();
-    if (m_statusItem)
+    if (hasSceneItems())
         return;
-    m_statusItem = new QGraphicsRectItem(this);
-    m_presenceItem = new QGraphicsPixmapItem(this);
+    SceneParts& parts = sceneParts();
+    parts.status = new QGraphicsRectItem(this);
+    parts.presence = new QGraphicsPixmapItem(this);
     paintStatusBar();
     placeStatusBar();
-    m_presenceItem->setPixmap(m_presencePicture);
+    parts.presence->setPixmap(parts.presencePicture);
     sizeCaption(boundingRect().width());
 }
 
 void CZylContactGraphicsItem::placeStatusBar()
 {
-    if (!m_statusItem)
+    QGraphicsRectItem* const bar = scenePartsOrNone().status;
+    if (!bar)
         return;
     ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
-    m_statusItem->setRect(form.statusRect);
-    m_statusItem->setPos(form.statusPos);
+    bar->setRect(form.statusRect);
+    bar->setPos(form.statusPos);
 }
 
 QGraphicsRectItem* CZylContactGraphicsItem::statusItem()
 {
     makeSceneItems();
-    return m_statusItem;
+    return scenePartsOrNone().status;
 }
 
 void CZylContactGraphicsItem::paintStatusBar()
 {
-    m_statusItem->setToolTip(m_statusToolTip);
-    m_statusItem->setPen(QPen(statusColor()));
+    QGraphicsRectItem* const bar = scenePartsOrNone().status;
+    bar->setToolTip(m_statusToolTip);
+    bar->setPen(QPen(statusColor()));
     if (!m_statusColor.isValid())
         return;
     QLinearGradient gradient(QPointF(0, 10), QPointF(10, 10));
     gradient.setColorAt(0, m_statusColor);
     gradient.setColorAt(1, Qt::white);
-    m_statusItem->setBrush(gradient);
+    bar->setBrush(gradient);
 }
 
 void CZylContactGraphicsItem::paint(QPainter* a_painter, QStyleOptionGraphicsItem const* a_option, QWidget* a_widget)
 {
     CContactListGraphicsItem::paint(a_painter, a_option, a_widget);
-    if (m_brief || m_avatarFrame)
+    if (m_brief || scenePartsOrNone().avatarFrame)
         return;
     a_painter->setPen(kZylContactGraphicsFramePen);
     a_painter->setBrush(Qt::NoBrush);
@@ -201,23 +200,24 @@ void CZylContactGraphicsItem::paint(QPainter* a_painter, QStyleOptionGraphicsIte
 QGraphicsPixmapItem* CZylContactGraphicsItem::avatarItem()
 {
     makeAvatarItems();
-    return m_avatarItem;
+    return scenePartsOrNone().avatar;
 }
 
 void CZylContactGraphicsItem::makeAvatarItems()
 {
-    if (m_avatarItem)
+    if (scenePartsOrNone().avatar)
         return;
-    m_avatarFrame = new QGraphicsPathItem(this);
-    m_avatarFrame->setPen(kZylContactGraphicsFramePen);
-    m_avatarFrame->setZValue(5);
-    m_avatarFrame->setPos(kZylContactGraphicsFramePos);
-    m_avatarFrame->setPath(zylContactEmptyFrame());
-    m_avatarFrame->setVisible(!m_brief);
-    m_avatarItem = new QGraphicsPixmapItem(this);
-    m_avatarItem->setPos(kZylContactGraphicsAvatarPos);
-    m_avatarItem->setZValue(3);
-    m_avatarItem->setVisible(!m_brief && isVisible());
+    SceneParts& parts = sceneParts();
+    parts.avatarFrame = new QGraphicsPathItem(this);
+    parts.avatarFrame->setPen(kZylContactGraphicsFramePen);
+    parts.avatarFrame->setZValue(5);
+    parts.avatarFrame->setPos(kZylContactGraphicsFramePos);
+    parts.avatarFrame->setPath(zylContactEmptyFrame());
+    parts.avatarFrame->setVisible(!m_brief);
+    parts.avatar = new QGraphicsPixmapItem(this);
+    parts.avatar->setPos(kZylContactGraphicsAvatarPos);
+    parts.avatar->setZValue(3);
+    parts.avatar->setVisible(!m_brief && isVisible());
     update();
 }
 
@@ -316,25 +316,27 @@ void CZylContactGraphicsItem::setBoundingRect(QRectF const& a_rect)
 void CZylContactGraphicsItem::sizeCaption(qreal a_width)
 {
     ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
-    qreal const picture = m_presencePicture.isNull() ? 0 : m_presencePicture.width() + kPresenceMargin;
+    SceneParts const& parts = scenePartsOrNone();
+    qreal const picture = parts.presencePicture.isNull() ? 0 : parts.presencePicture.width() + kPresenceMargin;
     setCaptionRect(QRectF(0, 0, a_width - form.captionPos.x() - picture, m_captionHeight));
-    if (m_presenceItem)
-        m_presenceItem->setPos(a_width - picture, form.captionPos.y());
+    if (parts.presence)
+        parts.presence->setPos(a_width - picture, form.captionPos.y());
 }
 
 void CZylContactGraphicsItem::setPresencePicture(QPixmap const& a_picture)
 {
-    if (a_picture.cacheKey() == m_presencePicture.cacheKey())
+    if (a_picture.cacheKey() == scenePartsOrNone().presencePicture.cacheKey())
         return;
-    m_presencePicture = a_picture;
-    if (m_presenceItem)
-        m_presenceItem->setPixmap(a_picture);
+    SceneParts& parts = sceneParts();
+    parts.presencePicture = a_picture;
+    if (parts.presence)
+        parts.presence->setPixmap(a_picture);
     sizeCaption(boundingRect().width());
 }
 
 QPixmap CZylContactGraphicsItem::presencePicture() const
 {
-    return m_presencePicture;
+    return scenePartsOrNone().presencePicture;
 }
 
 void CZylContactGraphicsItem::sizeStatusText()
@@ -344,6 +346,19 @@ void CZylContactGraphicsItem::sizeStatusText()
     qreal const picture = m_statusPicItem ? m_statusPicItem->pixmap().width() : 0;
     m_statusTextItem->setBoundingRect(
         QRectF(0, 0, boundingRect().width() - kZylContactFull.captionPos.x() - picture, m_captionHeight));
+}
+
+CZylContactGraphicsItem::SceneParts& CZylContactGraphicsItem::sceneParts()
+{
+    if (!m_sceneParts)
+        m_sceneParts = std::make_unique<SceneParts>();
+    return *m_sceneParts;
+}
+
+CZylContactGraphicsItem::SceneParts const& CZylContactGraphicsItem::scenePartsOrNone() const
+{
+    static SceneParts const none;
+    return m_sceneParts ? *m_sceneParts : none;
 }
 
 CZylContactGraphicsItem::Occasional& CZylContactGraphicsItem::occasional()
@@ -525,10 +540,11 @@ void CZylContactGraphicsItem::setStatusColor(QColor const& a_color, QString cons
     m_statusColor = a_color;
     m_statusToolTip = a_toolTip;
     // A parked entry paints its bar when it enters the scene.
-    if (!m_statusItem)
+    QGraphicsRectItem* const bar = scenePartsOrNone().status;
+    if (!bar)
         return;
     paintStatusBar();
-    shake(&Occasional::status, m_statusItem, (m_brief ? kZylContactBrief : kZylContactFull).statusPos);
+    shake(&Occasional::status, bar, (m_brief ? kZylContactBrief : kZylContactFull).statusPos);
 }
 
 QColor CZylContactGraphicsItem::statusColor() const
@@ -554,20 +570,21 @@ void CZylContactGraphicsItem::setAvatar(QString const& a_path, QPixmap const& a_
     if (a_pixmap.isNull())
         return;
     makeAvatarItems();
+    SceneParts const& parts = scenePartsOrNone();
     QPixmap const picture = zylContactAvatarPicture(a_pixmap);
-    m_avatarItem->setPixmap(picture);
-    m_avatarFrame->setPath(cachedSelectRoundRect(0, 0, picture.width(), picture.height(), 3, 1));
+    parts.avatar->setPixmap(picture);
+    parts.avatarFrame->setPath(cachedSelectRoundRect(0, 0, picture.width(), picture.height(), 3, 1));
     if (!isVisible() && !occasionalOrNone().avatar) {
         // Nobody sees it drop in.
-        m_avatarItem->setPos(kZylContactGraphicsAvatarPos);
-        m_avatarItem->setTransform(QTransform());
+        parts.avatar->setPos(kZylContactGraphicsAvatarPos);
+        parts.avatar->setTransform(QTransform());
         return;
     }
-    m_avatarItem->setPos(kZylContactGraphicsAvatarDrop);
-    m_avatarItem->setTransform(QTransform::fromScale(1, 0.1));
+    parts.avatar->setPos(kZylContactGraphicsAvatarDrop);
+    parts.avatar->setTransform(QTransform::fromScale(1, 0.1));
     QGraphicsItemAnimation*& drop = occasional().avatar;
     if (!drop)
-        drop = makeOwnAnimation(m_avatarItem);
+        drop = makeOwnAnimation(parts.avatar);
     drop->clear();
     drop->setPosAt(0, kZylContactGraphicsAvatarDrop);
     drop->setScaleAt(0, 1, 0.1);
@@ -694,9 +711,10 @@ void CZylContactGraphicsItem::setVisible(bool a_visible)
     // Read as const: a non-const walk gives an empty list a block of its own.
     for (CContactGraphicsItem* const contact : std::as_const(m_contacts))
         contact->QGraphicsItem::setVisible(contactsShown);
-    if (m_avatarItem) {
-        m_avatarFrame->setVisible(!m_brief);
-        m_avatarItem->setVisible(!m_brief && a_visible);
+    SceneParts const& parts = scenePartsOrNone();
+    if (parts.avatar) {
+        parts.avatarFrame->setVisible(!m_brief);
+        parts.avatar->setVisible(!m_brief && a_visible);
     }
     if (m_statusTextItem)
         m_statusTextItem->setVisible(!m_brief && a_visible);

@@ -77,7 +77,7 @@ public:
     // entry first enters the scene: of thousands, the view shows a few
     // dozen. Until then the entry keeps their state.
     void makeSceneItems();
-    bool hasSceneItems() const { return m_statusItem; }
+    bool hasSceneItems() const { return m_sceneParts && m_sceneParts->status; }
     QGraphicsRectItem* statusItem();
     // Made with its frame at the first avatar: until then the entry draws
     // the empty frame itself.
@@ -109,6 +109,20 @@ protected:
     bool reportsToModel() const override;
 
 private:
+    // The parts an entry makes in the scene, with the presence picture they
+    // show: a parked entry holds one pointer for them all.
+    struct SceneParts
+    {
+        QGraphicsPathItem* avatarFrame = nullptr;
+        QGraphicsRectItem* status = nullptr;
+        QGraphicsPixmapItem* avatar = nullptr;
+        QGraphicsPixmapItem* presence = nullptr;
+        QPixmap presencePicture;
+    };
+    // Made at the first call.
+    SceneParts& sceneParts();
+    // Empty until made.
+    SceneParts const& scenePartsOrNone() const;
     // What few entries ever make: the merge links, the animations of their
     // parts, the hint's timer and the user status's picture. Apart from the
     // entry, so that the thousands of others hold one pointer for them all.
@@ -149,11 +163,8 @@ private:
     bool sinceLastAnimation() const;
     void timeLineMade(QTimeLine* a_timeLine) override;
 
-    QGraphicsPathItem* m_avatarFrame;
-    QGraphicsRectItem* m_statusItem;
-    QGraphicsPixmapItem* m_avatarItem;
+    std::unique_ptr<SceneParts> m_sceneParts;
     QGraphicsPixmapItem* m_statusPicItem;
-    QGraphicsPixmapItem* m_presenceItem;
     CZylGraphicsSimpleTextItem* m_statusTextItem;
     std::unique_ptr<Occasional> m_occasional;
     QList<CContactGraphicsItem*> m_contacts;
@@ -169,7 +180,6 @@ private:
     // status's frame without a fill.
     QColor m_statusColor;
     QString m_statusToolTip;
-    QPixmap m_presencePicture;
 };
 
 } // namespace NContactList
