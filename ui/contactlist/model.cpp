@@ -77,32 +77,24 @@ bool CModel::isRegistered(Ptr<ISmartObject> const& a_object, CItem* a_parent) co
 {
     if (!a_object)
         return false;
-    auto const entry = m_registry.constFind(a_object);
-    if (entry == m_registry.constEnd())
-        return false;
     if (!a_parent)
-        return true;
-    for (CItem* const item : *entry) {
-        if (item->parent() == a_parent)
-            return true;
-    }
-    return false;
+        return m_registry.contains(a_object);
+    return m_registry.find(a_object, [a_parent](CItem* a_item) { return a_item->parent() == a_parent; }) != nullptr;
 }
 
 QList<CItem*> CModel::items(Ptr<ISmartObject> const& a_object) const
 {
-    auto const entry = m_registry.constFind(a_object);
-    if (entry == m_registry.constEnd())
+    if (!m_registry.contains(a_object))
         ZYL_ASSERT_FAIL("false");
-    return *entry;
+    return m_registry.items(a_object);
 }
 
 CItem* CModel::item(Ptr<ISmartObject> const& a_object) const
 {
-    auto const entry = m_registry.constFind(a_object);
-    if (entry == m_registry.constEnd())
+    CItem* const first = m_registry.first(a_object);
+    if (!first)
         ZYL_ASSERT_FAIL("false");
-    return entry->first();
+    return first;
 }
 
 QList<CItem*> CModel::itemsUnder(Ptr<ISmartObject> const& a_object, CItem* a_parent) const
@@ -110,7 +102,7 @@ QList<CItem*> CModel::itemsUnder(Ptr<ISmartObject> const& a_object, CItem* a_par
     QList<CItem*> found;
     if (!isRegistered(a_object))
         return found;
-    for (CItem* const item : m_registry.value(a_object)) {
+    for (CItem* const item : m_registry.items(a_object)) {
         if (item->parent() == a_parent)
             found.append(item);
     }
@@ -120,19 +112,15 @@ QList<CItem*> CModel::itemsUnder(Ptr<ISmartObject> const& a_object, CItem* a_par
 CItem* CModel::topLevelItem(Ptr<IZylContactGroup> const& a_group) const
 {
     // Asked for each of thousands of contacts: one look-up, no list.
-    auto const entry = a_group ? m_registry.constFind(a_group) : m_registry.constEnd();
-    if (entry == m_registry.constEnd())
+    if (!a_group)
         return nullptr;
-    for (CItem* const item : *entry) {
-        if (item->parent() == m_root)
-            return item;
-    }
-    return nullptr;
+    CItem* const root = m_root;
+    return m_registry.find(a_group, [root](CItem* a_item) { return a_item->parent() == root; });
 }
 
 void CModel::addItem(CItem* a_item)
 {
-    m_registry[a_item->link()].append(a_item);
+    m_registry.add(a_item);
     restartFilterPass();
 }
 
@@ -140,12 +128,7 @@ void CModel::removeItem(CItem* a_item)
 {
     restartFilterPass();
     m_animatedItems.remove(a_item);
-    auto entry = m_registry.find(a_item->link());
-    if (entry == m_registry.end())
-        return;
-    entry->removeOne(a_item);
-    if (entry->isEmpty())
-        m_registry.erase(entry);
+    m_registry.remove(a_item);
 }
 
 QList<Ptr<IZylContactGroup>> CModel::userGroups() const
@@ -350,9 +333,8 @@ void CModel::refreshZylContactStatus(ZylContactPtr a_zylContact)
     if (!a_zylContact)
         return;
     // One look-up: the deferred pass asks this for every contact.
-    auto const entry = m_registry.constFind(a_zylContact);
-    if (entry != m_registry.constEnd()) {
-        QList<CItem*> const zylContactItems = *entry;
+    if (m_registry.contains(a_zylContact)) {
+        QList<CItem*> const zylContactItems = m_registry.items(a_zylContact);
         if (!isGroupsVisible()) {
             CItem* const first = zylContactItems.first();
             CItem* const parent = first->parent();
@@ -363,7 +345,7 @@ void CModel::refreshZylContactStatus(ZylContactPtr a_zylContact)
             }
         }
         for (CItem* const item : zylContactItems) {
-            // Only a filter asks for the uins; once read, the Zyl
+            // Only a filter asks for the folded texts; once read, the Zyl
             // contact's own signals read them again when its protocol
             // contacts change.
             if (auto* const zylContactItem = item->asZylContactItem())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "itemregistry.h"
 #include "items/contactitem.h"
 #include "items/item.h"
 #include "items/zylcontactitem.h"
@@ -89,7 +90,7 @@ public:
     bool isRegistered(Ptr<ISmartObject> const& a_object, CItem* a_parent = nullptr) const;
     QList<CItem*> items(Ptr<ISmartObject> const& a_object) const;
     CItem* item(Ptr<ISmartObject> const& a_object) const;
-    int registeredObjectsCount() const { return m_registry.size(); }
+    int registeredObjectsCount() const { return m_registry.objectCount(); }
     void addItem(CItem* a_item);
     void removeItem(CItem* a_item);
     // The entry's animation or plate changed: the end of the time line
@@ -337,7 +338,7 @@ private:
     CSeparatorItem* m_onlineSeparator;
     int m_cachedItemWidth;
     int m_columnsCount;
-    QHash<Ptr<ISmartObject>, QList<CItem*>> m_registry;
+    CItemRegistry m_registry;
     CZylMenu* m_contextMenu;
     // Guarded: a rebuild of the tree may delete the item while its menu is
     // open.

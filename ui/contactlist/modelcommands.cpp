@@ -83,11 +83,7 @@ Ptr<IZylContactGroup> CModel::sourceGroup(CZylContactItem* a_item) const
 
 bool CModel::isLiveItem(CItem* a_item) const
 {
-    for (QList<CItem*> const& items : m_registry) {
-        if (items.contains(a_item))
-            return true;
-    }
-    return false;
+    return m_registry.containsItem(a_item);
 }
 
 void CModel::setExpandedZylContact(Ptr<IZylContact> const& a_zylContact, bool a_value)

@@ -10,7 +10,8 @@
 
 // The filter pass of a keystroke: it walks the model's own entries in
 // slices, one per turn of the event loop, and asks each entry's kept keys;
-// only an entry that never read its uins asks the kernel for them, once.
+// only an entry that never read its uins asks the kernel for them and folds
+// its caption, once.
 // Then it shows and hides what changed, in slices too,
 // while the views keep their last frame, and lays the list out. A top-level
 // item is shown or hidden together with its entries, so that a group that

@@ -436,11 +436,10 @@ void CModel::onSceneSelectionChanged()
 
 void CModel::actualizeSelection()
 {
-    for (auto entry = m_registry.constBegin(); entry != m_registry.constEnd(); ++entry) {
-        if (entry->isEmpty() || !entry->first()->graphicsItem())
-            continue;
-        entry->first()->graphicsItem()->setSelected(m_selection.contains(entry.key()));
-    }
+    m_registry.forEachObject([this](Ptr<ISmartObject> const& a_object, CItem* a_first) {
+        if (a_first->graphicsItem())
+            a_first->graphicsItem()->setSelected(m_selection.contains(a_object));
+    });
 }
 
 void CModel::deselect(Ptr<ISmartObject> const& a_object)

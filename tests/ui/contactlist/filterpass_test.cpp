@@ -108,6 +108,32 @@ TEST_F(FilterPassTest, AGrowingFilterStillTestsTheEntriesThatChanged)
     EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Alla" }));
 }
 
+// The folded caption is made at the first filter and kept in step from then
+// on: a contact renamed before any filter, or after one was cleared, is found
+// by its new caption whatever the case.
+TEST_F(FilterPassTest, AContactRenamedWhileUnfilteredIsFoundByItsNewCaption)
+{
+    for (QString const& earlierFilter : { QString(), QStringLiteral("b") }) {
+        SCOPED_TRACE(earlierFilter.toStdString());
+        CListGroup* const group = world.addGroup(QStringLiteral("Группа ") + earlierFilter);
+        world.addZylContact(QStringLiteral("Anna"), ContactStatus::Online, { group });
+        CListZylContact* const boris = world.addZylContact(QStringLiteral("Boris"), ContactStatus::Online, { group });
+        auto const model = world.makeGroupsModel(group);
+        model->runDeferredPass();
+        if (!earlierFilter.isEmpty()) {
+            typeAndWait(*model, earlierFilter);
+            typeAndWait(*model, QString());
+        }
+
+        boris->m_caption = QStringLiteral("Alla");
+        CContactListWorld::propertiesChanged(boris);
+        CContactListWorld::processQueuedSignals();
+        typeAndWait(*model, QStringLiteral("aL"));
+
+        EXPECT_EQ(shownUnder(model->item(Ptr<IZylContactGroup>(group))), QStringList({ "Alla" }));
+    }
+}
+
 // An unfiltered list never reads the uins: the first keystroke that asks
 // for them reads each entry's, and finds a contact by one.
 TEST_F(FilterPassTest, TheFirstKeystrokeFindsAContactByAUinNeverReadBefore)

@@ -75,6 +75,27 @@ TEST_F(RegistryTest, UnregisteringUnderOneParentRemovesOnlyThatItem)
     EXPECT_FALSE(model->isRegistered(ivan));
 }
 
+TEST_F(RegistryTest, UnregisteringTheFirstItemLeavesTheOthersInTheirOrderWithTheNextAsTheFirst)
+{
+    Ptr<IZylContact> const ivan
+        = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends, work, family });
+    auto const model = world.makeModel();
+    model->setGroupsVisible(1);
+    CItem* const friendsItem = model->item(Ptr<IZylContactGroup>(friends));
+    CItem* const workItem = model->item(Ptr<IZylContactGroup>(work));
+    CItem* const familyItem = model->item(Ptr<IZylContactGroup>(family));
+
+    model->unregZylContact(ivan, friendsItem);
+    ASSERT_EQ(model->items(ivan).size(), 2);
+    EXPECT_EQ(model->item(ivan)->parent(), workItem);
+    EXPECT_EQ(model->items(ivan).at(1)->parent(), familyItem);
+    EXPECT_TRUE(model->isRegistered(ivan, familyItem));
+
+    model->unregZylContact(ivan, workItem);
+    EXPECT_EQ(model->items(ivan), QList<CItem*>({ familyItem->children().first() }));
+    EXPECT_EQ(model->item(ivan)->parent(), familyItem);
+}
+
 TEST_F(RegistryTest, RegisteringAgainUnderTheSameParentCreatesNothingAndAsksForNoRefresh)
 {
     Ptr<IZylContact> const ivan = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends });

@@ -70,16 +70,12 @@ QTimeLine* makeItemTimeLine(QObject* a_parent)
 CContactListGraphicsItem::CContactListGraphicsItem(CItem* a_item, bool a_parked)
     : m_item(a_item)
     , m_parked(a_parked)
-    , m_boundingRect(0, 0, 100, 18)
     , m_expanded(false)
+    , m_boundingRect(0, 0, 100, 18)
     , m_captionItem(a_parked ? nullptr : new CZylGraphicsSimpleTextItem(this))
     , m_captionEditItem(nullptr)
-    , m_timeLine(nullptr)
-    , m_moveAnimation(nullptr)
     , m_arrangeTimeLine(nullptr)
     , m_background(this)
-    , m_newMessageTimeLine(nullptr)
-    , m_newMessageAnimation(nullptr)
 {
     setAcceptHoverEvents(true);
     if (!m_parked)
@@ -210,12 +206,13 @@ void CContactListGraphicsItem::bindArrangeStep(bool a_bound)
 {
     // Through the connection's handle: looking a connection up among
     // thousands on the same signal would make each filter pass quadratic.
-    if (a_bound && !m_arrangeStep && m_arrangeTimeLine && m_moveAnimation) {
-        m_arrangeStep
-            = connect(m_arrangeTimeLine, &QTimeLine::valueChanged, m_moveAnimation, &QGraphicsItemAnimation::setStep);
-    } else if (!a_bound && m_arrangeStep) {
-        disconnect(m_arrangeStep);
-        m_arrangeStep = QMetaObject::Connection();
+    Motion const& current = motionOrNone();
+    if (a_bound && !current.arrangeStep && m_arrangeTimeLine && current.move) {
+        motion().arrangeStep
+            = connect(m_arrangeTimeLine, &QTimeLine::valueChanged, current.move, &QGraphicsItemAnimation::setStep);
+    } else if (!a_bound && current.arrangeStep) {
+        disconnect(m_motion->arrangeStep);
+        m_motion->arrangeStep = QMetaObject::Connection();
     }
 }
 
@@ -228,35 +225,44 @@ QVariant CContactListGraphicsItem::itemChange(GraphicsItemChange a_change, QVari
 
 QTimeLine* CContactListGraphicsItem::timeLine()
 {
-    if (!m_timeLine) {
-        m_timeLine = makeItemTimeLine(this);
-        timeLineMade(m_timeLine);
+    QTimeLine*& own = motion().timeLine;
+    if (!own) {
+        own = makeItemTimeLine(this);
+        timeLineMade(own);
     }
-    return m_timeLine;
+    return own;
 }
 
 QTimeLine::State CContactListGraphicsItem::timeLineState() const
 {
-    return m_timeLine ? m_timeLine->state() : QTimeLine::NotRunning;
+    QTimeLine const* const own = motionOrNone().timeLine;
+    return own ? own->state() : QTimeLine::NotRunning;
 }
 
 void CContactListGraphicsItem::timeLineMade(QTimeLine*) { }
 
+CContactListGraphicsItem::Motion& CContactListGraphicsItem::motion()
+{
+    if (!m_motion)
+        m_motion = std::make_unique<Motion>();
+    return *m_motion;
+}
+
 QGraphicsItemAnimation* CContactListGraphicsItem::moveAnimation()
 {
-    if (!m_moveAnimation) {
-        m_moveAnimation = new QGraphicsItemAnimation(this);
-        m_moveAnimation->setItem(this);
+    if (!motionOrNone().move) {
+        motion().move = new QGraphicsItemAnimation(this);
+        m_motion->move->setItem(this);
         bindArrangeStep(isVisible());
     }
-    return m_moveAnimation;
+    return m_motion->move;
 }
 
 bool CContactListGraphicsItem::hasPendingMove() const
 {
-    if (!m_moveAnimation)
+    QGraphicsItemAnimation const* const animation = motionOrNone().move;
+    if (!animation)
         return false;
-    QGraphicsItemAnimation const* const animation = m_moveAnimation;
     bool const moves = !animation->posList().isEmpty()
         && (animation->posAt(0.0) != animation->posAt(1.0) || animation->posAt(1.0) != pos());
     bool const scales = !animation->scaleList().isEmpty()
@@ -266,8 +272,8 @@ bool CContactListGraphicsItem::hasPendingMove() const
 
 void CContactListGraphicsItem::clearItemAnimation()
 {
-    if (m_moveAnimation)
-        m_moveAnimation->clear();
+    if (QGraphicsItemAnimation* const move = motionOrNone().move)
+        move->clear();
 }
 
 void CContactListGraphicsItem::setVisible(bool a_visible)
@@ -282,25 +288,29 @@ void CContactListGraphicsItem::setNewMessage(bool a_value)
 
 bool CContactListGraphicsItem::hasNewMessages() const
 {
-    return m_newMessageTimeLine && m_newMessageTimeLine->state() == QTimeLine::Running;
+    QTimeLine const* const pulse = motionOrNone().pulse;
+    return pulse && pulse->state() == QTimeLine::Running;
 }
 
 void CContactListGraphicsItem::setPulse(bool a_running)
 {
-    if (a_running && !m_newMessageTimeLine) {
-        m_newMessageTimeLine = new QTimeLine(kGraphicsItemPulseMs, this);
-        m_newMessageTimeLine->setFrameRange(0, kGraphicsItemFrames);
-        m_newMessageTimeLine->setLoopCount(0);
-        m_newMessageAnimation = new QGraphicsItemAnimation(this);
-        m_newMessageAnimation->setItem(captionItem());
-        m_newMessageAnimation->setTimeLine(m_newMessageTimeLine);
+    if (a_running && !motionOrNone().pulse) {
+        auto* const pulse = new QTimeLine(kGraphicsItemPulseMs, this);
+        pulse->setFrameRange(0, kGraphicsItemFrames);
+        pulse->setLoopCount(0);
+        // Owned by the item, as its time line is.
+        auto* const stretch = new QGraphicsItemAnimation(this);
+        stretch->setItem(captionItem());
+        stretch->setTimeLine(pulse);
         for (PulseStep const& step : kGraphicsItemPulse)
-            m_newMessageAnimation->setScaleAt(step.step, step.horizontal, 1);
+            stretch->setScaleAt(step.step, step.horizontal, 1);
+        motion().pulse = pulse;
     }
-    if (m_newMessageTimeLine)
-        m_newMessageTimeLine->stop();
-    if (a_running)
-        m_newMessageTimeLine->start();
+    if (QTimeLine* const pulse = motionOrNone().pulse) {
+        pulse->stop();
+        if (a_running)
+            pulse->start();
+    }
     // Setting even the identity gives the caption a transform record of
     // its own, one for each of thousands of entries that never pulse.
     else if (m_captionItem && !m_captionItem->transform().isIdentity())

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTimeLine>
 
+#include <memory>
+
 class CZylGraphicsSimpleTextItem;
 class CZylGraphicsTextItem;
 class QGraphicsItemAnimation;
@@ -86,12 +88,12 @@ public:
     // The steps of the entry's moves on the arrange time line, made at the
     // first move that is seen: most entries of a long list never glide.
     QGraphicsItemAnimation* moveAnimation();
-    bool hasMoveAnimation() const { return m_moveAnimation; }
+    bool hasMoveAnimation() const { return motionOrNone().move; }
     // Whether the move animation's steps would change the item's place or
     // scale.
     bool hasPendingMove() const;
     CItemPlate* background() { return &m_background; }
-    QTimeLine* newMessageTimeLine() const { return m_newMessageTimeLine; }
+    QTimeLine* newMessageTimeLine() const { return motionOrNone().pulse; }
 
 signals:
     void contextMenuRequested(NContactList::CItem* a_item, QGraphicsSceneContextMenuEvent* a_event);
@@ -124,12 +126,32 @@ protected:
     void setCaptionRect(QRectF const& a_rect);
 
 private:
+    // The item's own time line, the steps of its moves with their binding
+    // to the arrange time line, and the pulse's time line: each made at its
+    // first use, and kept in a block of their own, as of thousands of
+    // entries few ever animate.
+    struct Motion
+    {
+        QTimeLine* timeLine = nullptr;
+        QGraphicsItemAnimation* move = nullptr;
+        QMetaObject::Connection arrangeStep;
+        QTimeLine* pulse = nullptr;
+    };
+    // Made at the first call.
+    Motion& motion();
+    // Empty until made.
+    Motion const& motionOrNone() const
+    {
+        static Motion const none;
+        return m_motion ? *m_motion : none;
+    }
     void bindArrangeStep(bool a_bound);
 
     CItem* m_item;
+    // Side by side: of thousands of entries, each byte of padding counts.
     bool m_parked;
-    QRectF m_boundingRect;
     bool m_expanded;
+    QRectF m_boundingRect;
     CZylGraphicsSimpleTextItem* m_captionItem;
     // What the caption's item takes when it is made.
     struct CaptionLook
@@ -141,14 +163,9 @@ private:
     };
     CaptionLook m_captionLook;
     CZylGraphicsTextItem* m_captionEditItem;
-    QTimeLine* m_timeLine;
-    QGraphicsItemAnimation* m_moveAnimation;
     QTimeLine* m_arrangeTimeLine;
-    QMetaObject::Connection m_arrangeStep;
     CItemPlate m_background;
-    // Made at the first pulse: most entries never pulse.
-    QTimeLine* m_newMessageTimeLine;
-    QGraphicsItemAnimation* m_newMessageAnimation;
+    std::unique_ptr<Motion> m_motion;
 };
 
 // A 250 ms time line of 50 frames, the clock of an item's own animations.

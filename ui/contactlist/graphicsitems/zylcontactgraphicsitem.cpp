@@ -27,6 +27,8 @@
 #include <QPixmapCache>
 #include <QTimeLine>
 
+#include <utility>
+
 namespace NContactList {
 
 namespace {
@@ -125,25 +127,13 @@ QPixmap zylContactAvatarPicture(QPixmap const& a_pixmap)
 
 CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
     : CContactListGraphicsItem(a_item, a_item->model()->isSceneWindowed())
-    , m_avatarFrame(nullptr)
-    , m_statusItem(nullptr)
-    , m_avatarItem(nullptr)
     , m_statusPicItem(nullptr)
-    , m_presenceItem(nullptr)
     , m_statusTextItem(nullptr)
-    , m_mergeWithItem(nullptr)
-    , m_finishmergeWithItem(nullptr)
-    , m_statusAnimation(nullptr)
-    , m_captionAnimation(nullptr)
-    , m_avatarAnimation(nullptr)
-    , m_userStatusAnimation(nullptr)
-    , m_bottomAnimation(nullptr)
     , m_brief(true)
     , m_viewChangePending(false)
     , m_merging(false)
-    , m_lastAnimationTime(timeSeam::monotonicNow())
-    , m_hintTimer(nullptr)
     , m_captionHeight(0)
+    , m_lastAnimationTime(timeSeam::monotonicNow())
 {
     setFlag(QGraphicsItem::ItemIsSelectable);
     setAcceptDrops(true);
@@ -157,47 +147,50 @@ CZylContactGraphicsItem::CZylContactGraphicsItem(CZylContactItem* a_item)
 void CZylContactGraphicsItem::makeSceneItems()
 {
     captionItem();
-    if (m_statusItem)
+    if (hasSceneItems())
         return;
-    m_statusItem = new QGraphicsRectItem(this);
-    m_presenceItem = new QGraphicsPixmapItem(this);
+    SceneParts& parts = sceneParts();
+    parts.status = new QGraphicsRectItem(this);
+    parts.presence = new QGraphicsPixmapItem(this);
     paintStatusBar();
     placeStatusBar();
-    m_presenceItem->setPixmap(m_presencePicture);
+    parts.presence->setPixmap(parts.presencePicture);
     sizeCaption(boundingRect().width());
 }
 
 void CZylContactGraphicsItem::placeStatusBar()
 {
-    if (!m_statusItem)
+    QGraphicsRectItem* const bar = scenePartsOrNone().status;
+    if (!bar)
         return;
     ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
-    m_statusItem->setRect(form.statusRect);
-    m_statusItem->setPos(form.statusPos);
+    bar->setRect(form.statusRect);
+    bar->setPos(form.statusPos);
 }
 
 QGraphicsRectItem* CZylContactGraphicsItem::statusItem()
 {
     makeSceneItems();
-    return m_statusItem;
+    return scenePartsOrNone().status;
 }
 
 void CZylContactGraphicsItem::paintStatusBar()
 {
-    m_statusItem->setToolTip(m_statusToolTip);
-    m_statusItem->setPen(QPen(statusColor()));
+    QGraphicsRectItem* const bar = scenePartsOrNone().status;
+    bar->setToolTip(m_statusToolTip);
+    bar->setPen(QPen(statusColor()));
     if (!m_statusColor.isValid())
         return;
     QLinearGradient gradient(QPointF(0, 10), QPointF(10, 10));
     gradient.setColorAt(0, m_statusColor);
     gradient.setColorAt(1, Qt::white);
-    m_statusItem->setBrush(gradient);
+    bar->setBrush(gradient);
 }
 
 void CZylContactGraphicsItem::paint(QPainter* a_painter, QStyleOptionGraphicsItem const* a_option, QWidget* a_widget)
 {
     CContactListGraphicsItem::paint(a_painter, a_option, a_widget);
-    if (m_brief || m_avatarFrame)
+    if (m_brief || scenePartsOrNone().avatarFrame)
         return;
     a_painter->setPen(kZylContactGraphicsFramePen);
     a_painter->setBrush(Qt::NoBrush);
@@ -207,23 +200,24 @@ void CZylContactGraphicsItem::paint(QPainter* a_painter, QStyleOptionGraphicsIte
 QGraphicsPixmapItem* CZylContactGraphicsItem::avatarItem()
 {
     makeAvatarItems();
-    return m_avatarItem;
+    return scenePartsOrNone().avatar;
 }
 
 void CZylContactGraphicsItem::makeAvatarItems()
 {
-    if (m_avatarItem)
+    if (scenePartsOrNone().avatar)
         return;
-    m_avatarFrame = new QGraphicsPathItem(this);
-    m_avatarFrame->setPen(kZylContactGraphicsFramePen);
-    m_avatarFrame->setZValue(5);
-    m_avatarFrame->setPos(kZylContactGraphicsFramePos);
-    m_avatarFrame->setPath(zylContactEmptyFrame());
-    m_avatarFrame->setVisible(!m_brief);
-    m_avatarItem = new QGraphicsPixmapItem(this);
-    m_avatarItem->setPos(kZylContactGraphicsAvatarPos);
-    m_avatarItem->setZValue(3);
-    m_avatarItem->setVisible(!m_brief && isVisible());
+    SceneParts& parts = sceneParts();
+    parts.avatarFrame = new QGraphicsPathItem(this);
+    parts.avatarFrame->setPen(kZylContactGraphicsFramePen);
+    parts.avatarFrame->setZValue(5);
+    parts.avatarFrame->setPos(kZylContactGraphicsFramePos);
+    parts.avatarFrame->setPath(zylContactEmptyFrame());
+    parts.avatarFrame->setVisible(!m_brief);
+    parts.avatar = new QGraphicsPixmapItem(this);
+    parts.avatar->setPos(kZylContactGraphicsAvatarPos);
+    parts.avatar->setZValue(3);
+    parts.avatar->setVisible(!m_brief && isVisible());
     update();
 }
 
@@ -247,10 +241,10 @@ int CZylContactGraphicsItem::contactsHeight() const
 
 int CZylContactGraphicsItem::bottomHeight() const
 {
-    if (m_mergeWithItem)
-        return int(m_mergeWithItem->boundingRect().height());
-    if (m_finishmergeWithItem)
-        return int(m_finishmergeWithItem->boundingRect().height());
+    if (CZylGraphicsTextItem* const link = mergeWithItem())
+        return int(link->boundingRect().height());
+    if (CZylGraphicsTextItem* const link = finishMergeWithItem())
+        return int(link->boundingRect().height());
     return 0;
 }
 
@@ -263,14 +257,15 @@ void CZylContactGraphicsItem::arrange(int a_width)
 {
     if (isExpanded()) {
         layoutContacts();
-        CZylGraphicsTextItem* const bottom = m_mergeWithItem ? m_mergeWithItem : m_finishmergeWithItem;
-        if (m_bottomAnimation && bottom) {
+        CZylGraphicsTextItem* const bottom = mergeWithItem() ? mergeWithItem() : finishMergeWithItem();
+        QGraphicsItemAnimation* const bounce = occasionalOrNone().bottom;
+        if (bounce && bottom) {
             qreal const y0 = headerHeight() + contactsHeight();
             zylContactItem()->model()->noteAnimated(zylContactItem());
-            m_bottomAnimation->clear();
+            bounce->clear();
             for (ShakeStep const& step : kZylContactBounce)
-                m_bottomAnimation->setPosAt(step.step, QPointF(kZylContactBottomX, y0 + step.offset));
-            if (!m_bottomAnimation->timeLine() || m_bottomAnimation->timeLine()->state() != QTimeLine::Running)
+                bounce->setPosAt(step.step, QPointF(kZylContactBottomX, y0 + step.offset));
+            if (!bounce->timeLine() || bounce->timeLine()->state() != QTimeLine::Running)
                 bottom->setPos(kZylContactBottomX, y0);
         }
     }
@@ -282,12 +277,12 @@ void CZylContactGraphicsItem::arrange(int a_width)
 void CZylContactGraphicsItem::layoutContacts()
 {
     if (!isExpanded()) {
-        for (CContactGraphicsItem* const contact : m_contacts)
+        for (CContactGraphicsItem* const contact : std::as_const(m_contacts))
             contact->QGraphicsItem::setVisible(false);
         return;
     }
     int index = 0;
-    for (CContactGraphicsItem* const contact : m_contacts) {
+    for (CContactGraphicsItem* const contact : std::as_const(m_contacts)) {
         int const height = m_contacts.first()->itemMaximumHeight();
         contact->setBoundingRect(QRectF(0, 0, boundingRect().width() - 4, height));
         QPointF const target(4, headerHeight() + index * (height + kZylContactGraphicsContactGap));
@@ -308,10 +303,10 @@ void CZylContactGraphicsItem::setBoundingRect(QRectF const& a_rect)
         sizeStatusText();
     if (!m_contacts.isEmpty()) {
         int const height = m_contacts.first()->itemMaximumHeight();
-        for (CContactGraphicsItem* const contact : m_contacts)
+        for (CContactGraphicsItem* const contact : std::as_const(m_contacts))
             contact->setBoundingRect(QRectF(0, 0, a_rect.width() - 4, height));
     }
-    for (CZylGraphicsTextItem* const link : { m_mergeWithItem, m_finishmergeWithItem }) {
+    for (CZylGraphicsTextItem* const link : { mergeWithItem(), finishMergeWithItem() }) {
         if (link)
             link->setBoundingRect(QRectF(0, 0, a_rect.width(), link->boundingRect().height()));
     }
@@ -321,25 +316,27 @@ void CZylContactGraphicsItem::setBoundingRect(QRectF const& a_rect)
 void CZylContactGraphicsItem::sizeCaption(qreal a_width)
 {
     ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;
-    qreal const picture = m_presencePicture.isNull() ? 0 : m_presencePicture.width() + kPresenceMargin;
+    SceneParts const& parts = scenePartsOrNone();
+    qreal const picture = parts.presencePicture.isNull() ? 0 : parts.presencePicture.width() + kPresenceMargin;
     setCaptionRect(QRectF(0, 0, a_width - form.captionPos.x() - picture, m_captionHeight));
-    if (m_presenceItem)
-        m_presenceItem->setPos(a_width - picture, form.captionPos.y());
+    if (parts.presence)
+        parts.presence->setPos(a_width - picture, form.captionPos.y());
 }
 
 void CZylContactGraphicsItem::setPresencePicture(QPixmap const& a_picture)
 {
-    if (a_picture.cacheKey() == m_presencePicture.cacheKey())
+    if (a_picture.cacheKey() == scenePartsOrNone().presencePicture.cacheKey())
         return;
-    m_presencePicture = a_picture;
-    if (m_presenceItem)
-        m_presenceItem->setPixmap(a_picture);
+    SceneParts& parts = sceneParts();
+    parts.presencePicture = a_picture;
+    if (parts.presence)
+        parts.presence->setPixmap(a_picture);
     sizeCaption(boundingRect().width());
 }
 
 QPixmap CZylContactGraphicsItem::presencePicture() const
 {
-    return m_presencePicture;
+    return scenePartsOrNone().presencePicture;
 }
 
 void CZylContactGraphicsItem::sizeStatusText()
@@ -349,6 +346,32 @@ void CZylContactGraphicsItem::sizeStatusText()
     qreal const picture = m_statusPicItem ? m_statusPicItem->pixmap().width() : 0;
     m_statusTextItem->setBoundingRect(
         QRectF(0, 0, boundingRect().width() - kZylContactFull.captionPos.x() - picture, m_captionHeight));
+}
+
+CZylContactGraphicsItem::SceneParts& CZylContactGraphicsItem::sceneParts()
+{
+    if (!m_sceneParts)
+        m_sceneParts = std::make_unique<SceneParts>();
+    return *m_sceneParts;
+}
+
+CZylContactGraphicsItem::SceneParts const& CZylContactGraphicsItem::scenePartsOrNone() const
+{
+    static SceneParts const none;
+    return m_sceneParts ? *m_sceneParts : none;
+}
+
+CZylContactGraphicsItem::Occasional& CZylContactGraphicsItem::occasional()
+{
+    if (!m_occasional)
+        m_occasional = std::make_unique<Occasional>();
+    return *m_occasional;
+}
+
+CZylContactGraphicsItem::Occasional const& CZylContactGraphicsItem::occasionalOrNone() const
+{
+    static Occasional const none;
+    return m_occasional ? *m_occasional : none;
 }
 
 void CZylContactGraphicsItem::applyGeometry()
@@ -371,21 +394,24 @@ void CZylContactGraphicsItem::setExpanded(bool a_value)
         if (isExpanded())
             return;
         CContactListGraphicsItem::setExpanded(true);
-        if (!m_mergeWithItem) {
-            m_mergeWithItem = makeLink(QCoreApplication::translate("QObject", "Объединить с ..."));
-            ZYL_ASSERT(connect(m_mergeWithItem, &CZylGraphicsTextItem::mousePressSignal, this,
+        if (!mergeWithItem()) {
+            Occasional& parts = occasional();
+            parts.mergeWith = makeLink(QCoreApplication::translate("QObject", "Объединить с ..."));
+            ZYL_ASSERT(connect(parts.mergeWith, &CZylGraphicsTextItem::mousePressSignal, this,
                 &CZylContactGraphicsItem::onMergedClick));
-            m_bottomAnimation = new QGraphicsItemAnimation(this);
-            m_bottomAnimation->setItem(m_mergeWithItem);
-            m_bottomAnimation->setTimeLine(zylContactItem()->model()->timeLine());
+            parts.bottom = new QGraphicsItemAnimation(this);
+            parts.bottom->setItem(parts.mergeWith);
+            parts.bottom->setTimeLine(zylContactItem()->model()->timeLine());
         }
         return;
     }
     CContactListGraphicsItem::setExpanded(false);
-    dropLink(m_mergeWithItem);
-    dropLink(m_finishmergeWithItem);
-    delete m_bottomAnimation;
-    m_bottomAnimation = nullptr;
+    if (m_occasional) {
+        dropLink(m_occasional->mergeWith);
+        dropLink(m_occasional->finishMergeWith);
+        delete m_occasional->bottom;
+        m_occasional->bottom = nullptr;
+    }
     if (m_merging) {
         m_merging = false;
         emit mergeFinished(zylContactItem());
@@ -420,16 +446,17 @@ void CZylContactGraphicsItem::dropLink(CZylGraphicsTextItem*& a_link)
 
 void CZylContactGraphicsItem::onMergedClick(QGraphicsSceneMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || m_merging || !m_mergeWithItem)
+    if (event->button() != Qt::LeftButton || m_merging || !mergeWithItem())
         return;
-    QPointF const position = m_mergeWithItem->pos();
-    dropLink(m_mergeWithItem);
-    m_finishmergeWithItem = makeLink(QCoreApplication::translate("QObject", "Закончить"));
-    m_finishmergeWithItem->setPos(position);
-    ZYL_ASSERT(connect(m_finishmergeWithItem, &CZylGraphicsTextItem::mousePressSignal, this,
+    Occasional& parts = occasional();
+    QPointF const position = parts.mergeWith->pos();
+    dropLink(parts.mergeWith);
+    parts.finishMergeWith = makeLink(QCoreApplication::translate("QObject", "Закончить"));
+    parts.finishMergeWith->setPos(position);
+    ZYL_ASSERT(connect(parts.finishMergeWith, &CZylGraphicsTextItem::mousePressSignal, this,
         &CZylContactGraphicsItem::onMergeFinishedClick));
-    if (m_bottomAnimation)
-        m_bottomAnimation->setItem(m_finishmergeWithItem);
+    if (parts.bottom)
+        parts.bottom->setItem(parts.finishMergeWith);
     m_merging = true;
     emit mergeStarted(zylContactItem());
     zylContactItem()->model()->startMerging(zylContactItem());
@@ -460,8 +487,9 @@ QGraphicsItemAnimation* CZylContactGraphicsItem::makeOwnAnimation(QGraphicsItem*
 void CZylContactGraphicsItem::runOwnTimeLine()
 {
     if (!isVisible()) {
+        Occasional const& parts = occasionalOrNone();
         for (QGraphicsItemAnimation* const animation :
-            { m_statusAnimation, m_captionAnimation, m_avatarAnimation, m_userStatusAnimation }) {
+            { parts.status, parts.caption, parts.avatar, parts.userStatus }) {
             if (animation)
                 animation->setStep(1);
         }
@@ -472,20 +500,21 @@ void CZylContactGraphicsItem::runOwnTimeLine()
 }
 
 void CZylContactGraphicsItem::shake(
-    QGraphicsItemAnimation*& a_animation, QGraphicsItem* a_target, QPointF const& a_base)
+    QGraphicsItemAnimation* Occasional::*a_animation, QGraphicsItem* a_target, QPointF const& a_base)
 {
     // Nobody sees a hidden entry shake: it takes the end state without an
     // animation of its own.
-    if (!a_animation && !isVisible()) {
+    if (!(occasionalOrNone().*a_animation) && !isVisible()) {
         a_target->setPos(a_base);
         runOwnTimeLine();
         return;
     }
-    if (!a_animation)
-        a_animation = makeOwnAnimation(a_target);
-    a_animation->clear();
+    QGraphicsItemAnimation*& animation = occasional().*a_animation;
+    if (!animation)
+        animation = makeOwnAnimation(a_target);
+    animation->clear();
     for (ShakeStep const& step : kZylContactShake)
-        a_animation->setPosAt(step.step, a_base + QPointF(step.offset, 0));
+        animation->setPosAt(step.step, a_base + QPointF(step.offset, 0));
     runOwnTimeLine();
 }
 
@@ -501,7 +530,7 @@ void CZylContactGraphicsItem::setCaption(QString const& a_caption)
         runOwnTimeLine();
         return;
     }
-    shake(m_captionAnimation, captionItem(), base);
+    shake(&Occasional::caption, captionItem(), base);
 }
 
 void CZylContactGraphicsItem::setStatusColor(QColor const& a_color, QString const& a_toolTip)
@@ -511,10 +540,11 @@ void CZylContactGraphicsItem::setStatusColor(QColor const& a_color, QString cons
     m_statusColor = a_color;
     m_statusToolTip = a_toolTip;
     // A parked entry paints its bar when it enters the scene.
-    if (!m_statusItem)
+    QGraphicsRectItem* const bar = scenePartsOrNone().status;
+    if (!bar)
         return;
     paintStatusBar();
-    shake(m_statusAnimation, m_statusItem, (m_brief ? kZylContactBrief : kZylContactFull).statusPos);
+    shake(&Occasional::status, bar, (m_brief ? kZylContactBrief : kZylContactFull).statusPos);
 }
 
 QColor CZylContactGraphicsItem::statusColor() const
@@ -540,36 +570,45 @@ void CZylContactGraphicsItem::setAvatar(QString const& a_path, QPixmap const& a_
     if (a_pixmap.isNull())
         return;
     makeAvatarItems();
+    SceneParts const& parts = scenePartsOrNone();
     QPixmap const picture = zylContactAvatarPicture(a_pixmap);
-    m_avatarItem->setPixmap(picture);
-    m_avatarFrame->setPath(cachedSelectRoundRect(0, 0, picture.width(), picture.height(), 3, 1));
-    if (!isVisible() && !m_avatarAnimation) {
+    parts.avatar->setPixmap(picture);
+    parts.avatarFrame->setPath(cachedSelectRoundRect(0, 0, picture.width(), picture.height(), 3, 1));
+    if (!isVisible() && !occasionalOrNone().avatar) {
         // Nobody sees it drop in.
-        m_avatarItem->setPos(kZylContactGraphicsAvatarPos);
-        m_avatarItem->setTransform(QTransform());
+        parts.avatar->setPos(kZylContactGraphicsAvatarPos);
+        parts.avatar->setTransform(QTransform());
         return;
     }
-    m_avatarItem->setPos(kZylContactGraphicsAvatarDrop);
-    m_avatarItem->setTransform(QTransform::fromScale(1, 0.1));
-    if (!m_avatarAnimation)
-        m_avatarAnimation = makeOwnAnimation(m_avatarItem);
-    m_avatarAnimation->clear();
-    m_avatarAnimation->setPosAt(0, kZylContactGraphicsAvatarDrop);
-    m_avatarAnimation->setScaleAt(0, 1, 0.1);
-    m_avatarAnimation->setPosAt(0.5, kZylContactGraphicsAvatarPos);
-    m_avatarAnimation->setScaleAt(0.5, 1, 1);
-    m_avatarAnimation->setScaleAt(0.8, 1, 0.8);
-    m_avatarAnimation->setPosAt(1, kZylContactGraphicsAvatarPos);
-    m_avatarAnimation->setScaleAt(1, 1, 1);
+    parts.avatar->setPos(kZylContactGraphicsAvatarDrop);
+    parts.avatar->setTransform(QTransform::fromScale(1, 0.1));
+    QGraphicsItemAnimation*& drop = occasional().avatar;
+    if (!drop)
+        drop = makeOwnAnimation(parts.avatar);
+    drop->clear();
+    drop->setPosAt(0, kZylContactGraphicsAvatarDrop);
+    drop->setScaleAt(0, 1, 0.1);
+    drop->setPosAt(0.5, kZylContactGraphicsAvatarPos);
+    drop->setScaleAt(0.5, 1, 1);
+    drop->setScaleAt(0.8, 1, 0.8);
+    drop->setPosAt(1, kZylContactGraphicsAvatarPos);
+    drop->setScaleAt(1, 1, 1);
     runOwnTimeLine();
     if (sinceLastAnimation() && timeLineState() == QTimeLine::Running)
         timeLine()->setCurrentTime(timeLine()->duration());
 }
 
+void CZylContactGraphicsItem::dropUserStatusAnimation()
+{
+    if (!m_occasional)
+        return;
+    delete m_occasional->userStatus;
+    m_occasional->userStatus = nullptr;
+}
+
 void CZylContactGraphicsItem::dropStatusItems()
 {
-    delete m_userStatusAnimation;
-    m_userStatusAnimation = nullptr;
+    dropUserStatusAnimation();
     delete m_statusTextItem;
     m_statusTextItem = nullptr;
     delete m_statusPicItem;
@@ -583,8 +622,7 @@ void CZylContactGraphicsItem::setStatusTextAndPic(QPixmap const& a_pic, QString 
     if (a_pic.isNull()) {
         dropStatusItems();
     } else if (emptyText) {
-        delete m_userStatusAnimation;
-        m_userStatusAnimation = nullptr;
+        dropUserStatusAnimation();
         delete m_statusTextItem;
         m_statusTextItem = nullptr;
     }
@@ -603,13 +641,14 @@ void CZylContactGraphicsItem::setStatusTextAndPic(QPixmap const& a_pic, QString 
     if (!m_statusPicItem && !m_statusTextItem)
         return;
     QGraphicsItem* const sliding = m_statusPicItem ? static_cast<QGraphicsItem*>(m_statusPicItem) : m_statusTextItem;
-    if (!m_userStatusAnimation)
-        m_userStatusAnimation = makeOwnAnimation(sliding);
+    QGraphicsItemAnimation*& slide = occasional().userStatus;
+    if (!slide)
+        slide = makeOwnAnimation(sliding);
     bool changed = false;
-    if (m_statusPicItem && a_pic.cacheKey() != m_statusPic.cacheKey()) {
+    if (m_statusPicItem && a_pic.cacheKey() != m_occasional->statusPic.cacheKey()) {
         m_statusPicItem->setPixmap(
             zylContactScaled(a_pic, m_brief ? kZylContactBrief.pictureSize : kZylContactFull.pictureSize));
-        m_statusPic = a_pic;
+        m_occasional->statusPic = a_pic;
         changed = true;
     }
     qreal const x = m_brief ? 4 : kZylContactFull.captionPos.x();
@@ -629,9 +668,9 @@ void CZylContactGraphicsItem::setStatusTextAndPic(QPixmap const& a_pic, QString 
     }
     if (m_statusPicItem)
         m_statusPicItem->setPos(x, y);
-    m_userStatusAnimation->clear();
-    m_userStatusAnimation->setPosAt(0, QPointF(100, y));
-    m_userStatusAnimation->setPosAt(1, QPointF(x, y));
+    slide->clear();
+    slide->setPosAt(0, QPointF(100, y));
+    slide->setPosAt(1, QPointF(x, y));
     if (timeLineState() != QTimeLine::Running && sinceLastAnimation() && changed && isVisible()) {
         timeLine()->start();
         m_lastAnimationTime = timeSeam::monotonicNow();
@@ -645,8 +684,9 @@ void CZylContactGraphicsItem::toFull()
     m_brief = false;
     dropStatusItems();
     // The user status comes back in the full form's places.
-    QPixmap const picture = m_statusPic;
-    m_statusPic = QPixmap();
+    QPixmap const picture = statusPic();
+    if (m_occasional)
+        m_occasional->statusPic = QPixmap();
     setStatusTextAndPic(picture, m_statusText);
     applyGeometry();
 }
@@ -658,8 +698,8 @@ void CZylContactGraphicsItem::toBrief()
     m_brief = true;
     if (m_statusPicItem) {
         m_statusPicItem->setPos(4, 2);
-        if (!m_statusPic.isNull())
-            m_statusPicItem->setPixmap(zylContactScaled(m_statusPic, kZylContactBrief.pictureSize));
+        if (!statusPic().isNull())
+            m_statusPicItem->setPixmap(zylContactScaled(statusPic(), kZylContactBrief.pictureSize));
     }
     applyGeometry();
 }
@@ -668,11 +708,13 @@ void CZylContactGraphicsItem::setVisible(bool a_visible)
 {
     QGraphicsItem::setVisible(a_visible);
     bool const contactsShown = a_visible && isExpanded();
-    for (CContactGraphicsItem* const contact : m_contacts)
+    // Read as const: a non-const walk gives an empty list a block of its own.
+    for (CContactGraphicsItem* const contact : std::as_const(m_contacts))
         contact->QGraphicsItem::setVisible(contactsShown);
-    if (m_avatarItem) {
-        m_avatarFrame->setVisible(!m_brief);
-        m_avatarItem->setVisible(!m_brief && a_visible);
+    SceneParts const& parts = scenePartsOrNone();
+    if (parts.avatar) {
+        parts.avatarFrame->setVisible(!m_brief);
+        parts.avatar->setVisible(!m_brief && a_visible);
     }
     if (m_statusTextItem)
         m_statusTextItem->setVisible(!m_brief && a_visible);
@@ -680,14 +722,12 @@ void CZylContactGraphicsItem::setVisible(bool a_visible)
 
 void CZylContactGraphicsItem::onAnimationStop()
 {
-    for (QGraphicsItemAnimation* const animation : { m_statusAnimation, m_captionAnimation, m_avatarAnimation })
+    Occasional const& parts = occasionalOrNone();
+    for (QGraphicsItemAnimation* const animation : { parts.status, parts.caption, parts.avatar, parts.bottom })
         if (animation)
             animation->clear();
-    delete m_userStatusAnimation;
-    m_userStatusAnimation = nullptr;
-    if (m_bottomAnimation)
-        m_bottomAnimation->clear();
-    for (CContactGraphicsItem* const contact : m_contacts)
+    dropUserStatusAnimation();
+    for (CContactGraphicsItem* const contact : std::as_const(m_contacts))
         contact->clearItemAnimation();
     if (m_viewChangePending) {
         m_viewChangePending = false;
@@ -704,8 +744,8 @@ void CZylContactGraphicsItem::onAnimationStop()
 void CZylContactGraphicsItem::clearItemAnimation()
 {
     CContactListGraphicsItem::clearItemAnimation();
-    if (m_bottomAnimation)
-        m_bottomAnimation->clear();
+    if (QGraphicsItemAnimation* const bounce = occasionalOrNone().bottom)
+        bounce->clear();
 }
 
 void CZylContactGraphicsItem::addContact(CContactGraphicsItem* a_contact)
@@ -736,19 +776,20 @@ void CZylContactGraphicsItem::clearContacts()
 void CZylContactGraphicsItem::setUnmergeEnabled()
 {
     bool const enabled = m_contacts.size() >= 2;
-    for (CContactGraphicsItem* const contact : m_contacts)
+    for (CContactGraphicsItem* const contact : std::as_const(m_contacts))
         contact->setUnmergeEnabled(enabled);
 }
 
 void CZylContactGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* a_event)
 {
-    if (!m_hintTimer) {
-        m_hintTimer = new QTimer(this);
-        m_hintTimer->setSingleShot(true);
-        m_hintTimer->setInterval(kZylContactGraphicsHintMs);
-        ZYL_ASSERT(connect(m_hintTimer, &QTimer::timeout, this, &CZylContactGraphicsItem::onHintTimer));
+    QTimer*& hint = occasional().hintTimer;
+    if (!hint) {
+        hint = new QTimer(this);
+        hint->setSingleShot(true);
+        hint->setInterval(kZylContactGraphicsHintMs);
+        ZYL_ASSERT(connect(hint, &QTimer::timeout, this, &CZylContactGraphicsItem::onHintTimer));
     }
-    m_hintTimer->start();
+    hint->start();
     CContactListGraphicsItem::hoverEnterEvent(a_event);
     zylContactItem()->requestInfo();
 }
@@ -760,8 +801,8 @@ bool CZylContactGraphicsItem::reportsToModel() const
 
 void CZylContactGraphicsItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* a_event)
 {
-    if (m_hintTimer)
-        m_hintTimer->stop();
+    if (QTimer* const hint = occasionalOrNone().hintTimer)
+        hint->stop();
     CContactListGraphicsItem::hoverLeaveEvent(a_event);
 }
 

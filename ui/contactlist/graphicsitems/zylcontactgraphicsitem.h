@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 
 class CZylGraphicsTextItem;
 class QGraphicsPixmapItem;
@@ -56,7 +57,7 @@ public:
     QString statusToolTip() const;
 
     void setStatusTextAndPic(QPixmap const& a_pic, QString const& a_text);
-    QPixmap statusPic() const { return m_statusPic; }
+    QPixmap statusPic() const { return occasionalOrNone().statusPic; }
     QString statusText() const { return m_statusText; }
 
     // The network and presence picture at the right end of the caption line.
@@ -76,17 +77,17 @@ public:
     // entry first enters the scene: of thousands, the view shows a few
     // dozen. Until then the entry keeps their state.
     void makeSceneItems();
-    bool hasSceneItems() const { return m_statusItem; }
+    bool hasSceneItems() const { return m_sceneParts && m_sceneParts->status; }
     QGraphicsRectItem* statusItem();
     // Made with its frame at the first avatar: until then the entry draws
     // the empty frame itself.
     QGraphicsPixmapItem* avatarItem();
     QGraphicsPixmapItem* statusPicItem() const { return m_statusPicItem; }
     CZylGraphicsSimpleTextItem* statusTextItem() const { return m_statusTextItem; }
-    CZylGraphicsTextItem* mergeWithItem() const { return m_mergeWithItem; }
-    CZylGraphicsTextItem* finishMergeWithItem() const { return m_finishmergeWithItem; }
+    CZylGraphicsTextItem* mergeWithItem() const { return occasionalOrNone().mergeWith; }
+    CZylGraphicsTextItem* finishMergeWithItem() const { return occasionalOrNone().finishMergeWith; }
     // Made at the first hover: most entries are never pointed at.
-    QTimer const* hintTimer() const { return m_hintTimer; }
+    QTimer const* hintTimer() const { return occasionalOrNone().hintTimer; }
     int captionHeight() const { return m_captionHeight; }
 
 signals:
@@ -108,6 +109,41 @@ protected:
     bool reportsToModel() const override;
 
 private:
+    // The parts an entry makes in the scene, with the presence picture they
+    // show: a parked entry holds one pointer for them all.
+    struct SceneParts
+    {
+        QGraphicsPathItem* avatarFrame = nullptr;
+        QGraphicsRectItem* status = nullptr;
+        QGraphicsPixmapItem* avatar = nullptr;
+        QGraphicsPixmapItem* presence = nullptr;
+        QPixmap presencePicture;
+    };
+    // Made at the first call.
+    SceneParts& sceneParts();
+    // Empty until made.
+    SceneParts const& scenePartsOrNone() const;
+    // What few entries ever make: the merge links, the animations of their
+    // parts, the hint's timer and the user status's picture. Apart from the
+    // entry, so that the thousands of others hold one pointer for them all.
+    struct Occasional
+    {
+        CZylGraphicsTextItem* mergeWith = nullptr;
+        CZylGraphicsTextItem* finishMergeWith = nullptr;
+        QGraphicsItemAnimation* status = nullptr;
+        QGraphicsItemAnimation* caption = nullptr;
+        QGraphicsItemAnimation* avatar = nullptr;
+        QGraphicsItemAnimation* userStatus = nullptr;
+        QGraphicsItemAnimation* bottom = nullptr;
+        QTimer* hintTimer = nullptr;
+        QPixmap statusPic;
+    };
+    // Made at the first call.
+    Occasional& occasional();
+    // Empty until made.
+    Occasional const& occasionalOrNone() const;
+    void dropUserStatusAnimation();
+
     void applyGeometry();
     void paintStatusBar();
     void placeStatusBar();
@@ -115,7 +151,8 @@ private:
     void makeAvatarItems();
     void sizeStatusText();
     void layoutContacts();
-    void shake(QGraphicsItemAnimation*& a_animation, QGraphicsItem* a_target, QPointF const& a_base);
+    // The shake of a part, whose animation is the member a_animation.
+    void shake(QGraphicsItemAnimation* Occasional::*a_animation, QGraphicsItem* a_target, QPointF const& a_base);
     // Starts the item's own time line; an entry nobody sees takes the end
     // state at once instead.
     void runOwnTimeLine();
@@ -126,35 +163,23 @@ private:
     bool sinceLastAnimation() const;
     void timeLineMade(QTimeLine* a_timeLine) override;
 
-    QGraphicsPathItem* m_avatarFrame;
-    QGraphicsRectItem* m_statusItem;
-    QGraphicsPixmapItem* m_avatarItem;
+    std::unique_ptr<SceneParts> m_sceneParts;
     QGraphicsPixmapItem* m_statusPicItem;
-    QGraphicsPixmapItem* m_presenceItem;
     CZylGraphicsSimpleTextItem* m_statusTextItem;
-    CZylGraphicsTextItem* m_mergeWithItem;
-    CZylGraphicsTextItem* m_finishmergeWithItem;
-    // Made at their first use: most entries never shake.
-    QGraphicsItemAnimation* m_statusAnimation;
-    QGraphicsItemAnimation* m_captionAnimation;
-    QGraphicsItemAnimation* m_avatarAnimation;
-    QGraphicsItemAnimation* m_userStatusAnimation;
-    QGraphicsItemAnimation* m_bottomAnimation;
+    std::unique_ptr<Occasional> m_occasional;
     QList<CContactGraphicsItem*> m_contacts;
-    QPixmap m_statusPic;
     QString m_statusText;
     QString m_avatarPath;
+    // Side by side: of thousands of entries, each byte of padding counts.
     bool m_brief;
     bool m_viewChangePending;
     bool m_merging;
-    std::chrono::steady_clock::time_point m_lastAnimationTime;
-    QTimer* m_hintTimer;
     int m_captionHeight;
+    std::chrono::steady_clock::time_point m_lastAnimationTime;
     // Invalid until the first status: the bar then shows the unknown
     // status's frame without a fill.
     QColor m_statusColor;
     QString m_statusToolTip;
-    QPixmap m_presencePicture;
 };
 
 } // namespace NContactList

@@ -5,23 +5,26 @@
 
 namespace NContactList {
 
-bool FilterKeys::read(IZylContact& a_zylContact, bool a_uins)
+bool FilterKeys::read(IZylContact& a_zylContact, bool a_texts)
 {
     bool changed = false;
     QString const readCaption = a_zylContact.caption();
     if (readCaption != m_readCaption) {
         m_readCaption = readCaption;
-        caption = readCaption.toCaseFolded();
+        if (textsRead)
+            caption = readCaption.toCaseFolded();
         changed = true;
     }
     connected = a_zylContact.status().isConnected();
     newMessages = a_zylContact.hasNewMessages();
-    bool const uinsChanged = a_uins && readUins(a_zylContact);
+    bool const uinsChanged = a_texts && readTexts(a_zylContact);
     return changed || uinsChanged;
 }
 
-bool FilterKeys::readUins(IZylContact& a_zylContact)
+bool FilterKeys::readTexts(IZylContact& a_zylContact)
 {
+    if (!textsRead)
+        caption = m_readCaption.toCaseFolded();
     bool changed = false;
     int count = 0;
     for (Ptr<IIterator<IContact>> contacts = a_zylContact.contactsIterator(); contacts && contacts->isValid();
@@ -42,7 +45,7 @@ bool FilterKeys::readUins(IZylContact& a_zylContact)
         uins.erase(uins.begin() + count, uins.end());
         changed = true;
     }
-    uinsRead = true;
+    textsRead = true;
     return changed;
 }
 

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace NContactList {
 
@@ -182,7 +183,9 @@ void CItem::onUpdateProperties() { }
 int CItem::visibleChildrenCount()
 {
     int count = 0;
-    for (CItem* const child : m_children) {
+    // Read as const: a non-const walk gives an empty list a block of its
+    // own, one for each of thousands of entries without children.
+    for (CItem* const child : std::as_const(m_children)) {
         if (m_model->isObjectVisible(child))
             ++count;
     }
@@ -198,7 +201,7 @@ void CItem::setExpanded(bool a_value)
 {
     if (m_graphicsItem)
         m_graphicsItem->setExpanded(a_value);
-    for (CItem* const child : m_children)
+    for (CItem* const child : std::as_const(m_children))
         child->setVisible(m_model->isItemVisible(child));
 }
 

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QPixmapCache>
+#include <QSet>
 
 namespace NContactList {
 
@@ -58,15 +59,22 @@ QPixmap zylContactItemPixmap(Ptr<IZylContact> const& a_zylContact, QString const
     QPixmapCache::insert(key, picture);
     return picture;
 }
+// The status's word for the bar's tool tip. Entries of one status share one
+// copy of it, where each kept a translated copy of its own.
+QString zylContactStatusToolTip(ContactStatus a_status)
+{
+    static QSet<QString> words;
+    return *words.insert(a_status.toString());
+}
 } // namespace
 
 CZylContactItem::CZylContactItem(CModel* a_model, Ptr<IZylContact> const& a_zylContact)
     : CItem(a_model, a_zylContact)
-    , m_cachedStatusIcon(-1)
-    , m_typed(a_zylContact.get())
     , m_picturesPending(false)
     , m_filterMatchKnown(false)
     , m_filterMatched(false)
+    , m_cachedStatusIcon(-1)
+    , m_typed(a_zylContact.get())
     , m_filterMatchOf(0)
 {
     auto* const graphics = new CZylContactGraphicsItem(this);
@@ -99,21 +107,21 @@ Ptr<IZylContact> CZylContactItem::zylContact() const
     return Ptr<IZylContact>(m_typed);
 }
 
-void CZylContactItem::refreshFilterKeys(bool a_uins)
+void CZylContactItem::refreshFilterKeys(bool a_texts)
 {
-    if (m_filterKeys.read(*m_typed, a_uins))
+    if (m_filterKeys.read(*m_typed, a_texts))
         m_filterMatchKnown = false;
 }
 
 void CZylContactItem::refreshChangedFilterKeys()
 {
-    refreshFilterKeys(m_filterKeys.uinsRead || !model()->nameFilter().isEmpty());
+    refreshFilterKeys(m_filterKeys.textsRead || !model()->nameFilter().isEmpty());
 }
 
 bool CZylContactItem::keysMatch(QString const& a_foldedFilter)
 {
-    if (!a_foldedFilter.isEmpty() && !m_filterKeys.uinsRead)
-        m_filterKeys.readUins(*m_typed);
+    if (!a_foldedFilter.isEmpty() && !m_filterKeys.textsRead)
+        m_filterKeys.readTexts(*m_typed);
     return m_filterKeys.matches(a_foldedFilter);
 }
 
@@ -191,7 +199,7 @@ void CZylContactItem::setStatus(ContactStatus a_status)
     QColor const color = gui->colorByStatus(a_status);
     if (color == graphics->statusColor())
         return;
-    graphics->setStatusColor(color, a_status.toString());
+    graphics->setStatusColor(color, zylContactStatusToolTip(a_status));
     // An item not yet attached takes its place and visibility from addChild.
     if (!parent())
         return;

@@ -51,11 +51,13 @@ public:
     Ptr<IZylContact> zylContact() const;
 
     FilterKeys const& filterKeys() const { return m_filterKeys; }
-    // Reads the keys from the kernel again, the uins only with a_uins set;
-    // when the caption or a uin changed, the last match is then unknown.
-    void refreshFilterKeys(bool a_uins);
+    // Reads the keys from the kernel again, the folded caption and the uins
+    // only with a_texts set or once read; when the caption or a uin
+    // changed, the last match is then unknown.
+    void refreshFilterKeys(bool a_texts);
     // Whether the kept keys match the folded filter; a filter that is not
-    // empty reads the uins first when they were never read.
+    // empty reads the folded caption and the uins first when they were
+    // never read.
     bool keysMatch(QString const& a_foldedFilter);
     // Whether the folded filter of the model's filter number a_filter
     // matches, asked of the keys unless a_narrowing is set and the last
@@ -73,23 +75,26 @@ public slots:
     void requestInfo();
 
 private:
-    // On the merged contact's own change signals: the uins too once a
-    // filter has read them, or while one is set.
+    // On the merged contact's own change signals: the folded texts too
+    // once a filter has read them, or while one is set.
     void refreshChangedFilterKeys();
 
-    std::optional<std::chrono::steady_clock::time_point> m_lastInfoRequest;
-    // Kept apart: "ab" + "c" and "a" + "bc" are different user statuses.
-    QString m_cachedStatusHeader;
-    QString m_cachedStatusText;
-    int m_cachedStatusIcon;
-    // The link as its interface; the link keeps it alive.
-    IZylContact* m_typed;
-    FilterKeys m_filterKeys;
+    // The flags and the icon come first, in the padding after the item's
+    // own members: of thousands of entries, each byte of padding counts.
+
     // A parked entry reads its pictures only once it enters the scene:
     // of thousands, the view shows a few dozen.
     bool m_picturesPending;
     bool m_filterMatchKnown;
     bool m_filterMatched;
+    int m_cachedStatusIcon;
+    std::optional<std::chrono::steady_clock::time_point> m_lastInfoRequest;
+    // Kept apart: "ab" + "c" and "a" + "bc" are different user statuses.
+    QString m_cachedStatusHeader;
+    QString m_cachedStatusText;
+    // The link as its interface; the link keeps it alive.
+    IZylContact* m_typed;
+    FilterKeys m_filterKeys;
     quint64 m_filterMatchOf;
 };
 
