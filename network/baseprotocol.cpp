@@ -1,6 +1,7 @@
 #include <zyl/network/baseprotocol.h>
 
 #include <zyl/network/baseprotocolplugin.h>
+#include <zyl/paths/picturereader.h>
 
 #include <QDir>
 #include <QIcon>
@@ -70,10 +71,11 @@ void CBaseProtocol::setIcon(QString const& a_fileName)
 {
     CBaseProtocolPlugin const* const owner = plugin();
     QString const path = QDir(owner ? owner->imagePath() : QString()).filePath(a_fileName);
+    QIcon const picture = paths::readIcon(path);
     if (!m_bigIcon)
-        m_bigIcon = std::make_unique<QIcon>(path);
+        m_bigIcon = std::make_unique<QIcon>(picture);
     if (!m_smallIcon)
-        m_smallIcon = std::make_unique<QIcon>(path);
+        m_smallIcon = std::make_unique<QIcon>(picture);
 }
 
 void CBaseProtocol::registerMessageFormat(QString const& a_mimeType, QByteArray const& a_charset)

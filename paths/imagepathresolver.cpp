@@ -7,10 +7,10 @@
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/italker.h>
+#include <zyl/paths/picturereader.h>
 #include <zyl/paths/safename.h>
 
 #include <QDir>
-#include <QImage>
 
 #include <sstream>
 
@@ -143,7 +143,7 @@ QString CImagePathResolver::avatar(QString const& a_name, bool a_checked) const
     QString const folder = writablePath() + QStringLiteral("avatars");
     ensureFolder(folder);
     QString path = folder + separator() + withoutSeparators(a_name);
-    if (a_checked && QImage(path).isNull())
+    if (a_checked && paths::readPicture(path).isNull())
         path = defaultAvatar();
     m_avatarCache.insert(a_name, path);
     return path;

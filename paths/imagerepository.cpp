@@ -1,4 +1,5 @@
 #include <zyl/paths/imagerepository.h>
+#include <zyl/paths/picturereader.h>
 
 #include <QPainter>
 
@@ -41,8 +42,8 @@ CImageRepository::CImageRepository(Ptr<ISmartObject> const& a_application)
 
 bool CImageRepository::storePix(QString const& a_name, QString const& a_path, QSize const& a_size, bool a_replace)
 {
-    QImage image;
-    if (!image.load(a_path))
+    QImage image = paths::readPicture(a_path);
+    if (image.isNull())
         return false;
     if (m_named.contains(a_name) && !a_replace)
         return false;
@@ -108,8 +109,8 @@ QPixmap CImageRepository::getScaledPixmap(QString const& a_path, QSize const& a_
 
 void CImageRepository::cachePixmap(QString const& a_path)
 {
-    QImage image;
-    if (!image.load(a_path))
+    QImage image = paths::readPicture(a_path);
+    if (image.isNull())
         image = m_noImage;
     QPixmap const loaded = QPixmap::fromImage(image);
     m_loaded.clear();

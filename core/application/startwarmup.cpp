@@ -2,7 +2,6 @@
 
 #include <zyl/kernel/pluginlibraries.h>
 
-#include <QImageReader>
 #include <QSslSocket>
 
 #include <fontconfig/fontconfig.h>
@@ -10,10 +9,9 @@
 CStartWarmUp::CStartWarmUp(QString const& a_pluginFolder)
     : m_worker([this, a_pluginFolder] {
         m_libraries = std::make_unique<NKernel::CMappedPluginLibraries>(a_pluginFolder);
-        // Qt's factory loaders and its TLS library loading are thread-safe;
-        // so is fontconfig's set-up, which Qt's font database asks for at
-        // the first text and which then finds its configuration read.
-        QImageReader::supportedImageFormats();
+        // Qt's TLS library loading is thread-safe; so is fontconfig's set-up,
+        // which Qt's font database asks for at the first text and which then
+        // finds its configuration read.
         QSslSocket::supportsSsl();
         FcInit();
     })

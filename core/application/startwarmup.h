@@ -11,8 +11,8 @@ class CMappedPluginLibraries;
 
 // What the start will need and what may be done off the GUI thread while
 // the program waits for the start: the plug-in folder's libraries mapped
-// and bound, Qt's image-format plug-ins found, the TLS library loaded and
-// fontconfig's configuration and caches read.
+// and bound, the TLS library loaded and fontconfig's configuration and
+// caches read.
 // The start's own steps then find them ready; what they do and log, and in
 // which order, stays theirs. The libraries stay mapped until the object
 // goes, once the plug-in manager holds them itself.

@@ -1,6 +1,7 @@
 #include <zyl/application/zylapplication.h>
 
 #include "application.h"
+#include "standardiconstyle.h"
 #include "startwarmup.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/init_log.h>
@@ -94,6 +95,8 @@ void CZylApplication::init()
     if (QApplication::style()->objectName() == QLatin1String("oxygen")) {
         if (QStyle* cleanlooks = QStyleFactory::create(QStringLiteral("cleanlooks")))
             QApplication::setStyle(cleanlooks);
+    } else if (QApplication::style()->objectName() == QLatin1String("fusion")) {
+        QApplication::setStyle(new CStandardIconStyle);
     }
     netwm::init();
 

@@ -1,6 +1,7 @@
 #include "avatarconversion.h"
 
 #include <weftline/logger/log.h>
+#include <zyl/paths/picturereader.h>
 
 #include <QBuffer>
 #include <QImageReader>
@@ -163,13 +164,14 @@ QPair<QImage, QString> readImage(QByteArray const& a_data)
     QBuffer readBuffer(&copy);
     readBuffer.open(QIODevice::ReadOnly);
     QImageReader reader(&readBuffer);
+    paths::nameFormatByContent(reader);
     QImage const image = reader.read();
     LOG_TRACE << reader.errorString().toStdWString();
 
     QBuffer formatBuffer;
     formatBuffer.setData(a_data);
     formatBuffer.open(QIODevice::ReadOnly);
-    QByteArray const format = QImageReader::imageFormat(&formatBuffer);
+    QByteArray const format = paths::pictureFormat(&formatBuffer);
     LOG_TRACE << L"Формат изображения " << format;
     QString const mimeType = imageFormatMime(format);
     LOG_TRACE << L"Формат изображение " << mimeType.toStdWString();

@@ -1,6 +1,7 @@
 #include "picturebound.h"
 
 #include <weftline/logger/log.h>
+#include <zyl/paths/picturereader.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -16,6 +17,7 @@ bool isBoundedPicture(QByteArray const& a_bytes)
     buffer.setData(a_bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    paths::nameFormatByContent(reader);
     QSize const size = reader.size();
     if (!size.isValid())
         return false;

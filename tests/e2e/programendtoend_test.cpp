@@ -173,6 +173,9 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     // QtMultimedia and its sound libraries, some 2 MB, only with Qt's own
     // player, which a default profile leaves to the external program.
     EXPECT_TRUE(report.contains(QStringLiteral("multimedia at the list none")));
+    // Every picture until then is read with the format its first bytes name:
+    // the image-format plug-ins of other formats, some 1.7 MB, stay out.
+    EXPECT_TRUE(report.contains(QStringLiteral("image formats at the list none")));
     EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^webkit at the chat .*libQt5WebKit"))).isEmpty());
     // The list was shown settled, every group open, and the chat opened
     // from it.

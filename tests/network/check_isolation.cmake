@@ -1,6 +1,7 @@
 # Fails when a source of FOLDERS includes a header of include/weftline/, or
-# when LINKED holds anything but Qt, the interface headers and the plug-in
-# base and protocol core targets. Both lists are separated by "|".
+# when LINKED holds anything but Qt, the interface headers, the picture reader
+# and the plug-in base and protocol core targets. Both lists are separated by
+# "|".
 string(REPLACE "|" ";" folders "${FOLDERS}")
 string(REPLACE "|" ";" linked "${LINKED}")
 
@@ -21,7 +22,7 @@ foreach(source IN LISTS sources)
 endforeach()
 
 foreach(item IN LISTS linked)
-  if(NOT item MATCHES "^(zyl_network|zyl_oscar|zyl_mrim|zyl_interfaces|Qt5::[A-Za-z]+)$")
+  if(NOT item MATCHES "^(zyl_network|zyl_oscar|zyl_mrim|zyl_interfaces|zyl_paths_picturereader|Qt5::[A-Za-z]+)$")
     message(SEND_ERROR "the plug-in base links ${item}")
   endif()
 endforeach()

@@ -4,6 +4,7 @@
 #include <weftline/application/time_seam.h>
 #include <weftline/reference/asserter.h>
 #include <zyl/controls/zylmenu.h>
+#include <zyl/paths/picturereader.h>
 
 #include <QAction>
 
@@ -18,7 +19,7 @@ constexpr std::chrono::milliseconds kBlinkInterval { 700 };
 CBlinkTrayIcon::CBlinkTrayIcon(QObject* a_parent, QString const& a_iconFile)
     : QSystemTrayIcon(a_parent)
     , m_menu(std::make_unique<CZylMenu>(nullptr, false))
-    , m_icon(a_iconFile)
+    , m_icon(paths::readIcon(a_iconFile))
 {
     qRegisterMetaType<ZylContactPtr>("ZylContactPtr");
     ZYL_ASSERT(connect(&m_timer, SIGNAL(timeout()), this, SLOT(onBlinkTimer())));

@@ -102,6 +102,10 @@ constexpr char kWebKit[] = "libQt5WebKit[^/]*|libzylwebpage\\.so";
 // QtMultimedia, which only Qt's own sound player needs: the external
 // program plays the sounds by default.
 constexpr char kMultimedia[] = "libQt5Multimedia[^/]*|libzylqtsound\\.so";
+// Qt's image-format plug-ins for pictures the program does not ship, with
+// libtiff, libwebp and the rest behind them: Qt loads them all when it is
+// left to find a picture's format itself.
+constexpr char kForeignImageFormats[] = "libq(tiff|webp|svg)\\.so";
 
 // The measured texts, and the bytes of one through the raw echo: about
 // what an OSCAR message frame with a short text takes. A step has a
@@ -335,7 +339,11 @@ private:
         return {
             { "screen shown", [this] { return m_screen.find(); },
                 [this] {
-                    screenshot(QStringLiteral("e2e-startup.png"), m_screen.window());
+                    // Saved with the next picture, after the list's check of
+                    // the image plug-ins; the benchmark holds none in its
+                    // memory at the list.
+                    if (m_scenario != QLatin1String("measure"))
+                        m_report.heldScreenshot(QStringLiteral("e2e-startup.png"), m_screen.window());
                     QLineEdit* const login = m_screen.field(false);
                     if (login->text() != m_login) {
                         login->clear();
@@ -404,6 +412,8 @@ private:
                         + mappedLibraries(kWebKit).join(QLatin1Char(' ')));
                     note(QStringLiteral("multimedia at the list ")
                         + mappedLibraries(kMultimedia).join(QLatin1Char(' ')));
+                    note(QStringLiteral("image formats at the list ")
+                        + mappedLibraries(kForeignImageFormats).join(QLatin1Char(' ')));
                     screenshot(QStringLiteral("e2e-contactlist.png"), contactListWindow());
                 },
                 true },

@@ -29,12 +29,25 @@ void CDriverReport::note(QString const& a_line) const
 
 void CDriverReport::screenshot(QString const& a_name, QWidget* a_window) const
 {
+    heldScreenshot(a_name, a_window);
+    savePictures();
+}
+
+void CDriverReport::heldScreenshot(QString const& a_name, QWidget* a_window) const
+{
     // A translucent pop-up has no picture on the screen: it paints its own.
     QPixmap picture = a_window->screen()->grabWindow(a_window->winId());
     if (picture.isNull())
         picture = a_window->grab();
-    note(QStringLiteral("picture ") + a_name
-        + (picture.save(QDir(m_folder).filePath(a_name)) ? QString() : QStringLiteral(" failed")));
+    m_pictures.push_back({ a_name, picture.toImage() });
+}
+
+void CDriverReport::savePictures() const
+{
+    for (auto const& [name, picture] : m_pictures)
+        note(QStringLiteral("picture ") + name
+            + (picture.save(QDir(m_folder).filePath(name)) ? QString() : QStringLiteral(" failed")));
+    m_pictures.clear();
 }
 
 bool exposed(QWidget* a_widget)

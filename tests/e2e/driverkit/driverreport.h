@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
+#include <QVector>
+
+#include <utility>
 
 class QWidget;
 
@@ -15,10 +19,17 @@ public:
     // What the X server shows of the window, or what the window paints of
     // itself when the screen holds no picture of it.
     void screenshot(QString const& a_name, QWidget* a_window) const;
+    // The screenshot taken now and saved with the next one: Qt's image
+    // writer loads every image-format plug-in, which a check of the
+    // libraries mapped before then must not find.
+    void heldScreenshot(QString const& a_name, QWidget* a_window) const;
 
 private:
+    void savePictures() const;
+
     QString m_folder;
     QString m_path;
+    mutable QVector<std::pair<QString, QImage>> m_pictures;
 };
 
 // Shown and mapped on the X server.
