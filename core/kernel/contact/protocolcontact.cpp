@@ -13,7 +13,7 @@ CProtocolContact::CProtocolContact(Ptr<CAccount> const& a_account, Uin const& a_
     : CContactNode(a_account)
     , m_uin(a_uin)
 {
-    CContactNode::tags()->set_tag(L"uin", a_uin.text().toStdWString());
+    setTag(L"uin", a_uin.text());
 }
 
 CProtocolContact::~CProtocolContact() = default;
