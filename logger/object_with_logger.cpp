@@ -20,11 +20,27 @@ mlog::module_logger_itf<wchar_t>* ObjectWithLogger::logger() const
 }
 
 CopyLogger::CopyLogger()
-    : ObjectWithLogger(::logger(), ::tags()->copy())
+    : CopyLogger(nullptr)
 {
 }
 
 CopyLogger::CopyLogger(IObjectWithLogger const* a_origin)
-    : ObjectWithLogger(a_origin ? a_origin->logger() : ::logger(), (a_origin ? a_origin->tags() : ::tags())->copy())
+    : m_logger(a_origin ? a_origin->logger() : ::logger())
+    , m_tags(*(a_origin ? a_origin->tags() : ::tags()))
 {
+}
+
+mlog::tag_provider<wchar_t>* CopyLogger::tags() const
+{
+    return &m_tags;
+}
+
+mlog::module_logger_itf<wchar_t>* CopyLogger::logger() const
+{
+    return m_logger;
+}
+
+void CopyLogger::setTag(wchar_t const* a_name, QString const& a_value)
+{
+    m_tags.set_tag(a_name, a_value);
 }

@@ -1,31 +1,18 @@
 #include "empty_text.h"
+#include "find_tag.h"
 #include <weftline/logger/default_tag_provider.h>
 #include <weftline/logger/level_names.h>
 
 #include <mutex>
-#include <string_view>
 
 namespace mlog::detail {
 
-namespace {
-
-// The value of the tag in the set, found by the name's address first: names
-// built at run time (from the command line) are other addresses.
 template <class Char>
-Char const* findTag(std::map<Char const*, std::basic_string<Char>> const& a_tags, Char const* a_name)
+default_tag_provider<Char>::default_tag_provider(std::shared_ptr<named_tags const> a_inherited, indexed_tags a_indexed)
+    : m_inherited(std::move(a_inherited))
+    , m_indexed(std::move(a_indexed))
 {
-    auto const found = a_tags.find(a_name);
-    if (found != a_tags.end())
-        return found->second.c_str();
-    std::basic_string_view<Char> const wanted(a_name);
-    for (auto const& [name, value] : a_tags) {
-        if (wanted == name)
-            return value.c_str();
-    }
-    return nullptr;
 }
-
-} // namespace
 
 template <class Char> Char const* default_tag_provider<Char>::find(Char const* a_name) const
 {
@@ -53,12 +40,14 @@ template <class Char> void default_tag_provider<Char>::set_tag(Char const* a_nam
     std::unique_lock<std::shared_mutex> lock(m_lock);
     m_named[a_name] = a_value;
     m_shared.reset();
+    m_snapshot.reset();
 }
 
 template <class Char> void default_tag_provider<Char>::set_tag(int a_index, string_type const& a_value)
 {
     std::unique_lock<std::shared_mutex> lock(m_lock);
     m_indexed[a_index] = a_value;
+    m_snapshot.reset();
 }
 
 template <class Char>
@@ -77,11 +66,16 @@ std::shared_ptr<typename default_tag_provider<Char>::named_tags const> default_t
 
 template <class Char> tag_provider<Char>* default_tag_provider<Char>::copy() const
 {
-    auto* result = new default_tag_provider<Char>;
     std::unique_lock<std::shared_mutex> lock(m_lock);
-    result->m_inherited = shared();
-    result->m_indexed = m_indexed;
-    return result;
+    return new default_tag_provider<Char>(shared(), m_indexed);
+}
+
+template <class Char> std::shared_ptr<default_tag_provider<Char> const> default_tag_provider<Char>::snapshot() const
+{
+    std::unique_lock<std::shared_mutex> lock(m_lock);
+    if (!m_snapshot)
+        m_snapshot = std::make_shared<default_tag_provider<Char>>(shared(), m_indexed);
+    return m_snapshot;
 }
 
 template <class Char> typename default_tag_provider<Char>::named_tags default_tag_provider<Char>::str_tags() const
@@ -91,6 +85,12 @@ template <class Char> typename default_tag_provider<Char>::named_tags default_ta
     if (m_inherited)
         all.insert(m_inherited->begin(), m_inherited->end());
     return all;
+}
+
+template <class Char> typename default_tag_provider<Char>::indexed_tags default_tag_provider<Char>::str_indexed() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_lock);
+    return m_indexed;
 }
 
 template class default_tag_provider<wchar_t>;

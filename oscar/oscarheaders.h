@@ -1,7 +1,8 @@
 #pragma once
 
+#include "tlvlist.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 namespace NZylNetwork::NOscar {
@@ -37,9 +38,6 @@ struct _TLV_HEADER
     unsigned short type = 0;
     unsigned short length = 0;
 };
-
-// TLV values by type; a type met twice keeps the later value.
-using TlvList = QHash<unsigned short, QByteArray>;
 
 // One item of the server-side contact list. Its identity is (itemType,
 // groupId) for a group and (itemType, itemId) for anything else.

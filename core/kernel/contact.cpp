@@ -46,7 +46,7 @@ CContact::CContact(Ptr<CAccount> const& a_account, Uin const& a_uin)
     , m_hasNotReadedMessages(false)
     , m_id(contactId(a_account, a_uin))
 {
-    tags()->set_tag(L"object", L"contact");
+    setTag(L"object", QStringLiteral("contact"));
     LOG_TRACE << L"Конструктор по uin и account " << (a_account ? a_account->id().toStdWString() : std::wstring());
 }
 

@@ -235,8 +235,8 @@ bool CPerson::isKeyLoadable(VCardKey a_key) const
 {
     if (a_key == Avatar)
         return true;
-    auto const found = m_properties.constFind(a_key);
-    return found == m_properties.cend() || !found->pinned;
+    property const* const found = m_properties.find(a_key);
+    return !found || !found->pinned;
 }
 
 bool CPerson::saveKey(NSerialize::CNodePtr const& a_node, VCardKey a_key) const

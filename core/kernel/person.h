@@ -1,6 +1,7 @@
 #pragma once
 
 #include "avatarsrepository.h"
+#include "smallmap.h"
 #include <weftline/defer/defer_base.h>
 #include <weftline/logger/object_with_logger.h>
 #include <zyl/kernel/imutableperson.h>
@@ -121,7 +122,7 @@ protected:
 
 private:
     QHash<QString, QVariant> m_info;
-    QHash<VCardKey, property> m_properties;
+    CSmallMap<VCardKey, property> m_properties;
     ContactStatus m_status;
     ExtendedStatus m_extStatus;
     AvatarId m_avatar;

@@ -53,7 +53,7 @@ CZylContact::CZylContact(Ptr<CZylAccount> const& a_zylAccount, QUuid const& a_uu
     , m_uuid(a_uuid)
     , m_id(a_uuid.toString())
 {
-    tags()->set_tag(L"id", m_id.string().toStdWString());
+    setTag(L"id", m_id.string());
     LOG_INFO << L"Конструирование в zyl account'е " << (a_zylAccount ? a_zylAccount->id().toStdWString() : L"");
 }
 

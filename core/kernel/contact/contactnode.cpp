@@ -28,9 +28,9 @@ CContactNode::CContactNode(Ptr<CAccount> const& a_account)
     , m_links(new Links { a_account, {}, {} })
     , m_isAttachedToAccount(false)
 {
-    tags()->set_tag(L"object", L"contact");
+    setTag(L"object", QStringLiteral("contact"));
     if (a_account)
-        tags()->set_tag(L"account", a_account->uin().toStdWString());
+        setTag(L"account", a_account->uin());
 }
 
 CContactNode::~CContactNode() = default;

@@ -13,7 +13,7 @@ CProtocolContact::CProtocolContact(Ptr<CAccount> const& a_account, Uin const& a_
     : CContactNode(a_account)
     , m_uin(a_uin)
 {
-    CContactNode::tags()->set_tag(L"uin", a_uin.text().toStdWString());
+    setTag(L"uin", a_uin.text());
 }
 
 CProtocolContact::~CProtocolContact() = default;
@@ -35,7 +35,7 @@ Protocol CProtocolContact::_protocol() const
 
 QSet<CGroupId> CProtocolContact::groupIds() const
 {
-    return m_groupIds;
+    return m_groupIds.toSet();
 }
 
 void CProtocolContact::addGroupId(CGroupId const& a_id)
@@ -66,7 +66,7 @@ void CProtocolContact::syncGroupIds()
     Ptr<CZylAccount> const zylAccount = _zylAccount();
     Ptr<CZylContactGroup> const incoming = zylAccount ? zylAccount->_incomingGroup() : Ptr<CZylContactGroup>();
     bool const wasIncoming = incoming && allGroups().contains(incoming);
-    QSet<Ptr<CZylContactGroup>> groups = _account()->groups(m_groupIds);
+    QSet<Ptr<CZylContactGroup>> groups = _account()->groups(m_groupIds.toSet());
     if (groups.isEmpty() && wasIncoming)
         groups.insert(incoming);
     setGroups(groups);
@@ -74,7 +74,7 @@ void CProtocolContact::syncGroupIds()
 
 bool CProtocolContact::hasProtocolGroup(Ptr<CZylContactGroup> const& a_group) const
 {
-    return a_group->protocolGroupIds(_account()).intersects(m_groupIds);
+    return m_groupIds.intersects(a_group->protocolGroupIds(_account()));
 }
 
 } // namespace NKernel

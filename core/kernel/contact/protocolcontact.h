@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contact/contactnode.h"
+#include "smallset.h"
 #include "talker.h"
 #include <zyl/protocol/protocolrecords.h>
 
@@ -31,7 +32,7 @@ public:
 
 private:
     Uin m_uin;
-    QSet<CGroupId> m_groupIds;
+    CSmallSet<CGroupId> m_groupIds;
 };
 
 } // namespace NKernel

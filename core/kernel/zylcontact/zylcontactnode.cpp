@@ -24,7 +24,7 @@ CZylContactNode::CZylContactNode(Ptr<CZylAccount> const& a_zylAccount)
 {
     LOG_INFO << L"Конструирование зыл контакта";
     ZYL_ASSERT(_zylAccount());
-    tags()->set_tag(L"object", L"zyl contact");
+    setTag(L"object", QStringLiteral("zyl contact"));
 }
 
 CZylContactNode::~CZylContactNode() = default;

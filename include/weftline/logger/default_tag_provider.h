@@ -16,14 +16,19 @@ public:
     using typename tag_provider<Char>::string_type;
     using typename tag_provider<Char>::named_tags;
 
+    using indexed_tags = std::map<int, string_type>;
+
     default_tag_provider() = default;
+    default_tag_provider(std::shared_ptr<named_tags const> a_inherited, indexed_tags a_indexed);
 
     Char const* get_tag(Char const* a_name) const override;
     Char const* get_tag(int a_index) const override;
     void set_tag(Char const* a_name, string_type const& a_value) override;
     void set_tag(int a_index, string_type const& a_value) override;
     tag_provider<Char>* copy() const override;
+    std::shared_ptr<default_tag_provider const> snapshot() const override;
     named_tags str_tags() const override;
+    indexed_tags str_indexed() const;
 
 private:
     // The tags a copy is made from, built once while they stay unchanged.
@@ -33,7 +38,8 @@ private:
     std::shared_ptr<named_tags const> m_inherited;
     named_tags m_named;
     mutable std::shared_ptr<named_tags const> m_shared;
-    std::map<int, string_type> m_indexed;
+    mutable std::shared_ptr<default_tag_provider const> m_snapshot;
+    indexed_tags m_indexed;
     mutable std::shared_mutex m_lock;
 };
 

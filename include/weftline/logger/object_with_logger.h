@@ -1,7 +1,7 @@
 #pragma once
 
 #include <weftline/logger/module_logger_itf.h>
-#include <weftline/logger/tag_provider.h>
+#include <weftline/logger/object_tags.h>
 
 #include <QtPlugin>
 
@@ -34,14 +34,28 @@ private:
     std::unique_ptr<mlog::tag_provider<wchar_t>> m_tags;
 };
 
-// Takes a copy of the tags it starts from: the global ones, or those of the
-// object it is made for, so records carry the tags of the whole chain.
-class CopyLogger : public ObjectWithLogger
+// Takes a snapshot of the tags it starts from: the global ones, or those of
+// the object it is made for, so records carry the tags of the whole chain.
+class CopyLogger : public virtual IObjectWithLogger
 {
 public:
     CopyLogger();
     // A null object stands for the global logger and tags.
     explicit CopyLogger(IObjectWithLogger const* a_origin);
+    CopyLogger(CopyLogger const&) = delete;
+    CopyLogger& operator=(CopyLogger const&) = delete;
+
+    mlog::tag_provider<wchar_t>* tags() const override;
+    mlog::module_logger_itf<wchar_t>* logger() const override;
+
+protected:
+    // A tag of this object's own whose text stays shared until a line is
+    // written: objects made by the thousand keep no wide copy.
+    void setTag(wchar_t const* a_name, QString const& a_value);
+
+private:
+    mlog::module_logger_itf<wchar_t>* m_logger;
+    mutable mlog::object_tags m_tags;
 };
 
 // Lets a meta-object cast find the logger side of a plug-in.
