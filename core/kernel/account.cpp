@@ -330,7 +330,7 @@ Ptr<defer::defer_base> CAccount::removeGroup(Ptr<CZylContactGroup> const& a_grou
 
 Ptr<defer::defer_base> CAccount::addContact(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group)
 {
-    QSet<Ptr<CZylContactGroup>> const groups = a_contact->allGroups();
+    CSmallSet<Ptr<CZylContactGroup>> const groups = a_contact->allGroups();
     if (groups.contains(a_group))
         return defer::create_success();
     if (!groups.isEmpty() && a_contact->isInProtocolContactList())

@@ -179,13 +179,13 @@ Buddy CContact::buddy() const
 bool CContact::isInProtocolContactList() const
 {
     // Any group but the incoming one stands on the server list.
-    QSet<Ptr<CZylContactGroup>> const groups = allGroups();
+    CSmallSet<Ptr<CZylContactGroup>> const groups = allGroups();
     if (groups.size() >= 2)
         return true;
     if (groups.isEmpty())
         return false;
     Ptr<CZylAccount> const zylAccount = _zylAccount();
-    return !zylAccount || *groups.cbegin() != zylAccount->_incomingGroup();
+    return !zylAccount || *groups.begin() != zylAccount->_incomingGroup();
 }
 
 Ptr<defer::defer_base> CContact::addToGroup(Ptr<IZylContactGroup> const& a_group)
@@ -248,7 +248,7 @@ Ptr<defer::defer_base> CContact::detach()
     assertInited();
     Ptr<CContact> const self = _this_ptr(this);
     // A contact of no merged contact has nothing to be detached from.
-    if (!oldZylContact || oldZylContact->allContacts() == QSet<Ptr<CContact>> { self }) {
+    if (!oldZylContact || oldZylContact->allContacts() == CSmallSet<Ptr<CContact>> { self }) {
         LOG_TRACE << L"Нельзя отделить последний контакт";
         return defer::create_error();
     }
@@ -280,7 +280,7 @@ void CContact::setPreloadGroup(QList<Ptr<IZylContactGroup>> const& a_groups)
 {
     if (_account()->isContactListLoaded())
         return;
-    QSet<Ptr<CZylContactGroup>> groups;
+    CSmallSet<Ptr<CZylContactGroup>> groups;
     for (Ptr<IZylContactGroup> const& group : a_groups)
         groups.insert(check_cast<CZylContactGroup>(group));
     setGroups(groups);

@@ -209,7 +209,7 @@ QString CPerson::get(VCardKey a_key) const
 
 QHash<QString, QVariant> CPerson::info() const
 {
-    return m_info;
+    return m_info.toHash();
 }
 
 bool CPerson::hasKey(VCardKey a_key) const
@@ -290,16 +290,11 @@ void CPerson::updateProtocolInfo(QHash<QString, QVariant> const& a_info)
     CardTables const& card = tables();
     QSet<QString> reported;
     bool vCardChanged = false;
-    // The first report is kept as it came: the table shares the reporter's.
-    bool const firstReport = m_info.isEmpty();
-    if (firstReport)
-        m_info = a_info;
     for (auto each = a_info.cbegin(); each != a_info.cend(); ++each) {
         reported.insert(each.key());
         // One value per key, the last reported: the table does not grow with
         // every presence report.
-        if (!firstReport)
-            m_info.insert(each.key(), each.value());
+        m_info[each.key()] = each.value();
 
         VCardKey const key = card.connectionKeyToCardKey.value(each.key(), NoKey);
         switch (key) {

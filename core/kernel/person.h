@@ -121,7 +121,7 @@ protected:
     Ptr<defer::defer_base> setInfo(QHash<VCardKey, QVariant> const& a_info, bool a_pinned);
 
 private:
-    QHash<QString, QVariant> m_info;
+    CSmallMap<QString, QVariant> m_info;
     CSmallMap<VCardKey, property> m_properties;
     ContactStatus m_status;
     ExtendedStatus m_extStatus;

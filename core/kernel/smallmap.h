@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPair>
 #include <QVector>
 
@@ -36,6 +37,16 @@ public:
     }
 
     bool contains(Key const& a_key) const { return find(a_key) != nullptr; }
+    bool isEmpty() const { return m_items.isEmpty(); }
+
+    QHash<Key, Value> toHash() const
+    {
+        QHash<Key, Value> hash;
+        hash.reserve(m_items.size());
+        for (QPair<Key, Value> const& item : m_items)
+            hash.insert(item.first, item.second);
+        return hash;
+    }
 
 private:
     typename QVector<QPair<Key, Value>>::const_iterator lowerBound(Key const& a_key) const

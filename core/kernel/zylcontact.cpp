@@ -29,7 +29,7 @@ using ZylContactGroupCall = std::function<Ptr<defer::defer_base>(Ptr<CContact> c
 // Asks each protocol contact that the group concerns (in it or not in it, as
 // a_concernedWhenIn says) into a wait list the caller closes. Contacts not
 // concerned count as done when a_unconcernedDone is set.
-Ptr<defer::wait_list<void>> spreadOverZylContactMembers(QSet<Ptr<CContact>> const& a_contacts,
+Ptr<defer::wait_list<void>> spreadOverZylContactMembers(CSmallSet<Ptr<CContact>> const& a_contacts,
     Ptr<CZylContactGroup> const& a_group, bool a_concernedWhenIn, bool a_unconcernedDone,
     ZylContactGroupCall const& a_call)
 {
@@ -135,8 +135,8 @@ bool CZylContact::isInContactList() const
 {
     if (!isAttachedToZylAccount())
         return false;
-    QSet<Ptr<CZylContactGroup>> const g = allGroups();
-    ZYL_ASSERT(!g.empty());
+    CSmallSet<Ptr<CZylContactGroup>> const g = allGroups();
+    ZYL_ASSERT(!g.isEmpty());
     Ptr<CZylAccount> const zylAccount = _zylAccount();
     if (zylAccount && g.contains(zylAccount->_incomingGroup()))
         return g.size() > 1;

@@ -147,7 +147,7 @@ Ptr<defer::defer_base> CConnectionWriter::_removeContact(
 Ptr<defer::defer_base> CConnectionWriter::_moveContact(
     Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_from, Ptr<CZylContactGroup> const& a_to)
 {
-    QSet<Ptr<CZylContactGroup>> const groups = a_contact->allGroups();
+    CSmallSet<Ptr<CZylContactGroup>> const groups = a_contact->allGroups();
     if (groups.contains(a_to)) {
         LOG_DEBUG << L"Контакт " << a_contact->id().toStdWString() << L" уже содержится в гурппе "
                   << a_to->id().toStdWString();

@@ -19,7 +19,7 @@ namespace NKernel {
 struct CContactNode::Links
 {
     Ptr<CAccount> account;
-    QSet<Ptr<CZylContactGroup>> groups;
+    CSmallSet<Ptr<CZylContactGroup>> groups;
     weak_link<CZylContact> zylContact;
 };
 
@@ -70,7 +70,7 @@ bool CContactNode::isAttachedToAccount() const
     return m_isAttachedToAccount;
 }
 
-QSet<Ptr<CZylContactGroup>> CContactNode::allGroups() const
+CSmallSet<Ptr<CZylContactGroup>> CContactNode::allGroups() const
 {
     return m_links->groups;
 }
@@ -92,7 +92,7 @@ void CContactNode::removeGroup(Ptr<CZylContactGroup> const& a_group)
     announceGroupsChanged();
 }
 
-void CContactNode::setGroups(QSet<Ptr<CZylContactGroup>> const& a_groups)
+void CContactNode::setGroups(CSmallSet<Ptr<CZylContactGroup>> const& a_groups)
 {
     assertInited();
     if (m_links->groups == a_groups)
@@ -122,12 +122,12 @@ void CContactNode::addToIncoming()
 
 void CContactNode::softRemove()
 {
-    ZYL_ASSERT(allGroups().empty());
+    ZYL_ASSERT(allGroups().isEmpty());
     Ptr<CZylContact> const zylContact = _zylContact();
-    QSet<Ptr<CZylContactGroup>> const zylGroups = zylContact ? zylContact->allGroups() : QSet<Ptr<CZylContactGroup>>();
+    CSmallSet<Ptr<CZylContactGroup>> const zylGroups
+        = zylContact ? zylContact->allGroups() : CSmallSet<Ptr<CZylContactGroup>>();
     Ptr<CZylAccount> const zylAccount = _zylAccount();
-    bool const onlyIncoming
-        = zylGroups.size() == 1 && zylAccount && *zylGroups.cbegin() == zylAccount->_incomingGroup();
+    bool const onlyIncoming = zylGroups.size() == 1 && zylAccount && *zylGroups.begin() == zylAccount->_incomingGroup();
     if (zylContact)
         zylContact->detachContact(_contact(), true);
     if (!onlyIncoming && _contact()->hasNewMessages())

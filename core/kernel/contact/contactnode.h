@@ -1,11 +1,10 @@
 #pragma once
 
 #include "initialize.h"
+#include "smallset.h"
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/smartobject/smartobject.h>
 #include <zyl/zylutils/ptrowner.h>
-
-#include <QSet>
 
 namespace NKernel {
 
@@ -39,10 +38,11 @@ public:
     bool isAttachedToZylContact() const;
     bool isAttachedToAccount() const;
 
-    QSet<Ptr<CZylContactGroup>> allGroups() const;
+    // A copy of the groups: it shares their array and costs no allocation.
+    CSmallSet<Ptr<CZylContactGroup>> allGroups() const;
     void addGroup(Ptr<CZylContactGroup> const& a_group);
     void removeGroup(Ptr<CZylContactGroup> const& a_group);
-    void setGroups(QSet<Ptr<CZylContactGroup>> const& a_groups);
+    void setGroups(CSmallSet<Ptr<CZylContactGroup>> const& a_groups);
     void changeGroup(Ptr<CZylContactGroup> const& a_from, Ptr<CZylContactGroup> const& a_to);
 
     // Into the Zyl account's incoming group when in no group.

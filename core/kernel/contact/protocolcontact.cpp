@@ -66,7 +66,7 @@ void CProtocolContact::syncGroupIds()
     Ptr<CZylAccount> const zylAccount = _zylAccount();
     Ptr<CZylContactGroup> const incoming = zylAccount ? zylAccount->_incomingGroup() : Ptr<CZylContactGroup>();
     bool const wasIncoming = incoming && allGroups().contains(incoming);
-    QSet<Ptr<CZylContactGroup>> groups = _account()->groups(m_groupIds.toSet());
+    CSmallSet<Ptr<CZylContactGroup>> groups(_account()->groups(m_groupIds.toSet()));
     if (groups.isEmpty() && wasIncoming)
         groups.insert(incoming);
     setGroups(groups);

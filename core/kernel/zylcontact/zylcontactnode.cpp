@@ -12,8 +12,8 @@ namespace NKernel {
 
 struct CZylContactNode::Links
 {
-    QSet<Ptr<CZylContactGroup>> groups;
-    QSet<Ptr<CContact>> contacts;
+    CSmallSet<Ptr<CZylContactGroup>> groups;
+    CSmallSet<Ptr<CContact>> contacts;
 };
 
 CZylContactNode::CZylContactNode(Ptr<CZylAccount> const& a_zylAccount)
@@ -77,12 +77,12 @@ void CZylContactNode::unsignContactUpdateProperties(Ptr<CContact> const&)
     emitLinkChanged();
 }
 
-QSet<Ptr<CZylContactGroup>> CZylContactNode::allGroups() const
+CSmallSet<Ptr<CZylContactGroup>> CZylContactNode::allGroups() const
 {
     return m_links->groups;
 }
 
-QSet<Ptr<CContact>> CZylContactNode::allContacts() const
+CSmallSet<Ptr<CContact>> CZylContactNode::allContacts() const
 {
     return m_links->contacts;
 }
@@ -127,25 +127,25 @@ void CZylContactNode::detachContact(Ptr<CContact> const& a_contact, bool a_updat
 void CZylContactNode::updateGroups()
 {
     LOG_TRACE << L"Определим группы всех контактов";
-    QSet<Ptr<CZylContactGroup>> newGroups;
-    QSet<Ptr<CContact>> const contacts = m_links->contacts;
+    CSmallSet<Ptr<CZylContactGroup>> newGroups;
+    CSmallSet<Ptr<CContact>> const contacts = m_links->contacts;
     for (Ptr<CContact> const& contact : contacts) {
-        QSet<Ptr<CZylContactGroup>> const groups = contact->allGroups();
+        CSmallSet<Ptr<CZylContactGroup>> const groups = contact->allGroups();
         if (groups.isEmpty())
             contact->softRemove();
-        else
-            newGroups.unite(groups);
+        for (Ptr<CZylContactGroup> const& group : groups)
+            newGroups.insert(group);
     }
-    LOG_TRACE << L"Определим группы, которые изменились";
-    QSet<Ptr<CZylContactGroup>> const removed = QSet<Ptr<CZylContactGroup>>(allGroups()).subtract(newGroups);
-    QSet<Ptr<CZylContactGroup>> const added = QSet<Ptr<CZylContactGroup>>(newGroups).subtract(allGroups());
-    LOG_TRACE << L"Обновим список групп:  всего групп получилось " << newGroups.size() << L"Удалим старые группы: "
-              << removed.size();
-    for (Ptr<CZylContactGroup> const& group : removed)
-        detachedZylGroup(group);
-    LOG_TRACE << L"Добавим новые группы: " << added.size();
-    for (Ptr<CZylContactGroup> const& group : added)
-        attachedZylGroup(group);
+    LOG_TRACE << L"Обновим список групп:  всего групп получилось " << newGroups.size();
+    CSmallSet<Ptr<CZylContactGroup>> const oldGroups = allGroups();
+    for (Ptr<CZylContactGroup> const& group : oldGroups) {
+        if (!newGroups.contains(group))
+            detachedZylGroup(group);
+    }
+    for (Ptr<CZylContactGroup> const& group : newGroups) {
+        if (!oldGroups.contains(group))
+            attachedZylGroup(group);
+    }
     emit updateProperties();
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "initialize.h"
+#include "smallset.h"
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/smartobject/smartobject.h>
 #include <zyl/zylutils/ptrowner.h>
-
-#include <QSet>
 
 #include <functional>
 
@@ -35,8 +34,9 @@ public:
     virtual void signContactUpdateProperties(Ptr<CContact> const& a_contact);
     virtual void unsignContactUpdateProperties(Ptr<CContact> const& a_contact);
 
-    QSet<Ptr<CZylContactGroup>> allGroups() const;
-    QSet<Ptr<CContact>> allContacts() const;
+    // Copies that share the arrays and cost no allocation.
+    CSmallSet<Ptr<CZylContactGroup>> allGroups() const;
+    CSmallSet<Ptr<CContact>> allContacts() const;
     void forAllGroups(std::function<void(Ptr<CZylContactGroup>)> const& a_function) const;
     void forAllContacts(std::function<void(Ptr<CContact>)> const& a_function) const;
     // Null when gone.
