@@ -241,13 +241,6 @@ QTimeLine::State CContactListGraphicsItem::timeLineState() const
 
 void CContactListGraphicsItem::timeLineMade(QTimeLine*) { }
 
-CContactListGraphicsItem::Motion& CContactListGraphicsItem::motion()
-{
-    if (!m_motion)
-        m_motion = std::make_unique<Motion>();
-    return *m_motion;
-}
-
 QGraphicsItemAnimation* CContactListGraphicsItem::moveAnimation()
 {
     if (!motionOrNone().move) {

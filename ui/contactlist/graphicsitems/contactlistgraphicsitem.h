@@ -1,6 +1,7 @@
 #pragma once
 
 #include "items/item.h"
+#include "ondemand.h"
 
 #include <QFont>
 #include <QGraphicsItem>
@@ -10,8 +11,6 @@
 #include <QRectF>
 #include <QString>
 #include <QTimeLine>
-
-#include <memory>
 
 class CZylGraphicsSimpleTextItem;
 class CZylGraphicsTextItem;
@@ -137,14 +136,8 @@ private:
         QMetaObject::Connection arrangeStep;
         QTimeLine* pulse = nullptr;
     };
-    // Made at the first call.
-    Motion& motion();
-    // Empty until made.
-    Motion const& motionOrNone() const
-    {
-        static Motion const none;
-        return m_motion ? *m_motion : none;
-    }
+    Motion& motion() { return m_motion.made(); }
+    Motion const& motionOrNone() const { return m_motion.orNone(); }
     void bindArrangeStep(bool a_bound);
 
     CItem* m_item;
@@ -165,7 +158,7 @@ private:
     CZylGraphicsTextItem* m_captionEditItem;
     QTimeLine* m_arrangeTimeLine;
     CItemPlate m_background;
-    std::unique_ptr<Motion> m_motion;
+    COnDemand<Motion> m_motion;
 };
 
 // A 250 ms time line of 50 frames, the clock of an item's own animations.

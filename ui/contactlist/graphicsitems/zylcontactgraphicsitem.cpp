@@ -348,32 +348,6 @@ void CZylContactGraphicsItem::sizeStatusText()
         QRectF(0, 0, boundingRect().width() - kZylContactFull.captionPos.x() - picture, m_captionHeight));
 }
 
-CZylContactGraphicsItem::SceneParts& CZylContactGraphicsItem::sceneParts()
-{
-    if (!m_sceneParts)
-        m_sceneParts = std::make_unique<SceneParts>();
-    return *m_sceneParts;
-}
-
-CZylContactGraphicsItem::SceneParts const& CZylContactGraphicsItem::scenePartsOrNone() const
-{
-    static SceneParts const none;
-    return m_sceneParts ? *m_sceneParts : none;
-}
-
-CZylContactGraphicsItem::Occasional& CZylContactGraphicsItem::occasional()
-{
-    if (!m_occasional)
-        m_occasional = std::make_unique<Occasional>();
-    return *m_occasional;
-}
-
-CZylContactGraphicsItem::Occasional const& CZylContactGraphicsItem::occasionalOrNone() const
-{
-    static Occasional const none;
-    return m_occasional ? *m_occasional : none;
-}
-
 void CZylContactGraphicsItem::applyGeometry()
 {
     ZylContactForm const& form = m_brief ? kZylContactBrief : kZylContactFull;

@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <memory>
 
 class CZylGraphicsTextItem;
 class QGraphicsPixmapItem;
@@ -119,10 +118,8 @@ private:
         QGraphicsPixmapItem* presence = nullptr;
         QPixmap presencePicture;
     };
-    // Made at the first call.
-    SceneParts& sceneParts();
-    // Empty until made.
-    SceneParts const& scenePartsOrNone() const;
+    SceneParts& sceneParts() { return m_sceneParts.made(); }
+    SceneParts const& scenePartsOrNone() const { return m_sceneParts.orNone(); }
     // What few entries ever make: the merge links, the animations of their
     // parts, the hint's timer and the user status's picture. Apart from the
     // entry, so that the thousands of others hold one pointer for them all.
@@ -138,10 +135,8 @@ private:
         QTimer* hintTimer = nullptr;
         QPixmap statusPic;
     };
-    // Made at the first call.
-    Occasional& occasional();
-    // Empty until made.
-    Occasional const& occasionalOrNone() const;
+    Occasional& occasional() { return m_occasional.made(); }
+    Occasional const& occasionalOrNone() const { return m_occasional.orNone(); }
     void dropUserStatusAnimation();
 
     void applyGeometry();
@@ -163,10 +158,10 @@ private:
     bool sinceLastAnimation() const;
     void timeLineMade(QTimeLine* a_timeLine) override;
 
-    std::unique_ptr<SceneParts> m_sceneParts;
+    COnDemand<SceneParts> m_sceneParts;
     QGraphicsPixmapItem* m_statusPicItem;
     CZylGraphicsSimpleTextItem* m_statusTextItem;
-    std::unique_ptr<Occasional> m_occasional;
+    COnDemand<Occasional> m_occasional;
     QList<CContactGraphicsItem*> m_contacts;
     QString m_statusText;
     QString m_avatarPath;
