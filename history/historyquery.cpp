@@ -8,6 +8,7 @@
 #include <weftline/reference/check_cast.h>
 #include <zyl/db_backend/recordlog.h>
 #include <zyl/kernel/italker.h>
+#include <zyl/plugins/zylservererrors.h>
 
 namespace NHistory {
 
@@ -16,6 +17,13 @@ namespace {
 char const* source(bool a_local)
 {
     return a_local ? "local" : "server";
+}
+
+// A request still waiting when the service's stream ended, as at the user's
+// quit, is no fault of the query: the stream reports its own end.
+int failureLevel(sequence::exception const& a_error)
+{
+    return dynamic_cast<NZylServer::RequestDroppedByStreamEnd const*>(a_error.get()) ? mlog::LL_INFO : mlog::LL_ERROR;
 }
 
 } // namespace
@@ -165,8 +173,8 @@ void CHistoryQuery::notify(Notice a_kind, char const* a_text, bool a_shown)
 
 void CHistoryQuery::queryConversationsError(sequence::exception const& a_error, bool a_local)
 {
-    LOG_ERROR << L"receive conversations error from " << source(a_local) << L":"
-              << sequence::info(a_error).toStdWString();
+    ZYL_LOG_AT(failureLevel(a_error)) << L"receive conversations error from " << source(a_local) << L":"
+                                      << sequence::info(a_error).toStdWString();
     // The chat window's preload of the last conversation stays quiet.
     bool const shown = m_last != 1;
     if (a_local)
@@ -178,7 +186,7 @@ void CHistoryQuery::queryConversationsError(sequence::exception const& a_error, 
 
 void CHistoryQuery::searchError(sequence::exception const& a_error)
 {
-    LOG_ERROR << L"search error: " << sequence::info(a_error).toStdWString();
+    ZYL_LOG_AT(failureLevel(a_error)) << L"search error: " << sequence::info(a_error).toStdWString();
     notify(Search, QT_TR_NOOP("Ошибка при выполнении поискового запроса на ZYL сервере"));
     throw a_error;
 }
@@ -186,8 +194,8 @@ void CHistoryQuery::searchError(sequence::exception const& a_error)
 void CHistoryQuery::creteConversationError(
     sequence::exception const& a_error, bool a_local, zyl::Conversation const& a_record)
 {
-    LOG_ERROR << L"create " << source(a_local) << db::logForm(a_record) << L"error:"
-              << sequence::info(a_error).toStdWString();
+    ZYL_LOG_AT(failureLevel(a_error)) << L"create " << source(a_local) << db::logForm(a_record) << L"error:"
+                                      << sequence::info(a_error).toStdWString();
     ++m_receivedConversations;
     printStatus();
     if (!a_local)
@@ -198,8 +206,8 @@ void CHistoryQuery::creteConversationError(
 void CHistoryQuery::fetchConversationError(
     sequence::exception const& a_error, bool a_local, Ptr<IConversation> const& a_live)
 {
-    LOG_ERROR << L"fetch " << source(a_local) << db::logForm(zyl::Conversation(a_live)) << L"error:"
-              << sequence::info(a_error).toStdWString();
+    ZYL_LOG_AT(failureLevel(a_error)) << L"fetch " << source(a_local) << db::logForm(zyl::Conversation(a_live))
+                                      << L"error:" << sequence::info(a_error).toStdWString();
     if (a_local)
         notify(LocalFetch, QT_TR_NOOP("Ошибка при получения локального списка сообщений беседы"));
     else
@@ -209,8 +217,8 @@ void CHistoryQuery::fetchConversationError(
 
 void CHistoryQuery::creteMessageError(sequence::exception const& a_error, bool a_local, zyl::Message const& a_record)
 {
-    LOG_ERROR << L"create " << source(a_local) << db::logForm(a_record) << L"error:"
-              << sequence::info(a_error).toStdWString();
+    ZYL_LOG_AT(failureLevel(a_error)) << L"create " << source(a_local) << db::logForm(a_record) << L"error:"
+                                      << sequence::info(a_error).toStdWString();
     ++m_receivedMessages;
     printStatus();
     if (!a_local)

@@ -120,11 +120,6 @@ void CPendingRequests::failUnreadable(Request const& a_request, QString const& a
     fail(a_request, addRequestInfo(error, a_request));
 }
 
-RequestDroppedByStreamEnd::RequestDroppedByStreamEnd()
-    : std::logic_error("clean defer request")
-{
-}
-
 void CPendingRequests::cleanDeferredRequest()
 {
     QHash<QString, Request> const requests = m_requests;

@@ -2,6 +2,7 @@
 
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/sequence/deferred_result.h>
+#include <zyl/plugins/zylservererrors.h>
 
 #include <QDomElement>
 #include <QHash>
@@ -36,14 +37,6 @@ template <class E> E* addRequestInfo(E* a_error, Request const& a_request)
 // The calls of one stream waiting for their answers, by request id, and the
 // reading of those answers. Every call's result completes once: with the
 // answer's "params", a fault, an unreadable answer, or the stream's end.
-// A request that was still waiting when its stream ended: the stream
-// reports its own end, so this is no fault of the request.
-class RequestDroppedByStreamEnd : public std::logic_error
-{
-public:
-    RequestDroppedByStreamEnd();
-};
-
 class CPendingRequests
 {
 public:

@@ -201,6 +201,28 @@ TEST_F(HistorySyncTest, AStoppedQueryCountsWhatArrivesAndAnnouncesNothing)
     EXPECT_EQ(watch.messages.count(), 0);
 }
 
+// A listing still waiting on the service when the service drops the stream
+// fails without an error line: the stream reports its own end.
+TEST_F(HistorySyncTest, AListingCutByTheStreamsEndLogsNoError)
+{
+    char const browse[] = "zyl.history.history.browse";
+    startRecorded();
+    waitSynced();
+    m_service.options.answers.insert(QString::fromLatin1(browse), NSandbox::ServiceAnswer::silence());
+    QueryWatch watch(query());
+    watch.query->setLast(1);
+    watch.query->process();
+    ASSERT_TRUE(waitFor([&] { return calls(browse) == 1 && watch.conversations.count() == 1; }));
+    logRecords().take();
+    m_service.session()->drop();
+    ASSERT_TRUE(waitFor([this] { return !m_world->server()->isConnected(m_world->zylAccount); }));
+    for (int round = 0; round < 16; ++round)
+        QCoreApplication::processEvents();
+    std::vector<std::wstring> const errors = logRecords().take(mlog::LL_ERROR);
+    EXPECT_TRUE(errors.empty()) << QString::fromStdWString(errors.front()).toStdString();
+    EXPECT_EQ(watch.conversations.count(), 1) << "the local one alone";
+}
+
 TEST_F(HistorySyncTest, NoMessageTextReachesTheLog)
 {
     startRecorded();

@@ -2,6 +2,8 @@
 
 #include <zyl/plugins/zylpluginerror.h>
 
+#include <stdexcept>
+
 // An error of the Zyl service: tag "zyl-server", text "zyl-server: " and
 // the message. Callers tell the kinds below apart by their class.
 class ZylServerError : public ZylPluginError
@@ -24,6 +26,17 @@ public:
 };
 
 namespace NZylServer {
+
+// A request that was still waiting when its stream ended: the stream
+// reports its own end, so this is no fault of the request.
+class RequestDroppedByStreamEnd : public std::logic_error
+{
+public:
+    RequestDroppedByStreamEnd()
+        : std::logic_error("clean defer request")
+    {
+    }
+};
 
 // Groups the failures of proving that the user owns an account.
 class AuthorizeError : public ZylServerError
