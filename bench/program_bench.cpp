@@ -307,6 +307,17 @@ template <class Run> Spread residentOf(std::vector<Run> const& a_runs)
     return spreadOf(a_runs, [](Run const& a_run) { return a_run.residentKb; });
 }
 
+// What each contact past the small world's adds to the resident memory at
+// the list's paint; the range pairs the extremes.
+template <class Run> Spread residentPerContact(std::vector<Run> const& a_large, std::vector<Run> const& a_small)
+{
+    Spread const large = residentOf(a_large);
+    Spread const small = residentOf(a_small);
+    double const contacts = kLargeWorld.contacts - kSmallWorld.contacts;
+    return { (large.median - small.median) / contacts, (large.low - small.high) / contacts,
+        (large.high - small.low) / contacts };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -383,6 +394,11 @@ int main(int argc, char** argv)
     print(QStringLiteral("filter keystroke, all its work") + largeRuns,
         spreadOf(large, [](ProgramRun const& a_run) { return a_run.keystrokeBusyMs; }), oneFrame, frame, "ms",
         "program at most 100 ms", load);
+    print(QStringLiteral("resident memory per contact from %1 to %2 contacts")
+              .arg(kSmallWorld.contacts)
+              .arg(kLargeWorld.contacts),
+        residentPerContact(large, small), tree, residentPerContact(largeTrees, smallTrees), "kB",
+        "program at most 5 kB", load);
     std::printf("visible scene items before and after the keystroke: %s\n", qPrintable(large.back().filteredItems));
     return 0;
 }
