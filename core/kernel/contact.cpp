@@ -19,6 +19,7 @@
 #include <zyl/protocol/iprotocolplugin.h>
 #include <zyl/protocol/protocolproperties.h>
 
+#include <QStringBuilder>
 #include <QUuid>
 
 // %1 the contact's caption, %2 its uin.
@@ -36,7 +37,9 @@ QString contactId(Ptr<CAccount> const& a_account, Uin const& a_uin)
 {
     if (!a_account)
         return a_uin.text();
-    return a_account->network().text() + QStringLiteral("://") + a_uin.text() + QLatin1Char('#') + a_account->uin();
+    // Built in one piece: appending grew the text with room to spare, kept
+    // for the contact's whole life.
+    return a_account->network().text() % QLatin1String("://") % a_uin.text() % QLatin1Char('#') % a_account->uin();
 }
 
 } // namespace

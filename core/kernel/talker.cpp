@@ -2,6 +2,7 @@
 
 #include <weftline/logger/log.h>
 #include <weftline/sequence/chain.h>
+#include <weftline/sequence/event.h>
 #include <weftline/serialize/variant.h>
 #include <zyl/protocol/protocolproperties.h>
 
@@ -84,12 +85,20 @@ void CTalker::receiveAvatarKey(QVariant const& a_key)
     if (a_key == m_avatarKey || a_key == m_requestedAvatarKey)
         return;
     m_requestedAvatarKey = a_key;
-    // Each step holds the talker until the chain ends.
+    // Asked in a later turn, and answered straight on the request: a list
+    // of thousands keeps a request for each until the server has sent every
+    // picture, and the steps of a chain took several times its room.
     Ptr<CTalker> const self(this);
-    sequence::new_started()
-        .dtry_([self] { return self->_requestAvatar(); })
-        .try_([self, a_key] { self->setAvatarKey(a_key); })
-        .catch_([self](sequence::exception const&) { self->setAvatarKey(QVariant()); });
+    sequence::execute_void_callback([self, a_key] {
+        sequence::deferred_result<void> request;
+        try {
+            request = self->_requestAvatar();
+        } catch (...) {
+            request = sequence::makeException<void>(sequence::capture_exception());
+        }
+        request.add_callback([self, a_key] { self->setAvatarKey(a_key); });
+        request.add_exception_callback([self](sequence::exception const&) { self->setAvatarKey(QVariant()); });
+    });
 }
 
 void CTalker::setAvatarKey(QVariant const& a_key)

@@ -5,6 +5,7 @@
 #include <zyl/kernel/kernelerrors.h>
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/iconnection.h>
+#include <zyl/protocol/protocolproperties.h>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,29 @@ TEST_F(ConnectionWriterTest, AvatarRequestsWaitForTheConnectionThenGoOneByOne)
     ASSERT_TRUE(m_connection.releaseNext());
     settleEvents();
     EXPECT_TRUE(second->done);
+}
+
+// A contact's reported avatar key asks for its picture once; a refused
+// request forgets the key, so that the next report of it asks again.
+TEST_F(ConnectionWriterTest, AReportedAvatarKeyAsksForThePictureOnceUntilRefused)
+{
+    signOnWriter(false);
+    m_connection.account()->onContactAdded(QStringLiteral("77"), QVariant(), {}, 0);
+    m_connection.account()->onContactListLoaded();
+    auto const report = [this](char const* a_key) {
+        m_connection.account()->onContactUpdated(QStringLiteral("77"), { { PROPERTIES::IconHash, a_key } }, 0);
+        settleEvents();
+    };
+    report("k1");
+    report("k1");
+    ASSERT_EQ(writerCalls(QStringLiteral("requestAvatar")).size(), 1);
+    EXPECT_EQ(writerCalls(QStringLiteral("requestAvatar")).front().arguments, QVariantList({ "77" }));
+
+    m_connection.script(QStringLiteral("requestAvatar"), { FakeAnswer::AtOnce, ProtocolErrors::NotConnected });
+    report("k2");
+    EXPECT_EQ(writerCalls(QStringLiteral("requestAvatar")).size(), 2);
+    report("k2");
+    EXPECT_EQ(writerCalls(QStringLiteral("requestAvatar")).size(), 3);
 }
 
 TEST_F(ConnectionWriterTest, BeforeTheFirstConnectAQueueIsNotReady)
