@@ -28,8 +28,11 @@ void weak_target::add_link(weak_link_base* a_link) const
 void weak_target::remove_link(weak_link_base* a_link) const
 {
     auto found = std::find(m_links.begin(), m_links.end(), a_link);
-    if (found != m_links.end())
-        m_links.erase(found);
+    if (found == m_links.end())
+        return;
+    // Their order means nothing: the last one takes the place.
+    *found = m_links.back();
+    m_links.pop_back();
 }
 
 } // namespace NReference

@@ -288,10 +288,14 @@ void CPerson::updateProtocolExtStatus(ExtendedStatus const& a_status)
 void CPerson::updateProtocolInfo(QHash<QString, QVariant> const& a_info)
 {
     CardTables const& card = tables();
-    QSet<QString> reported;
+    // A key beyond the ones the card's shown items use.
+    bool otherReported = false;
     bool vCardChanged = false;
+    // The first report is most often the only one: no room to spare.
+    if (m_info.isEmpty())
+        m_info.reserve(a_info.size());
     for (auto each = a_info.cbegin(); each != a_info.cend(); ++each) {
-        reported.insert(each.key());
+        otherReported = otherReported || !card.usesPropertiesSet.contains(each.key());
         // One value per key, the last reported: the table does not grow with
         // every presence report.
         m_info[each.key()] = each.value();
@@ -317,8 +321,7 @@ void CPerson::updateProtocolInfo(QHash<QString, QVariant> const& a_info)
         }
         }
     }
-    reported.subtract(card.usesPropertiesSet);
-    if (!reported.isEmpty())
+    if (otherReported)
         notifyChangePersonalInfo();
     if (vCardChanged)
         notifyContactListDataChange();

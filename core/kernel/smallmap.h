@@ -38,6 +38,7 @@ public:
 
     bool contains(Key const& a_key) const { return find(a_key) != nullptr; }
     bool isEmpty() const { return m_items.isEmpty(); }
+    void reserve(int a_size) { m_items.reserve(a_size); }
 
     QHash<Key, Value> toHash() const
     {

@@ -43,7 +43,9 @@ public:
     void add_link(weak_link_base* a_link) const override;
 
 private:
-    mutable std::list<weak_link_base*> m_links;
+    // One array: most targets hold a few links, for which a list's node
+    // each took several times their room.
+    mutable std::vector<weak_link_base*> m_links;
 };
 
 } // namespace NReference
