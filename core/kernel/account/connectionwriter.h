@@ -156,6 +156,8 @@ protected:
     QHash<QPair<Ptr<CContact>, Ptr<CZylContactGroup>>, sequence::deferred_result<void>> m_contactsInAction;
     QHash<int, sequence::deferred_result<void>> m_queries;
     sequence::deferred_result_controller<void> m_avatarGate;
+    // The number of the avatar request queued last.
+    quint64 m_lastAvatarAsked = 0;
 
     // Steps of a queued contact-list edit.
     sequence::deferred_result<QVariant> _getGroupId(Ptr<CZylContactGroup> const& a_group);

@@ -5,6 +5,7 @@
 #include "accounterrors.h"
 #include "actionmanager.h"
 #include "contact.h"
+#include <weftline/application/heap_return.h>
 #include <weftline/logger/log.h>
 #include <weftline/sequence/chain.h>
 #include <zyl/kernel/imessage.h>
@@ -81,7 +82,16 @@ sequence::deferred_result<void> CConnectionWriter::requestAvatar(Ptr<CTalker> co
     LOG_INFO << L"Запрос аватрки для " << a_talker->id().toStdWString();
     Ptr<CConnectionWriter> const self = _this_ptr(this);
     QString const uin = a_talker->_uin();
-    return addOperation([self, uin] { return self->_sendRequestAvatar(uin); }, otGetAvatar);
+    quint64 const number = ++m_lastAvatarAsked;
+    return addOperation(
+        [self, uin, number] {
+            // A list's load queues a request for each of its contacts; the
+            // heap their steps took is freed once the last has gone.
+            if (number == self->m_lastAvatarAsked)
+                heapReturn::whenIdle();
+            return self->_sendRequestAvatar(uin);
+        },
+        otGetAvatar);
 }
 
 Ptr<defer::defer_base> CConnectionWriter::_setAvatar(QByteArray const& a_image)
