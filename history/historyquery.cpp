@@ -23,7 +23,7 @@ char const* source(bool a_local)
 // quit, is no fault of the query: the stream reports its own end.
 int failureLevel(sequence::exception const& a_error)
 {
-    return dynamic_cast<NZylServer::RequestDroppedByStreamEnd const*>(a_error.get()) ? mlog::LL_INFO : mlog::LL_ERROR;
+    return NZylServer::droppedByStreamEnd(a_error) ? mlog::LL_INFO : mlog::LL_ERROR;
 }
 
 } // namespace

@@ -52,20 +52,19 @@ public:
     QSet<T> toSet() const { return QSet<T>(m_items.cbegin(), m_items.cend()); }
 
     // The same elements, in any order.
-    bool operator==(CSmallSet const& a_other) const
-    {
-        return size() == a_other.size()
-            && std::all_of(m_items.cbegin(), m_items.cend(), [&](T const& a_item) { return a_other.contains(a_item); });
-    }
+    bool operator==(CSmallSet const& a_other) const { return holdsAlike(a_other); }
     bool operator!=(CSmallSet const& a_other) const { return !(*this == a_other); }
-    bool operator==(QSet<T> const& a_other) const
-    {
-        return size() == a_other.size()
-            && std::all_of(m_items.cbegin(), m_items.cend(), [&](T const& a_item) { return a_other.contains(a_item); });
-    }
+    bool operator==(QSet<T> const& a_other) const { return holdsAlike(a_other); }
     friend bool operator==(QSet<T> const& a_set, CSmallSet const& a_small) { return a_small == a_set; }
 
 private:
+    // Its elements unique, the same count all found there is the same set.
+    template <class Set> bool holdsAlike(Set const& a_other) const
+    {
+        return size() == a_other.size()
+            && std::all_of(m_items.cbegin(), m_items.cend(), [&](T const& a_item) { return a_other.contains(a_item); });
+    }
+
     QVector<T> m_items;
 };
 

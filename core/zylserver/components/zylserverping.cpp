@@ -125,7 +125,7 @@ void CPinger::pingResponceFailed(sequence::exception const& a_error)
 {
     // A ping in flight when the stream ends, the user's quit included, ends
     // with it; the stream reports its own end.
-    if (dynamic_cast<RequestDroppedByStreamEnd const*>(a_error.get())) {
+    if (droppedByStreamEnd(a_error)) {
         LOG_INFO << L"ping dropped with the stream's end";
         return;
     }

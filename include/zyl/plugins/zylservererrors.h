@@ -1,5 +1,6 @@
 #pragma once
 
+#include <weftline/sequence/exception.h>
 #include <zyl/plugins/zylpluginerror.h>
 
 #include <stdexcept>
@@ -37,6 +38,11 @@ public:
     {
     }
 };
+
+inline bool droppedByStreamEnd(sequence::exception const& a_error)
+{
+    return dynamic_cast<RequestDroppedByStreamEnd const*>(a_error.get()) != nullptr;
+}
 
 // Groups the failures of proving that the user owns an account.
 class AuthorizeError : public ZylServerError
