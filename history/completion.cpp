@@ -28,7 +28,7 @@ sequence::exception backEndError()
 
 sequence::exception stoppedError()
 {
-    return sequence::exception(new LocalHistoryError(kStoppedText));
+    return sequence::exception(new LocalHistoryStoppedError(kStoppedText));
 }
 
 namespace {

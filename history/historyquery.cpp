@@ -7,6 +7,7 @@
 #include <weftline/reference/asserter.h>
 #include <weftline/reference/check_cast.h>
 #include <zyl/db_backend/recordlog.h>
+#include <zyl/historyerrors.h>
 #include <zyl/kernel/italker.h>
 #include <zyl/plugins/zylservererrors.h>
 
@@ -19,11 +20,14 @@ char const* source(bool a_local)
     return a_local ? "local" : "server";
 }
 
-// A request still waiting when the service's stream ended, as at the user's
-// quit, is no fault of the query: the stream reports its own end.
+// A request cut by the end of its source, the service's stream or the local
+// history's worker, as at the user's quit, is no fault of the query: the
+// source reports its own end.
 int failureLevel(sequence::exception const& a_error)
 {
-    return NZylServer::droppedByStreamEnd(a_error) ? mlog::LL_INFO : mlog::LL_ERROR;
+    bool const sourceEnded = NZylServer::droppedByStreamEnd(a_error)
+        || dynamic_cast<LocalHistoryStoppedError const*>(a_error.get()) != nullptr;
+    return sourceEnded ? mlog::LL_INFO : mlog::LL_ERROR;
 }
 
 } // namespace

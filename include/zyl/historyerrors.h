@@ -18,6 +18,15 @@ public:
     using HistoryError::HistoryError;
 };
 
+// A request the local history's worker took after it had stopped: at the
+// history's close, or when its file could not be opened, which the worker
+// reports itself.
+class LocalHistoryStoppedError : public LocalHistoryError
+{
+public:
+    using LocalHistoryError::LocalHistoryError;
+};
+
 // A read of the local history found no record; the ids asked for are in
 // the properties "localId" and "serverId".
 class LocalGetError : public LocalHistoryError

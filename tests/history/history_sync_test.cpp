@@ -223,6 +223,26 @@ TEST_F(HistorySyncTest, AListingCutByTheStreamsEndLogsNoError)
     EXPECT_EQ(watch.conversations.count(), 1) << "the local one alone";
 }
 
+// Queries still running when the history closes, as at the user's quit, end
+// without an error line: the close ends them.
+TEST_F(HistorySyncTest, QueriesCutByTheHistorysCloseLogNoError)
+{
+    startRecorded();
+    waitSynced();
+    QueryWatch listing(query());
+    listing.query->process();
+    QueryWatch preload(query());
+    preload.query->setLast(1);
+    preload.query->process();
+    logRecords().take();
+    sequence::deferred_result<void> const closed = history()->close();
+    ASSERT_TRUE(waitFor([&closed] { return closed.is_complited(); }));
+    for (int round = 0; round < 16; ++round)
+        QCoreApplication::processEvents();
+    std::vector<std::wstring> const errors = logRecords().take(mlog::LL_ERROR);
+    EXPECT_TRUE(errors.empty()) << QString::fromStdWString(errors.front()).toStdString();
+}
+
 TEST_F(HistorySyncTest, NoMessageTextReachesTheLog)
 {
     startRecorded();
