@@ -1,12 +1,37 @@
 #include "systemsoundplayer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
+
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// This process's children, running or ended and waiting to be reaped.
+int childProcesses()
+{
+    int children = 0;
+    for (QString const& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold spaces and brackets.
+        QByteArray const line = stat.readAll();
+        QList<QByteArray> const fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == getpid())
+            ++children;
+    }
+    return children;
+}
 
 TEST(SystemSoundPlayerTest, StartsTheProgramFromThePathWithItsArguments)
 {
@@ -38,6 +63,20 @@ TEST(SystemSoundPlayerTest, QtsPlayerIsLoadedWithTheFirstFile)
     EXPECT_FALSE(qtPlayerMapped());
     player.playFile(QString());
     EXPECT_TRUE(qtPlayerMapped());
+}
+
+// A flood of messages starts as many players: they share one thread, and
+// each is reaped when it ends, so that none stays as a zombie.
+TEST(SystemSoundPlayerTest, PlayersShareOneThreadAndAreReaped)
+{
+    CSystemSoundPlayer player;
+    player.startProgram(QStringLiteral("true"), {});
+    int const threads = threadCount();
+    for (int i = 0; i < 8; ++i)
+        player.startProgram(QStringLiteral("sleep"), { QStringLiteral("0.5") });
+    EXPECT_LE(threadCount(), threads);
+    QTRY_VERIFY(childProcesses() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), 0, 10000);
 }
 
 TEST(SystemSoundPlayerTest, AProgramThatIsNotThereIsNoFault)
