@@ -22,6 +22,14 @@ QVariant storedKey(NSerialize::CNodePtr const& a_element)
 
 } // namespace
 
+// Never destroyed: a turn drains it, and a program that ends with asks left
+// must not release their talkers after the kernel has gone.
+std::vector<CTalker::AvatarAsk>& CTalker::avatarAsks()
+{
+    static auto* const asks = new std::vector<AvatarAsk>;
+    return *asks;
+}
+
 CTalker::CTalker() = default;
 
 CTalker::~CTalker() = default;
@@ -85,20 +93,33 @@ void CTalker::receiveAvatarKey(QVariant const& a_key)
     if (a_key == m_avatarKey || a_key == m_requestedAvatarKey)
         return;
     m_requestedAvatarKey = a_key;
-    // Asked in a later turn, and answered straight on the request: a list
-    // of thousands keeps a request for each until the server has sent every
-    // picture, and the steps of a chain took several times its room.
-    Ptr<CTalker> const self(this);
-    sequence::execute_void_callback([self, a_key] {
+    // Asked in a later turn, all the keys of a turn together, and answered
+    // straight on the request: a list of thousands keeps a request for each
+    // until the server has sent every picture, and a step of its own for
+    // each talker, made between the contacts the load makes, left the heap
+    // they freed in holes among those contacts.
+    std::vector<AvatarAsk>& asks = avatarAsks();
+    asks.push_back({ Ptr<CTalker>(this), a_key });
+    if (asks.size() == 1)
+        sequence::execute_void_callback(&askAvatars);
+}
+
+void CTalker::askAvatars()
+{
+    std::vector<AvatarAsk> asks;
+    asks.swap(avatarAsks());
+    for (AvatarAsk const& ask : asks) {
+        Ptr<CTalker> const self = ask.talker;
+        QVariant const key = ask.key;
         sequence::deferred_result<void> request;
         try {
             request = self->_requestAvatar();
         } catch (...) {
             request = sequence::makeException<void>(sequence::capture_exception());
         }
-        request.add_callback([self, a_key] { self->setAvatarKey(a_key); });
+        request.add_callback([self, key] { self->setAvatarKey(key); });
         request.add_exception_callback([self](sequence::exception const&) { self->setAvatarKey(QVariant()); });
-    });
+    }
 }
 
 void CTalker::setAvatarKey(QVariant const& a_key)

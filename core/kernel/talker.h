@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QVariant>
 
+#include <vector>
+
 namespace NKernel {
 
 // The person side of a protocol contact or account: its uin, its protocol
@@ -38,6 +40,15 @@ public:
     void setAvatarKey(QVariant const& a_key);
 
 private:
+    struct AvatarAsk
+    {
+        Ptr<CTalker> talker;
+        QVariant key;
+    };
+    // The talkers that received a new key since the last turn.
+    static std::vector<AvatarAsk>& avatarAsks();
+    static void askAvatars();
+
     QVariant m_avatarKey;
     // The key whose picture is being fetched.
     QVariant m_requestedAvatarKey;
