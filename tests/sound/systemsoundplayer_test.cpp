@@ -16,8 +16,10 @@ int threadCount()
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-// This process's children, running or ended and waiting to be reaped.
-int childProcesses()
+// This process's children of the program a_name, running or ended and
+// waiting to be reaped; other parts of the test may have children of their
+// own.
+int childProcesses(QByteArray const& a_name)
 {
     int children = 0;
     for (QString const& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -26,8 +28,11 @@ int childProcesses()
             continue;
         // pid (name) state ppid ...: the name may hold spaces and brackets.
         QByteArray const line = stat.readAll();
-        QList<QByteArray> const fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toLongLong() == getpid())
+        int const nameStart = line.indexOf('(') + 1;
+        int const nameEnd = line.lastIndexOf(')');
+        QList<QByteArray> const fields = line.mid(nameEnd + 2).split(' ');
+        if (line.mid(nameStart, nameEnd - nameStart) == a_name && fields.size() > 1
+            && fields.at(1).toLongLong() == getpid())
             ++children;
     }
     return children;
@@ -75,8 +80,8 @@ TEST(SystemSoundPlayerTest, PlayersShareOneThreadAndAreReaped)
     for (int i = 0; i < 8; ++i)
         player.startProgram(QStringLiteral("sleep"), { QStringLiteral("0.5") });
     EXPECT_LE(threadCount(), threads);
-    QTRY_VERIFY(childProcesses() > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(childProcesses(), 0, 10000);
+    QTRY_VERIFY(childProcesses("sleep") > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(childProcesses("sleep"), 0, 10000);
 }
 
 TEST(SystemSoundPlayerTest, AProgramThatIsNotThereIsNoFault)
