@@ -174,8 +174,11 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     // player, which a default profile leaves to the external program.
     EXPECT_TRUE(report.contains(QStringLiteral("multimedia at the list none")));
     // Every picture until then is read with the format its first bytes name:
-    // the image-format plug-ins of other formats, some 1.7 MB, stay out.
-    EXPECT_TRUE(report.contains(QStringLiteral("image formats at the list none")));
+    // the image-format plug-ins of other formats, some 1.7 MB, stay out,
+    // unless a chat page brought QtWebKit first.
+    EXPECT_TRUE(report.contains(QStringLiteral("image formats at the list none"))
+        || !report.filter(QRegularExpression(QStringLiteral("^image formats at the list after a chat page ")))
+                .isEmpty());
     EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^webkit at the chat .*libQt5WebKit"))).isEmpty());
     // The list was shown settled, every group open, and the chat opened
     // from it.

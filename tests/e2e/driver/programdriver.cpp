@@ -406,13 +406,15 @@ private:
                     note(QStringLiteral("groups open ") + QString::number(groupEntries().size()));
                     note(QStringLiteral("contacts shown ") + QString::number(shownContactEntries().size()));
                     // Boris's offline text may have made its hidden chat page
-                    // first on a slow machine, and with it QtWebKit.
-                    note((chatPages() == 0 ? QStringLiteral("webkit at the list ")
-                                           : QStringLiteral("webkit at the list after a chat page "))
-                        + mappedLibraries(kWebKit).join(QLatin1Char(' ')));
+                    // first on a slow machine, and with it QtWebKit, whose
+                    // registry of image types loads every image-format
+                    // plug-in.
+                    QString const atTheList = chatPages() == 0 ? QStringLiteral(" at the list ")
+                                                               : QStringLiteral(" at the list after a chat page ");
+                    note(QStringLiteral("webkit") + atTheList + mappedLibraries(kWebKit).join(QLatin1Char(' ')));
                     note(QStringLiteral("multimedia at the list ")
                         + mappedLibraries(kMultimedia).join(QLatin1Char(' ')));
-                    note(QStringLiteral("image formats at the list ")
+                    note(QStringLiteral("image formats") + atTheList
                         + mappedLibraries(kForeignImageFormats).join(QLatin1Char(' ')));
                     screenshot(QStringLiteral("e2e-contactlist.png"), contactListWindow());
                 },
