@@ -286,6 +286,8 @@ private:
     // Whether the parked entry's cell at the target lies outside the window
     // of the running layout.
     bool staysParked(CZylContactGraphicsItem* a_graphics, QPointF const& a_target) const;
+    // The cell of an entry at a_position, item or none.
+    QRectF entryCell(CZylContactItem* a_item, QPointF const& a_position) const;
     // Puts the entry, or the one it lies in, into the scene.
     void unpark(CItem* a_item);
     void unparkGraphics(CContactListGraphicsItem* a_graphics);

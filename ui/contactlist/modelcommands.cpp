@@ -142,7 +142,8 @@ void CModel::showDetailsForZylContact()
 
 void CModel::renameZylContact()
 {
-    if (CZylContactItem* const item = menuZylContactItem())
+    CZylContactItem* const item = menuZylContactItem();
+    if (item && item->graphicsItem())
         item->graphicsItem()->startEditCaption();
 }
 

@@ -269,9 +269,8 @@ CModel::RowEnd CModel::arrangeZylContacts(QList<CItem*> const& a_children, QPoin
             rowHeight = 0;
         }
         position = arrangeZylContact(zylContactItem, position);
-        CZylContactGraphicsItem* const graphics = zylContactItem->zylContactGraphicsItem();
-        rowHeight = qMax<qreal>(rowHeight, graphics->totalHeight());
-        graphics->setZValue(a_z++);
+        rowHeight = qMax<qreal>(rowHeight, zylContactItem->entryHeight());
+        zylContactItem->setStackOrder(a_z++);
         ++cell;
     }
     return { position, rowHeight };
@@ -279,6 +278,16 @@ CModel::RowEnd CModel::arrangeZylContacts(QList<CItem*> const& a_children, QPoin
 
 QPointF CModel::arrangeZylContact(CZylContactItem* a_item, QPointF const& a_position)
 {
+    QPointF const next(a_position.x() + m_cachedItemWidth + kLayoutCellGap, a_position.y());
+    // An entry standing by whose cell the view does not reach only takes
+    // its place; one the view reaches makes its item to glide there.
+    if (a_item->isStandingBy()) {
+        if (!m_arrangeWindow.isNull() && !m_arrangeWindow.intersects(entryCell(a_item, a_position))) {
+            a_item->placeStandingBy(a_position);
+            return next;
+        }
+        a_item->makeGraphicsItem();
+    }
     CZylContactGraphicsItem* const graphics = a_item->zylContactGraphicsItem();
     // An entry that stays parked only takes its place: it is sized for the
     // cell when it enters the scene.
@@ -288,7 +297,7 @@ QPointF CModel::arrangeZylContact(CZylContactItem* a_item, QPointF const& a_posi
         graphics->arrange(m_cachedItemWidth);
         a_item->setMoveTo(a_position);
     }
-    return QPointF(a_position.x() + m_cachedItemWidth + kLayoutCellGap, a_position.y());
+    return next;
 }
 
 void CModel::correctSceneRect()
@@ -371,13 +380,15 @@ CItem* CModel::ensureZylContactShown(Ptr<IZylContact> const& a_zylContact)
 void CModel::ensureVisible(SmartObjectPtr a_object)
 {
     CItem* const target = ensureVisibleTarget(a_object);
-    if (!target || !target->graphicsItem())
+    if (!target || (!target->graphicsItem() && !target->asZylContactItem()))
         return;
     m_pendingObject = nullptr;
     arrange();
     unpark(target);
-    m_scene->clearSelection();
     CContactListGraphicsItem* const graphics = target->graphicsItem();
+    if (!graphics)
+        return;
+    m_scene->clearSelection();
     graphics->setSelected(true);
     graphics->ensureVisible(QRectF(), 0, kLayoutScrollMarginY);
     if (qobject_cast<CGroupItem*>(target))

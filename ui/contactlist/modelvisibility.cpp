@@ -352,6 +352,8 @@ void CModel::setExpanded(CItem* a_item, bool a_value)
             m_expandedZylContact = zylContact;
         }
         m_expandedZylContact->setPropertyValue(kVisibilityExpandedKey, true, kViewProperties);
+        // The contacts' entries hang on the merged contact's item.
+        zylContactItem->makeGraphicsItem();
         zylContactItem->setExpanded(true);
         updateContactsInZylContact(zylContactItem);
         return;

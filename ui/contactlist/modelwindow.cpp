@@ -58,6 +58,12 @@ bool CModel::isInSceneWindow(CContactListGraphicsItem* a_graphics, QRectF const&
         && a_window.intersects(rect.translated(a_graphics->moveAnimation()->posAt(1.0)));
 }
 
+QRectF CModel::entryCell(CZylContactItem* a_item, QPointF const& a_position) const
+{
+    // Before the first layout the cells have no width yet.
+    return QRectF(a_position, QSizeF(qMax(1, m_cachedItemWidth), a_item->entryHeight()));
+}
+
 bool CModel::staysParked(CZylContactGraphicsItem* a_graphics, QPointF const& a_target) const
 {
     if (!a_graphics->isParked() || a_graphics->hasMoveAnimation() || m_arrangeWindow.isNull())
@@ -76,9 +82,19 @@ void CModel::syncSceneWindow()
     QRectF const window = view ? sceneWindow(view) : QRectF();
     for (CItem* const top : m_root->children()) {
         for (CItem* const child : top->children()) {
-            CContactListGraphicsItem* const graphics = child->graphicsItem();
-            if (!graphics || !child->asZylContactItem())
+            CZylContactItem* const entry = child->asZylContactItem();
+            if (!entry)
                 continue;
+            if (entry->isStandingBy()) {
+                if (!entry->isVisible() || (view && !window.intersects(entryCell(entry, entry->entryPos()))))
+                    continue;
+                entry->makeGraphicsItem();
+                // Without a view the item is made in the scene.
+                if (entry->graphicsItem()->isParked())
+                    unparkGraphics(entry->graphicsItem());
+                continue;
+            }
+            CContactListGraphicsItem* const graphics = child->graphicsItem();
             if (!view) {
                 if (graphics->isParked() && graphics->isVisible())
                     unparkGraphics(graphics);
@@ -89,6 +105,8 @@ void CModel::syncSceneWindow()
                 unparkGraphics(graphics);
             else if (!wanted && graphics->scene())
                 park(graphics);
+            else if (!wanted)
+                entry->standByIfIdle();
         }
     }
 }
@@ -98,6 +116,8 @@ void CModel::unpark(CItem* a_item)
     CItem* entry = a_item;
     while (entry && !qobject_cast<CZylContactItem*>(entry))
         entry = entry->parent();
+    if (entry)
+        entry->asZylContactItem()->makeGraphicsItem();
     if (entry && entry->graphicsItem() && entry->graphicsItem()->isParked())
         unparkGraphics(entry->graphicsItem());
 }
@@ -122,6 +142,8 @@ void CModel::park(CContactListGraphicsItem* a_graphics)
     QScopedValueRollback<bool> const windowing(m_windowing, true);
     m_scene->removeItem(a_graphics);
     a_graphics->setParked(true);
+    if (CZylContactItem* const entry = a_graphics->item()->asZylContactItem())
+        entry->standByIfIdle();
 }
 
 void CModel::watchScrolling(QGraphicsView* a_view)

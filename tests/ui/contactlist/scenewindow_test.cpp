@@ -61,7 +61,7 @@ protected:
     {
         CListZylContact* last = contacts.first();
         for (CListZylContact* const contact : contacts)
-            if (entry(contact)->graphicsItem()->y() > entry(last)->graphicsItem()->y())
+            if (entry(contact)->entryPos().y() > entry(last)->entryPos().y())
                 last = contact;
         return last;
     }
@@ -83,37 +83,43 @@ TEST_F(SceneWindowTest, TenThousandContactsPutOnlyTheEntriesNearTheViewIntoTheSc
     build(10000);
     EXPECT_GE(model->registeredObjectsCount(), 10000 + kWindowGroups) << "the tree keeps every contact";
     int shownInScene = 0;
+    int standingBy = 0;
     for (CListZylContact* const contact : contacts) {
         CZylContactItem* const item = entry(contact);
         ASSERT_TRUE(item);
-        EXPECT_TRUE(item->isVisible()) << "a parked entry is still shown in the list";
-        shownInScene += item->graphicsItem()->scene() ? 1 : 0;
+        EXPECT_TRUE(item->isVisible()) << "an entry out of the scene is still shown in the list";
+        shownInScene += item->graphicsItem() && item->graphicsItem()->scene() ? 1 : 0;
+        standingBy += item->isStandingBy() ? 1 : 0;
     }
     EXPECT_GT(shownInScene, 0);
     EXPECT_LT(shownInScene, 200);
+    EXPECT_GT(standingBy, 9000) << "an entry far from the view has no graphics item";
     EXPECT_LT(world.scene.items().size(), 1000);
     EXPECT_GE(world.scene.sceneRect().height(), model->totalHeight()) << "the scene is as tall as all the rows";
 }
 
-// A parked entry makes its status bar and presence picture only when it
-// enters the scene: of thousands, the view shows a few dozen.
-TEST_F(SceneWindowTest, ParkedEntriesMakeTheirGraphicsItemsOnlyWhenTheyEnterTheScene)
+// An entry far from the view makes its graphics item, its status bar and
+// presence picture only when the view comes near: of thousands, the view
+// shows a few dozen.
+TEST_F(SceneWindowTest, EntriesFarFromTheViewMakeTheirGraphicsItemsOnlyWhenTheViewComesNear)
 {
     build(10000);
     int graphicsItems = 0;
-    for (CListZylContact* const contact : contacts)
-        graphicsItems += 1 + int(entry(contact)->graphicsItem()->childItems().size());
-    EXPECT_LT(graphicsItems, 10000 + 1000) << "an entry far from the view has no parts yet";
+    for (CListZylContact* const contact : contacts) {
+        QGraphicsItem const* const graphics = entry(contact)->graphicsItem();
+        graphicsItems += graphics ? 1 + int(graphics->childItems().size()) : 0;
+    }
+    EXPECT_LT(graphicsItems, 1000) << "an entry far from the view has no graphics item yet";
 
     CListZylContact* const last = lastShown();
-    NContactList::CZylContactGraphicsItem* const graphics = entry(last)->zylContactGraphicsItem();
-    ASSERT_FALSE(graphics->hasSceneItems());
+    ASSERT_TRUE(entry(last)->isStandingBy());
     QColor const status = world.gui->colorByStatus(last->m_status);
-    EXPECT_EQ(graphics->statusColor(), status) << "the kept state answers before the items exist";
-    QPixmap const presence = graphics->presencePicture();
 
     scrollToEnd();
+    NContactList::CZylContactGraphicsItem* const graphics = entry(last)->zylContactGraphicsItem();
+    ASSERT_TRUE(graphics);
     ASSERT_TRUE(graphics->hasSceneItems());
+    QPixmap const presence = graphics->presencePicture();
     EXPECT_EQ(graphics->captionItem()->fullText(), last->m_caption);
     EXPECT_EQ(graphics->statusItem()->pen().color(), status);
     ASSERT_TRUE(graphics->statusItem()->brush().gradient());
@@ -132,13 +138,14 @@ TEST_F(SceneWindowTest, AnEntryScrolledIntoViewShowsItsCaptionAndStatus)
     build(2000);
     CListZylContact* const last = lastShown();
     CZylContactItem* const item = entry(last);
-    ASSERT_FALSE(item->graphicsItem()->scene()) << "the list's end is far below the view";
+    ASSERT_TRUE(item->isStandingBy()) << "the list's end is far below the view";
     CZylContactItem* const first = entry(contacts.first());
     ASSERT_TRUE(first->graphicsItem()->scene());
 
     scrollToEnd();
+    ASSERT_TRUE(item->graphicsItem());
     EXPECT_EQ(item->graphicsItem()->scene(), &world.scene);
-    EXPECT_FALSE(first->graphicsItem()->scene()) << "the list's start left with the scroll";
+    EXPECT_TRUE(first->isStandingBy()) << "the list's start left with the scroll";
     EXPECT_EQ(item->graphicsItem()->caption(), last->m_caption);
     EXPECT_EQ(item->graphicsItem()->captionItem()->fullText(), last->m_caption);
     EXPECT_EQ(item->zylContactGraphicsItem()->statusColor(), world.gui->colorByStatus(last->m_status));
@@ -160,26 +167,27 @@ TEST_F(SceneWindowTest, AnEntryScrolledIntoViewShowsItsCaptionCutToItsWidth)
         [this](CListZylContact* a_contact) { return entry(a_contact)->graphicsItem()->scene(); });
     NContactList::CZylContactGraphicsItem* const seen = entry(first)->zylContactGraphicsItem();
     ASSERT_TRUE(seen->hasCaptionItem());
+    // The seen entry stands by once the view has left it.
+    QRectF const seenCaption = seen->captionItem()->boundingRect();
     CListZylContact* last = first;
     for (CListZylContact* const contact : contacts) {
-        if (contact->m_status == first->m_status
-            && entry(contact)->graphicsItem()->y() > entry(last)->graphicsItem()->y())
+        if (contact->m_status == first->m_status && entry(contact)->entryPos().y() > entry(last)->entryPos().y())
             last = contact;
     }
-    NContactList::CZylContactGraphicsItem* const graphics = entry(last)->zylContactGraphicsItem();
-    ASSERT_FALSE(graphics->hasCaptionItem()) << "the entry is far below the view";
-    EXPECT_EQ(graphics->caption(), last->m_caption);
+    ASSERT_TRUE(entry(last)->isStandingBy()) << "the entry is far below the view";
 
-    view->centerOn(graphics->pos());
+    view->centerOn(entry(last)->entryPos());
     QCoreApplication::processEvents();
+    NContactList::CZylContactGraphicsItem* const graphics = entry(last)->zylContactGraphicsItem();
+    ASSERT_TRUE(graphics);
     ASSERT_TRUE(graphics->hasCaptionItem());
+    EXPECT_EQ(graphics->caption(), last->m_caption);
     CZylGraphicsSimpleTextItem* const caption = graphics->captionItem();
-    CZylGraphicsSimpleTextItem* const seenCaption = seen->captionItem();
     EXPECT_EQ(caption->fullText(), last->m_caption);
     EXPECT_FALSE(caption->text().isEmpty());
     EXPECT_LT(caption->text().size(), last->m_caption.size()) << "cut to the cell";
     EXPECT_FALSE(caption->toolTip().isEmpty()) << "the cut caption's tool tip";
-    EXPECT_EQ(caption->boundingRect(), seenCaption->boundingRect());
+    EXPECT_EQ(caption->boundingRect(), seenCaption);
 
     // Without a view every entry is in the scene and makes its caption at once.
     CContactListWorld still;
@@ -209,9 +217,10 @@ TEST_F(SceneWindowTest, AParkedEntryReadsItsAvatarWhenItEntersTheScene)
     CZylContactItem const* const first = entry(contacts.first());
     EXPECT_EQ(first->zylContactGraphicsItem()->avatarPath(), world.paths->avatar(contacts.first()->m_avatar, true));
     CListZylContact* const last = lastShown();
-    EXPECT_TRUE(entry(last)->zylContactGraphicsItem()->avatarPath().isEmpty());
+    EXPECT_TRUE(entry(last)->isStandingBy());
 
     scrollToEnd();
+    ASSERT_TRUE(entry(last)->zylContactGraphicsItem());
     EXPECT_EQ(entry(last)->zylContactGraphicsItem()->avatarPath(), world.paths->avatar(last->m_avatar, true));
 }
 
@@ -232,6 +241,48 @@ TEST_F(SceneWindowTest, AChangeOfAParkedEntryShowsWhenItIsScrolledTo)
     EXPECT_EQ(item->zylContactGraphicsItem()->statusColor(), world.gui->colorByStatus(ContactStatus::Online));
 }
 
+// An entry standing by that goes offline shows the filled bar of one that
+// had its item all along, though offline has the colour of a new bar.
+TEST_F(SceneWindowTest, AnEntryThatWentOfflineStandingByShowsItsFilledBar)
+{
+    build(2000);
+    CListZylContact* const last = lastShown();
+    ASSERT_TRUE(entry(last)->isStandingBy());
+    last->m_status = ContactStatus::Offline;
+    CContactListWorld::propertiesChanged(last);
+    CContactListWorld::processQueuedSignals();
+
+    scrollToEnd();
+    NContactList::CZylContactGraphicsItem* const graphics = entry(last)->zylContactGraphicsItem();
+    ASSERT_TRUE(graphics && graphics->hasSceneItems());
+    QColor const offline = world.gui->colorByStatus(ContactStatus::Offline);
+    ASSERT_TRUE(graphics->statusItem()->brush().gradient());
+    EXPECT_EQ(graphics->statusItem()->brush().gradient()->stops().first().second, offline);
+    EXPECT_EQ(graphics->statusItem()->pen().color(), offline);
+}
+
+// An entry standing by keeps its mark of unread messages: its group counts
+// it, and its item shows it when the view comes near.
+TEST_F(SceneWindowTest, AnEntryStandingByMarksItsGroupWithNewMessagesAndShowsThemWhenScrolledTo)
+{
+    build(2000);
+    CListZylContact* const last = lastShown();
+    ASSERT_TRUE(entry(last)->isStandingBy());
+    last->m_newMessages = true;
+    CContactListWorld::propertiesChanged(last);
+    CContactListWorld::processQueuedSignals();
+    EXPECT_TRUE(entry(last)->hasNewMessages());
+    CItem* const group = entry(last)->parent();
+    model->setExpanded(group, false);
+    EXPECT_TRUE(group->graphicsItem()->hasNewMessages()) << "the closed group pulses over its unread entry";
+    model->setExpanded(group, true);
+    model->arrange();
+
+    scrollToEnd();
+    ASSERT_TRUE(entry(last)->graphicsItem());
+    EXPECT_TRUE(entry(last)->graphicsItem()->hasNewMessages());
+}
+
 TEST_F(SceneWindowTest, TheSelectionOutlivesAScrollAwayAndBack)
 {
     build(2000);
@@ -240,11 +291,12 @@ TEST_F(SceneWindowTest, TheSelectionOutlivesAScrollAwayAndBack)
     ASSERT_EQ(model->selection(), QList<Ptr<ISmartObject>> { Ptr<ISmartObject>(contacts.first()) });
 
     scrollToEnd();
-    EXPECT_FALSE(item->graphicsItem()->scene());
+    EXPECT_TRUE(!item->graphicsItem() || !item->graphicsItem()->scene());
     EXPECT_EQ(model->selection(), QList<Ptr<ISmartObject>> { Ptr<ISmartObject>(contacts.first()) });
 
     view->verticalScrollBar()->setValue(0);
     QCoreApplication::processEvents();
+    ASSERT_TRUE(item->graphicsItem());
     EXPECT_TRUE(item->graphicsItem()->isSelected());
     EXPECT_EQ(world.scene.selectedItems().size(), 1);
 }
@@ -253,11 +305,12 @@ TEST_F(SceneWindowTest, ScrollingToAParkedContactBringsItIntoSightSelected)
 {
     build(2000);
     CListZylContact* const last = lastShown();
-    ASSERT_FALSE(entry(last)->graphicsItem()->scene());
+    ASSERT_TRUE(entry(last)->isStandingBy());
 
     model->ensureVisible(Ptr<ISmartObject>(last));
     QCoreApplication::processEvents();
     CZylContactItem* const item = entry(last);
+    ASSERT_TRUE(item->graphicsItem());
     EXPECT_EQ(item->graphicsItem()->scene(), &world.scene);
     EXPECT_TRUE(item->graphicsItem()->isSelected());
     EXPECT_EQ(model->selection(), QList<Ptr<ISmartObject>> { Ptr<ISmartObject>(last) });

@@ -228,7 +228,12 @@ CZylContactItem* CZylContactGraphicsItem::zylContactItem() const
 
 int CZylContactGraphicsItem::headerHeight() const
 {
-    return (m_brief ? kZylContactBrief : kZylContactFull).headerHeight;
+    return headerHeightOf(m_brief);
+}
+
+int CZylContactGraphicsItem::headerHeightOf(bool a_brief)
+{
+    return (a_brief ? kZylContactBrief : kZylContactFull).headerHeight;
 }
 
 int CZylContactGraphicsItem::contactsHeight() const
@@ -519,6 +524,19 @@ void CZylContactGraphicsItem::setStatusColor(QColor const& a_color, QString cons
         return;
     paintStatusBar();
     shake(&Occasional::status, bar, (m_brief ? kZylContactBrief : kZylContactFull).statusPos);
+}
+
+void CZylContactGraphicsItem::restoreStatusColor(QColor const& a_color, QString const& a_toolTip)
+{
+    m_statusColor = a_color;
+    m_statusToolTip = a_toolTip;
+    if (scenePartsOrNone().status)
+        paintStatusBar();
+}
+
+QColor CZylContactGraphicsItem::initialStatusColor()
+{
+    return kZylContactGraphicsUnknownStatus;
 }
 
 QColor CZylContactGraphicsItem::statusColor() const

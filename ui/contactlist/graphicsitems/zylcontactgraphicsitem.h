@@ -41,6 +41,8 @@ public:
     bool isMerging() const { return m_merging; }
 
     int headerHeight() const;
+    // The header's height of the brief or the full form.
+    static int headerHeightOf(bool a_brief);
     int bottomHeight() const;
     int contactsHeight() const;
     int totalHeight() const;
@@ -52,7 +54,12 @@ public:
     bool isBrief() const { return m_brief; }
 
     void setStatusColor(QColor const& a_color, QString const& a_toolTip);
+    // The colour and tool tip an entry kept while it had no item, shown
+    // without the shake.
+    void restoreStatusColor(QColor const& a_color, QString const& a_toolTip);
     QColor statusColor() const;
+    // The bar's colour before the first status.
+    static QColor initialStatusColor();
     QString statusToolTip() const;
 
     void setStatusTextAndPic(QPixmap const& a_pic, QString const& a_text);

@@ -148,16 +148,15 @@ void CItem::addChild(CItem* a_child)
     ZYL_ASSERT(a_child != m_model->root());
     m_children.append(a_child);
     a_child->m_parent = this;
-    ZYL_ASSERT(a_child->graphicsItem());
     a_child->setVisible(m_model->isItemVisible(a_child));
-    if (a_child->graphicsItem()->hasNewMessages() && m_graphicsItem)
+    if (a_child->hasNewMessages() && m_graphicsItem)
         m_graphicsItem->setNewMessage(true);
 }
 
 void CItem::removeChild(CItem* a_child)
 {
     ZYL_ASSERT(a_child);
-    if (a_child->graphicsItem() && a_child->graphicsItem()->hasNewMessages() && m_graphicsItem)
+    if (a_child->hasNewMessages() && m_graphicsItem)
         m_graphicsItem->setNewMessage(false);
     a_child->m_parent = nullptr;
     int const removed = m_children.removeAll(a_child);
@@ -203,6 +202,11 @@ void CItem::setExpanded(bool a_value)
         m_graphicsItem->setExpanded(a_value);
     for (CItem* const child : std::as_const(m_children))
         child->setVisible(m_model->isItemVisible(child));
+}
+
+bool CItem::hasNewMessages() const
+{
+    return m_graphicsItem && m_graphicsItem->hasNewMessages();
 }
 
 bool CItem::isVisible()

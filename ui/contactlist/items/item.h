@@ -55,6 +55,8 @@ public:
     // Whether the entry is shown: in the scene, or parked out of it while
     // the view does not see its place.
     virtual bool isVisible();
+    // Whether the entry marks unread messages.
+    virtual bool hasNewMessages() const;
 
     // The parent link alone, for moves between parents.
     void setParent(CItem* a_parent);

@@ -77,13 +77,16 @@ CZylContactItem::CZylContactItem(CModel* a_model, Ptr<IZylContact> const& a_zylC
     , m_typed(a_zylContact.get())
     , m_filterMatchOf(0)
 {
-    auto* const graphics = new CZylContactGraphicsItem(this);
-    setGraphicsItem(graphics);
-    setViewType(a_model->viewType());
-    graphics->setTimeLine(a_model->timeLine());
-    fillGraphicsItem();
+    m_standby.pos = QPointF(0, -CZylContactGraphicsItem::headerHeightOf(false));
+    bool const expanded = a_model->isExpanded(this);
+    // In a list the view windows, an entry stands by until the view comes
+    // near its place; an expanded one shows its contacts' entries at once.
+    if (!a_model->isSceneWindowed() || expanded)
+        makeGraphicsItem();
+    else
+        fillGraphicsItem();
     a_zylContact->properties(CModel::kViewProperties).setSerializable(true, false);
-    CItem::setExpanded(a_model->isExpanded(this));
+    CItem::setExpanded(expanded);
 }
 
 CZylContactItem::~CZylContactItem()
@@ -95,6 +98,81 @@ CZylContactItem::~CZylContactItem()
 CZylContactItem* CZylContactItem::asZylContactItem() const
 {
     return const_cast<CZylContactItem*>(this);
+}
+
+void CZylContactItem::makeGraphicsItem()
+{
+    if (graphicsItem())
+        return;
+    auto* const graphics = new CZylContactGraphicsItem(this);
+    setGraphicsItem(graphics);
+    setViewType(model()->viewType());
+    graphics->setTimeLine(model()->timeLine());
+    graphics->setPos(m_standby.pos);
+    graphics->setZValue(m_standby.z);
+    graphics->setVisible(m_standby.visible);
+    if (m_statusColor.isValid())
+        graphics->restoreStatusColor(m_statusColor, zylContactStatusToolTip(zylContact()->status()));
+    // The new item takes the user status the last one showed.
+    m_cachedStatusIcon = -1;
+    m_cachedStatusHeader.clear();
+    m_cachedStatusText.clear();
+    fillGraphicsItem();
+}
+
+void CZylContactItem::standByIfIdle()
+{
+    CZylContactGraphicsItem* const graphics = zylContactGraphicsItem();
+    if (!graphics || !graphics->isParked() || graphics->isExpanded() || !children().isEmpty()
+        || graphics->captionEditItem() || graphics->hasPendingMove() || graphics->isMerging()
+        || graphics->mergeWithItem() || graphics->finishMergeWithItem())
+        return;
+    m_standby.visible = graphics->isVisible();
+    m_standby.newMessages = graphics->hasNewMessages();
+    m_standby.z = int(graphics->zValue());
+    m_standby.pos = graphics->pos();
+    // The next item reads its pictures when it enters the scene.
+    m_picturesPending = true;
+    // Its destructor clears the item's pointer.
+    delete graphics;
+}
+
+QPointF CZylContactItem::entryPos() const
+{
+    return isStandingBy() ? m_standby.pos : graphicsItem()->pos();
+}
+
+int CZylContactItem::entryHeight() const
+{
+    if (isStandingBy())
+        return CZylContactGraphicsItem::headerHeightOf(model()->viewType() == BriefView);
+    return zylContactGraphicsItem()->totalHeight();
+}
+
+void CZylContactItem::setStackOrder(int a_z)
+{
+    if (isStandingBy())
+        m_standby.z = a_z;
+    else
+        graphicsItem()->setZValue(a_z);
+}
+
+bool CZylContactItem::isVisible()
+{
+    return isStandingBy() ? m_standby.visible : CItem::isVisible();
+}
+
+void CZylContactItem::setVisible(bool a_visible)
+{
+    if (isStandingBy())
+        m_standby.visible = a_visible;
+    else
+        CItem::setVisible(a_visible);
+}
+
+bool CZylContactItem::hasNewMessages() const
+{
+    return isStandingBy() ? m_standby.newMessages : CItem::hasNewMessages();
 }
 
 CZylContactGraphicsItem* CZylContactItem::zylContactGraphicsItem() const
@@ -156,26 +234,37 @@ void CZylContactItem::fillGraphicsItem()
 {
     Ptr<IZylContact> const contact = zylContact();
     refreshChangedFilterKeys();
-    setCaption(contact->caption());
-    setAvatar(contact->avatar());
+    // An entry standing by keeps what its group and the layout ask of it;
+    // its item reads the rest when made.
+    CContactListGraphicsItem* const graphics = graphicsItem();
+    if (graphics) {
+        setCaption(contact->caption());
+        setAvatar(contact->avatar());
+    }
     setStatus(contact->status());
-    setUserStatus(contact->statusIcon(), contact->statusTextHeader(), contact->statusText());
-    setViewType(model()->viewType());
-    bool const hadNewMessages = graphicsItem()->hasNewMessages();
-    bool const hasNewMessages = contact->hasNewMessages();
-    graphicsItem()->setNewMessage(hasNewMessages);
-    if (hasNewMessages != hadNewMessages && parent() && parent()->graphicsItem())
-        parent()->graphicsItem()->setNewMessage(hasNewMessages);
+    if (graphics) {
+        setUserStatus(contact->statusIcon(), contact->statusTextHeader(), contact->statusText());
+        setViewType(model()->viewType());
+    }
+    bool const hadNewMessages = hasNewMessages();
+    bool const newMessages = contact->hasNewMessages();
+    if (graphics)
+        graphics->setNewMessage(newMessages);
+    else
+        m_standby.newMessages = newMessages;
+    if (newMessages != hadNewMessages && parent() && parent()->graphicsItem())
+        parent()->graphicsItem()->setNewMessage(newMessages);
 }
 
 void CZylContactItem::setCaption(QString const& a_caption)
 {
-    graphicsItem()->setCaption(a_caption);
+    if (graphicsItem())
+        graphicsItem()->setCaption(a_caption);
 }
 
 void CZylContactItem::setAvatar(QString const& a_avatar)
 {
-    if (graphicsItem()->isParked()) {
+    if (!graphicsItem() || graphicsItem()->isParked()) {
         m_picturesPending = true;
         return;
     }
@@ -197,9 +286,11 @@ void CZylContactItem::setStatus(ContactStatus a_status)
     CZylContactGraphicsItem* const graphics = zylContactGraphicsItem();
     setPresence(a_status);
     QColor const color = gui->colorByStatus(a_status);
-    if (color == graphics->statusColor())
+    if (color == (m_statusColor.isValid() ? m_statusColor : CZylContactGraphicsItem::initialStatusColor()))
         return;
-    graphics->setStatusColor(color, zylContactStatusToolTip(a_status));
+    m_statusColor = color;
+    if (graphics)
+        graphics->setStatusColor(color, zylContactStatusToolTip(a_status));
     // An item not yet attached takes its place and visibility from addChild.
     if (!parent())
         return;
@@ -209,7 +300,7 @@ void CZylContactItem::setStatus(ContactStatus a_status)
 
 void CZylContactItem::setPresence(ContactStatus a_status)
 {
-    if (graphicsItem()->isParked()) {
+    if (!graphicsItem() || graphicsItem()->isParked()) {
         m_picturesPending = true;
         return;
     }
@@ -224,7 +315,7 @@ void CZylContactItem::setPresence(ContactStatus a_status)
 
 void CZylContactItem::showPictures()
 {
-    if (!m_picturesPending)
+    if (!m_picturesPending || !graphicsItem())
         return;
     m_picturesPending = false;
     Ptr<IZylContact> const contact = zylContact();
@@ -234,6 +325,8 @@ void CZylContactItem::showPictures()
 
 void CZylContactItem::setUserStatus(int a_icon, QString const& a_header, QString const& a_text)
 {
+    if (!graphicsItem())
+        return;
     if (a_icon == m_cachedStatusIcon && a_header == m_cachedStatusHeader && a_text == m_cachedStatusText)
         return;
     QPixmap picture;
@@ -253,6 +346,8 @@ void CZylContactItem::setUserStatus(int a_icon, QString const& a_header, QString
 void CZylContactItem::setViewType(EViewType a_viewType)
 {
     CZylContactGraphicsItem* const graphics = zylContactGraphicsItem();
+    if (!graphics)
+        return;
     switch (a_viewType) {
     case FullView:
         if (graphics->isBrief())
@@ -278,6 +373,8 @@ void CZylContactItem::sendFiles(QStringList const& a_files)
 void CZylContactItem::orderGraphicsChildren()
 {
     CZylContactGraphicsItem* const graphics = zylContactGraphicsItem();
+    if (!graphics)
+        return;
     graphics->clearContacts();
     for (CItem* const child : children())
         graphics->addContact(static_cast<CContactItem*>(child)->contactGraphicsItem());

@@ -6,6 +6,8 @@
 
 #include <zyl/protocol/protocolrecords.h>
 
+#include <QColor>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,25 @@ public:
     void addChild(CItem* a_child) override;
     void removeChild(CItem* a_child) override;
     void fillGraphicsItem() override;
+    bool isVisible() override;
+    void setVisible(bool a_visible) override;
+    bool hasNewMessages() const override;
+
+    // An entry that stands by has no graphics item: of thousands, the view
+    // shows a few dozen, and an item took some 730 bytes. It keeps its
+    // place, its order and its marks for the layout, the filter and its
+    // group, and makes its item when the view comes near its place.
+    bool isStandingBy() const { return !graphicsItem(); }
+    // Makes the graphics item, parked, of an entry that stands by.
+    void makeGraphicsItem();
+    // Lets a parked entry stand by, when nothing it shows or does needs its
+    // item: not expanded, still, not renamed or merged.
+    void standByIfIdle();
+    // The place and height the layout gives the entry, item or none.
+    QPointF entryPos() const;
+    int entryHeight() const;
+    void placeStandingBy(QPointF const& a_position) { m_standby.pos = a_position; }
+    void setStackOrder(int a_z);
 
     void setCaption(QString const& a_caption);
     void setAvatar(QString const& a_avatar);
@@ -85,6 +106,16 @@ private:
     // A parked entry reads its pictures only once it enters the scene:
     // of thousands, the view shows a few dozen.
     bool m_picturesPending;
+    // What an entry standing by keeps of its item: its visibility and its
+    // mark of unread messages (after the flags, in their padding), its place
+    // and its order.
+    struct Standby
+    {
+        bool visible = false;
+        bool newMessages = false;
+        int z = 0;
+        QPointF pos;
+    };
     bool m_filterMatchKnown;
     bool m_filterMatched;
     int m_cachedStatusIcon;
@@ -96,6 +127,11 @@ private:
     IZylContact* m_typed;
     FilterKeys m_filterKeys;
     quint64 m_filterMatchOf;
+    Standby m_standby;
+    // The status bar's colour, invalid until the first status that changes
+    // it: kept here too, so that an entry standing by tells its group a
+    // change and its next item shows it.
+    QColor m_statusColor;
 };
 
 } // namespace NContactList
