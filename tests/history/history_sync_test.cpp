@@ -78,6 +78,20 @@ protected:
         }));
     }
 
+    // Lets the answers still queued arrive.
+    static void settle()
+    {
+        for (int round = 0; round < 16; ++round)
+            QCoreApplication::processEvents();
+    }
+
+    // The log has taken no error line since it was last emptied.
+    static void expectNoErrorLines()
+    {
+        std::vector<std::wstring> const errors = logRecords().take(mlog::LL_ERROR);
+        EXPECT_TRUE(errors.empty()) << QString::fromStdWString(errors.front()).toStdString();
+    }
+
     Ptr<IHistoryQuery> query()
     {
         Ptr<IHistoryQuery> const made = plugin()->createQuery(m_world->zylAccount);
@@ -194,8 +208,7 @@ TEST_F(HistorySyncTest, AStoppedQueryCountsWhatArrivesAndAnnouncesNothing)
     watch.query->process();
     check_cast<NHistory::CHistoryQuery>(watch.query)->endProcess();
     ASSERT_TRUE(waitFor([&watch] { return watch.query->numberOfRequestedConversation() == 2; }));
-    for (int round = 0; round < 16; ++round)
-        QCoreApplication::processEvents();
+    settle();
     EXPECT_EQ(watch.query->numberOfReceivedConversation(), 0);
     EXPECT_EQ(watch.conversations.count(), 0);
     EXPECT_EQ(watch.messages.count(), 0);
@@ -216,10 +229,8 @@ TEST_F(HistorySyncTest, AListingCutByTheStreamsEndLogsNoError)
     logRecords().take();
     m_service.session()->drop();
     ASSERT_TRUE(waitFor([this] { return !m_world->server()->isConnected(m_world->zylAccount); }));
-    for (int round = 0; round < 16; ++round)
-        QCoreApplication::processEvents();
-    std::vector<std::wstring> const errors = logRecords().take(mlog::LL_ERROR);
-    EXPECT_TRUE(errors.empty()) << QString::fromStdWString(errors.front()).toStdString();
+    settle();
+    expectNoErrorLines();
     EXPECT_EQ(watch.conversations.count(), 1) << "the local one alone";
 }
 
@@ -237,10 +248,8 @@ TEST_F(HistorySyncTest, QueriesCutByTheHistorysCloseLogNoError)
     logRecords().take();
     sequence::deferred_result<void> const closed = history()->close();
     ASSERT_TRUE(waitFor([&closed] { return closed.is_complited(); }));
-    for (int round = 0; round < 16; ++round)
-        QCoreApplication::processEvents();
-    std::vector<std::wstring> const errors = logRecords().take(mlog::LL_ERROR);
-    EXPECT_TRUE(errors.empty()) << QString::fromStdWString(errors.front()).toStdString();
+    settle();
+    expectNoErrorLines();
 }
 
 TEST_F(HistorySyncTest, NoMessageTextReachesTheLog)
