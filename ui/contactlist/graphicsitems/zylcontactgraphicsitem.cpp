@@ -534,14 +534,14 @@ void CZylContactGraphicsItem::restoreStatusColor(QColor const& a_color, QString 
         paintStatusBar();
 }
 
-QColor CZylContactGraphicsItem::initialStatusColor()
+QColor CZylContactGraphicsItem::shownStatusColor(QColor const& a_kept)
 {
-    return kZylContactGraphicsUnknownStatus;
+    return a_kept.isValid() ? a_kept : kZylContactGraphicsUnknownStatus;
 }
 
 QColor CZylContactGraphicsItem::statusColor() const
 {
-    return m_statusColor.isValid() ? m_statusColor : kZylContactGraphicsUnknownStatus;
+    return shownStatusColor(m_statusColor);
 }
 
 QString CZylContactGraphicsItem::statusToolTip() const

@@ -58,8 +58,9 @@ public:
     // without the shake.
     void restoreStatusColor(QColor const& a_color, QString const& a_toolTip);
     QColor statusColor() const;
-    // The bar's colour before the first status.
-    static QColor initialStatusColor();
+    // The colour a bar shows that keeps a_kept: the unknown status's until
+    // a first status changes it.
+    static QColor shownStatusColor(QColor const& a_kept);
     QString statusToolTip() const;
 
     void setStatusTextAndPic(QPixmap const& a_pic, QString const& a_text);

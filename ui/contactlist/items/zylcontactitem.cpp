@@ -286,7 +286,7 @@ void CZylContactItem::setStatus(ContactStatus a_status)
     CZylContactGraphicsItem* const graphics = zylContactGraphicsItem();
     setPresence(a_status);
     QColor const color = gui->colorByStatus(a_status);
-    if (color == (m_statusColor.isValid() ? m_statusColor : CZylContactGraphicsItem::initialStatusColor()))
+    if (color == CZylContactGraphicsItem::shownStatusColor(m_statusColor))
         return;
     m_statusColor = color;
     if (graphics)
