@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
 #include <list>
 
 namespace {
@@ -59,6 +60,20 @@ TEST_F(SmartIterator, walksItsSnapshotWhenTheSourceIsCleared)
     iterator = nullptr;
     independent = nullptr;
     EXPECT_EQ(deaths, 3);
+}
+
+// A Qt container stays shared with the iterator's copy: the source's change
+// detaches the source.
+TEST_F(SmartIterator, walksItsSnapshotWhenASharedSourceChanges)
+{
+    QSet<Ptr<CCounted>> source { make(1), make(2) };
+    Ptr<IIterator<ITestObject>> iterator = makeIterator<ITestObject>(source);
+    source.insert(make(3));
+    source.remove(*source.begin());
+    QList<int> ids = walk(iterator);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<int> { 1, 2 }));
+    EXPECT_EQ(source.size(), 2);
 }
 
 TEST_F(SmartIterator, emptyAndNullEntries)

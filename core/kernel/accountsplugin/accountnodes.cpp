@@ -28,18 +28,6 @@ std::wstring accountText(QString const& a_text)
     return a_text.toStdWString();
 }
 
-// The Zyl account's accounts in id order, so that a new tree lists them the
-// same way at every run.
-QList<Ptr<IAccount>> sortedAccounts(Ptr<IZylAccount> const& a_zylAccount)
-{
-    QList<Ptr<IAccount>> accounts;
-    for (Ptr<IIterator<IAccount>> it = a_zylAccount->accountsIterator(); it->isValid(); it->next())
-        accounts << it->value();
-    std::sort(accounts.begin(), accounts.end(),
-        [](Ptr<IAccount> const& a_left, Ptr<IAccount> const& a_right) { return a_left->id() < a_right->id(); });
-    return accounts;
-}
-
 QList<AccountBuddy> sortedBuddies(QSet<AccountBuddy> const& a_buddies)
 {
     QList<AccountBuddy> buddies = a_buddies.values();
@@ -73,8 +61,7 @@ bool CZylAccountSerailizator::saveAccounts(CNodePtr const& a_accounts)
     LOG_TRACE << L"Записать аккаунты";
     CItemIndex leftovers(a_accounts, NTags::accountTag);
     bool changed = false;
-    for (Ptr<IAccount> const& account : sortedAccounts(zylAccount())) {
-        QString const id = account->id();
+    for (auto const& [id, account] : sortedById(zylAccount()->accountsIterator())) {
         CNodePtr node = leftovers.extractById(id);
         if (!node) {
             node = addObjectNode(a_accounts, NTags::accountTag, id);

@@ -43,7 +43,7 @@ bool isStoredContact(Ptr<IContact> const& a_contact, Ptr<IZylContactGroup> const
 }
 
 // The stored protocol contacts of every Zyl contact, in id order.
-QList<Ptr<IContact>> storedContacts(Ptr<IZylAccount> const& a_zylAccount)
+QList<IdentifiedObject<IContact>> storedContacts(Ptr<IZylAccount> const& a_zylAccount)
 {
     Ptr<IZylContactGroup> const nullGroup = a_zylAccount->nullGroup();
     QList<Ptr<IContact>> contacts;
@@ -53,9 +53,7 @@ QList<Ptr<IContact>> storedContacts(Ptr<IZylAccount> const& a_zylAccount)
                 contacts << it->value();
         }
     }
-    std::sort(contacts.begin(), contacts.end(),
-        [](Ptr<IContact> const& a_left, Ptr<IContact> const& a_right) { return a_left->id() < a_right->id(); });
-    return contacts;
+    return sortedById(contacts);
 }
 
 // Brings the "id" children of a contact's "groups" node in line with its
@@ -101,9 +99,9 @@ bool CZylAccountSerailizator::saveContacts(CNodePtr const& a_contacts)
 {
     LOG_TRACE << L"Записать контакты";
     QList<ListItem> items;
-    for (Ptr<IContact> const& contact : storedContacts(zylAccount())) {
-        items << ListItem { contact->id(),
-            [this, contact](CNodePtr const& a_node) { return saveContact(contact, a_node); } };
+    for (auto const& [id, contact] : storedContacts(zylAccount())) {
+        items << ListItem { id,
+            [this, contact = contact](CNodePtr const& a_node) { return saveContact(contact, a_node); } };
     }
     return keepInStep(a_contacts, NTags::contactTag, items);
 }

@@ -31,26 +31,16 @@ std::wstring groupNodeTag(NSerialize::CNodePtr const& a_node)
 
 // The items of an iterator in id order, so that new nodes come in the same
 // order at every run.
-template <class T> QList<Ptr<T>> sortedById(Ptr<IIterator<T>> const& a_iterator)
-{
-    QList<Ptr<T>> items;
-    for (; a_iterator->isValid(); a_iterator->next())
-        items << a_iterator->value();
-    std::sort(items.begin(), items.end(),
-        [](Ptr<T> const& a_left, Ptr<T> const& a_right) { return a_left->id() < a_right->id(); });
-    return items;
-}
-
 } // namespace
 
 bool CZylAccountSerailizator::saveGroups(CNodePtr const& a_groups)
 {
     LOG_TRACE << L"Записать группы";
     QList<ListItem> items;
-    for (Ptr<IZylContactGroup> const& group : sortedById(zylAccount()->groupsIterator(false))) {
+    for (auto const& [id, group] : sortedById(zylAccount()->groupsIterator(false))) {
         if (!group->isUserGroup())
             continue;
-        items << ListItem { group->id(), [this, group](CNodePtr const& a_node) { return saveGroup(group, a_node); } };
+        items << ListItem { id, [this, group = group](CNodePtr const& a_node) { return saveGroup(group, a_node); } };
     }
     return keepInStep(a_groups, NTags::groupTag, items);
 }
@@ -65,9 +55,9 @@ bool CZylAccountSerailizator::saveGroup(Ptr<IZylContactGroup> const& a_group, CN
 bool CZylAccountSerailizator::saveZylContacts(CNodePtr const& a_zylContacts)
 {
     QList<ListItem> items;
-    for (Ptr<IZylContact> const& zylContact : sortedById(zylAccount()->zylContacts())) {
-        items << ListItem { zylContact->id(),
-            [this, zylContact](CNodePtr const& a_node) { return saveZylContact(zylContact, a_node); } };
+    for (auto const& [id, zylContact] : sortedById(zylAccount()->zylContacts())) {
+        items << ListItem { id,
+            [this, zylContact = zylContact](CNodePtr const& a_node) { return saveZylContact(zylContact, a_node); } };
     }
     return keepInStep(a_zylContacts, NTags::zylContactTag, items);
 }

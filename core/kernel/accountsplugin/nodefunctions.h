@@ -1,5 +1,6 @@
 #pragma once
 
+#include <weftline/reference/iterator.h>
 #include <weftline/reference/ptr.h>
 #include <weftline/serialize/node.h>
 
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 
 class IPerson;
@@ -84,6 +86,35 @@ private:
     CNodePtr m_list;
     QMultiHash<QString, CNodePtr> m_byId;
 };
+
+// A live object with its id, read once.
+template <class T> struct IdentifiedObject
+{
+    QString id;
+    Ptr<T> object;
+};
+
+// The objects in id order, so that a new tree lists them the same way at
+// every run; the sort compares ids read beforehand, not the objects' own.
+template <class T> QList<IdentifiedObject<T>> sortedById(QList<Ptr<T>> const& a_objects)
+{
+    QList<IdentifiedObject<T>> sorted;
+    sorted.reserve(a_objects.size());
+    for (Ptr<T> const& object : a_objects)
+        sorted.append({ object->id(), object });
+    std::sort(sorted.begin(), sorted.end(),
+        [](IdentifiedObject<T> const& a_left, IdentifiedObject<T> const& a_right) { return a_left.id < a_right.id; });
+    return sorted;
+}
+
+template <class T> QList<IdentifiedObject<T>> sortedById(Ptr<IIterator<T>> const& a_iterator)
+{
+    QList<Ptr<T>> objects;
+    objects.reserve(a_iterator->count());
+    for (; a_iterator->isValid(); a_iterator->next())
+        objects << a_iterator->value();
+    return sortedById(objects);
+}
 
 // One live object of a list: its id and the writer that fills its node,
 // answering whether it changed the node.

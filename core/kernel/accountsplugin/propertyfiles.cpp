@@ -37,16 +37,6 @@ QString propertyRootTag(CZylAccountSerailizator::ObjectType a_type)
     return QString();
 }
 
-template <class T> QList<Ptr<T>> propertyObjects(Ptr<IIterator<T>> const& a_iterator)
-{
-    QList<Ptr<T>> objects;
-    for (; a_iterator->isValid(); a_iterator->next())
-        objects << a_iterator->value();
-    std::sort(objects.begin(), objects.end(),
-        [](Ptr<T> const& a_left, Ptr<T> const& a_right) { return a_left->id() < a_right->id(); });
-    return objects;
-}
-
 void checkPropertyRoot(NSerialize::CNodePtr const& a_root, QString const& a_tag, char const* a_refusal)
 {
     if (!a_root || a_root->tag() != a_tag)
@@ -112,18 +102,18 @@ bool CZylAccountSerailizator::saveKindProperties(ObjectType a_type)
         return saveObjectProperties(zylAccount(), root);
     case AccountsObject:
         LOG_INFO << L"Сохранить свойства всех аккаунтов";
-        for (Ptr<IAccount> const& account : propertyObjects(zylAccount()->accountsIterator()))
-            items << item(account, account->id());
+        for (auto const& [id, account] : sortedById(zylAccount()->accountsIterator()))
+            items << item(account, id);
         return keepInStep(root, NTags::accountTag, items);
     case GroupsObject:
         LOG_INFO << L"Сохранить свойства всех групп";
-        for (Ptr<IZylContactGroup> const& group : propertyObjects(zylAccount()->groupsIterator(true)))
-            items << item(group, group->id());
+        for (auto const& [id, group] : sortedById(zylAccount()->groupsIterator(true)))
+            items << item(group, id);
         return keepInStep(root, NTags::groupTag, items);
     case ZylContactsObject:
         LOG_INFO << L"Сохранить свойства всех зыл контактов";
-        for (Ptr<IZylContact> const& zylContact : propertyObjects(zylAccount()->zylContacts()))
-            items << item(zylContact, zylContact->id());
+        for (auto const& [id, zylContact] : sortedById(zylAccount()->zylContacts()))
+            items << item(zylContact, id);
         return keepInStep(root, NTags::zylContactTag, items);
     case ContactsObject:
         return false;

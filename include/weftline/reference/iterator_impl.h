@@ -28,21 +28,22 @@ template <class Iterator> decltype(auto) entryAt(Iterator const& a_position)
 
 } // namespace NReference::detail
 
-// The iterator's own copy of the source container.
+// The iterator's own copy of the source container. It is only read, so a
+// Qt container stays shared with its source: a change of the source
+// detaches the source, never this copy.
 template <class T, class Container> class CIteratorPrivate : public NReference::CRefCounter
 {
 public:
     explicit CIteratorPrivate(Container const& a_source)
         : m_container(a_source)
+        , m_begin(m_container.begin())
+        , m_end(m_container.end())
     {
-        // Detach now, so that no later change of the source reaches the copy.
-        m_begin = m_container.begin();
-        m_end = m_container.end();
     }
 
-    Container m_container;
-    typename Container::iterator m_begin;
-    typename Container::iterator m_end;
+    Container const m_container;
+    typename Container::const_iterator const m_begin;
+    typename Container::const_iterator const m_end;
 };
 
 template <class T, class Container, class Interface, class Value>
@@ -69,7 +70,7 @@ public:
 
 private:
     Ptr<CIteratorPrivate<T, Container>> m_private;
-    typename Container::iterator m_current;
+    typename Container::const_iterator m_current;
 };
 
 template <class T, class Container> class CIteratorPtr : public CIteratorOverCopy<T, Container, IIterator<T>, Ptr<T>>
