@@ -2,8 +2,6 @@
 
 #include <weftline/json/writer.h>
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QVariantMap>
 
 namespace NZylServer {
@@ -15,25 +13,35 @@ QString const rpc = QStringLiteral("rpc");
 
 namespace {
 
-QString escapeTextGreaterThan(QString const& a_text)
+// The text as XML character data, in one pass: a contact list's upload
+// carries a megabyte of markup. NUL characters are dropped; a carriage
+// return is kept as a reference, which a reader does not fold into a line
+// feed.
+void appendEscaped(QString& a_out, QString const& a_text, bool a_attribute)
 {
-    QString result;
-    result.reserve(a_text.size());
-    int openTags = 0;
     for (QChar const character : a_text) {
-        if (character == QLatin1Char('<')) {
-            ++openTags;
-            result.append(character);
-        } else if (character == QLatin1Char('>') && openTags == 0) {
-            result.append(QLatin1String("&gt;"));
-        } else if (character == QLatin1Char('>')) {
-            --openTags;
-            result.append(character);
-        } else {
-            result.append(character);
+        switch (character.unicode()) {
+        case 0:
+            break;
+        case '<':
+            a_out += QLatin1String("&lt;");
+            break;
+        case '>':
+            a_out += QLatin1String("&gt;");
+            break;
+        case '&':
+            a_out += QLatin1String("&amp;");
+            break;
+        case '\r':
+            a_out += QLatin1String("&#xd;");
+            break;
+        case '"':
+            a_out += a_attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        default:
+            a_out += character;
         }
     }
-    return result;
 }
 
 } // namespace
@@ -50,18 +58,15 @@ QString jsonRequest(QString const& a_method, QVariant const& a_params)
 
 QString buildRequest(QString const& a_id, QString const& a_json)
 {
-    QDomDocument document;
-    QDomElement request = document.createElement(tagsDictionary::request);
-    document.appendChild(request);
-    QDomElement rpc = document.createElement(tagsDictionary::rpc);
-    rpc.setAttribute(QStringLiteral("xmlns"), QStringLiteral("api:zyl:json:rpc"));
-    rpc.appendChild(document.createTextNode(a_json));
-    request.appendChild(rpc);
-    document.documentElement().setAttribute(QStringLiteral("id"), a_id);
-
-    QString text = document.toString(1);
-    text.remove(QChar(0));
-    return escapeTextGreaterThan(text);
+    using namespace tagsDictionary;
+    QString text;
+    text.reserve(a_json.size() + a_json.size() / 8 + 80);
+    text += QLatin1Char('<') + request + QLatin1String(" id=\"");
+    appendEscaped(text, a_id, true);
+    text += QLatin1String("\">\n <") + rpc + QLatin1String(" xmlns=\"api:zyl:json:rpc\">");
+    appendEscaped(text, a_json, false);
+    text += QLatin1String("</") + rpc + QLatin1String(">\n</") + request + QLatin1String(">\n");
+    return text;
 }
 
 } // namespace NZylServer

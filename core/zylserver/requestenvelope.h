@@ -16,8 +16,8 @@ QString jsonRequest(QString const& a_method, QVariant const& a_params);
 
 // The request stanza around a call's JSON text, three lines each ended by a
 // line feed: <request id="…">, one blank and <rpc xmlns="api:zyl:json:rpc">
-// with the text, </request>. NUL characters are dropped, and every ">"
-// outside a tag is written "&gt;".
+// with the text, </request>. NUL characters are dropped; "<", ">", "&" and
+// a carriage return in the text are written as references.
 QString buildRequest(QString const& a_id, QString const& a_json);
 
 } // namespace NZylServer

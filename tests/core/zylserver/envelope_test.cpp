@@ -16,7 +16,7 @@ using namespace NZylServer;
 
 namespace {
 
-TEST(RequestEnvelopeTest, StanzaIsThreeLinesWithTextGreaterThanEscaped)
+TEST(RequestEnvelopeTest, StanzaIsThreeLinesWithItsTextEscaped)
 {
     QString const json = jsonRequest("zyl.x", QVariantMap { { "a", QString("1>0") } });
     EXPECT_EQ(json, R"({"methodCall":{"method":"zyl.x","params":{"a":"1>0"}}})");
@@ -24,6 +24,26 @@ TEST(RequestEnvelopeTest, StanzaIsThreeLinesWithTextGreaterThanEscaped)
         "<request id=\"0_239\">\n <rpc xmlns=\"api:zyl:json:rpc\">"
         "{\"methodCall\":{\"method\":\"zyl.x\",\"params\":{\"a\":\"1&gt;0\"}}}</rpc>\n</request>\n");
     EXPECT_TRUE(buildRequest("1", "<]]>").contains(" <rpc xmlns=\"api:zyl:json:rpc\">&lt;]]&gt;</rpc>"));
+    // The text as the service has always read it: markup, quotes, line
+    // ends, controls and characters beyond the BMP.
+    struct Case
+    {
+        QString json;
+        QString text;
+    };
+    Case const cases[] = {
+        { "a<b>c&d\"e'f", "a&lt;b&gt;c&amp;d\"e'f" },
+        { "\r\n\t x", "&#xd;\n\t x" },
+        { "]]> ]> > <<>>", "]]&gt; ]&gt; &gt; &lt;&lt;&gt;&gt;" },
+        { "&amp; &lt;", "&amp;amp; &amp;lt;" },
+        { QString("x") + QChar(1) + QChar(0x7f) + QChar(0) + "y", QString("x") + QChar(1) + QChar(0x7f) + "y" },
+        { QString::fromUtf8("Привет 😀 \u2028"), QString::fromUtf8("Привет 😀 \u2028") },
+        { "", "" },
+    };
+    for (Case const& test : cases)
+        EXPECT_EQ(buildRequest("2", test.json),
+            "<request id=\"2\">\n <rpc xmlns=\"api:zyl:json:rpc\">" + test.text + "</rpc>\n</request>\n")
+            << test.json.toStdString();
     EXPECT_EQ(jsonRequest("zyl.y", QVariant()), R"({"methodCall":{"method":"zyl.y","params":null}})");
 }
 
