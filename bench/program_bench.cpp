@@ -16,6 +16,8 @@
 //   names, and one keystroke
 //   in the list's filter field: the longest stall of the event loop until
 //   its result is painted, against one 16 ms frame.
+// The keystroke and the texts come once the profile's synchronisation with
+// the Zyl service is over, as in a user's session after its first seconds.
 // Each figure is printed with its goal and the load average beside it.
 
 #include "staging/stagedprogram.h"

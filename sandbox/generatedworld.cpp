@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kGroups = 3;
 constexpr int kFirstUin = 200000;
+QString const kBotUin = QStringLiteral("100900");
 // An empty status is offline.
 char const* const kStatusCycle[] = { "online", "away", "", "dnd", "na", "occupied", "free", "" };
 
@@ -49,7 +50,12 @@ QByteArray generatedWorld(int a_contacts)
     users.prepend(demo);
     QJsonObject const icq { { QStringLiteral("login"), QStringLiteral("100100") },
         { QStringLiteral("network"), QStringLiteral("icq") } };
-    QJsonObject const service { { QStringLiteral("bots"), QJsonArray() },
+    // The service's bot answers the login's chatback, so that the profile's
+    // synchronisation ends as it does in a user's session.
+    users.append(user(kBotUin, QStringLiteral("zylbot9"), QStringLiteral("Zyl")));
+    QJsonObject const bot { { QStringLiteral("login"), kBotUin },
+        { QStringLiteral("network"), QStringLiteral("icq") } };
+    QJsonObject const service { { QStringLiteral("bots"), QJsonArray { bot } },
         { QStringLiteral("identities"), QJsonArray { QJsonArray { icq } } } };
     return QJsonDocument(QJsonObject { { QStringLiteral("users"), users }, { QStringLiteral("zylService"), service } })
         .toJson(QJsonDocument::Compact);

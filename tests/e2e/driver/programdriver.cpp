@@ -746,6 +746,12 @@ private:
                         = memoryWithout({ QStringLiteral("programdriver.so"), QStringLiteral("libQt5Test.so") });
                     note(QStringLiteral("rss ") + QString::number(memory.residentKb));
                     note(QStringLiteral("pss ") + QString::number(memory.proportionalKb));
+                } },
+            // The keystroke and the texts come once the profile's
+            // synchronisation is over: its panel's picture animates until
+            // then, and each of its frames repaints the whole list.
+            { "synchronised", [] { return syncPanelGone(contactListView()); },
+                [this] {
                     m_itemsBefore = visibleListItems();
                     QTest::mouseClick(filterEditor(), Qt::LeftButton);
                 } },
