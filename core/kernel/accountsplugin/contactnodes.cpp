@@ -43,7 +43,7 @@ bool isStoredContact(Ptr<IContact> const& a_contact, Ptr<IZylContactGroup> const
 }
 
 // The stored protocol contacts of every Zyl contact, in id order.
-QList<IdentifiedObject<IContact>> storedContacts(Ptr<IZylAccount> const& a_zylAccount)
+IdentifiedObjects<IContact> storedContacts(Ptr<IZylAccount> const& a_zylAccount)
 {
     Ptr<IZylContactGroup> const nullGroup = a_zylAccount->nullGroup();
     QList<Ptr<IContact>> contacts;
@@ -98,12 +98,10 @@ bool saveContactGroups(Ptr<IContact> const& a_contact, NSerialize::CNodePtr cons
 bool CZylAccountSerailizator::saveContacts(CNodePtr const& a_contacts)
 {
     LOG_TRACE << L"Записать контакты";
-    QList<ListItem> items;
-    for (auto const& [id, contact] : storedContacts(zylAccount())) {
-        items << ListItem { id,
-            [this, contact = contact](CNodePtr const& a_node) { return saveContact(contact, a_node); } };
-    }
-    return keepInStep(a_contacts, NTags::contactTag, items);
+    return keepInStep(a_contacts, NTags::contactTag, storedContacts(zylAccount()),
+        [this](IdentifiedObject<IContact> const& a_contact, CNodePtr const& a_node) {
+            return saveContact(a_contact.object, a_node);
+        });
 }
 
 bool CZylAccountSerailizator::saveContact(Ptr<IContact> const& a_contact, CNodePtr const& a_node)

@@ -29,20 +29,19 @@ std::wstring groupNodeTag(NSerialize::CNodePtr const& a_node)
     return a_node ? a_node->tag().toStdWString() : L"null";
 }
 
-// The items of an iterator in id order, so that new nodes come in the same
-// order at every run.
 } // namespace
 
 bool CZylAccountSerailizator::saveGroups(CNodePtr const& a_groups)
 {
     LOG_TRACE << L"Записать группы";
-    QList<ListItem> items;
-    for (auto const& [id, group] : sortedById(zylAccount()->groupsIterator(false))) {
-        if (!group->isUserGroup())
-            continue;
-        items << ListItem { id, [this, group = group](CNodePtr const& a_node) { return saveGroup(group, a_node); } };
-    }
-    return keepInStep(a_groups, NTags::groupTag, items);
+    IdentifiedObjects<IZylContactGroup> groups = sortedById(zylAccount()->groupsIterator(false));
+    groups.erase(std::remove_if(groups.begin(), groups.end(),
+                     [](IdentifiedObject<IZylContactGroup> const& a_group) { return !a_group.object->isUserGroup(); }),
+        groups.end());
+    return keepInStep(a_groups, NTags::groupTag, groups,
+        [this](IdentifiedObject<IZylContactGroup> const& a_group, CNodePtr const& a_node) {
+            return saveGroup(a_group.object, a_node);
+        });
 }
 
 bool CZylAccountSerailizator::saveGroup(Ptr<IZylContactGroup> const& a_group, CNodePtr const& a_node)
@@ -54,12 +53,10 @@ bool CZylAccountSerailizator::saveGroup(Ptr<IZylContactGroup> const& a_group, CN
 
 bool CZylAccountSerailizator::saveZylContacts(CNodePtr const& a_zylContacts)
 {
-    QList<ListItem> items;
-    for (auto const& [id, zylContact] : sortedById(zylAccount()->zylContacts())) {
-        items << ListItem { id,
-            [this, zylContact = zylContact](CNodePtr const& a_node) { return saveZylContact(zylContact, a_node); } };
-    }
-    return keepInStep(a_zylContacts, NTags::zylContactTag, items);
+    return keepInStep(a_zylContacts, NTags::zylContactTag, sortedById(zylAccount()->zylContacts()),
+        [this](IdentifiedObject<IZylContact> const& a_zylContact, CNodePtr const& a_node) {
+            return saveZylContact(a_zylContact.object, a_node);
+        });
 }
 
 bool CZylAccountSerailizator::saveZylContact(Ptr<IZylContact> const& a_zylContact, CNodePtr const& a_node)

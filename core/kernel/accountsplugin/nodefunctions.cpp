@@ -173,20 +173,4 @@ bool CItemIndex::removeRest()
     return true;
 }
 
-bool keepInStep(CNodePtr const& a_list, QString const& a_itemTag, QList<ListItem> const& a_items)
-{
-    CItemIndex index(a_list, a_itemTag);
-    bool changed = false;
-    for (ListItem const& item : a_items) {
-        CNodePtr node = index.extractById(item.id);
-        if (!node) {
-            node = addObjectNode(a_list, a_itemTag, item.id);
-            changed = true;
-        }
-        if (item.write && item.write(node))
-            changed = true;
-    }
-    return index.removeRest() || changed;
-}
-
 } // namespace NAccountsPlugins

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 class IPerson;
 
@@ -94,20 +95,22 @@ template <class T> struct IdentifiedObject
     Ptr<T> object;
 };
 
+template <class T> using IdentifiedObjects = std::vector<IdentifiedObject<T>>;
+
 // The objects in id order, so that a new tree lists them the same way at
 // every run; the sort compares ids read beforehand, not the objects' own.
-template <class T> QList<IdentifiedObject<T>> sortedById(QList<Ptr<T>> const& a_objects)
+template <class T> IdentifiedObjects<T> sortedById(QList<Ptr<T>> const& a_objects)
 {
-    QList<IdentifiedObject<T>> sorted;
-    sorted.reserve(a_objects.size());
+    IdentifiedObjects<T> sorted;
+    sorted.reserve(size_t(a_objects.size()));
     for (Ptr<T> const& object : a_objects)
-        sorted.append({ object->id(), object });
+        sorted.push_back({ object->id(), object });
     std::sort(sorted.begin(), sorted.end(),
         [](IdentifiedObject<T> const& a_left, IdentifiedObject<T> const& a_right) { return a_left.id < a_right.id; });
     return sorted;
 }
 
-template <class T> QList<IdentifiedObject<T>> sortedById(Ptr<IIterator<T>> const& a_iterator)
+template <class T> IdentifiedObjects<T> sortedById(Ptr<IIterator<T>> const& a_iterator)
 {
     QList<Ptr<T>> objects;
     objects.reserve(a_iterator->count());
@@ -116,18 +119,27 @@ template <class T> QList<IdentifiedObject<T>> sortedById(Ptr<IIterator<T>> const
     return sortedById(objects);
 }
 
-// One live object of a list: its id and the writer that fills its node,
-// answering whether it changed the node.
-struct ListItem
-{
-    QString id;
-    std::function<bool(CNodePtr const& a_node)> write;
-};
-
 // Keeps the a_itemTag children of the list in step with the objects: a node
 // per object, in place when it was there, appended in the objects' order
 // when not; nodes of no object (or repeating an id) removed. Children with
-// other tags stay. True when anything changed.
-bool keepInStep(CNodePtr const& a_list, QString const& a_itemTag, QList<ListItem> const& a_items);
+// other tags stay. a_write(object, node) fills an object's node and answers
+// whether it changed it. True when anything changed.
+template <class T, class Write>
+bool keepInStep(
+    CNodePtr const& a_list, QString const& a_itemTag, IdentifiedObjects<T> const& a_objects, Write const& a_write)
+{
+    CItemIndex index(a_list, a_itemTag);
+    bool changed = false;
+    for (IdentifiedObject<T> const& item : a_objects) {
+        CNodePtr node = index.extractById(item.id);
+        if (!node) {
+            node = addObjectNode(a_list, a_itemTag, item.id);
+            changed = true;
+        }
+        if (a_write(item, node))
+            changed = true;
+    }
+    return index.removeRest() || changed;
+}
 
 } // namespace NAccountsPlugins

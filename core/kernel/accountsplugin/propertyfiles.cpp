@@ -91,10 +91,8 @@ bool CZylAccountSerailizator::saveProperties(ObjectType a_type)
 bool CZylAccountSerailizator::saveKindProperties(ObjectType a_type)
 {
     CNodePtr const root = m_propertyRoots.value(a_type);
-    QList<ListItem> items;
-    auto const item = [this](Ptr<ISmartObject> const& a_object, QString const& a_id) {
-        return ListItem { a_id,
-            [this, a_object](CNodePtr const& a_node) { return saveObjectProperties(a_object, a_node); } };
+    auto const save = [this](auto const& a_item, CNodePtr const& a_node) {
+        return saveObjectProperties(a_item.object, a_node);
     };
     switch (a_type) {
     case ZylAccountObject:
@@ -102,19 +100,13 @@ bool CZylAccountSerailizator::saveKindProperties(ObjectType a_type)
         return saveObjectProperties(zylAccount(), root);
     case AccountsObject:
         LOG_INFO << L"Сохранить свойства всех аккаунтов";
-        for (auto const& [id, account] : sortedById(zylAccount()->accountsIterator()))
-            items << item(account, id);
-        return keepInStep(root, NTags::accountTag, items);
+        return keepInStep(root, NTags::accountTag, sortedById(zylAccount()->accountsIterator()), save);
     case GroupsObject:
         LOG_INFO << L"Сохранить свойства всех групп";
-        for (auto const& [id, group] : sortedById(zylAccount()->groupsIterator(true)))
-            items << item(group, id);
-        return keepInStep(root, NTags::groupTag, items);
+        return keepInStep(root, NTags::groupTag, sortedById(zylAccount()->groupsIterator(true)), save);
     case ZylContactsObject:
         LOG_INFO << L"Сохранить свойства всех зыл контактов";
-        for (auto const& [id, zylContact] : sortedById(zylAccount()->zylContacts()))
-            items << item(zylContact, id);
-        return keepInStep(root, NTags::zylContactTag, items);
+        return keepInStep(root, NTags::zylContactTag, sortedById(zylAccount()->zylContacts()), save);
     case ContactsObject:
         return false;
     }

@@ -110,22 +110,24 @@ TEST(NodeFunctions, CaptionsReadOnlyWhenThereIsOneAndWriteOrRemove)
 
 // The list node of the procedure: "accounts" with items "account", each
 // filled by writing its caption.
-QList<ListItem> items(QStringList const& a_ids)
+bool keepAccountsInStep(CNodePtr const& a_list, QStringList const& a_ids)
 {
-    QList<ListItem> result;
+    IdentifiedObjects<ISmartObject> objects;
     for (QString const& id : a_ids)
-        result << ListItem { id, [id](CNodePtr const& n) { return setTextToChild(n, "caption", id.toUpper(), true); } };
-    return result;
+        objects.push_back({ id, nullptr });
+    return keepInStep(a_list, "account", objects, [](IdentifiedObject<ISmartObject> const& a_item, CNodePtr const& n) {
+        return setTextToChild(n, "caption", a_item.id.toUpper(), true);
+    });
 }
 
 TEST(KeepInStep, KeepsPlacesAddsInOrderAndDropsTheRest)
 {
     CNodePtr const list = node("accounts", { "other=x" });
-    EXPECT_TRUE(keepInStep(list, "account", items({ "b", "a" })));
+    EXPECT_TRUE(keepAccountsInStep(list, { "b", "a" }));
     EXPECT_EQ(shape(list), "accounts(other=x account(id=b caption=B) account(id=a caption=A))");
-    EXPECT_FALSE(keepInStep(list, "account", items({ "a", "b" }))) << "a second run with nothing changed";
+    EXPECT_FALSE(keepAccountsInStep(list, { "a", "b" })) << "a second run with nothing changed";
 
-    EXPECT_TRUE(keepInStep(list, "account", items({ "c", "a" })));
+    EXPECT_TRUE(keepAccountsInStep(list, { "c", "a" }));
     EXPECT_EQ(shape(list), "accounts(other=x account(id=a caption=A) account(id=c caption=C))");
 }
 
@@ -134,9 +136,9 @@ TEST(KeepInStep, ARepeatedIdKeepsOneNode)
     CNodePtr const list = node("accounts");
     addObjectNode(list, "account", "a");
     addObjectNode(list, "account", "a");
-    EXPECT_TRUE(keepInStep(list, "account", items({ "a" })));
+    EXPECT_TRUE(keepAccountsInStep(list, { "a" }));
     EXPECT_EQ(childrenByTag(list, "account").size(), 1);
-    EXPECT_FALSE(keepInStep(list, "account", items({ "a" })));
+    EXPECT_FALSE(keepAccountsInStep(list, { "a" }));
 }
 
 TEST(KeepInStep, IndexAnswersNullForAnIdNoNodeHas)
