@@ -91,9 +91,8 @@ bool CZylAccountSerailizator::saveProperties(ObjectType a_type)
 bool CZylAccountSerailizator::saveKindProperties(ObjectType a_type)
 {
     CNodePtr const root = m_propertyRoots.value(a_type);
-    auto const save = [this](auto const& a_item, CNodePtr const& a_node) {
-        return saveObjectProperties(a_item.object, a_node);
-    };
+    auto const save
+        = [this](auto const& a_item, CNodePtr const& a_node) { return saveObjectProperties(a_item.object, a_node); };
     switch (a_type) {
     case ZylAccountObject:
         LOG_INFO << L"Сохранить свойства zyl account";
