@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class IPerson;
@@ -99,30 +100,37 @@ template <class T> using IdentifiedObjects = std::vector<IdentifiedObject<T>>;
 
 // The objects in id order, so that a new tree lists them the same way at
 // every run; the sort compares ids read beforehand, not the objects' own.
+template <class T> IdentifiedObjects<T> sortedById(IdentifiedObjects<T> a_objects)
+{
+    std::sort(a_objects.begin(), a_objects.end(),
+        [](IdentifiedObject<T> const& a_left, IdentifiedObject<T> const& a_right) { return a_left.id < a_right.id; });
+    return a_objects;
+}
+
 template <class T> IdentifiedObjects<T> sortedById(QList<Ptr<T>> const& a_objects)
 {
-    IdentifiedObjects<T> sorted;
-    sorted.reserve(size_t(a_objects.size()));
+    IdentifiedObjects<T> objects;
+    objects.reserve(size_t(a_objects.size()));
     for (Ptr<T> const& object : a_objects)
-        sorted.push_back({ object->id(), object });
-    std::sort(sorted.begin(), sorted.end(),
-        [](IdentifiedObject<T> const& a_left, IdentifiedObject<T> const& a_right) { return a_left.id < a_right.id; });
-    return sorted;
+        objects.push_back({ object->id(), object });
+    return sortedById(std::move(objects));
 }
 
 template <class T> IdentifiedObjects<T> sortedById(Ptr<IIterator<T>> const& a_iterator)
 {
-    QList<Ptr<T>> objects;
-    objects.reserve(a_iterator->count());
-    for (; a_iterator->isValid(); a_iterator->next())
-        objects << a_iterator->value();
-    return sortedById(objects);
+    IdentifiedObjects<T> objects;
+    objects.reserve(size_t(a_iterator->count()));
+    for (; a_iterator->isValid(); a_iterator->next()) {
+        Ptr<T> const object = a_iterator->value();
+        objects.push_back({ object->id(), object });
+    }
+    return sortedById(std::move(objects));
 }
 
 // Keeps the a_itemTag children of the list in step with the objects: a node
 // per object, in place when it was there, appended in the objects' order
 // when not; nodes of no object (or repeating an id) removed. Children with
-// other tags stay. a_write(object, node) fills an object's node and answers
+// other tags stay. a_write(item, node) fills an item's node and answers
 // whether it changed it. True when anything changed.
 template <class T, class Write>
 bool keepInStep(
