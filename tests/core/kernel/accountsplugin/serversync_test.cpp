@@ -581,15 +581,38 @@ TEST_F(ServerSyncTest, ARefusedStoreEndsItsIdentityPassBeforeAnyJoinAndRestartsO
     QObject::disconnect(serveAgain);
     settleEvents();
 
-    // A join runs on a stream of its own, which asks for a chatback and
-    // logs in with no cookie.
-    QMap<int, QSet<QString>> streams;
-    for (auto const& entry : service.allRequests())
-        streams[entry.first].insert(entry.second.method);
-    int const joins = int(std::count_if(streams.begin(), streams.end(), [](QSet<QString> const& a_methods) {
-        return a_methods.contains("zyl.authorize.chatback") && !a_methods.contains("zyl.authorize.cookie");
-    }));
-    EXPECT_EQ(joins, 1) << "no join after the refused store";
+    // A join runs on a stream of its own, which asks a chatback for the new
+    // account alone and logs in with no cookie. A chatback that outlasts
+    // its wait on a busy machine is asked again on a later stream, so the
+    // joins are told apart by where they run: all after the login that
+    // follows the refused store.
+    int refusedStream = -1;
+    int relogin = -1;
+    int posts = 0;
+    QMap<int, std::vector<nlohmann::json>> chatbacks;
+    QSet<int> loggedIn;
+    for (auto const& entry : service.allRequests()) {
+        NSandbox::RecordedRequest const& request = entry.second;
+        if (request.method == "zyl.settings.post" && request.params.value("name", std::string()) == "contact-list"
+            && ++posts == 2)
+            refusedStream = entry.first;
+        if (request.method == "zyl.authorize.chatback")
+            chatbacks[entry.first].push_back(request.params.value("contact", nlohmann::json()));
+        if (request.method == "zyl.authorize.cookie") {
+            loggedIn.insert(entry.first);
+            if (refusedStream >= 0 && entry.first > refusedStream && relogin < 0)
+                relogin = entry.first;
+        }
+    }
+    ASSERT_GE(relogin, 0) << "the refused store restarts the session";
+    std::vector<nlohmann::json> const joinAlone { fakeContact("500") };
+    QList<int> joins;
+    for (auto stream = chatbacks.begin(); stream != chatbacks.end(); ++stream) {
+        if (!loggedIn.contains(stream.key()) && stream.value() == joinAlone)
+            joins.append(stream.key());
+    }
+    ASSERT_FALSE(joins.isEmpty());
+    EXPECT_GT(joins.first(), relogin) << "no join before the restarted login";
     EXPECT_EQ(requestsOf("zyl.identity.merge").size(), 1u);
     EXPECT_EQ(count(infos(), L"Recconnect timer"), attempts + 1);
     EXPECT_TRUE(std::none_of(records().begin(), records().end(),
