@@ -1,4 +1,5 @@
 #include <weftline/application/posted_events.h>
+#include <weftline/logger/qt_message_log.h>
 #include <zyl/application/builtinguiplugins.h>
 #include <zyl/application/versioninfo.h>
 #include <zyl/application/zylapplication.h>
@@ -75,6 +76,7 @@ void shareWorkerArenas()
 
 int main(int argc, char** argv)
 {
+    installQuietQtMessages();
     shareWorkerArenas();
     leaveOpenGlUnloaded();
     if (asksForVersion(argc, argv)) {

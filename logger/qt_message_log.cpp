@@ -39,7 +39,24 @@ void writeQtMessage(QtMsgType a_type, QMessageLogContext const& a_context, QStri
         << text.toStdWString();
 }
 
+QtMessageHandler g_loudHandler = nullptr;
+
+void passWhatIsWrong(QtMsgType a_type, QMessageLogContext const& a_context, QString const& a_text)
+{
+    if (a_type == QtDebugMsg || a_type == QtInfoMsg)
+        return;
+    if (g_loudHandler)
+        g_loudHandler(a_type, a_context, a_text);
+}
+
 } // namespace
+
+QtMessageHandler installQuietQtMessages()
+{
+    QtMessageHandler const previous = qInstallMessageHandler(passWhatIsWrong);
+    g_loudHandler = previous;
+    return previous;
+}
 
 QtMessageHandler installQtMessageLog()
 {

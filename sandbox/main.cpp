@@ -14,6 +14,7 @@
 #include "restlessusers.h"
 #include "world.h"
 #include "zylservice/servicecertificates.h"
+#include "zylservice/servicestore.h"
 #include "zylservice/zylservice.h"
 
 #include <QCommandLineParser>
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QTimer>
 
 #include <optional>
 
@@ -127,9 +129,14 @@ int main(int argc, char** argv)
     QCommandLineOption const certificatesOption(QStringLiteral("service-certificates"),
         QStringLiteral("Folder of the service's CA and certificate, made when missing."), QStringLiteral("folder"),
         QDir::home().filePath(QStringLiteral(".zyl-sandbox/certificates")));
+    QCommandLineOption const storeOption(QStringLiteral("service-store"),
+        QStringLiteral("Folder where the Zyl service keeps what it is given (identities, settings, history) across "
+                       "runs."),
+        QStringLiteral("folder"), QDir::home().filePath(QStringLiteral(".zyl-sandbox/service")));
     parser.addOption(worldOption);
     parser.addOption(servicePortOption);
     parser.addOption(certificatesOption);
+    parser.addOption(storeOption);
     parser.addOption(oscarPortOption);
     parser.addOption(mrimLoginPortOption);
     parser.addOption(mrimPortOption);
@@ -264,6 +271,24 @@ int main(int argc, char** argv)
     NSandbox::CZylService service(NSandbox::CZylService::Transport::Tls);
     service.setCertificate(certificates.serverCertificate(), certificates.serverKey());
     setUpService(service, json, bos);
+    NSandbox::CServiceStore const store(parser.value(storeOption));
+    QString const storeError = store.load(service.options);
+    if (!storeError.isEmpty())
+        err << "zyl-sandbox: the Zyl service starts afresh: " << storeError << '\n';
+    // Written once the request's answer changed what is kept; pings change
+    // nothing.
+    QTimer saving;
+    saving.setSingleShot(true);
+    saving.setInterval(0);
+    QObject::connect(&saving, &QTimer::timeout, [&store, &service, &err] {
+        QString const error = store.save(service.options);
+        if (!error.isEmpty())
+            err << "zyl-sandbox: the Zyl service cannot keep what it was given: " << error << Qt::endl;
+    });
+    QObject::connect(&service, &NSandbox::CZylService::requestReceived, [&service, &saving] {
+        if (service.allRequests().constLast().second.method != QLatin1String("zyl.test.ping"))
+            saving.start();
+    });
     if (!service.start(*servicePort)) {
         err << "zyl-sandbox: the Zyl service cannot listen on port " << *servicePort << '\n';
         return 1;

@@ -3,7 +3,7 @@
 namespace NZylServer {
 
 ConnectionNotFoundError::ConnectionNotFoundError(QString const& a_accountId)
-    : ZylServerError(QStringLiteral("connection for zyl account not founc"))
+    : ZylServerError(QStringLiteral("connection for zyl account not found"))
 {
     // An account without an id still names itself, as an empty id.
     setProperty(QStringLiteral("id"), a_accountId.isNull() ? QLatin1String("") : a_accountId);

@@ -104,7 +104,9 @@ Ptr<CZylServerConnection> CZylServerPlugin::connection(Ptr<IZylAccount> const& a
 {
     auto const found = m_connections.constFind(a_account);
     if (found == m_connections.constEnd()) {
-        LOG_CRITICAL << L"Соедиение для зыл аккаунта " << accountId(a_account) << L" не существует";
+        // The service's connection of an account goes while the service is
+        // away and comes back with it: the caller learns of it from the error.
+        LOG_WARN << L"Нет соединения со службой Zyl для Zyl-аккаунта " << accountId(a_account);
         throw_exception(new ConnectionNotFoundError(a_account ? a_account->id() : QString()));
     }
     return found.value();
@@ -113,7 +115,7 @@ Ptr<CZylServerConnection> CZylServerPlugin::connection(Ptr<IZylAccount> const& a
 void CZylServerPlugin::checkConnectionExist(Ptr<IZylAccount> const& a_account) const
 {
     if (!connection(a_account)) {
-        LOG_CRITICAL << L"Соедиение для зыл аккаунта " << accountId(a_account) << L" не существует";
+        LOG_ERROR << L"Пустое соединение со службой Zyl для Zyl-аккаунта " << accountId(a_account);
         throw new notification::CError(pluginError);
     }
 }

@@ -24,6 +24,7 @@ public:
     // between two runs; below 2^53, so that a JSON number holds it exactly.
     static unsigned long long firstIdOfRunAt(qint64 a_secsSinceEpoch);
     void startIdsAt(unsigned long long a_first);
+    unsigned long long nextId() const { return m_nextId; }
 
     // Answers a "zyl.history." method; a fault for anything it cannot use.
     ServiceAnswer answer(QString const& a_method, nlohmann::json const& a_params);

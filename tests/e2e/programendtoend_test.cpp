@@ -107,7 +107,8 @@ protected:
         environment.insert(QStringLiteral("ZYL_E2E_OSCAR_PORT"), sandbox.oscarPort);
         environment.insert(QStringLiteral("ZYL_E2E_CONTACT_LIST"), QStringLiteral(ZYL_E2E_CONTACT_LIST));
         messenger.setProcessEnvironment(environment);
-        messenger.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // What a user's terminal would show.
+        messenger.setStandardErrorFile(output.filePath(QStringLiteral("terminal.txt")));
         messenger.setStandardOutputFile(QProcess::nullDevice());
         messenger.start(program, loggingArguments(log));
         ASSERT_TRUE(messenger.waitForStarted());
@@ -130,6 +131,10 @@ protected:
         EXPECT_EQ(exitStatus, QProcess::NormalExit);
         EXPECT_EQ(exitCode, 0);
         EXPECT_EQ(report.value(report.size() - 1), QStringLiteral("end"));
+        // The terminal shows no debug chatter of the start.
+        QByteArray const terminal = contentOf(output.filePath(QStringLiteral("terminal.txt")));
+        for (char const* chatter : { "CZylApplication", "MetaTypes registred", "creating the application object" })
+            EXPECT_FALSE(terminal.contains(chatter)) << terminal.constData();
         // THE LOG'S ERROR LINES: a demo run writes none. Whatever this
         // lists is an ERROR or CRITICAL record still left in the log.
         QStringList const remaining = faults(contentOf(log), a_expectedFaults);
@@ -202,6 +207,14 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     ASSERT_EQ(lists.size(), 1);
     EXPECT_TRUE(contentOf(lists.first()).contains("100003"));
 
+    // A smile from the smile button leaves as its code: the echo answers
+    // it with a smile, and no message shows a smile's name in asterisks.
+    EXPECT_TRUE(report.contains(QStringLiteral("smile messages with asterisks 0")));
+    // The arrow keys walk the settings tree and pick no avatar.
+    EXPECT_TRUE(report.contains(QStringLiteral("keys in the settings tree end at Мой аватар")));
+    EXPECT_TRUE(report.contains(QStringLiteral("focus after the keys QTreeWidget")));
+    EXPECT_TRUE(report.contains(QStringLiteral("avatar after the keys kept")));
+
     // Every entry of the settings window's tree was pictured.
     EXPECT_EQ(report.filter(QRegularExpression(QStringLiteral("^settings page "))).size(), 12);
     EXPECT_FALSE(QImage(output.filePath(QStringLiteral("e2e-settings-12.png"))).isNull());
@@ -213,7 +226,7 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     for (char const* picture : { "e2e-startup.png", "e2e-chat.png", "e2e-popup.png", "e2e-authorisation.png",
              "e2e-history.png", "e2e-contactmenu.png", "e2e-filedialog.png", "e2e-file-sent.png", "e2e-file-offer.png",
              "e2e-folderdialog.png", "e2e-file-received.png", "e2e-contactcard.png", "e2e-search.png",
-             "e2e-traymenu.png" })
+             "e2e-traymenu.png", "e2e-smile.png", "e2e-settings-keys.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
 }
 

@@ -3,6 +3,7 @@
 #include <weftline/logger/qt_message_log.h>
 
 #include <QLoggingCategory>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,26 @@ TEST(QtMessageLogTest, QtMessagesReachTheLogAtTheirLevel)
     EXPECT_EQ(mlog::LL_WARN, records[2].level);
     EXPECT_EQ(mlog::LL_ERROR, records[3].level);
     EXPECT_EQ(L"broken", records[3].message);
+}
+
+QStringList g_passed;
+
+void keepPassed(QtMsgType, QMessageLogContext const&, QString const& a_text)
+{
+    g_passed.append(a_text);
+}
+
+TEST(QtMessageLogTest, BeforeTheLogOnlyWhatIsWrongPasses)
+{
+    QtMessageHandler const previous = qInstallMessageHandler(keepPassed);
+    EXPECT_EQ(installQuietQtMessages(), keepPassed);
+    qDebug("CZylApplication constructor");
+    qCDebug(pluginLog) << "chatter";
+    qInfo("started");
+    qWarning("careful");
+    qCritical("broken");
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_passed, (QStringList { QStringLiteral("careful"), QStringLiteral("broken") }));
 }
 
 } // namespace

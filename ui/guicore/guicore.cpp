@@ -75,6 +75,7 @@ CGuiCore::CGuiCore(Ptr<IZylApplication> const& a_application, GuiPluginFactories
 
     // A child of the GUI core's QObject, deleted with it.
     m_geometryController = new CGeometryController(this);
+    m_popupPool->setKeepClearOf([this] { return contactListFrame(); });
     connectKernel();
 }
 
@@ -326,17 +327,35 @@ Ptr<defer::defer_base> CGuiCore::askPassword(Ptr<IAccount> a_account)
     Ptr<defer::defer_base> const result = popup->result();
     showPopup(popup);
     keepClearOfContactList(popup);
+    standByLoginForm(popup);
     return result;
 }
 
-void CGuiCore::keepClearOfContactList(CPopupWindow* a_popup)
+QRect CGuiCore::contactListFrame() const
 {
     CWindowItem const* const item
         = m_geometryController ? m_geometryController->windowByName(NSettings::NWindowsNames::contactList) : nullptr;
     QWidget const* const window = item ? item->widget.data() : nullptr;
-    if (!window || !window->isVisible() || !a_popup->isVisible())
+    return window && window->isVisible() ? window->frameGeometry() : QRect();
+}
+
+void CGuiCore::keepClearOfContactList(CPopupWindow* a_popup)
+{
+    QRect const window = contactListFrame();
+    if (window.isNull() || !a_popup->isVisible())
         return;
-    a_popup->move(placedClearOf(a_popup->frameGeometry(), window->frameGeometry(), NControls::workArea()));
+    a_popup->move(placedClearOf(a_popup->frameGeometry(), window, NControls::workArea()));
+}
+
+// A password refused at the login form is asked for where the user typed it.
+void CGuiCore::standByLoginForm(CPopupWindow* a_popup)
+{
+    for (QWidget const* const window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->inherits("CStartUpWidget") && a_popup->isVisible()) {
+            a_popup->move(placedBeside(a_popup->frameGeometry(), window->frameGeometry(), NControls::workArea()));
+            return;
+        }
+    }
 }
 
 void CGuiCore::onInvalideAccountPassword(AccountPtr a_account)

@@ -37,6 +37,7 @@ char const kNoServiceText[]
 char const kErrorHeader[] = QT_TRANSLATE_NOOP("QObject", "Ошибка запроса к серверу ZYL");
 char const kErrorText[] = QT_TRANSLATE_NOOP("QObject", "При обработке истории возникла ошибка");
 char const kProgress[] = QT_TRANSLATE_NOOP("QObject", "Загруженно Бесед %1%  ,  сообщений %2%");
+char const kNothingFound[] = QT_TRANSLATE_NOOP("QObject", "Ничего не найдено: «%1»");
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 400;
@@ -96,6 +97,8 @@ void HistoryWidget::buildControls()
     m_progressBar->setRange(0, 100);
     column->addWidget(m_progressBar);
     m_statusLabel = new QLabel(this);
+    // It repeats the typed text.
+    m_statusLabel->setTextFormat(Qt::PlainText);
     column->addWidget(m_statusLabel);
 }
 
@@ -119,7 +122,9 @@ void HistoryWidget::startSearch()
     m_query = query;
     m_query->setPeriod(QDateTime(m_dateFrom, QTime(0, 0, 0, 0), Qt::LocalTime),
         QDateTime(m_dateTill, QTime(23, 59, 59, 0), Qt::LocalTime));
-    m_query->setPattern(lineEditSearch->text());
+    m_pattern = lineEditSearch->text();
+    m_shown = 0;
+    m_query->setPattern(m_pattern);
     for (Ptr<IIterator<IContact>> contacts = m_contact->contactsIterator(); contacts && contacts->isValid();
          contacts->next())
         m_query->addTalker(Ptr<ITalker>(contacts->value()));
@@ -186,6 +191,7 @@ void HistoryWidget::onMessage(MessagePtr a_message)
 {
     ZYL_ASSERT(a_message);
     m_view->addMessage(a_message);
+    ++m_shown;
     progress();
 }
 
@@ -196,7 +202,11 @@ void HistoryWidget::progress()
     int const conversations
         = percentOf(m_query->numberOfReceivedConversation(), m_query->numberOfRequestedConversation());
     int const messages = percentOf(m_query->numberOfReceivedMessages(), m_query->numberOfRequestedMessages());
-    m_statusLabel->setText(translated(kProgress).arg(conversations).arg(messages));
+    // A search reports its progress once its answer came: everything asked
+    // for has arrived and nothing was shown, so nothing was found.
+    bool const foundNothing = !m_pattern.isEmpty() && m_shown == 0 && conversations == 100 && messages == 100;
+    m_statusLabel->setText(foundNothing ? translated(kNothingFound).arg(m_pattern)
+                                        : translated(kProgress).arg(conversations).arg(messages));
 }
 
 void HistoryWidget::onHighlight(QString) { }

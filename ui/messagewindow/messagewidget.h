@@ -46,6 +46,7 @@ public:
     CMessageWebView* view() const { return m_webView; }
     CTextEdit* editor() const { return m_inputWidget; }
     CSendButton* sendButton() const { return m_sendButton; }
+    CSmileButton* smileButton() const { return m_smileButton; }
     QToolButton* closeButton() const { return m_closeButton; }
     CZylMenu* sendViaMenu() const { return m_menuSendVia; }
 

@@ -73,12 +73,11 @@ void CTextEdit::onSettingChanged(QString const& a_settingName, QString const& a_
     }
 }
 
-void CTextEdit::insertSmile(QString const& a_smile)
+void CTextEdit::insertSmile(QString const& a_code)
 {
-    QTextCharFormat format;
-    format.setObjectType(QTextFormat::ImageObject);
-    format.setProperty(QTextFormat::ImageName, a_smile);
-    textCursor().insertText(QString(QChar::ObjectReplacementCharacter), format);
+    // As if typed and pasted: the smile table names the smile, so that it
+    // leaves as its code; without a table the code stays text.
+    clipboardtext::insertPlain(m_plugin ? m_plugin->core() : Ptr<IZylCore>(), textCursor(), a_code);
     applyConfiguredColor();
 }
 

@@ -33,7 +33,8 @@ signals:
 
 public slots:
     void onSettingChanged(QString const& a_settingName, QString const& a_settingGroup, QVariant const& a_settingValue);
-    void insertSmile(QString const& a_smile);
+    // A smile by its code, as the smile picker names it.
+    void insertSmile(QString const& a_code);
     void insertText(QString const& a_text);
     void setFontFamily(QString const& a_family);
     void setFontSize(double a_size);

@@ -3,6 +3,9 @@
 #include <QWidget>
 #include <QX11Info>
 
+#include <algorithm>
+#include <iterator>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -204,6 +207,28 @@ void getNetwmWindowType(XId a_window, net_wm_window_type* a_type)
 void getNetwmState(XId a_window, net_wm_state* a_state)
 {
     readFlags(a_window, NET_WM_STATE, kStates, a_state);
+}
+
+void skipTaskbar(QWidget* a_widget)
+{
+    if (!QX11Info::isPlatformX11() || !a_widget)
+        return;
+    Display* const display = QX11Info::display();
+    // By name: a window may be made before init().
+    Atom const state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom const wanted[] = { XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False),
+        XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False) };
+    XId const window = a_widget->winId();
+    int count = 0;
+    auto* const atoms = static_cast<Atom*>(property(window, state, XA_ATOM, &count));
+    bool const there = atoms && std::find(atoms, atoms + count, wanted[0]) != atoms + count;
+    if (atoms)
+        XFree(atoms);
+    if (there)
+        return;
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char const*>(wanted),
+        int(std::size(wanted)));
+    XFlush(display);
 }
 
 void activateWindow(QWidget* a_widget)

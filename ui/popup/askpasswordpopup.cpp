@@ -40,8 +40,10 @@ CAskPasswordPopup::CAskPasswordPopup(Ptr<IGuiCore> const& a_guiCore, Ptr<IAccoun
 {
     setAttribute(Qt::WA_DeleteOnClose);
     QString const uin = m_account ? m_account->uin() : QString();
-    auto* const label = new QLabel(
-        tr("Для подключения учетной записи <b>%1</b> требуется ввести пароль").arg(uin.toHtmlEscaped()), this);
+    auto* const label
+        = new QLabel(tr("Сервер не принял пароль учетной записи <b>%1</b>: пароль неверен. Введите пароль ещё раз")
+                         .arg(uin.toHtmlEscaped()),
+            this);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     gridLayout()->addWidget(label, 1, 0, 1, 3);

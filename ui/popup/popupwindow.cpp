@@ -5,6 +5,7 @@
 #include <zyl/application/izylapplication.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/netwm/netwm.h>
 #include <zyl/settings/isettingsplugin.h>
 #include <zyl/settings/settingnames.h>
 
@@ -28,11 +29,13 @@ Ptr<IZylApplication> applicationOf(Ptr<IGuiCore> const& a_guiCore)
     return a_guiCore->application();
 }
 
+// A tool window: the window manager keeps it with the program's windows
+// and out of the taskbar.
 Qt::WindowFlags flagsFor(CPopupWindow::PopupPosition a_position)
 {
     if (a_position == CPopupWindow::RightBottom)
-        return Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-    return Qt::WindowStaysOnTopHint;
+        return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    return Qt::Tool | Qt::WindowStaysOnTopHint;
 }
 
 } // namespace
@@ -144,6 +147,12 @@ void CPopupWindow::closeEvent(QCloseEvent* a_event)
 {
     emit beforeClose(this);
     QFrame::closeEvent(a_event);
+}
+
+void CPopupWindow::showEvent(QShowEvent* a_event)
+{
+    netwm::skipTaskbar(this);
+    QFrame::showEvent(a_event);
 }
 
 void CPopupWindow::hideEvent(QHideEvent*)

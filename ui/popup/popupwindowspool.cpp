@@ -65,8 +65,11 @@ void CPopupWindowsPool::addPopup(CPopupWindow* a_popup)
 
 void CPopupWindowsPool::removePopup(CPopupWindow* a_popup)
 {
+    int const at = popups().indexOf(a_popup);
     m_popups.removeAll(a_popup);
     m_popups.removeAll(nullptr);
+    if (at >= 0)
+        restackFrom(at);
 }
 
 CPopupWindow* CPopupWindowsPool::findLike(CPopupWindow* a_popup) const
@@ -81,11 +84,27 @@ CPopupWindow* CPopupWindowsPool::findLike(CPopupWindow* a_popup) const
     return nullptr;
 }
 
+QRect CPopupWindowsPool::stackingArea(int a_width) const
+{
+    QRect area = NControls::workArea();
+    QRect const window = m_keepClearOf ? m_keepClearOf() : QRect();
+    QRect const corner(area.right() + 1 - a_width, area.top(), a_width, area.height());
+    if (window.isNull() || !window.intersects(corner))
+        return area;
+    // Beside the window, on the side with room for a column.
+    if (window.left() - a_width >= area.left())
+        area.setRight(window.left() - 1);
+    else if (window.right() + 1 + a_width <= area.right())
+        area.setLeft(window.right() + 1);
+    return area;
+}
+
 void CPopupWindowsPool::moveToRightBottom(CPopupWindow* a_popup)
 {
-    QRect const area = NControls::workArea();
     QRect const frame = a_popup->frameGeometry();
-    int const homeX = area.right() + 1 - std::max(stackingWidth(), frame.width());
+    int const width = std::max(stackingWidth(), frame.width());
+    QRect const area = stackingArea(width);
+    int const homeX = area.right() + 1 - width;
     int const homeY = area.bottom() + 1 - frame.height();
     int x = homeX;
     int y = homeY;
@@ -93,7 +112,7 @@ void CPopupWindowsPool::moveToRightBottom(CPopupWindow* a_popup)
         if (!listed->isVisible())
             continue;
         if (listed == a_popup)
-            return;
+            break;
         QRect const below = listed->frameGeometry();
         x = below.left();
         y = below.top() - frame.height();
@@ -111,4 +130,13 @@ void CPopupWindowsPool::moveToRightBottom(CPopupWindow* a_popup)
     }
     y = std::min(y, homeY);
     a_popup->move(x, y);
+}
+
+void CPopupWindowsPool::restackFrom(int a_index)
+{
+    QList<CPopupWindow*> const listed = popups();
+    for (int index = std::max(0, a_index); index < listed.size(); ++index) {
+        if (listed.at(index)->isVisible())
+            moveToRightBottom(listed.at(index));
+    }
 }

@@ -108,7 +108,6 @@ void CAccountNode::init()
     Scope const scope(*this);
     LOG_INFO << L"init account node";
     LOG_TRACE << L"Добавим группу для контактов без групп";
-    LOG_WARN << L"TODO: Реализовать группу для контактов без группы";
     Ptr<CZylAccount> const zylAccount = _zylAccount();
     m_links->groupsHash.insert(CGroupId(), zylAccount ? zylAccount->_nullGroup() : Ptr<CZylContactGroup>());
     LOG_TRACE << L"init account node завершен";

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -133,7 +134,10 @@ private:
     void changeWidgetsIcon();
     Ptr<ISettingsPlugin> settingsPlugin();
     // Moves a pop-up that stays until answered off the contact list.
+    // The contact list window's frame while it is shown, else null.
+    QRect contactListFrame() const;
     void keepClearOfContactList(CPopupWindow* a_popup);
+    void standByLoginForm(CPopupWindow* a_popup);
 
     GuiPluginFactories m_plugins;
     QHash<QString, CSmileSet*> m_smileSets;

@@ -70,6 +70,9 @@ private:
     QDate m_dateTill;
     IHistoryView* m_view = nullptr;
     Ptr<IHistoryQuery> m_query;
+    // The text the running query searches for, and the messages it showed.
+    QString m_pattern;
+    int m_shown = 0;
     Ptr<IZylContact> m_contact;
     Ptr<IGuiPlugin> m_plugin;
     Ptr<IZylCore> m_ZylCore;

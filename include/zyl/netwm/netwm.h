@@ -89,6 +89,11 @@ void* property(XId a_window, XId a_property, XId a_type, int* a_count);
 void getNetwmWindowType(XId a_window, net_wm_window_type* a_type);
 void getNetwmState(XId a_window, net_wm_state* a_state);
 
+// Asks the window manager to leave the widget's window out of the taskbar
+// and the pager: called on a window about to be shown, as a window manager
+// drops the state of a withdrawn one.
+void skipTaskbar(QWidget* a_widget);
+
 // Shows, activates and raises the widget's window, and asks the window
 // manager to activate it.
 void activateWindow(QWidget* a_widget);

@@ -56,6 +56,7 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent* a_event) override;
     void closeEvent(QCloseEvent* a_event) override;
+    void showEvent(QShowEvent* a_event) override;
     void hideEvent(QHideEvent* a_event) override;
 
     QGridLayout* gridLayout() const { return m_layout; }

@@ -34,8 +34,8 @@ public:
     void setCaption(QString const& a_caption);
     // A new empty widget in a frameless scroll area, for the page's form.
     QWidget* addEmptyWidgetToLayout();
-    // Brings the page's control of that object name into view and gives it
-    // the focus, for a tree item that stands for one part of the page.
+    // Brings the page's control of that object name into view, for a tree
+    // item that stands for one part of the page; the focus stays put.
     void showPart(QString const& a_objectName);
 
     Ptr<ISettingsPlugin> const& settings() const { return wrappedObject(); }

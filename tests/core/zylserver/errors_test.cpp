@@ -88,7 +88,7 @@ TEST(ZylServerErrors, TextsAndTags)
         { std::make_shared<ChatbackAuthorizeTimeoutError>(),
             "zyl-server: chatback authorize timeout. bot don't responsible", server },
         { std::make_shared<InvalidCookieError>("id"), "zyl-server: invalide authorize cookie", server },
-        { std::make_shared<ConnectionNotFoundError>("a"), "zyl-server: connection for zyl account not founc", server },
+        { std::make_shared<ConnectionNotFoundError>("a"), "zyl-server: connection for zyl account not found", server },
         { std::make_shared<ZylServerResponceFailed>(), "zyl-server: fault zyl server responce", server },
         { std::make_shared<ZylServerNotReadyError>(), "zyl-server: zyl server not ready", server },
         { std::make_shared<InvalidePingError>(1, 3), "zyl-server: incorect ping responce", server },

@@ -69,10 +69,15 @@ TEST_F(ZylServerFrontTest, AnAccountWithoutAConnectionThrowsAndSaysSo)
         ASSERT_TRUE(missing);
         EXPECT_EQ(missing->property(QStringLiteral("id")).toString(), world.zylAccount->id());
     }
-    std::vector<std::wstring> const critical = logRecords().take(mlog::LL_CRITICAL);
+    // The service may just be away: a warning, not a fault of the program.
+    std::vector<CRecordingSink::Record> const records = logRecords().take();
     std::wstring const expected
-        = L"Соедиение для зыл аккаунта " + world.zylAccount->id().toStdWString() + L" не существует";
-    EXPECT_NE(std::find(critical.begin(), critical.end(), expected), critical.end());
+        = L"Нет соединения со службой Zyl для Zyl-аккаунта " + world.zylAccount->id().toStdWString();
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](CRecordingSink::Record const& a_record) {
+        return a_record.level == mlog::LL_WARN && a_record.message == expected;
+    }));
+    EXPECT_TRUE(std::none_of(records.begin(), records.end(),
+        [](CRecordingSink::Record const& a_record) { return a_record.level <= mlog::LL_ERROR; }));
     EXPECT_TRUE(service.requests().isEmpty());
     EXPECT_EQ(world.server()->getHistorySyncLimit(world.zylAccount), 0);
 }

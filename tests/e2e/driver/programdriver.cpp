@@ -315,11 +315,15 @@ public:
                                                                   : newcomerSteps())
             m_steps.push_back(std::move(step));
         if (m_scenario == QLatin1String("newcomer")) {
+            for (Step& step : smileButtonSteps())
+                m_steps.push_back(std::move(step));
             for (Step& step : transferSteps())
                 m_steps.push_back(std::move(step));
             for (Step& step : windowSteps())
                 m_steps.push_back(std::move(step));
             for (Step& step : settingsSteps())
+                m_steps.push_back(std::move(step));
+            for (Step& step : settingsKeySteps())
                 m_steps.push_back(std::move(step));
         }
         for (Step& step : quitSteps())
@@ -635,6 +639,86 @@ private:
                         settingsWindow()->grab().save(outputPath(picture));
                         note(QStringLiteral("settings page %1 %2").arg(page).arg((*it)->text(0)));
                     }
+                    settingsWindow()->close();
+                } },
+        };
+    }
+
+    // A smile picked from the smile button of the chat with the echo and
+    // sent: it leaves as its code, so that the echo's answer is a smile too
+    // and no message shows the asterisks of a smile name.
+    std::vector<Step> smileButtonSteps()
+    {
+        return {
+            { "smile picked from the button", [this] { return m_echoEditor && smileButton(m_echoEditor); },
+                [this] {
+                    m_smilesBefore = smilePictures();
+                    QWidget* const button = smileButton(m_echoEditor);
+                    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2 + 4, button->height() / 2));
+                    note(QStringLiteral("editor after the smile button ") + m_echoEditor->toPlainText());
+                    QTest::keyClick(m_echoEditor, Qt::Key_Return, Qt::ControlModifier);
+                } },
+            { "smile echoed",
+                [this] { return smilePictures() >= m_smilesBefore + 2 && m_chatStillness.settled(chatWindowState()); },
+                [this] {
+                    note(
+                        QStringLiteral("smile messages with asterisks ") + QString::number(shown(QStringLiteral("*"))));
+                    screenshot(QStringLiteral("e2e-smile.png"), m_echoEditor->window());
+                } },
+        };
+    }
+
+    // The smile button beside the editor, on the editor's page.
+    static QWidget* smileButton(QTextEdit* a_editor)
+    {
+        for (QWidget* page = a_editor->parentWidget(); page; page = page->parentWidget())
+            if (page->inherits("CMessageWidget")) {
+                for (QWidget* const child : page->findChildren<QWidget*>())
+                    if (child->inherits("CSmileButton") && child->isVisible())
+                        return child;
+                return nullptr;
+            }
+        return nullptr;
+    }
+
+    // The settings window walked with the arrow keys, as a user reads its
+    // pages: the focus stays in the tree and the avatar stays as it was;
+    // "Мой аватар" shows the avatar collection.
+    std::vector<Step> settingsKeySteps()
+    {
+        return {
+            { "settings asked for the keys", [] { return !settingsWindow() && !exposed(trayMenu()); },
+                [] { trayMenu()->popup(QPoint(200, 200)); } },
+            { "tray menu open for the keys", [] { return exposed(trayMenu()); },
+                [] { clickEntry(trayMenu(), QStringLiteral("Настройки")); } },
+            { "settings shown for the keys", [] { return bool(settingsWindow()); },
+                [this] {
+                    QTreeWidget* const tree = settingsWindow()->findChild<QTreeWidget*>();
+                    QString const avatar = activeZylAccount()->avatar();
+                    tree->setFocus();
+                    tree->setCurrentItem(tree->topLevelItem(0));
+                    // Down through every entry, then on from "Мой аватар".
+                    for (int step = 0; step < 12; ++step) {
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                        QApplication::processEvents();
+                    }
+                    QTreeWidgetItem* const avatars
+                        = tree->findItems(QStringLiteral("Мой аватар"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+                    tree->setCurrentItem(avatars);
+                    QApplication::processEvents();
+                    for (Qt::Key const key : { Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Up }) {
+                        QTest::keyClick(QApplication::focusWidget(), key);
+                        QApplication::processEvents();
+                    }
+                    tree->setCurrentItem(avatars);
+                    QApplication::processEvents();
+                    note(QStringLiteral("keys in the settings tree end at ") + tree->currentItem()->text(0));
+                    note(QStringLiteral("focus after the keys ")
+                        + QString::fromLatin1(QApplication::focusWidget()->metaObject()->className()));
+                    note(QStringLiteral("avatar after the keys ")
+                        + (activeZylAccount()->avatar() == avatar ? QStringLiteral("kept")
+                                                                  : QStringLiteral("changed")));
+                    settingsWindow()->grab().save(outputPath(QStringLiteral("e2e-settings-keys.png")));
                     settingsWindow()->close();
                 } },
         };
@@ -1411,6 +1495,7 @@ private:
     QString m_lastLine;
     QList<QWidget*> m_popupsBefore;
     QPointer<QTextEdit> m_echoEditor;
+    int m_smilesBefore = 0;
     // What answers the menus and dialogs the steps open.
     QObject m_answers;
     std::vector<Step> m_steps;

@@ -66,7 +66,8 @@ CSandbox::CSandbox(
         QStringList { QStringLiteral("--oscar-port"), a_oscarPort, QStringLiteral("--mrim-login-port"),
             QStringLiteral("0"), QStringLiteral("--mrim-port"), QStringLiteral("0"), QStringLiteral("--service-port"),
             QStringLiteral("0"), QStringLiteral("--http-port"), QStringLiteral("0"),
-            QStringLiteral("--service-certificates"), a_certificates }
+            QStringLiteral("--service-certificates"), a_certificates, QStringLiteral("--service-store"),
+            QFileInfo(a_certificates).dir().filePath(QStringLiteral("service")) }
             + a_arguments);
     QElapsedTimer clock;
     clock.start();

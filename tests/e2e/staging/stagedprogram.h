@@ -17,7 +17,8 @@ QByteArray contentOf(QString const& a_path);
 QString prepareInstallation(QString const& a_root);
 
 // zyl-sandbox on free ports (the OSCAR one as given), stopped with the
-// object; its output goes to a_log.
+// object; its output goes to a_log. Its service keeps what it is given in
+// the folder "service" beside a_certificates, across runs.
 class CSandbox
 {
 public:

@@ -140,6 +140,30 @@ TEST(HistoryViewerTest, ResultsShowWithTheirProgressUntilTheSearchStops)
     EXPECT_TRUE(HistoryViewerWorld::statusLabel(viewer)->text().isEmpty());
 }
 
+// A search that found nothing says so, with the text searched for as typed;
+// one that found something shows its progress.
+TEST(HistoryViewerTest, ASearchWithoutHitsSaysSo)
+{
+    HistoryViewerWorld history(QDateTime(QDate(2024, 3, 31), QTime(12, 0)));
+    HistoryWidget* const viewer = history.open();
+    auto* const line = viewer->findChild<QLineEdit*>();
+    line->setText(QStringLiteral("<b>кот</b>"));
+    QTest::keyClick(line, Qt::Key_Return);
+    deliverEvents();
+    QLabel* const status = HistoryViewerWorld::statusLabel(viewer);
+    EXPECT_EQ(status->text(), QStringLiteral("Ничего не найдено: «<b>кот</b>»"));
+    EXPECT_EQ(status->textFormat(), Qt::PlainText);
+
+    Ptr<IContact> const ivan = history.world.contact(QStringLiteral("300"));
+    history.world.history->nextMessages
+        = { fakeIncoming(ivan, QStringLiteral("кот пришёл"), QDateTime(QDate(2024, 3, 20), QTime(10, 0))) };
+    line->setText(QStringLiteral("кот"));
+    QTest::keyClick(line, Qt::Key_Return);
+    deliverEvents();
+    EXPECT_TRUE(HistoryViewerWorld::shownText(viewer).contains(QStringLiteral("кот пришёл")));
+    EXPECT_EQ(status->text(), QStringLiteral("Загруженно Бесед 100%  ,  сообщений 100%"));
+}
+
 // A failed query is reported and what it found stays; an account without a
 // history gives no query, reported the same way, and the viewer stays open.
 TEST(HistoryViewerTest, FailuresAreReportedAndTheViewerStaysOpen)

@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextImageFormat>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -80,7 +81,7 @@ TEST_F(EditorTest, BlanksAreNoTextAndASmileIs)
     EXPECT_FALSE(exists.last().at(0).toBool());
     EXPECT_TRUE(editor->isEmpty());
     editor->clearMessage();
-    editor->insertSmile(QStringLiteral("smile"));
+    editor->insertSmile(QStringLiteral(":)"));
     EXPECT_TRUE(exists.last().at(0).toBool());
     EXPECT_FALSE(editor->isEmpty());
 }
@@ -101,7 +102,7 @@ TEST_F(EditorTest, TheFirstKeyTakesTheTextSettings)
 TEST_F(EditorTest, ATextSettingRestylesAllTextAndLeavesItSelected)
 {
     editor->insertText(QStringLiteral("один"));
-    editor->insertSmile(QStringLiteral("smile"));
+    editor->insertSmile(QStringLiteral(":)"));
     editor->setTextColor(Qt::green);
     editor->insertText(QStringLiteral("два"));
     setText(NSettings::NText::familyFont, kFamily + QStringLiteral(",14,-1,5,50,0,0,0,0,0"));
@@ -149,7 +150,7 @@ TEST_F(EditorTest, TabsMoveTheFocusAndControlZUndoes)
 TEST_F(EditorTest, SmilesCopyAsTheirCodesAndPasteBackAsSmiles)
 {
     editor->insertText(QStringLiteral("a "));
-    editor->insertSmile(QStringLiteral("smile"));
+    editor->insertSmile(QStringLiteral(":)"));
     editor->insertText(QStringLiteral(" b"));
     editor->selectAll();
     editor->copy();
@@ -191,6 +192,14 @@ TEST_F(EditorTest, DroppedFilesAreOfferedAndHtmlAloneInsertsNothing)
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("текст"));
 }
 
+// A smile as a document holds it, whether a table knows it or not.
+void insertSmileImage(CTextEdit* a_editor, QString const& a_name)
+{
+    QTextImageFormat format;
+    format.setName(a_name);
+    a_editor->textCursor().insertText(QString(QChar::ObjectReplacementCharacter), format);
+}
+
 class EditorWithoutSmilesTest : public EditorTest
 {
 protected:
@@ -204,7 +213,7 @@ TEST_F(EditorWithoutSmilesTest, CopyAndPasteGoOnWithSmileNames)
 {
     logRecords().take();
     editor->insertText(QStringLiteral("a "));
-    editor->insertSmile(QStringLiteral("smile"));
+    insertSmileImage(editor, QStringLiteral("smile"));
     editor->selectAll();
     EXPECT_NO_THROW(editor->copy());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a *smile*"));
@@ -213,6 +222,9 @@ TEST_F(EditorWithoutSmilesTest, CopyAndPasteGoOnWithSmileNames)
     QApplication::clipboard()->setText(QStringLiteral("b :)"));
     EXPECT_NO_THROW(editor->paste());
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("b :)"));
+    // A smile picked by its code stays that code.
+    editor->insertSmile(QStringLiteral(";)"));
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("b :);)"));
     std::vector<std::wstring> const warnings = logRecords().take(mlog::LL_WARN);
     EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                   [](std::wstring const& a_line) { return a_line.find(L"No smiles plug-in") != std::wstring::npos; }),

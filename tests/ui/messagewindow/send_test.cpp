@@ -2,6 +2,7 @@
 #include "messagepool/messagepool.h"
 #include "messagewidget.h"
 #include "sendbutton.h"
+#include "smilebutton.h"
 #include "textedit.h"
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/imessagefactory.h>
@@ -37,6 +38,7 @@ protected:
                 flags.setFlag(IMessageFactory::SendImmediately, a_message->messageFlags() & IMessage::Immediately);
                 flags.setFlag(IMessageFactory::SendDirect, a_message->messageFlags() & IMessage::Direct);
                 created.append(a_message->to()->uin() + QLatin1Char(' ') + QString::number(int(flags)));
+                texts.append(a_message->text());
             });
         world.window().openMessageWindow(zylContact);
         page = world.page("300");
@@ -49,6 +51,7 @@ protected:
     Ptr<IZylContact> zylContact;
     CMessageWidget* page = nullptr;
     QStringList created;
+    QStringList texts;
 };
 
 TEST_F(MessageWindowSendTest, WithNoContactChosenTheFactoryPicksOneOfSeveral)
@@ -85,6 +88,19 @@ TEST_F(MessageWindowSendTest, ASendViaEntrySendsDirectAndStaysTheDefault)
     settleEvents();
     EXPECT_EQ(created, (QStringList { other + QStringLiteral(" 2"), other + QStringLiteral(" 2") }));
     EXPECT_TRUE(world.gui->warnings.isEmpty());
+}
+
+// A smile picked from the smile button leaves as its code, as a typed one does.
+TEST_F(MessageWindowSendTest, ASmileFromTheButtonIsSentAsItsCode)
+{
+    page->editor()->insertText(QStringLiteral("a "));
+    emit page->smileButton()->clicked(QStringLiteral(":)"));
+    page->sendButton()->click();
+    settleEvents();
+    ASSERT_EQ(texts.size(), 1);
+    Ptr<ISmileTable const> const table = world.smiles->table(Ptr<ITalker>());
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->allFromInternalToPlaint(texts.first()), QStringLiteral("a :)"));
 }
 
 } // namespace

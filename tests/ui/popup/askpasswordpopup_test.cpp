@@ -100,11 +100,13 @@ TEST_F(AskPasswordPopupTest, disablingOrClosingThroughTheFrameFailsTheDeferred)
     EXPECT_TRUE(typed.isEmpty());
 }
 
-TEST_F(AskPasswordPopupTest, theUinIsShownAsText)
+// It comes when the server refused the password, and says so.
+TEST_F(AskPasswordPopupTest, theTextSaysThePasswordWasWrongAndShowsTheUinAsText)
 {
     account->number = QStringLiteral("<img src=x>");
     QPointer<CAskPasswordPopup> const popup = ask();
     QLabel const* const label = popup->findChild<QLabel*>();
     EXPECT_TRUE(label->text().contains(QStringLiteral("&lt;img src=x&gt;")));
+    EXPECT_TRUE(label->text().contains(QStringLiteral("пароль неверен")));
     delete popup;
 }

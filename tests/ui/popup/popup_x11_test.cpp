@@ -2,6 +2,7 @@
 #include "fakes/popup_host.h"
 #include "support/qt_printers.h"
 #include <zyl/controls/workarea.h>
+#include <zyl/netwm/netwm.h>
 #include <zyl/popup/popupwindow.h>
 
 #include <gtest/gtest.h>
@@ -39,4 +40,22 @@ TEST(PopupOnX11, theRealWorkAreaGivesTheSameFirstPlace)
     QPointer<CBoxPopup> const popup = new CBoxPopup(world.gui);
     host.showPopup(popup);
     EXPECT_EQ(popup->frameGeometry().topLeft(), QPoint(980, 650));
+}
+
+// A pop-up asks the window manager to leave it out of the taskbar and the
+// pager, each time it is shown.
+TEST(PopupOnX11, aPopupSkipsTheTaskbar)
+{
+    CGuiWorld world;
+    netwm::init();
+    CPopupHost host;
+    QPointer<CBoxPopup> const popup = new CBoxPopup(world.gui);
+    for (int shown = 0; shown < 2; ++shown) {
+        host.showPopup(popup);
+        netwm::net_wm_state state {};
+        netwm::getNetwmState(popup->winId(), &state);
+        EXPECT_TRUE(state.skip_taskbar) << shown;
+        EXPECT_TRUE(state.skip_pager) << shown;
+        popup->hide();
+    }
 }

@@ -115,16 +115,54 @@ TEST_F(PopupWindowTest, aHiddenListedPopupIsSkippedWhenTheNextIsPlaced)
     EXPECT_EQ(pool.popups().size(), 3);
 }
 
-TEST_F(PopupWindowTest, aPopupThatGoesLeavesTheListAndTheOthersKeepTheirPlaces)
+// The ones above a pop-up that goes move down into its place: the stack
+// keeps no gap.
+TEST_F(PopupWindowTest, aPopupThatGoesLeavesTheListAndTheOthersCloseTheGap)
 {
     QPointer<CBoxPopup> const first = show(QStringLiteral("a"));
     QPointer<CBoxPopup> const second = show(QStringLiteral("b"));
-    first->close();
-    EXPECT_EQ(host.pool.popups(), QList<CPopupWindow*>({ second.data() }));
-    EXPECT_EQ(second->frameGeometry().topLeft(), QPoint(980, 500));
     QPointer<CBoxPopup> const third = show(QStringLiteral("c"));
-    EXPECT_EQ(third->frameGeometry().topLeft(), QPoint(980, 350));
+    second->close();
+    EXPECT_EQ(host.pool.popups(), QList<CPopupWindow*>({ first.data(), third.data() }));
+    EXPECT_EQ(first->frameGeometry().topLeft(), QPoint(980, 650));
+    EXPECT_EQ(third->frameGeometry().topLeft(), QPoint(980, 500));
+    first->close();
+    EXPECT_EQ(third->frameGeometry().topLeft(), QPoint(980, 650));
+    QPointer<CBoxPopup> const fourth = show(QStringLiteral("d"));
+    EXPECT_EQ(fourth->frameGeometry().topLeft(), QPoint(980, 500));
     delete first;
+    delete second;
+}
+
+// A window in the corner (the contact list) keeps the stack beside it, on
+// the side with room; a window elsewhere changes nothing.
+TEST_F(PopupWindowTest, theStackStandsClearOfTheWindowInTheCorner)
+{
+    struct Case
+    {
+        QRect window;
+        QPoint first;
+    };
+    for (Case const& checked :
+        { Case { QRect(1030, 100, 250, 700), QPoint(730, 650) }, Case { QRect(0, 300, 400, 500), QPoint(980, 650) },
+            Case { QRect(), QPoint(980, 650) }, Case { QRect(100, 0, 1180, 800), QPoint(980, 650) } }) {
+        SCOPED_TRACE(checked.window.x());
+        CPopupHost own;
+        own.pool.setKeepClearOf([&checked] { return checked.window; });
+        auto* const popup = new CBoxPopup(world.gui, QStringLiteral("box"));
+        own.showPopup(popup);
+        EXPECT_EQ(popup->frameGeometry().topLeft(), checked.first);
+    }
+}
+
+// Pop-ups are tool windows: the window manager keeps them out of the
+// taskbar.
+TEST_F(PopupWindowTest, popupsAreToolWindows)
+{
+    for (CPopupWindow::PopupPosition const position : { CPopupWindow::RightBottom, CPopupWindow::Center }) {
+        CBoxPopup popup(world.gui, QStringLiteral("box"), position);
+        EXPECT_EQ(popup.windowFlags() & Qt::WindowType_Mask, Qt::Tool) << position;
+    }
 }
 
 TEST_F(PopupWindowTest, thePoolDeletesWhatItStillLists)

@@ -123,9 +123,11 @@ protected:
         offered.sort();
         return offered;
     }
+    // A click on the picture, as the user picks one.
     void pick(QString const& a_name)
     {
-        avatarList()->setCurrentItem(avatarList()->findItems(a_name, Qt::MatchExactly).value(0));
+        QListWidgetItem* const item = avatarList()->findItems(a_name, Qt::MatchExactly).value(0);
+        QTest::mouseClick(avatarList()->viewport(), Qt::LeftButton, {}, avatarList()->visualItemRect(item).center());
         processPostedEvents();
     }
     QSize previewSize() const
@@ -279,11 +281,20 @@ TEST_F(AccountsPageTest, TheCollectionOffersItsJpegAndGifPicturesAndPickingOneSe
     QListWidget* const list = avatarList();
     EXPECT_EQ((QStringList { "a.jpg", "b.GIF", "d.jpg" }), offeredAvatars());
 
-    // The picked picture goes to the Zyl account, which hands it on to its
-    // account.
+    // Moving through the pictures with the keys picks none; Enter picks the
+    // current one, and a click the one clicked. Each picked picture goes to
+    // the Zyl account, which hands it on to its account.
+    list->setCurrentItem(list->findItems(QStringLiteral("a.jpg"), Qt::MatchExactly).value(0));
+    for (Qt::Key const key : { Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up, Qt::Key_Home })
+        QTest::keyClick(list, key);
+    processPostedEvents();
     EXPECT_TRUE(sentPictures(*connections[0]).isEmpty());
-    pick(QStringLiteral("a.jpg"));
+    list->setCurrentItem(list->findItems(QStringLiteral("a.jpg"), Qt::MatchExactly).value(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    processPostedEvents();
     EXPECT_EQ(1, sentPictures(*connections[0]).size());
+    pick(QStringLiteral("b.GIF"));
+    EXPECT_EQ(2, sentPictures(*connections[0]).size());
 
     // A file that is no picture leaves the page as the Zyl account's check
     // error, whose text the application shows; the protocol says nothing.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLayout>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -142,19 +143,27 @@ TEST_F(SettingsWindowTest, EachTreeItemShowsItsPageAndNamesTheWindow)
     EXPECT_EQ(QStringLiteral("Горячие кнопки"), world.tree()->currentItem()->text(0));
 }
 
-// "Мой аватар" is the accounts page with its avatar collection in view and
-// focused, where "Учетные записи" leaves the focus where it was.
+// "Мой аватар" is the accounts page with its avatar collection in view,
+// also when the page is taller than the window; the focus stays in the tree,
+// whose arrow keys move through the tree and pick nothing.
 TEST_F(SettingsWindowTest, MyAvatarShowsTheAccountsPageAtItsAvatarCollection)
 {
     world.plugin->start(CommonSettingsTab, true);
-    QWidget* const collection = world.page(AccountsSettingsTab)->findChild<QWidget*>(QStringLiteral("m_avatarList"));
+    CSettingsBasePage* const accounts = world.page(AccountsSettingsTab);
+    QWidget* const collection = accounts->findChild<QWidget*>(QStringLiteral("m_avatarList"));
     ASSERT_TRUE(collection);
-    world.tree()->setCurrentItem(treeItem(world.tree(), QStringLiteral("Учетные записи")));
-    EXPECT_NE(collection, world.window()->focusWidget());
+    // A page taller than the window: the collection lies below its fold.
+    QFont large = accounts->font();
+    large.setPointSize(large.pointSize() * 3);
+    accounts->setFont(large);
+    world.tree()->setFocus();
     world.tree()->setCurrentItem(treeItem(world.tree(), QStringLiteral("Мой аватар")));
+    QCoreApplication::processEvents();
     EXPECT_EQ(AccountsSettingsTab, world.stack()->currentIndex());
-    EXPECT_EQ(collection, world.window()->focusWidget());
-    EXPECT_FALSE(collection->visibleRegion().isEmpty());
+    EXPECT_EQ(world.tree(), world.window()->focusWidget());
+    QRect const shown = collection->visibleRegion().boundingRect();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.top(), 0) << "the collection's top is in view";
 }
 
 // Every page reads in Russian through the program's translation; only what

@@ -14,6 +14,7 @@
 #include <QGraphicsItemAnimation>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsSimpleTextItem>
+#include <QIcon>
 #include <QTimeLine>
 
 using namespace NTabGeometry;
@@ -197,14 +198,22 @@ void CTabItem::onCaptionChanged()
         resizeCaption();
 }
 
+// As the contact list shows the entry: the icon of the network its messages
+// go through, greyed while offline, so that two tabs of one name on two
+// networks differ; the program's own without one.
 void CTabItem::onStatusChanged()
 {
     bool const offline = m_zylContact->status().value() < ContactStatus::Invisible;
-    if (m_offlineShown == offline)
+    Ptr<IContact> const child = dyn_cast<IContact>(m_zylContact->defaultChild(false));
+    QIcon const* const protocol = child ? child->protocolIcon() : nullptr;
+    QIcon const icon = protocol && !protocol->isNull() ? *protocol : QIcon();
+    std::pair<bool, qint64> const shown { offline, icon.cacheKey() };
+    if (m_pictureShown == shown)
         return;
-    m_offlineShown = offline;
-    m_statusIconItem->setPixmap(
-        statusPicture(m_core, offline ? QStringLiteral("zyloffline.png") : QStringLiteral("zylonline.png")));
+    m_pictureShown = shown;
+    m_statusIconItem->setPixmap(icon.isNull()
+            ? statusPicture(m_core, offline ? QStringLiteral("zyloffline.png") : QStringLiteral("zylonline.png"))
+            : icon.pixmap(QSize(kIconSize, kIconSize), offline ? QIcon::Disabled : QIcon::Normal, QIcon::Off));
 }
 
 int CTabItem::contactsCount() const
@@ -223,4 +232,5 @@ void CTabItem::onZylContactChildrenChanged()
         return;
     }
     m_contactsCount = count;
+    onStatusChanged();
 }

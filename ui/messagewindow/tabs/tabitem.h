@@ -8,6 +8,7 @@
 #include <QStyleOptionTab>
 
 #include <optional>
+#include <utility>
 
 class IZylCore;
 class QGraphicsItemAnimation;
@@ -16,7 +17,7 @@ class QGraphicsSimpleTextItem;
 class QTimeLine;
 
 // One tab of the bar: the tab as the style draws it (current or not), the
-// contact's online icon and its caption, which bounces while new messages
+// contact's network icon and its caption, which bounces while new messages
 // wait. The scene owns the group part.
 class CTabItem : public QObject, public QGraphicsItemGroup
 {
@@ -74,8 +75,9 @@ private:
     Ptr<IZylContact> m_zylContact;
     QStyleOptionTab::TabPosition m_position = QStyleOptionTab::Beginning;
     int m_contactsCount = 0;
-    // The picture shown, so that a change of another property loads none.
-    std::optional<bool> m_offlineShown;
+    // The picture shown (offline, the protocol icon's key), so that a change
+    // of another property loads none.
+    std::optional<std::pair<bool, qint64>> m_pictureShown;
     QWidget* m_widget = nullptr;
     QTimeLine* m_timeLine = nullptr;
     Ptr<IZylCore> m_core;

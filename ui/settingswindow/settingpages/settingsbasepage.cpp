@@ -43,8 +43,14 @@ void CSettingsBasePage::showPart(QString const& a_objectName)
     auto* const part = findChild<QWidget*>(a_objectName);
     if (!part)
         return;
-    for (QScrollArea* const area : findChildren<QScrollArea*>())
-        if (area->widget() && area->widget()->isAncestorOf(part))
-            area->ensureWidgetVisible(part);
-    part->setFocus(Qt::OtherFocusReason);
+    // A page shown for the first time has not been laid out yet; the focus
+    // stays where the user is (the page tree), so that arrow keys there
+    // never reach the part.
+    for (QScrollArea* const area : findChildren<QScrollArea*>()) {
+        if (!area->widget() || !area->widget()->isAncestorOf(part))
+            continue;
+        if (QLayout* const layout = area->widget()->layout())
+            layout->activate();
+        area->ensureWidgetVisible(part);
+    }
 }

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -43,8 +44,8 @@ CZylAccountPage2::CZylAccountPage2(Ptr<ISettingsPlugin> const& a_settings, QWidg
     ZYL_ASSERT(connect(m_page.m_loadAvatarButton, SIGNAL(clicked(bool)), this, SLOT(onLoadImageClicked())));
     ZYL_ASSERT(connect(m_page.m_addAccountButton, SIGNAL(clicked()), this, SLOT(onAddAccount())));
     ZYL_ASSERT(connect(m_page.m_removeAccountButton, SIGNAL(clicked()), this, SLOT(onRemoveAccount())));
-    ZYL_ASSERT(
-        connect(m_page.m_avatarList, SIGNAL(itemSelectionChanged()), this, SLOT(onAvatarsItemSelectionChanged())));
+    ZYL_ASSERT(connect(m_page.m_avatarList, &QListWidget::itemClicked, this, &CZylAccountPage2::onAvatarPicked));
+    m_page.m_avatarList->installEventFilter(this);
 }
 
 CZylAccountPage2::~CZylAccountPage2()
@@ -166,10 +167,22 @@ void CZylAccountPage2::setAvatarList()
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
-void CZylAccountPage2::onAvatarsItemSelectionChanged()
+bool CZylAccountPage2::eventFilter(QObject* a_watched, QEvent* a_event)
 {
-    if (QListWidgetItem* const item = m_page.m_avatarList->currentItem())
-        setAvatar(avatarsCollection() + item->text());
+    if (a_watched == m_page.m_avatarList && a_event->type() == QEvent::KeyPress) {
+        int const key = static_cast<QKeyEvent*>(a_event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            onAvatarPicked(m_page.m_avatarList->currentItem());
+            return true;
+        }
+    }
+    return TSettingsPage::eventFilter(a_watched, a_event);
+}
+
+void CZylAccountPage2::onAvatarPicked(QListWidgetItem* a_item)
+{
+    if (a_item)
+        setAvatar(avatarsCollection() + a_item->text());
 }
 
 void CZylAccountPage2::onLoadImageClicked()

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class CAccountsItemModel;
+class QListWidgetItem;
 class QShowEvent;
 
 // The protocol accounts of the active Zyl account (switch, add, remove, edit
@@ -29,6 +30,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* a_event) override;
+    bool eventFilter(QObject* a_watched, QEvent* a_event) override;
 
 private slots:
     // Enabled while two accounts are not being removed: one always stays.
@@ -37,7 +39,8 @@ private slots:
     void ConnectToAccountSignals();
     void onAvatarChanged();
     void onAccountSettingsSuccessClicked(AccountSettings a_hash);
-    void onAvatarsItemSelectionChanged();
+    // Moving through the list picks nothing: a click or Enter does.
+    void onAvatarPicked(QListWidgetItem* a_item);
     void onLoadImageClicked();
     void onAddAccount();
     void onRemoveAccount();

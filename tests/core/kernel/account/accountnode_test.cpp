@@ -1,7 +1,9 @@
 #include "core/kernel/fakes/kernel_world.h"
 #include "factory/contactfactory.h"
 #include "support/assertion.h"
+#include "support/recording_sink.h"
 #include "zylcontactgroup.h"
+#include <weftline/logger/levels.h>
 
 #include <QSignalSpy>
 
@@ -43,6 +45,14 @@ TEST_F(AccountNodeTest, TheNullIdMapsToTheNullGroupForGood)
     m_account->detachAllGroups();
     EXPECT_EQ(m_account->group(QVariant()), m_world.zylAccount->_nullGroup());
     EXPECT_FALSE(m_account->group(5));
+}
+
+// Every sign-on makes its account's node: nothing there is worth a warning.
+TEST_F(AccountNodeTest, InitWarnsOfNothing)
+{
+    logRecords().take();
+    m_world.account(QStringLiteral("35"))->init(nullptr);
+    EXPECT_TRUE(logRecords().take(mlog::LL_WARN).empty());
 }
 
 TEST_F(AccountNodeTest, InitCachesTheAccountByIdOnce)

@@ -2,6 +2,8 @@
 
 #include "fakeprotocolplugin.h"
 
+#include <QPixmap>
+
 CFakeProtocol::CFakeProtocol(CFakeProtocolPlugin* a_plugin, Rules a_rules)
     : m_plugin(a_plugin)
     , m_rules(std::move(a_rules))
@@ -45,7 +47,14 @@ QString CFakeProtocol::description() const
 
 QIcon* CFakeProtocol::icon() const
 {
-    return nullptr;
+    if (!m_plugin->iconsShown())
+        return nullptr;
+    if (m_icon.isNull()) {
+        QPixmap picture(16, 16);
+        picture.fill(m_rules.signature == QLatin1String("fake://") ? Qt::red : Qt::blue);
+        m_icon = QIcon(picture);
+    }
+    return &m_icon;
 }
 
 QIcon* CFakeProtocol::largeIcon() const

@@ -2,6 +2,7 @@
 
 #include <zyl/protocol/iprotocol.h>
 
+#include <QIcon>
 #include <QObject>
 
 class CFakeProtocolPlugin;
@@ -48,4 +49,6 @@ signals:
 private:
     CFakeProtocolPlugin* m_plugin;
     Rules m_rules;
+    // Made at the first call that shows it.
+    mutable QIcon m_icon;
 };

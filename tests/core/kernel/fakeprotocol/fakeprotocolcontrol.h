@@ -84,6 +84,9 @@ public:
     virtual void setInitRefused(bool a_refused) = 0;
     // Both protocols' mimeTypes() and those of new connections.
     virtual void setMimeTypes(QHash<QString, QByteArray> const& a_types) = 0;
+    // While shown, each protocol has an icon of its own colour ("fake://"
+    // red, "fakemail://" blue); none by default.
+    virtual void setIconsShown(bool a_shown) = 0;
     // Live connections, in creation order.
     virtual int connectionCount() const = 0;
     virtual IFakeConnectionControl* connection(int a_index) const = 0;

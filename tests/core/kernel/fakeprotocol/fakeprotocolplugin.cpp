@@ -115,6 +115,11 @@ QString CFakeProtocolPlugin::imagesPath() const
     return m_imagesPath;
 }
 
+void CFakeProtocolPlugin::setIconsShown(bool a_shown)
+{
+    m_iconsShown = a_shown;
+}
+
 void CFakeProtocolPlugin::setMimeTypes(QHash<QString, QByteArray> const& a_types)
 {
     m_mimeTypes = a_types;

@@ -35,6 +35,7 @@ public:
     QString imagesPath() const override;
     void setInitRefused(bool a_refused) override;
     void setMimeTypes(QHash<QString, QByteArray> const& a_types) override;
+    void setIconsShown(bool a_shown) override;
     int connectionCount() const override;
     IFakeConnectionControl* connection(int a_index) const override;
     IFakeConnectionControl* controlOf(IConnection* a_connection) const override;
@@ -42,6 +43,7 @@ public:
     QStringList requestAnswers() const override;
 
     QHash<QString, QByteArray> mimeTypes() const;
+    bool iconsShown() const { return m_iconsShown; }
     IConnection* newConnection(CFakeProtocol* a_protocol, IAccountInternal* a_account);
     void connectionDestroyed(CFakeConnection* a_connection);
     void requestAnswered(QString const& a_answer);
@@ -54,4 +56,5 @@ private:
     QStringList m_requestAnswers;
     int m_destroyed = 0;
     bool m_initRefused = false;
+    bool m_iconsShown = false;
 };

@@ -202,6 +202,29 @@ TEST_F(TabBarTest, TheOnlinePictureChangesOnlyWithTheOnlineState)
     EXPECT_NE(icon->pixmap().cacheKey(), online);
 }
 
+// Two contacts of one name on two networks differ by their tabs: each shows
+// the icon of its network, greyed while offline, as the contact list does.
+TEST_F(TabBarTest, ATabShowsTheIconOfItsNetwork)
+{
+    t.world.control->setIconsShown(true);
+    t.bar.append(t.world.zylContact("300"));
+    t.connection.account()->onContactStatusChanged(QStringLiteral("300"), ContactStatus(ContactStatus::Online));
+    settleEvents();
+    QGraphicsPixmapItem* const icon = statusIconOf(t.tabOf("300"));
+    ASSERT_TRUE(icon);
+    QIcon const* const network = t.world.contact("300")->protocolIcon();
+    t.world.control->setIconsShown(false);
+    ASSERT_TRUE(network);
+    QSize const size = icon->pixmap().size();
+    EXPECT_EQ(icon->pixmap().toImage(), network->pixmap(size, QIcon::Normal).toImage());
+
+    t.world.control->setIconsShown(true);
+    t.connection.account()->onContactStatusChanged(QStringLiteral("300"), ContactStatus(ContactStatus::Offline));
+    settleEvents();
+    t.world.control->setIconsShown(false);
+    EXPECT_EQ(icon->pixmap().toImage(), network->pixmap(size, QIcon::Disabled).toImage());
+}
+
 TEST_F(TabBarTest, LosingAProtocolContactClosesATabUnlessItBounces)
 {
     appendAll();
