@@ -50,13 +50,19 @@ TEST(DisplayHtmlTest, ASmileOfTheSetUsesTheTemplateWithEscapedValues)
     EXPECT_TRUE(html.contains(QStringLiteral("title=\":)\""))) << qPrintable(html);
 }
 
-TEST(LinkPolicyTest, OnlyTheFourSchemesOpen)
+TEST(LinkPolicyTest, OnlyTheFourSchemesOpenAndMailLinksFillInNoMoreThanSubjectAndBody)
 {
-    for (char const* url : { "http://a.b", "HTTPS://a.b", "mailto:a@b.c", "ftp://a.b" })
+    for (char const* url : { "http://a.b", "HTTPS://a.b", "mailto:a@b.c", "ftp://a.b?attach=x",
+             "mailto:a@b.c?subject=hi&body=text", "MAILTO:a@b.c?Subject=hi" }) {
         EXPECT_TRUE(isOpenableLink(QUrl(QString::fromLatin1(url)))) << url;
-    for (char const* url :
-        { "file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "qrc:/a", "a.html", "x:y" })
+        EXPECT_TRUE(isOpenableAddress(QString::fromLatin1(url))) << url;
+    }
+    for (char const* url : { "file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "qrc:/a", "a.html", "x:y",
+             "mailto:x@host?attach=~/.ssh/id_rsa", "mailto:x@host?subject=a&attach=/etc/passwd",
+             "mailto:x@host?%61ttach=/etc/passwd", "mailto:x@host?cc=y@host", "mailto:?to=y@host&body=b" }) {
         EXPECT_FALSE(isOpenableLink(QUrl(QString::fromLatin1(url)))) << url;
+        EXPECT_FALSE(isOpenableAddress(QString::fromLatin1(url))) << url;
+    }
 }
 
 TEST(QtVersionTest, OldLibrariesGroupNothing)
