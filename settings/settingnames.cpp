@@ -22,6 +22,7 @@ QString const groupName = QStringLiteral("startup");
 QString const login = QStringLiteral("default login");
 QString const password = QStringLiteral("default password");
 QString const doSavePassword = QStringLiteral("do save password");
+QString const passwordInStore = QStringLiteral("password in store");
 QString const autoLogin = QStringLiteral("auto login");
 QString const protocolId = QStringLiteral("default protocolId");
 } // namespace NStartUp

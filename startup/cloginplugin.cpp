@@ -34,6 +34,15 @@ QVariant loginStartUpSetting(QString const& a_key)
     return settings ? settings->sharedSetting(a_key, NSettings::NStartUp::groupName) : QVariant();
 }
 
+// Kept in the settings, not in memory: the choice not to keep a password is
+// also made where the store is out of reach (the password pop-up), and a
+// removal that failed must be tried again in a later run.
+void markStoreMayHoldPassword(bool a_may)
+{
+    if (ISettingsPlugin* settings = quickSettings()->plugin())
+        settings->setSharedSetting(NSettings::NStartUp::passwordInStore, a_may, NSettings::NStartUp::groupName);
+}
+
 } // namespace
 
 CLoginPlugin::CLoginPlugin(Ptr<IPluginManager> const& a_manager, std::shared_ptr<ILoginSecretStore> a_store)
@@ -116,10 +125,13 @@ void CLoginPlugin::getLoginSettings()
         QString const decoded = QString::fromUtf8(QByteArray::fromBase64(legacy.toLatin1()));
         if (password.isEmpty())
             password = decoded;
-        m_storeMayHoldPassword = m_store && m_store->write({ savedLogin, decoded }) == ILoginSecretStore::Answer::Done;
-        if (m_storeMayHoldPassword)
-            if (ISettingsPlugin* settings = quickSettings()->plugin())
-                settings->setSharedSetting(NSettings::NStartUp::password, QString(), NSettings::NStartUp::groupName);
+        if (m_store) {
+            markStoreMayHoldPassword(true);
+            if (m_store->write({ savedLogin, decoded }) == ILoginSecretStore::Answer::Done)
+                if (ISettingsPlugin* settings = quickSettings()->plugin())
+                    settings->setSharedSetting(
+                        NSettings::NStartUp::password, QString(), NSettings::NStartUp::groupName);
+        }
     }
     startupWidget()->setDefault(savedLogin, password, passwordSaved,
         loginStartUpSetting(NSettings::NStartUp::autoLogin).toBool(),
@@ -130,8 +142,8 @@ void CLoginPlugin::setLoginSettings(Request const& a_request)
 {
     Ptr<IPluginManager> const manager = pluginManager();
     Ptr<ISettingsPlugin> const settings = manager ? manager->settings() : Ptr<ISettingsPlugin>();
-    bool const passwordWasSaved
-        = m_storeMayHoldPassword || loginStartUpSetting(NSettings::NStartUp::doSavePassword).toBool();
+    bool const storeMayHoldPassword = loginStartUpSetting(NSettings::NStartUp::passwordInStore).toBool()
+        || loginStartUpSetting(NSettings::NStartUp::doSavePassword).toBool();
     if (settings) {
         settings->setSharedSetting(
             NSettings::NStartUp::doSavePassword, a_request.savePassword, NSettings::NStartUp::groupName);
@@ -144,9 +156,10 @@ void CLoginPlugin::setLoginSettings(Request const& a_request)
     if (!m_store)
         return;
     if (a_request.savePassword) {
+        markStoreMayHoldPassword(true);
         m_store->write({ a_request.login, a_request.password });
-    } else if (passwordWasSaved) {
-        m_storeMayHoldPassword = m_store->remove() != ILoginSecretStore::Answer::Done;
+    } else if (storeMayHoldPassword) {
+        markStoreMayHoldPassword(m_store->remove() != ILoginSecretStore::Answer::Done);
     }
 }
 

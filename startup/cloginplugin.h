@@ -67,9 +67,6 @@ private:
 
     QPointer<CStartUpWidget> m_startUpWidget;
     std::shared_ptr<ILoginSecretStore> m_store;
-    // The store may hold a password whatever the saved choice says: one
-    // moved in from an older version's settings, or one it failed to remove.
-    bool m_storeMayHoldPassword = false;
     bool m_loginBusy = false;
     Request m_request;
 };

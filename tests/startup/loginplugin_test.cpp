@@ -147,6 +147,14 @@ protected:
     }
 
     CScriptedAccounts& accounts() { return *manager->accountsPlugin; }
+    // The next run of the program: a new plug-in over the same settings and store.
+    void restart()
+    {
+        plugin->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        plugin = _new_ptr(new CLoginPlugin(manager, store));
+        plugin->init();
+    }
     void saveStartUp(QString const& a_key, QVariant const& a_value)
     {
         world.settings->setSharedSetting(a_key, a_value, NSettings::NStartUp::groupName);
@@ -282,16 +290,42 @@ TEST_F(LoginPluginTest, NeverSavingAPasswordNeverAsksTheStore)
 
 TEST_F(LoginPluginTest, AFailedRemovalIsTriedAgainAtTheNextLogin)
 {
-    saveStartUp(NSettings::NStartUp::doSavePassword, true);
-    store->entry = ILoginSecretStore::Entry { QStringLiteral("1234"), QStringLiteral("old") };
-    store->unreachable = true;
-    request(QStringLiteral("1234"), QStringLiteral("pw"), false);
+    for (bool const nextRun : { false, true }) {
+        SCOPED_TRACE(nextRun ? "in the next run" : "in the same run");
+        saveStartUp(NSettings::NStartUp::doSavePassword, true);
+        store->entry = ILoginSecretStore::Entry { QStringLiteral("1234"), QStringLiteral("old") };
+        store->unreachable = true;
+        request(QStringLiteral("1234"), QStringLiteral("pw"), false);
+        accounts().pending->done();
+        ASSERT_TRUE(store->entry);
+        store->unreachable = false;
+        if (nextRun)
+            restart();
+        request(QStringLiteral("1234"), QStringLiteral("pw"), false);
+        accounts().pending->done();
+        EXPECT_FALSE(store->entry);
+    }
+}
+
+// The password pop-up turns saving off where the store is out of its reach.
+TEST_F(LoginPluginTest, APasswordKeptBeforeSavingWasTurnedOffElsewhereLeavesAtTheNextLogin)
+{
+    saveStartUp(NSettings::NStartUp::login, QStringLiteral("1234"));
+    request(QStringLiteral("1234"), QStringLiteral("pw"));
     accounts().pending->done();
     ASSERT_TRUE(store->entry);
-    store->unreachable = false;
-    request(QStringLiteral("1234"), QStringLiteral("pw"), false);
+    saveStartUp(NSettings::NStartUp::doSavePassword, false);
+    restart();
+    plugin->login(true);
+    EXPECT_EQ(plugin->startupWidget()->pwd(), "") << "a password not to be kept is not offered";
+    request(QStringLiteral("1234"), QStringLiteral("typed"), false);
     accounts().pending->done();
     EXPECT_FALSE(store->entry);
+    int const calls = store->calls;
+    restart();
+    request(QStringLiteral("1234"), QStringLiteral("typed"), false);
+    accounts().pending->done();
+    EXPECT_EQ(store->calls, calls) << "once removed, the store is not asked again";
 }
 
 TEST_F(LoginPluginTest, LegacyBase64PasswordFillsTheFieldAndMovesIntoTheStore)

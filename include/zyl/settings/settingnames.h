@@ -29,6 +29,9 @@ extern QString const groupName;
 extern QString const login;
 extern QString const password;
 extern QString const doSavePassword;
+// Whether the credential store may hold the start-up password, whatever
+// the saved choice now says: set before each write, cleared by a removal.
+extern QString const passwordInStore;
 extern QString const autoLogin;
 extern QString const protocolId;
 } // namespace NStartUp
