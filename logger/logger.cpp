@@ -7,7 +7,10 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 #include <iomanip>
 
@@ -86,11 +89,24 @@ QString getArgumentValue(QString const& a_option)
     return getArgumentValue(QCoreApplication::arguments(), a_option);
 }
 
+namespace {
+
+// In the program's own folder, not the working one, which may be shared:
+// the log holds every message text. The program makes the folder owner-only
+// before it logs; made here, it is made so.
+QString defaultLogFileName()
+{
+    QString const folder = QDir::homePath() + QStringLiteral("/.ZYL");
+    ::mkdir(QFile::encodeName(folder).constData(), S_IRWXU);
+    return folder + QStringLiteral("/zyllog") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+        + QStringLiteral(".log");
+}
+
+} // namespace
+
 QString logFileName(QString const& a_value)
 {
-    QString const name = a_value.isEmpty() ? QStringLiteral("zyllog")
-            + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log")
-                                           : a_value;
+    QString const name = a_value.isEmpty() ? defaultLogFileName() : a_value;
     if (!name.contains(QLatin1Char('#')))
         return name;
     QString candidate;

@@ -24,12 +24,14 @@ struct Record
 };
 
 Output runDemo(QStringList const& a_arguments, QString const& a_workDir = QString(),
-    QString const& a_locale = QStringLiteral("C.UTF-8"))
+    QString const& a_locale = QStringLiteral("C.UTF-8"), QString const& a_home = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LANG"), a_locale);
     environment.insert(QStringLiteral("LC_ALL"), a_locale);
+    if (!a_home.isEmpty())
+        environment.insert(QStringLiteral("HOME"), a_home);
     process.setProcessEnvironment(environment);
     if (!a_workDir.isEmpty())
         process.setWorkingDirectory(a_workDir);
@@ -137,6 +139,54 @@ TEST(LogDemoTest, FileWithoutLoggerIsOpenedAndLeftEmpty)
     EXPECT_TRUE(output.console.isEmpty());
     ASSERT_TRUE(QFile::exists(dir.filePath("plain.log")));
     EXPECT_EQ(0, QFileInfo(dir.filePath("plain.log")).size());
+}
+
+// The log holds every message text: another user of the machine reads none
+// of it, nor makes the program write it where they choose.
+TEST(LogDemoTest, TheLogIsTheOwnersAloneAndGoesThroughNoPlantedName)
+{
+    QTemporaryDir dir;
+    QDir const root(dir.path());
+    ASSERT_TRUE(root.mkdir("work"));
+    ASSERT_TRUE(root.mkdir("home"));
+    QString const work = root.filePath("work");
+    QString const home = root.filePath("home");
+    QFileDevice::Permissions const ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // The owner's, the group's and the others' bits, not what this user may do.
+    constexpr int kModeBits = 0x7077;
+
+    Output const output = runDemo({ "-logger", "-file" }, work, QStringLiteral("C.UTF-8"), home);
+    EXPECT_TRUE(QDir(work).isEmpty()) << "nothing in the working folder";
+    QDir const own(home + "/.ZYL");
+    EXPECT_EQ(QFileInfo(own.path()).permissions() & kModeBits,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QStringList const logs = own.entryList({ "zyllog*.log" }, QDir::Files);
+    ASSERT_EQ(1, logs.size());
+    QFile log(own.filePath(logs.first()));
+    EXPECT_EQ(log.permissions() & kModeBits, ownerOnly);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(output.console, log.readAll());
+
+    QFile older(root.filePath("work/older.log"));
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.close();
+    ASSERT_TRUE(older.setPermissions(ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    runDemo({ "-logger", "-file", "older.log" }, work);
+    EXPECT_EQ(older.permissions() & kModeBits, ownerOnly) << "a log of an older version becomes the owner's";
+    EXPECT_GT(older.size(), 0);
+
+    QFile victim(root.filePath("victim"));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("victim");
+    victim.close();
+    ASSERT_TRUE(QFile::link(victim.fileName(), root.filePath("work/planted.log")));
+    ASSERT_TRUE(QFile::link(root.filePath("made"), root.filePath("work/dangling.log")));
+    for (char const* planted : { "planted.log", "dangling.log" })
+        runDemo({ "-logger", "-file", planted }, work);
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ("victim", victim.readAll());
+    EXPECT_FALSE(QFile::exists(root.filePath("made")));
+    EXPECT_TRUE(QFileInfo(root.filePath("work/planted.log")).isSymLink());
 }
 
 TEST(LogDemoTest, Filters)

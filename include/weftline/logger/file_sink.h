@@ -6,8 +6,10 @@
 
 #include <string>
 
-// The log file, appended to unbuffered in UTF-8. A file that cannot be
-// opened is silent; the other sinks go on.
+// The log file, appended to unbuffered in UTF-8, readable by its owner
+// alone. A symbolic link, a name that is no regular file and a file of
+// another user are not opened; a file that cannot be opened is silent and
+// the other sinks go on.
 class qtFile_debug_sink : public mlog::sink<wchar_t>
 {
 public:

@@ -22,5 +22,6 @@ QString getArgumentValue(QString const& a_option);
 QString getArgumentValue(QStringList const& a_arguments, QString const& a_option);
 
 // The log file's name from the value of "-file": "#" is replaced by the first
-// number whose file does not exist yet (at most 999).
+// number whose file does not exist yet (at most 999). Without a value it is
+// "zyllog" and the date in ~/.ZYL, which is made owner-only if missing.
 QString logFileName(QString const& a_value);
