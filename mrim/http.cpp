@@ -1,6 +1,7 @@
 #include "http.h"
 
 #include <zyl/network/check.h>
+#include <zyl/network/timescale.h>
 
 #include <QAuthenticator>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 QString const ProtocolDict::SetCookie = QStringLiteral("set-cookie");
@@ -30,10 +32,28 @@ constexpr qint64 kHttpBodyLimit = 512 * 1024;
 // the count in the handlers passes the limit first.
 constexpr qint64 kHttpReadBuffer = 2 * kHttpBodyLimit;
 char const kPastLimit[] = "zylPastLimit";
+// The longest a request may take, its answer's body included: a host that
+// takes the request and then keeps silent, or trickles bytes, ends there.
+constexpr int kHttpReplyDeadlineMs = 60000;
+char const kTimedOut[] = "zylTimedOut";
 
 int httpStatus(QNetworkReply const* a_reply)
 {
     return a_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+QNetworkReply* withDeadline(QNetworkReply* a_reply)
+{
+    QTimer::singleShot(NZylNetwork::scaledInterval(kHttpReplyDeadlineMs), a_reply, [a_reply] {
+        a_reply->setProperty(kTimedOut, true);
+        a_reply->abort();
+    });
+    return a_reply;
+}
+
+bool timedOut(QNetworkReply const* a_reply)
+{
+    return a_reply->property(kTimedOut).toBool();
 }
 
 } // namespace
@@ -83,7 +103,7 @@ void CHttp::OnStartDownloadFile(QString a_link, QString a_fullFileName)
 
 void CHttp::SendSizeRequest()
 {
-    m_sizeRequest = m_manager->head(request(QUrl(m_url)));
+    m_sizeRequest = withDeadline(m_manager->head(request(QUrl(m_url))));
     ZYL_NETWORK_CHECK(QObject::connect(m_sizeRequest, &QNetworkReply::finished, this, &CHttp::onSizeReplyFinished));
 }
 
@@ -96,6 +116,10 @@ void CHttp::onSizeReplyFinished()
     m_sizeRequest = nullptr;
     if (m_aborted) {
         emit DownLoadingAborted();
+        return;
+    }
+    if (timedOut(reply)) {
+        fail(timeoutText(), false);
         return;
     }
     int const status = httpStatus(reply);
@@ -146,7 +170,7 @@ void CHttp::DownLoad(QString const& a_link)
     QNetworkRequest get = request(QUrl(a_link));
     if (m_totalSize != 0)
         get.setRawHeader("Range", QStringLiteral("bytes=%1-%2").arg(m_offset).arg(m_totalSize).toLatin1());
-    m_download = m_manager->get(get);
+    m_download = withDeadline(m_manager->get(get));
     m_download->setReadBufferSize(kHttpReadBuffer);
     ZYL_NETWORK_CHECK(QObject::connect(m_download, &QNetworkReply::metaDataChanged, this, &CHttp::onDownloadMetaData));
     ZYL_NETWORK_CHECK(QObject::connect(m_download, &QNetworkReply::readyRead, this, &CHttp::onDownloadReadyRead));
@@ -207,6 +231,10 @@ void CHttp::onDownloadFinished()
         fail(limitText(), true);
         return;
     }
+    if (timedOut(reply)) {
+        fail(timeoutText(), true);
+        return;
+    }
     int const status = httpStatus(reply);
     if (status != kHttpOk && status != kHttpPartial) {
         fail(status == kHttpNotFound ? tr("Url не найден") : tr("Загрузка не удалась: %1.").arg(reply->errorString()),
@@ -252,6 +280,11 @@ QString CHttp::limitText()
     return tr("Загрузка прервана: ответ больше %1 байт.").arg(kHttpBodyLimit);
 }
 
+QString CHttp::timeoutText()
+{
+    return tr("Загрузка прервана: сервер не ответил за %1 с.").arg(kHttpReplyDeadlineMs / 1000);
+}
+
 void CHttp::closeFile()
 {
     delete m_file;
@@ -267,7 +300,7 @@ void CHttp::OnPost(QString a_postUrl, QString a_xml, int a_commandId)
     if (!m_cookies.isEmpty())
         post.setRawHeader(ProtocolDict::Cookie.toLatin1(), m_cookies.header().toLatin1());
     QByteArray const body = a_xml.toUtf8();
-    QNetworkReply* const reply = m_manager->post(post, body);
+    QNetworkReply* const reply = withDeadline(m_manager->post(post, body));
     reply->setReadBufferSize(kHttpReadBuffer);
     m_commandIds.insert(reply, a_commandId);
     ZYL_NETWORK_CHECK(QObject::connect(reply, &QNetworkReply::finished, this, &CHttp::onPostFinished));
@@ -289,8 +322,8 @@ void CHttp::onPostFinished()
     reply->deleteLater();
     int const commandId = m_commandIds.take(reply);
     m_cookies.take(reply->rawHeader(ProtocolDict::SetCookie.toLatin1()));
-    if (reply->property(kPastLimit).toBool()) {
-        emit Error(limitText());
+    if (reply->property(kPastLimit).toBool() || timedOut(reply)) {
+        emit Error(timedOut(reply) ? timeoutText() : limitText());
         emit PostRecieved(commandId, headerText(reply), QByteArray());
         return;
     }

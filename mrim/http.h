@@ -29,7 +29,8 @@ struct ProtocolDict
 // a GET fetches the body, resuming a shorter file with a byte range, and
 // the result is checked against the size. A download or a post's answer
 // past the size of any picture is refused from its announced length or
-// stopped as it passes it, and leaves no file. Every download ends with exactly
+// stopped as it passes it, and leaves no file; a request unanswered within
+// its deadline is given up. Every download ends with exactly
 // one of DownLoadFileComplete() and Error(). It also sends form posts and
 // keeps the cookies the server sets for them.
 class CHttp : public QObject
@@ -78,6 +79,8 @@ private:
     // limitText().
     static bool withinLimit(QNetworkReply* a_reply, qint64 a_offset, qint64 a_received);
     static QString limitText();
+    // A request past its deadline is aborted, and its end tells this.
+    static QString timeoutText();
     void closeFile();
     // The status line and headers of a reply, as text.
     static QString headerText(QNetworkReply* a_reply);

@@ -151,6 +151,8 @@ void CHttpStandIn::onReadyRead(QTcpSocket* a_socket)
 
 void CHttpStandIn::serve(QTcpSocket* a_socket, HttpRequest const& a_request)
 {
+    if (m_fault == Fault::Silent || (m_fault == Fault::SilentGet && a_request.method == "GET"))
+        return;
     if (m_fault == Fault::HugeLength) {
         if (a_request.method == "HEAD")
             a_socket->write(kHttpStandInHugeHead);

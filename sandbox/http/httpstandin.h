@@ -53,6 +53,10 @@ public:
         // The HEAD announces the picture's size; the GET announces no length
         // and streams bytes the same way.
         EndlessBody,
+        // Every request is read and none is answered; the connection stays.
+        Silent,
+        // The HEAD is answered, the GET is read and never answered.
+        SilentGet,
     };
 
     explicit CHttpStandIn(QObject* a_parent = nullptr);

@@ -3,6 +3,7 @@
 #include "httpcookies.h"
 #include "httpstandin.h"
 #include "support/qt_printers.h"
+#include <zyl/network/timescale.h>
 
 #include <QFile>
 #include <QSignalSpy>
@@ -158,12 +159,23 @@ struct HttpFailure
     QString text;
 };
 
+// A silent server is given up after the client's deadline, run shorter.
+void shortenDeadlinesFor(CHttpStandIn::Fault a_fault)
+{
+    constexpr double kSilentScale = 0.05;
+    if (a_fault == CHttpStandIn::Fault::Silent || a_fault == CHttpStandIn::Fault::SilentGet)
+        NZylNetwork::setTimeScale(kSilentScale);
+}
+
 class HttpFailureTest : public HttpClientTest, public testing::WithParamInterface<HttpFailure>
 {
+protected:
+    ~HttpFailureTest() override { NZylNetwork::setTimeScale(1); }
 };
 
 TEST_P(HttpFailureTest, EndsWithOneErrorAndNoFile)
 {
+    shortenDeadlinesFor(GetParam().fault);
     m_server.setFault(GetParam().fault);
     download();
     ASSERT_EQ(1, m_errors.size());
@@ -184,7 +196,11 @@ INSTANTIATE_TEST_SUITE_P(Faults, HttpFailureTest,
         HttpFailure { "HugeLength", CHttpStandIn::Fault::HugeLength, { "HEAD" },
             QStringLiteral("Загрузка прервана: ответ больше 524288 байт.") },
         HttpFailure { "EndlessBody", CHttpStandIn::Fault::EndlessBody, { "HEAD", "GET" },
-            QStringLiteral("Загрузка прервана: ответ больше 524288 байт.") }),
+            QStringLiteral("Загрузка прервана: ответ больше 524288 байт.") },
+        HttpFailure { "SilentHead", CHttpStandIn::Fault::Silent, { "HEAD" },
+            QStringLiteral("Загрузка прервана: сервер не ответил за 60 с.") },
+        HttpFailure { "SilentGet", CHttpStandIn::Fault::SilentGet, { "HEAD", "GET" },
+            QStringLiteral("Загрузка прервана: сервер не ответил за 60 с.") }),
     [](testing::TestParamInfo<HttpFailure> const& a_info) { return a_info.param.name; });
 
 TEST_F(HttpClientTest, AFileLeftPastTheLimitIsFetchedAnew)
@@ -199,16 +215,28 @@ TEST_F(HttpClientTest, AFileLeftPastTheLimitIsFetchedAnew)
     EXPECT_EQ("bytes=0-1000", m_server.requests().last().header("Range"));
 }
 
-TEST_F(HttpClientTest, APostsAnswerPastTheLimitIsCutOff)
+TEST_F(HttpClientTest, APostsAnswerPastTheLimitOrItsDeadlineIsCutOff)
 {
-    QSignalSpy answers(&m_http, &CHttp::PostRecieved);
-    m_server.setFault(CHttpStandIn::Fault::HugeLength);
-    m_http.OnPost(QStringLiteral("http://%1/form").arg(m_server.address()), QStringLiteral("a=1"), 7);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }, 10000));
-    EXPECT_EQ(QByteArray(), answers.first().last().toByteArray());
-    ASSERT_EQ(1, m_errors.size());
-    EXPECT_EQ(QStringLiteral("Загрузка прервана: ответ больше 524288 байт."), m_errors.first().first().toString());
-    EXPECT_LT(m_server.streamedBytes(), kHttpReadAtMost);
+    struct Case
+    {
+        CHttpStandIn::Fault fault;
+        QString error;
+    };
+    for (Case const& c : { Case { CHttpStandIn::Fault::HugeLength, "Загрузка прервана: ответ больше 524288 байт." },
+             Case { CHttpStandIn::Fault::Silent, "Загрузка прервана: сервер не ответил за 60 с." } }) {
+        SCOPED_TRACE(c.error.toStdString());
+        QSignalSpy answers(&m_http, &CHttp::PostRecieved);
+        m_errors.clear();
+        shortenDeadlinesFor(c.fault);
+        m_server.setFault(c.fault);
+        m_http.OnPost(QStringLiteral("http://%1/form").arg(m_server.address()), QStringLiteral("a=1"), 7);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }, 10000));
+        NZylNetwork::setTimeScale(1);
+        EXPECT_EQ(QByteArray(), answers.first().last().toByteArray());
+        ASSERT_EQ(1, m_errors.size());
+        EXPECT_EQ(c.error, m_errors.first().first().toString());
+        EXPECT_LT(m_server.streamedBytes(), kHttpReadAtMost);
+    }
 }
 
 TEST_F(HttpClientTest, PostsCarryTheCookiesEarlierAnswersSet)
