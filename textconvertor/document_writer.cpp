@@ -1,6 +1,8 @@
 #include "document_writer.h"
 
 #include "step_parsing_convert.h"
+#include "unescape.h"
+#include <zyl/textconvertor/smile_records.h>
 
 #include <QTextCharFormat>
 #include <QTextImageFormat>
@@ -73,8 +75,13 @@ void ConvertToQTextDocumentHelper::text(QString const& a_text)
 
 void ConvertToQTextDocumentHelper::smile(Type const& a_type, QString const& a_alt)
 {
+    QString const name = a_type.variant.isEmpty() ? a_type.name : a_type.name + QLatin1Char(':') + a_type.variant;
+    if (m_knownSmile && !m_knownSmile(name)) {
+        m_cursor.insertText(a_type.text.isEmpty() ? unknownSmileCode(name) : unescaped(a_type.text));
+        return;
+    }
     QTextImageFormat format;
-    format.setName(a_type.variant.isEmpty() ? a_type.name : a_type.name + QLatin1Char(':') + a_type.variant);
+    format.setName(name);
     if (!a_alt.isEmpty())
         format.setToolTip(a_alt);
     // The text after the smile goes on in the format before it.
@@ -94,10 +101,11 @@ void ConvertToQTextDocumentHelper::link(QString const& a_address)
     m_cursor.setCharFormat(format);
 }
 
-void insertInternal(QTextCursor const& a_cursor, QString const& a_internal)
+void insertInternal(QTextCursor const& a_cursor, QString const& a_internal, SmileFilter const& a_knownSmile)
 {
     StepParsingConvert<ConvertToQTextDocumentHelper> writer(a_internal);
     writer.setCursor(a_cursor);
+    writer.setSmileFilter(a_knownSmile);
     writer.convert();
 }
 

@@ -24,6 +24,7 @@ public:
     virtual int count() const = 0;
     virtual QSize maximumSize() const = 0;
     virtual QMovie* smileById(int a_id) const = 0;
+    // The picture of a code; null for a code the set does not know.
     virtual QMovie* smile(QString const& a_code) const = 0;
     virtual QString smileName(int a_id) const = 0;
     virtual QMap<int, SmileFinded> findSmiles(QString const& a_text, int a_offset) = 0;

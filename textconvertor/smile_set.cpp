@@ -110,8 +110,7 @@ QMovie* CSmileSet::smileById(int a_id) const
 QMovie* CSmileSet::smile(QString const& a_code) const
 {
     QList<int> const ids = m_codes.values(a_code);
-    int const id = ids.isEmpty() ? 0 : *std::max_element(ids.cbegin(), ids.cend());
-    return smileById(id);
+    return ids.isEmpty() ? nullptr : smileById(*std::max_element(ids.cbegin(), ids.cend()));
 }
 
 QString CSmileSet::smileName(int a_id) const

@@ -71,7 +71,7 @@ TEST_F(SmileSetTest, LoadsCodesPatternsAndPictures)
     EXPECT_EQ(set.findFileName(folder, 2), QString());
     EXPECT_EQ(set.smile(":-)"), set.smileById(0));
     EXPECT_EQ(set.smile(";)"), set.smileById(1));
-    EXPECT_EQ(set.smile("unknown"), set.smileById(0));
+    EXPECT_EQ(set.smile("unknown"), nullptr) << "a name the set does not know has no picture";
     EXPECT_TRUE(set.smileById(0)->isValid());
     EXPECT_EQ(set.smileName(0), ":)");
     EXPECT_EQ(set.maximumSize(), QSize(2, 4));

@@ -1,7 +1,9 @@
 #include "messageview.h"
 
 #include "document_writer.h"
+#include "ismile_set.h"
 #include "linkpolicy.h"
+#include "resourceless_document.h"
 #include "smilehandler.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
@@ -43,10 +45,14 @@ CMessageView::CMessageView(Ptr<IPlugin> const& a_plugin, QWidget* a_parent)
     ZYL_ASSERT(connect(this, &QTextBrowser::anchorClicked, this, &CMessageView::onAnchorClicked));
     setFocusPolicy(Qt::StrongFocus);
     setReadOnly(true);
+    // Messages name pictures that a peer chose: the view reads no file, no
+    // device and no network for them, and shows the smile set's alone.
+    setDocument(new textconvertor::CResourcelessDocument(this));
     document()->setUndoRedoEnabled(false);
-    if (ISmileSet* const smiles = m_gui ? m_gui->getSmileSet() : nullptr)
+    m_smiles = m_gui ? m_gui->getSmileSet() : nullptr;
+    if (m_smiles)
         document()->documentLayout()->registerHandler(
-            QTextFormat::ImageObject, new CMessageTextSmileHandler(this, smiles));
+            QTextFormat::ImageObject, new CMessageTextSmileHandler(this, m_smiles));
 }
 
 QTextCharFormat CMessageView::statusFormat(bool a_outgoing)
@@ -92,7 +98,8 @@ void CMessageView::addMessage(Ptr<IMessage> const& a_message)
     QTextCharFormat body;
     body.setForeground(Qt::black);
     cursor.setCharFormat(body);
-    textconvertor::insertInternal(cursor, a_message->formattedtext());
+    textconvertor::insertInternal(cursor, a_message->formattedtext(),
+        [smiles = m_smiles](QString const& a_name) { return smiles && smiles->smile(a_name); });
     QTextCursor end(text);
     end.setPosition(position + text->characterCount() - before);
     end.insertText(QStringLiteral("\n"), body);

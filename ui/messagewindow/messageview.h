@@ -9,6 +9,7 @@
 #include <QTimer>
 
 class IPlugin;
+class ISmileSet;
 
 // The plain view of the history viewer: each message a coloured header line
 // and its rich text, with smiles drawn by the smile handler; a message is
@@ -41,6 +42,8 @@ private:
 
     QTimer m_timer;
     QHash<int, int> m_blockLengths;
+    // The GUI core's; smiles outside it are shown as text.
+    ISmileSet* m_smiles = nullptr;
 };
 
 // Plain views for the history windows.
