@@ -143,7 +143,9 @@ QString CImagePathResolver::avatar(QString const& a_name, bool a_checked) const
     QString const folder = writablePath() + QStringLiteral("avatars");
     ensureFolder(folder);
     QString path = folder + separator() + withoutSeparators(a_name);
-    if (a_checked && paths::readPicture(path).isNull())
+    // A stored avatar is shown under the bound it was taken with: a file an
+    // older version kept is read no further than a new one.
+    if (a_checked && paths::readOutsidePicture(path).isNull())
         path = defaultAvatar();
     m_avatarCache.insert(a_name, path);
     return path;

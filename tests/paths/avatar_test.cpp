@@ -68,6 +68,20 @@ TEST_F(AvatarTest, CheckedNameWithoutPictureStaysDefaultUntilForgotten)
     EXPECT_EQ(path, m_resolver->avatar("pic", true)) << "no second image test";
 }
 
+// A file kept before pictures were bounded by what they decode to is shown
+// as the default, not decoded.
+TEST_F(AvatarTest, AStoredPicturePastTheBoundIsShownAsTheDefault)
+{
+    for (char const* repro : { "huge_screen.gif", "embedded_png.ico" }) {
+        SCOPED_TRACE(repro);
+        QDir().mkpath(avatarsFolder());
+        QFile::remove(avatarsFolder() + "/pic");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZYL_OUTSIDE_PICTURES "/") + repro, avatarsFolder() + "/pic"));
+        m_resolver->resetAvatar("pic");
+        EXPECT_EQ(defaultAvatar(), m_resolver->avatar("pic", true));
+    }
+}
+
 TEST_F(AvatarTest, UncheckedNameIsThePlainPathAndReplacesTheCachedAnswer)
 {
     EXPECT_EQ(defaultAvatar(), m_resolver->avatar("pic", true));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QIcon>
 #include <QImage>
+#include <QSize>
 
 class QIODevice;
 class QImageReader;
@@ -28,6 +29,26 @@ QByteArray pictureFormat(QIODevice* a_device);
 
 // The picture in the file; a null image when it reads as none.
 QImage readPicture(QString const& a_path);
+
+// The widest and tallest picture taken from a peer or a server. No real
+// avatar comes near it, and a picture within it decodes in at most 16 MB.
+constexpr int kOutsidePictureEdge = 2048;
+// The longest file of such a picture; MRIM's downloads stop at 512 KB.
+constexpr int kOutsidePictureBytes = 4 * 1024 * 1024;
+
+// What the decoder of the picture in the bytes will allocate, from its headers
+// alone: for a PNG, JPEG or BMP the size its header gives, for a GIF the
+// largest of its screen and of its frames' extents. Invalid for bytes past
+// kOutsidePictureBytes, for a header that names no size, and for every other
+// format: an ICO's directory, for one, does not give the size of the picture
+// it embeds, which is decoded whole.
+QSize decodedPictureExtent(QByteArray const& a_bytes);
+
+// The picture in the bytes or the file when its decoded extent is within
+// kOutsidePictureEdge either way; a null image otherwise, with nothing large
+// allocated. For pictures from outside, when taken and when shown again.
+QImage readOutsidePicture(QByteArray const& a_bytes);
+QImage readOutsidePicture(QString const& a_path);
 
 // The picture in the file as an icon, when its first bytes name its format;
 // QIcon's own reading of a file asks every image plug-in. Any other file

@@ -100,6 +100,20 @@ TEST_F(AvatarsRepositoryTest, PicturesPastTheBoundAreRefusedByTheirHeader)
     EXPECT_EQ(1, storedFiles().size());
 }
 
+// Headers that tell less than the decoder takes: a GIF whose size scan
+// says 1x1 and whose decoder allocates 576,000,000 bytes for its screen, an
+// ICO whose directory says 256x256 and that embeds a 4000x4000 PNG (64 MB).
+TEST_F(AvatarsRepositoryTest, PicturesThatDecodePastTheBoundAreRefused)
+{
+    for (char const* repro : { "huge_screen.gif", "embedded_png.ico" }) {
+        SCOPED_TRACE(repro);
+        QFile file(QStringLiteral(ZYL_OUTSIDE_PICTURES "/") + repro);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(avatars->save(file.readAll()).id.isEmpty());
+    }
+    EXPECT_TRUE(storedFiles().isEmpty());
+}
+
 TEST_F(AvatarsRepositoryTest, AFailedWriteLeavesNoPartialFile)
 {
     QByteArray const picture = png(Qt::blue);

@@ -133,3 +133,40 @@ TEST_F(PictureReader, anIconOfANamedFormatIsItsPictureAndAnyOtherIsQtsOwn)
     EXPECT_FALSE(paths::readIcon(folder.filePath(QStringLiteral("absent.png"))).isNull());
     EXPECT_FALSE(paths::readIcon(file(QStringLiteral("text.png"), QByteArrayLiteral("hello"))).isNull());
 }
+
+// What the decoder allocates, read from the headers; the formats whose
+// headers do not tell it are refused.
+TEST_F(PictureReader, outsidePicturesAreBoundedByWhatTheyDecodeTo)
+{
+    struct Repro
+    {
+        char const* file;
+        QSize extent;
+    };
+    for (Repro const& r : { Repro { "huge_screen.gif", { 12000, 12000 } }, Repro { "embedded_png.ico", {} },
+             Repro { "small.gif", { 2, 1 } } }) {
+        SCOPED_TRACE(r.file);
+        QString const path = QStringLiteral(ZYL_OUTSIDE_PICTURES "/") + r.file;
+        QFile repro(path);
+        ASSERT_TRUE(repro.open(QIODevice::ReadOnly));
+        QByteArray const bytes = repro.readAll();
+        EXPECT_EQ(r.extent, paths::decodedPictureExtent(bytes));
+        bool const shown = r.extent.isValid() && r.extent.width() <= paths::kOutsidePictureEdge;
+        EXPECT_EQ(shown, !paths::readOutsidePicture(bytes).isNull());
+        EXPECT_EQ(shown, !paths::readOutsidePicture(path).isNull());
+    }
+    QImage wide(paths::kOutsidePictureEdge + 1, 1, QImage::Format_Mono);
+    wide.fill(0);
+    for (char const* format : { "png", "bmp", "jpeg" }) {
+        SCOPED_TRACE(format);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(wide.save(&buffer, format));
+        EXPECT_EQ(wide.size(), paths::decodedPictureExtent(bytes));
+        EXPECT_TRUE(paths::readOutsidePicture(bytes).isNull());
+        EXPECT_FALSE(paths::readOutsidePicture(encoded(format)).isNull());
+    }
+    EXPECT_FALSE(paths::decodedPictureExtent(encoded("png") + QByteArray(paths::kOutsidePictureBytes, 0)).isValid())
+        << "past the byte bound";
+}
