@@ -322,6 +322,8 @@ void CFileConnection::processFrame(std::unique_ptr<OftPacket> a_frame)
         if (row.type == type)
             qCDebug(networkLog).noquote() << "[OSCAR_TRANSFER]\t\t: " << row.word;
     }
+    if (!isFromRecipient(*m_lastFrame))
+        return;
     CFileTransferRequest* const owner = request();
     switch (type) {
     case kOftPrompt:
@@ -432,15 +434,42 @@ void CFileConnection::writeFrame(OftPacket& a_frame)
     }
 }
 
+// The cookie is in the offer alone: a peer that answers with it is the one
+// the recipient's acceptance sent.
+bool CFileConnection::isFromRecipient(OftPacket const& a_frame)
+{
+    if (m_mode != QIODevice::WriteOnly)
+        return true;
+    if (a_frame.value<quint64>(NValues::Cookie) != m_cookie) {
+        qCDebug(networkLog) << "[OSCAR_TRANSFER]\tAn answer with another cookie ends the connection";
+        if (!m_confirmed && abortOnce())
+            emit refused();
+        else
+            fail();
+        return false;
+    }
+    if (!m_confirmed) {
+        m_confirmed = true;
+        emit confirmed();
+    }
+    return true;
+}
+
 void CFileConnection::fail()
 {
+    if (abortOnce())
+        emit failed();
+}
+
+bool CFileConnection::abortOnce()
+{
     if (m_discarded || m_failed)
-        return;
+        return false;
     m_failed = true;
     m_arsTimer.stop();
     if (m_socket)
         m_socket->abort();
-    emit failed();
+    return true;
 }
 
 } // namespace NZylNetwork::NOscar

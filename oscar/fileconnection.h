@@ -92,6 +92,11 @@ signals:
     void complete();
     // The peer or the proxy broke the transfer off, or sent what cannot be read.
     void failed();
+    // Sending side: the peer's first answer carried the offer's cookie, or
+    // another one; that peer is not the offer's recipient, and the
+    // connection is closed.
+    void confirmed();
+    void refused();
 
 public slots:
     void onStateChanged(QAbstractSocket::SocketState a_state);
@@ -114,7 +119,11 @@ private:
     void processFrame(std::unique_ptr<OftPacket> a_frame);
     void finishFile();
     void writeFrame(OftPacket& a_frame);
+    // Whether a_frame may be acted on; a sender hears only the recipient.
+    bool isFromRecipient(OftPacket const& a_frame);
     void fail();
+    // Aborts the socket once; false when it was ended already.
+    bool abortOnce();
 
     QTcpSocket* m_socket = nullptr;
     State m_state = Unconnected;
@@ -131,6 +140,7 @@ private:
     bool m_dataReceived = false;
     bool m_discarded = false;
     bool m_failed = false;
+    bool m_confirmed = false;
     QTimer m_arsTimer;
 };
 

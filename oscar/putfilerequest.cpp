@@ -4,24 +4,33 @@
 #include "oscarconnection.h"
 #include "requests/setuptransferrequest.h"
 #include <zyl/network/check.h>
+#include <zyl/network/timescale.h>
 #include <zyl/protocol/protocolproperties.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 namespace NZylNetwork::NOscar {
 
 namespace {
 
 constexpr qint64 kPutBlockSize = 4096;
+constexpr unsigned short kRendezvousAccept = 2;
 
 } // namespace
 
 CPutFileRequest::CPutFileRequest(QString const& a_uin, COscarConnection* a_session)
     : CFileTransferRequest(a_session, OutgoingFiles, a_uin)
 {
+    m_offerTimer.setSingleShot(true);
+    connect(&m_offerTimer, &QTimer::timeout, this, &CPutFileRequest::onOfferTimeout);
+    m_answerTimer.setSingleShot(true);
+    connect(&m_answerTimer, &QTimer::timeout, this, &CPutFileRequest::onAnswerTimeout);
+    connect(this, &CFileTransferRequest::failed, this, &CPutFileRequest::closeListener);
+    connect(this, &CBaseRequest::complete, this, &CPutFileRequest::closeListener);
 }
 
 void CPutFileRequest::onAccepted(QString const& a_folder)
@@ -52,6 +61,8 @@ void CPutFileRequest::onAccepted(QString const& a_folder)
         fail();
         return;
     }
+    m_offeredNames = m_files;
+    m_offeredPaths = m_pendingPaths;
     createRequest();
     unsigned int const address = m_pServer->serverAddress().toIPv4Address();
     m_pRequest->setExternalIp(address);
@@ -62,20 +73,89 @@ void CPutFileRequest::onAccepted(QString const& a_folder)
     m_pRequest->setUin(recipient());
     setCookie(m_pRequest->cookie());
     owner->onFileTransfer(this);
+    m_offerTimer.start(scaledInterval(kOfferWaitMs));
     if (m_pRequest)
         m_pRequest->request();
 }
 
-// The contact's one connection: later attempts are refused.
+// The recipient's acceptance is kept here: the rendezvous query stays for
+// a proxy proposal that may follow.
+void CPutFileRequest::onResponse(OscarPacket* a_packet)
+{
+    if (a_packet->contains(NValues::RendezvousType)
+        && a_packet->value<unsigned short>(NValues::RendezvousType) == kRendezvousAccept) {
+        onRecipientAccepted(*a_packet);
+        return;
+    }
+    CFileTransferRequest::onResponse(a_packet);
+}
+
+void CPutFileRequest::onRecipientAccepted(OscarPacket const& a_packet)
+{
+    m_recipientAccepted = true;
+    if (a_packet.contains(NValues::IpAddress))
+        m_recipientAddress = a_packet.value<unsigned int>(NValues::IpAddress);
+    for (QTcpSocket* const socket : QList<QTcpSocket*>(m_waiting)) {
+        if (!isRecipientAddress(socket))
+            dropWaiting(socket);
+    }
+    serveWaitingPeer();
+}
+
+bool CPutFileRequest::isRecipientAddress(QTcpSocket const* a_socket) const
+{
+    return m_recipientAddress == 0 || a_socket->peerAddress().toIPv4Address() == m_recipientAddress;
+}
+
 void CPutFileRequest::onNewConnection()
 {
     ZYL_NETWORK_CHECK(m_pServer);
-    if (!m_pServer)
+    while (QTcpSocket* const socket = m_pServer ? m_pServer->nextPendingConnection() : nullptr) {
+        if (m_recipientAccepted && !isRecipientAddress(socket)) {
+            qCDebug(networkLog).noquote() << "[OSCAR_TRANSFER]\tA connection from elsewhere than the recipient:"
+                                          << socket->peerAddress().toString();
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        hold(socket);
+    }
+    serveWaitingPeer();
+}
+
+// Bounded in number and time: the oldest makes way for a newer one.
+void CPutFileRequest::hold(QTcpSocket* a_socket)
+{
+    if (m_waiting.size() >= kMaxWaitingPeers)
+        dropWaiting(m_waiting.first());
+    a_socket->setParent(this);
+    m_waiting << a_socket;
+    connect(a_socket, &QAbstractSocket::disconnected, this, [this, a_socket] { dropWaiting(a_socket); });
+    QTimer::singleShot(scaledInterval(kPeerWaitMs), a_socket, [this, a_socket] {
+        if (!m_waiting.contains(a_socket))
+            return;
+        qCDebug(networkLog) << "[OSCAR_TRANSFER]\tA connection waited too long to be served";
+        dropWaiting(a_socket);
+    });
+}
+
+void CPutFileRequest::dropWaiting(QTcpSocket* a_socket)
+{
+    if (!m_waiting.removeOne(a_socket))
         return;
-    QTcpSocket* const socket = m_pServer->nextPendingConnection();
-    m_pServer->close();
-    if (!socket)
+    a_socket->disconnect(this);
+    a_socket->abort();
+    a_socket->deleteLater();
+}
+
+// The newest connection is the recipient's most likely: it connects just
+// before it sends its acceptance.
+void CPutFileRequest::serveWaitingPeer()
+{
+    if (!m_recipientAccepted || connection() || m_waiting.isEmpty())
         return;
+    QTcpSocket* const socket = m_waiting.takeLast();
+    socket->disconnect(this);
     createConnection(socket);
     onConnectionStateChanged();
 }
@@ -85,10 +165,61 @@ void CPutFileRequest::onConnectionStateChanged()
     CFileConnection* const conn = connection();
     if (!conn || conn->state() != CFileConnection::Connected)
         return;
-    ZYL_NETWORK_CHECK(request());
+    connect(conn, &CFileConnection::confirmed, this, &CPutFileRequest::onPeerConfirmed, Qt::UniqueConnection);
+    connect(conn, &CFileConnection::refused, this, &CPutFileRequest::onPeerRefused, Qt::UniqueConnection);
+    m_answerTimer.start(scaledInterval(kPeerWaitMs));
     if (request() && request()->connection())
         request()->accept();
     startSendFile();
+}
+
+void CPutFileRequest::onPeerConfirmed()
+{
+    m_answerTimer.stop();
+    closeListener();
+}
+
+// Not the recipient: the offer starts afresh for the next connection.
+void CPutFileRequest::onPeerRefused()
+{
+    m_answerTimer.stop();
+    qCDebug(networkLog) << "[OSCAR_TRANSFER]\tThe peer was not the recipient; waiting for another";
+    discardConnection();
+    closeFile();
+    m_files = m_offeredNames;
+    m_pendingPaths = m_offeredPaths;
+    m_currentDone = 0;
+    m_totalDone = 0;
+    if (!m_pServer || !m_pServer->isListening()) {
+        fail();
+        return;
+    }
+    serveWaitingPeer();
+}
+
+void CPutFileRequest::onAnswerTimeout()
+{
+    if (!connection())
+        return;
+    qCDebug(networkLog) << "[OSCAR_TRANSFER]\tThe peer did not answer the prompt in time";
+    onPeerRefused();
+}
+
+void CPutFileRequest::onOfferTimeout()
+{
+    qCDebug(networkLog) << "[OSCAR_TRANSFER]\tThe recipient did not take the offer in time";
+    closeListener();
+    if (!connection())
+        fail();
+}
+
+void CPutFileRequest::closeListener()
+{
+    m_offerTimer.stop();
+    if (m_pServer)
+        m_pServer->close();
+    while (!m_waiting.isEmpty())
+        dropWaiting(m_waiting.first());
 }
 
 void CPutFileRequest::startSendFile()

@@ -115,9 +115,11 @@ void OftPeer::watch(QTcpSocket* a_socket)
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { m_closed = true; });
 }
 
-void OftPeer::connectTo(QHostAddress const& a_address, quint16 a_port)
+void OftPeer::connectTo(QHostAddress const& a_address, quint16 a_port, QHostAddress const& a_from)
 {
     watch(new QTcpSocket(this));
+    if (!a_from.isNull())
+        m_socket->bind(a_from);
     m_socket->connectToHost(a_address, a_port);
 }
 
@@ -216,12 +218,16 @@ void OftPeer::onFrame(OftFrame const& a_frame)
         } else if (m_script.answer == Answer::ShortLength) {
             answer.type = kPeerAck;
             m_socket->write(oftFrameBytes(answer, 100));
+        } else if (m_script.answer == Answer::Silence) {
+            break;
         } else if (m_script.answer == Answer::Resume) {
             answer.type = kPeerResume;
             answer.received = m_script.resumeCount;
             m_socket->write(oftFrameBytes(answer));
         } else {
             answer.type = kPeerAck;
+            if (m_script.answer == Answer::WrongCookie)
+                ++answer.cookie;
             m_socket->write(oftFrameBytes(answer));
             m_dataLeft = qint64(a_frame.size);
         }

@@ -55,6 +55,11 @@ enum class Answer
     // A sender sends closeAfter bytes and then nothing, keeping the
     // connection open.
     StallInData,
+    // A receiver acknowledges each prompt with another cookie than the
+    // prompt's, as one that guessed the port would.
+    WrongCookie,
+    // A receiver takes each prompt and never answers.
+    Silence,
 };
 
 // How a hostile sender departs from the one file it offered.
@@ -88,7 +93,8 @@ public:
     explicit OftPeer(Script a_script, QObject* a_parent = nullptr);
     ~OftPeer() override;
 
-    void connectTo(QHostAddress const& a_address, quint16 a_port);
+    // From a_from when it is given, as a peer elsewhere on the network.
+    void connectTo(QHostAddress const& a_address, quint16 a_port, QHostAddress const& a_from = {});
     // As a sender of a_content named a_name under a_cookie, on a_address.
     bool listen(QHostAddress const& a_address, quint64 a_cookie, QString const& a_name, QByteArray const& a_content);
     quint16 port() const { return m_server.serverPort(); }

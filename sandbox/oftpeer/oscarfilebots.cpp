@@ -14,6 +14,9 @@ using sandbox::oftpeer::OftPeer;
 namespace {
 
 constexpr quint16 kProposal = 0;
+constexpr quint16 kAccept = 2;
+// The cookie and the capability that an accept repeats.
+constexpr int kCookieAndCapability = 24;
 constexpr quint16 kInternalAddressTlv = 0x0003;
 constexpr quint16 kPortTlv = 0x0005;
 constexpr quint16 kViaProxyTlv = 0x0010;
@@ -75,6 +78,10 @@ void COscarFileBots::onRendezvous(RelayedRendezvous const& a_rendezvous)
     auto* const peer = new OftPeer({}, this);
     peer->connectTo(
         QHostAddress(qFromBigEndian<quint32>(address.constData())), qFromBigEndian<quint16>(port.constData()));
+    // As a client does once it is connected: the sender serves nobody
+    // before the acceptance.
+    m_messaging.injectRendezvous(a_rendezvous.to, a_rendezvous.from, a_rendezvous.cookie,
+        u16(kAccept) + block.mid(kCookieAt, kCookieAndCapability) + tlv(0x0012, u16(2)));
 }
 
 void COscarFileBots::onText(QString const& a_from, QString const& a_to)

@@ -88,8 +88,9 @@ public:
     QList<Acknowledgement> const& acknowledgements() const { return m_acknowledgements; }
     // Every channel-2 rendezvous received, in order; those to an online user
     // are relayed to it as a 04/07 with the block unchanged, except that a
-    // sender address set puts TLV 0x0004 with it into proposals without
-    // TLV 0x0010, and a relayed port set replaces the proposed port.
+    // sender address set puts TLV 0x0004 with it into accepts and into
+    // proposals without TLV 0x0010, and a relayed port set replaces the
+    // proposed port.
     QList<RelayedRendezvous> const& rendezvous() const { return m_rendezvous; }
     void setSenderAddress(std::optional<quint32> a_address) { m_senderAddress = a_address; }
     void setRelayedPort(std::optional<quint16> a_port) { m_relayedPort = a_port; }

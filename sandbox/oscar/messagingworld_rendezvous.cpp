@@ -15,6 +15,7 @@ constexpr quint16 kRelayIncoming = 0x0007;
 // Message type, cookie and capability ahead of the block's TLVs.
 constexpr int kRelayBlockHeader = 26;
 constexpr quint16 kRelayProposal = 0;
+constexpr quint16 kRelayAccept = 2;
 
 QByteArray relayU64(quint64 a_value)
 {
@@ -57,7 +58,11 @@ void MessagingWorld::injectRendezvous(
 
 QByteArray MessagingWorld::rewrittenRendezvous(QByteArray const& a_block) const
 {
-    if (a_block.size() < kRelayBlockHeader || readU16(a_block, 0) != kRelayProposal)
+    if (a_block.size() < kRelayBlockHeader)
+        return a_block;
+    if (readU16(a_block, 0) == kRelayAccept)
+        return m_senderAddress ? a_block + tlv(0x0004, u32(*m_senderAddress)) : a_block;
+    if (readU16(a_block, 0) != kRelayProposal)
         return a_block;
     QList<QPair<quint16, QByteArray>> const tlvs = rendezvousTlvs(a_block);
     bool viaProxy = false;

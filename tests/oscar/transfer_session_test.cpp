@@ -168,6 +168,7 @@ TEST_F(TransferSessionTest, APeerThatHoldsPartOfTheFileGetsOnlyTheRest)
 
     sandbox::oftpeer::OftPeer peer({ sandbox::oftpeer::Answer::Resume, 4000, 0 });
     peer.connectTo(QHostAddress(be32(blockValue(proposal, 0x0003))), be16(blockValue(proposal, 0x0005)));
+    m_bos.messaging().injectRendezvous(kBob, kAnn, ann->request->cookie(), acceptBlock(ann->request->cookie()));
     ASSERT_TRUE(waitFor([&] { return peer.data().size() >= 6000 && peer.frames().size() >= 2; }));
     EXPECT_EQ(content.right(6000), peer.data());
     EXPECT_EQ(0x0106, peer.frames().at(1).type);

@@ -10,6 +10,14 @@ constexpr int kBlockHeaderBytes = 26;
 
 } // namespace
 
+QByteArray acceptBlock(quint64 a_cookie)
+{
+    QByteArray block(10, '\0');
+    qToBigEndian<quint16>(2, block.data());
+    qToBigEndian<quint64>(a_cookie, block.data() + 2);
+    return block + QByteArray::fromHex("094613434C7F11D18222444553540000") + QByteArray::fromHex("001200020002");
+}
+
 quint16 be16(QByteArray const& a_bytes, int a_at)
 {
     return a_bytes.size() < a_at + 2 ? 0 : qFromBigEndian<quint16>(a_bytes.constData() + a_at);
