@@ -54,8 +54,8 @@ CMrimTransferConnection::CMrimTransferConnection(CBaseRequest* a_request, QStrin
 
 CMrimTransferConnection::~CMrimTransferConnection()
 {
-    for (QTcpSocket* const candidate : m_candidates.keys())
-        QObject::disconnect(candidate, nullptr, this, nullptr);
+    for (Candidate const& candidate : m_candidates)
+        QObject::disconnect(candidate.socket, nullptr, this, nullptr);
     if (!m_socket)
         return;
     QObject::disconnect(m_socket, nullptr, this, nullptr);
@@ -199,8 +199,15 @@ void CMrimTransferConnection::onNewPacket()
         if (source == m_socket) {
             if (m_current)
                 m_current->onResponse(&packet);
-        } else if (CCheckUserHandler* const check = m_candidates.value(source)) {
-            check->onResponse(&packet);
+        } else if (int const index = candidateOf(source); index >= 0) {
+            Candidate const& candidate = m_candidates.at(index);
+            if (candidate.greeted) {
+                // A peer speaks only after our hello.
+                qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tA held peer spoke out of turn";
+                dropCandidate(source);
+            } else if (CCheckUserHandler* const check = candidate.check) {
+                check->onResponse(&packet);
+            }
         }
     } catch (CProtocolException const&) {
         ZYL_NETWORK_CHECK(!"a peer read could not be handled");
@@ -217,33 +224,87 @@ void CMrimTransferConnection::onNewConnection()
             peer->deleteLater();
             continue;
         }
+        if (m_candidates.size() >= kMaxWaitingPeers) {
+            qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tToo many peers wait: the oldest goes";
+            dropCandidate(m_candidates.first().socket);
+        }
         peer->setParent(this);
         connect(peer, &QIODevice::readyRead, this, &CMrimTransferConnection::onNewPacket);
         connect(peer, &QAbstractSocket::disconnected, this, [this, peer] { dropCandidate(peer); });
+        QTimer::singleShot(scaledInterval(kPeerWaitMs), peer, [this, peer] {
+            if (candidateOf(peer) < 0)
+                return;
+            qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tA peer waited too long";
+            dropCandidate(peer);
+        });
         auto* const check = new CCheckUserHandler(this, m_uin);
         ZYL_NETWORK_CHECK(check->addCallback(this, SLOT(onValidUser())));
         ZYL_NETWORK_CHECK(check->addErrback(this, SLOT(onUserRefused())));
-        m_candidates.insert(peer, check);
+        m_candidates.append(Candidate { peer, check, false, {} });
     }
 }
 
+int CMrimTransferConnection::candidateOf(QTcpSocket const* a_socket) const
+{
+    for (int index = 0; index < m_candidates.size(); ++index) {
+        if (m_candidates.at(index).socket == a_socket)
+            return index;
+    }
+    return -1;
+}
+
+int CMrimTransferConnection::candidateOf(CCheckUserHandler const* a_check) const
+{
+    for (int index = 0; index < m_candidates.size(); ++index) {
+        if (a_check && m_candidates.at(index).check == a_check)
+            return index;
+    }
+    return -1;
+}
+
+// The uin in a hello is no secret: the recipient is the peer that says it
+// once the recipient's acknowledgement has come through the server.
 void CMrimTransferConnection::onValidUser()
 {
-    auto* const check = qobject_cast<CCheckUserHandler*>(sender());
-    QTcpSocket* const peer = m_candidates.key(check);
-    if (!check || !peer || m_socket)
+    auto const* const check = qobject_cast<CCheckUserHandler*>(sender());
+    int const index = candidateOf(check);
+    if (index < 0 || m_socket)
         return;
+    m_candidates[index].rest = check->rest();
+    if (!m_servingAllowed) {
+        qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement";
+        m_candidates[index].greeted = true;
+        return;
+    }
+    serve(index);
+}
+
+void CMrimTransferConnection::allowServing()
+{
+    if (m_servingAllowed)
+        return;
+    m_servingAllowed = true;
+    for (int index = m_candidates.size() - 1; index >= 0; --index) {
+        if (m_candidates.at(index).greeted) {
+            serve(index);
+            return;
+        }
+    }
+}
+
+void CMrimTransferConnection::serve(int a_index)
+{
     qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tUser valid. Sending hello";
-    m_candidates.remove(peer);
-    QObject::disconnect(peer, &QAbstractSocket::disconnected, this, nullptr);
-    for (QTcpSocket* const other : m_candidates.keys())
-        dropCandidate(other);
+    Candidate const chosen = m_candidates.takeAt(a_index);
+    QObject::disconnect(chosen.socket, &QAbstractSocket::disconnected, this, nullptr);
+    while (!m_candidates.isEmpty())
+        dropCandidate(m_candidates.first().socket);
     // The peer is known now: nobody else gets in.
     m_server->close();
-    m_socket = peer;
+    m_socket = chosen.socket;
     connect(m_socket, &QAbstractSocket::stateChanged, this, &CMrimTransferConnection::onStateChanged);
     m_wasConnected = m_socket->state() == QAbstractSocket::ConnectedState;
-    installFileServer(check->rest());
+    installFileServer(chosen.rest);
     if (m_wasConnected)
         emit newUser(m_uin);
     else
@@ -252,17 +313,17 @@ void CMrimTransferConnection::onValidUser()
 
 void CMrimTransferConnection::onUserRefused()
 {
-    auto* const check = qobject_cast<CCheckUserHandler*>(sender());
-    QTcpSocket* const peer = m_candidates.key(check);
-    if (!peer)
+    int const index = candidateOf(qobject_cast<CCheckUserHandler*>(sender()));
+    if (index < 0)
         return;
     qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tHello refused; waiting for the peer";
-    dropCandidate(peer);
+    dropCandidate(m_candidates.at(index).socket);
 }
 
 void CMrimTransferConnection::dropCandidate(QTcpSocket* a_socket)
 {
-    QPointer<CCheckUserHandler> const check = m_candidates.take(a_socket);
+    int const index = candidateOf(a_socket);
+    QPointer<CCheckUserHandler> const check = index >= 0 ? m_candidates.takeAt(index).check : nullptr;
     if (check && !check->hasEnded())
         check->deleteLater();
     QObject::disconnect(a_socket, nullptr, this, nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -58,9 +58,17 @@ public:
     // Stops at once: a file being received is removed and the peer's
     // connection is cut, with nothing more sent.
     void cancel();
+    // Listening side: the recipient's acknowledgement has come through the
+    // server. Until then a peer whose hello names the recipient is held
+    // unanswered; the newest such is served then.
+    void allowServing();
 
     // An attempt that has not connected by then is given up for the next.
     static constexpr int kConnectTimeoutMs = 10000;
+    // Listening side: at most this many peers wait to be served, the
+    // oldest making way for a newer one, and each for so long.
+    static constexpr int kMaxWaitingPeers = 8;
+    static constexpr int kPeerWaitMs = 60000;
 
 signals:
     void stateChanged();
@@ -96,6 +104,19 @@ private:
     void watch(QTcpSocket* a_socket);
     void installFileServer(QByteArray const& a_pending);
     void dropCandidate(QTcpSocket* a_socket);
+    void serve(int a_index);
+
+    // A peer connected to the listener and not served yet.
+    struct Candidate
+    {
+        QTcpSocket* socket;
+        QPointer<CCheckUserHandler> check;
+        // Its hello named the recipient; what it sent after the hello.
+        bool greeted = false;
+        QByteArray rest;
+    };
+    int candidateOf(QTcpSocket const* a_socket) const;
+    int candidateOf(CCheckUserHandler const* a_check) const;
 
     QTcpSocket* m_socket = nullptr;
     QTcpServer* m_server = nullptr;
@@ -103,8 +124,9 @@ private:
     QStringList m_hosts;
     QString m_uin;
     QPointer<CMrimTransferQuery> m_current;
-    // Listening side: the peers whose hello is awaited, with their checks.
-    QHash<QTcpSocket*, QPointer<CCheckUserHandler>> m_candidates;
+    // Listening side: the peers not served yet, the oldest first.
+    QList<Candidate> m_candidates;
+    bool m_servingAllowed = false;
     bool m_loopbackAllowed = false;
     bool m_wasConnected = false;
     QTimer m_attemptTimer;

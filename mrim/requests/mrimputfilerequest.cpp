@@ -93,8 +93,11 @@ void CPutFileRequest::onNewUser(QString const&)
 
 void CPutFileRequest::onResponse(XPacket<CMailRuParser>* a_packet)
 {
-    if (a_packet->value<quint32>(kMrimTransferStatusValue) == kMrimTransferConnected)
+    if (a_packet->value<quint32>(kMrimTransferStatusValue) == kMrimTransferConnected) {
+        if (CMrimTransferConnection* const peer = socket())
+            peer->allowServing();
         return;
+    }
     qCDebug(networkLog).noquote() << "[MRIM_TRANSFER]\tuser cannot connected";
     fail();
 }

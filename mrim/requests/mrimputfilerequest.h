@@ -7,8 +7,9 @@
 namespace NZylNetwork::NMailRu {
 
 // Files we offer a peer: accepted at once, it listens on the address of
-// the account's server connection, sends the offer and serves the peer
-// that connects with the expected hello. It reports the bytes served,
+// the account's server connection, sends the offer and, once the peer's
+// acknowledgement has come through the server, serves the peer that
+// connects with the expected hello. It reports the bytes served,
 // completes once every offered file has been served whole, and fails when
 // the peer goes before that, serving fails, or the peer acknowledges a
 // failure.
@@ -19,7 +20,8 @@ public:
     // Offers those of a_paths that are files now; "files" keeps them all.
     CPutFileRequest(CMailRuConnection* a_session, QString const& a_uin, QStringList const& a_paths);
 
-    // An acknowledgement of a status other than 1 fails the transfer.
+    // An acknowledgement of status 1 lets the peer be served; any other
+    // fails the transfer.
     void onResponse(XPacket<CMailRuParser>* a_packet) override;
 
     // The path of the offered file whose name is exactly a_name; empty

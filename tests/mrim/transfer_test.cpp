@@ -1,5 +1,8 @@
 #include "fakes/transfer_fixture.h"
 
+#include "mrimtransferconnection.h"
+#include <zyl/network/timescale.h>
+
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -337,6 +340,7 @@ TEST_F(MrimTransferTest, AHelloSplitAcrossTwoReadsIsAcceptedAtTheSecond)
     annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
     TransferWatch* const annWatch = watchLast(annSession);
     ASSERT_TRUE(waitForSent(0, kOffer));
+    m_standIn.injectFileAck(kBob, kAnn, 1, 1);
 
     CMrimFilePeer receiver(kBob);
     receiver.connectTo(annListeningPort());
@@ -359,6 +363,7 @@ TEST_F(MrimTransferTest, TheSenderServesOnlyItsOwnPeerAndOnlyTheNamesItOffered)
     TransferWatch* const annWatch = watchLast(annSession);
     ASSERT_TRUE(waitForSent(0, kOffer));
     quint16 const port = annListeningPort();
+    m_standIn.injectFileAck(kBob, kAnn, 1, 1);
 
     // A stranger's hello is refused and its socket closed; ann goes on
     // listening.
@@ -444,6 +449,77 @@ TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
     EXPECT_EQ(QByteArray("012"), readFile(inPath("a.txt")));
     EXPECT_EQ(QByteArray("abcde"), readFile(inPath("b.txt")));
     EXPECT_TRUE(bobWatch->has("complete"));
+}
+
+// Bob's address is public: whoever names it in a hello before bob's
+// acknowledgement has come through the server is held unanswered, and the
+// newest such peer is served once it has.
+TEST_F(MrimTransferTest, NoPeerIsServedBeforeTheRecipientsAcknowledgement)
+{
+    MrimSession& annSession = ann();
+    m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
+    annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
+    TransferWatch* const annWatch = watchLast(annSession);
+    ASSERT_TRUE(waitForSent(0, kOffer));
+    quint16 const port = annListeningPort();
+    QString const held = QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement");
+
+    CMrimFilePeer early(kBob);
+    early.connectTo(port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return early.isConnected(); }));
+    early.write(CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru"));
+    ASSERT_TRUE(waitForLog(held));
+    CMrimFilePeer receiver(kBob);
+    receiver.connectTo(port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.isConnected(); }));
+    receiver.write(CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedStarting(held).size() == 2; }));
+    // Another's acknowledgement of the cookie lets nobody in.
+    m_standIn.injectFileAck(kEcho, kAnn, 1, 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !loggedStarting("[MAILRU_TRANSFER]\tAn acknowledgement for no transfer").isEmpty(); }));
+    EXPECT_TRUE(early.received().isEmpty());
+    EXPECT_TRUE(receiver.received().isEmpty());
+    EXPECT_TRUE(annWatch->events.isEmpty());
+
+    m_standIn.injectFileAck(kBob, kAnn, 1, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.received().isEmpty(); }));
+    EXPECT_EQ(peerLine("MRA_FT_HELLO ann@mail.ru"), QString::fromLatin1(receiver.received().toHex()));
+    receiver.write(CMrimFilePeer::line("MRA_FT_GET_FILE a.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return annWatch->ended(); }));
+    EXPECT_TRUE(annWatch->has("complete"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return receiver.received().endsWith("abc"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return early.wasClosed(); }));
+    EXPECT_TRUE(early.received().isEmpty());
+}
+
+TEST_F(MrimTransferTest, PeersThatNeverSayHelloAreBoundedInNumberAndTime)
+{
+    MrimSession& annSession = ann();
+    m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
+    annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
+    ASSERT_TRUE(waitForSent(0, kOffer));
+    quint16 const port = annListeningPort();
+
+    // Unscaled, no wait ends while the flood comes in.
+    NZylNetwork::setTimeScale(1);
+    int const surplus = 3;
+    std::vector<std::unique_ptr<CMrimFilePeer>> silent;
+    for (int count = 0; count < NZylNetwork::NMailRu::CMrimTransferConnection::kMaxWaitingPeers + surplus; ++count) {
+        silent.push_back(std::make_unique<CMrimFilePeer>(kBob));
+        silent.back()->connectTo(port);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return silent.back()->isConnected(); }));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.at(surplus - 1)->wasClosed(); }));
+    for (std::size_t index = 0; index < silent.size(); ++index)
+        EXPECT_EQ(int(index) < surplus, silent.at(index)->wasClosed()) << index;
+
+    NZylNetwork::setTimeScale(kTimeScale);
+    CMrimFilePeer idle(kBob);
+    idle.connectTo(port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle.isConnected(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle.wasClosed(); }, 10000));
+    EXPECT_TRUE(idle.received().isEmpty());
 }
 
 // The world's file bots, so that a user can try a transfer each way: one
