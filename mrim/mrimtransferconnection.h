@@ -68,7 +68,7 @@ public:
     // Listening side: at most this many peers wait to be served, the
     // oldest making way for a newer one, and each for so long.
     static constexpr int kMaxWaitingPeers = 8;
-    static constexpr int kPeerWaitMs = 60000;
+    static constexpr int kPeerWaitMs = 120000;
 
 signals:
     void stateChanged();

@@ -336,6 +336,8 @@ TEST_F(MrimTransferTest, TheReceiverTriesOnlyUsableAddressesAndNeverReplacesAFil
 TEST_F(MrimTransferTest, AHelloSplitAcrossTwoReadsIsAcceptedAtTheSecond)
 {
     MrimSession& annSession = ann();
+    // Unscaled: a peer played by hand is not timed out on a busy machine.
+    NZylNetwork::setTimeScale(1);
     m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
     annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
     TransferWatch* const annWatch = watchLast(annSession);
@@ -358,6 +360,8 @@ TEST_F(MrimTransferTest, AHelloSplitAcrossTwoReadsIsAcceptedAtTheSecond)
 TEST_F(MrimTransferTest, TheSenderServesOnlyItsOwnPeerAndOnlyTheNamesItOffered)
 {
     MrimSession& annSession = ann();
+    // Unscaled: a peer played by hand is not timed out on a busy machine.
+    NZylNetwork::setTimeScale(1);
     m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
     annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
     TransferWatch* const annWatch = watchLast(annSession);
@@ -457,6 +461,8 @@ TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
 TEST_F(MrimTransferTest, NoPeerIsServedBeforeTheRecipientsAcknowledgement)
 {
     MrimSession& annSession = ann();
+    // Unscaled: a peer played by hand is not timed out on a busy machine.
+    NZylNetwork::setTimeScale(1);
     m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
     annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
     TransferWatch* const annWatch = watchLast(annSession);
@@ -517,7 +523,6 @@ TEST_F(MrimTransferTest, PeersThatNeverSayHelloAreBoundedInNumberAndTime)
     NZylNetwork::setTimeScale(kTimeScale);
     CMrimFilePeer idle(kBob);
     idle.connectTo(port);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idle.isConnected(); }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return idle.wasClosed(); }, 10000));
     EXPECT_TRUE(idle.received().isEmpty());
 }

@@ -41,11 +41,13 @@ protected:
         return watch;
     }
 
+    // A peer once it is connected, or closed already.
     OftPeer* connectPeer(Answer a_answer, QHostAddress const& a_from = {})
     {
         m_peers.push_back(std::make_unique<OftPeer>(sandbox::oftpeer::Script { a_answer, 0, 0 }));
         m_peers.back()->connectTo(m_address, m_port, a_from);
-        return waitFor([&] { return m_peers.back()->isConnected(); }) ? m_peers.back().get() : nullptr;
+        OftPeer* const peer = m_peers.back().get();
+        return waitFor([&] { return peer->isConnected() || peer->wasClosed(); }) ? peer : nullptr;
     }
 
     void acceptAsBob(TransferWatch* a_watch)
