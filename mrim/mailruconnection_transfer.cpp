@@ -81,6 +81,12 @@ void CMailRuConnection::onFileTransferRequest(XPacket<CMailRuParser>* a_packet)
         return;
     }
     auto* const request = new CGetFileRequest(this, a_packet);
+    QString const refusal = request->refusal();
+    if (!refusal.isEmpty()) {
+        qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tAn offer from" << peer << "is refused:" << refusal;
+        delete request;
+        return;
+    }
     QObject::connect(request, &CBaseRequest::complete, this, &CMailRuConnection::onRequestCompleted);
     enterTransfer(request);
     if (IAccountInternal* const account = parentAccount())

@@ -8,6 +8,7 @@
 #include "mrimtransferconnection.h"
 #include "requests/mrimtransferrequest.h"
 #include <zyl/network/check.h>
+#include <zyl/network/incomingfile.h>
 #include <zyl/protocol/protocolproperties.h>
 
 namespace NZylNetwork::NMailRu {
@@ -30,13 +31,48 @@ CGetFileRequest::CGetFileRequest(CMailRuConnection* a_session, XPacket<CMailRuPa
     connect(this, &CBaseRequest::accepted, this, &CGetFileRequest::onAccepted);
     connect(this, &CBaseRequest::rejected, this, &CGetFileRequest::onRejected);
     connect(this, &CBaseRequest::ignored, this, &CBaseRequest::release, Qt::QueuedConnection);
-    setFiles(parseFiles(fileList));
-    QStringList names;
-    for (QString const& entry : files())
-        names << entry.section(QLatin1Char(':'), 0, -2);
-    setParameterValue(NRequests::filesList, names);
     setSockets(parseSockets(addresses));
     setTransferSize(size);
+    m_refusal = takeFiles(fileList, size);
+}
+
+QString CGetFileRequest::takeFiles(QString const& a_list, quint32 a_total)
+{
+    // Each entry takes two fields: a list of more is refused unread.
+    quint64 const fields = quint64(a_list.count(QLatin1Char(';')));
+    if (fields / 2 > kMostOfferedFiles)
+        return offerRefusal(fields / 2, 0);
+    QStringList const entries = parseFiles(a_list);
+    QStringList names;
+    quint64 bytes = 0;
+    for (QString const& entry : entries) {
+        bool number = false;
+        quint64 const size = entry.section(QLatin1Char(':'), -1).toULongLong(&number);
+        if (!number)
+            return QStringLiteral("a file without a size");
+        if (size > kLargestOffer)
+            return offerRefusal(1, size);
+        // At most kMostOfferedFiles of kLargestOffer: the sum cannot wrap.
+        bytes += size;
+        names << peerFileName(entry.section(QLatin1Char(':'), 0, -2));
+        if (names.last().isEmpty())
+            return QStringLiteral("a file name that cannot be stored as it is shown");
+    }
+    QString const refusal = offerRefusal(quint64(entries.size()), bytes);
+    if (!refusal.isEmpty())
+        return refusal;
+    if (quint32(bytes) != a_total)
+        return QStringLiteral("files of %1 bytes in an offer of %2").arg(bytes).arg(a_total);
+    setFiles(entries);
+    setParameterValue(NRequests::filesList, names);
+    m_offeredBytes = bytes;
+    setParameterValue(NRequests::filesSize, bytes);
+    return QString();
+}
+
+QString CGetFileRequest::refusal() const
+{
+    return m_refusal;
 }
 
 QStringList CGetFileRequest::parseFiles(QString const& a_list)
@@ -125,7 +161,7 @@ void CGetFileRequest::onProgress(QString const& a_fileName, quint64 a_progress, 
     qCDebug(networkLog).noquote() << "Transfer progress:" << m_completedBytes;
     if (a_progress == a_fileSize)
         m_completedBytes += a_fileSize;
-    emit progress(a_fileName, a_progress, a_fileSize, totalDone, transferSize());
+    emit progress(a_fileName, a_progress, a_fileSize, totalDone, m_offeredBytes);
 }
 
 void CGetFileRequest::onConnectionFailed()

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QTcpServer>
 
+#include <optional>
+
 class QTcpSocket;
 
 namespace NSandbox::NMrim {
@@ -112,6 +114,23 @@ public:
     // What a "send" bot offers.
     static QString offeredFileName();
     static QByteArray offeredFileContent();
+    // How a "send" bot's offer departs from the truth; by default it does
+    // not. A name of its own goes in a unicode file list too.
+    struct OfferLie
+    {
+        // The name the file is offered and served under; empty: its own.
+        QString name;
+        // The size of its entry, and up to kLargestServed the bytes served
+        // (its content, padded); 0: its own.
+        quint64 size = 0;
+        // The offer's total; unset: the entries' sum, held in 32 bits.
+        std::optional<quint32> total;
+        // Entries of no size listed before it ("0-name", "1-name", ...),
+        // never served.
+        int extraEntries = 0;
+    };
+    static constexpr quint64 kLargestServed = 4 * 1024 * 1024;
+    void setOfferLie(OfferLie a_lie);
 
     // A new-mail notice (0x1048) to every connection of a_to.
     void pushNewMail(QString const& a_to, quint32 a_unread, QString const& a_sender, QString const& a_subject);
@@ -179,6 +198,8 @@ private:
     // rewritten to the sender, in mrimstandintransfers.cpp.
     void relayTransfer(int a_index, WirePacket const& a_packet);
     void pushTo(QString const& a_to, quint32 a_msg, QByteArray const& a_body);
+    void pushOffer(QString const& a_from, QString const& a_to, quint32 a_cookie, quint32 a_total,
+        QString const& a_files, QString const& a_addresses, bool a_unicode);
     // The file bots: a "receive" bot accepts
     // the offer a_body (after its peer field) and fetches its files, a
     // "send" bot offers its file to a_to.
@@ -210,6 +231,7 @@ private:
     bool m_userInfoTrailingField = false;
     bool m_silent = false;
     bool m_mailKeyRefused = false;
+    OfferLie m_offerLie;
 };
 
 } // namespace NSandbox::NMrim

@@ -85,8 +85,20 @@ void CMrimStandIn::pushTo(QString const& a_to, quint32 a_msg, QByteArray const& 
 void CMrimStandIn::injectFileOffer(QString const& a_from, QString const& a_to, quint32 a_cookie, quint32 a_total,
     QString const& a_files, QString const& a_addresses)
 {
-    QByteArray const params = lps(a_files, false) + ul(0) + utf8List(a_addresses);
+    pushOffer(a_from, a_to, a_cookie, a_total, a_files, a_addresses, false);
+}
+
+void CMrimStandIn::pushOffer(QString const& a_from, QString const& a_to, quint32 a_cookie, quint32 a_total,
+    QString const& a_files, QString const& a_addresses, bool a_unicode)
+{
+    QByteArray const unicode = a_unicode ? lps(ul(kUnicodeList) + lps(a_files, true)) : ul(0);
+    QByteArray const params = lps(a_files, false) + unicode + utf8List(a_addresses);
     pushTo(a_to, kOffer, lps(a_from, false) + ul(a_cookie) + ul(a_total) + lps(params));
+}
+
+void CMrimStandIn::setOfferLie(OfferLie a_lie)
+{
+    m_offerLie = std::move(a_lie);
 }
 
 void CMrimStandIn::injectFileAck(QString const& a_from, QString const& a_to, quint32 a_status, quint32 a_cookie)
@@ -142,10 +154,18 @@ void CMrimStandIn::offerFile(QString const& a_bot, QString const& a_to)
         delete peer;
         return;
     }
-    QByteArray const content = offeredFileContent();
-    peer->serve(offeredFileName(), content);
-    injectFileOffer(a_bot, a_to, ++m_nextBotCookie, quint32(content.size()),
-        QStringLiteral("%1;%2;").arg(offeredFileName()).arg(content.size()), peer->address() + QLatin1Char(';'));
+    QByteArray content = offeredFileContent();
+    QString const name = m_offerLie.name.isEmpty() ? offeredFileName() : m_offerLie.name;
+    quint64 const size = m_offerLie.size != 0 ? m_offerLie.size : quint64(content.size());
+    if (size <= kLargestServed)
+        content = content.leftJustified(int(size), '.', true);
+    peer->serve(name, content);
+    QString files;
+    for (int extra = 0; extra < m_offerLie.extraEntries; ++extra)
+        files += QStringLiteral("%1-%2;0;").arg(extra).arg(name);
+    files += QStringLiteral("%1;%2;").arg(name).arg(size);
+    pushOffer(a_bot, a_to, ++m_nextBotCookie, m_offerLie.total.value_or(quint32(size)), files,
+        peer->address() + QLatin1Char(';'), !m_offerLie.name.isEmpty());
 }
 
 } // namespace NSandbox::NMrim

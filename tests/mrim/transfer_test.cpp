@@ -1,4 +1,5 @@
 #include "fakes/transfer_fixture.h"
+#include "support/qt_printers.h"
 
 #include "mrimtransferconnection.h"
 #include <zyl/network/timescale.h>
@@ -562,6 +563,105 @@ TEST_F(MrimTransferTest, TheFileBotsTakeFilesAndOfferOne)
     EXPECT_TRUE(received->has("complete")) << received->events.join(", ").toStdString();
     EXPECT_EQ(NSandbox::NMrim::CMrimStandIn::offeredFileContent(),
         readFile(inPath(NSandbox::NMrim::CMrimStandIn::offeredFileName())));
+}
+
+// ann and the "send" bot, whose offer lies as each test tells it.
+class MrimOfferTest : public MrimTransferTest
+{
+protected:
+    using OfferLie = NSandbox::NMrim::CMrimStandIn::OfferLie;
+    static inline QString const kBot = QStringLiteral("sender@mail.ru");
+    static inline QString const kRefused
+        = QStringLiteral("[MAILRU_TRANSFER]\tAn offer from sender@mail.ru is refused: ");
+
+    MrimOfferTest()
+    {
+        NSandbox::NMrim::MrimUser bot;
+        bot.address = kBot;
+        bot.files = QStringLiteral("send");
+        m_standIn.world().users << bot;
+    }
+
+    // ann writes to the bot, which offers its file: the request ann was
+    // given, or null when she refused the offer.
+    IConnectionRequest* botOffer(MrimSession& a_ann, OfferLie const& a_lie)
+    {
+        m_standIn.setOfferLie(a_lie);
+        int const before = a_ann.account.requests.size();
+        int const refusals = loggedStarting(kRefused).size();
+        a_ann.connection->sendMessage(kBot, { { QStringLiteral("text/plain"), "x" } }, ++m_messageCookie);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return a_ann.account.requests.size() > before || loggedStarting(kRefused).size() > refusals; },
+            10000));
+        return a_ann.account.requests.size() > before ? a_ann.account.requests.last() : nullptr;
+    }
+
+    quint64 m_messageCookie = 0;
+};
+
+// An offer shown as 3 bytes must not bring a million; one of 20,000 names
+// is not listed; a name with a NUL would be stored under its first part.
+TEST_F(MrimOfferTest, AnOfferThatBreaksItsTotalItsBoundsOrItsNamesIsRefusedSayingWhy)
+{
+    MrimSession& annSession = ann();
+    struct Case
+    {
+        OfferLie lie;
+        QString why;
+    };
+    Case const cases[] = {
+        { { QString(), 1000000, 3u, 0 }, QStringLiteral("files of 1000000 bytes in an offer of 3") },
+        { { QString(), 0, std::nullopt, 19999 }, QStringLiteral("20000 files, past the 500 an offer may bring") },
+        { { QString(), (quint64(1) << 40) + (quint64(1) << 32), std::nullopt, 0 },
+            QStringLiteral("1103806595072 bytes, past the 1099511627776 an offer may bring") },
+        { { QStringLiteral("evil.sh") + QChar(0) + QStringLiteral(".jpg"), 0, std::nullopt, 0 },
+            QStringLiteral("a file name that cannot be stored as it is shown") },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.why.toStdString());
+        EXPECT_EQ(nullptr, botOffer(annSession, c.lie));
+        EXPECT_EQ(kRefused + c.why, loggedStarting(kRefused).value(loggedStarting(kRefused).size() - 1));
+    }
+    EXPECT_TRUE(QDir(inFolder()).isEmpty());
+    // The bot's honest offer still comes.
+    IConnectionRequest* const honest = botOffer(annSession, {});
+    ASSERT_TRUE(honest);
+    EXPECT_EQ(quint64(NSandbox::NMrim::CMrimStandIn::offeredFileContent().size()),
+        honest->parameterValue("size").toULongLong());
+}
+
+// The offer lists, and the folder gets, the name as it is stored: no hidden
+// file, no option, nothing that turns the text round or breaks the line.
+TEST_F(MrimOfferTest, AReceivedFileIsStoredUnderTheNameTheOfferShows)
+{
+    MrimSession& annSession = ann();
+    struct Case
+    {
+        QString sent;
+        QString stored;
+    };
+    Case const cases[] = {
+        { QStringLiteral(".bash_profile"), QStringLiteral("_bash_profile") },
+        { QStringLiteral("photo") + QChar(0x202E) + QStringLiteral("gpj.sh"), QStringLiteral("photo_gpj.sh") },
+        { QStringLiteral("-rf"), QStringLiteral("_rf") },
+        { QStringLiteral("a\nb.txt"), QStringLiteral("a_b.txt") },
+    };
+    QStringList stored;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        IConnectionRequest* const offer = botOffer(annSession, { c.sent, 0, std::nullopt, 0 });
+        ASSERT_TRUE(offer);
+        EXPECT_EQ(QStringList { c.stored }, offer->parameterValue("files").toStringList());
+        TransferWatch* const received = watchLast(annSession);
+        offer->accept(inFolder());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received->ended(); }, 10000))
+            << received->events.join(", ").toStdString();
+        EXPECT_TRUE(received->has("complete")) << received->events.join(", ").toStdString();
+        EXPECT_EQ(NSandbox::NMrim::CMrimStandIn::offeredFileContent(), readFile(inPath(c.stored)));
+        stored << c.stored;
+    }
+    stored.sort();
+    EXPECT_EQ(stored, QDir(inFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name));
 }
 
 } // namespace
