@@ -76,6 +76,11 @@ void CFileTransferRequest::setFiles(QStringList const& a_files)
     setTransferSize(total);
 }
 
+QString CFileTransferRequest::refusal() const
+{
+    return QString();
+}
+
 void CFileTransferRequest::onResponse(OscarPacket* a_packet)
 {
     if (!m_pRequest)

@@ -48,6 +48,9 @@ public:
     QString storagePath() const { return m_path; }
     CSetupTransferRequest* request() const { return m_pRequest; }
     bool isAccepted() const { return m_accepted; }
+    // Why an offer is refused before the user sees it; empty when it may be
+    // put to the user.
+    virtual QString refusal() const;
 
     // A rendezvous packet with this transfer's cookie from its peer; it
     // stays the caller's.

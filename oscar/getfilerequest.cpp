@@ -21,10 +21,19 @@ CGetFileRequest::CGetFileRequest(QString const& a_uin, COscarConnection* a_sessi
         setCookie(a_packet->value<quint64>(NValues::Cookie));
     if (a_packet->contains(NValues::Count))
         m_offeredCount = a_packet->value<unsigned short>(NValues::Count);
-    if (a_packet->contains(NValues::Items))
+    m_refusal = offerRefusal(m_offeredCount, transferSize());
+    if (a_packet->contains(NValues::Items)) {
         m_offeredName = peerFileName(a_packet->value<QStringList>(NValues::Items).value(0));
+        if (m_offeredName.isEmpty() && m_refusal.isEmpty())
+            m_refusal = QStringLiteral("a file name that cannot be stored as it is shown");
+    }
     if (!m_offeredName.isEmpty())
         setParameterValue(NRequests::filesList, QStringList { m_offeredName });
+}
+
+QString CGetFileRequest::refusal() const
+{
+    return m_refusal;
 }
 
 void CGetFileRequest::onAccepted(QString const& a_folder)

@@ -8,13 +8,16 @@ namespace NZylNetwork::NOscar {
 // the folder they go to. A received file never replaces an existing one.
 // The sender's prompts must keep to that offer: no more files than its
 // count, the offered name and size of a single file, and sizes that add
-// up to its total; anything else ends the transfer.
+// up to its total; anything else ends the transfer. An offer past the
+// bounds of an offer, or of a name that cannot be stored as it is shown, is
+// refused.
 class CGetFileRequest : public CFileTransferRequest
 {
     Q_OBJECT
 public:
     CGetFileRequest(QString const& a_uin, COscarConnection* a_session, OscarPacket* a_packet);
 
+    QString refusal() const override;
     void readFileData(QIODevice* a_device, qint64 a_count) override;
 
 public slots:
@@ -28,6 +31,7 @@ private:
     // Why a prompt departs from the offer; empty when it keeps to it.
     QString offerBreach(QString const& a_name, quint64 a_size) const;
 
+    QString m_refusal;
     unsigned short m_offeredCount = 0;
     // The name of a single-file offer; a several-file offer names none.
     QString m_offeredName;

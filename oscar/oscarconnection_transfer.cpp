@@ -64,6 +64,13 @@ void COscarConnection::onFileTransfer(OscarPacket* a_packet)
     ZYL_NETWORK_CHECK(request);
     if (!request)
         return;
+    QString const refusal = request->refusal();
+    if (!refusal.isEmpty()) {
+        qCDebug(networkLog).noquote() << "[OSCAR_TRANSFER]\tAn offer from" << from << "is refused:" << refusal;
+        // The refusal cancels the rendezvous and releases the request.
+        request->reject(QString());
+        return;
+    }
     ZYL_NETWORK_CHECK(QObject::connect(request, SIGNAL(destroyed()), this, SLOT(onRequestDestroyed())));
     m_transfers.insert(cookie, request);
     request->onResponse(a_packet);

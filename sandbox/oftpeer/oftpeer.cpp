@@ -16,6 +16,17 @@ constexpr quint16 kPeerDone = 0x0204;
 constexpr quint16 kPeerResume = 0x0205;
 constexpr quint16 kPeerResumeAccept = 0x0106;
 constexpr quint16 kPeerResumeAck = 0x0207;
+constexpr char kFileSendCapability[] = "094613434C7F11D18222444553540000";
+constexpr quint16 kSingleFile = 1;
+constexpr quint16 kSeveralFiles = 2;
+constexpr quint64 kLieTotal = quint64(1) << 63;
+constexpr quint16 kRequestNumberTlv = 0x000A;
+constexpr quint16 kAddressTlv = 0x0002;
+constexpr quint16 kInternalAddressTlv = 0x0003;
+constexpr quint16 kPortTlv = 0x0005;
+constexpr quint16 kServiceDataTlv = 0x2711;
+constexpr quint16 kCharsetTlv = 0x2712;
+constexpr quint16 kWideSizeTlv = 0x2713;
 
 template <class T> void appendPeerInteger(QByteArray* a_bytes, T a_value)
 {
@@ -27,6 +38,14 @@ template <class T> void appendPeerInteger(QByteArray* a_bytes, T a_value)
 template <class T> T peerInteger(QByteArray const& a_bytes, int a_at)
 {
     return qFromBigEndian<T>(a_bytes.constData() + a_at);
+}
+
+QByteArray peerTlv(quint16 a_type, QByteArray const& a_value)
+{
+    QByteArray bytes;
+    appendPeerInteger(&bytes, a_type);
+    appendPeerInteger(&bytes, quint16(a_value.size()));
+    return bytes + a_value;
 }
 
 } // namespace
@@ -132,6 +151,31 @@ bool OftPeer::listen(
     return m_server.listen(a_address);
 }
 
+QByteArray OftPeer::proposal(quint32 a_address) const
+{
+    bool const several = m_script.lie == Lie::Count;
+    quint64 const total = m_script.lie == Lie::Total ? kLieTotal : quint64(m_content.size());
+    QByteArray offer;
+    appendPeerInteger(&offer, several ? kSeveralFiles : kSingleFile);
+    appendPeerInteger(&offer, several ? kLieCount : quint16(1));
+    appendPeerInteger(&offer, quint32(total));
+    offer += m_name.toUtf8() + '\0';
+    QByteArray wideTotal;
+    appendPeerInteger(&wideTotal, total);
+    QByteArray where;
+    appendPeerInteger(&where, a_address);
+    QByteArray port;
+    appendPeerInteger(&port, m_server.serverPort());
+    QByteArray number;
+    appendPeerInteger(&number, quint16(1));
+    QByteArray block;
+    appendPeerInteger(&block, quint16(0));
+    appendPeerInteger(&block, m_cookie);
+    return block + QByteArray::fromHex(kFileSendCapability) + peerTlv(kRequestNumberTlv, number)
+        + peerTlv(kAddressTlv, where) + peerTlv(kInternalAddressTlv, where) + peerTlv(kPortTlv, port)
+        + peerTlv(kServiceDataTlv, offer) + peerTlv(kCharsetTlv, "utf-8") + peerTlv(kWideSizeTlv, wideTotal);
+}
+
 bool OftPeer::isConnected() const
 {
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
@@ -158,6 +202,8 @@ void OftPeer::sendAsSender()
         return;
     case Lie::None:
     case Lie::ExtraFile:
+    case Lie::Total:
+    case Lie::Count:
         sendPrompt(m_name, m_content);
         return;
     }

@@ -62,7 +62,8 @@ enum class Answer
     Silence,
 };
 
-// How a hostile sender departs from the one file it offered.
+// How a hostile sender departs from the one file it offered, or its offer
+// from the file it sends.
 enum class Lie
 {
     None,
@@ -72,9 +73,14 @@ enum class Lie
     Name,
     // After the offered file it prompts a second one of kLieSize bytes.
     ExtraFile,
+    // Its offer gives 2^63 bytes in all.
+    Total,
+    // Its offer is one of kLieCount files.
+    Count,
 };
 
 constexpr int kLieSize = 100000;
+constexpr quint16 kLieCount = 60000;
 
 struct Script
 {
@@ -98,6 +104,10 @@ public:
     // As a sender of a_content named a_name under a_cookie, on a_address.
     bool listen(QHostAddress const& a_address, quint64 a_cookie, QString const& a_name, QByteArray const& a_content);
     quint16 port() const { return m_server.serverPort(); }
+    // A listening sender's first proposal, as a rendezvous block: its file
+    // (the name in UTF-8) at a_address and its port, as the script's lie
+    // has it.
+    QByteArray proposal(quint32 a_address) const;
 
     QList<OftFrame> const& frames() const { return m_frames; }
     // The bytes of each frame received.

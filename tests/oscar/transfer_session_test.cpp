@@ -433,6 +433,79 @@ TEST_F(TransferSessionTest, TheReceiverTakesOnlyWhatTheOfferNamed)
     }
 }
 
+// An offer of 2^63 bytes, of 60,000 files or of a name the file system would
+// cut at its NUL never reaches the user: the rendezvous is cancelled.
+TEST_F(TransferSessionTest, AnOfferPastTheBoundsOrOfANameThatCannotBeStoredIsRefused)
+{
+    ASSERT_TRUE(goOnline(m_bob));
+    using sandbox::oftpeer::Lie;
+    struct Case
+    {
+        Lie lie;
+        QString name;
+    };
+    Case const cases[] = {
+        { Lie::Total, QStringLiteral("b.bin") },
+        { Lie::Count, QStringLiteral("b.bin") },
+        { Lie::None, QStringLiteral("evil.sh") + QChar(0) + QStringLiteral(".jpg") },
+    };
+    quint64 cookie = 0xA1;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(int(c.lie));
+        ++cookie;
+        sandbox::oftpeer::OftPeer peer({ sandbox::oftpeer::Answer::Acknowledge, 0, 0, c.lie });
+        ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, cookie, c.name, "abc"));
+        int const cancels = rendezvousFrom(kBob).size();
+        m_bos.messaging().injectRendezvous(kAnn, kBob, cookie, peer.proposal(0x7F000001));
+        ASSERT_TRUE(waitFor([&] { return rendezvousFrom(kBob).size() > cancels; }));
+        QByteArray const cancel = rendezvousFrom(kBob).last();
+        EXPECT_EQ(beBytes(1, 2), cancel.left(2));
+        EXPECT_EQ(cookie, be64(cancel, 2));
+        EXPECT_TRUE(m_bob->watches.empty());
+    }
+    // The same peer's honest offer is put to Bob.
+    sandbox::oftpeer::OftPeer honest({});
+    ASSERT_TRUE(honest.listen(QHostAddress::LocalHost, ++cookie, QStringLiteral("b.bin"), "abc"));
+    m_bos.messaging().injectRendezvous(kAnn, kBob, cookie, honest.proposal(0x7F000001));
+    TransferWatch* const bob = offered(m_bob);
+    ASSERT_TRUE(bob && bob->request);
+    EXPECT_EQ(3u, bob->request->parameterValue(NRequests::filesSize).toULongLong());
+}
+
+// What the offer shows is the name the file is stored under.
+TEST_F(TransferSessionTest, AReceivedFileIsStoredUnderTheNameTheOfferShows)
+{
+    ASSERT_TRUE(goOnline(m_bob));
+    struct Case
+    {
+        QString sent;
+        QString stored;
+    };
+    Case const cases[] = {
+        { QStringLiteral("photo") + QChar(0x202E) + QStringLiteral("gpj.sh"), QStringLiteral("photo_gpj.sh") },
+        { QStringLiteral(".bash_profile"), QStringLiteral("_bash_profile") },
+        { QStringLiteral("-rf\n"), QStringLiteral("_rf_") },
+    };
+    quint64 cookie = 0xB1;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        ++cookie;
+        sandbox::oftpeer::OftPeer peer({});
+        ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, cookie, c.sent, "abc"));
+        int const index = int(m_bob->watches.size());
+        m_bos.messaging().injectRendezvous(kAnn, kBob, cookie, peer.proposal(0x7F000001));
+        TransferWatch* const bob = offered(m_bob, index);
+        ASSERT_TRUE(bob && bob->request);
+        EXPECT_EQ(QStringList { c.stored }, bob->request->parameterValue(NRequests::filesList).toStringList());
+        QString const in = folder(QStringLiteral("in%1").arg(cookie));
+        bob->request->accept(in);
+        ASSERT_TRUE(waitFor([&] { return bob->failed || bob->completed; }));
+        EXPECT_TRUE(bob->completed);
+        EXPECT_EQ((QStringList { c.stored }), QDir(in).entryList(QDir::Files | QDir::Hidden | QDir::System));
+        EXPECT_EQ(QByteArray("abc"), readFile(in + QLatin1Char('/') + c.stored));
+    }
+}
+
 // The world's file bots, so that a user can try a transfer each way: one
 // takes whatever it is sent, the other answers a text with its file.
 TEST_F(TransferSessionTest, TheFileBotsTakeAFileAndOfferOne)
