@@ -103,7 +103,7 @@ CFileTransferPopup::~CFileTransferPopup() = default;
 QString CFileTransferPopup::subject() const
 {
     QString text = m_outgoing ? tr("Кому: %1").arg(m_peer) : tr("От: %1").arg(m_peer);
-    QString const files = requestFilesLine(m_request);
+    QString const files = requestFilesLine(m_request, m_subject->fontMetrics(), requestLineWidth(*this, *gridLayout()));
     if (!files.isEmpty())
         text += QLatin1Char('\n') + files;
     return text;

@@ -44,11 +44,12 @@ CIncomFileTransferPopup::CIncomFileTransferPopup(Ptr<IRequest> const& a_request,
     questionLabel()->setWordWrap(false);
     showMessage();
     // Names from the network: plain text, below the question.
-    QString const files = requestFilesLine(a_request);
+    QString const files = requestFilesLine(a_request, fontMetrics(), requestLineWidth(*this, *gridLayout()));
     if (!files.isEmpty()) {
-        auto* const names = new QLabel(files, this);
+        auto* const names = new QLabel(this);
         names->setObjectName(QStringLiteral("offeredFiles"));
         names->setTextFormat(Qt::PlainText);
+        names->setText(files);
         gridLayout()->addWidget(names, 1, 0, 1, 2);
         fitToContents();
     }
@@ -64,11 +65,12 @@ QString CIncomFileTransferPopup::message() const
 {
     if (!request())
         return QString();
-    // Files of 2 GiB and more are sizes too.
-    qlonglong const size = parameter(NRequests::filesSize).toLongLong();
+    // Read as unsigned: 2^63 bytes and more are sizes too, a negative figure
+    // is none.
+    quint64 const size = parameter(NRequests::filesSize).toString().toULongLong();
     QString sizeText;
     if (size > 0)
-        sizeText = tr("Размер файла(ов) <strong> %1 Kb.</strong>").arg(std::max<qlonglong>(size >> kKilobyteShift, 1));
+        sizeText = tr("Размер файла(ов) <strong> %1 Kb.</strong>").arg(std::max<quint64>(size >> kKilobyteShift, 1));
     return tr("<p>Пользователь <a href=\"userInfo\">%1</a> передает вам файл(ы)<br/>%2</p><p><br /><a "
               "href=\"saveAs\">Сохранить в:</a>&nbsp;<em>%3</em></p><p>Принять?</p>")
         .arg(senderName().toHtmlEscaped(), sizeText, m_saveFolder.toHtmlEscaped());

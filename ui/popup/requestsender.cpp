@@ -8,6 +8,18 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Names past these are counted, not listed.
+constexpr int kShownNames = 3;
+
+} // namespace
 
 QString requestSenderName(Ptr<IRequest> const& a_request)
 {
@@ -20,16 +32,33 @@ QString requestSenderName(Ptr<IRequest> const& a_request)
     return protocolSide ? protocolSide->parameterValue(NRequests::requestFrom).toString() : QString();
 }
 
-QString requestFilesLine(Ptr<IRequest> const& a_request)
+QString requestFilesLine(Ptr<IRequest> const& a_request, QFontMetrics const& a_metrics, int a_width)
 {
     IConnectionRequest const* const transfer = a_request ? a_request->request() : nullptr;
     if (!transfer)
         return QString();
+    QStringList const files = transfer->parameterValue(NRequests::filesList).toStringList();
+    if (files.isEmpty())
+        return QString();
     // The last part of each path or name, for the eye.
     QStringList names;
-    for (QString const& file : transfer->parameterValue(NRequests::filesList).toStringList())
+    for (QString const& file : files.mid(0, kShownNames))
         names << QFileInfo(file).fileName();
-    if (names.isEmpty())
-        return QString();
-    return QCoreApplication::translate("CFileTransferPopup", "Файл(ы): %1").arg(names.join(QStringLiteral(", ")));
+    QString const others = files.size() > kShownNames
+        ? QCoreApplication::translate("CFileTransferPopup", " и ещё %1").arg(files.size() - kShownNames)
+        : QString();
+    QString const line = QCoreApplication::translate("CFileTransferPopup", "Файл(ы): %1");
+    QString shown = names.join(QStringLiteral(", "));
+    if (a_width > 0 && a_metrics.horizontalAdvance(line.arg(shown + others)) > a_width) {
+        int const room = a_width - a_metrics.horizontalAdvance(line.arg(others));
+        shown = a_metrics.elidedText(shown, Qt::ElideMiddle, std::max(room, 0));
+    }
+    return line.arg(shown + others);
+}
+
+int requestLineWidth(QWidget const& a_popup, QGridLayout const& a_layout)
+{
+    QMargins const margins = a_layout.contentsMargins();
+    int const spacing = std::max(0, a_layout.horizontalSpacing());
+    return std::max(0, a_popup.contentsRect().width() - margins.left() - margins.right() - spacing);
 }

@@ -253,7 +253,7 @@ TEST_F(RequestPopupTest, aFileOffersSizeIsShownInWholeKilobytes)
 {
     struct Case
     {
-        qlonglong bytes;
+        QVariant bytes;
         char const* shown;
     };
     Case const cases[] = {
@@ -262,11 +262,12 @@ TEST_F(RequestPopupTest, aFileOffersSizeIsShownInWholeKilobytes)
         { 500, "Размер файла(ов) <strong> 1 Kb.</strong>" },
         { 1536, "Размер файла(ов) <strong> 1 Kb.</strong>" },
         { 2048, "Размер файла(ов) <strong> 2 Kb.</strong>" },
-        // Past what 32 bits hold.
+        // Past what 32 bits hold, and past what a signed 64 bits hold.
         { 3LL << 30, "Размер файла(ов) <strong> 3145728 Kb.</strong>" },
+        { quint64(1) << 63, "Размер файла(ов) <strong> 9007199254740992 Kb.</strong>" },
     };
     for (Case const& sizeCase : cases) {
-        SCOPED_TRACE(sizeCase.bytes);
+        SCOPED_TRACE(sizeCase.bytes.toString().toStdString());
         std::unique_ptr<CQuestionPopup> const popup(
             popupFor(IConnectionRequest::IncomingFiles, { { NRequests::filesSize, sizeCase.bytes } }));
         QString const text = popup->questionText();
@@ -297,6 +298,34 @@ TEST_F(RequestPopupTest, aFileOfferNamesTheSenderAndTheSaveFolderAsText)
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Пользователь <b>x</b> передает вам файл(ы)"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(saveFolder)) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("Принять?"))) << shown.toStdString();
+}
+
+// A list of thousands of names is cut to the first few and the count of
+// the others, and to the width of the pop-up.
+TEST_F(RequestPopupTest, aLongListOfFilesIsShownInOneLineThatFitsThePopup)
+{
+    world.settings->setSetting(NSettings::NNotification::width, 400, NSettings::NNotification::groupName);
+    QStringList names;
+    for (int index = 0; index < 20000; ++index)
+        names << QStringLiteral("file-with-a-long-name-%1.txt").arg(index);
+    QHash<QString, QVariant> const params { { NRequests::requestFrom, QStringLiteral("222") },
+        { NRequests::filesList, names } };
+    std::unique_ptr<CQuestionPopup> const offer(popupFor(IConnectionRequest::IncomingFiles, params));
+    std::unique_ptr<CQuestionPopup> const transfer(
+        new CFileTransferPopup(request(IConnectionRequest::IncomingFiles, params, sender), gui, QString()));
+    for (auto const& [popup, labelName] :
+        { std::pair { offer.get(), "offeredFiles" }, std::pair { transfer.get(), "transferSubject" } }) {
+        SCOPED_TRACE(labelName);
+        auto* const label = popup->findChild<QLabel*>(QString::fromLatin1(labelName));
+        ASSERT_TRUE(label);
+        QString const line = label->text().section(QLatin1Char('\n'), -1);
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Файл(ы): file"))) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QStringLiteral(" и ещё 19997"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QChar(0x2026))) << line.toStdString();
+        QMargins const margins = popup->layout()->contentsMargins();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(line),
+            popup->contentsRect().width() - margins.left() - margins.right());
+    }
 }
 
 TEST_F(RequestPopupTest, yesWithoutASaveFolderWarnsAndSendsNothing)
@@ -464,6 +493,8 @@ TEST_F(RequestPopupTest, aTransferThatDoesNotStartInTimeIsCalledOff)
 // paths, those of an offer names from the network.
 TEST_F(RequestPopupTest, theTransferNamesItsPeerAndFilesAsText)
 {
+    // Wide enough for every name whole.
+    world.settings->setSetting(NSettings::NNotification::width, 800, NSettings::NNotification::groupName);
     Ptr<CFakeContact> const stranger = _new_ptr(new CFakeContact(QStringLiteral("?"), QStringLiteral("222")));
     struct Case
     {
