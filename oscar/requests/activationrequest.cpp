@@ -6,6 +6,7 @@
 #include "requests/setupsteps.h"
 #include "snacfamilies.h"
 #include <zyl/network/check.h>
+#include <zyl/network/timescale.h>
 
 namespace NZylNetwork::NOscar {
 
@@ -29,6 +30,8 @@ CActivationRequest::CActivationRequest(
     , m_serviceMode(a_serviceMode)
 {
     setSocket(a_socket);
+    m_quiet.setSingleShot(true);
+    QObject::connect(&m_quiet, &QTimer::timeout, this, &CActivationRequest::onServerQuiet);
 }
 
 void CActivationRequest::onResponse(OscarPacket* a_packet)
@@ -42,8 +45,10 @@ void CActivationRequest::onResponse(OscarPacket* a_packet)
     _SNAC_HEADER const header = a_packet->value<_SNAC_HEADER>(NValues::SnacHeader);
     if (header.family == kGenericFamily)
         handleGenericPacket(header);
-    else if (header.family == kServerFamily && header.subtype == kSessionReady)
+    else if (header.family == kServerFamily && header.subtype == kSessionReady) {
+        m_quiet.stop();
         emit complete();
+    }
 }
 
 void CActivationRequest::handleGenericPacket(_SNAC_HEADER const& a_header)
@@ -53,15 +58,39 @@ void CActivationRequest::handleGenericPacket(_SNAC_HEADER const& a_header)
         sendCapabilities();
         break;
     case kMessageOfTheDay:
-        emit readyToSetup();
+        startSetup();
         break;
     case kVersionsReply:
         if (m_serviceMode != 0)
-            emit readyToSetup();
+            startSetup();
+        else if (!m_setupStarted)
+            m_quiet.start(scaledInterval(kQuietServerMs));
         break;
     default:
         break;
     }
+}
+
+void CActivationRequest::startSetup()
+{
+    m_quiet.stop();
+    if (m_setupStarted)
+        return;
+    m_setupStarted = true;
+    emit readyToSetup();
+}
+
+void CActivationRequest::onServerQuiet()
+{
+    if (hasEnded())
+        return;
+    if (!m_clientReadySent) {
+        qCDebug(networkLog) << "No message of the day after the family versions; the set-up goes on without it";
+        startSetup();
+        return;
+    }
+    qCDebug(networkLog) << "No 0B/02 after client ready; the session counts as ready";
+    emit complete();
 }
 
 void CActivationRequest::start()
@@ -106,6 +135,10 @@ void CActivationRequest::activate()
     if (m_serviceMode != 0)
         ZYL_NETWORK_CHECK(QObject::connect(setup, SIGNAL(complete()), this, SIGNAL(complete())));
     setup->launch();
+    if (m_serviceMode == 0 && !hasEnded()) {
+        m_clientReadySent = true;
+        m_quiet.start(scaledInterval(kQuietServerMs));
+    }
 }
 
 void CActivationRequest::onQueryFailed()

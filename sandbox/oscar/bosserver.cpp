@@ -188,7 +188,8 @@ bool BosServer::onSessionSnac(Client& a_client, Snac const& a_snac)
         = [&](quint16 a_family, quint16 a_subtype) { return a_snac.family == a_family && a_snac.subtype == a_subtype; };
     if (is(0x0001, 0x0017)) {
         reply(a_client, a_snac, 0x0001, 0x0018, a_snac.body);
-        sendUnsolicited(a_client, 0x0001, 0x0013, u16(0x0004) + tlv(0x000B, "Welcome to the stand-in."));
+        if (!m_noMotd)
+            sendUnsolicited(a_client, 0x0001, 0x0013, u16(0x0004) + tlv(0x000B, "Welcome to the stand-in."));
     } else if (is(0x0001, 0x0006)) {
         QByteArray const table = rateTable();
         reply(a_client, a_snac, 0x0001, 0x0007, m_rateReplyCut < 0 ? table : table.left(m_rateReplyCut));
@@ -207,7 +208,8 @@ bool BosServer::onSessionSnac(Client& a_client, Snac const& a_snac)
     } else if (is(0x0001, 0x0002)) {
         for (Snac const& early : m_messaging.takeEarly(a_client.uin))
             sendSnac(a_client, early);
-        reply(a_client, a_snac, 0x000B, 0x0002, QByteArray());
+        if (!m_noReadyReport)
+            reply(a_client, a_snac, 0x000B, 0x0002, QByteArray());
         if (user) {
             user->online = true;
             m_messaging.onSignedOn(a_client.uin);

@@ -43,6 +43,10 @@ public:
     void setAddressAfterStatus(quint32 a_address) { m_addressAfterStatus = a_address; }
     // The rate reply 01/07 cut to its first a_bytes bytes; -1 sends it whole.
     void setRateReplyCut(int a_bytes) { m_rateReplyCut = a_bytes; }
+    // No message of the day 01/13 after the versions reply, and no 0B/02
+    // after client ready, as servers exist that send neither.
+    void setNoMotd(bool a_none) { m_noMotd = a_none; }
+    void setNoReadyReport(bool a_none) { m_noReadyReport = a_none; }
 
     // How 01/04 is answered: the icon server's bare host and a cookie, or
     // one of the faulty forms.
@@ -99,6 +103,8 @@ private:
     int m_refusedDeletions = 0;
     quint16 m_deletionRefusal = 0;
     int m_rateReplyCut = -1;
+    bool m_noMotd = false;
+    bool m_noReadyReport = false;
     quint32 m_addressAfterStatus = 0;
     quint32 m_unsolicited = 0;
     MessagingWorld m_messaging;

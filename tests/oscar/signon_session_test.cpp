@@ -133,11 +133,6 @@ TEST_F(SignOnSessionTest, ASignOnThatCannotFinishEndsOffline)
                 m_bos.setFault(Trigger::snac(0x0001, 0x0006), { Fault::ErrorReply, 0 });
             },
             UnknownError },
-        { "no 0B/02",
-            [&] {
-                m_bos.setFault(Trigger::snac(0x0001, 0x0002), { Fault::Silent, 0 });
-            },
-            UnknownError },
         { "closed after the cookie",
             [&] {
                 m_bos.setFault(Trigger::frame(1), { Fault::CloseAfter, 0 });
@@ -155,6 +150,33 @@ TEST_F(SignOnSessionTest, ASignOnThatCannotFinishEndsOffline)
         ASSERT_TRUE(goOnline(ContactStatus::Online, cookie)) << failure.what;
         EXPECT_EQ(csDisconnected, m_account.connection->state()) << failure.what;
         EXPECT_TRUE(heard(QStringLiteral("onError(%1, %2)").arg(cookie).arg(int(failure.heard)))) << failure.what;
+    }
+}
+
+// Servers exist that send no message of the day, or no 0B/02, or neither:
+// the set-up goes on after a short wait and the account ends ready.
+TEST_F(SignOnSessionTest, AServerWithoutMessageOfTheDayOrReadyReportStillSignsOn)
+{
+    struct Quiet
+    {
+        bool noMotd;
+        bool noReadyReport;
+    };
+    setTimeScale(0.1);
+    quint64 cookie = 0;
+    for (Quiet const quiet : { Quiet { true, false }, Quiet { false, true }, Quiet { true, true } }) {
+        SCOPED_TRACE(testing::Message() << "no motd " << quiet.noMotd << ", no 0B/02 " << quiet.noReadyReport);
+        m_bos.setNoMotd(quiet.noMotd);
+        m_bos.setNoReadyReport(quiet.noReadyReport);
+        m_account.take();
+        ASSERT_TRUE(goOnline(ContactStatus::Online, ++cookie));
+        EXPECT_EQ(csConnected, m_account.connection->state());
+        EXPECT_TRUE(heard(QStringLiteral("onStatusChanged(%1, 7)").arg(cookie)))
+            << m_account.texts().join(' ').toStdString();
+        QList<Snac> const generic = m_bos.receivedSnacs(0x0001);
+        EXPECT_EQ(0x0002, generic.last().subtype) << "client ready ends the set-up";
+        m_account.connection->setStatus(ContactStatus::Offline, ++cookie);
+        ASSERT_TRUE(waitFor([&] { return m_account.connection->state() == csDisconnected; }));
     }
 }
 
