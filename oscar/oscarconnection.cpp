@@ -18,6 +18,7 @@
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/iprotocolplugin.h>
 
+#include <QPointer>
 #include <QRandomGenerator>
 
 namespace NZylNetwork::NOscar {
@@ -136,8 +137,18 @@ COscarQuery* COscarConnection::handlerFor(_SNAC_HEADER const& a_header)
 void COscarConnection::processPacket(OscarPacket* a_packet)
 {
     if (a_packet->contains(NValues::SnacHeader)) {
-        if (COscarQuery* const waiting = handlerFor(a_packet->value<_SNAC_HEADER>(NValues::SnacHeader))) {
-            waiting->onResponse(a_packet);
+        _SNAC_HEADER const header = a_packet->value<_SNAC_HEADER>(NValues::SnacHeader);
+        if (QPointer<COscarQuery> const waiting = handlerFor(header)) {
+            try {
+                waiting->onResponse(a_packet);
+            } catch (CProtocolWarningException const&) {
+                // No other reply comes for the id: the query would wait for ever.
+                qCDebug(networkLog) << "A reply its query cannot read ends that query: SNAC" << header.family
+                                    << header.subtype;
+                unregisterRequest(header.requestId);
+                if (waiting)
+                    waiting->failWith(UnknownError);
+            }
             return;
         }
     }

@@ -26,6 +26,10 @@ qint64 CIcqFamilyParser::parse(QIODevice* a_body)
     packet()->appendValue(type, NValues::Type);
     packet()->appendValue(subtype, NValues::Params);
     if (subtype != kMetaEmailReply) {
+        // The reply's result comes first; a failure reply ends soon after it.
+        QByteArray const result = a_body->peek(1);
+        if (!result.isEmpty())
+            packet()->appendValue(static_cast<unsigned short>(quint8(result.at(0))), NValues::ResultCode);
         readRawData(a_body, kIcqReplySkipped);
         qint32 const number = qint32(read<unsigned int>(a_body, true));
         packet()->appendValue(quint32(number > kIcqLargestCount ? number & 0xFFFF : number), NValues::Count);

@@ -4,6 +4,7 @@
 #include "oscarconnection.h"
 #include "parsers/contactinfoparser.h"
 #include "snacfamilies.h"
+#include <zyl/network/check.h>
 
 #include <QBuffer>
 
@@ -16,6 +17,9 @@ constexpr unsigned short kInfoQueryMoreFlag = 0x0001;
 constexpr unsigned short kInfoByNumber = 0x0032;
 constexpr unsigned short kInfoByNickname = 0x0078;
 constexpr unsigned short kInfoByName = 0x0064;
+// The result byte of a reply that found what it was asked for; any other
+// ends the query with nothing found.
+constexpr unsigned short kDirectorySuccess = 0x000A;
 
 } // namespace
 
@@ -73,6 +77,7 @@ void CContactInfoQuery::start()
     packet.appendValue(m_page, NValues::SearchOption);
     packet.appendValue(m_searchKey, NValues::SearchKey);
     writePacket<CInfoRequestCoder>(packet);
+    failUnlessAnswered();
 }
 
 void CContactInfoQuery::onResponse(OscarPacket* a_packet)
@@ -80,6 +85,10 @@ void CContactInfoQuery::onResponse(OscarPacket* a_packet)
     if (hasEnded())
         return;
     _SNAC_HEADER const header = a_packet->value<_SNAC_HEADER>(NValues::SnacHeader);
+    if (!a_packet->contains(NValues::Data)) {
+        endWithoutRecords(a_packet, header.requestId);
+        return;
+    }
     m_received += a_packet->value<QByteArray>(NValues::Data);
     if (header.flags & kInfoQueryMoreFlag)
         return;
@@ -91,6 +100,23 @@ void CContactInfoQuery::onResponse(OscarPacket* a_packet)
         onEmailLookupAnswered(&received);
     else
         reportRecords(&received);
+}
+
+void CContactInfoQuery::endWithoutRecords(OscarPacket* a_packet, quint32 a_requestId)
+{
+    if (COscarConnection* const owner = session())
+        owner->unregisterRequest(a_requestId);
+    m_received.clear();
+    bool const refused = a_packet->contains(NValues::ResultCode)
+        && a_packet->value<unsigned short>(NValues::ResultCode) != kDirectorySuccess;
+    if (!refused) {
+        qCDebug(networkLog) << "A directory reply without records or result ends its query";
+        failWith(NErrors::UnknownError);
+    } else if (m_subtype == kMetaEmailLookup) {
+        failWith(NErrors::NotFound);
+    } else {
+        emit complete();
+    }
 }
 
 void CContactInfoQuery::onEmailLookupAnswered(QIODevice* a_received)

@@ -29,6 +29,9 @@ public:
     void onResponse(OscarPacket* a_packet) override;
 
 private:
+    // A reply without result records: one with a failure result finds
+    // nothing, one that cannot be read fails the query.
+    void endWithoutRecords(OscarPacket* a_packet, quint32 a_requestId);
     void onEmailLookupAnswered(QIODevice* a_received);
     void reportRecords(QIODevice* a_received);
 

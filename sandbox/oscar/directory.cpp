@@ -27,6 +27,8 @@ constexpr int kDirectorySearchPrefix = 28;
 constexpr int kDirectoryUpdatePrefix = 26;
 // The bytes a reply carries ahead of its number.
 constexpr int kDirectoryReplyPadding = 40;
+// The TLV 1 of that server's reply, byte for byte.
+char const kWhitePagesNotFoundHex[] = "1300a1860100da070100ae01320000000000000000";
 
 QByteArray le16(quint16 a_value)
 {
@@ -102,6 +104,9 @@ QList<Snac> Directory::answer(QString const& a_uin, Snac const& a_request)
 
 QList<Snac> Directory::search(Snac const& a_request, quint16 a_sequence, QByteArray const& a_body)
 {
+    if (m_whitePagesNotFound)
+        return { { kDirectoryFamily, kDirectoryReply, 0, a_request.requestId,
+            tlv(0x0001, QByteArray::fromHex(kWhitePagesNotFoundHex)) } };
     // body length, the fixed bytes, page, 1, search TLV length, search TLV
     int const field = 2 + kDirectorySearchPrefix + 6;
     if (a_body.size() < field + 4)

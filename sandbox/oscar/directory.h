@@ -20,6 +20,10 @@ public:
 
     // The records of a search reply spread over this many SNACs (1 or more).
     void setReplyParts(int a_parts) { m_parts = qMax(1, a_parts); }
+    // Every search is answered as a server exists that answers it: with the
+    // old white-pages reply "not found" (meta type 0x07DA, subtype 0x01AE,
+    // result 0x32) and nothing after its result.
+    void setWhitePagesNotFound(bool a_on) { m_whitePagesNotFound = a_on; }
 
     // The SNACs that answer a_request of a_uin; none for a request it cannot read.
     QList<Snac> answer(QString const& a_uin, Snac const& a_request);
@@ -34,6 +38,7 @@ private:
 
     World& m_world;
     int m_parts = 1;
+    bool m_whitePagesNotFound = false;
 };
 
 } // namespace sandbox::oscar

@@ -91,6 +91,37 @@ TEST_F(InfoSessionTest, SearchesThatFindNobodyOrCannotRun)
     EXPECT_EQ(QStringList { QStringLiteral("onSearchEnded(7, -1)") }, m_account.texts());
 }
 
+// A server exists that answers with an old white-pages "not found" and
+// nothing after its result; an error reply has no envelope at all. Both
+// end their search, and a search that hears nothing ends in time.
+TEST_F(InfoSessionTest, ARefusalAnUnreadableReplyOrSilenceEndsTheSearch)
+{
+    ASSERT_TRUE(goOnline());
+    m_bos.directory().setWhitePagesNotFound(true);
+    m_account.take();
+    ASSERT_TRUE(search({ { PROPERTIES::NickName, "Bob" } }));
+    EXPECT_EQ(QStringList { QStringLiteral("onSearchEnded(7, -1)") }, m_account.texts());
+    m_bos.directory().setWhitePagesNotFound(false);
+
+    struct Case
+    {
+        char const* name;
+        Fault::Kind fault;
+    };
+    setTimeScale(0.01);
+    for (Case const& item : { Case { "an error reply", Fault::ErrorReply }, Case { "silence", Fault::Silent } }) {
+        SCOPED_TRACE(item.name);
+        m_bos.setFault(Trigger::snac(0x0015, 0x0002), { item.fault, 0 });
+        m_account.take();
+        ASSERT_TRUE(search({ { PROPERTIES::NickName, "Bob" } }));
+        EXPECT_EQ(QStringList { QStringLiteral("onError(7, 8)") }, m_account.texts());
+    }
+    m_bos.clearFaults();
+    m_account.take();
+    ASSERT_TRUE(search({ { PROPERTIES::NickName, "Bob" } }));
+    EXPECT_EQ(QStringLiteral("onSearchEnded(7, -1)"), m_account.texts().last()) << "the session goes on";
+}
+
 TEST_F(InfoSessionTest, ContactInformationIsASearchByNumber)
 {
     ASSERT_TRUE(goOnline());

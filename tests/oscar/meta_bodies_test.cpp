@@ -128,8 +128,13 @@ TEST(IcqFamilyParserTest, ReadsTheEnvelopeAndTheReplyNumber)
     EXPECT_FALSE(lookUp->contains(NValues::Count));
 
     std::unique_ptr<Packet> const cut = readFrame(metaReply(metaHead("b40f") + QByteArray(39, '\0')));
-    EXPECT_TRUE(holdsExactly(
-        *cut, { NValues::FlapHeader, NValues::SnacHeader, NValues::Type, NValues::RequestCode, NValues::Params }));
+    EXPECT_TRUE(holdsExactly(*cut,
+        { NValues::FlapHeader, NValues::SnacHeader, NValues::Type, NValues::RequestCode, NValues::Params,
+            NValues::ResultCode }));
+    // A white-pages "not found": the result and nothing after it.
+    std::unique_ptr<Packet> const refused = readFrame(metaReply(metaHead("ae01") + hex("32 0000000000000000")));
+    EXPECT_EQ(0x32, refused->value<unsigned short>(NValues::ResultCode));
+    EXPECT_FALSE(refused->contains(NValues::Data));
 
     std::unique_ptr<Packet> const other = readFrame(frame(2, hex("0015 0003 0000 00000005 0002 0000")));
     EXPECT_TRUE(holdsExactly(*other, { NValues::FlapHeader, NValues::SnacHeader }));

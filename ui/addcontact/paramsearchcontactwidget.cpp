@@ -187,7 +187,7 @@ void CParamSearchContactWidget::onSearchEnd(Ptr<ISearchResults> a_result)
             m_contacts.append(found->value());
     }
     m_model->Refresh();
-    SetTipLable(tr("Поиск Завершен"));
+    SetTipLable(m_contacts.isEmpty() ? tr("Ничего не найдено") : tr("Поиск Завершен"));
 }
 
 void CParamSearchContactWidget::addContact()

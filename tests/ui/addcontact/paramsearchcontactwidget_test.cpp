@@ -164,6 +164,15 @@ TEST_F(ParamSearchTest, TheTableHasSixColumnsAndShowsTheResults)
     EXPECT_FALSE(header.intersects(tip->geometry())) << tip->geometry().y() << " " << header.bottom();
 }
 
+TEST_F(ParamSearchTest, ASearchThatFindsNobodySaysSo)
+{
+    m_window.show();
+    m_window.onSearchEnd(found({}));
+    EXPECT_EQ(table()->model()->rowCount(), 0);
+    EXPECT_TRUE(table()->isEnabled());
+    EXPECT_EQ(tips(), QStringList { QStringLiteral("Ничего не найдено") });
+}
+
 TEST_F(ParamSearchTest, AddingHandsOnANewContactAndTipsAtAListedOne)
 {
     m_window.show();
