@@ -8,7 +8,9 @@
 #include "mrimstatus.h"
 #include "requests/authqueries.h"
 #include "requests/avatarrequest.h"
+#include "requests/heldlistedit.h"
 #include "requests/loginrequest.h"
+#include "requests/mrimdefaulthandler.h"
 #include "requests/mrimsendsimplemessagerequest.h"
 #include "requests/pingquery.h"
 #include "requests/rostereditquery.h"
@@ -24,6 +26,7 @@
 #include <QTimerEvent>
 
 #include <functional>
+#include <utility>
 
 namespace NZylNetwork::NMailRu {
 
@@ -141,6 +144,12 @@ void CMailRuConnection::onConnectionStateChanged()
     endSocket(!m_quietClose);
 }
 
+bool CMailRuConnection::serverSaidGoodbye() const
+{
+    auto const* const handler = qobject_cast<CMrimDefaultHandler const*>(m_defaultHandler.data());
+    return handler && handler->loggedOut();
+}
+
 void CMailRuConnection::endSocket(bool a_report)
 {
     ProtocolErrors error = NoError;
@@ -148,7 +157,15 @@ void CMailRuConnection::endSocket(bool a_report)
         error = m_defaultHandler->lastError();
     else if (m_socket && m_socket->endedByFault())
         error = NetworkError;
+    else if (m_pendingDisconnect == 0 && state() == csConnected && !serverSaidGoodbye())
+        // Nobody asked for this end.
+        error = ConnectionLost;
     failWaitingQueries();
+    m_listIn = false;
+    for (QPointer<CHeldListEdit> const& edit : std::exchange(m_heldEdits, {})) {
+        if (edit)
+            edit->failWith(NotConnected);
+    }
     quint64 const cookie = m_pendingDisconnect;
     m_pendingDisconnect = 0;
     if (m_defaultHandler)
@@ -176,6 +193,7 @@ void CMailRuConnection::failWaitingQueries()
 
 CQuery* CMailRuConnection::connect()
 {
+    m_listIn = false;
     delete m_contactList;
     m_contactList = new CMailRuContactList(this);
     QObject::connect(m_contactList, &CMailRuContactList::newItem, this, &CMailRuConnection::onNewItem);
@@ -324,9 +342,27 @@ void CMailRuConnection::setContactStatus(
             { PROPERTIES::StatusText, a_description } });
 }
 
-CMailRuContactList* CMailRuConnection::editableList() const
+CQuery* CMailRuConnection::listEdit(std::function<CQuery*(CMailRuContactList const&)> const& a_make)
 {
-    return m_socket && status().value() > ContactStatus::Offline ? m_contactList : nullptr;
+    if (!m_socket || state() != csConnected || !m_contactList)
+        return failing(NotConnected);
+    if (m_listIn)
+        return a_make(*m_contactList);
+    // Signed on, but the server's list is still on its way.
+    auto* const held = new CHeldListEdit(this, [this, a_make] { return listEdit(a_make); });
+    m_heldEdits << held;
+    return held;
+}
+
+void CMailRuConnection::onListArrived()
+{
+    m_listIn = true;
+    QList<QPointer<CHeldListEdit>> const held = std::exchange(m_heldEdits, {});
+    for (QPointer<CHeldListEdit> const& edit : held) {
+        if (edit)
+            edit->release();
+    }
+    contactsLoaded();
 }
 
 CQuery* CMailRuConnection::rosterEdit(bool a_found, std::function<void(CRosterEditQuery&)> const& a_choose)
@@ -340,69 +376,63 @@ CQuery* CMailRuConnection::rosterEdit(bool a_found, std::function<void(CRosterEd
 
 CQuery* CMailRuConnection::createAddGroupRequest(QString const& a_name)
 {
-    if (!editableList())
-        return failing(NotConnected);
-    return rosterEdit(true, [&](CRosterEditQuery& a_query) { a_query.addGroup(a_name); });
+    return listEdit([this, a_name](CMailRuContactList const&) {
+        return rosterEdit(true, [&](CRosterEditQuery& a_query) { a_query.addGroup(a_name); });
+    });
 }
 
 CQuery* CMailRuConnection::createRenameGroupRequest(QVariant const& a_gid, QString const& a_name, QString const&)
 {
-    CMailRuContactList const* const list = editableList();
-    if (!list)
-        return failing(NotConnected);
-    MrimContactListItem const* const group = list->findGroupItem(a_gid.toUInt());
-    return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.renameGroup(*group, a_name); });
+    return listEdit([this, a_gid, a_name](CMailRuContactList const& a_list) {
+        MrimContactListItem const* const group = a_list.findGroupItem(a_gid.toUInt());
+        return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.renameGroup(*group, a_name); });
+    });
 }
 
 CQuery* CMailRuConnection::createRemoveGroupRequest(QVariant const& a_gid)
 {
-    CMailRuContactList const* const list = editableList();
-    if (!list)
-        return failing(NotConnected);
-    MrimContactListItem const* const group = list->findGroupItem(a_gid.toUInt());
-    return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.removeGroup(*group); });
+    return listEdit([this, a_gid](CMailRuContactList const& a_list) {
+        MrimContactListItem const* const group = a_list.findGroupItem(a_gid.toUInt());
+        return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.removeGroup(*group); });
+    });
 }
 
 CQuery* CMailRuConnection::createAddContactRequest(
     QString const& a_uin, QVariant const& a_gid, QString const& a_caption)
 {
-    CMailRuContactList const* const list = editableList();
-    if (!list)
-        return failing(NotConnected);
-    MrimContactListItem const* const group = list->findGroupItem(a_gid.toUInt());
-    if (group && list->findContactItem(a_uin, group->id))
-        return failing(AlreadyExists);
-    return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.addContact(a_uin, group->id, a_caption); });
+    return listEdit([this, a_uin, a_gid, a_caption](CMailRuContactList const& a_list) {
+        MrimContactListItem const* const group = a_list.findGroupItem(a_gid.toUInt());
+        if (group && a_list.findContactItem(a_uin, group->id))
+            return failing(AlreadyExists);
+        return rosterEdit(group, [&](CRosterEditQuery& a_query) { a_query.addContact(a_uin, group->id, a_caption); });
+    });
 }
 
 CQuery* CMailRuConnection::createModifyContactRequest(QString const& a_uin, QHash<QString, QVariant> const& a_props)
 {
-    CMailRuContactList const* const list = editableList();
-    if (!list)
-        return failing(NotConnected);
-    MrimContactListItem const* const contact = list->findContactItem(a_uin, kAnyGroup);
-    return rosterEdit(contact, [&](CRosterEditQuery& a_query) { a_query.modifyContact(*contact, a_props); });
+    return listEdit([this, a_uin, a_props](CMailRuContactList const& a_list) {
+        MrimContactListItem const* const contact = a_list.findContactItem(a_uin, kAnyGroup);
+        return rosterEdit(contact, [&](CRosterEditQuery& a_query) { a_query.modifyContact(*contact, a_props); });
+    });
 }
 
 CQuery* CMailRuConnection::createMoveContactRequest(
     QString const& a_uin, QVariant const& a_toGid, QVariant const& a_fromGid)
 {
-    CMailRuContactList const* const list = editableList();
-    if (!list)
-        return failing(NotConnected);
-    MrimContactListItem const* const contact = list->findContactItem(a_uin, a_fromGid.toUInt());
-    bool const targetExists = list->findGroupItem(a_toGid.toUInt());
-    return rosterEdit(
-        contact && targetExists, [&](CRosterEditQuery& a_query) { a_query.moveContact(*contact, a_toGid.toUInt()); });
+    return listEdit([this, a_uin, a_toGid, a_fromGid](CMailRuContactList const& a_list) {
+        MrimContactListItem const* const contact = a_list.findContactItem(a_uin, a_fromGid.toUInt());
+        bool const targetExists = a_list.findGroupItem(a_toGid.toUInt());
+        return rosterEdit(contact && targetExists,
+            [&](CRosterEditQuery& a_query) { a_query.moveContact(*contact, a_toGid.toUInt()); });
+    });
 }
 
 CQuery* CMailRuConnection::createRemoveContactRequest(QString const& a_uin, QVariant const& a_gid)
 {
-    CMailRuContactList const* const list = editableList();
-    if (!list)
-        return failing(NotConnected);
-    MrimContactListItem const* const contact = list->findContactItem(a_uin, a_gid.toUInt());
-    return rosterEdit(contact, [&](CRosterEditQuery& a_query) { a_query.removeContact(*contact); });
+    return listEdit([this, a_uin, a_gid](CMailRuContactList const& a_list) {
+        MrimContactListItem const* const contact = a_list.findContactItem(a_uin, a_gid.toUInt());
+        return rosterEdit(contact, [&](CRosterEditQuery& a_query) { a_query.removeContact(*contact); });
+    });
 }
 
 CMessageSendQuery* CMailRuConnection::createSendMessageRequest(

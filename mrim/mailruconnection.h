@@ -14,6 +14,7 @@ class QTimerEvent;
 namespace NZylNetwork::NMailRu {
 
 class CAcceptFilesRequest;
+class CHeldListEdit;
 class CLoginRequest;
 class CMailRuContactList;
 class CMrimFileTransferRequest;
@@ -47,6 +48,8 @@ public:
     void setDefaultHandler(CMrimQuery* a_handler);
     // Null before the first sign-on.
     CMailRuContactList* contactList() const;
+    // The server's list is in the mirror: held edits go out, the account hears.
+    void onListArrived();
     // The mirror's next free group number; 0xFFFFFFFF without a mirror.
     quint32 nextGroupId() const;
 
@@ -62,7 +65,6 @@ public:
     void setContactStatus(QString const& a_uin, quint32 a_word, QString const& a_id, QString const& a_title,
         QString const& a_description);
 
-    using CBaseConnection::contactsLoaded;
     using CBaseConnection::loginServerString;
     using CBaseConnection::onAuthRequestReceived;
     using CBaseConnection::onContactFound;
@@ -142,14 +144,17 @@ private slots:
 private:
     CQuery* failing(NErrors::ProtocolErrors a_code);
     QString settingOr(char const* a_key, char const* a_fallback) const;
-    // Null when edits cannot be sent now: no socket, or not signed on.
-    CMailRuContactList* editableList() const;
+    // The edit a_make answers from the list; 9 without a socket or before
+    // the sign-on; held until the list is in when it is still on its way.
+    CQuery* listEdit(std::function<CQuery*(CMailRuContactList const&)> const& a_make);
     // A new edit with the operation a_choose picks, or 8 when its entries
     // are not in the list.
     CQuery* rosterEdit(bool a_found, std::function<void(CRosterEditQuery&)> const& a_choose);
     // The id of the extended-status icon the account chose; empty for none.
     QString extendedStatusId() const;
     CQuery* statusRequest(quint32 a_word, QString const& a_id);
+    // The server's logout (0x1013) came before the end of the connection.
+    bool serverSaidGoodbye() const;
     // Forgets the socket that has ended, and with it the default handler;
     // a_report tells the account.
     void endSocket(bool a_report);
@@ -178,6 +183,9 @@ private:
     QPointer<CMrimQuery> m_defaultHandler;
     QHash<quint32, QPointer<CMrimQuery>> m_requests;
     CMailRuContactList* m_contactList = nullptr;
+    // The server's list of this sign-on has come.
+    bool m_listIn = false;
+    QList<QPointer<CHeldListEdit>> m_heldEdits;
     QPointer<CLoginRequest> m_login;
     // The sign-on's failure has been reported; the end of its socket is not.
     bool m_quietClose = false;

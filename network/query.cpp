@@ -2,6 +2,9 @@
 
 #include <zyl/network/check.h>
 #include <zyl/network/protocolexceptions.h>
+#include <zyl/network/timescale.h>
+
+#include <QTimer>
 
 namespace NZylNetwork {
 
@@ -75,6 +78,17 @@ void CQuery::failWith(NErrors::ProtocolErrors a_code)
         return;
     addError(a_code);
     emit failed();
+}
+
+void CQuery::failUnlessAnswered()
+{
+    quint32 const wait = ++m_answerWait;
+    QTimer::singleShot(scaledInterval(kReplyTimeoutMs), this, [this, wait] {
+        if (m_ended || wait != m_answerWait)
+            return;
+        qCDebug(networkLog) << "No answer from the server in time:" << metaObject()->className() << "fails";
+        failWith(NErrors::UnknownError);
+    });
 }
 
 void CQuery::launch()

@@ -266,8 +266,10 @@ void COscarConnection::onConnectionStateChanged()
 {
     if (!m_socket || sender() != m_socket || m_socket->state() != QAbstractSocket::UnconnectedState)
         return;
-    ProtocolErrors const error
-        = m_defaultHandler && m_defaultHandler->hasErrors() ? m_defaultHandler->lastError() : NoError;
+    ProtocolErrors error = m_defaultHandler && m_defaultHandler->hasErrors() ? m_defaultHandler->lastError() : NoError;
+    // Nobody asked for this end.
+    if (error == NoError && m_pendingDisconnect == 0)
+        error = ConnectionLost;
     if (m_defaultHandler)
         m_defaultHandler->deleteLater();
     m_defaultHandler = nullptr;

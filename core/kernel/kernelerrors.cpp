@@ -13,10 +13,10 @@ constexpr char const* kAccountNotReady = "account not ready for opearation";
 
 QString protocolErrorName(int a_code)
 {
-    static std::array<char const*, 16> const names { "no error", "invalid arguments", "invalid implementation",
+    static std::array<char const*, 18> const names { "no error", "invalid arguments", "invalid implementation",
         "invalid login", "invalide password", "already in progress", "not ready", "already exists", "not found",
         "not connected", "not supported", "no implement", "network error", "conflict error", "operation rejected",
-        "proxy authication" };
+        "proxy authication", "unknown error", "connection lost" };
     if (a_code < 0 || a_code >= int(names.size()))
         return QStringLiteral("unknown error");
     return QString::fromLatin1(names[a_code]);

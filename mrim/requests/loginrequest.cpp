@@ -67,8 +67,7 @@ void CLoginRequest::onTimeout()
 {
     if (hasEnded())
         return;
-    qCWarning(networkLog) << "The MRIM server has said nothing for" << kSignOnTimeoutMs / 1000
-                          << "s during the sign-on; it ends";
+    qCWarning(networkLog) << "The MRIM server has not answered in time during the sign-on; it ends";
     // Its failure makes the connection close the socket.
     failWith(NetworkError);
 }
@@ -78,6 +77,7 @@ void CLoginRequest::onConnected()
     CMrimSocket* const connection = socket();
     if (hasEnded() || !connection)
         return;
+    m_timeout.start(scaledInterval(kAnswerTimeoutMs));
     XPacket<CMailRuParser> hello;
     addMrimHeader(&hello, kMrimHello, true);
     hello.write<CMrimHelloCoder>(connection);
@@ -88,8 +88,8 @@ void CLoginRequest::onResponse(XPacket<CMailRuParser>* a_packet)
     CMrimDefaultHandler::onResponse(a_packet);
     if (hasEnded())
         return;
-    // Each answer gives the next step its own minute.
-    m_timeout.start(scaledInterval(kSignOnTimeoutMs));
+    // Each answer gives the next step its own wait.
+    m_timeout.start(scaledInterval(kAnswerTimeoutMs));
     switch (a_packet->value<mrim_packet_header_t>(kMrimHeaderValue).msg) {
     case kMrimHelloAck:
         sendLogin();

@@ -10,10 +10,11 @@ namespace NZylNetwork::NMailRu {
 // onReady() with its answer connects the connection's socket to the MRIM
 // server; then the hello, the server's hello answer, the login packet and
 // the server's verdict. It completes when the server accepts the login and
-// fails otherwise; its last error says why. A server that says nothing for
-// 60 s, from the start of the connection to it or from its last answer,
-// fails it with error 12. Until it ends it is the connection's default
-// handler.
+// fails otherwise; its last error says why. A server not connected 60 s
+// after the start of the connection, or that leaves the hello or the login
+// unanswered for 10 s (as a server still starting does, so that the status
+// keeper tries again soon), fails it with error 12. Until it ends it is the
+// connection's default handler.
 class CLoginRequest : public CMrimDefaultHandler
 {
     Q_OBJECT
@@ -35,6 +36,7 @@ public slots:
 
 private:
     static constexpr int kSignOnTimeoutMs = 60000;
+    static constexpr int kAnswerTimeoutMs = 10000;
 
     void onTimeout();
 

@@ -127,6 +127,7 @@ void CMrimDefaultHandler::handleLoginReject(XPacket<CMailRuParser>* a_packet)
 
 void CMrimDefaultHandler::handleLogout(XPacket<CMailRuParser>* a_packet)
 {
+    m_loggedOut = true;
     if (a_packet->value<quint32>(kMrimLogoutReasonValue) & kLogoutElsewhere)
         addError(ConflictError);
 }
@@ -169,7 +170,7 @@ void CMrimDefaultHandler::handleContactList(XPacket<CMailRuParser>* a_packet)
             owner->setContactInfo(item.name, { { PROPERTIES::IconHash, QDateTime::currentDateTime() } });
         }
     }
-    owner->contactsLoaded();
+    owner->onListArrived();
 }
 
 void CMrimDefaultHandler::handleMessage(XPacket<CMailRuParser>* a_packet)

@@ -31,6 +31,8 @@ public:
     void handleLoginReject(XPacket<CMailRuParser>* a_packet);
     // 13 when the account signed on elsewhere.
     void handleLogout(XPacket<CMailRuParser>* a_packet);
+    // The server said goodbye (0x1013) before the connection ended.
+    bool loggedOut() const { return m_loggedOut; }
     void handleUserStatus(XPacket<CMailRuParser>* a_packet);
     // Merges the list into the connection's mirror, passes on each
     // contact's presence and reports the list loaded.
@@ -65,6 +67,9 @@ public:
 
     static constexpr char kInvalidLoginReason[] = "Invalid login";
     static constexpr quint32 kLogoutElsewhere = 0x10;
+
+private:
+    bool m_loggedOut = false;
 };
 
 } // namespace NZylNetwork::NMailRu

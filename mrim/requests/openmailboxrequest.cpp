@@ -30,6 +30,7 @@ void COpenMailBoxRequest::start()
     XPacket<CMailRuParser> packet;
     addMrimHeader(&packet, kMrimGetMailKey, true);
     packet.write<CMrimSimpleCoder>(connection);
+    failUnlessAnswered();
 }
 
 void COpenMailBoxRequest::onResponse(XPacket<CMailRuParser>* a_packet)

@@ -98,6 +98,7 @@ void CRosterEditQuery::start()
     addMrimHeader(&packet, quint32(m_command), true);
     packet.appendValue(m_item, kMrimEditEntryValue);
     packet.write<CRosterEditCoder>(connection);
+    failUnlessAnswered();
 }
 
 void CRosterEditQuery::onResponse(XPacket<CMailRuParser>* a_packet)

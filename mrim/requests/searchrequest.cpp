@@ -28,6 +28,7 @@ void CSearchRequest::start()
     addMrimHeader(&packet, kMrimWpRequest, true);
     packet.appendValue(m_params, kMrimSearchParamsValue);
     packet.write<CSearchCoder>(connection);
+    failUnlessAnswered();
 }
 
 void CSearchRequest::onResponse(XPacket<CMailRuParser>* a_packet)

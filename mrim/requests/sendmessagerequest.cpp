@@ -36,6 +36,7 @@ void CSendMessageRequest::start()
     packet.appendValue(m_text, kMrimMessageTextValue);
     packet.appendValue(m_rtf, kMrimMessageRtfValue);
     packet.write<CSendMessageCoder>(connection);
+    failUnlessAnswered();
 }
 
 void CSendMessageRequest::onResponse(XPacket<CMailRuParser>* a_packet)

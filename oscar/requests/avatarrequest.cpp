@@ -38,6 +38,7 @@ void CAvatarRequest::_start()
     packet.appendValue(m_uin, NValues::Uin);
     packet.appendValue(m_hash, NValues::Data);
     writePacket<CAvatarRequestCoder>(packet);
+    failUnlessAnswered();
 }
 
 void CAvatarRequest::onResponse(OscarPacket* a_packet)
@@ -80,6 +81,7 @@ void CUploadAvatarRequest::_start()
     addSnacHeader(&packet, kIconFamily, kAvatarUpload, true, 0);
     packet.appendValue(imageData(), NValues::Data);
     writePacket<CUploadAvatarCoder>(packet);
+    failUnlessAnswered();
 }
 
 void CUploadAvatarRequest::onResponse(OscarPacket* a_packet)

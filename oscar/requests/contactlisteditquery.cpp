@@ -267,6 +267,7 @@ void CContactListEditQuery::start()
     addSnacHeader(&packet, kListFamily, m_operation, true, 0);
     packet.appendValue(m_item, NValues::Items);
     writePacket<CRosterEditCoder>(packet);
+    failUnlessAnswered();
 }
 
 void CContactListEditQuery::onResponse(OscarPacket* a_packet)

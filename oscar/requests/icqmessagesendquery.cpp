@@ -43,6 +43,7 @@ void CIcqSendHtmlQuery::start()
     packet.appendValue(m_uin, NValues::Uin);
     packet.appendValue(text, NValues::MessageText);
     writePacket<CIcqSendMessageCoder>(packet);
+    failUnlessAnswered();
 }
 
 void CIcqSendHtmlQuery::onResponse(OscarPacket* a_packet)

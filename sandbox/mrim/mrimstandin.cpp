@@ -52,6 +52,12 @@ bool CMrimStandIn::listen(quint16 a_port)
     return m_server.listen(QHostAddress::LocalHost, a_port);
 }
 
+void CMrimStandIn::stop()
+{
+    m_server.close();
+    closeConnections();
+}
+
 quint16 CMrimStandIn::port() const
 {
     return m_server.serverPort();
@@ -219,7 +225,10 @@ void CMrimStandIn::serve(int a_index, WirePacket const& a_packet)
         m_clients.at(a_index).socket->write(packet(a_packet.seq, kHelloAck, ul(m_world.pingPeriod)));
         break;
     case kLogin:
-        signOn(a_index, a_packet);
+        if (m_loginsUnanswered > 0)
+            --m_loginsUnanswered;
+        else
+            signOn(a_index, a_packet);
         break;
     case kChangeStatus:
         changeStatus(a_index, a_packet);

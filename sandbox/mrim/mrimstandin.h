@@ -55,6 +55,9 @@ public:
 
     // On 127.0.0.1; port 0 takes a free one.
     bool listen(quint16 a_port = 0);
+    // Stops listening and closes every connection, as a server that stops;
+    // listen() on the same port starts it again, with the same world.
+    void stop();
     quint16 port() const;
     // "127.0.0.1:port".
     QString address() const;
@@ -101,6 +104,12 @@ public:
     void setUserInfoTrailingField(bool a_trailing);
     // Accepts connections and then neither reads nor answers anything.
     void setSilent(bool a_silent);
+    // The next a_count logins get no answer, as from a server that has just
+    // started and cannot yet look its users up.
+    void setLoginsUnanswered(int a_count) { m_loginsUnanswered = a_count; }
+    // A contact's removal (0x1019 with the removed flag) is never answered,
+    // as a server exists that falls over on it; other edits are.
+    void setRemovalUnanswered(bool a_unanswered) { m_removalUnanswered = a_unanswered; }
 
     // A file offer (0x1026) from any address to every connection of a_to:
     // the cookie, the total, the Windows-1251 file list, no unicode block,
@@ -230,6 +239,8 @@ private:
     OfflineLayout m_offlineLayout = OfflineLayout::Plain;
     bool m_userInfoTrailingField = false;
     bool m_silent = false;
+    bool m_removalUnanswered = false;
+    int m_loginsUnanswered = 0;
     bool m_mailKeyRefused = false;
     OfferLie m_offerLie;
 };

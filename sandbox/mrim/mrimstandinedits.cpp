@@ -81,6 +81,8 @@ void CMrimStandIn::modifyEntry(int a_index, WirePacket const& a_packet)
         } else {
             // A contact is known by its address; its group is not on the
             // wire of a modify.
+            if ((flags & kEditRemovedBit) && m_removalUnanswered)
+                return;
             for (MrimContact& contact : user->contacts) {
                 if (contact.removed || contact.address != QString::fromLatin1(name))
                     continue;

@@ -1,4 +1,5 @@
 #include "fakes/messaging_fixture.h"
+#include "mailrucontactlist.h"
 #include "requests/rostereditquery.h"
 #include "rostereditcoder.h"
 
@@ -142,6 +143,40 @@ TEST_F(MrimEditsTest, AnEditThatCannotBeSentFailsAndWritesNothing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sent(0, 0x1008).isEmpty(); }));
     EXPECT_TRUE(sent(0, 0x1019).isEmpty());
     EXPECT_TRUE(sent(0, 0x101B).isEmpty());
+}
+
+// A server exists that never answers a removal: the edit fails in time and
+// Fay stays in the mirror, so that the account's list and the server's agree.
+TEST_F(MrimEditsTest, ARemovalTheServerNeverAnswersFailsAndChangesNothing)
+{
+    m_standIn.setRemovalUnanswered(true);
+    MrimSession& danSession = dan();
+    danSession.connection->removeContact(kEditsFay, 0, 71);
+    ASSERT_TRUE(waitForCall(danSession, "onError"));
+    EXPECT_EQ(QStringList { "onError(71, 16)" }, danSession.heard());
+    EXPECT_EQ(1, sent(0, 0x101B).size());
+    ASSERT_TRUE(danSession.connection->contactList());
+    EXPECT_TRUE(danSession.connection->contactList()->findContactItem(kEditsFay, 0));
+}
+
+// The account may edit as soon as it hears that it is online, while the
+// server's list is still on its way: the edit waits for it.
+TEST_F(MrimEditsTest, AnEditMadeBeforeTheListIsInWaitsForIt)
+{
+    MrimSession& signingOn = session(kEditsDan, QStringLiteral("d"));
+    bool asked = false;
+    signingOn.account.afterCall = [&](AccountCall const& a_call) {
+        if (asked || a_call.name != QLatin1String("onStateChanged") || signingOn.connection->state() != csConnected)
+            return;
+        asked = true;
+        signingOn.connection->removeContact(kEditsFay, 0, 72);
+    };
+    signingOn.connection->setStatus(ContactStatus::Online, 1);
+    ASSERT_TRUE(waitForCall(signingOn, "onContactRemoved")) << signingOn.heard().join(' ').toStdString();
+    EXPECT_TRUE(asked);
+    QStringList const heard
+        = callsAmong(signingOn, { "onContactListLoaded", "onContactRemoved", "onSuccess", "onError" });
+    EXPECT_EQ((QStringList { "onContactListLoaded()", "onContactRemoved(fay@mail.ru, 0, 0)", "onSuccess(72)" }), heard);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -187,18 +188,48 @@ TEST_F(MrimSignOnTest, TheOwnInformationWithATrailingFieldKeepsTheSessionOn)
     EXPECT_NE(nullptr, ann.connection->socket());
 }
 
-TEST_F(MrimSignOnTest, AServerThatSaysNothingEndsTheSignOnAfterAMinute)
+TEST_F(MrimSignOnTest, AServerThatSaysNothingEndsTheSignOn)
 {
     m_standIn.setSilent(true);
     MrimSession& ann = session(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
     ann.connection->setStatus(ContactStatus::Online, 3);
-    // The minute runs at the fixture's scale; this bound is for a hang only.
+    // The wait runs at the fixture's scale; this bound is for a hang only.
     ASSERT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csDisconnected); }, 60000));
     EXPECT_EQ(
         (QStringList { "onStateChanged(2, 1)", "onError(3, 12)", "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }),
         ann.heard());
     EXPECT_EQ(1, m_standIn.connectionCount());
     EXPECT_EQ(nullptr, ann.connection->socket());
+}
+
+// The account goes on as the status keeper does: 8 s after each end
+// without a session it asks for online again. A server that restarts takes
+// connections before it can answer a login; the account must not wait the
+// minute that a connection may take before it tries again.
+TEST_F(MrimSignOnTest, AnAccountComesBackSoonAfterItsServerRestarts)
+{
+    MrimSession& ann = signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
+    quint64 cookie = 1;
+    int ends = 0;
+    ann.account.afterCall = [&](AccountCall const& a_call) {
+        if (a_call.name != QLatin1String("onStateChanged") || ann.connection->state() != csDisconnected)
+            return;
+        ++ends;
+        QTimer::singleShot(
+            scaledInterval(8000), ann.connection, [&] { ann.connection->setStatus(ContactStatus::Online, ++cookie); });
+    };
+    quint16 const port = m_standIn.port();
+    m_standIn.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ends >= 2; }, 20000)) << ann.heard().join(' ').toStdString();
+    EXPECT_EQ(QStringList { "onError(0, 17)" }, ann.heard().filter(QStringLiteral("onError(0"))) << "the loss";
+    m_standIn.setLoginsUnanswered(1);
+    ASSERT_TRUE(m_standIn.listen(port));
+    ann.account.calls.clear();
+    QElapsedTimer back;
+    back.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csConnected); }, 20000))
+        << ann.heard().join(' ').toStdString();
+    EXPECT_LT(back.elapsed(), scaledInterval(60000)) << "the unanswered login ended before the connection's minute";
 }
 
 } // namespace

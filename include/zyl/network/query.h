@@ -39,6 +39,12 @@ public:
     // Ends a query that will hear no answer: records the code and fails it,
     // unless it has ended already.
     void failWith(NErrors::ProtocolErrors a_code);
+    // For a query that waits for a server's answer: it fails with 16 unless
+    // it has ended kReplyTimeoutMs (scaled) from now, as a server may never
+    // answer. A later call starts the wait again.
+    void failUnlessAnswered();
+
+    static constexpr int kReplyTimeoutMs = 30000;
 
 signals:
     void complete();
@@ -59,6 +65,8 @@ private:
     QList<NErrors::ProtocolErrors> m_errors;
     quint64 m_cookie = 0;
     bool m_ended = false;
+    // Counts the waits started, so that only the newest one ends the query.
+    quint32 m_answerWait = 0;
 };
 
 } // namespace NZylNetwork

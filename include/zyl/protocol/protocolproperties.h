@@ -102,6 +102,9 @@ enum ProtocolErrors : int
     ProxyAuthentication = 15,
     // The generic failure of a started query.
     UnknownError = 16,
+    // A ready session's connection ended without being asked to: the
+    // server went away or the network failed.
+    ConnectionLost = 17,
 };
 
 } // namespace NErrors
