@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 
+class IGuiCore;
 class IMessage;
 class QIcon;
 
@@ -128,6 +129,8 @@ private:
     void statusDeferToDone();
     void statusDeferToError(notification::CError const& a_error);
     void requestPassword(notification::CError const& a_error);
+    // Null outside an application with a GUI.
+    Ptr<IGuiCore> guiCore() const;
     void askAccountPasswordAccept(QString const& a_password);
     void askAccountPasswordReject();
 

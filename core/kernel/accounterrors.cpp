@@ -12,6 +12,9 @@ ZYL_DEFINE_ERROR(nonSupportedConnectonError,
 ZYL_DEFINE_ERROR(unknownConnectionError, "Неизвестная ошибка при подключении учетной записи \"%1\" (%2/%3).");
 ZYL_DEFINE_ERROR(authorizeConnectionError, "Ошибка авторизации учетной записи \"%1\" (%2/%3).");
 ZYL_DEFINE_ERROR(disconnectedError, "Соединение с учетной записью \"%1\" (%2/%3) потеряно.");
+ZYL_DEFINE_ERROR(connectionLostError,
+    "Связь учетной записи \"%1\" (%2/%3) с сервером прервалась. Программа подключится снова, как только сервер "
+    "ответит.");
 ZYL_DEFINE_ERROR(
     anotherConnectionError, "Учетная запись \"%1\" (%3/%2) используется на другом компьютере. Соединение потеряно.");
 ZYL_DEFINE_ERROR(accountBannedError, "Учетная запись %2 (%1) временно заблокирована IM сервером %3");
@@ -55,6 +58,8 @@ notification::CErrorFactory const& connectionErrorKind(ProtocolErrors a_code)
         return connectionInProgressError;
     case NZylNetwork::NErrors::NetworkError:
         return disconnectedError;
+    case NZylNetwork::NErrors::ConnectionLost:
+        return connectionLostError;
     case NZylNetwork::NErrors::ConflictError:
         return anotherConnectionError;
     case NZylNetwork::NErrors::OperationRejected:

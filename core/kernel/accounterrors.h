@@ -18,6 +18,8 @@ ZYL_DECLARE_ERROR(nonSupportedConnectonError);
 ZYL_DECLARE_ERROR(unknownConnectionError);
 ZYL_DECLARE_ERROR(authorizeConnectionError);
 ZYL_DECLARE_ERROR(disconnectedError);
+// The session ended unasked; the status keeper connects again.
+ZYL_DECLARE_ERROR(connectionLostError);
 ZYL_DECLARE_ERROR(anotherConnectionError);
 ZYL_DECLARE_ERROR(accountBannedError);
 ZYL_DECLARE_ERROR(connectionInProgressError);

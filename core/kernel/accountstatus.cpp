@@ -6,6 +6,7 @@
 #include <weftline/application/time_seam.h>
 #include <weftline/defer/defer_callbacks.h>
 #include <weftline/logger/log.h>
+#include <weftline/notification/notification_event.h>
 #include <weftline/sequence/check_exception.h>
 #include <zyl/application/izylapplication.h>
 #include <zyl/gui/iguicore.h>
@@ -154,7 +155,11 @@ void CAccount::applayOfflineError(Ptr<defer::defer_base> const& a_result, notifi
 
 void CAccount::showApplyError(notification::CError const& a_error)
 {
-    if (!m_applyStatusError || !(*m_applyStatusError == a_error))
+    // The retries after a lost connection fail while the server is away;
+    // the user already knows that the program is trying.
+    bool const retrying = isReconnectingAfterLoss()
+        && (a_error == NErrors::NAccount::unknownConnectionError || a_error == NErrors::NAccount::disconnectedError);
+    if (!retrying && (!m_applyStatusError || !(*m_applyStatusError == a_error)))
         a_error.post_as_notify();
     m_applyStatusError = std::make_unique<notification::CError>(a_error);
 }
@@ -211,10 +216,24 @@ void CAccount::statusDeferToError(notification::CError const& a_error)
         result->error(a_error);
 }
 
+Ptr<IGuiCore> CAccount::guiCore() const
+{
+    Ptr<CZylCore> const core = _core();
+    Ptr<IZylApplication> const application = core ? core->application() : Ptr<IZylApplication>();
+    return application ? application->guiCore() : Ptr<IGuiCore>();
+}
+
 void CAccount::onConnected()
 {
     CConnectionWriter::onConnected();
     m_applyStatusError.reset();
+    // The notice of the loss has done its work once the account is back.
+    Ptr<IGuiCore> const gui = isReconnectingAfterLoss() ? guiCore() : Ptr<IGuiCore>();
+    if (gui) {
+        notification::CError const lost
+            = NAccount::makeConnectionError(_this_ptr(this), NZylNetwork::NErrors::ConnectionLost);
+        gui->withdrawWarning(notification::displayHeader(lost.header()), lost.message());
+    }
     requestContactList();
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
         zylAccount->onAccountConnected(_this_ptr(this));
@@ -238,10 +257,8 @@ void CAccount::requestPassword(notification::CError const& a_error)
 {
     LOG_TRACE << L"Запроси пароль";
     m_waitPassword = true;
-    Ptr<CZylCore> const core = _core();
-    Ptr<IZylApplication> const application = core ? core->application() : Ptr<IZylApplication>();
-    Ptr<IGuiCore> const guiCore = application ? application->guiCore() : Ptr<IGuiCore>();
-    Ptr<defer::defer_base> const answer = guiCore ? guiCore->askPassword(_this_ptr(this)) : defer::create_error();
+    Ptr<IGuiCore> const gui = guiCore();
+    Ptr<defer::defer_base> const answer = gui ? gui->askPassword(_this_ptr(this)) : defer::create_error();
     if (answer->m_error) {
         // No prompt was shown: nobody refused, the password is just wrong.
         m_waitPassword = false;

@@ -93,11 +93,33 @@ void CGuiCore::popupMessage(Ptr<IMessage> a_message)
     showPopup(m_messagePopup);
 }
 
+namespace {
+
+// The property of a warning pop-up that names what it shows.
+char const kWarningKey[] = "zylWarning";
+
+QString warningKey(QString const& a_subject, QString const& a_message)
+{
+    return a_subject + QLatin1Char('\n') + a_message;
+}
+
+} // namespace
+
 void CGuiCore::popupWarning(QString const& a_subject, QString const& a_message)
 {
     auto* const popup = new CWarningPopup(_this_ptr<IGuiCore>(this));
     popup->setWarning(a_subject, a_message);
+    popup->setProperty(kWarningKey, warningKey(a_subject, a_message));
     showPopup(popup);
+}
+
+void CGuiCore::withdrawWarning(QString const& a_subject, QString const& a_message)
+{
+    QString const key = warningKey(a_subject, a_message);
+    for (CPopupWindow* const popup : popups()) {
+        if (popup->property(kWarningKey).toString() == key)
+            popup->close();
+    }
 }
 
 void CGuiCore::handleNotification(INotification const* a_notification, ENotificationPhase)

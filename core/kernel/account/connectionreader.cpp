@@ -126,6 +126,7 @@ void CConnectionReader::onStateChanged()
             }
             if (m_previousState != csConnected) {
                 onConnected();
+                m_reconnectingAfterLoss = false;
                 Ptr<CAccount> const account = _account();
                 account->_requestInfo(account);
                 account->changeXStatus();
@@ -147,8 +148,14 @@ void CConnectionReader::onContactListLoaded()
         }
         LOG_INFO << L"[notify] " << L"контакт лист загружен";
         m_isContactListLoaded = true;
-        for (Ptr<CContact> const& contact : _allContacts())
+        for (Ptr<CContact> const& contact : _allContacts()) {
             contact->syncGroupIds();
+            // Servers tell only of the contacts that are online: one that
+            // the server left unspoken of is offline, also after a
+            // reconnection has forgotten what it was.
+            if (contact->CPerson::status() == ContactStatus::Unknown)
+                contact->updateProtocolStatus(ContactStatus::Offline);
+        }
         // The account's state changed: its watchers learn that the whole
         // list is in.
         if (Ptr<CAccount> const account = _account())

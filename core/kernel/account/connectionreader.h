@@ -94,6 +94,9 @@ public:
 protected:
     // The account was signed in elsewhere since it last started connecting.
     bool isLoggedInElsewhere() const;
+    // The user has been told that the connection was lost and that the
+    // program connects again; true until the account is connected.
+    bool isReconnectingAfterLoss() const { return m_reconnectingAfterLoss; }
     // The account's contact of the uin, found or made, not taken into the
     // list.
     Ptr<CContact> createContact(Uin const& a_uin);
@@ -129,6 +132,7 @@ private:
     bool m_inSearch;
     bool m_loggedInElsewhere;
     bool m_connectionErrorShown;
+    bool m_reconnectingAfterLoss = false;
 };
 
 } // namespace NKernel

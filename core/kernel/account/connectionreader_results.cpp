@@ -50,10 +50,12 @@ void CConnectionReader::onError(quint64 a_cookie, ProtocolErrors a_code)
             zylAccount->_actionManager()->failed(a_cookie, a_code, QString());
         if (a_cookie == 0 && !m_connectionErrorShown) {
             LOG_DEBUG << L"Ошибка не ответ на действие. Надо ее показать. " << int(a_code);
-            if (a_code == ProtocolErrors::NetworkError || a_code == ProtocolErrors::ConflictError) {
+            if (a_code == ProtocolErrors::NetworkError || a_code == ProtocolErrors::ConflictError
+                || a_code == ProtocolErrors::ConnectionLost) {
                 NAccount::makeConnectionError(_account(), a_code).post_as_notify();
                 m_connectionErrorShown = true;
             }
+            m_reconnectingAfterLoss = a_code == ProtocolErrors::ConnectionLost;
         }
         if (a_code == ProtocolErrors::ConflictError)
             m_loggedInElsewhere = true;

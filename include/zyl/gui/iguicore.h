@@ -50,6 +50,9 @@ public:
     virtual void toogleAntiboss() = 0;
     // A warning pop-up, owned by the pop-up machinery.
     virtual void popupWarning(QString const& a_subject, QString const& a_message) = 0;
+    // Closes the warning pop-ups still showing this subject and message:
+    // what they warned of is over.
+    virtual void withdrawWarning(QString const& a_subject, QString const& a_message) = 0;
     virtual void popupMessage(Ptr<IMessage> a_message) = 0;
     // At once with one protocol contact, else after asking which one.
     virtual void sendFilesTo(Ptr<IZylContact> const& a_contact, QStringList a_files) = 0;

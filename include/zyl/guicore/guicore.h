@@ -92,6 +92,7 @@ public slots:
     void openInfo(Ptr<IContact> const& a_contact) override;
     void toogleAntiboss() override;
     void popupWarning(QString const& a_subject, QString const& a_message) override;
+    void withdrawWarning(QString const& a_subject, QString const& a_message) override;
     void popupMessage(Ptr<IMessage> a_message) override;
     void sendFilesTo(Ptr<IZylContact> const& a_contact, QStringList a_files) override;
     void openAddContact(QString const& a_uin = QString()) override;

@@ -146,6 +146,7 @@ void CNullGuiCore::openInfo(Ptr<IZylContact> const&) { }
 void CNullGuiCore::openInfo(Ptr<IContact> const&) { }
 void CNullGuiCore::toogleAntiboss() { }
 void CNullGuiCore::popupWarning(QString const&, QString const&) { }
+void CNullGuiCore::withdrawWarning(QString const&, QString const&) { }
 void CNullGuiCore::popupMessage(Ptr<IMessage>) { }
 void CNullGuiCore::sendFilesTo(Ptr<IZylContact> const&, QStringList) { }
 void CNullGuiCore::openAddContact(QString const&) { }

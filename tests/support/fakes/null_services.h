@@ -75,6 +75,7 @@ public:
     void openInfo(Ptr<IContact> const&) override;
     void toogleAntiboss() override;
     void popupWarning(QString const&, QString const&) override;
+    void withdrawWarning(QString const&, QString const&) override;
     void popupMessage(Ptr<IMessage>) override;
     void sendFilesTo(Ptr<IZylContact> const&, QStringList) override;
     void openAddContact(QString const&) override;

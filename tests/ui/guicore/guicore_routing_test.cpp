@@ -186,6 +186,19 @@ TEST_F(GuiCoreRoutingTest, aNotificationOfAnyPhaseBecomesAWarningWithItsCaption)
     EXPECT_TRUE(warnings.first()->id().contains(QStringLiteral("Сообщение")));
 }
 
+TEST_F(GuiCoreRoutingTest, aWithdrawnWarningClosesAndTheOthersStay)
+{
+    world.gui->popupWarning(QStringLiteral("Ошибка"), QStringLiteral("первая"));
+    world.gui->popupWarning(QStringLiteral("Ошибка"), QStringLiteral("вторая"));
+    ASSERT_EQ(shown<CWarningPopup>().size(), 2);
+    world.gui->withdrawWarning(QStringLiteral("Ошибка"), QStringLiteral("первая"));
+    world.gui->withdrawWarning(QStringLiteral("Другое"), QStringLiteral("вторая"));
+    QCoreApplication::sendPostedEvents();
+    QList<CWarningPopup*> const left = shown<CWarningPopup>();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left.first()->id().contains(QStringLiteral("вторая")));
+}
+
 TEST_F(GuiCoreRoutingTest, theLoginWindowsNewUinIsRelayedOnceHoweverOftenItOpens)
 {
     QSignalSpy relayed(world.gui.get(), SIGNAL(newUinRegistered()));

@@ -105,6 +105,21 @@ TEST_F(ReaderContactListTest, ALoadedListBecomesUserGroupsOfMergedContacts)
         account().contact("300")->allGroups());
 }
 
+// Servers report only who is online; a reconnection has forgotten every
+// status, so the contacts left unspoken of would stay unknown.
+TEST_F(ReaderContactListTest, ContactsTheServerLeavesUnspokenOfAreOfflineOnceTheListIsIn)
+{
+    account().onContactAdded("100", 1, {}, 0);
+    account().onContactAdded("200", 1, {}, 0);
+    account().onContactStatusChanged("100", ContactStatus::Away);
+    EXPECT_EQ(ContactStatus(ContactStatus::Unknown), account().contact("200")->CPerson::status());
+    account().onContactListLoaded();
+    EXPECT_EQ(ContactStatus(ContactStatus::Away), account().contact("100")->CPerson::status());
+    EXPECT_EQ(ContactStatus(ContactStatus::Offline), account().contact("200")->CPerson::status());
+    account().onContactStatusChanged("200", ContactStatus::Online);
+    EXPECT_EQ(ContactStatus(ContactStatus::Online), account().contact("200")->CPerson::status());
+}
+
 TEST_F(ReaderContactListTest, AServerGroupJoinsTheUserGroupOfItsCaption)
 {
     Ptr<NKernel::CZylContactGroup> const existing = list.group("Friends");

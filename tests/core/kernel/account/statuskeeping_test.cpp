@@ -70,6 +70,35 @@ TEST_F(StatusKeepingTest, ADropIsRepairedAfterTheRetryIntervalAndEachErrorIsShow
     EXPECT_EQ(m_account->status(), ContactStatus(ContactStatus::Online));
 }
 
+// A server that goes away: the user reads once what happened and that the
+// program tries again, not each retry's failure.
+TEST_F(StatusKeepingTest, ALostConnectionIsToldOnceInWordsWhileTheRetriesFail)
+{
+    timeSeam::CScopedScale const fast(0.001);
+    signOnKept();
+    m_connection.loseConnection(ProtocolErrors::ConnectionLost);
+    QStringList const told = m_world.takePopups();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("прервалась"))) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("подключится снова"))) << told.first().toStdString();
+
+    for (int attempt = 2; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(m_world.waitFor([this, attempt] { return keptStatuses().size() == attempt; }));
+        m_connection.failSignOn(attempt == 2 ? ProtocolErrors::UnknownError : ProtocolErrors::NetworkError);
+        EXPECT_EQ(m_world.takePopups(), QStringList());
+    }
+    EXPECT_EQ(m_world.gui->shown, told) << "still on the screen";
+    ASSERT_TRUE(m_world.waitFor([this] { return keptStatuses().size() == 4; }));
+    m_connection.completeNetwork();
+    settleEvents();
+    EXPECT_EQ(m_account->status(), ContactStatus(ContactStatus::Online));
+    EXPECT_EQ(m_world.gui->shown, QStringList()) << "gone once the account is back";
+
+    m_connection.loseConnection(ProtocolErrors::NetworkError);
+    EXPECT_EQ(m_world.takePopups().size(), 1) << "a new loss is told again";
+}
+
 TEST_F(StatusKeepingTest, AGivenPasswordIsStoredAndUsedAtOnce)
 {
     auto const outcome = keep(ContactStatus::Online);

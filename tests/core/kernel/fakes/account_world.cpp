@@ -50,6 +50,12 @@ Ptr<defer::defer_base> CAccountGuiCore::askPassword(Ptr<IAccount>)
 void CAccountGuiCore::popupWarning(QString const&, QString const& a_text)
 {
     popups.append(a_text);
+    shown.append(a_text);
+}
+
+void CAccountGuiCore::withdrawWarning(QString const&, QString const& a_text)
+{
+    shown.removeAll(a_text);
 }
 
 bool CAccountGuiCore::givePassword(QString const& a_password)

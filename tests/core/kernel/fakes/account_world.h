@@ -50,6 +50,8 @@ public:
 
     Ptr<defer::defer_base> askPassword(Ptr<IAccount> a_account) override;
     void popupWarning(QString const& a_title, QString const& a_text) override;
+    // Takes the text off the pop-ups still shown.
+    void withdrawWarning(QString const& a_title, QString const& a_text) override;
 
     // Both answer the open prompt; false when none is open.
     bool givePassword(QString const& a_password);
@@ -59,6 +61,8 @@ public:
     int passwordRequests = 0;
     // The texts of the pop-ups, oldest first.
     QStringList popups;
+    // The texts of the pop-ups shown and not withdrawn.
+    QStringList shown;
 
 private:
     Ptr<defer::defer_base> m_openPrompt;
