@@ -135,7 +135,10 @@ void CAccount::applayExpectedStatusError(Ptr<defer::defer_base> const& a_result,
         showApplyError(a_error);
         return;
     }
-    showApplyError(a_error);
+    // The retries after a lost connection fail while the server is away;
+    // the user already knows that the program is trying.
+    if (!isReconnectingAfterLoss())
+        showApplyError(a_error);
     statusDeferToError(a_error);
     keepStatus();
 }
@@ -155,11 +158,7 @@ void CAccount::applayOfflineError(Ptr<defer::defer_base> const& a_result, notifi
 
 void CAccount::showApplyError(notification::CError const& a_error)
 {
-    // The retries after a lost connection fail while the server is away;
-    // the user already knows that the program is trying.
-    bool const retrying = isReconnectingAfterLoss()
-        && (a_error == NErrors::NAccount::unknownConnectionError || a_error == NErrors::NAccount::disconnectedError);
-    if (!retrying && (!m_applyStatusError || !(*m_applyStatusError == a_error)))
+    if (!m_applyStatusError || !(*m_applyStatusError == a_error))
         a_error.post_as_notify();
     m_applyStatusError = std::make_unique<notification::CError>(a_error);
 }
