@@ -109,10 +109,13 @@ TEST_F(ReaderContactListTest, ALoadedListBecomesUserGroupsOfMergedContacts)
 // status, so the contacts left unspoken of would stay unknown.
 TEST_F(ReaderContactListTest, ContactsTheServerLeavesUnspokenOfAreOfflineOnceTheListIsIn)
 {
+    account().onGroupAdded(1, readerGroupRecord("Friends"), 0);
     account().onContactAdded("100", 1, {}, 0);
     account().onContactAdded("200", 1, {}, 0);
     account().onContactStatusChanged("100", ContactStatus::Away);
-    EXPECT_EQ(ContactStatus(ContactStatus::Unknown), account().contact("200")->CPerson::status());
+    ASSERT_TRUE(account().contact("200"));
+    // As the end of the last session left it.
+    account().contact("200")->cleanProtocolInfo();
     account().onContactListLoaded();
     EXPECT_EQ(ContactStatus(ContactStatus::Away), account().contact("100")->CPerson::status());
     EXPECT_EQ(ContactStatus(ContactStatus::Offline), account().contact("200")->CPerson::status());
