@@ -1,5 +1,7 @@
 #include <zyl/kernel/kernelerrors.h>
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace kernel {
@@ -22,11 +24,41 @@ QString protocolErrorName(int a_code)
     return QString::fromLatin1(names[a_code]);
 }
 
+QString protocolErrorText(int a_code)
+{
+    static std::array<char const*, 16> const texts { QT_TRANSLATE_NOOP("QObject", "нет ошибки"),
+        QT_TRANSLATE_NOOP("QObject", "неверные данные запроса"), QT_TRANSLATE_NOOP("QObject", "ошибка протокола"),
+        QT_TRANSLATE_NOOP("QObject", "неверный логин"), QT_TRANSLATE_NOOP("QObject", "неверный пароль"),
+        QT_TRANSLATE_NOOP("QObject", "операция уже выполняется"), QT_TRANSLATE_NOOP("QObject", "соединение не готово"),
+        QT_TRANSLATE_NOOP("QObject", "уже существует"), QT_TRANSLATE_NOOP("QObject", "не найдено"),
+        QT_TRANSLATE_NOOP("QObject", "нет соединения"), QT_TRANSLATE_NOOP("QObject", "не поддерживается"),
+        QT_TRANSLATE_NOOP("QObject", "не поддерживается сервером"), QT_TRANSLATE_NOOP("QObject", "ошибка сети"),
+        QT_TRANSLATE_NOOP("QObject", "конфликт с другим подключением"),
+        QT_TRANSLATE_NOOP("QObject", "операция отклонена сервером"),
+        QT_TRANSLATE_NOOP("QObject", "прокси-сервер не принял логин и пароль") };
+    bool const known = a_code >= 0 && a_code < int(texts.size());
+    QString const name = QCoreApplication::translate(
+        "QObject", known ? texts[a_code] : QT_TRANSLATE_NOOP("QObject", "неизвестная ошибка"));
+    return QCoreApplication::translate("QObject", "Ошибка протокола (код %1): %2").arg(a_code).arg(name);
+}
+
 protocolError::protocolError(NZylNetwork::NErrors::ProtocolErrors a_code)
     : std::logic_error(
         QStringLiteral("protocol error %1: %2").arg(int(a_code)).arg(protocolErrorName(a_code)).toStdString())
     , m_code(a_code)
 {
+}
+
+QString protocolError::info() const
+{
+    return protocolErrorText(m_code);
+}
+
+void protocolError::setProperty(QString const&, QVariant const&) { }
+
+QVariant protocolError::property(QString const&) const
+{
+    return QVariant();
 }
 
 connectionCooperationError::connectionCooperationError()

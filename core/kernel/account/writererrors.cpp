@@ -160,6 +160,8 @@ void toErrorFromException(sequence::exception const& a_exception, Ptr<defer::def
         return a_result->error(*shown);
     if (auto const* const notification = dynamic_cast<INotification const*>(error))
         return a_result->error(notification::CError(errorFromNotification, notification->message()));
+    if (auto const* const protocol = dynamic_cast<kernel::protocolError const*>(error))
+        return a_result->error(notification::CError(errorFromNotification, protocol->info()));
     // The kernel's own texts are UTF-8.
     a_result->error(notification::CError(errorFromNotification, QString::fromUtf8(error ? error->what() : "")));
 }

@@ -16,13 +16,23 @@ namespace kernel {
 // The kernel's name of a protocol error code; "unknown error" above the table.
 QString protocolErrorName(int a_code);
 
-// "protocol error <code>: <name>".
-class protocolError : public std::logic_error
+// The user's text of a protocol error code, in the program's language:
+// "Ошибка протокола (код <code>): <name>".
+QString protocolErrorText(int a_code);
+
+// what() is "protocol error <code>: <name>" for the log; info() is the
+// user's text, which is what a notification of it shows.
+class protocolError : public ILogicError, public std::logic_error
 {
 public:
     explicit protocolError(NZylNetwork::NErrors::ProtocolErrors a_code);
 
     NZylNetwork::NErrors::ProtocolErrors code() const { return m_code; }
+
+    QString info() const override;
+    // A code has no details.
+    void setProperty(QString const& a_name, QVariant const& a_value) override;
+    QVariant property(QString const& a_name) const override;
 
 private:
     NZylNetwork::NErrors::ProtocolErrors m_code;

@@ -297,7 +297,7 @@ TEST_F(ConnectionWriterTest, TheOlderResultCarriesWhatTheUserIsToRead)
             QStringLiteral("m") },
         { "plain", new std::logic_error("abc"), QStringLiteral("abc") },
         { "protocol code", new kernel::operationError(ProtocolErrors::UnknownError),
-            QStringLiteral("protocol error 16: unknown error") },
+            QStringLiteral("Ошибка протокола (код 16): неизвестная ошибка") },
     };
     for (Case const& item : cases) {
         SCOPED_TRACE(item.name);

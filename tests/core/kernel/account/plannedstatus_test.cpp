@@ -124,7 +124,7 @@ TEST_F(PlannedStatusTest, ARefusedChangeTellsTheUserWhatTheServerMeant)
     settleEvents();
     EXPECT_TRUE(banned->failedWith(NErrors::NAccount::accountBannedError));
     EXPECT_TRUE(notConnected->failedWith(NKernel::errorFromNotification));
-    EXPECT_EQ(notConnected->message(), QStringLiteral("protocol error 9: not connected"));
+    EXPECT_EQ(notConnected->message(), QStringLiteral("Ошибка протокола (код 9): нет соединения"));
 }
 
 TEST_F(PlannedStatusTest, ARequestBetweenAChangeAndItsPlanJoinsOrReplacesThePlan)

@@ -16,17 +16,20 @@ TEST(KernelErrorTexts, CodesOutsideTheTableAreUnknown)
     {
         int code;
         char const* text;
+        QString shown;
     };
     std::vector<Case> const cases = {
-        { 0, "protocol error 0: no error" },
-        { 15, "protocol error 15: proxy authication" },
-        { 16, "protocol error 16: unknown error" },
-        { -1, "protocol error -1: unknown error" },
+        { 0, "protocol error 0: no error", QStringLiteral("Ошибка протокола (код 0): нет ошибки") },
+        { 15, "protocol error 15: proxy authication",
+            QStringLiteral("Ошибка протокола (код 15): прокси-сервер не принял логин и пароль") },
+        { 16, "protocol error 16: unknown error", QStringLiteral("Ошибка протокола (код 16): неизвестная ошибка") },
+        { -1, "protocol error -1: unknown error", QStringLiteral("Ошибка протокола (код -1): неизвестная ошибка") },
     };
     for (Case const& item : cases) {
         SCOPED_TRACE(item.code);
         kernel::operationError const error { ProtocolErrors(item.code) };
-        EXPECT_STREQ(error.what(), item.text);
+        EXPECT_STREQ(error.what(), item.text) << "the log's text";
+        EXPECT_EQ(error.info(), item.shown) << "the user's text";
         EXPECT_EQ(int(error.code()), item.code);
     }
     EXPECT_STREQ(kernel::accountNotReadyError().what(), "account not ready for opearation");
