@@ -381,6 +381,9 @@ void CSettingsPlugin::initLocalization()
     QString const language
         = m_currentLocalization.name.isEmpty() ? QLocale::system().name() : m_currentLocalization.name;
     installQtTranslations(QLocale(language), m_environment.qtTranslationsFolder);
+    // Dates and sizes that Qt writes for the program, the file dialog's
+    // list among them, follow its language rather than the terminal's.
+    QLocale::setDefault(QLocale(language));
 }
 
 } // namespace NSettings

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QTranslator>
 
 namespace {
@@ -85,8 +86,13 @@ TEST(PluginLocalizationTest, StoredChoiceDecidesAtStart)
     file.write("<settings><group name=\"localization\"><setting><name>translation</name>"
                "<value><string>ru_RU</string></value></setting></group></settings>");
     file.close();
+    QLocale::setDefault(QLocale::c());
     ASSERT_TRUE(world.plugin->init());
     EXPECT_EQ(world.plugin->currentLocal(), QStringLiteral("ru_RU"));
+    // Qt's dates and sizes, as the file dialog lists them, in the
+    // program's language whatever the terminal's locale.
+    EXPECT_EQ(QLocale().language(), QLocale::Russian);
+    QLocale::setDefault(QLocale::c());
 
     world.plugin->setCurrentLocal("de_DE");
     EXPECT_EQ(world.plugin->currentLocal(), QStringLiteral("ru_RU")) << "a new choice waits for the next start";

@@ -12,6 +12,7 @@
 #include <weftline/logger/log.h>
 #include <weftline/notification/notification_event.h>
 #include <zyl/application/izylapplication.h>
+#include <zyl/controls/filedialog.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/popup/questionpopup.h>
@@ -29,9 +30,9 @@ namespace {
 
 QStringList chooseFilesToSend()
 {
-    QFileDialog dialog(nullptr, QString(), QString(), QString());
+    QFileDialog dialog;
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    return NControls::execFileDialog(dialog);
 }
 
 // The kernel object behind a group or Zyl contact item, null for others.

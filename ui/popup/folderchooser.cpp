@@ -1,5 +1,7 @@
 #include <zyl/popup/folderchooser.h>
 
+#include <zyl/controls/filedialog.h>
+
 #include <QFileDialog>
 
 #include <utility>
@@ -20,7 +22,10 @@ QString chooseFolder()
 {
     if (replacement())
         return replacement()();
-    return QFileDialog::getExistingDirectory(nullptr, QString(), QString(), QFileDialog::ShowDirsOnly);
+    QFileDialog dialog;
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return NControls::execFileDialog(dialog).value(0);
 }
 
 void setFolderChooser(std::function<QString()> a_chooser)
