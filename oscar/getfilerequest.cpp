@@ -8,6 +8,7 @@
 #include <zyl/protocol/protocolproperties.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace NZylNetwork::NOscar {
 
@@ -92,7 +93,10 @@ void CGetFileRequest::onFileHeaderReceived(QString const& a_name, quint64 a_size
     QString const name = peerFileName(a_name);
     m_currentName = name;
     if (!name.isEmpty()) {
-        m_pFile = new QFile(freeFilePath(m_path, name));
+        QString const path = freeFilePath(m_path, name);
+        // The name the file is saved under, which the user looks for.
+        m_currentName = QFileInfo(path).fileName();
+        m_pFile = new QFile(path);
         if (!m_pFile->open(QIODevice::WriteOnly | QIODevice::NewOnly))
             closeFile();
     }

@@ -66,7 +66,8 @@ void registerDefaultSettings(Ptr<ISettingsPlugin> const& a_plugin)
         { NKeys::closeTab, NKeys::groupName, shortcut("Ctrl+F4"), perAccount },
         { NConnection::isProxyEnabled, NConnection::groupName, false, shared },
         { NConnection::proxyType, NConnection::groupName, kHttpProxy, shared },
-        { NConnection::proxyHost, NConnection::groupName, QStringLiteral("Proxy"), shared },
+        // No made-up host: the field starts empty until the user names one.
+        { NConnection::proxyHost, NConnection::groupName, QString(""), shared },
         { NConnection::proxyPort, NConnection::groupName, QStringLiteral("80"), shared },
         { NConnection::isProxyAuthenticationEnabled, NConnection::groupName, false, shared },
         { NConnection::proxyLogin, NConnection::groupName, QString(""), shared },

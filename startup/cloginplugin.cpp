@@ -104,6 +104,11 @@ void CLoginPlugin::login(bool a_storedLogin)
         onLoginAccepted();
         return;
     }
+    // In the middle of the screen's free area: left to the window manager,
+    // the screen came up in a corner, under a panel.
+    Ptr<IZylApplication> const zylApplication = application();
+    if (Ptr<IGuiCore> const gui = zylApplication ? zylApplication->guiCore() : Ptr<IGuiCore>())
+        gui->moveToCenter(screen);
     screen->show();
 }
 
@@ -245,7 +250,7 @@ void CLoginPlugin::acceptNewZylAccount()
     releaseLogin();
     Request const request = m_request;
     if (accountsPlugin()->lastCreatedAccountUin() == request.login)
-        askForAnother(tr("Учетная запись создана.\nВы хотите добавить еще одну?"));
+        askForAnother(request.login);
     setLoginSettings(request);
 }
 
@@ -256,7 +261,7 @@ void CLoginPlugin::acceptNewAccount(QString uin)
         m_startUpWidget->close();
     }
     releaseLogin();
-    askForAnother(tr("%1 аккаунт успешно добавлен. Хотите добавить еще один?").arg(uin));
+    askForAnother(uin);
 }
 
 void CLoginPlugin::denayNewZylAccount()
@@ -280,14 +285,16 @@ void CLoginPlugin::doLogin()
     login(false);
 }
 
-void CLoginPlugin::askForAnother(QString const& a_text)
+void CLoginPlugin::askForAnother(QString const& a_uin)
 {
+    // One text for the first account of a profile and for each one added.
+    QString const text = tr("Добавлена учетная запись %1.\nДобавить еще одну?").arg(a_uin);
     Ptr<IZylApplication> const zylApplication = application();
     Ptr<IGuiCore> const gui = zylApplication ? zylApplication->guiCore() : Ptr<IGuiCore>();
     if (!gui)
         return;
     auto* popup = new CQuestionPopup(
-        tr("ZYL"), a_text, gui, CPopupWindow::Center, QMessageBox::Yes | QMessageBox::No, true, true);
+        tr("ZYL"), text, gui, CPopupWindow::Center, QMessageBox::Yes | QMessageBox::No, true, true);
     ZYL_ASSERT(connect(popup, &CQuestionPopup::accepted, this, &CLoginPlugin::doLogin));
     popup->show();
 }

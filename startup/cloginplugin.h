@@ -63,7 +63,8 @@ private:
     void createNewAccount();
     Ptr<IAccountsPlugin> accountsPlugin();
     void releaseLogin();
-    void askForAnother(QString const& a_text);
+    // Tells that the account was added and offers to add another.
+    void askForAnother(QString const& a_uin);
 
     QPointer<CStartUpWidget> m_startUpWidget;
     std::shared_ptr<ILoginSecretStore> m_store;

@@ -202,7 +202,7 @@ TEST_F(SettingsPluginTest, ProxyFollowsTheConnectionSettings)
     plugin.setSharedSetting(NConnection::proxyPassword, QStringLiteral("pw"), NConnection::groupName);
     QNetworkProxy proxy = plugin.proxyInfo();
     EXPECT_EQ(proxy.type(), QNetworkProxy::HttpProxy);
-    EXPECT_EQ(proxy.hostName(), QStringLiteral("Proxy"));
+    EXPECT_EQ(proxy.hostName(), QString()) << "until the user names a host";
     EXPECT_EQ(proxy.port(), 80);
     EXPECT_TRUE(proxy.user().isEmpty()) << "authentication is off";
 

@@ -6,6 +6,7 @@
 #include <weftline/defer/defer_base.h>
 #include <weftline/notification/notification_error.h>
 #include <weftline/sequence/check_exception.h>
+#include <zyl/controls/workarea.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/popup/questionpopup.h>
@@ -184,6 +185,22 @@ protected:
     Ptr<CLoginPlugin> plugin;
 };
 
+// Left to the window manager, the screen for another account came up in a
+// corner under the panel.
+TEST_F(LoginPluginTest, TheScreenOpensInTheMiddleOfTheWorkArea)
+{
+    world.gui->takeCentred();
+    CStartUpWidget* const screen = plugin->startupWidget();
+    // The background picture's size, which the test's folders lack.
+    screen->setFixedSize(300, 200);
+    plugin->login(false);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(world.gui->takeCentred(), QList<QPointer<QWidget>> { screen });
+    // Up to the frame the platform adds once shown.
+    QPoint const off = screen->geometry().center() - NControls::workArea().center();
+    EXPECT_LE(off.manhattanLength(), 40) << off.x() << "," << off.y();
+}
+
 TEST_F(LoginPluginTest, AutoLoginWithSavedLoginAndPasswordLogsInWithoutTheScreen)
 {
     saveStartUp(NSettings::NStartUp::autoLogin, true);
@@ -259,7 +276,8 @@ TEST_F(LoginPluginTest, SuccessClosesTheScreenSavesTheSettingsAndOffersAnotherFo
 
     CQuestionPopup* popup = question();
     ASSERT_TRUE(popup);
-    EXPECT_EQ(popup->questionText(), "Учетная запись создана.\nВы хотите добавить еще одну?");
+    // The same words as for an account added to a profile.
+    EXPECT_EQ(popup->questionText(), "Добавлена учетная запись 1234.\nДобавить еще одну?");
     popup->getButton(QMessageBox::Yes)->click();
     CStartUpWidget* screen = plugin->startupWidget();
     EXPECT_TRUE(screen->isVisible());
@@ -351,7 +369,7 @@ TEST_F(LoginPluginTest, ClosingTheScreenDuringAnAddCrashesNothing)
     accounts().pending->done();
     CQuestionPopup* popup = question();
     ASSERT_TRUE(popup);
-    EXPECT_EQ(popup->questionText(), "5678 аккаунт успешно добавлен. Хотите добавить еще один?");
+    EXPECT_EQ(popup->questionText(), "Добавлена учетная запись 5678.\nДобавить еще одну?");
 }
 
 TEST_F(LoginPluginTest, NoLogRecordHoldsTheLoginOrProxyPassword)

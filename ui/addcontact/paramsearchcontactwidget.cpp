@@ -5,6 +5,7 @@
 #include "searchresultmodel.h"
 #include <weftline/reference/asserter.h>
 #include <zyl/application/izylapplication.h>
+#include <zyl/controls/gendertext.h>
 #include <zyl/controls/tiplabel.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/kernel/izylcore.h>
@@ -17,8 +18,9 @@ namespace {
 
 constexpr int kSearchEnableLength = 2;
 constexpr int kIconColumnWidth = 20;
-constexpr int kSexColumnWidth = 35;
 constexpr int kSexColumn = 5;
+// The room a cell's text leaves to its frame on either side.
+constexpr int kCellMargin = 8;
 
 QString const kSearchByEmail = QStringLiteral("email");
 QString const kSearchByFamily = QStringLiteral("family");
@@ -81,7 +83,11 @@ void CParamSearchContactWidget::setUpTable()
     contactsTableView->setVerticalHeader(rows);
     rows->hide();
     contactsTableView->setColumnWidth(0, kIconColumnWidth);
-    contactsTableView->setColumnWidth(kSexColumn, kSexColumnWidth);
+    // The widest of the column's words, "Не указан", shows whole.
+    int sexWidth = 0;
+    for (int const sex : { 0, 1, 2 })
+        sexWidth = qMax(sexWidth, contactsTableView->fontMetrics().horizontalAdvance(zylGenderText(sex)));
+    contactsTableView->setColumnWidth(kSexColumn, sexWidth + 2 * kCellMargin);
     m_tipLabel = nullptr;
     contactsTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
@@ -133,8 +139,8 @@ void CParamSearchContactWidget::SetTipLable(QString const& a_text)
         m_tipLabel->setText(a_text);
         return;
     }
-    // Below the column headers, on the results.
-    m_tipLabel = new CTipLabel(a_text, this, contactsTableView->viewport()->mapToGlobal(QPoint(0, 0)));
+    // Under the Add button, clear of the results the tip is about.
+    m_tipLabel = new CTipLabel(a_text, this, pushButtonAdd->mapToGlobal(QPoint(0, pushButtonAdd->height())));
     ZYL_ASSERT(
         connect(m_tipLabel, &CTipLabel::beforeDeleteSignal, this, &CParamSearchContactWidget::onBeforeDeleteSignal));
 }
@@ -187,7 +193,7 @@ void CParamSearchContactWidget::onSearchEnd(Ptr<ISearchResults> a_result)
             m_contacts.append(found->value());
     }
     m_model->Refresh();
-    SetTipLable(m_contacts.isEmpty() ? tr("Ничего не найдено") : tr("Поиск Завершен"));
+    SetTipLable(m_contacts.isEmpty() ? tr("Ничего не найдено") : tr("Поиск завершён"));
 }
 
 void CParamSearchContactWidget::addContact()

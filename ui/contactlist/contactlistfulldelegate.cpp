@@ -166,7 +166,7 @@ void CContactListFullDelegate::paintZylContact(
     QString header = fullDelegateOneLine(fullDelegateValue(data, kHeaderValue).toString());
     QString const text = fullDelegateOneLine(fullDelegateValue(data, kTextValue).toString());
     if (header.isEmpty() && text.isEmpty() && icon == -1)
-        header = QCoreApplication::translate("QObject", "X-Статус");
+        header = QCoreApplication::translate("QObject", "Доп. статус");
     paintUserStatus(a_painter, box, header, text);
     a_painter->restore();
 }

@@ -18,6 +18,7 @@
 
 #include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -25,7 +26,7 @@
 
 namespace {
 
-char const kTitle[] = QT_TRANSLATE_NOOP("QObject", "История");
+char const kTitle[] = QT_TRANSLATE_NOOP("QObject", "История: %1, %2 – %3");
 char const kSearch[] = QT_TRANSLATE_NOOP("QObject", "Поиск");
 char const kWeek[] = QT_TRANSLATE_NOOP("QObject", "Неделя");
 char const kMonth[] = QT_TRANSLATE_NOOP("QObject", "Месяц");
@@ -84,6 +85,16 @@ HistoryWidget::HistoryWidget(Ptr<IGuiPlugin> const& a_plugin, Ptr<IZylContact> c
 
 HistoryWidget::~HistoryWidget() = default;
 
+// Esc closes the viewer, as it does a dialog; the search line passes it on.
+void HistoryWidget::keyPressEvent(QKeyEvent* a_event)
+{
+    if (a_event->key() == Qt::Key_Escape && a_event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(a_event);
+}
+
 void HistoryWidget::buildControls()
 {
     SearchRow const row(this, translated(kSearch), [this] { startSearch(); },
@@ -105,8 +116,9 @@ void HistoryWidget::buildControls()
 void HistoryWidget::startSearch()
 {
     stopSearch();
-    setWindowTitle(translated(kTitle) + QStringLiteral(": ") + m_contact->caption() + QStringLiteral(" [")
-        + m_dateFrom.toString(Qt::ISODate) + QLatin1Char('-') + m_dateTill.toString(Qt::ISODate) + QLatin1Char(']'));
+    QString const dayFormat = QStringLiteral("dd.MM.yyyy");
+    setWindowTitle(
+        translated(kTitle).arg(m_contact->caption(), m_dateFrom.toString(dayFormat), m_dateTill.toString(dayFormat)));
     ZYL_ASSERT(m_ZylCore);
     warnWithoutService();
 

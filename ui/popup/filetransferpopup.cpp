@@ -10,6 +10,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -103,7 +104,9 @@ CFileTransferPopup::~CFileTransferPopup() = default;
 QString CFileTransferPopup::subject() const
 {
     QString text = m_outgoing ? tr("Кому: %1").arg(m_peer) : tr("От: %1").arg(m_peer);
-    QString const files = requestFilesLine(m_request, m_subject->fontMetrics(), requestLineWidth(*this, *gridLayout()));
+    int const width = requestLineWidth(*this, *gridLayout());
+    QString const files = m_savedNames.isEmpty() ? requestFilesLine(m_request, m_subject->fontMetrics(), width)
+                                                 : filesLine(m_savedNames, m_subject->fontMetrics(), width);
     if (!files.isEmpty())
         text += QLatin1Char('\n') + files;
     return text;
@@ -123,6 +126,9 @@ void CFileTransferPopup::progress(
         return;
     m_connecting->stop();
     setMessage(tr("Передача файла:\n %1").arg(a_fileName));
+    QString const name = QFileInfo(a_fileName).fileName();
+    if (!m_outgoing && !name.isEmpty() && !m_savedNames.contains(name))
+        m_savedNames.append(name);
     checkFigure(a_fileSize > 0, L"fileSize > 0");
     checkFigure(a_commonSize > 0, L"commonSize > 0");
     checkFigure(a_partSize <= a_fileSize, L"partSize <= fileSize");
@@ -136,8 +142,10 @@ void CFileTransferPopup::onComplete()
     if (!m_running)
         return;
     QString text = tr("Передача файлов завершена.");
-    if (!m_outgoing)
-        text += tr("Для просмотра файлов воспользуйтесь нижеследующей ссылкой.");
+    if (!m_outgoing) {
+        text += QLatin1Char(' ') + tr("Для просмотра файлов воспользуйтесь нижеследующей ссылкой.");
+        m_subject->setText(subject());
+    }
     end(text);
 }
 

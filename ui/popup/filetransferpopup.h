@@ -22,7 +22,8 @@ public:
     CFileTransferPopup(Ptr<IRequest> const& a_request, Ptr<IGuiCore> const& a_guiCore, QString const& a_saveFolder);
     ~CFileTransferPopup() override;
 
-    // The peer and the files, as plain text.
+    // The peer and the files, as plain text: once received, the names they
+    // were saved under.
     QString subject() const;
 
 public slots:
@@ -57,6 +58,9 @@ private:
     // Only for received files.
     QLabel* m_browse = nullptr;
     QTimer* m_connecting;
+    // The names received files were saved under, which the protocol side
+    // chose clear of the folder's files ("a (1).txt" beside "a.txt").
+    QStringList m_savedNames;
     bool m_outgoing;
     bool m_running = true;
 };

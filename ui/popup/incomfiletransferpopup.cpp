@@ -41,7 +41,6 @@ CIncomFileTransferPopup::CIncomFileTransferPopup(Ptr<IRequest> const& a_request,
     if (settings)
         m_saveFolder = existingFolder(
             settings->sharedSetting(NSettings::NProfile::inbox, NSettings::NMain::groupName).toString());
-    questionLabel()->setWordWrap(false);
     showMessage();
     // Names from the network: plain text, below the question.
     QString const files = requestFilesLine(a_request, fontMetrics(), requestLineWidth(*this, *gridLayout()));

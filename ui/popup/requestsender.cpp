@@ -37,15 +37,19 @@ QString requestFilesLine(Ptr<IRequest> const& a_request, QFontMetrics const& a_m
     IConnectionRequest const* const transfer = a_request ? a_request->request() : nullptr;
     if (!transfer)
         return QString();
-    QStringList const files = transfer->parameterValue(NRequests::filesList).toStringList();
-    if (files.isEmpty())
+    return filesLine(transfer->parameterValue(NRequests::filesList).toStringList(), a_metrics, a_width);
+}
+
+QString filesLine(QStringList const& a_files, QFontMetrics const& a_metrics, int a_width)
+{
+    if (a_files.isEmpty())
         return QString();
     // The last part of each path or name, for the eye.
     QStringList names;
-    for (QString const& file : files.mid(0, kShownNames))
+    for (QString const& file : a_files.mid(0, kShownNames))
         names << QFileInfo(file).fileName();
-    QString const others = files.size() > kShownNames
-        ? QCoreApplication::translate("CFileTransferPopup", " и ещё %1").arg(files.size() - kShownNames)
+    QString const others = a_files.size() > kShownNames
+        ? QCoreApplication::translate("CFileTransferPopup", " и ещё %1").arg(a_files.size() - kShownNames)
         : QString();
     QString const line = QCoreApplication::translate("CFileTransferPopup", "Файл(ы): %1");
     QString shown = names.join(QStringLiteral(", "));

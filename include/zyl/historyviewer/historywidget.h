@@ -14,6 +14,7 @@
 
 class CHistoryCalendar;
 enum class EHistoryPeriod;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -53,6 +54,9 @@ protected slots:
     void setPeriodMonth();
     void setPeriodCustom();
     void onError();
+
+protected:
+    void keyPressEvent(QKeyEvent* a_event) override;
 
 private slots:
     void historyCalendarAccepted();

@@ -92,7 +92,7 @@ QByteArray const kSentContent = QByteArrayLiteral("A file from the end-to-end te
 QString const kReceivedFolder = QStringLiteral("received");
 QString const kReceivedFile = QStringLiteral("privet.txt");
 
-QString const kQuestion = QStringLiteral("Учетная запись создана.");
+QString const kQuestion = QStringLiteral("Добавлена учетная запись ");
 QString const kOfflineText = QStringLiteral("Без связи");
 constexpr double kRecoveryTimeScale = 0.25;
 // Mesa's software OpenGL, some 50 MB, which the program never needs.

@@ -141,7 +141,9 @@ TEST_F(ParamSearchTest, TheTableHasSixColumnsAndShowsTheResults)
     EXPECT_TRUE(table()->verticalHeader()->isHidden());
     EXPECT_FALSE(table()->showGrid());
     EXPECT_EQ(table()->columnWidth(0), 20);
-    EXPECT_EQ(table()->columnWidth(5), 35) << "until the last column stretches to the shown table's width";
+    // The last column stretches to the shown table's width, but never below
+    // its widest word.
+    EXPECT_GT(table()->columnWidth(5), table()->fontMetrics().horizontalAdvance(QStringLiteral("Не указан")));
     m_window.show();
     EXPECT_EQ(table()->columnWidth(0), 20);
     QStringList headers;
@@ -157,11 +159,12 @@ TEST_F(ParamSearchTest, TheTableHasSixColumnsAndShowsTheResults)
     EXPECT_FALSE(table()->model()->index(0, 1).data(Qt::DecorationRole).isValid());
     EXPECT_TRUE(table()->isEnabled());
     EXPECT_FALSE(addButton()->isEnabled()) << "until a row is clicked";
-    EXPECT_EQ(tips(), QStringList { QStringLiteral("Поиск Завершен") });
-    // On the results, not over the column headers.
+    EXPECT_EQ(tips(), QStringList { QStringLiteral("Поиск завершён") });
+    // Clear of the table: a tip over the first row hid the result it
+    // announced.
     CTipLabel const* const tip = m_window.findChild<CTipLabel*>();
-    QRect const header(table()->horizontalHeader()->mapToGlobal(QPoint()), table()->horizontalHeader()->size());
-    EXPECT_FALSE(header.intersects(tip->geometry())) << tip->geometry().y() << " " << header.bottom();
+    QRect const shown(table()->mapToGlobal(QPoint()), table()->size());
+    EXPECT_FALSE(shown.intersects(tip->geometry())) << tip->geometry().y() << " " << shown.bottom();
 }
 
 TEST_F(ParamSearchTest, ASearchThatFindsNobodySaysSo)

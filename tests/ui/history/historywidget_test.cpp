@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
@@ -36,10 +37,28 @@ TEST(HistoryViewerTest, OpeningSearchesTheLastMonthAndWarnsWithoutTheService)
     ASSERT_TRUE(viewer);
     ASSERT_EQ(history.world.history->queries.size(), 1);
     EXPECT_EQ(history.lastQuery().calls, searchOf(QStringLiteral("2024-02-29"), QStringLiteral("2024-03-31")));
-    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("История: Иван [2024-02-29-2024-03-31]"));
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("История: Иван, 29.02.2024 – 31.03.2024"));
     EXPECT_EQ(history.world.gui->warnings, QStringList { kNoService });
     EXPECT_EQ(viewer->size(), QSize(600, 400));
     EXPECT_TRUE(HistoryViewerWorld::progressBar(viewer)->isHidden());
+}
+
+// Esc closes the viewer from its search line as from anywhere in it; the
+// line keeps its text until then.
+TEST(HistoryViewerTest, EscapeClosesTheViewer)
+{
+    HistoryViewerWorld history(QDateTime(QDate(2024, 3, 31), QTime(12, 0)));
+    QPointer<HistoryWidget> const viewer = history.open();
+    ASSERT_TRUE(viewer);
+    viewer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.data()));
+    auto* const line = viewer->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    line->setText(QStringLiteral("при"));
+    EXPECT_TRUE(viewer->isVisible());
+    QTest::keyClick(line, Qt::Key_Escape);
+    deliverEvents();
+    EXPECT_TRUE(!viewer || !viewer->isVisible());
 }
 
 TEST(HistoryViewerTest, ALoggedInServiceIsNotMentioned)
@@ -215,7 +234,7 @@ TEST(HistoryViewerTest, TheCustomPeriodComesFromTheDialogInOrder)
     deliverEvents();
     ASSERT_EQ(history.world.history->queries.size(), 2);
     EXPECT_EQ(history.lastQuery().calls, searchOf(QStringLiteral("2024-03-10"), QStringLiteral("2024-03-15")));
-    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("История: Иван [2024-03-10-2024-03-15]"));
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("История: Иван, 10.03.2024 – 15.03.2024"));
 }
 
 // The store delivers conversation by conversation; the view still shows

@@ -3,6 +3,7 @@
 #include "fakes/request_fakes.h"
 #include "filetransferpopup.h"
 #include "incomfiletransferpopup.h"
+#include "support/layout_checks.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include "support/texts/visible_texts.h"
@@ -198,16 +199,23 @@ TEST_F(RequestPopupTest, eachAuthorisationAnswerReachesTheRequestOnceAndCloses)
 }
 
 // A pop-up of fixed width must grow until its wrapped question shows whole:
-// the authorisation text used to lose its last line.
+// the authorisation text used to lose its last line, and the file offer's
+// first line ran past the right edge.
 TEST_F(RequestPopupTest, aShownPopupGivesItsWrappedTextTheHeightItNeeds)
 {
+    QString const inbox = folder.filePath(QStringLiteral("Входящие файлы от друзей и коллег по работе"));
+    ASSERT_TRUE(QDir().mkpath(inbox));
+    setInbox(inbox);
     for (Type const type : { IConnectionRequest::Authorization, IConnectionRequest::IncomingFiles }) {
         SCOPED_TRACE(int(type));
-        std::unique_ptr<CQuestionPopup> const popup(popupFor(
-            type, { { NRequests::requestReason, QStringLiteral("Добавьте меня, пожалуйста, в свой список") } }));
+        std::unique_ptr<CQuestionPopup> const popup(popupFor(type,
+            { { NRequests::requestReason, QStringLiteral("Добавьте меня, пожалуйста, в свой список") },
+                { NRequests::filesSize, 2048 } }));
         ASSERT_TRUE(popup);
         gui->host.showPopup(popup.get());
         QCoreApplication::processEvents();
+        QStringList const cut = layoutFaults(popup.get()).filter(QStringLiteral("cut: QLabel"));
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         for (QLabel const* const label : popup->findChildren<QLabel*>()) {
             if (!label->wordWrap() || !label->isVisible())
                 continue;
@@ -406,7 +414,7 @@ TEST_F(RequestPopupTest, theProgressFollowsTheTransferToItsEnd)
 
     emit protocolSide->complete();
     EXPECT_EQ(popup->questionText(),
-        QStringLiteral("Передача файлов завершена.Для просмотра файлов воспользуйтесь нижеследующей ссылкой."));
+        QStringLiteral("Передача файлов завершена. Для просмотра файлов воспользуйтесь нижеследующей ссылкой."));
     EXPECT_EQ(popup->getButton(QMessageBox::Cancel)->text(), QStringLiteral("Закрыть"));
     EXPECT_TRUE(protocolSide->answers.isEmpty());
 }
@@ -525,6 +533,22 @@ TEST_F(RequestPopupTest, theTransferNamesItsPeerAndFilesAsText)
         EXPECT_EQ(label->text(), subjectCase.subject);
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
     }
+}
+
+// A received file whose name the folder already held is saved as "a (1).txt":
+// once done, the pop-up names the files the user will find there.
+TEST_F(RequestPopupTest, aReceivedTransferNamesTheFilesAsSaved)
+{
+    std::unique_ptr<CQuestionPopup> const popup(
+        new CFileTransferPopup(request(IConnectionRequest::IncomingFiles,
+                                   { { NRequests::filesList, QStringList { QStringLiteral("privet.txt") } } }, sender),
+            gui, folder.path()));
+    auto* const label = popup->findChild<QLabel*>(QStringLiteral("transferSubject"));
+    ASSERT_TRUE(label);
+    emit protocolSide->started();
+    emit protocolSide->progress(folder.filePath(QStringLiteral("privet (1).txt")), 10, 10, 10, 10);
+    emit protocolSide->complete();
+    EXPECT_EQ(label->text(), QStringLiteral("От: Аня\nФайл(ы): privet (1).txt"));
 }
 
 TEST_F(RequestPopupTest, browsingOpensTheSaveFolderInTheFileManager)

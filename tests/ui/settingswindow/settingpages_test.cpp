@@ -76,7 +76,8 @@ TEST_F(SettingPagesTest, TheConnectionPageKeepsTheFieldsThatDoNotApplyDisabled)
     auto* const auth = world.control<SettingCheckBox>(ConnectionSettingsTab, "m_auth");
     QList<QWidget*> const fields = connectionFields(world);
     EXPECT_EQ((QList<bool> { false, false, false, false, false, false }), enabledStates(fields));
-    EXPECT_EQ(QStringLiteral("Proxy"), world.control<SettingLineEdit>(ConnectionSettingsTab, "m_host")->text());
+    EXPECT_EQ(QString(), world.control<SettingLineEdit>(ConnectionSettingsTab, "m_host")->text())
+        << "no English placeholder for a host the user has not named";
     EXPECT_EQ(80, world.control<SettingSpinBox>(ConnectionSettingsTab, "m_port")->value());
     EXPECT_EQ((QStringList { "HTTP(S)", "SOCKS5" }), [&] {
         QStringList items;
@@ -104,11 +105,11 @@ TEST_F(SettingPagesTest, AClearedConnectionFieldStoresNothingAndThePortStepsBy65
 {
     auto* const host = open<SettingLineEdit>(ConnectionSettingsTab, "m_host");
     world.control<SettingCheckBox>(ConnectionSettingsTab, "m_useProxy")->click();
+    QTest::keyClicks(host, QStringLiteral("gate"));
+    EXPECT_EQ(QVariant(QStringLiteral("gate")), shared(NConnection::proxyHost, NConnection::groupName));
     host->selectAll();
     QTest::keyClick(host, Qt::Key_Backspace);
     EXPECT_EQ(QString(), host->text());
-    EXPECT_EQ(QVariant(QStringLiteral("Proxy")), shared(NConnection::proxyHost, NConnection::groupName));
-    QTest::keyClicks(host, QStringLiteral("gate"));
     EXPECT_EQ(QVariant(QStringLiteral("gate")), shared(NConnection::proxyHost, NConnection::groupName));
 
     auto* const port = world.control<SettingSpinBox>(ConnectionSettingsTab, "m_port");

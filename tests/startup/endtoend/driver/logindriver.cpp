@@ -36,7 +36,7 @@ QString const kLogin = QStringLiteral("12-34");
 QString const kPassword = QStringLiteral("pass-word-1");
 QString const kProxyPassword = QStringLiteral("pr0xy-secret");
 QString const kFakeSignature = QStringLiteral("fake://");
-QString const kQuestion = QStringLiteral("Учетная запись создана.");
+QString const kQuestion = QStringLiteral("Добавлена учетная запись ");
 
 // The bound of one step, which waits for what a user would wait for.
 constexpr qint64 kStepLimitMs = 20000;
