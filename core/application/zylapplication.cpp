@@ -41,7 +41,6 @@
 namespace {
 
 char const kOfflinePicture[] = "zyloffline.png";
-char const kOnlinePicture[] = "zylonline.png";
 char const kIconPicture[] = "zyl.png";
 char const kApplicationName[] = "ZYL";
 constexpr std::chrono::milliseconds kStartDelay { 500 };
@@ -130,7 +129,6 @@ void CZylApplication::start()
 
     Ptr<IImagePathResolver const> const paths = imagePathResolver();
     zylOfflinePath = paths->guiPixmapPath(QString::fromLatin1(kOfflinePicture));
-    zylOnlinePath = paths->guiPixmapPath(QString::fromLatin1(kOnlinePicture));
     zylIconPath = paths->guiPixmapPath(QString::fromLatin1(kIconPicture));
 
     QApplication::setWindowIcon(m_images->pixmap(zylIconPath));

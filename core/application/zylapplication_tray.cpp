@@ -66,11 +66,12 @@ void CZylApplication::changeIcon()
     Ptr<IZylAccount> const active = accounts->activeZylAccount();
     Ptr<IAccountBase> const base = dyn_cast<IAccountBase>(active);
     bool const connected = base && base->IsConnected();
-    QApplication::setWindowIcon(m_images->pixmap(connected ? zylOnlinePath : zylOfflinePath));
-    // The tray shows the status itself: its picture while connected.
+    // The tray and the windows show the status itself: its picture while
+    // connected.
     Ptr<IImagePathResolver const> const paths = imagePathResolver();
-    QString const trayPicture = connected && paths ? paths->statusIconPath(active->status().value()) : zylOfflinePath;
-    m_icon->setIcon(m_images->pixmap(trayPicture));
+    QString const picture = connected && paths ? paths->statusIconPath(active->status().value()) : zylOfflinePath;
+    QApplication::setWindowIcon(m_images->pixmap(picture));
+    m_icon->setIcon(m_images->pixmap(picture));
     updateTrayToolTip(active);
 }
 

@@ -251,4 +251,8 @@ void CAddContactPlugin::contactAdded(Ptr<IContact> const& a_contact)
 {
     if (Ptr<IZylContact> const zylContact = a_contact->zylContact())
         guiCore()->openContactList(zylContact);
+    // The list came forward to show the contact; the search window, open
+    // for the next one, keeps the focus.
+    if (m_searchWidget)
+        netwm::activateWindow(m_searchWidget);
 }

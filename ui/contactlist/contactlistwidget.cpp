@@ -7,6 +7,7 @@
 #include "filtereditor.h"
 #include "graphicsitems/guipixmap.h"
 #include "graphicsitems/syncitem.h"
+#include "helpwindow.h"
 #include "kernellists.h"
 #include "menus/sortmenu.h"
 #include "model.h"
@@ -22,6 +23,7 @@
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcontact.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/netwm/netwm.h>
 #include <zyl/settings/isettingsplugin.h>
 #include <zyl/settings/settingnames.h>
 
@@ -29,11 +31,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSystemTrayIcon>
@@ -62,11 +64,6 @@ Ptr<IZylAccount> activeZylAccountOf(Ptr<IZylCore> const& a_core)
 }
 
 } // namespace
-
-QUrl CContactListWidget::helpUrl()
-{
-    return QUrl(QStringLiteral("https://zyl.example.org/faq.html"));
-}
 
 CContactListWidget::CContactListWidget(Ptr<IContactListPlugin> const& a_plugin)
     : m_plugin(a_plugin)
@@ -153,7 +150,7 @@ QWidget* CContactListWidget::makeHeaderControls()
     m_helpButton->setFixedSize(15, 16);
     m_helpButton->setToolTip(contactListText("Показывает окно помощи"));
     links->addWidget(m_helpButton, 0, 1);
-    isConnected = connect(m_helpButton, &QPushButton::clicked, this, &CContactListWidget::dumpContactList);
+    isConnected = connect(m_helpButton, &QPushButton::clicked, this, &CContactListWidget::showHelp);
     ZYL_ASSERT(isConnected);
 
     Ptr<ISettingsPlugin> const settings = settingsPlugin();
@@ -232,9 +229,11 @@ void CContactListWidget::toggleSortingByName()
     m_model->setSortingByNameEnabled(true);
 }
 
-void CContactListWidget::dumpContactList()
+void CContactListWidget::showHelp()
 {
-    QDesktopServices::openUrl(helpUrl());
+    if (!m_helpWindow)
+        m_helpWindow = NContactList::makeHelpWindow(this, kApplicationVersion);
+    netwm::activateWindow(m_helpWindow);
 }
 
 void CContactListWidget::refreshFilter(QString const& a_newFilter)

@@ -5,8 +5,8 @@
 #include <weftline/smartobject/ismartobject.h>
 #include <zyl/gui/icontactlistplugin.h>
 
+#include <QPointer>
 #include <QString>
-#include <QUrl>
 #include <QWidget>
 
 class CAccountEditor;
@@ -19,6 +19,7 @@ class CSyncItem;
 class ISettingsPlugin;
 class QGraphicsScene;
 class QGraphicsView;
+class QMessageBox;
 class QPushButton;
 
 namespace NContactList {
@@ -35,9 +36,6 @@ class CContactListWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // The FAQ page of the "?" link, the only address this window opens.
-    static QUrl helpUrl();
-
     // Built over the active Zyl account, which must exist.
     explicit CContactListWidget(Ptr<IContactListPlugin> const& a_plugin);
     ~CContactListWidget() override;
@@ -65,7 +63,8 @@ public:
 
 public slots:
     virtual void toggleSortingByName();
-    virtual void dumpContactList();
+    // The program's own help, one window however often "?" is clicked.
+    void showHelp();
     virtual void refreshFilter(QString const& a_newFilter = QString());
     virtual void showSortMenu();
     virtual void showMergeWidget();
@@ -96,6 +95,7 @@ private:
     CFilterEditor* m_filterEditor = nullptr;
     CLinkButton* m_settingsButton = nullptr;
     CLinkButton* m_helpButton = nullptr;
+    QPointer<QMessageBox> m_helpWindow;
     QPushButton* m_addButton = nullptr;
     CSettingPushButton* m_groupsButton = nullptr;
     CSettingPushButton* m_offlinesButton = nullptr;

@@ -121,9 +121,10 @@ QString deletedContentContainsText()
     return contactListMenuText(QT_TRANSLATE_NOOP("QObject", "Удаляемый контакт содержит:\n"));
 }
 
-QString askForDeleteContentText()
+QString askForDeleteContentText(QString const& a_caption)
 {
-    return contactListMenuText(QT_TRANSLATE_NOOP("QObject", "Вы действительно хотите удалить контакт?"));
+    return contactListMenuText(QT_TRANSLATE_NOOP("QObject", "Вы действительно хотите удалить контакт «%1»?"))
+        .arg(a_caption);
 }
 
 QString removeGroupText()

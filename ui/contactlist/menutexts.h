@@ -28,7 +28,8 @@ QString moveToGroupText();
 QString addtoGroupText();
 QString removeContactText();
 QString deletedContentContainsText();
-QString askForDeleteContentText();
+// The question whether to delete the contact of that caption.
+QString askForDeleteContentText(QString const& a_caption);
 QString removeGroupText();
 QString deletedGroupContains();
 QString allContactsInGroupWillBeDeletedText();

@@ -188,7 +188,7 @@ void CModel::askFordeleteZylContact()
             text += contact->uin() + QLatin1Char('\n');
         text += QLatin1Char('\n');
     }
-    text += askForDeleteContentText();
+    text += askForDeleteContentText(zylContact->caption());
     askForDeletion(removeContactText(), text, [zylContact](CModel& a_model) { a_model.deleteZylContact(zylContact); });
 }
 

@@ -8,6 +8,7 @@
 #include <zyl/controls/workarea.h>
 #include <zyl/kernel/iaccountbase.h>
 #include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/settings/isettingsplugin.h>
 #include <zyl/settings/settingnames.h>
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kGuiCoreTextMargin = 5;
-char const kGuiCoreOnlinePicture[] = "zylonline.png";
 char const kGuiCoreOfflinePicture[] = "zyloffline.png";
 char const kGuiCoreNoSmiles[] = QT_TRANSLATE_NOOP("QObject", "Без смайлов");
 QString const kGuiCoreVariantsFolder = QStringLiteral("/Contents/Resources/Variants");
@@ -96,9 +96,13 @@ QIcon CGuiCore::windowIcon()
     Ptr<IImagePathResolver const> const paths = imagePathResolver();
     if (!paths)
         return QIcon();
-    QString const path
-        = paths->guiPixmapPath(QString::fromLatin1(isConnected() ? kGuiCoreOnlinePicture : kGuiCoreOfflinePicture));
     Ptr<IZylCore> const core = zylCore();
+    Ptr<IAccountManager> const accounts = core ? core->accountManager() : Ptr<IAccountManager>();
+    Ptr<IZylAccount> const active = accounts ? accounts->activeZylAccount() : Ptr<IZylAccount>();
+    // Connected, the windows show the status the user set, as the tray
+    // does: an "away" list no longer looks online.
+    QString const path = isConnected() && active ? paths->statusIconPath(active->status().value())
+                                                 : paths->guiPixmapPath(QString::fromLatin1(kGuiCoreOfflinePicture));
     Ptr<IImageRepository> const images = core ? core->imageRepository() : Ptr<IImageRepository>();
     return QIcon(images ? images->pixmap(path) : QPixmap(path));
 }

@@ -92,7 +92,6 @@ private:
     Ptr<IGuiCore> m_guiCore;
     Ptr<CImageRepository> m_images;
     QString zylOfflinePath;
-    QString zylOnlinePath;
     QString zylIconPath;
     QAction* m_statusAction = nullptr;
     CZylMenu* m_trayMenu = nullptr;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -194,6 +195,34 @@ TEST_F(AddContactPluginTest, AddingFromTheAddWindowClosesItAndOpensTheListOnlyOn
     EXPECT_TRUE(opened.first().startsWith(QStringLiteral("ContactList plugin: openContactList")))
         << opened.first().toStdString();
     EXPECT_FALSE(opened.first().endsWith(QStringLiteral("null"))) << opened.first().toStdString();
+}
+
+// The list shows the contact once added, which brings it forward: the
+// search window, still open for the next contact, takes the focus back.
+TEST_F(AddContactPluginTest, TheSearchWindowKeepsTheFocusOnceTheListShowsTheAddedContact)
+{
+    m_world.plugin().showParamSearch(Ptr<ISearchResults>());
+    QPointer<CParamSearchContactWidget> const window = searchWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    searchNickname(QStringLiteral("abc"));
+    m_world.answerSearch({ QStringLiteral("555") });
+    settleAddContactEvents();
+    QRect const row = resultTable()->visualRect(resultTable()->model()->index(0, 1));
+    QTest::mouseClick(resultTable()->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(resultTable()->viewport(), Qt::LeftButton, {}, row.center());
+    settleAddContactEvents();
+    ASSERT_EQ(calls(QStringLiteral("addContact")).size(), 1);
+
+    QWidget list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QApplication::setActiveWindow(&list);
+    m_world.confirmAdd(QStringLiteral("555"), 1);
+    settleAddContactEvents();
+    ASSERT_EQ(m_world.contactListCalls().size(), 1) << "the list shows the contact";
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    EXPECT_EQ(QApplication::activeWindow(), window.data());
 }
 
 TEST_F(AddContactPluginTest, AnAddFromTheSearchWindowLeavesItOpenAndAFailedAddOpensNothing)

@@ -337,6 +337,7 @@ TEST_F(CommandsTest, AZylContactMenuDependsOnTheIncomingGroupAndTheEditMode)
         QStringList({ "Друзья", "Работа", "Семья" }));
 }
 
+// The question names the contact, so that a slip of the menu is seen.
 TEST_F(CommandsTest, DeletingAZylContactAsksWithItsUinsAndRemovesOnlyWhenAccepted)
 {
     struct Case
@@ -346,10 +347,11 @@ TEST_F(CommandsTest, DeletingAZylContactAsksWithItsUinsAndRemovesOnlyWhenAccepte
         char const* question;
     };
     Case const cases[] = {
-        { { "123", "456" }, true, "Удаляемый контакт содержит:\n123\n456\n\nВы действительно хотите удалить контакт?" },
+        { { "123", "456" }, true,
+            "Удаляемый контакт содержит:\n123\n456\n\nВы действительно хотите удалить контакт «c0»?" },
         { { "123", "456" }, false,
-            "Удаляемый контакт содержит:\n123\n456\n\nВы действительно хотите удалить контакт?" },
-        { { "789" }, true, "Вы действительно хотите удалить контакт?" },
+            "Удаляемый контакт содержит:\n123\n456\n\nВы действительно хотите удалить контакт «c1»?" },
+        { { "789" }, true, "Вы действительно хотите удалить контакт «c2»?" },
     };
     int round = 0;
     for (Case const& c : cases) {

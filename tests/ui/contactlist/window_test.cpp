@@ -20,6 +20,7 @@
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -229,13 +230,19 @@ TEST_F(ContactListWindowTest, TheUserStatusWindowNearTheScreensCornerStaysInside
     EXPECT_EQ(CAccountEditor::clampedToScreen({ 50, 50 }, QSize(900, 700), small), QPoint(0, 0));
 }
 
-TEST_F(ContactListWindowTest, TheHelpLinkOpensOnlyTheFaqPage)
+// "?" promises help: the program's own, not a web page that is not there.
+TEST_F(ContactListWindowTest, TheHelpLinkOpensTheProgramsOwnHelpOnce)
 {
     CUrlRecorder urls;
     QTest::mouseClick(window().helpButton(), Qt::LeftButton);
-    ASSERT_EQ(urls.opened.size(), 1);
-    EXPECT_EQ(urls.opened.first(), CContactListWidget::helpUrl());
-    EXPECT_EQ(urls.opened.first().scheme(), QStringLiteral("https"));
+    QTest::mouseClick(window().helpButton(), Qt::LeftButton);
+    EXPECT_TRUE(urls.opened.isEmpty());
+    QList<QMessageBox*> const shown = window().findChildren<QMessageBox*>();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first()->isVisible());
+    EXPECT_TRUE(shown.first()->text().startsWith(QStringLiteral("ZYL 1.0.4.3 — клиент")))
+        << shown.first()->text().toStdString();
+    EXPECT_EQ(shown.first()->textFormat(), Qt::PlainText);
 }
 
 TEST_F(ContactListWindowTest, TheSortMenuTogglesTheOfflineSettingAndOffersSortingByNameUntilChosen)
@@ -299,7 +306,7 @@ TEST_F(ContactListWindowTest, TheEntriesFitTheListsWidthWithAndWithoutAScrollBar
 
 // The links and buttons of the header keep their own width and leave the
 // rest of the narrow window to the account's name and status text, which
-// "X-Статус" already filled.
+// its placeholder already filled.
 TEST_F(ContactListWindowTest, TheHeaderGivesTheAccountAllTheRoomItsControlsLeave)
 {
     window().resize(211, 600);

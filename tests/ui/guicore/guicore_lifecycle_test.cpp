@@ -35,7 +35,7 @@ protected:
 
 } // namespace
 
-TEST_F(GuiCoreLifecycleTest, registeredWindowsFollowTheActiveAccountsConnectionUntilItIsDeactivated)
+TEST_F(GuiCoreLifecycleTest, registeredWindowsFollowTheActiveAccountsStatusUntilItIsDeactivated)
 {
     QWidget first;
     auto gone = std::make_unique<QWidget>();
@@ -48,6 +48,10 @@ TEST_F(GuiCoreLifecycleTest, registeredWindowsFollowTheActiveAccountsConnectionU
     world.connectWithContact300();
     ASSERT_TRUE(world.kernel.zylAccount->IsConnected());
     EXPECT_EQ(lifecycleIconColour(first), QColor(Qt::green));
+    // The status the user set, as in the tray: away no longer looks online.
+    world.kernel.zylAccount->setStatus(ContactStatus(ContactStatus::Away));
+    settleGuiCoreEvents();
+    EXPECT_EQ(lifecycleIconColour(first), QColor(Qt::yellow));
 
     world.kernel.manager().unsetActiveZylAccount();
     first.setWindowIcon(QIcon());

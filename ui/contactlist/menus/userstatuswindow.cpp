@@ -4,6 +4,7 @@
 
 #include <weftline/reference/asserter.h>
 #include <zyl/application/iimagepathresolver.h>
+#include <zyl/application/izylapplication.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcore.h>

@@ -30,6 +30,13 @@ CGuiCoreTestPaths::CGuiCoreTestPaths(QString a_root)
     writeGuiCoreWorldPicture(guiPixmapPath(QStringLiteral("zylonline.png")), Qt::green);
     writeGuiCoreWorldPicture(guiPixmapPath(QStringLiteral("zyloffline.png")), Qt::gray);
     writeGuiCoreWorldPicture(guiPixmapPath(QStringLiteral("blinkicon.png")), Qt::red);
+    writeGuiCoreWorldPicture(statusIconPath(ContactStatus::Online), Qt::green);
+    writeGuiCoreWorldPicture(statusIconPath(ContactStatus::Away), Qt::yellow);
+}
+
+QString CGuiCoreTestPaths::statusIconPath(int a_status) const
+{
+    return m_root + QStringLiteral("/images/status%1.png").arg(a_status);
 }
 
 QString CGuiCoreTestPaths::guiPixmapPath(QString const& a_name) const

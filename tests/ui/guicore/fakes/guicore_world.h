@@ -22,6 +22,8 @@ public:
     QString soundsPath() const override;
     QString messageThemes() const override;
     QString avatar(QString const& a_name, bool) const override;
+    // images/status<N>.png: online green, away yellow.
+    QString statusIconPath(int a_status) const override;
 
 private:
     QString m_root;
