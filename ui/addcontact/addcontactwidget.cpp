@@ -11,6 +11,15 @@
 #include <zyl/kernel/izylcore.h>
 
 #include <QCloseEvent>
+#include <QFontMetrics>
+
+namespace {
+
+// What a title bar takes beside the title: the window's icon and its
+// three buttons, as window managers draw them at their usual sizes.
+constexpr int kTitleBarControls = 110;
+
+} // namespace
 
 CAddContactWidget::CAddContactWidget(QWidget* a_parent, Ptr<IZylCore> const& a_core)
     : QWidget(a_parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
@@ -22,9 +31,12 @@ CAddContactWidget::CAddContactWidget(QWidget* a_parent, Ptr<IZylCore> const& a_c
     if (!m_zylAccount)
         throw new CCheckException(QStringLiteral("Search contact failed. Invalid active zylAccount"));
     setupUi(this);
-    // The wrapped texts take the height they need, at the window's width,
-    // in the fonts in use.
-    resize(width(), qMax(height(), heightForWidth(width())));
+    // Wide enough for the window manager to show the title whole beside its
+    // buttons, then as high as the wrapped texts need at that width.
+    QFont bold = font();
+    bold.setBold(true);
+    int const wide = qMax(width(), QFontMetrics(bold).horizontalAdvance(windowTitle()) + kTitleBarControls);
+    resize(wide, qMax(height(), heightForWidth(wide)));
     groupsComboBox->fill(m_ZylCore);
     m_ZylCore->application()->guiCore()->setupPalette(this);
 

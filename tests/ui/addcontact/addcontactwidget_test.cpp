@@ -130,6 +130,11 @@ TEST(AddContactWidget, NeedsAnActiveZylAccount)
 TEST_F(AddContactWidgetTest, TheWindowShowsItsTextsWhole)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    // The title, in the bold of title bars, beside the window manager's
+    // icon and three buttons: at 176 pixels openbox cut it.
+    QFont bold = m_window.font();
+    bold.setBold(true);
+    EXPECT_GE(m_window.width(), QFontMetrics(bold).horizontalAdvance(m_window.windowTitle()) + 4 * 24);
     EXPECT_TRUE(savePicture(&m_window, QStringLiteral("addcontact")));
     QStringList const faults = layoutFaults(&m_window);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
