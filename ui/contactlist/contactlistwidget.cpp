@@ -44,6 +44,7 @@ namespace {
 
 char const kApplicationVersion[] = "1.0.4.3";
 QSize const kToolButtonSize(24, 24);
+constexpr int kLinkHeight = 16;
 QSize const kToolIconSize(18, 18);
 
 QString contactListText(char const* a_text)
@@ -140,14 +141,16 @@ QWidget* CContactListWidget::makeHeaderControls()
     grid->addLayout(buttons, 1, 0);
 
     m_settingsButton = new CLinkButton(nullptr, contactListText("Настройки..."));
-    m_settingsButton->setFixedSize(75, 16);
+    m_settingsButton->setFixedHeight(kLinkHeight);
+    m_settingsButton->setFixedWidth(m_settingsButton->sizeHint().width());
     m_settingsButton->setObjectName(QStringLiteral("settingsButton"));
     m_settingsButton->setToolTip(contactListText("Показывает окно настроек приложения"));
     links->addWidget(m_settingsButton, 0, 0);
     bool isConnected = connect(m_settingsButton, &QPushButton::clicked, this, &CContactListWidget::showSettingsWindow);
     ZYL_ASSERT(isConnected);
     m_helpButton = new CLinkButton(nullptr, QStringLiteral("?"));
-    m_helpButton->setFixedSize(15, 16);
+    m_helpButton->setFixedHeight(kLinkHeight);
+    m_helpButton->setFixedWidth(m_helpButton->sizeHint().width());
     m_helpButton->setToolTip(contactListText("Показывает окно помощи"));
     links->addWidget(m_helpButton, 0, 1);
     isConnected = connect(m_helpButton, &QPushButton::clicked, this, &CContactListWidget::showHelp);

@@ -148,7 +148,9 @@ int CModel::itemsWidth()
     if (automatic) {
         double const ratio = double(width) / (brief ? kLayoutBriefMinWidth : kLayoutFullMinWidth);
         m_columnsCount = ratio >= 1.0 ? int(ratio) : 1;
-        m_cachedItemWidth = int(width / m_columnsCount);
+        // The gaps between the columns come out of the width: the last
+        // column of a wide window ran past its edge by them.
+        m_cachedItemWidth = (width - (m_columnsCount - 1) * kLayoutCellGap) / m_columnsCount;
     } else {
         m_columnsCount = qMax(1, layoutSetting(NSettings::NContactList::columnCount).toInt());
         m_cachedItemWidth = width / m_columnsCount - kLayoutFixedColumnsMargin;
@@ -416,14 +418,16 @@ void CModel::onTopLevelExpandedByUser(CItem* a_item, bool a_value)
     CContactListGraphicsItem* const graphics = a_item->graphicsItem();
     QPointF const origin(graphics->x(), graphics->y() + graphics->boundingRect().height());
     QList<CItem*> const& children = a_item->children();
-    if (!children.isEmpty()) {
+    // Opening, the entries below glide down and the group's own appear in
+    // their places at the end; closing, they slide in under the header.
+    if (!a_value && !children.isEmpty())
+        children.first()->setScaleToMin();
+    for (CItem* const child : children) {
         if (a_value)
-            children.first()->setScaleToMax();
+            child->setShowAtEnd();
         else
-            children.first()->setScaleToMin();
+            child->setMoveFrom(origin);
     }
-    for (CItem* const child : children)
-        child->setMoveFrom(origin);
     finishArrange(placement);
 }
 

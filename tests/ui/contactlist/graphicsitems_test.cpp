@@ -172,26 +172,25 @@ TEST_F(GraphicsItemsTest, AGroupPulsesWhileCollapsedOverNewMessagesItCounts)
     EXPECT_EQ(group->captionItem()->transform(), QTransform());
 }
 
-TEST_F(GraphicsItemsTest, ThePulseStretchesTheCaptionInTheFirstPartOfEachLoop)
+// The caption fades and comes back at its size: stretched, it read as a
+// growing font.
+TEST_F(GraphicsItemsTest, ThePulseFadesTheCaptionInTheFirstPartOfEachLoop)
 {
     CGroupGraphicsItem* const group = header();
+    QRectF const still = group->captionItem()->sceneBoundingRect();
     group->setNewMessage(true);
     QTimeLine* const pulse = group->newMessageTimeLine();
     ASSERT_TRUE(pulse);
     EXPECT_EQ(pulse->duration(), 3000);
     EXPECT_EQ(pulse->loopCount(), 0);
-
-    QGraphicsItemAnimation* pulseAnimation = nullptr;
-    for (QGraphicsItemAnimation* const candidate : group->findChildren<QGraphicsItemAnimation*>()) {
-        if (candidate->item() == group->captionItem() && candidate->timeLine() == pulse)
-            pulseAnimation = candidate;
+    pulse->setPaused(true);
+    for (auto const& [step, opacity] : { std::pair { 0.2, 0.25 }, { 0.25, 1.0 }, { 0.3, 0.5 }, { 0.7, 1.0 } }) {
+        pulse->setCurrentTime(int(step * pulse->duration()));
+        EXPECT_NEAR(group->captionItem()->opacity(), opacity, 0.01) << step;
+        EXPECT_EQ(group->captionItem()->sceneBoundingRect(), still) << step;
     }
-    ASSERT_TRUE(pulseAnimation);
-    for (auto const& [step, scale] : { std::pair { 0.2, 1.5 }, { 0.25, 0.9 }, { 0.4, 1.0 }, { 0.7, 1.0 } }) {
-        pulseAnimation->setStep(step);
-        EXPECT_DOUBLE_EQ(group->captionItem()->transform().m11(), scale) << step;
-        EXPECT_DOUBLE_EQ(group->captionItem()->transform().m22(), 1.0) << step;
-    }
+    group->setNewMessage(false);
+    EXPECT_EQ(group->captionItem()->opacity(), 1.0);
 }
 
 TEST_F(GraphicsItemsTest, ALeftClickOnAHeaderOpensItBeforeTheClickAndARightClickIsOnlyAClick)

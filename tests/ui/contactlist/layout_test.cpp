@@ -90,9 +90,10 @@ TEST_F(LayoutTest, FixedAndAutomaticColumnsDivideTheSceneWidth)
         int expectedColumns;
         int expectedCell;
     };
-    for (Case const& c : { Case { false, 2, false, 300, 2, 144 }, Case { true, 2, true, 320, 3, 106 },
-             Case { true, 2, false, 300, 1, 300 }, Case { true, 2, false, 320, 2, 160 },
-             Case { false, 0, false, 300, 1, 294 } }) {
+    // Automatic columns share the width less the gaps between them.
+    for (Case const& c : { Case { false, 2, false, 300, 2, 144 }, Case { true, 2, true, 320, 3, 104 },
+             Case { true, 2, false, 300, 1, 300 }, Case { true, 2, false, 320, 2, 158 },
+             Case { true, 2, false, 1200, 7, 168 }, Case { false, 0, false, 300, 1, 294 } }) {
         setLayout(c.automatic, c.columns, c.brief);
         build(c.width);
         EXPECT_EQ(model->sceneWidth(), c.width);

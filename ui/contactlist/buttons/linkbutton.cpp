@@ -1,6 +1,7 @@
 #include "linkbutton.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -9,6 +10,8 @@ namespace {
 
 constexpr int kNormalWeight = 50;
 constexpr int kHoverWeight = 75;
+// Beside the text, so that its ends are not on the button's edge.
+constexpr int kTextRoom = 2;
 
 } // namespace
 
@@ -35,6 +38,19 @@ void CLinkButton::leaveEvent(QEvent* a_event)
     QPushButton::leaveEvent(a_event);
 }
 
+QFont CLinkButton::paintFont(int a_weight) const
+{
+    QFont font = m_font;
+    font.setWeight(a_weight);
+    font.setPixelSize(std::max(1, height() * 3 / 4));
+    return font;
+}
+
+QSize CLinkButton::sizeHint() const
+{
+    return { QFontMetrics(paintFont(kHoverWeight)).horizontalAdvance(text()) + kTextRoom, height() };
+}
+
 void CLinkButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -42,9 +58,7 @@ void CLinkButton::paintEvent(QPaintEvent*)
     painter.setPen(QPen(background, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.setBrush(background);
     painter.drawRect(rect());
-    QFont font = m_font;
-    font.setPixelSize(std::max(1, height() * 3 / 4));
-    painter.setFont(font);
+    painter.setFont(paintFont(m_font.weight()));
     painter.setPen(Qt::black);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

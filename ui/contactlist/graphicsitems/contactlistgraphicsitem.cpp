@@ -19,6 +19,8 @@
 #include <QTextDocument>
 #include <QTimeLine>
 
+#include <iterator>
+
 #include <utility>
 
 namespace NContactList {
@@ -30,14 +32,28 @@ constexpr int kGraphicsItemFrames = 50;
 constexpr int kGraphicsItemRadius = 7;
 QColor const kGraphicsItemSelection(255, 229, 209);
 
-// The pulse: the caption stretches in the first 40 % of each loop.
+// The pulse: the caption fades and comes back in the first 40 % of each
+// loop, at its size: a stretched caption read as a growing font and ran
+// into its neighbours.
 struct PulseStep
 {
     qreal step;
-    qreal horizontal;
+    qreal opacity;
 };
 PulseStep const kGraphicsItemPulse[]
-    = { { 0, 1 }, { 0.2, 1.5 }, { 0.25, 0.9 }, { 0.3, 1.1 }, { 0.35, 0.95 }, { 0.4, 1 } };
+    = { { 0, 1 }, { 0.2, 0.25 }, { 0.25, 1 }, { 0.3, 0.5 }, { 0.35, 0.9 }, { 0.4, 1 }, { 1, 1 } };
+
+// The caption's opacity at a step of the loop, between its key frames.
+qreal pulseOpacity(qreal a_step)
+{
+    for (int i = 1; i < int(std::size(kGraphicsItemPulse)); ++i) {
+        PulseStep const& from = kGraphicsItemPulse[i - 1];
+        PulseStep const& to = kGraphicsItemPulse[i];
+        if (a_step <= to.step)
+            return from.opacity + (to.opacity - from.opacity) * (a_step - from.step) / (to.step - from.step);
+    }
+    return 1;
+}
 
 QPainterPath graphicsItemOutline(QRectF const& a_rect)
 {
@@ -291,12 +307,9 @@ void CContactListGraphicsItem::setPulse(bool a_running)
         auto* const pulse = new QTimeLine(kGraphicsItemPulseMs, this);
         pulse->setFrameRange(0, kGraphicsItemFrames);
         pulse->setLoopCount(0);
-        // Owned by the item, as its time line is.
-        auto* const stretch = new QGraphicsItemAnimation(this);
-        stretch->setItem(captionItem());
-        stretch->setTimeLine(pulse);
-        for (PulseStep const& step : kGraphicsItemPulse)
-            stretch->setScaleAt(step.step, step.horizontal, 1);
+        pulse->setEasingCurve(QEasingCurve::Linear);
+        QObject::connect(pulse, &QTimeLine::valueChanged, this,
+            [this](qreal a_step) { captionItem()->setOpacity(pulseOpacity(a_step)); });
         motion().pulse = pulse;
     }
     if (QTimeLine* const pulse = motionOrNone().pulse) {
@@ -304,10 +317,8 @@ void CContactListGraphicsItem::setPulse(bool a_running)
         if (a_running)
             pulse->start();
     }
-    // Setting even the identity gives the caption a transform record of
-    // its own, one for each of thousands of entries that never pulse.
-    else if (m_captionItem && !m_captionItem->transform().isIdentity())
-        m_captionItem->setTransform(QTransform());
+    if (!a_running && m_captionItem && m_captionItem->opacity() < 1)
+        m_captionItem->setOpacity(1);
 }
 
 void CContactListGraphicsItem::startEditCaption()

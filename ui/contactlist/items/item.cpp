@@ -25,6 +25,16 @@ namespace {
 constexpr qreal kItemMoveEpsilon = 1e-12;
 constexpr qreal kItemAppearStep = 0.99;
 
+// The entry stays unseen at the target and shows up there at the end.
+void appearAtEnd(QGraphicsItemAnimation* a_animation, QPointF const& a_target)
+{
+    a_animation->setPosAt(0.0, a_target);
+    a_animation->setPosAt(1.0, a_target);
+    a_animation->setScaleAt(0.0, 0.0, 0.0);
+    a_animation->setScaleAt(kItemAppearStep, 0.0, 0.0);
+    a_animation->setScaleAt(1.0, 1.0, 1.0);
+}
+
 // A kernel class's change signals and the item's handlers, as method
 // indexes looked up once: a connect by text, or by meta-method, parses or
 // builds both signatures again for each of thousands of items.
@@ -258,11 +268,7 @@ void CItem::setMoveTo(QPointF const& a_target)
         animation->setPosAt(0.0, current);
         animation->setPosAt(1.0, a_target);
     } else {
-        animation->setPosAt(0.0, a_target);
-        animation->setPosAt(1.0, a_target);
-        animation->setScaleAt(0.0, 0.0, 0.0);
-        animation->setScaleAt(kItemAppearStep, 0.0, 0.0);
-        animation->setScaleAt(1.0, 1.0, 1.0);
+        appearAtEnd(animation, a_target);
     }
     if (std::abs(current.x() - a_target.x()) > kItemMoveEpsilon
         || std::abs(current.y() - a_target.y()) > kItemMoveEpsilon)
@@ -302,13 +308,13 @@ void CItem::setScaleToMin()
     m_graphicsItem->moveAnimation()->setScaleAt(1.0, 0.0, 0.0);
 }
 
-void CItem::setScaleToMax()
+void CItem::setShowAtEnd()
 {
     if (!m_graphicsItem)
         return;
     m_model->noteAnimated(this);
-    m_graphicsItem->moveAnimation()->setScaleAt(0.0, 1.0, 0.0);
-    m_graphicsItem->moveAnimation()->setScaleAt(1.0, 1.0, 1.0);
+    QGraphicsItemAnimation* const animation = m_graphicsItem->moveAnimation();
+    appearAtEnd(animation, animation->posList().isEmpty() ? m_graphicsItem->pos() : animation->posAt(1.0));
 }
 
 void CItem::clearAnimation()

@@ -64,7 +64,9 @@ public:
     void setExpanded(bool a_value);
     void setMoveFrom(QPointF const& a_position);
     void setScaleToMin();
-    void setScaleToMax();
+    // Unseen in its place until the move ends, then shown there: the
+    // entries of an opening group, which slid out over each other.
+    void setShowAtEnd();
 
     // Orders the children in place; equal ones keep their order.
     template <class Less> void sortChildren(Less a_less)
