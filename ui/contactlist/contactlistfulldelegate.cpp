@@ -165,8 +165,9 @@ void CContactListFullDelegate::paintZylContact(
             QPoint(caption.right() + e + kFullDelegateIconRight, bottom - d - 3));
     QString header = fullDelegateOneLine(fullDelegateValue(data, kHeaderValue).toString());
     QString const text = fullDelegateOneLine(fullDelegateValue(data, kTextValue).toString());
+    // The placeholder's "Х" is Cyrillic, as in the tray menu's "Изменить Х статус".
     if (header.isEmpty() && text.isEmpty() && icon == -1)
-        header = QCoreApplication::translate("QObject", "Доп. статус");
+        header = QCoreApplication::translate("QObject", "Х-статус");
     paintUserStatus(a_painter, box, header, text);
     a_painter->restore();
 }

@@ -89,9 +89,9 @@ TEST_F(DelegateTest, AnEmptyUserStatusShowsItsPlaceholderOnlyWithoutAnIcon)
     int const middle = 24;
     // The text box right of where an icon would stand.
     QRect const box(QPoint(caption.left() + 30, middle + 2), QPoint(290, 50 - 5 - 3));
-    EXPECT_TRUE(inked(paint(-1, QString(), QString()), box)) << "\"Доп. статус\"";
+    EXPECT_TRUE(inked(paint(-1, QString(), QString()), box)) << "\"Х-статус\"";
     EXPECT_FALSE(inked(paint(5, QString(), QString()), box));
-    EXPECT_EQ(paint(-1, QString(), QString()), paint(-1, QStringLiteral("Доп. статус"), QString()))
+    EXPECT_EQ(paint(-1, QString(), QString()), paint(-1, QStringLiteral("Х-статус"), QString()))
         << "in Russian, as the rest of the list";
 }
 
