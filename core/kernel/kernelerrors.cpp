@@ -26,7 +26,7 @@ QString protocolErrorName(int a_code)
 
 QString protocolErrorText(int a_code)
 {
-    static std::array<char const*, 16> const texts { QT_TRANSLATE_NOOP("QObject", "нет ошибки"),
+    static std::array<char const*, 18> const texts { QT_TRANSLATE_NOOP("QObject", "нет ошибки"),
         QT_TRANSLATE_NOOP("QObject", "неверные данные запроса"), QT_TRANSLATE_NOOP("QObject", "ошибка протокола"),
         QT_TRANSLATE_NOOP("QObject", "неверный логин"), QT_TRANSLATE_NOOP("QObject", "неверный пароль"),
         QT_TRANSLATE_NOOP("QObject", "операция уже выполняется"), QT_TRANSLATE_NOOP("QObject", "соединение не готово"),
@@ -35,7 +35,8 @@ QString protocolErrorText(int a_code)
         QT_TRANSLATE_NOOP("QObject", "не поддерживается сервером"), QT_TRANSLATE_NOOP("QObject", "ошибка сети"),
         QT_TRANSLATE_NOOP("QObject", "конфликт с другим подключением"),
         QT_TRANSLATE_NOOP("QObject", "операция отклонена сервером"),
-        QT_TRANSLATE_NOOP("QObject", "прокси-сервер не принял логин и пароль") };
+        QT_TRANSLATE_NOOP("QObject", "прокси-сервер не принял логин и пароль"),
+        QT_TRANSLATE_NOOP("QObject", "неизвестная ошибка"), QT_TRANSLATE_NOOP("QObject", "соединение потеряно") };
     bool const known = a_code >= 0 && a_code < int(texts.size());
     QString const name = QCoreApplication::translate(
         "QObject", known ? texts[a_code] : QT_TRANSLATE_NOOP("QObject", "неизвестная ошибка"));

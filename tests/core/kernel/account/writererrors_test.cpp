@@ -23,6 +23,8 @@ TEST(KernelErrorTexts, CodesOutsideTheTableAreUnknown)
         { 15, "protocol error 15: proxy authication",
             QStringLiteral("Ошибка протокола (код 15): прокси-сервер не принял логин и пароль") },
         { 16, "protocol error 16: unknown error", QStringLiteral("Ошибка протокола (код 16): неизвестная ошибка") },
+        { 17, "protocol error 17: connection lost", QStringLiteral("Ошибка протокола (код 17): соединение потеряно") },
+        { 18, "protocol error 18: unknown error", QStringLiteral("Ошибка протокола (код 18): неизвестная ошибка") },
         { -1, "protocol error -1: unknown error", QStringLiteral("Ошибка протокола (код -1): неизвестная ошибка") },
     };
     for (Case const& item : cases) {
