@@ -84,10 +84,10 @@ QStringList historyTexts(QString const& a_file)
 class ProgramEndToEnd : public testing::Test
 {
 protected:
-    void run(QString const& a_scenario, QStringList const& a_sandboxSwitches)
+    void run(QString const& a_scenario, QStringList const& a_sandboxSwitches, QString const& a_folder = QString())
     {
         ASSERT_TRUE(m_root.isValid());
-        output = QDir(QDir::current().filePath(QStringLiteral("e2e-") + a_scenario));
+        output = QDir(QDir::current().filePath(QStringLiteral("e2e-") + (a_folder.isEmpty() ? a_scenario : a_folder)));
         ASSERT_TRUE(output.removeRecursively() || !output.exists());
         ASSERT_TRUE(QDir().mkpath(output.path()));
         log = output.filePath(QStringLiteral("messenger.log"));
@@ -95,7 +95,10 @@ protected:
         CSandbox const sandbox(m_root.filePath(QStringLiteral("certificates")),
             QStringList { QStringLiteral("--world"), QStringLiteral(ZYL_DEMO_WORLD) } + a_sandboxSwitches, sandboxLog);
         ASSERT_FALSE(sandbox.oscarPort.isEmpty()) << contentOf(sandboxLog).data();
-        QString const program = prepareInstallation(m_root.filePath(QStringLiteral("prefix")));
+        // Once for every run of the test: a restart runs the same program.
+        if (m_program.isEmpty())
+            m_program = prepareInstallation(m_root.filePath(QStringLiteral("prefix")));
+        QString const program = m_program;
         ASSERT_FALSE(program.isEmpty());
         home = m_root.filePath(QStringLiteral("home"));
         ASSERT_TRUE(writeSettings(home, kLogin, sandbox));
@@ -106,6 +109,8 @@ protected:
         environment.insert(QStringLiteral("ZYL_E2E_PASSWORD"), QString::fromLatin1(kPassword));
         environment.insert(QStringLiteral("ZYL_E2E_OSCAR_PORT"), sandbox.oscarPort);
         environment.insert(QStringLiteral("ZYL_E2E_CONTACT_LIST"), QStringLiteral(ZYL_E2E_CONTACT_LIST));
+        if (waitForTheServiceStore)
+            environment.insert(QStringLiteral("ZYL_E2E_SERVICE_STORE"), serviceStore());
         messenger.setProcessEnvironment(environment);
         // What a user's terminal would show.
         messenger.setStandardErrorFile(output.filePath(QStringLiteral("terminal.txt")));
@@ -155,8 +160,14 @@ protected:
     int exitCode = -1;
     QStringList report;
 
+    // The run ends once the sandbox's service has stored its history.
+    bool waitForTheServiceStore = false;
+    // Where the sandbox's service keeps what it is given, across runs.
+    QString serviceStore() const { return m_root.filePath(QStringLiteral("service/service.json")); }
+
 private:
     QTemporaryDir m_root;
+    QString m_program;
 };
 
 TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSendsAndGetsAFileAndQuits)
@@ -227,6 +238,26 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
              "e2e-history.png", "e2e-contactmenu.png", "e2e-filedialog.png", "e2e-file-sent.png", "e2e-file-offer.png",
              "e2e-folderdialog.png", "e2e-file-received.png", "e2e-contactcard.png", "e2e-search.png",
              "e2e-traymenu.png", "e2e-smile.png", "e2e-settings-keys.png" })
+        EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
+}
+
+// The newcomer comes back: the sandbox and the program start again with
+// the same home, as a second "bash scripts/run.sh" does. The service kept
+// the history it was given, so a search finds the first run's conversation,
+// and a search for a word never written says that nothing was found.
+TEST_F(ProgramEndToEnd, AfterARestartASearchFindsTheConversationAndOneWithoutHitsSaysSo)
+{
+    waitForTheServiceStore = true;
+    run(QStringLiteral("newcomer"), {}, QStringLiteral("first-run"));
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(contentOf(serviceStore()).contains("Привет"));
+    waitForTheServiceStore = false;
+    run(QStringLiteral("return"), {});
+    SCOPED_TRACE(report.join(QLatin1Char('\n')).toStdString());
+    expectCleanEnd();
+    EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^search found .*Привет.*Привет"))).isEmpty());
+    EXPECT_TRUE(report.contains(QStringLiteral("search without hits Ничего не найдено: «котлета»")));
+    for (char const* picture : { "e2e-return-search.png", "e2e-return-nohits.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
 }
 

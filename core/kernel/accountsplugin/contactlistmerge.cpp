@@ -58,7 +58,9 @@ void CZylAccountController::parseConectList(QString const& a_text, int a_version
         return;
     }
     if (m_lastServerVersion >= 0 && a_version <= m_lastServerVersion) {
-        LOG_ERROR << L"Версия контакт листа на сервере устарела и не будет считана";
+        // The service's copy is the one read before, or older: the usual
+        // case after a restart, with nothing new to read.
+        LOG_INFO << L"Контакт лист на сервере не новее прочитанного (версия " << a_version << L"), читать нечего";
         m_serverSerializer.skipLoad();
         return;
     }

@@ -29,6 +29,7 @@
 #include <zyl/plugin/ipluginfactory.h>
 #include <zyl/plugin/ipluginmanager.h>
 #include <zyl/plugin/pluginnames.h>
+#include <zyl/plugins/izylserverplugin.h>
 #include <zyl/protocol/iprotocol.h>
 
 #include <QAbstractSpinBox>
@@ -299,6 +300,7 @@ public:
         , m_withContactList(environment("ZYL_E2E_CONTACT_LIST") == QLatin1String("1"))
         , m_scenario(environment("ZYL_E2E_SCENARIO"))
         , m_contacts(environment("ZYL_E2E_CONTACTS").toInt())
+        , m_serviceStore(environment("ZYL_E2E_SERVICE_STORE"))
     {
         // The program's retry intervals run faster, as a test's do.
         if (m_scenario == QLatin1String("recovery"))
@@ -312,6 +314,7 @@ public:
         m_steps = signOnSteps();
         for (Step& step : m_scenario == QLatin1String("recovery") ? recoverySteps()
                 : m_scenario == QLatin1String("measure")          ? measureSteps()
+                : m_scenario == QLatin1String("return")           ? returnSteps()
                                                                   : newcomerSteps())
             m_steps.push_back(std::move(step));
         if (m_scenario == QLatin1String("newcomer")) {
@@ -326,6 +329,8 @@ public:
             for (Step& step : settingsKeySteps())
                 m_steps.push_back(std::move(step));
         }
+        if (!m_serviceStore.isEmpty())
+            m_steps.push_back(serviceKeptStep());
         for (Step& step : quitSteps())
             m_steps.push_back(std::move(step));
         m_poll.setInterval(kPollMs);
@@ -389,8 +394,11 @@ private:
             { "screen closed", [this] { return m_screen.isClosed(); }, [] {} },
             // The first sign-on creates the account and offers another one;
             // a newcomer declines.
-            { "question answered", [] { return bool(question()); },
+            { "question answered",
+                [this] { return question() || (m_scenario == QLatin1String("return") && icqOnline()); },
                 [] {
+                    if (!question())
+                        return;
                     for (QPushButton* const no : question()->findChildren<QPushButton*>())
                         if (no->text() == QStringLiteral("&No") || no->text() == QStringLiteral("Нет"))
                             no->click();
@@ -471,13 +479,7 @@ private:
                 } },
             // The conversation in the history viewer, opened from the chat
             // window's tab strip.
-            { "history link shown", [] { return bool(historyLink()); },
-                [] {
-                    QGraphicsSimpleTextItem* const link = historyLink();
-                    QGraphicsView* const view = link->scene()->views().first();
-                    QTest::mouseClick(
-                        view->viewport(), Qt::LeftButton, {}, view->mapFromScene(link->sceneBoundingRect().center()));
-                } },
+            { "history link shown", [] { return bool(historyLink()); }, [] { clickHistoryLink(); } },
             // The store takes the messages in a little later than the chat
             // shows them: a viewer opened at once searches again, as a user
             // presses "Поиск" again.
@@ -642,6 +644,79 @@ private:
                     settingsWindow()->close();
                 } },
         };
+    }
+
+    // The program hands its history to the service some seconds after a
+    // conversation: a run that is to be restarted waits until the
+    // sandbox's service has written it to its store.
+    Step serviceKeptStep()
+    {
+        return { "history kept by the service",
+            [this] {
+                QFile store(m_serviceStore);
+                return store.open(QIODevice::ReadOnly) && store.readAll().contains(kGreetingWords.toUtf8());
+            },
+            [] {} };
+    }
+
+    // After a restart of the program and the sandbox: the conversation of
+    // the first run is found by a search, which the service answers from
+    // what it kept, and a search without hits says so.
+    std::vector<Step> returnSteps()
+    {
+        return {
+            chatOpened(),
+            { "history link shown again", [this] { return historyLink() && serviceSignedIn(); },
+                [] { clickHistoryLink(); } },
+            { "history viewer open", [] { return bool(historyViewer()); },
+                [this] { searchHistoryFor(kGreetingWords); } },
+            { "search found the conversation",
+                [this] {
+                    if (historyText().count(kGreetingWords) >= 2)
+                        return true;
+                    if (m_clock.elapsed() >= m_searches * kSearchAgainMs)
+                        searchHistoryAgain();
+                    return false;
+                },
+                [this] {
+                    note(QStringLiteral("search found ") + historyText().simplified());
+                    screenshot(QStringLiteral("e2e-return-search.png"), historyViewer());
+                    searchHistoryFor(QStringLiteral("котлета"));
+                } },
+            { "search without hits", [] { return historyStatus().startsWith(QStringLiteral("Ничего не найдено")); },
+                [this] {
+                    note(QStringLiteral("search without hits ") + historyStatus());
+                    screenshot(QStringLiteral("e2e-return-nohits.png"), historyViewer());
+                    historyViewer()->close();
+                } },
+        };
+    }
+
+    bool serviceSignedIn() const
+    {
+        Ptr<IZylServerPlugin> const service
+            = dyn_cast<IZylServerPlugin>(pluginManager()->_plugin(NPluginNames::zylServer));
+        return service && service->isAuthorize(activeZylAccount());
+    }
+
+    void searchHistoryFor(QString const& a_text)
+    {
+        QLineEdit* const line = historyViewer()->findChild<QLineEdit*>();
+        line->setFocus();
+        line->setText(a_text);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+
+    // The viewer's line under its progress bar.
+    static QString historyStatus()
+    {
+        QWidget* const viewer = historyViewer();
+        if (!viewer)
+            return QString();
+        for (QLabel* const label : viewer->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                return label->text();
+        return QString();
     }
 
     // A smile picked from the smile button of the chat with the echo and
@@ -1361,6 +1436,13 @@ private:
         return nullptr;
     }
 
+    static void clickHistoryLink()
+    {
+        QGraphicsSimpleTextItem* const link = historyLink();
+        QGraphicsView* const view = link->scene()->views().first();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(link->sceneBoundingRect().center()));
+    }
+
     void searchHistoryAgain()
     {
         if (QWidget* const viewer = historyViewer())
@@ -1479,6 +1561,8 @@ private:
     bool m_withContactList;
     QString m_scenario;
     int m_contacts;
+    // The sandbox service's store, for a run to be restarted.
+    QString m_serviceStore;
     QElapsedTimer m_roundTrip;
     std::vector<double> m_roundTrips;
     CDeliveries m_deliveries;

@@ -396,6 +396,27 @@ INSTANTIATE_TEST_SUITE_P(Versions, ContactListMergeTest,
         return name;
     });
 
+// A service that kept the list read last hands it out again after a
+// restart: nothing to read, and no error to log.
+TEST_F(ServerSyncTest, AServiceListNoNewerThanTheOneReadIsSkippedWithoutAnError)
+{
+    writeProfile({ "100", "200" }, QStringLiteral("<version>4</version>"));
+    addIdentity({ "100", "200", "300" });
+    service.options.settings.insert("contact-list", { serviceList({ "100", "200", "300" }).toStdString(), 4 });
+    service.options.answers.insert("zyl.settings.post", NSandbox::ServiceAnswer::silence());
+    logRecords().take();
+    ASSERT_TRUE(loginReady());
+    warningsAfter(1);
+    std::vector<CRecordingSink::Record> const records = logRecords().take();
+    auto const says = [&](int a_level, std::wstring const& a_text) {
+        return std::any_of(records.begin(), records.end(), [&](CRecordingSink::Record const& a_record) {
+            return a_record.level == a_level && a_record.message.find(a_text) != std::wstring::npos;
+        });
+    };
+    EXPECT_TRUE(says(mlog::LL_INFO, L"не новее прочитанного (версия 4)"));
+    EXPECT_FALSE(says(mlog::LL_ERROR, L"Версия контакт листа на сервере"));
+}
+
 TEST_F(ServerSyncTest, AListOfANewerFormatFailsTheAttemptWhichIsTriedAgainLater)
 {
     writeProfile({ "100" });
