@@ -218,6 +218,10 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     ASSERT_EQ(lists.size(), 1);
     EXPECT_TRUE(contentOf(lists.first()).contains("100003"));
 
+    // The pop-ups after the sign-on are tool windows clear of the list, and
+    // the one above a pop-up that goes moves down into its place.
+    EXPECT_TRUE(report.contains(QStringLiteral("pop-ups clear of the list yes")));
+    EXPECT_TRUE(report.contains(QStringLiteral("pop-ups are tool windows yes")));
     // A smile from the smile button leaves as its code: the echo answers
     // it with a smile, and no message shows a smile's name in asterisks.
     EXPECT_TRUE(report.contains(QStringLiteral("smile messages with asterisks 0")));
@@ -237,7 +241,8 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     for (char const* picture : { "e2e-startup.png", "e2e-chat.png", "e2e-popup.png", "e2e-authorisation.png",
              "e2e-history.png", "e2e-contactmenu.png", "e2e-filedialog.png", "e2e-file-sent.png", "e2e-file-offer.png",
              "e2e-folderdialog.png", "e2e-file-received.png", "e2e-contactcard.png", "e2e-search.png",
-             "e2e-traymenu.png", "e2e-smile.png", "e2e-settings-keys.png" })
+             "e2e-traymenu.png", "e2e-smile.png", "e2e-settings-keys.png", "e2e-popups.png",
+             "e2e-popups-gap-closed.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
 }
 

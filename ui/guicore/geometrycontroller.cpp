@@ -232,6 +232,8 @@ bool CGeometryController::eventFilter(QObject* a_watched, QEvent* a_event)
     CWindowItem* const item = m_windows.value(a_watched->objectName());
     if (!item || item->widget != a_watched)
         return false;
+    if (type != QEvent::Paint)
+        emit windowPlaced(item->name);
     if (item->awaitingFrame) {
         applyOnceFramed(item, type);
         return false;

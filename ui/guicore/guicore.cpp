@@ -76,6 +76,11 @@ CGuiCore::CGuiCore(Ptr<IZylApplication> const& a_application, GuiPluginFactories
     // A child of the GUI core's QObject, deleted with it.
     m_geometryController = new CGeometryController(this);
     m_popupPool->setKeepClearOf([this] { return contactListFrame(); });
+    // Pop-ups placed before the list came stand aside when it does.
+    ZYL_ASSERT(connect(m_geometryController, &CGeometryController::windowPlaced, this, [this](QString const& a_name) {
+        if (a_name == NSettings::NWindowsNames::contactList)
+            m_popupPool->restack();
+    }));
     connectKernel();
 }
 

@@ -64,6 +64,11 @@ public:
     // Splitters that share a name share their state.
     void registerSplitter(QString const& a_name, QSplitter* a_splitter);
 
+signals:
+    // A registered window was shown, moved or resized.
+    void windowPlaced(QString const& a_name);
+
+public:
     void correctSplitter(QSplitter* a_splitter);
     QRect convertToScreen(QRectF const& a_relative) const;
     // The frame fitted into the work area, as the client geometry to set.

@@ -31,6 +31,9 @@ public:
     // The frame of the window the stack stays clear of, null while there is
     // none on the screen.
     void setKeepClearOf(std::function<QRect()> a_frame) { m_keepClearOf = std::move(a_frame); }
+    // Places every shown listed pop-up again, for a window to keep clear of
+    // that came or moved.
+    void restack() { restackFrom(0); }
 
     // The live listed pop-ups, in the order they were added.
     QList<CPopupWindow*> popups() const;

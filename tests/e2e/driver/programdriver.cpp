@@ -44,6 +44,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -52,6 +53,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -318,6 +320,11 @@ public:
                                                                   : newcomerSteps())
             m_steps.push_back(std::move(step));
         if (m_scenario == QLatin1String("newcomer")) {
+            auto const request = std::find_if(m_steps.begin(), m_steps.end(),
+                [](Step const& a_step) { return a_step.name == std::string("authorisation asked for"); });
+            std::vector<Step> popupSteps = popupStackSteps();
+            m_steps.insert(
+                request, std::make_move_iterator(popupSteps.begin()), std::make_move_iterator(popupSteps.end()));
             for (Step& step : smileButtonSteps())
                 m_steps.push_back(std::move(step));
             for (Step& step : transferSteps())
@@ -717,6 +724,56 @@ private:
             if (label->isVisible() && !label->text().isEmpty())
                 return label->text();
         return QString();
+    }
+
+    // The pop-ups after the sign-on (Boris's offline text, Pyotr's request),
+    // pictured on the whole screen: tool windows, stacked from the corner
+    // clear of the contact list; when the lower one goes, the other moves
+    // down into its place.
+    std::vector<Step> popupStackSteps()
+    {
+        return {
+            { "pop-ups stacked", [] { return bool(windowShowing(kAuthorisationText)); },
+                [this] {
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(outputPath(QStringLiteral("e2e-popups.png")));
+                    QWidget* const list = contactListWindow();
+                    bool clear = true;
+                    bool tools = true;
+                    for (QWidget* const shownPopup : popups()) {
+                        clear = clear && !(list && list->frameGeometry().intersects(shownPopup->frameGeometry()));
+                        tools = tools
+                            && (shownPopup->windowType() == Qt::Tool || shownPopup->windowType() == Qt::ToolTip);
+                    }
+                    note(QStringLiteral("pop-ups clear of the list ") + QString::fromLatin1(clear ? "yes" : "no"));
+                    note(QStringLiteral("pop-ups are tool windows ") + QString::fromLatin1(tools ? "yes" : "no"));
+                    note(QStringLiteral("pop-ups shown ") + QString::number(popups().size()));
+                    // The lower of the two goes; Boris's card may have timed
+                    // out on a slow machine, and then there is no gap.
+                    QWidget* const request = windowShowing(kAuthorisationText);
+                    QWidget* const offline = offlinePopup();
+                    bool const requestLower
+                        = !offline || request->frameGeometry().top() > offline->frameGeometry().top();
+                    m_lowerPopup = requestLower ? request : offline;
+                    m_upperPopup = requestLower ? offline : request;
+                    m_upperTop = m_upperPopup ? m_upperPopup->frameGeometry().top() : 0;
+                    m_lowerPopup->hide();
+                } },
+            { "gap closed",
+                [this] {
+                    return !m_upperPopup || !m_upperPopup->isVisible()
+                        || m_upperPopup->frameGeometry().top() > m_upperTop;
+                },
+                [this] {
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(
+                        outputPath(QStringLiteral("e2e-popups-gap-closed.png")));
+                    bool const moved = m_upperPopup && m_upperPopup->isVisible();
+                    note(moved ? QStringLiteral("the upper pop-up moved down into the gap")
+                               : QStringLiteral("one pop-up only"));
+                    // The request waits for its answer.
+                    if (m_lowerPopup && !m_lowerPopup->isVisible())
+                        m_lowerPopup->show();
+                } },
+        };
     }
 
     // A smile picked from the smile button of the chat with the echo and
@@ -1580,6 +1637,9 @@ private:
     QList<QWidget*> m_popupsBefore;
     QPointer<QTextEdit> m_echoEditor;
     int m_smilesBefore = 0;
+    QPointer<QWidget> m_lowerPopup;
+    QPointer<QWidget> m_upperPopup;
+    int m_upperTop = 0;
     // What answers the menus and dialogs the steps open.
     QObject m_answers;
     std::vector<Step> m_steps;

@@ -17,6 +17,12 @@
 #include <cstdlib>
 #include <utility>
 
+// The start-up screen as the GUI core knows it: a window of this class.
+class CStartUpWidget : public QWidget
+{
+    Q_OBJECT
+};
+
 namespace {
 
 using NZylNetwork::NErrors::ProtocolErrors;
@@ -131,4 +137,39 @@ TEST_F(GuiCorePasswordPlacementTest, onTheMiddleOfAListWithNoRoomBesideIt)
     EXPECT_LT(popup.bottom(), list.bottom() - 40) << "the filter line and the buttons stay free";
 }
 
+// A list shown after the pop-up, in the corner, pushes it aside.
+TEST_F(GuiCorePasswordPlacementTest, aListShownLaterPushesThePopupAside)
+{
+    startSignOn();
+    ASSERT_TRUE(connection.failSignOn(ProtocolErrors::InvalidPassword));
+    settleGuiCoreEvents();
+    CAskPasswordPopup* const popup = passwordPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->frameGeometry().right(), 1279);
+    EXPECT_TRUE(world.gui->geometryController()->registerWindow(
+        NSettings::NWindowsNames::contactList, &m_list, QRectF(0.78, 0.0, 0.22, 1.0)));
+    m_list.show();
+    settleGuiCoreEvents();
+    EXPECT_FALSE(popup->frameGeometry().intersects(m_list.frameGeometry()));
+    EXPECT_EQ(popup->frameGeometry().right(), m_list.frameGeometry().left() - 1);
+}
+
+// A password refused at the login form is asked for beside it, level with
+// its top, not in a corner.
+TEST_F(GuiCorePasswordTest, aPasswordRefusedAtTheLoginFormIsAskedForBesideIt)
+{
+    CStartUpWidget login;
+    login.setGeometry(400, 200, 300, 350);
+    login.show();
+    startSignOn();
+    ASSERT_TRUE(connection.failSignOn(ProtocolErrors::InvalidPassword));
+    settleGuiCoreEvents();
+    CAskPasswordPopup* const popup = passwordPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->frameGeometry().left(), login.frameGeometry().right() + 1);
+    EXPECT_EQ(popup->frameGeometry().top(), login.frameGeometry().top());
+}
+
 } // namespace
+
+#include "guicore_password_test.moc"
