@@ -26,10 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_
     set.load(folder.path());
     constexpr int kOffset = 7;
     QString const text = fuzz::utf8(bytes).left(kSearchedLength) + QStringLiteral(" :) ;-) <3 :D");
-    // A find lies inside the text.
+    // A find lies inside the text, behind the one before it.
+    int end = kOffset;
     for (SmileFinded const& found : set.findSmiles(text, kOffset)) {
-        if (found.position < kOffset || found.length <= 0 || found.position - kOffset + found.length > text.size())
+        if (found.position < end || found.length <= 0 || found.position - kOffset + found.length > text.size())
             std::abort();
+        end = found.position + found.length;
     }
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <QMovie>
 #include <QTextStream>
 
+#include <iterator>
+
 namespace {
 
 QString const kSetFile = QStringLiteral("smiles.txt");
@@ -47,18 +49,22 @@ QPair<int, int> foundText(QRegExp const& a_pattern, int a_match)
     }
 }
 
-// A longer find replaces the first recorded find it overlaps; otherwise the first stays.
+// No two finds share a place: a longer find replaces every shorter one it
+// overlaps, and is dropped when it overlaps one as long or longer (so of two
+// of equal length the first stays).
 void record(QMap<int, SmileFinded>& a_found, SmileFinded const& a_find)
 {
     int const end = a_find.position + a_find.length;
-    for (auto it = a_found.begin(); it != a_found.end() && it->position < end; ++it) {
-        if (it->position + it->length <= a_find.position)
-            continue;
-        if (it->length >= a_find.length)
+    auto first = a_found.lowerBound(a_find.position);
+    if (first != a_found.begin() && std::prev(first)->position + std::prev(first)->length > a_find.position)
+        --first;
+    auto last = first;
+    for (; last != a_found.end() && last->position < end; ++last) {
+        if (last->length >= a_find.length)
             return;
-        a_found.erase(it);
-        break;
     }
+    while (first != last)
+        first = a_found.erase(first);
     a_found.insert(a_find.position, a_find);
 }
 

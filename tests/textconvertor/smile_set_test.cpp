@@ -108,11 +108,30 @@ TEST_F(SmileSetTest, AFindWithThreeGroupsLiesInsideItsMatch)
     EXPECT_EQ(finds(set, "mo"), (QMap<int, QPair<int, int>>()));
 }
 
-TEST_F(SmileSetTest, ALongerFindReplacesAShorterOverlappingOne)
+// No two finds share a place: a longer one takes the place of every shorter
+// one it overlaps, and one overlapping a find as long or longer is dropped.
+TEST_F(SmileSetTest, ALongerFindReplacesEveryShorterOverlappingOne)
 {
-    CSmileSet set(recorder());
-    set.load(makeSet("overlap", "ab\t\tab\nabc\t\tabc\nbc\t\tbc\n", 3));
-    EXPECT_EQ(finds(set, "abc"), (QMap<int, QPair<int, int>> { { 0, { 3, 1 } } }));
+    using Finds = QMap<int, QPair<int, int>>;
+    struct Case
+    {
+        char const* name;
+        QByteArray lines;
+        QString text;
+        Finds expected;
+    } const cases[] = {
+        { "one shorter", "ab\t\tab\nabc\t\tabc\nbc\t\tbc\n", "abc", { { 0, { 3, 1 } } } },
+        { "two shorter", "ab\t\tab\ncd\t\tcd\nabcd\t\tabcd\n", "abcd", { { 0, { 4, 2 } } } },
+        { "shorter either side", "xa\t\txa\ncy\t\tcy\nabc\t\tabc\n", "xabcy", { { 1, { 3, 2 } } } },
+        { "a longer one beyond", "ab\t\tab\ncdef\t\tcdef\nbcd\t\tbcd\n", "abcdef",
+            { { 0, { 2, 0 } }, { 2, { 4, 1 } } } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSmileSet set(recorder());
+        set.load(makeSet(c.name, c.lines, 3));
+        EXPECT_EQ(finds(set, c.text), c.expected);
+    }
 }
 
 TEST_F(SmileSetTest, ACodeOnTwoLinesAnswersTheLaterPicture)
