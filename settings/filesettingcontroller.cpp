@@ -1,9 +1,15 @@
 #include "filesettingcontroller.h"
 
 #include <weftline/logger/log.h>
+#include <weftline/notification/notification_event.h>
 #include <weftline/reference/asserter.h>
+#include <weftline/serialize/xml.h>
 #include <zyl/settings/settingserrors.h>
+#include <zyl/zylutils/damagedcopy.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
 
@@ -15,6 +21,18 @@ QString const kServerModify = QStringLiteral("server-modify");
 QString const kTrue = QStringLiteral("true");
 // The files hold passwords.
 QFile::Permissions const kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// An empty file holds nothing to lose.
+bool readsWhole(QByteArray const& a_bytes)
+{
+    QDomDocument document;
+    return a_bytes.isEmpty() || NSerialize::setBoundedContent(document, a_bytes);
+}
+
+QString translated(char const* a_text)
+{
+    return QCoreApplication::translate("NSettings::CFileSettingController", a_text);
+}
 } // namespace
 
 CFileSettingController::CFileSettingController(QString const& a_path, SettingsStorePtr const& a_store)
@@ -59,6 +77,8 @@ sequence::deferred_result<void> CFileSettingController::load()
     }
 
     bool const hadChanges = m_isModify;
+    // The part read is saved at the next save: the whole file is kept first.
+    m_damagedUnkept = !readsWhole(bytes);
     DocumentAttributes attributes;
     try {
         m_store->unserialize(QString::fromUtf8(bytes), !m_isModify, attributes);
@@ -67,7 +87,10 @@ sequence::deferred_result<void> CFileSettingController::load()
         if (!dynamic_cast<UnserializeError const*>(error.get()))
             throw;
         unserializeError(error);
+        m_damagedUnkept = !bytes.isEmpty();
     }
+    if (m_damagedUnkept)
+        keepDamagedFile();
     if (hadChanges)
         LOG_DEBUG << L"чтение настроек в фаил завершено успешно."
                   << L" В связи с изменением настроек часть проигнорированна";
@@ -96,6 +119,22 @@ void CFileSettingController::readAttributes(DocumentAttributes const& a_attribut
     m_inStep = a_attributes.value(kServerModify).compare(kTrue, Qt::CaseInsensitive) != 0;
 }
 
+bool CFileSettingController::keepDamagedFile()
+{
+    QString const copy = utils::fs::keepDamagedCopy(m_path);
+    if (copy.isEmpty()) {
+        LOG_ERROR << L"the damaged settings file cannot be copied aside: it is not written over " << m_path;
+        return false;
+    }
+    m_damagedUnkept = false;
+    LOG_ERROR << L"the damaged settings file is kept in " << copy;
+    notification::post(translated("Файл настроек %1 был поврежден: прочитанные из него настройки будут сохранены "
+                                  "заново, а прежний файл сохранен в файле %2.")
+                           .arg(QDir::toNativeSeparators(m_path), QDir::toNativeSeparators(copy)),
+        translated("Ошибка"));
+    return true;
+}
+
 DocumentAttributes CFileSettingController::attributes() const
 {
     DocumentAttributes result;
@@ -110,6 +149,8 @@ DocumentAttributes CFileSettingController::attributes() const
 sequence::deferred_result<void> CFileSettingController::save()
 {
     LOG_DEBUG << L"запись настроек в файла " << m_path;
+    if (m_damagedUnkept && !keepDamagedFile())
+        throw_exception(new FileSettingSaveError(QStringLiteral("the damaged file could not be copied aside")));
     QSaveFile file(m_path);
     auto const fail = [&file] {
         LOG_TRACE << L"при записи файла произошла ошибка" << file.errorString();

@@ -33,11 +33,16 @@ private:
     void unserializeError(sequence::exception const& a_error);
     void readAttributes(DocumentAttributes const& a_attributes);
     DocumentAttributes attributes() const;
+    // Copies the damaged file aside and tells the user where; false when the
+    // copy could not be made, and the file must not be written over yet.
+    bool keepDamagedFile();
 
     QString m_path;
     SettingsStorePtr m_store;
     int m_version = -1;
     bool m_inStep = false;
+    // The file was not read whole and no copy of it is kept yet.
+    bool m_damagedUnkept = false;
 };
 
 using FileSettingControllerPtr = std::shared_ptr<CFileSettingController>;

@@ -1,5 +1,6 @@
 #include "fakes/fakezylserver.h"
 #include "filesettingcontroller.h"
+#include "support/notification_catcher.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include "zylservercontroller.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -207,6 +210,72 @@ TEST_F(ControllerTest, ReadsVersionAttributes)
         begin();
         EXPECT_EQ(m_file->version(), c.version);
         EXPECT_EQ(m_file->inStep(), c.inStep);
+    }
+}
+
+QString cutInSecondGroup()
+{
+    QString const whole = document(3, false, group("g", "k", 1) + group("h", "lost", 2));
+    return whole.left(whole.indexOf(QStringLiteral("<group name=\"h\"")) + 20);
+}
+
+// What was read of a file that could not be read whole is saved beside a
+// copy of the file, of which the user is told once.
+TEST_F(ControllerTest, ADamagedFileIsKeptAsideBeforeTheStoreIsSaved)
+{
+    struct Case
+    {
+        char const* name;
+        QString text;
+        QVariant kept;
+    };
+    Case const cases[] = {
+        { "cut after its first group", cutInSecondGroup(), qlonglong(1) },
+        { "not xml at all", QStringLiteral("version=3 k=1"), QVariant() },
+        { "another root", QStringLiteral("<html><body/></html>"), QVariant() },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        m_path = folder.filePath(QStringLiteral("setting.xml"));
+        m_store = std::make_shared<CSettingsStore>();
+        m_file = std::make_shared<CCountingFileController>(m_path, m_store);
+        m_file->setIntervals(kSave, kRetry);
+        writeFile(c.text);
+        CNotificationCatcher notifications;
+        begin();
+        EXPECT_EQ(m_store->value("k", "g"), c.kept);
+        QStringList const kept = QDir(folder.path()).entryList({ "setting.xml.damaged-*" }, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        QString const copy = folder.filePath(kept.first());
+        QStringList const told = notifications.take();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(copy))) << told.first().toStdString();
+
+        change("new", 5);
+        ASSERT_TRUE(savedAtLeast(1));
+        EXPECT_EQ(fileRoot().tagName(), "settings");
+        change("new", 6);
+        ASSERT_TRUE(savedAtLeast(2));
+        QFile copied(copy);
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copied.readAll(), c.text.toUtf8());
+        EXPECT_EQ(QDir(folder.path()).entryList({ "setting.xml.damaged-*" }, QDir::Files).size(), 1);
+        EXPECT_TRUE(notifications.take().isEmpty()) << "told once";
+        m_file.reset();
+    }
+}
+
+TEST_F(ControllerTest, AWholeOrEmptyFileIsNotKeptAside)
+{
+    for (QString const& text : { document(2, false, group("g", "k", 1)), QString() }) {
+        SCOPED_TRACE(text.toStdString());
+        SetUp();
+        writeFile(text);
+        CNotificationCatcher notifications;
+        begin();
+        EXPECT_TRUE(QDir(m_folder.path()).entryList({ "setting.xml.damaged-*" }, QDir::Files).isEmpty());
+        EXPECT_TRUE(notifications.take().isEmpty());
     }
 }
 
