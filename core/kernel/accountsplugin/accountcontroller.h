@@ -139,6 +139,8 @@ private:
     void parseContactListLocal(NSerialize::CNodePtr const& a_tree);
     void saveLocalContactList();
     void loadLocalProperties(ObjectType a_kind);
+    // The kind's file is there but unusable: it is kept aside first.
+    void skipDamagedProperties(ObjectType a_kind);
     void saveLocalProperties(ObjectType a_kind);
 
     Ptr<IZylAccount> m_zylAccount;

@@ -91,6 +91,23 @@ NSerialize::CNodePtr oldLocalTree(QDomDocument const& a_document)
     return tree;
 }
 
+// A property file that could not be used is copied aside before its kind is
+// saved anew, and the user told where; false when no copy could be made.
+bool keepDamagedProperties(QString const& a_path)
+{
+    QString const copy = utils::fs::keepDamagedCopy(a_path);
+    if (copy.isEmpty()) {
+        LOG_ERROR << L"the damaged property file cannot be copied aside: it is not written over " << localText(a_path);
+        return false;
+    }
+    LOG_ERROR << L"the damaged property file is kept in " << localText(copy);
+    notification::post(QCoreApplication::translate("NAccountsPlugins::CZylAccountController",
+                           "Файл профиля %1 был поврежден и будет записан заново. Прежний файл сохранен в файле %2.")
+                           .arg(QDir::toNativeSeparators(a_path), QDir::toNativeSeparators(copy)),
+        QCoreApplication::translate("NAccountsPlugins::CZylAccountController", "Ошибка"));
+    return true;
+}
+
 } // namespace
 
 QString CZylAccountController::localContactListPath() const
@@ -254,14 +271,21 @@ void CZylAccountController::loadLocalProperties(ObjectType a_kind)
     QDomDocument document;
     if (QString const failure = parseLocalFile(file, document); !failure.isEmpty()) {
         LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
-        m_localSerializer.skipLoadProperties(a_kind);
+        skipDamagedProperties(a_kind);
         return;
     }
     m_localSerializer.m_propertyRoots.insert(a_kind, NSerialize::fromXml(document));
     if (!m_localSerializer.loadProperties(a_kind)) {
         LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
-        m_localSerializer.skipLoadProperties(a_kind);
+        skipDamagedProperties(a_kind);
     }
+}
+
+void CZylAccountController::skipDamagedProperties(ObjectType a_kind)
+{
+    // Without a copy the kind stays unloaded, and its saves write nothing.
+    if (keepDamagedProperties(localPropertiesPath(a_kind)))
+        m_localSerializer.skipLoadProperties(a_kind);
 }
 
 void CZylAccountController::saveLocalProperties(ObjectType a_kind)

@@ -194,6 +194,48 @@ TEST_F(LocalFilesTest, ABrokenPropertyFileIsLoggedAndTheStartGoesOn)
     EXPECT_EQ(filesLineCount(errors, L"Не удалось открыть фаил свойств "), 0) << "the files never written are no fault";
 }
 
+// A property file that cannot be used is copied aside before its kind is
+// saved anew, and the user is told where, once per file.
+TEST_F(LocalFilesTest, ADamagedPropertyFileIsKeptAsideAndTheUserTold)
+{
+    struct Case
+    {
+        char const* file;
+        QByteArray text;
+    } const cases[] = {
+        { "groups.xml", "<groups><group>" },
+        { "accounts.xml", "<groups/>" },
+        { "zylaccount.xml", "not xml" },
+        { "zylcontacts.xml", "<zyl_contacts><zyl_contact id=" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.file);
+        controller = nullptr;
+        restart();
+        QDir folder(profilePath(kFilesProfile));
+        folder.removeRecursively();
+        writeProfileFile(kFilesProfile, "cl.xml", plainProfileList("Я", {}));
+        writeProfileFile(kFilesProfile, c.file, c.text);
+        processPostedEvents();
+        world().gui->takeWarnings();
+        start(false);
+        QStringList const kept = folder.entryList({ QString(c.file) + ".damaged-*" }, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        QFile copy(folder.filePath(kept.first()));
+        controller->setServerStateChanged();
+        controller->stop(true);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), c.text);
+        processPostedEvents();
+        std::vector<QPair<QString, QString>> const warnings = world().gui->takeWarnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(warnings[0].second.contains(QDir::toNativeSeparators(copy.fileName())))
+            << warnings[0].second.toStdString();
+        EXPECT_EQ(folder.entryList({ "*.damaged-*" }, QDir::Files).size(), 1) << "the other files are sound";
+        controller = nullptr;
+    }
+}
+
 // The 10 s of the save, scaled to 200 ms, count again from each change of
 // a burst 40 ms apart. A busy machine may stretch a gap past the interval,
 // and a save in it is then due: the checks hold for the gaps as they came.
