@@ -1,7 +1,13 @@
 #include "localfilewriter.h"
 
+#include <weftline/notification/notification_event.h>
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QMutexLocker>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace NAccountsPlugins {
 
@@ -10,15 +16,25 @@ namespace {
 // Far beyond a write of the largest list to a local disk.
 constexpr int kFlushLimitMs = 60000;
 
+QString translated(char const* a_text)
+{
+    return QCoreApplication::translate("NAccountsPlugins::CLocalFileWriter", a_text);
+}
+
 QString writeFile(QString const& a_path, QByteArray const& a_bytes)
 {
     QSaveFile file(a_path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(a_bytes) != a_bytes.size()) {
-        file.cancelWriting();
-        return file.errorString();
+    // A disk that fills takes part of a write without an error: the rest is
+    // written again, so that the refusal gives its reason. Without a commit
+    // the temporary file goes with the object.
+    for (qint64 written = 0; written < a_bytes.size();) {
+        qint64 const part = file.write(a_bytes.constData() + written, a_bytes.size() - written);
+        if (part <= 0)
+            return file.errorString();
+        written += part;
     }
     if (!file.commit())
         return file.errorString();
@@ -44,7 +60,7 @@ void CLocalFileWriter::write(QString const& a_path, Bytes a_bytes, Done a_done)
         QString const error = writeFile(path, bytes());
         {
             QMutexLocker const lock(&m_reportsLock);
-            m_reports.emplace_back(done, error);
+            m_reports.push_back({ path, done, error });
         }
         QMetaObject::invokeMethod(this, &CLocalFileWriter::report, Qt::QueuedConnection);
     });
@@ -59,13 +75,34 @@ bool CLocalFileWriter::flush()
 
 void CLocalFileWriter::report()
 {
-    std::deque<std::pair<Done, QString>> reports;
+    std::deque<Report> reports;
     {
         QMutexLocker const lock(&m_reportsLock);
         reports.swap(m_reports);
     }
-    for (auto const& [done, error] : reports)
-        done(error);
+    for (Report const& report : reports) {
+        report.done(report.error);
+        tellUser(report.path, report.error);
+    }
+}
+
+void CLocalFileWriter::tellUser(QString const& a_path, QString const& a_error)
+{
+    bool const wasFailing = !m_failing.isEmpty();
+    if (a_error.isNull()) {
+        m_failing.remove(a_path);
+        if (wasFailing && m_failing.isEmpty())
+            notification::post(translated("Профиль снова сохраняется."), translated("Сохранение профиля"));
+        return;
+    }
+    bool const told = std::find(m_failing.cbegin(), m_failing.cend(), a_error) != m_failing.cend();
+    m_failing.insert(a_path, a_error);
+    if (told)
+        return;
+    notification::post(translated("Не удалось сохранить профиль: %1 (%2). Изменения будут записаны при следующем "
+                                  "сохранении.")
+                           .arg(a_error, QDir::toNativeSeparators(a_path)),
+        translated("Ошибка"));
 }
 
 } // namespace NAccountsPlugins

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -8,7 +9,6 @@
 
 #include <deque>
 #include <functional>
-#include <utility>
 
 namespace NAccountsPlugins {
 
@@ -16,7 +16,9 @@ namespace NAccountsPlugins {
 // the order asked, so that serialising a large list does not stall the GUI
 // thread. Each file is replaced only when every byte reached the disk, and
 // only its owner may read it. The outcome of each write comes back on the
-// owner's thread, in the order of the writes.
+// owner's thread, in the order of the writes. The user is told why when
+// the profile cannot be saved, and told again only when it is saved again
+// or fails for another reason.
 class CLocalFileWriter : public QObject
 {
     Q_OBJECT
@@ -36,10 +38,20 @@ public:
     bool flush();
 
 private:
+    struct Report
+    {
+        QString path;
+        Done done;
+        QString error;
+    };
+
     void report();
+    void tellUser(QString const& a_path, QString const& a_error);
 
     QMutex m_reportsLock;
-    std::deque<std::pair<Done, QString>> m_reports;
+    std::deque<Report> m_reports;
+    // The files whose last write failed, with why.
+    QHash<QString, QString> m_failing;
     // Last, so that it goes first: a write still running finishes before
     // the reports' queue goes.
     QThreadPool m_worker;

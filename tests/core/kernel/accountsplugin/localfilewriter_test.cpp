@@ -3,6 +3,7 @@
 #include "core/kernel/accountsplugin/tree.h"
 #include "localfilewriter.h"
 #include "nodesnapshot.h"
+#include "support/notification_catcher.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 
 using namespace NAccountsPlugins;
 
@@ -65,6 +71,81 @@ TEST(LocalFileWriter, FlushReportsAFailedWriteAtOnce)
     EXPECT_TRUE(writer.flush());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// Files of this process may not grow beyond a few bytes while it lives: a
+// write past them fails as on a full disk, and the signal that would end
+// the process is ignored.
+class CScopedFileSizeLimit
+{
+public:
+    explicit CScopedFileSizeLimit(rlim_t a_bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit const limit { a_bytes, m_previous.rlim_max };
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous {};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+// A write that the disk refuses is reported with the system's reason, the
+// old file stays, and the user hears of it once, and again when a save
+// succeeds or fails for another reason.
+TEST(LocalFileWriter, TellsTheUserWhyTheProfileIsNotSavedOnceAndWhenItIsAgain)
+{
+    QTemporaryDir folder;
+    QString const list = folder.filePath("cl.xml");
+    QString const groups = folder.filePath("groups.xml");
+    QFile old(list);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    CNotificationCatcher notifications;
+    CLocalFileWriter writer;
+    QStringList errors;
+    auto const write = [&](QString const& a_path, QByteArray const& a_bytes) {
+        writer.write(
+            a_path, [a_bytes] { return a_bytes; }, [&errors](QString const& a_error) { errors << a_error; });
+    };
+    QByteArray const large(1 << 20, 'x');
+    {
+        CScopedFileSizeLimit const full(4096);
+        write(list, large);
+        write(groups, large);
+        ASSERT_TRUE(writer.flush());
+    }
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors[0], QString::fromLocal8Bit(strerror(EFBIG)));
+    EXPECT_EQ(contentOf(list), "old");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({ "cl.xml" })) << "no temporary file is left";
+    QStringList told = notifications.take();
+    ASSERT_EQ(told.size(), 1) << "one reason, told once";
+    EXPECT_TRUE(told[0].contains(errors[0])) << told[0].toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(groups));
+    write(list, "new");
+    write(groups, "new");
+    ASSERT_TRUE(writer.flush());
+    told = notifications.take();
+    ASSERT_EQ(told.size(), 1) << "a new reason is told";
+    EXPECT_TRUE(told[0].contains(errors.last())) << told[0].toStdString();
+
+    ASSERT_TRUE(QDir(groups).removeRecursively());
+    write(groups, "new");
+    write(list, "newer");
+    ASSERT_TRUE(writer.flush());
+    told = notifications.take();
+    EXPECT_EQ(told.size(), 1) << "saved again, told once";
+    EXPECT_EQ(contentOf(list), "newer");
 }
 
 TEST(NodeSnapshot, KeepsTheTreeAsItWasWhenTaken)
