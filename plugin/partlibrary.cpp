@@ -18,7 +18,8 @@ void* partLibraryEntry(QString const& a_folder, char const* a_fileName, char con
         return nullptr;
     }
     void* const entry = dlsym(library, a_entry);
-    if (!entry)
+    if (!entry) {
         LOG_ERROR << L"The library " << path.toStdWString() << L" has no entry point " << a_entry;
+    }
     return entry;
 }

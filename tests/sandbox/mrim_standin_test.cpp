@@ -81,9 +81,14 @@ protected:
     void SetUp() override
     {
         MrimWorld world;
-        world.users << MrimUser { QStringLiteral("ann@mail.ru"), QStringLiteral("pw"), { QStringLiteral("General") },
-            {}, {}, false };
-        world.users << MrimUser { QStringLiteral("echo@mail.ru"), {}, {}, {}, {}, true };
+        MrimUser ann;
+        ann.address = QStringLiteral("ann@mail.ru");
+        ann.password = QStringLiteral("pw");
+        ann.groups = QStringList { QStringLiteral("General") };
+        MrimUser echo;
+        echo.address = QStringLiteral("echo@mail.ru");
+        echo.echo = true;
+        world.users << ann << echo;
         m_standIn.setWorld(world);
         MrimStandInTest::SetUp();
         m_client.write(packet(1, 0x1038, lps(QByteArray("ann@mail.ru")) + lps(QByteArray("pw")) + ul(1)));

@@ -98,8 +98,9 @@ void CZylAccountController::stop(bool a_save)
     if (a_save)
         saveLocal();
     // The files are complete when the controller stops.
-    if (!m_fileWriter.flush())
+    if (!m_fileWriter.flush()) {
         LOG_ERROR << L"the profile's files were not written in time";
+    }
 }
 
 void CZylAccountController::saveLocal()

@@ -233,10 +233,12 @@ void CZylAccountController::saveLocalContactList()
     if (!changed && !m_serverStateChanged && !m_contactListWritePending)
         return;
     LOG_DEBUG << L"Известно, что контакт лист изменился";
-    if (m_lastServerVersion >= 0)
+    if (m_lastServerVersion >= 0) {
         LOG_TRACE << L"Добавим флаг версии";
-    if (m_notSynced)
+    }
+    if (m_notSynced) {
         LOG_TRACE << L"Невозможно синхронизоваться с сервером";
+    }
     // The worker serialises a copy: the next save changes the tree.
     NSerialize::CNodePtr const tree = nodeSnapshot(m_localSerializer.m_root);
     int const version = m_lastServerVersion;
@@ -247,8 +249,9 @@ void CZylAccountController::saveLocalContactList()
         path, [tree, version, notSynced] { return contactListBytes(tree, version, notSynced); },
         [this, path](QString const& a_error) {
             m_contactListWritePending = !a_error.isNull();
-            if (m_contactListWritePending)
+            if (m_contactListWritePending) {
                 LOG_ERROR << L"Не удалось сохранить контакт лист " << localText(path) << L": " << localText(a_error);
+            }
         });
 }
 

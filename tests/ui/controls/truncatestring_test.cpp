@@ -73,7 +73,7 @@ QString characterByCharacter(QString const& a_text, int a_width)
 
 TEST(TruncateString, everyWidthAroundTheTextsOwnGivesWhatTheCharacterWalkGives)
 {
-    for (QString const text : { QStringLiteral("Иван985"), QStringLiteral("office ffi fl"),
+    for (QString const& text : { QStringLiteral("Иван985"), QStringLiteral("office ffi fl"),
              QStringLiteral("e\u0301te\u0301"), QStringLiteral("W.A.V.E. Ty"), QStringLiteral("مرحبا بك") }) {
         int const whole = widthOf(text + QStringLiteral("..."));
         for (int width = whole - 2 * int(text.size()); width <= whole + 2 * int(text.size()) + 2; ++width)

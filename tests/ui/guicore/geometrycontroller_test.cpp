@@ -142,7 +142,8 @@ TEST(GeometryControllerBeforeShow, aWindowRegisteredUnframedKeepsItsFrameInTheWo
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_NE(window.frameGeometry(), window.geometry());
     QRect const wanted(640, 30, 320, 770);
-    QTest::qWaitFor([&] { return window.frameGeometry() == wanted; }, 2000);
+    // A ceiling for a busy machine: the wait ends once the frame is there.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() == wanted; }, 20000));
     EXPECT_EQ(window.frameGeometry(), wanted);
     EXPECT_EQ(settings.plugin->setting(contactList, groupName).toRectF(), QRectF(0.5, 0, 0.25, 1));
 }

@@ -48,7 +48,7 @@ public:
     std::optional<XClientMessageEvent> nextClientMessage(Atom a_type)
     {
         std::optional<XClientMessageEvent> found;
-        QTest::qWaitFor(
+        bool const arrived = QTest::qWaitFor(
             [&] {
                 while (!found && XPending(m_display)) {
                     XEvent event;
@@ -59,7 +59,7 @@ public:
                 return found.has_value();
             },
             5000);
-        return found;
+        return arrived ? found : std::nullopt;
     }
 
 private:
