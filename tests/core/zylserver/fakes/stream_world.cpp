@@ -84,6 +84,8 @@ bool CStreamWorld::open()
 
 bool CStreamWorld::waitFor(std::function<bool()> const& a_condition)
 {
-    // A ceiling, not a wait: loaded machines run the sanitised build slowly.
-    return QTest::qWaitFor(a_condition, 20000);
+    // A ceiling, not a wait: it ends once the condition holds. A loaded
+    // machine runs the sanitised build slowly, and a stanza past the
+    // parser's limit alone is 4 MB read a character at a time.
+    return QTest::qWaitFor(a_condition, 120000);
 }
