@@ -474,8 +474,9 @@ private:
                     note(QStringLiteral("editor ") + editor()->toPlainText());
                     screenshot(QStringLiteral("e2e-chat.png"), editor()->window());
                 } },
-            { "offline message announced", [] { return bool(offlinePopup()); },
-                [this] { screenshot(QStringLiteral("e2e-popup.png"), offlinePopup()); } },
+            // Pictured when it shows (see recordOfflinePopup): it may have
+            // timed out by the end of the chat.
+            { "offline message announced", [this] { return m_offlinePopupShown; }, [] {} },
             // Pyotr, a stranger, answers the anti-spam question, and his
             // request for authorisation pops up; the newcomer allows it.
             { "authorisation asked for", [] { return bool(windowShowing(kAuthorisationText)); },
@@ -1199,8 +1200,21 @@ private:
         }
     }
 
+    // Boris's offline text pops up when it arrives, which on a busy machine
+    // may be long before the steps come to it.
+    void recordOfflinePopup()
+    {
+        if (m_offlinePopupShown || m_scenario == QLatin1String("recovery") || m_scenario == QLatin1String("measure"))
+            return;
+        if (QWidget* const shown = offlinePopup()) {
+            m_offlinePopupShown = true;
+            screenshot(QStringLiteral("e2e-popup.png"), shown);
+        }
+    }
+
     void poll()
     {
+        recordOfflinePopup();
         if (m_scenario == QLatin1String("measure"))
             watchListArrival();
         while (m_next < m_steps.size() && m_steps[m_next].throughContactList && !m_withContactList) {
@@ -1635,6 +1649,7 @@ private:
     int m_searches = 1;
     QString m_lastLine;
     QList<QWidget*> m_popupsBefore;
+    bool m_offlinePopupShown = false;
     QPointer<QTextEdit> m_echoEditor;
     int m_smilesBefore = 0;
     QPointer<QWidget> m_lowerPopup;
