@@ -130,7 +130,14 @@ void CHistory::conversationSynced(quint64 a_localId, quint64 a_serverId)
 
 void CHistory::conversationSyncedError(sequence::exception const& a_error, quint64 a_localId)
 {
-    LOG_ERROR << L"sync conversation " << a_localId << L" error: " << sequence::info(a_error).toStdWString();
+    // A sync cut short by the service's connection going (the program
+    // quits, the service drops it) is taken up at the next connection.
+    Ptr<IZylServerPlugin> const service = findServer();
+    if (service && service->isReadyHistorySync(m_account))
+        LOG_ERROR << L"sync conversation " << a_localId << L" error: " << sequence::info(a_error).toStdWString();
+    else
+        LOG_DEBUG << L"sync conversation " << a_localId << L" stopped with the service's connection: "
+                  << sequence::info(a_error).toStdWString();
     m_worker->_saveConversationServerIdError(a_localId);
 }
 

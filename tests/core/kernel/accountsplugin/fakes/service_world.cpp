@@ -201,7 +201,9 @@ QStringList ServiceSyncTest::syncIndicator()
     return operations;
 }
 
+// A ceiling, not a wait: it ends once the condition holds. A sign-on with
+// its joins took 8 s of a loaded machine, and over 20 s beside a CPU hog.
 bool ServiceSyncTest::waitFor(std::function<bool()> const& a_condition)
 {
-    return QTest::qWaitFor(a_condition, 20000);
+    return QTest::qWaitFor(a_condition, 120000);
 }
