@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QNetworkProxy>
@@ -26,6 +27,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,24 @@ CWarningPopup* lifeWarningShown()
             return popup;
     }
     return nullptr;
+}
+
+// Runs a_action once a_ready holds, looked at every 20 ms, or after a
+// minute all the same: a busy machine starts the program, and shows its
+// pop-up, later than an idle one.
+void whenReady(std::function<bool()> const& a_ready, std::function<void()> const& a_action)
+{
+    auto* const poll = new QTimer;
+    auto const since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, since, a_ready, a_action] {
+        if (!a_ready() && since->elapsed() < 60000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        a_action();
+    });
+    poll->start(20);
 }
 
 } // namespace
@@ -70,50 +91,53 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
     QImage warningPicture;
     QString activeToolTip;
     logRecords().take();
-    QTimer::singleShot(800, [&] {
-        Ptr<IPluginManager> const manager = application->zylCore()->pluginManager();
-        for (QString const& name : runningGuiPlugins().made)
-            guiPlugins.append(manager->_plugin(name) ? name : QString());
-        auto* const pool = dynamic_cast<NKernel::CMessagePool*>(application->zylCore()->messagePool().get());
-        for (Ptr<IZylMessageFilter> const& filter : pool->incomingFilters().snapshot())
-            requestFilters += filter->priority() == 1000 ? 1 : 0;
-        for (QAction* entry : application->trayMenu()->actions()) {
-            if (entry->text() == QStringLiteral("Настройки"))
-                entry->trigger();
-        }
-        guiCalls = runningGuiPlugins().take();
-        notification::post(QStringLiteral("текст"), QStringLiteral("Заголовок"));
-    });
-    // After the pop-up has slid in.
-    QTimer::singleShot(2000, [&] {
-        if (CWarningPopup* const warning = lifeWarningShown()) {
-            warningAt = warning->pos();
-            // What the user sees: kept beside the test for a look.
-            warningPicture = warning->grab().toImage();
-            warningPicture.save(QStringLiteral("warning.png"));
-        }
-        Ptr<ISettingsPlugin> const settings = application->settings();
-        settingsThroughThePlugins
-            = settings && application->zylCore() && settings == application->zylCore()->pluginManager()->settings();
-        proxyFromTheSettings = settings && QNetworkProxy::applicationProxy() == settings->proxyInfo();
-        for (QAction* entry : application->trayMenu()->actions())
-            entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
-        toolTip = application->trayIcon()->toolTip();
-        // What the user sees when the menu opens: kept beside the test for a look.
-        application->trayMenu()->popup(QPoint(20, 20));
-        menuPicture = application->trayMenu()->grab().toImage();
-        menuPicture.save(QStringLiteral("traymenu.png"));
-        application->trayMenu()->hide();
-        visible = application->trayIcon()->isVisible();
-        // An active Zyl account not yet connected: the tray says so.
-        Ptr<IAccountManager> const accounts = application->zylCore()->accountManager();
-        Ptr<IZylAccount> const zylAccount = accounts->zylAccountFactory()->create(QStringLiteral("tray"));
-        accounts->setActiveZylAccount(zylAccount);
-        application->changeIcon();
-        activeToolTip = application->trayIcon()->toolTip();
-        application->quit();
-        application->quit();
-    });
+    // Once started: the tray's menu is complete.
+    whenReady([&] { return application->trayMenu()->actions().size() > 1; },
+        [&] {
+            Ptr<IPluginManager> const manager = application->zylCore()->pluginManager();
+            for (QString const& name : runningGuiPlugins().made)
+                guiPlugins.append(manager->_plugin(name) ? name : QString());
+            auto* const pool = dynamic_cast<NKernel::CMessagePool*>(application->zylCore()->messagePool().get());
+            for (Ptr<IZylMessageFilter> const& filter : pool->incomingFilters().snapshot())
+                requestFilters += filter->priority() == 1000 ? 1 : 0;
+            for (QAction* entry : application->trayMenu()->actions()) {
+                if (entry->text() == QStringLiteral("Настройки"))
+                    entry->trigger();
+            }
+            guiCalls = runningGuiPlugins().take();
+            notification::post(QStringLiteral("текст"), QStringLiteral("Заголовок"));
+            // Once the pop-up shows.
+            whenReady([] { return lifeWarningShown() != nullptr; },
+                [&] {
+                    if (CWarningPopup* const warning = lifeWarningShown()) {
+                        warningAt = warning->pos();
+                        // What the user sees: kept beside the test for a look.
+                        warningPicture = warning->grab().toImage();
+                        warningPicture.save(QStringLiteral("warning.png"));
+                    }
+                    Ptr<ISettingsPlugin> const settings = application->settings();
+                    settingsThroughThePlugins = settings && application->zylCore()
+                        && settings == application->zylCore()->pluginManager()->settings();
+                    proxyFromTheSettings = settings && QNetworkProxy::applicationProxy() == settings->proxyInfo();
+                    for (QAction* entry : application->trayMenu()->actions())
+                        entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+                    toolTip = application->trayIcon()->toolTip();
+                    // What the user sees when the menu opens: kept beside the test for a look.
+                    application->trayMenu()->popup(QPoint(20, 20));
+                    menuPicture = application->trayMenu()->grab().toImage();
+                    menuPicture.save(QStringLiteral("traymenu.png"));
+                    application->trayMenu()->hide();
+                    visible = application->trayIcon()->isVisible();
+                    // An active Zyl account not yet connected: the tray says so.
+                    Ptr<IAccountManager> const accounts = application->zylCore()->accountManager();
+                    Ptr<IZylAccount> const zylAccount = accounts->zylAccountFactory()->create(QStringLiteral("tray"));
+                    accounts->setActiveZylAccount(zylAccount);
+                    application->changeIcon();
+                    activeToolTip = application->trayIcon()->toolTip();
+                    application->quit();
+                    application->quit();
+                });
+        });
     EXPECT_EQ(application->exec(), 0);
     if (offscreen)
         NControls::setWorkArea(std::nullopt);
