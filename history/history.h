@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QTimer>
 
+#include <chrono>
+
 class IHistoryQuery;
 class IMessagePool;
 class IZylServerPlugin;
@@ -40,6 +42,10 @@ public:
 
     static constexpr std::chrono::milliseconds kSyncDelay { 15000 };
     static constexpr int kSyncLimit = 100;
+    // A listing waits this long for a service that is away, as while its
+    // connection reconnects, asking again every kServicePoll.
+    static constexpr std::chrono::milliseconds kServiceWait { 60000 };
+    static constexpr std::chrono::milliseconds kServicePoll { 1000 };
 
     CHistory(Ptr<CHistoryPlugin> const& a_plugin, Ptr<IZylAccount> const& a_account);
     ~CHistory() override;
@@ -74,6 +80,10 @@ public:
     sequence::deferred_result<QList<zyl::Conversation>> _queryConversationsFromLocal(
         QSet<Buddy> const& a_talkers, QPair<QDateTime, QDateTime> const& a_period, int a_limit);
     sequence::deferred_result<QList<zyl::Conversation>> _queryConversationsFromServer(
+        QSet<Buddy> const& a_talkers, QPair<QDateTime, QDateTime> const& a_period, int a_limit);
+    // The service's listing once the service answers; an empty list, logged
+    // at INFO, when it is still away after kServiceWait or the history closed.
+    sequence::deferred_result<QList<zyl::Conversation>> _queryConversationsFromServerWhenAnswering(
         QSet<Buddy> const& a_talkers, QPair<QDateTime, QDateTime> const& a_period, int a_limit);
     sequence::deferred_result<SearchResult> _searchInServer(QSet<Buddy> const& a_talkers, QString const& a_pattern);
     sequence::deferred_result<QList<zyl::Message>> _fetchMessages(
@@ -124,6 +134,11 @@ private:
     void shortSync();
     void setUpCacheView();
     Ptr<IZylServerPlugin> findServer() const;
+    // True once serverSignedIn, false when it is not within a_polls more
+    // polls a_poll apart or the history closed.
+    void awaitServer(
+        sequence::deferred_result_controller<bool> const& a_result, int a_polls, std::chrono::milliseconds a_poll);
+    void logServiceAway();
 
     Ptr<IZylAccount> m_account;
     weak_set<CHistoryQuery> m_queries;

@@ -1,5 +1,6 @@
 #include "history.h"
 
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
 #include <weftline/logger/log_qt.h>
 #include <zyl/db_backend/recordlog.h>
@@ -36,6 +37,26 @@ sequence::deferred_result<QList<zyl::Conversation>> CHistory::_queryConversation
     LOG_INFO << L"query conversations from server: " << db::logForm(a_talkers) << L" from "
              << TimeLog { a_period.first } << L" to " << TimeLog { a_period.second };
     return server()->queryConversation(m_account, a_talkers, a_period, a_limit);
+}
+
+sequence::deferred_result<QList<zyl::Conversation>> CHistory::_queryConversationsFromServerWhenAnswering(
+    QSet<Buddy> const& a_talkers, QPair<QDateTime, QDateTime> const& a_period, int a_limit)
+{
+    sequence::deferred_result_controller<bool> answering;
+    // The pace is the one of the wait's start.
+    awaitServer(answering, int(kServiceWait / kServicePoll), timeSeam::scaled(kServicePoll));
+    Ptr<CHistory> const self = _this_ptr(this);
+    return sequence::node<void, bool>(answering).dtry_([self, a_talkers, a_period, a_limit](bool a_answering) {
+        if (a_answering)
+            return self->_queryConversationsFromServer(a_talkers, a_period, a_limit);
+        self->logServiceAway();
+        return sequence::makeResult(QList<zyl::Conversation>());
+    });
+}
+
+void CHistory::logServiceAway()
+{
+    LOG_INFO << L"service not answering: the listing holds the local history only";
 }
 
 // The pattern is the user's search text: the log names its length only.

@@ -179,8 +179,9 @@ void CHistoryQuery::queryConversationsError(sequence::exception const& a_error, 
 {
     ZYL_LOG_AT(failureLevel(a_error)) << L"receive conversations error from " << source(a_local) << L":"
                                       << sequence::info(a_error).toStdWString();
-    // The chat window's preload of the last conversation stays quiet.
-    bool const shown = m_last != 1;
+    // The chat window's preload of the last conversation stays quiet, and so
+    // does a listing cut by its source's end: the source reports that.
+    bool const shown = m_last != 1 && failureLevel(a_error) == mlog::LL_ERROR;
     if (a_local)
         notify(LocalListing, QT_TR_NOOP("Ошибка запроса бесед из локальной истории"), shown);
     else

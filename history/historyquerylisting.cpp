@@ -55,7 +55,7 @@ void CHistoryQuery::processNoPattern()
     LOG_TRACE << L"Отправим запрос на беседы в сервеную историю";
     start
         .dtry_([query, talkers, period, last] {
-            return query->history()->_queryConversationsFromServer(talkers, period, last);
+            return query->history()->_queryConversationsFromServerWhenAnswering(talkers, period, last);
         })
         .catch_([query](sequence::exception const& a_error) {
             query->queryConversationsError(a_error, false);

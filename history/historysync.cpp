@@ -178,4 +178,16 @@ bool CHistory::serverSignedIn() const
     return service && service->isReadyHistorySync(m_account);
 }
 
+void CHistory::awaitServer(
+    sequence::deferred_result_controller<bool> const& a_result, int a_polls, std::chrono::milliseconds a_poll)
+{
+    if (serverSignedIn() || m_closed || a_polls <= 0) {
+        a_result.toResult(serverSignedIn() && !m_closed);
+        return;
+    }
+    Ptr<CHistory> const self = _this_ptr(this);
+    QTimer::singleShot(
+        a_poll, this, [self, a_result, a_polls, a_poll] { self->awaitServer(a_result, a_polls - 1, a_poll); });
+}
+
 } // namespace NHistory

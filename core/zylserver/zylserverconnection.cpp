@@ -240,6 +240,11 @@ void CZylServerConnection::disconnectFromServer()
         m_stream->close(0);
 }
 
+bool CZylServerConnection::isStreaming() const
+{
+    return m_stream && !m_connecting && m_stream->isStreaming() && !m_stream->isClosing();
+}
+
 void CZylServerConnection::checkAuthorized() const
 {
     if (!m_authorized)

@@ -114,6 +114,8 @@ public:
     bool isAuthorized() const { return m_authorized; }
     bool isConnecting() const { return bool(m_connecting); }
     bool isReconnecting() const { return m_reconnecting; }
+    // A stream is up and can send; false while a reconnection is awaited.
+    bool isStreaming() const;
 
     Ptr<CZylServerStream> stream() const { return m_stream; }
     CPinger* pinger() const { return m_pinger; }

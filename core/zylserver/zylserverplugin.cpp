@@ -137,13 +137,16 @@ bool CZylServerPlugin::isConnected(Ptr<IZylAccount> const&)
 
 bool CZylServerPlugin::isAuthorize(Ptr<IZylAccount> const& a_account)
 {
-    return isReadyHistorySync(a_account);
+    Ptr<CZylServerConnection> const found = m_connections.value(a_account);
+    return found && found->isAuthorized();
 }
 
 bool CZylServerPlugin::isReadyHistorySync(Ptr<IZylAccount> const& a_account) const
 {
     Ptr<CZylServerConnection> const found = m_connections.value(a_account);
-    return found && found->isAuthorized();
+    // Authorised connections keep their login through reconnections; their
+    // history answers only while a stream is up.
+    return found && found->isAuthorized() && found->isStreaming();
 }
 
 int CZylServerPlugin::getHistorySyncLimit(Ptr<IZylAccount> const& a_account) const

@@ -63,6 +63,8 @@ CServiceSession::CServiceSession(QSslSocket* a_socket, ServiceOptions& a_options
 {
     m_socket->setParent(this);
     connect(m_socket, &QIODevice::readyRead, this, &CServiceSession::onReadyRead);
+    if (m_options.loginsOutliveStreams)
+        m_identity = m_options.lastLoginIdentity;
     m_byteTimer.setInterval(0);
     connect(&m_byteTimer, &QTimer::timeout, this, &CServiceSession::writeNextByte);
     if (m_options.onAccept == ServiceOptions::OnAccept::Drop)
@@ -275,6 +277,7 @@ ServiceAnswer CServiceSession::cookieLogin(nlohmann::json const& a_params)
         m_options.identities.append(nlohmann::json::array({ contact }));
         m_identity = m_options.identities.size() - 1;
     }
+    m_options.lastLoginIdentity = m_identity;
     return ServiceAnswer::result(nlohmann::json::object());
 }
 

@@ -66,6 +66,11 @@ struct ServiceOptions
     // Each an array of contacts {"login", "network"}; a cookie login binds
     // the stream to the identity of its contact, made when there is none.
     QList<nlohmann::json> identities;
+    // A service that keeps a client's login through its reconnections: a
+    // new stream starts logged in to the identity of the last cookie login.
+    // Off: every stream logs in on its own.
+    bool loginsOutliveStreams = false;
+    int lastLoginIdentity = -1;
     // By name: the text and its version.
     QHash<QString, std::pair<std::string, int>> settings;
     nlohmann::json bots = nlohmann::json::array();

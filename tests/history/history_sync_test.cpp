@@ -1,9 +1,13 @@
 #include "history/fakes/kernel_history_world.h"
 
 #include "historyquery.h"
+#include "notification/fakes/fake_gui_core.h"
 #include "support/recording_sink.h"
+#include "support/test_application.h"
+#include "zylserverconnection.h"
 
 #include <weftline/logger/levels.h>
+#include <weftline/notification/inotification_center.h>
 #include <zyl/kernel/italker.h>
 #include <zyl/plugins/ihistoryquery.h>
 #include <zyl/settings/isettingsplugin.h>
@@ -54,6 +58,47 @@ struct QueryWatch
     QSignalSpy conversations;
     QSignalSpy messages;
     QSignalSpy progress;
+};
+
+// What the user is shown: a recording GUI core as the world's
+// notification handler.
+class ShownPopups
+{
+public:
+    explicit ShownPopups(Ptr<CWorldApplication> const& a_application)
+        : m_application(a_application)
+    {
+        m_application->gui = m_gui;
+        CTestApplication::instance()->setNotificationHandler(m_application);
+        sharedNotificationCenter()->registerHandler(m_gui, EventLoopPhase);
+        processPostedEvents();
+        m_gui->takePopups();
+    }
+
+    ~ShownPopups()
+    {
+        sharedNotificationCenter()->unregisterHandler(m_gui, EventLoopPhase);
+        CTestApplication::instance()->setNotificationHandler(Ptr<IZylApplication>());
+        m_application->gui = nullptr;
+        processPostedEvents();
+    }
+
+    ShownPopups(ShownPopups const&) = delete;
+    ShownPopups& operator=(ShownPopups const&) = delete;
+
+    // The texts shown since the last call, one a line.
+    std::string take()
+    {
+        processPostedEvents();
+        QStringList texts;
+        for (CFakeGuiCore::Popup const& popup : m_gui->takePopups())
+            texts << popup.text;
+        return texts.join(QLatin1Char('\n')).toStdString();
+    }
+
+private:
+    Ptr<CWorldApplication> m_application;
+    Ptr<CFakeGuiCore> m_gui = _new_ptr(new CFakeGuiCore);
 };
 
 class HistorySyncTest : public KernelHistoryTest
@@ -214,24 +259,84 @@ TEST_F(HistorySyncTest, AStoppedQueryCountsWhatArrivesAndAnnouncesNothing)
     EXPECT_EQ(watch.messages.count(), 0);
 }
 
-// A listing still waiting on the service when the service drops the stream
-// fails without an error line: the stream reports its own end.
+// Listings still waiting on the service when the service drops the stream,
+// the chat's preload and the viewer's, fail without an error line or a
+// pop-up: the stream reports its own end.
 TEST_F(HistorySyncTest, AListingCutByTheStreamsEndLogsNoError)
 {
     char const browse[] = "zyl.history.history.browse";
     startRecorded();
     waitSynced();
+    ShownPopups shown(m_world->application);
     m_service.options.answers.insert(QString::fromLatin1(browse), NSandbox::ServiceAnswer::silence());
-    QueryWatch watch(query());
-    watch.query->setLast(1);
-    watch.query->process();
-    ASSERT_TRUE(waitFor([&] { return calls(browse) == 1 && watch.conversations.count() == 1; }));
+    QueryWatch preload(query());
+    preload.query->setLast(1);
+    preload.query->process();
+    QueryWatch viewer(query());
+    viewer.query->process();
+    ASSERT_TRUE(waitFor(
+        [&] { return calls(browse) == 2 && preload.conversations.count() == 1 && viewer.conversations.count() == 1; }));
     logRecords().take();
     m_service.session()->drop();
-    ASSERT_TRUE(waitFor([this] { return !m_world->server()->isConnected(m_world->zylAccount); }));
+    Ptr<NZylServer::CZylServerConnection> const connection = m_world->server()->connection(m_world->zylAccount);
+    ASSERT_TRUE(waitFor([&connection] { return connection->isReconnecting(); }));
     settle();
     expectNoErrorLines();
-    EXPECT_EQ(watch.conversations.count(), 1) << "the local one alone";
+    EXPECT_EQ(shown.take(), "");
+    EXPECT_EQ(preload.conversations.count(), 1) << "the local one alone";
+    EXPECT_EQ(viewer.conversations.count(), 1) << "the local one alone";
+}
+
+// The viewer's listing while the service is away, as while it restarts:
+// the local history comes at once and no error is shown. A service still
+// away when the wait runs out leaves the listing to the local history; one
+// that is back within it, through the connection's own reconnection, adds
+// its conversation.
+TEST_F(HistorySyncTest, WhileTheServiceIsAwayAListingShowsTheLocalHistoryAndTheServicesOnceItIsBack)
+{
+    m_service.options.loginsOutliveStreams = true;
+    startRecorded();
+    waitSynced();
+    ShownPopups shown(m_world->application);
+    quint16 const port = m_service.port();
+    m_service.refuseConnections();
+    m_service.session()->drop();
+    Ptr<NZylServer::CZylServerConnection> const connection = m_world->server()->connection(m_world->zylAccount);
+    ASSERT_TRUE(waitFor([&connection] { return connection->isReconnecting(); }));
+    logRecords().take();
+    std::vector<std::wstring> lines;
+    auto const logged = [&lines](std::wstring const& a_text) {
+        for (CRecordingSink::Record const& record : logRecords().take()) {
+            if (record.level <= mlog::LL_ERROR)
+                lines.push_back(record.message);
+            if (record.message == a_text)
+                return true;
+        }
+        return false;
+    };
+
+    QueryWatch away(query());
+    away.query->process();
+    ASSERT_TRUE(waitFor([&] { return away.conversations.count() == 1; })) << "the local one at once";
+    EXPECT_TRUE(waitFor([&] { return logged(L"service not answering: the listing holds the local history only"); }));
+    EXPECT_EQ(shown.take(), "");
+    EXPECT_EQ(lines, std::vector<std::wstring>());
+
+    QueryWatch back(query());
+    {
+        // Only the listing's wait at full length: the reconnection keeps
+        // the pace it was given.
+        timeSeam::CScopedScale const fullWait(1.0);
+        back.query->process();
+    }
+    ASSERT_TRUE(waitFor([&] { return back.conversations.count() == 1; }));
+    ASSERT_TRUE(m_service.start(port));
+    ASSERT_TRUE(waitFor([&] { return back.conversations.count() == 2 && back.messages.count() == 4; }))
+        << "the service's one once it is back";
+    EXPECT_EQ(shown.take(), "");
+    EXPECT_EQ(away.conversations.count(), 1) << "a listing that gave up stays local";
+    logged(std::wstring());
+    EXPECT_EQ(lines, std::vector<std::wstring>());
 }
 
 // Queries still running when the history closes, as at the user's quit, end
