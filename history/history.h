@@ -81,10 +81,12 @@ public:
         QSet<Buddy> const& a_talkers, QPair<QDateTime, QDateTime> const& a_period, int a_limit);
     sequence::deferred_result<QList<zyl::Conversation>> _queryConversationsFromServer(
         QSet<Buddy> const& a_talkers, QPair<QDateTime, QDateTime> const& a_period, int a_limit);
-    // The service's listing once the service answers; an empty list, logged
-    // at INFO, when it is still away after kServiceWait or the history closed.
+    // The service's listing once the service answers, asking every a_poll;
+    // an empty list, logged at INFO, when it is still away after
+    // kServiceWait or the history closed.
     sequence::deferred_result<QList<zyl::Conversation>> _queryConversationsFromServerWhenAnswering(
-        QSet<Buddy> const& a_talkers, QPair<QDateTime, QDateTime> const& a_period, int a_limit);
+        QSet<Buddy> const& a_talkers, QPair<QDateTime, QDateTime> const& a_period, int a_limit,
+        std::chrono::milliseconds a_poll);
     sequence::deferred_result<SearchResult> _searchInServer(QSet<Buddy> const& a_talkers, QString const& a_pattern);
     sequence::deferred_result<QList<zyl::Message>> _fetchMessages(
         Ptr<IConversation> const& a_conversation, bool a_localOnly);

@@ -1,6 +1,5 @@
 #include "history.h"
 
-#include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
 #include <weftline/logger/log_qt.h>
 #include <zyl/db_backend/recordlog.h>
@@ -40,11 +39,11 @@ sequence::deferred_result<QList<zyl::Conversation>> CHistory::_queryConversation
 }
 
 sequence::deferred_result<QList<zyl::Conversation>> CHistory::_queryConversationsFromServerWhenAnswering(
-    QSet<Buddy> const& a_talkers, QPair<QDateTime, QDateTime> const& a_period, int a_limit)
+    QSet<Buddy> const& a_talkers, QPair<QDateTime, QDateTime> const& a_period, int a_limit,
+    std::chrono::milliseconds a_poll)
 {
     sequence::deferred_result_controller<bool> answering;
-    // The pace is the one of the wait's start.
-    awaitServer(answering, int(kServiceWait / kServicePoll), timeSeam::scaled(kServicePoll));
+    awaitServer(answering, int(kServiceWait / kServicePoll), a_poll);
     Ptr<CHistory> const self = _this_ptr(this);
     return sequence::node<void, bool>(answering).dtry_([self, a_talkers, a_period, a_limit](bool a_answering) {
         if (a_answering)

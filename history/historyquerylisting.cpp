@@ -2,6 +2,7 @@
 
 #include "history.h"
 
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
 #include <weftline/logger/log_qt.h>
 #include <weftline/sequence/chain.h>
@@ -53,9 +54,11 @@ void CHistoryQuery::processNoPattern()
         return;
     }
     LOG_TRACE << L"Отправим запрос на беседы в сервеную историю";
+    // The wait for a service that is away keeps the pace of the query's start.
+    std::chrono::milliseconds const poll = timeSeam::scaled(CHistory::kServicePoll);
     start
-        .dtry_([query, talkers, period, last] {
-            return query->history()->_queryConversationsFromServerWhenAnswering(talkers, period, last);
+        .dtry_([query, talkers, period, last, poll] {
+            return query->history()->_queryConversationsFromServerWhenAnswering(talkers, period, last, poll);
         })
         .catch_([query](sequence::exception const& a_error) {
             query->queryConversationsError(a_error, false);
