@@ -9,6 +9,7 @@
 #include "zylcontact.h"
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
+#include <zyl/protocol/iconnectionrequest.h>
 
 #include <algorithm>
 #include <utility>
@@ -16,6 +17,11 @@
 namespace NKernel {
 
 namespace {
+
+// Requests one sender may offer in a window: a person asks once, or sends a
+// few files; a peer flooding the user waits.
+constexpr int kRequestsPerSender = 5;
+constexpr std::chrono::milliseconds kRequestWindow { 60000 };
 
 // The protocol contact a message counts for: the sender of an incoming
 // message, the recipient of any other.
@@ -28,6 +34,7 @@ Ptr<CContact> getContact(Ptr<CMessage> const& a_message)
 
 CMessagePool::CMessagePool(Ptr<IZylCore> const& a_core)
     : CSmartObjectEx<IZylCore>(a_core)
+    , m_requestLimit(kRequestsPerSender, kRequestWindow)
 {
 }
 
@@ -112,6 +119,14 @@ void CMessagePool::onMessageCreated(Ptr<CMessage> const& a_message)
 
 void CMessagePool::onRequestCreated(Ptr<CRequest> const& a_request)
 {
+    IConnectionRequest const* const protocolSide = a_request->request();
+    bool const own = protocolSide && protocolSide->type() == IConnectionRequest::OutgoingFiles;
+    Ptr<ITalker> const sender = a_request->from();
+    if (!own && sender && !m_requestLimit.admit(sender->id())) {
+        LOG_DEBUG << L"Too many requests from " << sender->id().toStdWString() << L"; this one is ignored";
+        a_request->ignore();
+        return;
+    }
     onMessageCreated(a_request);
 }
 

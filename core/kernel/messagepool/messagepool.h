@@ -1,5 +1,6 @@
 #pragma once
 
+#include <weftline/application/rate_limit.h>
 #include <weftline/reference/weak.h>
 #include <weftline/smartobject/smartobject.h>
 #include <zyl/kernel/exchangerecords.h>
@@ -56,6 +57,8 @@ public:
 
     // The entries of the messages the factories make.
     void onMessageCreated(Ptr<CMessage> const& a_message);
+    // A sender past its share of requests is ignored before any filter
+    // sees it; the user's own offers are not counted.
     void onRequestCreated(Ptr<CRequest> const& a_request);
     // Announce a record unless its live object is archived already.
     void onCreatedImport(zyl::Message const& a_record);
@@ -132,6 +135,7 @@ private:
     QHash<Ptr<CContact>, QSet<Ptr<CMessage>>> m_unreadMessages;
     weak_list<IZylMessageFilter> m_incomingFilters;
     weak_list<IZylMessageFilter> m_outgoingFilters;
+    CRateLimit m_requestLimit;
 };
 
 } // namespace NKernel

@@ -6,6 +6,7 @@
 #include "messagepool/messagepool.h"
 #include "support/test_application.h"
 #include "zylcontact.h"
+#include <weftline/application/monotonic_clock.h>
 #include <weftline/application/time_seam.h>
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/iconnection.h>
@@ -231,6 +232,34 @@ TEST_F(KernelEndToEndTest, ATextSentWhileEveryAccountIsDownFailsAndTheRetriesGoO
         [&] { return endToEndCalls(m_firstConnection, QStringLiteral("setStatus")).size() > sends + 1; }));
     EXPECT_EQ(endToEndCalls(m_firstConnection, QStringLiteral("setStatus")).last().arguments,
         QVariantList { ContactStatus::Online });
+}
+
+TEST_F(KernelEndToEndTest, ASendersFloodOfRequestsIsIgnoredPastItsShareWhileOthersStillAsk)
+{
+    connectOnline();
+    loadLists();
+    QSignalSpy created(m_world.kernel.core->_messagePool().get(), &NKernel::CMessagePool::messageCreated);
+    int const answersBefore = m_world.control->requestAnswers().size();
+    auto const offer
+        = [](IFakeConnectionControl& a_connection, IConnectionRequest::RequestType a_type, QString const& a_from) {
+              a_connection.offerRequest(
+                  a_type, { { QStringLiteral("from"), a_from }, { QStringLiteral("reason"), QStringLiteral("?") } });
+          };
+    for (int i = 0; i < 100; ++i)
+        offer(m_firstConnection, i % 2 ? IConnectionRequest::IncomingFiles : IConnectionRequest::Authorization,
+            QStringLiteral("300"));
+    EXPECT_EQ(created.count(), 5);
+    QStringList const answers = m_world.control->requestAnswers().mid(answersBefore);
+    EXPECT_EQ(answers.size(), 95);
+    EXPECT_EQ(answers.count(QStringLiteral("ignore")), 95);
+
+    offer(m_secondConnection, IConnectionRequest::Authorization, QStringLiteral("400"));
+    offer(m_firstConnection, IConnectionRequest::OutgoingFiles, QStringLiteral("300"));
+    EXPECT_EQ(created.count(), 7) << "another sender, and the user's own offer, are not held back";
+
+    timeSeam::advanceMonotonic(std::chrono::minutes(1));
+    offer(m_firstConnection, IConnectionRequest::Authorization, QStringLiteral("300"));
+    EXPECT_EQ(created.count(), 8) << "the share comes back once the window has passed";
 }
 
 } // namespace
