@@ -2,6 +2,7 @@
 
 #include "blinktrayicon.h"
 #include "popupplacement.h"
+#include "requestdesk.h"
 #include "requestfilter.h"
 #include "smile_set.h"
 #include <weftline/defer/defer_callbacks.h>
@@ -37,6 +38,10 @@
 namespace {
 
 char const kGuiCoreBlinkPicture[] = "blinkicon.png";
+// A talkative contact is heard at its first lines; a flood is heard again
+// every few seconds, not at every line.
+constexpr int kAnnouncementsPerSender = 3;
+constexpr std::chrono::milliseconds kAnnouncementWindow { 10000 };
 
 // The order in which the built-in GUI plug-ins are made and registered.
 QString const* const kGuiCorePluginOrder[] = {
@@ -65,6 +70,8 @@ CGuiCore::CGuiCore(Ptr<IZylApplication> const& a_application, GuiPluginFactories
     : CSmartObjectEx<ISmartObject>(a_application)
     , m_plugins(std::move(a_plugins))
     , m_popupPool(std::make_unique<CPopupWindowsPool>())
+    , m_requestDesk(std::make_unique<CRequestDesk>(*this))
+    , m_announcements(kAnnouncementsPerSender, kAnnouncementWindow)
 {
     tags()->set_tag(L"module", L"guicore");
     qRegisterMetaType<MessagePtr>("MessagePtr");
@@ -124,6 +131,7 @@ CGuiCore::~CGuiCore()
     delete m_pBlinkIcon;
     qDeleteAll(m_smileSets);
     m_smileSets.clear();
+    m_requestDesk.reset();
     m_popupPool.reset();
     m_requestFilter = nullptr;
     m_iconWidgets.clear();

@@ -1,6 +1,8 @@
 #include <zyl/guicore/guicore.h>
 
 #include "blinktrayicon.h"
+#include "requestdesk.h"
+#include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/sequence/notification_interfaces.h>
 #include <zyl/application/iimagepathresolver.h>
@@ -53,9 +55,10 @@ void CGuiCore::onMessageCreated(MessagePtr a_message)
     if (!a_message)
         return;
     Ptr<IMessageWindowPlugin> const window = messageWindowPlugin();
-    if (a_message->isIncoming()) {
+    Ptr<ITalker> const talker = a_message->from();
+    if (a_message->isIncoming() && (!talker || m_announcements.admit(talker->id()))) {
         m_soundCore->playSound(kGuiCoreNewMessageSound, false);
-        if (Ptr<IContact> const sender = dyn_cast<IContact>(a_message->from())) {
+        if (Ptr<IContact> const sender = dyn_cast<IContact>(talker)) {
             Ptr<IZylContact> const zylContact = sender->zylContact();
             if (zylContact)
                 m_pBlinkIcon->addSender(zylContact);
@@ -156,6 +159,10 @@ void CGuiCore::onRequest(Ptr<IRequest> a_request)
     switch (request->type()) {
     case IConnectionRequest::Authorization:
     case IConnectionRequest::IncomingFiles:
+        if (!m_requestDesk->offer(a_request)) {
+            LOG_DEBUG << L"Too many requests wait for an answer; one more is ignored";
+        }
+        return;
     case IConnectionRequest::OutgoingFiles:
         showRequest(a_request);
         return;

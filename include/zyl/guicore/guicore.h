@@ -1,5 +1,6 @@
 #pragma once
 
+#include <weftline/application/rate_limit.h>
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/notification/inotification_center.h>
 #include <weftline/smartobject/smartobject.h>
@@ -25,6 +26,7 @@ class CBlinkTrayIcon;
 class CMessagePopup;
 class CPopupWindow;
 class CPopupWindowsPool;
+class CRequestDesk;
 class CSmileSet;
 class IContactListPlugin;
 class IMessageWindowPlugin;
@@ -149,4 +151,7 @@ private:
     Ptr<IZylMessageFilter> m_requestFilter;
     CGeometryController* m_geometryController = nullptr;
     std::unique_ptr<CPopupWindowsPool> m_popupPool;
+    std::unique_ptr<CRequestDesk> m_requestDesk;
+    // A sender's sound, blinking and pop-up.
+    CRateLimit m_announcements;
 };

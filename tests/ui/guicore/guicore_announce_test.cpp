@@ -4,10 +4,13 @@
 #include "popupmessageitem.h"
 #include "support/qt_printers.h"
 #include "zylcontact.h"
+#include <weftline/application/monotonic_clock.h>
 #include <zyl/kernel/imessagefactory.h>
+#include <zyl/kernel/irequest.h>
 #include <zyl/popup/messagepopup.h>
 #include <zyl/popup/questionpopup.h>
 #include <zyl/popup/requestpopup.h>
+#include <zyl/popup/waitingrequestspopup.h>
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/settings/settingnames.h>
 #include <zyl/soundcore/soundcore.h>
@@ -180,4 +183,51 @@ TEST_F(GuiCoreAnnounceTest, switchedOffMailIsLeftUnansweredAndAnUnknownKindIgnor
     connection.offerRequest(IConnectionRequest::RequestType(6), { { QStringLiteral("from"), QStringLiteral("300") } });
     EXPECT_EQ(newAnswers(), QStringList { QStringLiteral("ignore") });
     EXPECT_TRUE(world.gui->popups().isEmpty());
+}
+
+TEST_F(GuiCoreAnnounceTest, aSendersFloodIsAnnouncedAFewTimesAWindowWhileEveryLineReachesTheWindow)
+{
+    for (int i = 0; i < 20; ++i)
+        receive(QStringLiteral("Флуд %1").arg(i));
+    EXPECT_EQ(sounds.count(), 3);
+    EXPECT_EQ(world.plugins.addedMessages.size(), 20);
+
+    timeSeam::advanceMonotonic(std::chrono::seconds(10));
+    receive(QStringLiteral("Потом"));
+    EXPECT_EQ(sounds.count(), 4);
+    EXPECT_EQ(world.plugins.addedMessages.size(), 21);
+}
+
+TEST_F(GuiCoreAnnounceTest, aRepeatedRequestTakesThePlaceOfTheSendersPendingOneOfItsKind)
+{
+    for (QString const& reason : { QStringLiteral("раз"), QStringLiteral("два"), QStringLiteral("три") })
+        connection.offerRequest(IConnectionRequest::Authorization,
+            { { QStringLiteral("from"), QStringLiteral("300") }, { QStringLiteral("reason"), reason } });
+    connection.offerRequest(IConnectionRequest::IncomingFiles,
+        { { QStringLiteral("from"), QStringLiteral("300") }, { QStringLiteral("size"), 10u } });
+    settleGuiCoreEvents();
+
+    QList<CRequestPopup*> const requests = shown<CRequestPopup>();
+    ASSERT_EQ(requests.size(), 2) << "one authorisation and one file offer";
+    EXPECT_EQ(requests.first()->requestPtr()->text(), QStringLiteral("три"));
+    EXPECT_EQ(newAnswers(), (QStringList { QStringLiteral("ignore"), QStringLiteral("ignore") }));
+}
+
+TEST_F(GuiCoreAnnounceTest, openRequestPopupsAreCappedAndTheOthersWaitCountedInOneLine)
+{
+    for (int i = 0; i < 20; ++i)
+        connection.offerRequest(
+            IConnectionRequest::Authorization, { { QStringLiteral("from"), QString::number(1000 + i) } });
+    settleGuiCoreEvents();
+    QList<CRequestPopup*> const requests = shown<CRequestPopup>();
+    ASSERT_EQ(requests.size(), 5);
+    QList<CWaitingRequestsPopup*> const counts = shown<CWaitingRequestsPopup>();
+    ASSERT_EQ(counts.size(), 1);
+    EXPECT_TRUE(counts.first()->text().endsWith(QStringLiteral(": 15"))) << counts.first()->text().toStdString();
+    EXPECT_TRUE(newAnswers().isEmpty()) << "none is lost";
+
+    requests.first()->getButton(QMessageBox::No)->click();
+    settleGuiCoreEvents();
+    EXPECT_EQ(shown<CRequestPopup>().size(), 5) << "the next waiting one opens";
+    EXPECT_TRUE(counts.first()->text().endsWith(QStringLiteral(": 14")));
 }
