@@ -29,7 +29,7 @@ int CBaseMessageView::insertMessage(Ptr<IMessage> const& a_message)
     int after = m_messages.size() - 1;
     while (after >= 0 && created < m_messages.at(after).second->createdDate())
         --after;
-    int const id = m_messages.size() + 1;
+    int const id = ++m_lastId;
     m_messages.insert(after + 1, qMakePair(id, a_message));
     LOG_TRACE << L"Добавляем во viewху новое сообщение " << a_message->text().toStdWString() << L" "
               << created.toString().toStdWString() << L" Инедтификатор сообщения=" << id
@@ -41,6 +41,7 @@ void CBaseMessageView::clearMessages()
 {
     m_messages.clear();
     m_shownMessages.clear();
+    m_lastId = 0;
 }
 
 QString CBaseMessageView::dateFormat(QDateTime const& a_time)

@@ -15,7 +15,8 @@
 class IPlugin;
 
 // What both message views share: the messages shown, in creation order with
-// the id each got on arrival, and where a new one goes.
+// the id each got on arrival (1, 2, 3 ... since the last clear), and where a
+// new one goes.
 class CBaseMessageView : public CopyLogger
 {
 public:
@@ -36,4 +37,7 @@ protected:
     Ptr<IZylCore> m_core;
     QList<QPair<int, Ptr<IMessage>>> m_messages;
     QSet<Ptr<IMessage>> m_shownMessages;
+
+private:
+    int m_lastId = 0;
 };

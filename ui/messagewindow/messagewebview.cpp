@@ -25,6 +25,11 @@
 namespace {
 
 constexpr qint64 kGroupingGapSeconds = 179;
+// The page keeps the latest messages, in whole blocks, so that a flood
+// costs no more than this; the older ones stay in the history. A block
+// takes a bounded share of them, or one block would be all the page holds.
+constexpr int kPageMessages = 1000;
+constexpr int kBlockMessages = 100;
 // Scripts of one frame run together, so that a flood of messages lays the
 // page out once per frame instead of once per message.
 constexpr std::chrono::milliseconds kScriptFrame { 16 };
@@ -94,6 +99,8 @@ void CMessageWebView::clearMessages()
 {
     m_pendingScripts.clear();
     m_scriptTimer.stop();
+    m_treeOf.clear();
+    m_treeSize.clear();
     CBaseMessageView::clearMessages();
     if (!m_page)
         return;
@@ -152,7 +159,9 @@ void CMessageWebView::addMessage(MessagePtr a_message)
     QDateTime const now = timeSeam::currentDateTime();
     qint64 const gap = previous ? previous->createdDate().secsTo(now) : 0;
     bool const last = after + 1 == m_messages.size() - 1;
-    bool const joinable = last && previous && !m_oldQt && gap <= kGroupingGapSeconds;
+    int const previousTree = previous ? m_treeOf.value(m_messages.at(after).first) : 0;
+    bool const joinable
+        = last && previous && !m_oldQt && gap <= kGroupingGapSeconds && m_treeSize.value(previousTree) < kBlockMessages;
 
     QString html;
     bool tree = true;
@@ -186,12 +195,39 @@ void CMessageWebView::addMessage(MessagePtr a_message)
         throw;
     }
 
-    QString const id = QString::number(m_messages.size());
+    int const number = m_messages.at(after + 1).first;
+    int const treeNumber = tree ? number : previousTree;
+    m_treeOf.insert(number, treeNumber);
+    ++m_treeSize[treeNumber];
+    QString const id = QString::number(number);
     QString const previousId = after >= 0 ? QString::number(m_messages.at(after).first) : QStringLiteral("\"top\"");
     QString const function = tree ? QStringLiteral("createTree(") : QStringLiteral("createNode(");
     QString const script
         = (function + id + QStringLiteral(",%1,") + previousId + QStringLiteral(");")).arg(scriptLiteral(html));
     runScript(script, function + id + QLatin1Char(',') + previousId + QLatin1Char(')'));
+    dropOldestBlocks();
+}
+
+void CMessageWebView::dropOldestBlocks()
+{
+    while (m_messages.size() > kPageMessages) {
+        int const oldest = m_treeOf.value(m_messages.first().first);
+        QStringList numbers;
+        for (int index = 0; index < m_messages.size();) {
+            int const number = m_messages.at(index).first;
+            if (m_treeOf.value(number) != oldest) {
+                ++index;
+                continue;
+            }
+            numbers.append(QString::number(number));
+            m_shownMessages.remove(m_messages.at(index).second);
+            m_messages.removeAt(index);
+            m_treeOf.remove(number);
+        }
+        m_treeSize.remove(oldest);
+        runScript(QStringLiteral("removeMessages([%1]);").arg(numbers.join(QLatin1Char(','))),
+            QStringLiteral("removeMessages(%1)").arg(oldest));
+    }
 }
 
 void CMessageWebView::onZylContactUpdateProperties()

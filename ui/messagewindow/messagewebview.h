@@ -5,6 +5,7 @@
 #include <zyl/kernel/izylcontact.h>
 #include <zyl/protocol/protocolrecords.h>
 
+#include <QHash>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -16,8 +17,10 @@ class IPlugin;
 // The conversation area of a chat page: every message rendered through the
 // chosen theme into the page skeleton, consecutive messages of one
 // direction grouped into one block, and the contact's status changes as
-// service lines. Scripts wait until the skeleton has loaded. The page comes
-// from its own library; without it nothing is shown.
+// service lines. The page keeps the latest messages only: the oldest blocks
+// leave it, and the view, as new ones come. Scripts wait until the skeleton
+// has loaded. The page comes from its own library; without it nothing is
+// shown.
 class CMessageWebView : public QWidget, public CBaseMessageView
 {
     Q_OBJECT
@@ -47,6 +50,7 @@ private slots:
 
 private:
     void runScript(QString const& a_script, QString const& a_summary);
+    void dropOldestBlocks();
 
     IConversationPage* m_page = nullptr;
     CMessageStyle m_style;
@@ -56,4 +60,8 @@ private:
     bool m_loading = false;
     QStringList m_pendingScripts;
     QTimer m_scriptTimer;
+    // The id of the block each shown message stands in (its first
+    // message's), and how many messages each block holds.
+    QHash<int, int> m_treeOf;
+    QHash<int, int> m_treeSize;
 };

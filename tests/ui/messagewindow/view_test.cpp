@@ -253,6 +253,34 @@ TEST_F(MessageViewTest, HostileTextStaysText)
     EXPECT_EQ(recorder.opened, QList<QUrl> { QUrl(QStringLiteral("https://example.org/a")) });
 }
 
+// A flood from one contact: the page keeps the latest messages, in whole
+// blocks of a bounded size, and the oldest leave it for good.
+TEST_F(MessageViewTest, AFloodKeepsTheLatestMessagesInThePageAndDropsTheOldest)
+{
+    Ptr<IContact> const contact = world.contact("300");
+    QDateTime const start = now().addSecs(-100);
+    constexpr int kFlood = 1250;
+    for (int i = 1; i <= kFlood; ++i)
+        view->addMessage(fakeIncoming(contact, QString::number(i), start.addMSecs(50 * i)));
+    waitForPage(view);
+    int const kept = count(QStringLiteral("#Chat div[id^=mes-]")) - 1;
+    EXPECT_LE(kept, 1000);
+    EXPECT_GE(kept, 900);
+    QStringList latest { QStringLiteral("top") };
+    for (int i = kFlood - kept + 1; i <= kFlood; ++i)
+        latest << QString::number(i);
+    EXPECT_EQ(order(), latest.join(QLatin1Char(',')));
+    EXPECT_GT(count(QStringLiteral(".zyl-tree")), 9) << "a block holds a bounded share";
+    EXPECT_LT(pageValue(view, QStringLiteral("document.getElementById('Chat').childNodes.length")).toInt(), 10);
+
+    view->refreshStyle();
+    waitForPage(view);
+    EXPECT_EQ(count(QStringLiteral("#Chat div[id^=mes-]")) - 1, kept) << "what left the page does not come back";
+    EXPECT_TRUE(pageValue(view, QStringLiteral("document.getElementById('mes-%1').textContent").arg(kept))
+                    .toString()
+                    .contains(QString::number(kFlood)));
+}
+
 } // namespace
 
 #include "view_test.moc"
