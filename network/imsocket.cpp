@@ -16,10 +16,22 @@ CIMSocket::CIMSocket(QObject* a_parent)
 {
     m_connectTimer.setSingleShot(true);
     connect(&m_connectTimer, &QTimer::timeout, this, &CIMSocket::onConnectTimeout);
+    setReadBufferSize(kReadBufferBytes);
+    m_readTurn.setSingleShot(true);
+    m_readTurn.setInterval(0);
+    connect(&m_readTurn, &QTimer::timeout, this, [this] {
+        if (bytesAvailable() > 0)
+            onDataReady();
+    });
     connect(this, &QAbstractSocket::stateChanged, this, &CIMSocket::onStateChanged);
     connect(this, &QAbstractSocket::errorOccurred, this, &CIMSocket::onError);
     connect(this, &QAbstractSocket::connected, this, &CIMSocket::onConnected);
-    connect(this, &QIODevice::readyRead, this, &CIMSocket::onDataReady);
+    // While a cut read waits for its turn, new bytes wait with it: one read
+    // a turn.
+    connect(this, &QIODevice::readyRead, this, [this] {
+        if (!m_readTurn.isActive())
+            onDataReady();
+    });
     // Queued, so that the owner's own handling of the drop has run first.
     connect(this, &QAbstractSocket::disconnected, this, &CIMSocket::onDisconnect, Qt::QueuedConnection);
     connect(this, qOverload<QList<QSslError> const&>(&QSslSocket::sslErrors), this, &CIMSocket::onSSLErrors);
@@ -153,8 +165,14 @@ void CIMSocket::timerEvent(QTimerEvent* a_event)
     QSslSocket::timerEvent(a_event);
 }
 
-void CIMSocket::onStateChanged(QAbstractSocket::SocketState)
+void CIMSocket::onStateChanged(QAbstractSocket::SocketState a_state)
 {
+    // The rest of a cut read comes before the news that the peer has gone.
+    if (a_state == QAbstractSocket::UnconnectedState && m_readTurn.isActive() && !m_reading) {
+        m_readTurn.stop();
+        if (bytesAvailable() > 0)
+            onDataReady();
+    }
     emit stateChanged();
 }
 
@@ -186,6 +204,28 @@ void CIMSocket::onDataReady()
     } catch (CProtocolException const&) {
         qCWarning(networkLog) << "Protocol fault nobody caught; the rest of this read is left unread";
     }
+}
+
+CIMSocket::ReadSlice::ReadSlice(CIMSocket& a_socket)
+    : m_socket(a_socket)
+    , m_end(networkNow() + kReadSlice)
+{
+    m_socket.m_reading = true;
+}
+
+CIMSocket::ReadSlice::~ReadSlice()
+{
+    m_socket.m_reading = false;
+    if (m_cut)
+        m_socket.m_readTurn.start();
+}
+
+bool CIMSocket::ReadSlice::goOn()
+{
+    if (m_socket.state() != QAbstractSocket::ConnectedState || networkNow() < m_end)
+        return true;
+    m_cut = true;
+    return false;
 }
 
 void CIMSocket::onDisconnect()

@@ -82,6 +82,9 @@ public:
     void injectTyping(QString const& a_from, QString const& a_to);
     // A text message (0x1009) from any address to a_to, if online.
     void injectMessage(QString const& a_from, QString const& a_to, QString const& a_text);
+    // A hostile server's flood: a_count such messages, all written before
+    // the recipient can read the first.
+    void injectFlood(QString const& a_from, QString const& a_to, int a_count, QString const& a_text);
     // An offline message of any layout for a_to: sent at once when a_to is
     // online and after each of a_to's sign-ons until deleted; its id.
     quint64 injectOffline(QString const& a_to, QByteArray const& a_text);

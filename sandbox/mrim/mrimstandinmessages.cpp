@@ -146,6 +146,12 @@ void CMrimStandIn::injectMessage(QString const& a_from, QString const& a_to, QSt
     deliver(a_to, 0, a_from, lps(a_text, true));
 }
 
+void CMrimStandIn::injectFlood(QString const& a_from, QString const& a_to, int a_count, QString const& a_text)
+{
+    for (int i = 0; i < a_count; ++i)
+        injectMessage(a_from, a_to, a_text);
+}
+
 quint64 CMrimStandIn::injectOffline(QString const& a_to, QByteArray const& a_text)
 {
     OfflineMessage const message { m_nextOfflineId++, a_to, a_text };

@@ -437,6 +437,12 @@ void MessagingWorld::injectText(QString const& a_from, QString const& a_to, QByt
     deliver(a_from, a_to, ++m_botCookie, textMessageData(a_text, a_charset), std::nullopt);
 }
 
+void MessagingWorld::injectFlood(QString const& a_from, QString const& a_to, int a_count, QByteArray const& a_text)
+{
+    for (int i = 0; i < a_count; ++i)
+        injectText(a_from, a_to, a_text);
+}
+
 void MessagingWorld::injectChannel2(QString const& a_from, QString const& a_to, QUuid const& a_capability,
     QByteArray const& a_messageBlock, std::optional<QByteArray> const& a_charset)
 {

@@ -109,6 +109,9 @@ public:
     // What tests, bots and other stand-ins make a signed-on user receive.
     // A channel-1 text of a_charset (2 UTF-16BE) from any uin.
     void injectText(QString const& a_from, QString const& a_to, QByteArray const& a_text, quint16 a_charset = 2);
+    // A hostile server's flood: a_count such texts, all written before the
+    // recipient can read the first.
+    void injectFlood(QString const& a_from, QString const& a_to, int a_count, QByteArray const& a_text);
     // A channel-2 message: a proposal of a_capability whose service data
     // (TLV 0x2711) is a_messageBlock, with TLV 0x2712 when a_charset is set.
     void injectChannel2(QString const& a_from, QString const& a_to, QUuid const& a_capability,

@@ -1,4 +1,5 @@
 #include "fakes/messaging_fixture.h"
+#include "network/fakes/turn_counter.h"
 
 #include <QElapsedTimer>
 
@@ -162,6 +163,23 @@ TEST_F(MrimMessagingTest, TheEchoBotAnswersWithTheSameText)
     EXPECT_EQ(
         (QStringList { "onMessageSended(9)", messageHeard(QStringLiteral("echo@mail.ru"), QStringLiteral("эхо")) }),
         callsAmong(annSession, { QStringLiteral("onMessageSended"), QStringLiteral("onMessageReceived") }));
+}
+
+// A hostile server's flood is read a slice at a time: however long the
+// kernel takes over each message, the event loop gets a turn at least every
+// slice, and no message is lost.
+TEST_F(MrimMessagingTest, AFloodIsReadInSlicesThatLeaveTheEventLoopATurn)
+{
+    MrimSession& bobSession = bob();
+    constexpr int kFlood = 300;
+    CTurnCounter turns;
+    bobSession.account.afterCall = [&](AccountCall const& a_call) {
+        if (a_call.name == QLatin1String("onMessageReceived"))
+            turns.note(std::chrono::milliseconds(10));
+    };
+    m_standIn.injectFlood(kMessagesAnn, kMessagesBob, kFlood, QString(500, QLatin1Char('x')));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return turns.noted() == kFlood; }, 20000)) << turns.noted();
+    EXPECT_LE(turns.mostInOneTurn(), 2) << "16 ms of messages that take 10 ms each";
 }
 
 } // namespace

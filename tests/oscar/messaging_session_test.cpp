@@ -1,5 +1,6 @@
 #include "network/fakes/recording_account.h"
 #include "network/fakes/sample_protocol.h"
+#include "network/fakes/turn_counter.h"
 #include "support/qt_printers.h"
 
 #include "bosserver.h"
@@ -389,6 +390,23 @@ TEST_F(MessagingSessionTest, ASecondSignOnClosesTheFirstSession)
     EXPECT_GE(error, 0);
     EXPECT_LT(error, texts.indexOf(QRegExp(QStringLiteral("onStateChanged\\(1.*"))));
     EXPECT_EQ(csConnected, elsewhere->connection->state());
+}
+
+// A hostile server's flood is read a slice at a time: however long the
+// kernel takes over each text, the event loop gets a turn at least every
+// slice, and no text is lost.
+TEST_F(MessagingSessionTest, AFloodIsReadInSlicesThatLeaveTheEventLoopATurn)
+{
+    ASSERT_TRUE(goOnline(m_alice));
+    constexpr int kFlood = 300;
+    CTurnCounter turns;
+    m_alice->account.afterCall = [&](AccountCall const& a_call) {
+        if (a_call.name == QLatin1String("onMessageReceived"))
+            turns.note(std::chrono::milliseconds(10));
+    };
+    m_bos.messaging().injectFlood(kBob, kAlice, kFlood, utf16(QString(500, QLatin1Char('x'))));
+    ASSERT_TRUE(waitFor([&] { return turns.noted() == kFlood; })) << turns.noted();
+    EXPECT_LE(turns.mostInOneTurn(), 2) << "16 ms of texts that take 10 ms each";
 }
 
 } // namespace

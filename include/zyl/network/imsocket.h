@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
+
 class QAuthenticator;
 class QTimerEvent;
 
@@ -38,6 +40,11 @@ public:
     void stopPing();
 
     static constexpr int kConnectTimeoutMs = 60000;
+    // One read holds the event loop no longer than a frame: the rest of a
+    // burst is read in a later turn, and what does not fit the read buffer
+    // waits in the operating system, which holds the peer back.
+    static constexpr std::chrono::milliseconds kReadSlice { 16 };
+    static constexpr qint64 kReadBufferBytes = 64 * 1024;
 
 signals:
     // The socket's state changed; receivers ask the socket for it.
@@ -59,7 +66,28 @@ public slots:
     void onConnectTimeout();
 
 protected:
-    // Turns the bytes available into packets; returns how many were queued.
+    // One read of parseData. A cut read goes on in the next turn of the
+    // event loop; a socket that is no longer connected reads what it holds
+    // whole, before its owner lets it go.
+    class ReadSlice
+    {
+    public:
+        explicit ReadSlice(CIMSocket& a_socket);
+        ~ReadSlice();
+        ReadSlice(ReadSlice const&) = delete;
+        ReadSlice& operator=(ReadSlice const&) = delete;
+
+        // Whether the read may take one more packet.
+        bool goOn();
+
+    private:
+        CIMSocket& m_socket;
+        std::chrono::steady_clock::time_point m_end;
+        bool m_cut = false;
+    };
+
+    // Turns the bytes available into packets, one ReadSlice at a time;
+    // returns how many were queued.
     virtual int parseData() = 0;
     void onNewPacket();
     // Starts the look-up of the proxy's host; its answer goes to
@@ -78,6 +106,8 @@ private:
 
     int m_pingTimerId = 0;
     QTimer m_connectTimer;
+    QTimer m_readTurn;
+    bool m_reading = false;
     QString m_host;
     quint16 m_port = 0;
     bool m_secure = false;

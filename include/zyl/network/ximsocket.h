@@ -36,10 +36,14 @@ public:
 protected:
     int parseData() override
     {
-        return m_stream.read(this, [this](std::unique_ptr<XPacket<P>> a_packet) {
-            m_packets.push_back(std::move(a_packet));
-            onNewPacket();
-        });
+        ReadSlice slice(*this);
+        return m_stream.read(
+            this,
+            [this](std::unique_ptr<XPacket<P>> a_packet) {
+                m_packets.push_back(std::move(a_packet));
+                onNewPacket();
+            },
+            [&slice] { return slice.goOn(); });
     }
 
 private:

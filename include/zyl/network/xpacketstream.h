@@ -20,9 +20,18 @@ public:
     // at once, in order. Returns how many were.
     template <class Deliver> int read(QIODevice* a_device, Deliver&& a_deliver)
     {
+        return read(a_device, std::forward<Deliver>(a_deliver), [] { return true; });
+    }
+
+    // The same, asking a_goOn after each packet while bytes remain: false
+    // leaves the rest for a later read.
+    template <class Deliver, class GoOn> int read(QIODevice* a_device, Deliver&& a_deliver, GoOn&& a_goOn)
+    {
         int delivered = 0;
         bool progress = true;
         while (progress && a_device->bytesAvailable() > 0) {
+            if (delivered > 0 && !a_goOn())
+                break;
             qint64 const before = a_device->bytesAvailable();
             try {
                 if (!m_current) {
