@@ -1,0 +1,166 @@
+// What a flood from one contact costs the program, through the kernel, the
+// real GUI core and the real message window (offscreen):
+// - 2,000 authorisation requests in one burst (one read of the socket);
+// - 10,000 messages of 1 kB, a hundred to a read of the socket;
+// and, over the in-process OSCAR stand-in, 10,000 texts of 1 kB arriving in
+// one burst at a connection. Each prints the growth of the resident set
+// and the longest stall of the event loop (the longest time between two
+// turns of a 0 ms timer) while the flood is taken in, with the load average.
+#include "messagewebview.h"
+#include "messagewindow/fakes/messagewindow_world.h"
+#include "network/fakes/sample_protocol.h"
+#include "residentmemory.h"
+#include "support/oscarparty.h"
+#include "support/test_application.h"
+
+#include "bosserver.h"
+#include "loginserver.h"
+#include "oscaricqprotocol.h"
+#include "world.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextCodec>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kRequests = 2000;
+constexpr int kMessages = 10000;
+constexpr int kMessagesPerRead = 100;
+constexpr int kWaitMs = 600000;
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
+                                          : QStringLiteral("?");
+}
+
+// The longest time between two turns of the event loop while it runs.
+class CStallMeter
+{
+public:
+    CStallMeter()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_sinceTurn.nsecsElapsed() / 1e6);
+            m_sinceTurn.restart();
+        });
+        m_sinceTurn.start();
+        m_timer.start();
+    }
+    double longestMs() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTurn;
+    double m_longest = 0;
+};
+
+void report(char const* a_what, long a_before, double a_stallMs)
+{
+    std::printf("%s: resident +%ld kB, longest stall %.0f ms, load average %s\n", a_what, residentKb() - a_before,
+        a_stallMs, qPrintable(loadAverage()));
+    std::fflush(stdout);
+}
+
+void settle(int a_rounds)
+{
+    for (int i = 0; i < a_rounds; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void requestFlood()
+{
+    MessageWindowWorld world;
+    IFakeConnectionControl& connection = world.signOn({ QStringLiteral("300") });
+    settle(50);
+    long const before = residentKb();
+    CStallMeter stalls;
+    QTimer::singleShot(0, [&] {
+        for (int i = 0; i < kRequests; ++i)
+            connection.offerRequest(IConnectionRequest::Authorization,
+                { { QStringLiteral("from"), QStringLiteral("300") },
+                    { QStringLiteral("reason"), QStringLiteral("Добавь меня %1").arg(i) } });
+    });
+    settle(300);
+    report("2,000 requests from one contact", before, stalls.longestMs());
+}
+
+void messageFlood()
+{
+    MessageWindowWorld world;
+    IFakeConnectionControl& connection = world.signOn({ QStringLiteral("300") });
+    world.window().openMessageWindow(world.zylContact("300"));
+    waitForPage(world.view("300"));
+    settle(50);
+    long const before = residentKb();
+    QByteArray const text = QByteArray(1000, 'x');
+    CStallMeter stalls;
+    int sent = 0;
+    QTimer reads;
+    reads.setInterval(0);
+    QObject::connect(&reads, &QTimer::timeout, [&] {
+        for (int i = 0; i < kMessagesPerRead && sent < kMessages; ++i, ++sent)
+            connection.account()->onMessageReceived(QStringLiteral("300"),
+                { { QStringLiteral("msgText"), QByteArray::number(sent) + text },
+                    { QStringLiteral("msgFomat"), QStringLiteral("text/plain") },
+                    { QStringLiteral("charset"), QStringLiteral("utf-8") } });
+        if (sent == kMessages)
+            reads.stop();
+    });
+    reads.start();
+    benchSpinUntil([&] { return sent == kMessages && !world.view("300")->isLoading(); }, kWaitMs);
+    settle(50);
+    report("10,000 messages of 1 kB, a hundred a read", before, stalls.longestMs());
+}
+
+void socketFlood()
+{
+    using namespace sandbox::oscar;
+    World world;
+    world.addUser({ QStringLiteral("100001"), QStringLiteral("secret1"), QStringLiteral("Alice"), false, {} });
+    world.addUser({ QStringLiteral("100002"), QStringLiteral("secret2"), QStringLiteral("Bob"), false, {} });
+    LoginServer login(world);
+    BosServer bos(world, login);
+    if (!login.listen() || !bos.listen())
+        return;
+    login.setBosAddress(bos.address());
+    CSampleProtocolPlugin plugin;
+    auto* const icq = new NZylNetwork::NOscar::COscarIcqProtocol(&plugin);
+    plugin.registerProtocol(icq);
+    OscarBenchParty alice(QStringLiteral("100001"), QStringLiteral("secret1"), login.port(), icq, kWaitMs);
+    if (!alice.signOn())
+        return;
+    int heard = 0;
+    alice.account.afterCall = [&](AccountCall const& a_call) {
+        if (a_call.name == QLatin1String("onMessageReceived"))
+            ++heard;
+        alice.account.calls.clear();
+    };
+    long const before = residentKb();
+    CStallMeter stalls;
+    bos.messaging().injectFlood(QStringLiteral("100002"), QStringLiteral("100001"), kMessages,
+        QTextCodec::codecForName("UTF-16BE")->fromUnicode(QString(500, QLatin1Char('x'))));
+    benchSpinUntil([&] { return heard == kMessages; }, kWaitMs);
+    report("10,000 texts of 1 kB in one burst at an OSCAR socket", before, stalls.longestMs());
+}
+
+} // namespace
+
+int main(int a_argc, char** a_argv)
+{
+    CTestApplication application(a_argc, a_argv);
+    requestFlood();
+    messageFlood();
+    socketFlood();
+    return 0;
+}
