@@ -1,11 +1,12 @@
 // What a flood from one contact costs the program, through the kernel, the
 // real GUI core and the real message window (offscreen):
 // - 2,000 authorisation requests in one burst (one read of the socket);
-// - 10,000 messages of 1 kB, a hundred to a read of the socket;
-// and, over the in-process OSCAR stand-in, 10,000 texts of 1 kB arriving in
-// one burst at a connection. Each prints the growth of the resident set
+// - 10,000 texts of 1 kB in one burst from the in-process OSCAR stand-in.
+// Each prints the growth of the resident set
 // and the longest stall of the event loop (the longest time between two
 // turns of a 0 ms timer) while the flood is taken in, with the load average.
+// Under the sanitizers, run it with ASAN_OPTIONS=quarantine_size_mb=0, or
+// the memory freed stays resident in the quarantine.
 #include "messagewebview.h"
 #include "messagewindow/fakes/messagewindow_world.h"
 #include "network/fakes/sample_protocol.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr int kRequests = 2000;
 constexpr int kMessages = 10000;
-constexpr int kMessagesPerRead = 100;
 constexpr int kWaitMs = 600000;
 
 QString loadAverage()
@@ -95,42 +95,22 @@ void requestFlood()
     report("2,000 requests from one contact", before, stalls.longestMs());
 }
 
+// The texts come from the OSCAR stand-in through a real OSCAR connection,
+// whose account hands each on to the kernel account of the contact "300"
+// in the world: the socket, the kernel, the GUI core and the page in turn.
 void messageFlood()
 {
     MessageWindowWorld world;
     IFakeConnectionControl& connection = world.signOn({ QStringLiteral("300") });
     world.window().openMessageWindow(world.zylContact("300"));
     waitForPage(world.view("300"));
-    settle(50);
-    long const before = residentKb();
-    QByteArray const text = QByteArray(1000, 'x');
-    CStallMeter stalls;
-    int sent = 0;
-    QTimer reads;
-    reads.setInterval(0);
-    QObject::connect(&reads, &QTimer::timeout, [&] {
-        for (int i = 0; i < kMessagesPerRead && sent < kMessages; ++i, ++sent)
-            connection.account()->onMessageReceived(QStringLiteral("300"),
-                { { QStringLiteral("msgText"), QByteArray::number(sent) + text },
-                    { QStringLiteral("msgFomat"), QStringLiteral("text/plain") },
-                    { QStringLiteral("charset"), QStringLiteral("utf-8") } });
-        if (sent == kMessages)
-            reads.stop();
-    });
-    reads.start();
-    benchSpinUntil([&] { return sent == kMessages && !world.view("300")->isLoading(); }, kWaitMs);
-    settle(50);
-    report("10,000 messages of 1 kB, a hundred a read", before, stalls.longestMs());
-}
 
-void socketFlood()
-{
     using namespace sandbox::oscar;
-    World world;
-    world.addUser({ QStringLiteral("100001"), QStringLiteral("secret1"), QStringLiteral("Alice"), false, {} });
-    world.addUser({ QStringLiteral("100002"), QStringLiteral("secret2"), QStringLiteral("Bob"), false, {} });
-    LoginServer login(world);
-    BosServer bos(world, login);
+    World users;
+    users.addUser({ QStringLiteral("100001"), QStringLiteral("secret1"), QStringLiteral("Alice"), false, {} });
+    users.addUser({ QStringLiteral("100002"), QStringLiteral("secret2"), QStringLiteral("Bob"), false, {} });
+    LoginServer login(users);
+    BosServer bos(users, login);
     if (!login.listen() || !bos.listen())
         return;
     login.setBosAddress(bos.address());
@@ -142,16 +122,21 @@ void socketFlood()
         return;
     int heard = 0;
     alice.account.afterCall = [&](AccountCall const& a_call) {
-        if (a_call.name == QLatin1String("onMessageReceived"))
+        if (a_call.name == QLatin1String("onMessageReceived")) {
             ++heard;
+            connection.account()->onMessageReceived(QStringLiteral("300"), a_call.arguments.value(1).toHash());
+        }
         alice.account.calls.clear();
     };
+    settle(50);
     long const before = residentKb();
-    CStallMeter stalls;
+    // The stand-in's own making of the flood is no stall of the program.
     bos.messaging().injectFlood(QStringLiteral("100002"), QStringLiteral("100001"), kMessages,
         QTextCodec::codecForName("UTF-16BE")->fromUnicode(QString(500, QLatin1Char('x'))));
-    benchSpinUntil([&] { return heard == kMessages; }, kWaitMs);
-    report("10,000 texts of 1 kB in one burst at an OSCAR socket", before, stalls.longestMs());
+    CStallMeter stalls;
+    benchSpinUntil([&] { return heard == kMessages && !world.view("300")->isLoading(); }, kWaitMs);
+    settle(50);
+    report("10,000 texts of 1 kB in one burst from the OSCAR stand-in to the page", before, stalls.longestMs());
 }
 
 } // namespace
@@ -161,6 +146,5 @@ int main(int a_argc, char** a_argv)
     CTestApplication application(a_argc, a_argv);
     requestFlood();
     messageFlood();
-    socketFlood();
     return 0;
 }
