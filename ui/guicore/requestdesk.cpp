@@ -110,6 +110,8 @@ void CRequestDesk::showCount()
     if (!m_count) {
         m_count = new CWaitingRequestsPopup(_this_ptr<IGuiCore>(&m_guiCore));
         m_count->setCount(m_waiting.size());
+        // Closed by the user, it comes back with the next change.
+        ZYL_ASSERT(connect(m_count, &CPopupWindow::beforeClose, this, [this] { m_count = nullptr; }));
         m_guiCore.showPopup(m_count);
         return;
     }
