@@ -15,28 +15,42 @@ QStringList const kOpenableSchemes
 // the mail or send it elsewhere.
 QStringList const kMailtoFields = { QStringLiteral("subject"), QStringLiteral("body") };
 
-bool isOpenableScheme(QString const& a_scheme, QUrl const& a_url)
+// The address alone, with the first subject and body the link gives.
+QUrl mailLink(QUrl const& a_url)
 {
-    QString const scheme = a_scheme.toLower();
-    if (!kOpenableSchemes.contains(scheme))
-        return false;
-    if (scheme != kMailto)
-        return true;
-    for (auto const& field : QUrlQuery(a_url).queryItems(QUrl::FullyDecoded))
-        if (!kMailtoFields.contains(field.first.toLower()))
-            return false;
-    return true;
+    if (a_url.path().isEmpty())
+        return QUrl();
+    QUrlQuery kept;
+    QUrlQuery const given(a_url);
+    for (QString const& field : kMailtoFields) {
+        for (auto const& item : given.queryItems(QUrl::FullyDecoded)) {
+            if (item.first.compare(field, Qt::CaseInsensitive) == 0) {
+                kept.addQueryItem(field, item.second);
+                break;
+            }
+        }
+    }
+    QUrl link;
+    link.setScheme(kMailto);
+    link.setPath(a_url.path());
+    if (!kept.isEmpty())
+        link.setQuery(kept);
+    return link;
 }
 
 } // namespace
 
-bool isOpenableLink(QUrl const& a_url)
+QUrl openableLink(QUrl const& a_url)
 {
-    return a_url.isValid() && !a_url.isRelative() && isOpenableScheme(a_url.scheme(), a_url);
+    if (!a_url.isValid() || a_url.isRelative())
+        return QUrl();
+    QString const scheme = a_url.scheme().toLower();
+    if (!kOpenableSchemes.contains(scheme))
+        return QUrl();
+    return scheme == kMailto ? mailLink(a_url) : a_url;
 }
 
 bool isOpenableAddress(QString const& a_address)
 {
-    int const colon = a_address.indexOf(QLatin1Char(':'));
-    return colon > 0 && isOpenableScheme(a_address.left(colon), QUrl(a_address));
+    return !openableLink(QUrl(a_address)).isEmpty();
 }

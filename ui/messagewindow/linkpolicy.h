@@ -1,11 +1,13 @@
 #pragma once
 
+class QString;
 class QUrl;
 
-// Whether a link clicked in a conversation may go to the desktop's handler:
+// What a link clicked in a conversation hands to the desktop's handler:
 // only http, https, mailto and ftp addresses, so that nothing a peer writes
-// opens a file, runs a script or reaches the program's resources; a mailto
-// address fills in at most the subject and the body.
-bool isOpenableLink(QUrl const& a_url);
-// The same for an address as the display conversion writes it.
+// opens a file, runs a script or reaches the program's resources. A mailto
+// address keeps its address and at most its subject and body. Empty when
+// the link is not opened at all.
+QUrl openableLink(QUrl const& a_url);
+// Whether an address as the display conversion writes it becomes a link.
 bool isOpenableAddress(QString const& a_address);

@@ -119,11 +119,12 @@ void CMessageView::onTimer()
 
 void CMessageView::onAnchorClicked(QUrl const& a_url)
 {
-    if (!isOpenableLink(a_url)) {
+    QUrl const link = openableLink(a_url);
+    if (link.isEmpty()) {
         LOG_DEBUG << L"A link of the history is not opened: " << a_url.toString().toStdWString();
         return;
     }
-    QDesktopServices::openUrl(a_url);
+    QDesktopServices::openUrl(link);
 }
 
 void CMessageView::focusInEvent(QFocusEvent* a_event)

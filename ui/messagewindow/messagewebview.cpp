@@ -249,11 +249,12 @@ void CMessageWebView::onZylContactUpdateProperties()
 
 void CMessageWebView::onLinkClicked(QUrl a_url)
 {
-    if (!isOpenableLink(a_url)) {
+    QUrl const link = openableLink(a_url);
+    if (link.isEmpty()) {
         LOG_DEBUG << L"A link of the conversation is not opened: " << a_url.toString().toStdWString();
         return;
     }
-    QDesktopServices::openUrl(a_url);
+    QDesktopServices::openUrl(link);
 }
 
 void CMessageWebView::onUpdateSettings(QString a_name, QString a_group)

@@ -50,18 +50,26 @@ TEST(DisplayHtmlTest, ASmileOfTheSetUsesTheTemplateWithEscapedValues)
     EXPECT_TRUE(html.contains(QStringLiteral("title=\":)\""))) << qPrintable(html);
 }
 
-TEST(LinkPolicyTest, OnlyTheFourSchemesOpenAndMailLinksFillInNoMoreThanSubjectAndBody)
+TEST(LinkPolicyTest, OnlyTheFourSchemesOpenAndMailLinksKeepNoMoreThanTheirAddressSubjectAndBody)
 {
-    for (char const* url : { "http://a.b", "HTTPS://a.b", "mailto:a@b.c", "ftp://a.b?attach=x",
-             "mailto:a@b.c?subject=hi&body=text", "MAILTO:a@b.c?Subject=hi" }) {
-        EXPECT_TRUE(isOpenableLink(QUrl(QString::fromLatin1(url)))) << url;
-        EXPECT_TRUE(isOpenableAddress(QString::fromLatin1(url))) << url;
-    }
-    for (char const* url : { "file:///etc/passwd", "javascript:alert(1)", "data:text/html,x", "qrc:/a", "a.html", "x:y",
-             "mailto:x@host?attach=~/.ssh/id_rsa", "mailto:x@host?subject=a&attach=/etc/passwd",
-             "mailto:x@host?%61ttach=/etc/passwd", "mailto:x@host?cc=y@host", "mailto:?to=y@host&body=b" }) {
-        EXPECT_FALSE(isOpenableLink(QUrl(QString::fromLatin1(url)))) << url;
-        EXPECT_FALSE(isOpenableAddress(QString::fromLatin1(url))) << url;
+    struct Case
+    {
+        char const* link;
+        char const* opened;
+    };
+    for (Case const& c : { Case { "http://a.b", "http://a.b" }, Case { "HTTPS://a.b", "https://a.b" },
+             Case { "ftp://a.b?attach=x", "ftp://a.b?attach=x" }, Case { "mailto:a@b.c", "mailto:a@b.c" },
+             Case { "mailto:a@b.c?subject=hi&body=text", "mailto:a@b.c?subject=hi&body=text" },
+             Case { "MAILTO:a@b.c?Subject=hi", "mailto:a@b.c?subject=hi" },
+             Case { "mailto:x@host?attach=~/.ssh/id_rsa", "mailto:x@host" },
+             Case { "mailto:x@host?subject=a&attach=/etc/passwd&body=b", "mailto:x@host?subject=a&body=b" },
+             Case { "mailto:x@host?%61ttach=/etc/passwd", "mailto:x@host" },
+             Case { "mailto:x@host?cc=y@host&bcc=z@host", "mailto:x@host" }, Case { "mailto:?to=y@host&body=b", "" },
+             Case { "file:///etc/passwd", "" }, Case { "javascript:alert(1)", "" }, Case { "data:text/html,x", "" },
+             Case { "qrc:/a", "" }, Case { "a.html", "" }, Case { "x:y", "" } }) {
+        QString const link = QString::fromLatin1(c.link);
+        EXPECT_EQ(QString::fromLatin1(c.opened), openableLink(QUrl(link)).toString()) << c.link;
+        EXPECT_EQ(*c.opened != 0, isOpenableAddress(link)) << c.link;
     }
 }
 
