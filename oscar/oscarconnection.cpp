@@ -136,6 +136,7 @@ COscarQuery* COscarConnection::handlerFor(_SNAC_HEADER const& a_header)
 
 void COscarConnection::processPacket(OscarPacket* a_packet)
 {
+    m_packetArrival = QDateTime();
     if (a_packet->contains(NValues::SnacHeader)) {
         _SNAC_HEADER const header = a_packet->value<_SNAC_HEADER>(NValues::SnacHeader);
         if (QPointer<COscarQuery> const waiting = handlerFor(header)) {

@@ -5,6 +5,7 @@
 
 #include <zyl/network/baseconnection.h>
 
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
@@ -188,6 +189,8 @@ private:
     // The code that stops a list edit before it is made: 9, 6, or 0 to go on.
     NErrors::ProtocolErrors listEditBlocker() const;
     void newContactList();
+    // The clock read once for the packet in hand.
+    QDateTime packetArrival();
     // The live avatar connection, made with its service request when there is none.
     COscarAvatarConnection* avatarConnection();
     // The avatar connection goes with the session that opened it.
@@ -205,6 +208,7 @@ private:
     QPointer<CSetStatusRequest> m_pendingStatus;
     QPointer<COpenConnectionRequest> m_openRequest;
     std::unique_ptr<COscarContactList> m_contactList;
+    QDateTime m_packetArrival;
     quint64 m_pendingDisconnect = 0;
     QTimer m_disconnectTimer;
     quint64 m_messageCookie = 1;

@@ -49,6 +49,15 @@ void COscarConnection::newContactList()
     QObject::connect(m_contactList.get(), &COscarContactList::entryRemoved, this, &COscarConnection::onEntryRemoved);
 }
 
+QDateTime COscarConnection::packetArrival()
+{
+    // One read for a list packet of thousands of entries; UTC spares the
+    // time-zone look-up of each local reading.
+    if (!m_packetArrival.isValid())
+        m_packetArrival = QDateTime::currentDateTimeUtc();
+    return m_packetArrival;
+}
+
 void COscarConnection::onNewEntry(_LIST_ENTRY* a_entry)
 {
     IAccountInternal* const account = parentAccount();
@@ -58,7 +67,7 @@ void COscarConnection::onNewEntry(_LIST_ENTRY* a_entry)
     switch (a_entry->itemType) {
     case kContactItemType:
         // The account takes the time of arrival as a new contact's icon hash.
-        props.insert(PROPERTIES::IconHash, QDateTime::currentDateTime());
+        props.insert(PROPERTIES::IconHash, packetArrival());
         account->onContactAdded(a_entry->name, groupIdOf(*a_entry), props, 0);
         break;
     case kGroupItemType:

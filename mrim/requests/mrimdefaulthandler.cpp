@@ -153,6 +153,8 @@ void CMrimDefaultHandler::handleContactList(XPacket<CMailRuParser>* a_packet)
     }
     if (a_packet->contains(kMrimListItemsValue)) {
         MrimContactListItems const items = a_packet->value<MrimContactListItems>(kMrimListItemsValue);
+        // One clock read for the list, in UTC: a local reading looks up the time zone each time.
+        QDateTime const arrival = QDateTime::currentDateTimeUtc();
         for (MrimContactListItem const& item : items) {
             mirror->addItem(item);
             if (item.type != MrimContact)
@@ -167,7 +169,7 @@ void CMrimDefaultHandler::handleContactList(XPacket<CMailRuParser>* a_packet)
             presence.appendValue(
                 item.properties.value(PROPERTIES::StatusText).toString(), kMrimXStatusDescriptionValue);
             handleUserStatus(&presence);
-            owner->setContactInfo(item.name, { { PROPERTIES::IconHash, QDateTime::currentDateTime() } });
+            owner->setContactInfo(item.name, { { PROPERTIES::IconHash, arrival } });
         }
     }
     owner->onListArrived();
