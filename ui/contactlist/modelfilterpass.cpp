@@ -77,15 +77,19 @@ void CModel::runFilterSlice()
         if (!filterSlice(kFilterSliceEntries))
             return;
         m_filterPass.tested = true;
-        // The views keep their last frame while the entries change over
-        // several turns, and paint once the list is laid out.
-        if (!m_filterPass.changes.isEmpty()) {
-            for (QGraphicsView* const view : m_scene->views()) {
-                m_filterPass.frozenViewports.append(view->viewport());
-                view->viewport()->setUpdatesEnabled(false);
-            }
+        // A filter that shows and hides nothing leaves the layout as it is:
+        // at 100,000 entries its walk would take most of a frame.
+        if (m_filterPass.changes.isEmpty()) {
+            stopFilterPass();
             return;
         }
+        // The views keep their last frame while the entries change over
+        // several turns, and paint once the list is laid out.
+        for (QGraphicsView* const view : m_scene->views()) {
+            m_filterPass.frozenViewports.append(view->viewport());
+            view->viewport()->setUpdatesEnabled(false);
+        }
+        return;
     }
     if (m_filterPass.applied < m_filterPass.changes.size()) {
         applyFilterChanges(kFilterSliceEntries);

@@ -77,6 +77,21 @@ TEST_F(FilterPassTest, AKeystrokeShowsItsResultWithinTheNextTurnsOfTheEventLoop)
     EXPECT_FALSE(model->isDeferredPassPending()) << "no refresh left to wait for";
 }
 
+TEST_F(FilterPassTest, AKeystrokeThatShowsAndHidesNothingLeavesTheLayoutAlone)
+{
+    world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends }, { "100" });
+    world.addZylContact(QStringLiteral("Пётр"), ContactStatus::Online, { friends }, { "200" });
+    auto const model = shownModel();
+    typeAndWait(*model, QStringLiteral("и"));
+    int const arranged = model->frameCalls().arrange;
+
+    typeAndWait(*model, QStringLiteral("ив"));
+
+    EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Иван" }));
+    EXPECT_FALSE(model->isFilterPassPending());
+    EXPECT_EQ(model->frameCalls().arrange, arranged);
+}
+
 TEST_F(FilterPassTest, AGroupHiddenAsEmptyComesBackWithItsEntriesAtOnce)
 {
     world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends });
