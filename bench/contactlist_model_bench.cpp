@@ -286,9 +286,10 @@ void BM_ContactListMemory(benchmark::State& a_state)
 
 } // namespace
 
-// 500 and 1000 contacts in each of the 20 groups: 10,000 and 20,000.
+// 500 and 1000 contacts in each of the 20 groups: 10,000 and 20,000; the
+// keystroke also at 5000 each, 100,000.
 BENCHMARK(BM_ContactListBuild)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ContactListKeystroke)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactListKeystroke)->Arg(500)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactListMemory)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

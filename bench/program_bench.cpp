@@ -10,12 +10,15 @@
 //   Pidgin's first window with an empty profile;
 // - the round trips of 1,000 texts to the echo user, from the send key to
 //   the delivery's answer, against a raw TCP echo on the same loopback;
-// - 10,000 contacts: the time from the login click to that paint, and from
-//   the arrival of the account's whole list (the signal of its account) to
-//   that paint, against the tree's filling and first paint of as many
-//   names, and one keystroke
-//   in the list's filter field: the longest stall of the event loop until
-//   its result is painted, against one 16 ms frame.
+// - 10,000 and 100,000 contacts in groups the user left open: the time
+//   from the login click to that paint, and from the arrival of the
+//   account's whole list (the signal of its account) to that paint, against
+//   the tree's filling and first paint of as many names; one keystroke in
+//   the list's filter field: the longest stall of the event loop until the
+//   model's filter pass and its layout are over, against one 16 ms frame;
+//   the session's peak resident memory, its save at the quit included,
+//   against the memory at the paint; and the login click to the paint at
+//   100,000 against the figure at 10,000.
 // The keystroke and the texts come once the profile's synchronisation with
 // the Zyl service is over, as in a user's session after its first seconds.
 // Each figure is printed with its goal and the load average beside it.
@@ -49,6 +52,8 @@ struct World
 constexpr World kSmallWorld { 1000, 3, 1000 };
 // Its round trips are no figure: a few keep the run within a step's minute.
 constexpr World kLargeWorld { 10000, 2, 10 };
+// One run: a run takes minutes on a loaded machine.
+constexpr World kHugeWorld { 100000, 1, 10 };
 constexpr double kFrameMs = 16.0;
 // The program's log keeps its errors only: a user's run writes none.
 constexpr int kErrorsOnly = 2;
@@ -132,9 +137,12 @@ struct ProgramRun
     double arrivalToShownMs = -1;
     double residentKb = -1;
     double proportionalKb = -1;
+    // The peak resident memory of the whole session, its quit included.
+    double peakResidentKb = -1;
     double keystrokeStallMs = -1;
     double keystrokeBusyMs = -1;
     QString filteredItems;
+    QString shownContacts;
     double roundTripP50 = -1;
     double roundTripP99 = -1;
     double rawEchoP50 = -1;
@@ -166,6 +174,7 @@ void readReport(ProgramRun& a_run, qint64 a_start)
     if (qint64 const arrived = mark("list arrived"))
         a_run.arrivalToShownMs = millis(painted - arrived);
     a_run.startToShownMs = millis(screen - a_start) + a_run.loginToShownMs;
+    a_run.shownContacts = a_run.line(QStringLiteral("contacts shown (\\d+)")).value(0);
     a_run.residentKb = a_run.line(QStringLiteral("rss (\\d+)")).value(0).toDouble();
     a_run.proportionalKb = a_run.line(QStringLiteral("pss (\\d+)")).value(0).toDouble();
     QStringList const keystroke = a_run.line(
@@ -215,6 +224,11 @@ ProgramRun programRun(int a_contacts, int a_roundTrips)
     run.report = QString::fromUtf8(contentOf(QDir(output).filePath(QStringLiteral("e2e-report.txt"))))
                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     readReport(run, start);
+    QStringList const peak = QString::fromLatin1(contentOf(QDir(output).filePath(QStringLiteral("e2e-peak.txt"))))
+                                 .simplified()
+                                 .split(QLatin1Char(' '));
+    if (peak.size() == 3 && peak[0] == QLatin1String("peak"))
+        run.peakResidentKb = peak[2].toDouble();
     // The logs of a run that did not reach its end stay for a look.
     if (!run.finished()) {
         root.setAutoRemove(false);
@@ -320,6 +334,52 @@ template <class Run> Spread residentPerContact(std::vector<Run> const& a_large, 
         (large.high - small.low) / contacts };
 }
 
+template <class Run> Spread loginOf(std::vector<Run> const& a_runs)
+{
+    return spreadOf(a_runs, [](Run const& a_run) { return a_run.loginToShownMs; });
+}
+
+// The runs of a world of open groups and their figures; false when a run
+// did not reach its end.
+bool runLargeWorld(
+    World const& a_world, std::vector<ProgramRun>& a_runs, std::vector<BaselineRun>& a_trees, QString& a_load)
+{
+    std::vector<BaselineRun> noPidgins;
+    if (!runWorld(a_world, QString(), a_runs, a_trees, noPidgins, a_load))
+        return false;
+    QString const world = QStringLiteral("%1 contacts, ").arg(a_world.contacts);
+    QString const runs = QStringLiteral(", %1 runs").arg(a_world.runs);
+    QString const fill = QStringLiteral("QTreeWidget fill and paint");
+    Spread const treeFill = spreadOf(a_trees, [](BaselineRun const& a_run) { return a_run.fillToShownMs; });
+    print(world + QStringLiteral("login click to first paint") + runs, loginOf(a_runs), fill, treeFill, "ms", "none",
+        a_load);
+    auto const marked = std::count_if(
+        a_runs.begin(), a_runs.end(), [](ProgramRun const& a_run) { return a_run.arrivalToShownMs >= 0; });
+    Spread const arrival = spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.arrivalToShownMs; });
+    // Open groups take their places at once: the goal leaves room for the
+    // 250 ms move of a list whose groups are closed.
+    print(world + QStringLiteral("list arrived to first paint") + runs
+            + QStringLiteral(" (%1 with the arrival mark)").arg(marked),
+        arrival, fill, treeFill, "ms",
+        a_world.contacts == kLargeWorld.contacts ? "program at most 450 ms, 200 ms past the list's move" : "none",
+        a_load);
+    Spread const frame { kFrameMs, kFrameMs, kFrameMs };
+    QString const oneFrame = QStringLiteral("one frame");
+    print(world + QStringLiteral("filter keystroke, longest stall until its pass is over") + runs,
+        spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.keystrokeStallMs; }), oneFrame, frame, "ms",
+        "at most 1.0", a_load);
+    print(world + QStringLiteral("filter keystroke, all its work") + runs,
+        spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.keystrokeBusyMs; }), oneFrame, frame, "ms",
+        "program at most 100 ms", a_load);
+    print(world + QStringLiteral("peak resident memory of the session (VmHWM), its save and quit included") + runs,
+        spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.peakResidentKb; }),
+        QStringLiteral("resident memory at the paint"), residentOf(a_runs), "kB",
+        a_world.contacts == kHugeWorld.contacts ? "at most 1.2" : "none", a_load);
+    std::printf("%scontacts' entries at the paint: %s, visible scene items before and after the keystroke: %s\n",
+        qPrintable(world), qPrintable(a_runs.back().shownContacts), qPrintable(a_runs.back().filteredItems));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -371,36 +431,18 @@ int main(int argc, char** argv)
 
     std::vector<ProgramRun> large;
     std::vector<BaselineRun> largeTrees;
-    std::vector<BaselineRun> noPidgins;
-    if (!runWorld(kLargeWorld, QString(), large, largeTrees, noPidgins, load))
+    if (!runLargeWorld(kLargeWorld, large, largeTrees, load))
         return 1;
-    QString const largeRuns = QStringLiteral(", %1 runs").arg(kLargeWorld.runs);
-    print(QStringLiteral("%1 contacts, login click to first paint").arg(kLargeWorld.contacts) + largeRuns,
-        spreadOf(large, [](ProgramRun const& a_run) { return a_run.loginToShownMs; }),
-        QStringLiteral("QTreeWidget fill and paint"),
-        spreadOf(largeTrees, [](BaselineRun const& a_run) { return a_run.fillToShownMs; }), "ms", "none", load);
-    auto const marked = std::count_if(
-        large.begin(), large.end(), [](ProgramRun const& a_run) { return a_run.arrivalToShownMs >= 0; });
-    Spread const arrival = spreadOf(large, [](ProgramRun const& a_run) { return a_run.arrivalToShownMs; });
-    Spread const largeTree = spreadOf(largeTrees, [](BaselineRun const& a_run) { return a_run.fillToShownMs; });
-    print(QStringLiteral("%1 contacts, list arrived to first paint").arg(kLargeWorld.contacts) + largeRuns
-            + QStringLiteral(" (%1 with the arrival mark)").arg(marked),
-        arrival, QStringLiteral("QTreeWidget fill and paint"), largeTree, "ms", "program at most 200 ms", load);
-    print(QStringLiteral("the same without the list's %1 ms move").arg(kListMoveMs), without(arrival, kListMoveMs),
-        QStringLiteral("QTreeWidget fill and paint"), largeTree, "ms", "none", load);
-    Spread const frame { kFrameMs, kFrameMs, kFrameMs };
-    QString const oneFrame = QStringLiteral("one frame");
-    print(QStringLiteral("filter keystroke, longest stall until painted") + largeRuns,
-        spreadOf(large, [](ProgramRun const& a_run) { return a_run.keystrokeStallMs; }), oneFrame, frame, "ms",
-        "at most 1.0", load);
-    print(QStringLiteral("filter keystroke, all its work") + largeRuns,
-        spreadOf(large, [](ProgramRun const& a_run) { return a_run.keystrokeBusyMs; }), oneFrame, frame, "ms",
-        "program at most 100 ms", load);
     print(QStringLiteral("resident memory per contact from %1 to %2 contacts")
               .arg(kSmallWorld.contacts)
               .arg(kLargeWorld.contacts),
         residentPerContact(large, small), tree, residentPerContact(largeTrees, smallTrees), "kB",
         "program at most 5 kB", load);
-    std::printf("visible scene items before and after the keystroke: %s\n", qPrintable(large.back().filteredItems));
+    std::vector<ProgramRun> huge;
+    std::vector<BaselineRun> hugeTrees;
+    if (!runLargeWorld(kHugeWorld, huge, hugeTrees, load))
+        return 1;
+    print(QStringLiteral("login click to first paint, %1 contacts").arg(kHugeWorld.contacts), loginOf(huge),
+        QStringLiteral("%1 contacts").arg(kLargeWorld.contacts), loginOf(large), "ms", "at most 10", load);
     return 0;
 }

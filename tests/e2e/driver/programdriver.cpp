@@ -8,6 +8,7 @@
 #include "graphicsitems/zylcontactgraphicsitem.h"
 #include "graphicsitems/zylgraphicssimpletextitem.h"
 #include "modalanswer.h"
+#include "model.h"
 #include "protocolitem.h"
 #include "residentmemory.h"
 #include "startupscreen.h"
@@ -25,6 +26,7 @@
 #include <zyl/kernel/imessagepool.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/izylcontactgroup.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/ipluginfactory.h>
 #include <zyl/plugin/ipluginmanager.h>
@@ -67,6 +69,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -153,6 +156,54 @@ public slots:
     }
 };
 
+// A returning user's list: every group of a Zyl account made in this run
+// is stored open as its groups come in, before the list's window builds
+// them, so that the list shows its contacts and a filter changes them.
+class CGroupOpener : public QObject
+{
+    Q_OBJECT
+public slots:
+    void accountCreated(ZylAccountPtr a_account)
+    {
+        m_accounts.append(a_account);
+        QObject::connect(
+            a_account->getQObject(), SIGNAL(updateChildren()), this, SLOT(openGroups()), Qt::DirectConnection);
+    }
+
+    void openGroups()
+    {
+        for (Ptr<IZylAccount> const& account : m_accounts)
+            for (Ptr<IIterator<IZylContactGroup>> group = account->groupsIterator(false); group->isValid();
+                 group->next())
+                if (!group->value()->propertyValue(kExpanded, kViewProperties).isValid())
+                    group->value()->setPropertyValue(kExpanded, true, kViewProperties);
+    }
+
+private:
+    static inline QString const kExpanded = QStringLiteral("expanded");
+    static inline QString const kViewProperties = QStringLiteral("cl");
+    QList<Ptr<IZylAccount>> m_accounts;
+};
+
+// Notes the process's peak resident memory (VmHWM) to a file as the
+// process ends, once the save at the quit is over.
+struct CPeakAtExit
+{
+    QByteArray path;
+
+    ~CPeakAtExit()
+    {
+        if (path.isEmpty())
+            return;
+        if (std::FILE* const file = std::fopen(path.constData(), "w")) {
+            std::fprintf(file, "peak rss %ld\n", peakResidentKb());
+            std::fclose(file);
+        }
+    }
+};
+
+CPeakAtExit g_peakAtExit;
+
 using SteadyClock = std::chrono::steady_clock;
 
 qint64 steadyNs(SteadyClock::time_point a_at)
@@ -207,6 +258,12 @@ public:
     {
         SteadyClock::time_point const placed = std::max(lastPass, a_since);
         return !paintEnds.empty() && paintEnds.back() > placed && SteadyClock::now() - placed > kQuiet;
+    }
+
+    // The items have not moved for a while since a_since.
+    bool quietSince(SteadyClock::time_point a_since) const
+    {
+        return SteadyClock::now() - std::max(lastPass, a_since) > kQuiet;
     }
 
     // The end of the first paint with the items in their places.
@@ -946,6 +1003,7 @@ private:
     std::vector<Step> measureSteps()
     {
         m_listWatch.start();
+        g_peakAtExit.path = QDir(environment("ZYL_E2E_OUTPUT")).filePath(QStringLiteral("e2e-peak.txt")).toLocal8Bit();
         m_roundTripCount = environment("ZYL_E2E_ROUND_TRIPS").toInt();
         if (m_roundTripCount <= 0)
             m_roundTripCount = kRoundTrips;
@@ -961,6 +1019,7 @@ private:
                     // The driver's own libraries are no part of the program.
                     MemoryWithout const memory
                         = memoryWithout({ QStringLiteral("programdriver.so"), QStringLiteral("libQt5Test.so") });
+                    note(QStringLiteral("contacts shown ") + QString::number(shownContactEntries().size()));
                     note(QStringLiteral("rss ") + QString::number(memory.residentKb));
                     note(QStringLiteral("pss ") + QString::number(memory.proportionalKb));
                 } },
@@ -978,7 +1037,9 @@ private:
                     m_listWatch.startBeats();
                     QTest::keyClick(filterEditor()->findChild<QLineEdit*>(), kFilterKey);
                 } },
-            { "filter painted", [this] { return m_listWatch.settledSince(m_keystroke); },
+            // A filter that changes nothing on the screen brings no paint:
+            // the step ends on the model's pass and the layout after it.
+            { "filter passed", [this] { return filterPassOver(); },
                 [this] {
                     m_listWatch.stopBeats();
                     note(QStringLiteral("filter keystroke longest stall %1 ms busy %2 ms items %3 to %4")
@@ -1032,6 +1093,16 @@ private:
                 found << match.captured(1);
         found.removeDuplicates();
         return found.isEmpty() ? QStringList { QStringLiteral("none") } : found;
+    }
+
+    // The keystroke's filter pass, the deferred pass it may ask for and its
+    // layout's moves are over, and the list has stayed still for a while.
+    bool filterPassOver() const
+    {
+        auto* const window = qobject_cast<CContactListWidget*>(contactListWindow());
+        NContactList::CModel* const model = window ? window->model() : nullptr;
+        return model && !model->isFilterPassPending() && !model->isDeferredPassPending()
+            && model->timeLine()->state() != QTimeLine::Running && m_listWatch.quietSince(m_keystroke);
     }
 
     static QWidget* filterEditor()
@@ -1156,6 +1227,21 @@ private:
             ++m_next;
     }
 
+    // The account manager is there before the login click that makes the
+    // first Zyl account.
+    void openNewAccountsGroups()
+    {
+        if (m_groupsOpened)
+            return;
+        Ptr<IPluginManager> const manager = pluginManager();
+        Ptr<IZylCore> const kernel = manager ? manager->core() : Ptr<IZylCore>();
+        Ptr<IAccountManager> const accounts = kernel ? kernel->accountManager() : Ptr<IAccountManager>();
+        if (!accounts)
+            return;
+        m_groupsOpened = QObject::connect(accounts->getQObject(), SIGNAL(zylAccountCreated(ZylAccountPtr)),
+            &m_groupOpener, SLOT(accountCreated(ZylAccountPtr)), Qt::DirectConnection);
+    }
+
     // The moment the account's whole list is in, from the signal its
     // account sends then: a poll runs only after the turn in which the list
     // loads. A list already in when the account is found has no mark.
@@ -1215,8 +1301,10 @@ private:
     void poll()
     {
         recordOfflinePopup();
-        if (m_scenario == QLatin1String("measure"))
+        if (m_scenario == QLatin1String("measure")) {
+            openNewAccountsGroups();
             watchListArrival();
+        }
         while (m_next < m_steps.size() && m_steps[m_next].throughContactList && !m_withContactList) {
             note(QStringLiteral("skipped ") + QLatin1String(m_steps[m_next].name));
             ++m_next;
@@ -1642,6 +1730,8 @@ private:
     SteadyClock::time_point m_keystroke;
     SteadyClock::time_point m_loginClick;
     bool m_arrivalWatched = false;
+    CGroupOpener m_groupOpener;
+    bool m_groupsOpened = false;
     QMetaObject::Connection m_arrival;
     SteadyClock::time_point m_listArrived;
     int m_itemsBefore = 0;

@@ -37,6 +37,11 @@ long residentKbOf(qint64 a_pid)
     return kbIn(procFile(a_pid, "status"), "VmRSS");
 }
 
+long peakResidentKb()
+{
+    return kbIn(QStringLiteral("/proc/self/status"), "VmHWM");
+}
+
 long proportionalKb()
 {
     return kbIn(QStringLiteral("/proc/self/smaps_rollup"), "Pss");

@@ -9,6 +9,10 @@ long residentKb();
 // The same of another process.
 long residentKbOf(qint64 a_pid);
 
+// The peak resident set of this process in kB (VmHWM); -1 when it cannot be
+// read.
+long peakResidentKb();
+
 // The proportional set of this process in kB: its resident pages, each
 // shared page counted as its share among the processes that map it.
 long proportionalKb();
