@@ -28,6 +28,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 class CZylMenu;
@@ -58,9 +59,12 @@ class CModel : public QObject, public CopyLogger, public CWrapperPtr
 public:
     // The property set that holds the list's view state.
     static inline QString const kViewProperties = QStringLiteral("cl");
-    // Entries per slice of a keystroke's filter pass: a slice stays within
-    // a frame at 10,000 entries.
+    // Entries per slice of a keystroke's filter pass at most; a slice also
+    // ends once it has taken a quarter of a frame, since an entry's first
+    // filter reads its uins from the kernel and a loaded machine makes every
+    // entry slower.
     static constexpr int kFilterSliceEntries = 1500;
+    static constexpr std::chrono::milliseconds kFilterSliceTime { 4 };
 
     // How often a refresh and a layout were asked for, for the tests.
     struct FrameCalls
@@ -254,8 +258,12 @@ private:
     // Goes through at most a_budget entries; answers true once the pass
     // has been through every top-level item.
     bool filterSlice(int a_budget);
-    // Makes at most a_budget of the pass's changes.
-    void applyFilterChanges(int a_budget);
+    // Makes at most a_budget of the pass's changes; answers true once all
+    // are made.
+    bool applyFilterChanges(int a_budget);
+    // Runs a_step over a slice's entries in small steps until it answers
+    // true (done) or the slice's entries or time are spent.
+    static bool runSlice(std::function<bool(int)> const& a_step);
     // Goes on with the pass's top-level item; answers the entries it took.
     int filterTopLevel(CItem* a_top, int a_budget);
     // isGroupVisible with the count of visible children already taken; the

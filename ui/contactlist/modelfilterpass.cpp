@@ -5,6 +5,7 @@
 #include "items/separatoritem.h"
 #include "items/zylcontactitem.h"
 
+#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 
@@ -20,6 +21,9 @@
 namespace NContactList {
 
 namespace {
+// The entries between two looks at a slice's clock.
+constexpr int kFilterStepEntries = 100;
+
 bool isFilteredTopLevel(CItem* a_item)
 {
     return qobject_cast<CGroupItem*>(a_item) || qobject_cast<CSeparatorItem*>(a_item);
@@ -74,7 +78,7 @@ void CModel::runFilterSlice()
     if (!m_filterPass.active)
         return;
     if (!m_filterPass.tested) {
-        if (!filterSlice(kFilterSliceEntries))
+        if (!runSlice([this](int a_budget) { return filterSlice(a_budget); }))
             return;
         m_filterPass.tested = true;
         // A filter that shows and hides nothing leaves the layout as it is:
@@ -92,7 +96,7 @@ void CModel::runFilterSlice()
         return;
     }
     if (m_filterPass.applied < m_filterPass.changes.size()) {
-        applyFilterChanges(kFilterSliceEntries);
+        runSlice([this](int a_budget) { return applyFilterChanges(a_budget); });
         return;
     }
     stopFilterPass();
@@ -101,6 +105,19 @@ void CModel::runFilterSlice()
     arrange();
     if (deferred)
         restartDeferredTimer();
+}
+
+bool CModel::runSlice(std::function<bool(int)> const& a_step)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int left = kFilterSliceEntries; left > 0; left -= kFilterStepEntries) {
+        if (a_step(qMin(left, kFilterStepEntries)))
+            return true;
+        if (clock.nsecsElapsed() >= std::chrono::nanoseconds(kFilterSliceTime).count())
+            return false;
+    }
+    return false;
 }
 
 bool CModel::filterSlice(int a_budget)
@@ -162,13 +179,14 @@ int CModel::filterTopLevel(CItem* a_top, int a_budget)
     return end - first;
 }
 
-void CModel::applyFilterChanges(int a_budget)
+bool CModel::applyFilterChanges(int a_budget)
 {
     // Top-level items come first in the list, each before its entries.
     QVector<QPair<CItem*, bool>> const& changes = m_filterPass.changes;
     int const end = m_filterPass.applied + qMin(int(changes.size()) - m_filterPass.applied, a_budget);
     for (; m_filterPass.applied < end; ++m_filterPass.applied)
         changes.at(m_filterPass.applied).first->setVisible(changes.at(m_filterPass.applied).second);
+    return m_filterPass.applied >= changes.size();
 }
 
 } // namespace NContactList
