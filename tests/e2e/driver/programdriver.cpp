@@ -228,6 +228,8 @@ public:
     std::vector<SteadyClock::time_point> paintEnds;
     SteadyClock::time_point lastPass;
     double longestStallMs = 0;
+    // Where a profile of the run finds the longest stall.
+    SteadyClock::time_point longestStallEnd;
     double busyMs = 0;
 
     void start()
@@ -327,7 +329,10 @@ private:
         // A beat's own lateness is no work of the program's.
         if (stall < double(kBeat.count()))
             return;
-        longestStallMs = std::max(longestStallMs, stall);
+        if (stall > longestStallMs) {
+            longestStallMs = stall;
+            longestStallEnd = now;
+        }
         busyMs += stall;
     }
 
@@ -1047,6 +1052,8 @@ private:
                              .arg(m_listWatch.busyMs, 0, 'f', 1)
                              .arg(m_itemsBefore)
                              .arg(visibleListItems()));
+                    note(QStringLiteral("filter keystroke longest stall ended ")
+                        + QString::number(steadyNs(m_listWatch.longestStallEnd)));
                 } },
             chatOpened(),
             { "editor shown", [this] { return editor(); },
