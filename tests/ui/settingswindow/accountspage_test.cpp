@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -22,7 +24,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -307,6 +311,32 @@ TEST_F(AccountsPageTest, TheCollectionOffersItsJpegAndGifPicturesAndPickingOneSe
     ASSERT_TRUE(error) << reports.front().kind;
     EXPECT_EQ(QStringLiteral("Формат аватарки не распознан. Выбере аватрку заново"), error->message());
     EXPECT_TRUE(world.gui->warnings.isEmpty());
+}
+
+// The picture dialog opened in the folder the program was started from.
+TEST_F(AccountsPageTest, ThePictureDialogOpensInTheHomeAndWhatItPicksIsSent)
+{
+    QTemporaryDir home;
+    QByteArray const realHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    QImage image(QSize(40, 30), QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(home.filePath(QStringLiteral("me.png")), "PNG"));
+    withAccounts({ "100" });
+    open();
+    QString openedIn;
+    QTimer::singleShot(0, [&] {
+        auto* const dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        openedIn = dialog->directory().absolutePath();
+        dialog->selectFile(home.filePath(QStringLiteral("me.png")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    world.control<QPushButton>(AccountsSettingsTab, "m_loadAvatarButton")->click();
+    processPostedEvents();
+    qputenv("HOME", realHome);
+    EXPECT_EQ(QDir(home.path()).absolutePath(), openedIn);
+    EXPECT_EQ(1, sentPictures(*connections[0]).size());
 }
 
 TEST_F(AccountsPageTest, APickedPictureBecomesTheZylAccountsAvatarByteForByteAndFitsThePreview)

@@ -5,6 +5,7 @@
 #include <weftline/reference/asserter.h>
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/izylapplication.h>
+#include <zyl/controls/filedialog.h>
 #include <zyl/controls/workarea.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/kernel/iaccountmanager.h>
@@ -187,8 +188,9 @@ void CZylAccountPage2::onAvatarPicked(QListWidgetItem* a_item)
 
 void CZylAccountPage2::onLoadImageClicked()
 {
-    QString const path = QFileDialog::getOpenFileName(nullptr, tr("Выберите изображение"), QString(),
-        tr("Images (*.gif *.jpg *.jpeg *.png *.bmp)"), nullptr, QFileDialog::DontUseNativeDialog);
+    QFileDialog dialog(nullptr, tr("Выберите изображение"), QString(), tr("Images (*.gif *.jpg *.jpeg *.png *.bmp)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QString const path = NControls::execFileDialog(dialog).value(0);
     if (!path.isEmpty())
         setAvatar(path);
 }
