@@ -34,6 +34,7 @@ constexpr int kBlockMessages = 100;
 // page out once per frame instead of once per message.
 constexpr std::chrono::milliseconds kScriptFrame { 16 };
 QString const kScrollToBottom = QStringLiteral("scrollToBottom();");
+QString const kKeepToTheEnd = QStringLiteral("keepToTheEnd();");
 
 char const kStatusChanged[] = QT_TRANSLATE_NOOP("QObject", "Контакт %1 изменил статус на \"%2\"");
 
@@ -124,6 +125,16 @@ void CMessageWebView::onLoadFinished(bool)
         return;
     m_loading = false;
     runPendingScripts();
+}
+
+void CMessageWebView::resizeEvent(QResizeEvent* a_event)
+{
+    QWidget::resizeEvent(a_event);
+    // A smaller or narrower page keeps its scroll position, which then no
+    // longer shows the last message; a window manager sizes the window
+    // after it is shown, when the history was laid out already.
+    if (m_page && !m_loading)
+        m_page->evaluateJavaScript(kKeepToTheEnd);
 }
 
 void CMessageWebView::runPendingScripts()

@@ -44,6 +44,9 @@ public slots:
     void onLinkClicked(QUrl a_url);
     void onUpdateSettings(QString a_name, QString a_group);
 
+protected:
+    void resizeEvent(QResizeEvent* a_event) override;
+
 private slots:
     void onLoadFinished(bool a_ok);
     void runPendingScripts();

@@ -176,4 +176,36 @@ TEST_F(MessageWindowTest, APageAsksTheHistoryForTheLastConversation)
     EXPECT_EQ(world.page("300")->sendButton()->defaultContact(), contact);
 }
 
+// A chat opened with its history shows the last message, also once the
+// page has become smaller or narrower: a window manager sizes a window
+// after it is shown, when the history was laid out already. Once the user
+// has scrolled away from the end, a resize leaves the page where it is.
+TEST_F(MessageWindowTest, AChatOpenedWithItsHistoryKeepsToTheLastMessageAsTheWindowIsSized)
+{
+    world.signOn({ QStringLiteral("300") });
+    Ptr<IContact> const contact = world.contact("300");
+    for (int i = 0; i < 40; ++i)
+        world.history->nextMessages.append(
+            fakeIncoming(contact, QStringLiteral("строка %1 ").arg(i).repeated(8), now().addDays(-1).addSecs(i * 600)));
+    QWidget* const window = world.window().window();
+    world.window().openMessageWindow(world.zylContact("300"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    CMessageWebView* const view = world.view("300");
+    waitForPage(view);
+    auto const belowTheView = [view] {
+        return pageValue(view, QStringLiteral("document.body.scrollHeight - document.body.scrollTop - innerHeight"))
+            .toInt();
+    };
+    for (QSize const size : { QSize(900, 900), QSize(250, 300), QSize(600, 200) }) {
+        window->resize(size);
+        settleEvents();
+        EXPECT_LE(belowTheView(), 1) << size.width() << "x" << size.height();
+    }
+    pageValue(view, QStringLiteral("document.body.scrollTop = 100;"));
+    QTRY_VERIFY(!pageValue(view, QStringLiteral("keepsToTheEnd")).toBool());
+    window->resize(300, 300);
+    settleEvents();
+    EXPECT_EQ(pageValue(view, QStringLiteral("document.body.scrollTop")).toInt(), 100);
+}
+
 } // namespace
