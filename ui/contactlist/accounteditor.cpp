@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyleOptionViewItem>
 
 namespace {
@@ -65,6 +66,21 @@ Ptr<IZylAccount> CAccountEditor::zylAccount() const
 QSize CAccountEditor::sizeHint() const
 {
     return QSize(0, 45);
+}
+
+QSize CAccountEditor::minimumSizeHint() const
+{
+    int const height = qMax(this->height(), sizeHint().height());
+    QRect const status = m_delegate->zylContactStatusRect(QRect(QPoint(0, 0), QPoint(0, height - 2)));
+    return QSize(status.right() + 2, sizeHint().height());
+}
+
+void CAccountEditor::resizeEvent(QResizeEvent* a_event)
+{
+    QWidget::resizeEvent(a_event);
+    // The avatar is as wide as the row is high.
+    if (a_event->oldSize().height() != height())
+        updateGeometry();
 }
 
 QPoint CAccountEditor::clampedToScreen(QPoint a_wanted, QSize const& a_size, QRect const& a_screen)

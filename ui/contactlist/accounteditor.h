@@ -25,6 +25,9 @@ public:
 
     Ptr<IZylAccount> zylAccount() const;
     QSize sizeHint() const override;
+    // As wide as the avatar and the status bar beside it, at the height
+    // the header gives: a narrow window had the controls over the avatar.
+    QSize minimumSizeHint() const override;
 
     // Where a pop-up of the size goes at the wanted point: moved inside the
     // screen's right and bottom edges, then to no negative coordinate.
@@ -49,6 +52,7 @@ protected:
     void mousePressEvent(QMouseEvent* a_event) override;
     void mouseReleaseEvent(QMouseEvent* a_event) override;
     void paintEvent(QPaintEvent* a_event) override;
+    void resizeEvent(QResizeEvent* a_event) override;
 
 private:
     QRect rowRect() const;

@@ -34,6 +34,9 @@ QStringList overlappingEntries(CModel& a_model, QList<CItem*> const& a_items)
             NContactList::CContactListGraphicsItem const* const other = a_items[j]->graphicsItem();
             if (!one || !other || !one->isVisible() || !other->isVisible() || !one->scene() || !other->scene())
                 continue;
+            // An open merged contact's entry holds its protocol contacts.
+            if (a_items[j]->parent() == a_items[i] || a_items[i]->parent() == a_items[j])
+                continue;
             // A pixel of outline may touch the next entry.
             QRectF const a = one->sceneBoundingRect().adjusted(1, 1, -1, -1);
             QRectF const b = other->sceneBoundingRect().adjusted(1, 1, -1, -1);
@@ -62,7 +65,7 @@ protected:
         friends = world.addGroup(QStringLiteral("Друзья"));
         work = world.addGroup(QStringLiteral("Работа"));
         for (int i = 0; i < 7; ++i)
-            world.addZylContact(QStringLiteral("Контакт %1").arg(i), ContactStatus::Online, { friends },
+            lastFriend = world.addZylContact(QStringLiteral("Контакт %1").arg(i), ContactStatus::Online, { friends },
                 { QString::number(100200 + i) });
         vera = world.addZylContact(
             QStringLiteral("Вера"), ContactStatus::Online, { friends }, { "100004", "vera@mail.ru" });
@@ -74,6 +77,10 @@ protected:
         window().resize(GetParam().width, 700);
         window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+        // On an X server the window takes its stored geometry as it is
+        // shown, and the window manager answers a resize in its own time.
+        window().resize(GetParam().width, 700);
+        QTRY_COMPARE(window().width(), GetParam().width);
         model().setGroupsVisible(1);
         settle();
         for (CListGroup* const group : { friends, work })
@@ -92,9 +99,22 @@ protected:
         for (CListGroup* const group : { friends, work })
             all << model().item(Ptr<IZylContactGroup>(group));
         for (CListZylContact* const contact : world.account->m_zylContacts)
-            all << model().item(Ptr<IZylContact>(contact));
+            if (CItem* const entry = model().item(Ptr<IZylContact>(contact)))
+                all << entry << entry->children();
         all.removeAll(nullptr);
         return all;
+    }
+
+    // The header's buttons beside the account's avatar, not over it.
+    void expectTheAvatarWhole()
+    {
+        CAccountEditor* const editor = window().accountEditor();
+        editor->grab();
+        EXPECT_TRUE(editor->rect().contains(editor->avatarRect())) << "the avatar is cut at " << window().width();
+        QRect const avatar(editor->mapTo(&window(), editor->avatarRect().topLeft()), editor->avatarRect().size());
+        QWidget const* const controls = window().settingsButton()->parentWidget();
+        EXPECT_FALSE(controls->geometry().intersects(avatar))
+            << "the controls cover the avatar at " << window().width();
     }
 
     ~ContactListLayoutTest() override { NControls::setWorkArea(std::nullopt); }
@@ -106,6 +126,7 @@ protected:
     CListGroup* friends = nullptr;
     CListGroup* work = nullptr;
     CListZylContact* vera = nullptr;
+    CListZylContact* lastFriend = nullptr;
 };
 
 TEST_P(ContactListLayoutTest, NothingIsCutOrCoveredInTheWindow)
@@ -113,22 +134,26 @@ TEST_P(ContactListLayoutTest, NothingIsCutOrCoveredInTheWindow)
     show();
     QStringList const faults = layoutFaults(&window());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-    // The header's buttons beside the account's avatar, not over it.
-    CAccountEditor* const editor = window().accountEditor();
-    editor->grab();
-    QRect const avatar(editor->mapTo(&window(), editor->avatarRect().topLeft()), editor->avatarRect().size());
-    QWidget const* const controls = window().settingsButton()->parentWidget();
-    EXPECT_FALSE(controls->geometry().intersects(avatar)) << "the controls cover the avatar";
+    expectTheAvatarWhole();
     EXPECT_TRUE(savePicture(&window(), QStringLiteral("contactlist-") + QLatin1String(GetParam().name)));
+    // Also once the user has made the window as narrow as it goes: there
+    // the controls took the whole header.
+    window().resize(1, window().height());
+    settle();
+    expectTheAvatarWhole();
+    EXPECT_TRUE(savePicture(&window(), QStringLiteral("contactlist-narrowest")));
 }
 
 TEST_P(ContactListLayoutTest, AnOpenEntryPushesTheNextGroupDown)
 {
     show();
-    model().setExpanded(model().item(Ptr<IZylContact>(vera)), true);
+    // The first of a group and the last, above the next group's header.
+    for (CListZylContact* const contact : { vera, lastFriend })
+        model().setExpanded(model().item(Ptr<IZylContact>(contact)), true);
     settle();
     QStringList const over = overlappingEntries(model(), entries());
     EXPECT_TRUE(over.isEmpty()) << over.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(savePicture(&window(), QStringLiteral("contactlist-open-") + QLatin1String(GetParam().name)));
 }
 
 TEST_P(ContactListLayoutTest, EntriesDoNotOverlapWhileAGroupOpens)
