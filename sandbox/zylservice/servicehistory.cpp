@@ -177,8 +177,10 @@ ServiceAnswer CServiceHistory::search(nlohmann::json const& a_params)
     lastSubject = a_params["subject"].get<std::string>();
     nlohmann::json hits = nlohmann::json::array();
     for (auto const& [id, stored] : messages) {
-        std::string const text = stored.content.value("text", std::string());
-        if (text.find(lastSubject) != std::string::npos)
+        // Contents are kept as given: one without a text has nothing to find.
+        auto const text = stored.content.is_object() ? stored.content.find("text") : stored.content.end();
+        if (text != stored.content.end() && text->is_string()
+            && text->get_ref<std::string const&>().find(lastSubject) != std::string::npos)
             hits.push_back({ { "server_conversation_id", stored.conversation }, { "server_message_id", id } });
     }
     return ServiceAnswer::result({ { "termlist", nlohmann::json::array({ lastSubject }) }, { "search_result", hits } });

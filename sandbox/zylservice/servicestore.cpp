@@ -14,6 +14,9 @@ namespace NSandbox {
 namespace {
 
 QString const kFileName = QStringLiteral("service.json");
+// A store that cannot be read is moved here, so that the next save does not
+// write over what it held.
+QString const kDamagedSuffix = QStringLiteral(".damaged");
 
 bool isId(nlohmann::json const& a_value, char const* a_name)
 {
@@ -44,7 +47,8 @@ void readHistory(nlohmann::json const& a_stored, CServiceHistory& a_history)
     }
     if (a_stored.contains("messages") && a_stored["messages"].is_array()) {
         for (nlohmann::json const& entry : a_stored["messages"]) {
-            if (isId(entry, "id") && isId(entry, "conversation") && entry.contains("content"))
+            if (isId(entry, "id") && isId(entry, "conversation") && entry.contains("content")
+                && entry["content"].is_object())
                 a_history.messages[entry["id"].get<unsigned long long>()]
                     = CServiceHistory::StoredMessage { entry["conversation"].get<unsigned long long>(),
                           entry["content"] };
@@ -67,18 +71,28 @@ QString CServiceStore::filePath() const
     return QDir(m_folder).filePath(kFileName);
 }
 
+QString CServiceStore::keptAside(QString const& a_fault) const
+{
+    QString const aside = filePath() + kDamagedSuffix;
+    QFile::remove(aside);
+    if (!QFile::rename(filePath(), aside))
+        return filePath() + QLatin1Char(' ') + a_fault + QStringLiteral(" and cannot be moved aside");
+    return filePath() + QLatin1Char(' ') + a_fault + QStringLiteral("; kept as ") + aside;
+}
+
 QString CServiceStore::load(ServiceOptions& a_options) const
 {
     QFile file(filePath());
     if (!file.exists())
         return QString();
     if (file.size() > kMaxFileBytes)
-        return filePath() + QStringLiteral(" is larger than %1 bytes").arg(kMaxFileBytes);
+        return keptAside(QStringLiteral("is larger than %1 bytes").arg(kMaxFileBytes));
     if (!file.open(QIODevice::ReadOnly))
         return filePath() + QStringLiteral(": ") + file.errorString();
     nlohmann::json const stored = nlohmann::json::parse(file.read(kMaxFileBytes).toStdString(), nullptr, false);
+    file.close();
     if (!stored.is_object())
-        return filePath() + QStringLiteral(" holds no JSON object");
+        return keptAside(QStringLiteral("holds no JSON object"));
     if (stored.contains("identities") && stored["identities"].is_array()) {
         a_options.identities.clear();
         for (nlohmann::json const& identity : stored["identities"]) {

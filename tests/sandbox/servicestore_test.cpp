@@ -70,17 +70,26 @@ TEST(ServiceStoreTest, NoFileIsAFreshStartAndABrokenOneSaysSo)
         broken.identities = options.identities;
         EXPECT_FALSE(store.load(broken).isEmpty()) << content.constData();
         EXPECT_EQ(broken.identities, options.identities);
+        // Kept aside, so that the next save does not write over it.
+        EXPECT_FALSE(QFile::exists(store.filePath())) << content.constData();
+        QFile aside(store.filePath() + QStringLiteral(".damaged"));
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << content.constData();
+        EXPECT_EQ(aside.readAll(), content);
     }
     // Entries of the wrong shape are left out, the rest is read.
     QFile file(store.filePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"({"identities": [7, [{"login": "a", "network": "icq"}]],
-        "history": {"messages": [{"id": "x"}, {"id": 5, "conversation": 4, "content": {"text": "t"}}]}})");
+        "history": {"messages": [{"id": "x"}, {"id": 5, "conversation": 4, "content": {"text": "t"}},
+            {"id": 6, "conversation": 4, "content": 7}, {"id": 8, "conversation": 4, "content": {"text": 9}}]}})");
     file.close();
     ServiceOptions partly;
     EXPECT_EQ(store.load(partly), QString());
     EXPECT_EQ(partly.identities.size(), 1);
-    EXPECT_EQ(partly.history.messages.size(), 1u);
+    EXPECT_EQ(partly.history.messages.size(), 2u);
+    nlohmann::json const found
+        = partly.history.answer(QStringLiteral("zyl.history.search"), { { "subject", "t" } }).params;
+    EXPECT_EQ(found["search_result"].size(), 1u) << "a content without a text finds nothing";
 }
 
 } // namespace
