@@ -228,7 +228,7 @@ void CLoginPlugin::createNewAccount()
     if (!accounts)
         throwPluginNotFound(NPluginNames::accounts);
     Ptr<defer::defer_base> const result
-        = accounts->appendAccount(account, m_request.login, protocol, m_request.password);
+        = accounts->appendAccount(account, m_request.login, protocol, m_request.password, m_request.settings);
     Ptr<CLoginPlugin> const self(this);
     result->addCallback(defer::callback::method(&CLoginPlugin::acceptNewAccount, self, m_request.login));
     result->addErrback(defer::callback::method(&CLoginPlugin::denayNewAccount, self));

@@ -74,8 +74,8 @@ public:
         return next();
     }
     void autoLogin(QString const&, QString const&) override { }
-    Ptr<defer::defer_base> appendAccount(
-        Ptr<IZylAccount> const&, QString const& a_uin, IProtocol*, QString const& a_password) override
+    Ptr<defer::defer_base> appendAccount(Ptr<IZylAccount> const&, QString const& a_uin, IProtocol*,
+        QString const& a_password, AccountSettings const&) override
     {
         appends.append({ a_uin, a_password });
         return next();

@@ -44,6 +44,13 @@ defer::callback::_callback<notification::CError> loginErrorStep(std::function<vo
     return defer::callback::_callback<notification::CError>(std::move(a_step));
 }
 
+// What the login form's account panel set, the server and port among it.
+void applySettings(Ptr<IAccount> const& a_account, AccountSettings const& a_settings)
+{
+    for (auto it = a_settings.cbegin(); it != a_settings.cend(); ++it)
+        a_account->setSetting(it.key(), it.value().value, it.value().local);
+}
+
 } // namespace
 
 Ptr<defer::defer_base> CAccountsPlugin::login(
@@ -125,8 +132,8 @@ void CAccountsPlugin::autoLogin(QString const& a_uin, QString const& a_network)
     zylAccount->connect();
 }
 
-Ptr<defer::defer_base> CAccountsPlugin::appendAccount(
-    Ptr<IZylAccount> const& a_zylAccount, QString const& a_uin, IProtocol* a_protocol, QString const& a_password)
+Ptr<defer::defer_base> CAccountsPlugin::appendAccount(Ptr<IZylAccount> const& a_zylAccount, QString const& a_uin,
+    IProtocol* a_protocol, QString const& a_password, AccountSettings const& a_settings)
 {
     if (!a_protocol)
         throw new CCheckException(tr("Протокол не указан"));
@@ -139,6 +146,7 @@ Ptr<defer::defer_base> CAccountsPlugin::appendAccount(
     if (account->isInZylAccount())
         throw new CCheckException(tr("Аккаунт \"%1\" уже существует").arg(a_uin));
     factory->attach(account);
+    applySettings(account, a_settings);
     account->setPassword(a_password);
     Ptr<defer::defer_base> const attempt = account->tryStatus(ContactStatus(-1));
     Ptr<CAccountsPlugin> const self = _this_ptr(this);
@@ -173,8 +181,7 @@ void CAccountsPlugin::createNewProfile(AccountUin const& a_uin, IProtocol* a_pro
 {
     Ptr<IZylAccount> const zylAccount = accountManager()->zylAccountFactory()->create(findNextProfile());
     Ptr<IAccount> const account = attachNewAccount(zylAccount, a_uin, a_protocol);
-    for (auto it = a_settings.cbegin(); it != a_settings.cend(); ++it)
-        account->setSetting(it.key(), it.value().value, it.value().local);
+    applySettings(account, a_settings);
     account->setPassword(a_password);
     Ptr<CAccountsPlugin> const self = _this_ptr(this);
     a_result->addErrback(loginStep([self, zylAccount] { self->callbackCreateNewProfileFailed(zylAccount); }));

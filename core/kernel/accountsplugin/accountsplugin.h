@@ -51,7 +51,7 @@ public:
         AccountSettings const& a_settings) override;
     void autoLogin(QString const& a_uin, QString const& a_network) override;
     Ptr<defer::defer_base> appendAccount(Ptr<IZylAccount> const& a_zylAccount, QString const& a_uin,
-        IProtocol* a_protocol, QString const& a_password) override;
+        IProtocol* a_protocol, QString const& a_password, AccountSettings const& a_settings) override;
     void showAccountsStatusSubMenu(QAction* a_action) override;
     QString lastCreatedAccountUin() const override;
     QList<Profile> profiles() override;

@@ -28,10 +28,11 @@ public:
         = 0;
     // Logs in the profile that holds the address, with what it stores.
     virtual void autoLogin(QString const& a_uin, QString const& a_network) = 0;
-    // A further protocol account for a logged-in Zyl account; the result is
-    // its first status attempt.
-    virtual Ptr<defer::defer_base> appendAccount(
-        Ptr<IZylAccount> const& a_zylAccount, QString const& a_uin, IProtocol* a_protocol, QString const& a_password)
+    // A further protocol account for a logged-in Zyl account, with the
+    // settings given at the login form as for a first one; the result is its
+    // first status attempt.
+    virtual Ptr<defer::defer_base> appendAccount(Ptr<IZylAccount> const& a_zylAccount, QString const& a_uin,
+        IProtocol* a_protocol, QString const& a_password, AccountSettings const& a_settings)
         = 0;
     // Gives the action the status menu of the active Zyl account.
     virtual void showAccountsStatusSubMenu(QAction* a_action) = 0;

@@ -250,19 +250,22 @@ TEST_F(LoginFlowTest, AppendedAccountsStayOnlyWhenTheyConnect)
 {
     Ptr<IZylAccount> const zylAccount = loginNewProfile(QStringLiteral("1"));
     ASSERT_TRUE(zylAccount);
-    EXPECT_EQ(loginRefusal([&] { world().accounts->appendAccount(zylAccount, "1", fake(), "pw"); }),
+    EXPECT_EQ(loginRefusal([&] { world().accounts->appendAccount(zylAccount, "1", fake(), "pw", {}); }),
         QStringLiteral("Аккаунт \"1\" уже существует"));
 
-    Ptr<defer::defer_base> const refused = world().accounts->appendAccount(zylAccount, "2", fake(), "pw");
+    Ptr<defer::defer_base> const refused = world().accounts->appendAccount(zylAccount, "2", fake(), "pw", {});
     ASSERT_TRUE(refuseSignOn());
     ASSERT_TRUE(settles(refused));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !zylAccount->account(AccountBuddy { AccountUin("2"), "fake" }); }, 5000));
 
-    Ptr<defer::defer_base> const accepted = world().accounts->appendAccount(zylAccount, "3", fake(), "pw");
+    // The login form's settings (its server and port) go with it, as with a first account.
+    Ptr<defer::defer_base> const accepted = world().accounts->appendAccount(zylAccount, "3", fake(), "pw", settings());
     ASSERT_TRUE(signOn());
     ASSERT_TRUE(settles(accepted));
     EXPECT_TRUE(accepted->m_success);
-    EXPECT_TRUE(zylAccount->account(AccountBuddy { AccountUin("3"), "fake" }));
+    Ptr<IAccount> const appended = zylAccount->account(AccountBuddy { AccountUin("3"), "fake" });
+    ASSERT_TRUE(appended);
+    EXPECT_EQ(appended->setting("k"), QVariant("v"));
 }
 
 TEST_F(LoginFlowTest, NoPasswordReachesTheLog)
@@ -270,7 +273,7 @@ TEST_F(LoginFlowTest, NoPasswordReachesTheLog)
     QString const secret = QStringLiteral("тайна-42");
     Ptr<IZylAccount> const created = loginNewProfile(QStringLiteral("12-34"), secret);
     ASSERT_TRUE(created);
-    Ptr<defer::defer_base> const appended = world().accounts->appendAccount(created, "9", fake(), secret);
+    Ptr<defer::defer_base> const appended = world().accounts->appendAccount(created, "9", fake(), secret, {});
     signOn();
     settles(appended);
     sequence::deferred_result<void> const closed = world().plugins().close();

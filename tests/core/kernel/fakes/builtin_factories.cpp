@@ -37,7 +37,8 @@ public:
         return defer::create_error();
     }
     void autoLogin(QString const&, QString const&) override { }
-    Ptr<defer::defer_base> appendAccount(Ptr<IZylAccount> const&, QString const&, IProtocol*, QString const&) override
+    Ptr<defer::defer_base> appendAccount(
+        Ptr<IZylAccount> const&, QString const&, IProtocol*, QString const&, AccountSettings const&) override
     {
         return defer::create_error();
     }
