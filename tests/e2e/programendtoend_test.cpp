@@ -222,6 +222,10 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     // the one above a pop-up that goes moves down into its place.
     EXPECT_TRUE(report.contains(QStringLiteral("pop-ups clear of the list yes")));
     EXPECT_TRUE(report.contains(QStringLiteral("pop-ups are tool windows yes")));
+    // A second account's request stands with the first one's, and a number
+    // both networks know is listed once for each, each with its own icon.
+    EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^pop-ups of both accounts [2-9]"))).isEmpty());
+    EXPECT_TRUE(report.contains(QStringLiteral("search rows with one icon no")));
     // A smile from the smile button leaves as its code: the echo answers
     // it with a smile, and no message shows a smile's name in asterisks.
     EXPECT_TRUE(report.contains(QStringLiteral("smile messages with asterisks 0")));
@@ -242,7 +246,7 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
              "e2e-history.png", "e2e-contactmenu.png", "e2e-filedialog.png", "e2e-file-sent.png", "e2e-file-offer.png",
              "e2e-folderdialog.png", "e2e-file-received.png", "e2e-contactcard.png", "e2e-search.png",
              "e2e-traymenu.png", "e2e-smile.png", "e2e-settings-keys.png", "e2e-popups.png",
-             "e2e-popups-gap-closed.png" })
+             "e2e-popups-gap-closed.png", "e2e-popups-two-accounts.png", "e2e-search-two-networks.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
 }
 

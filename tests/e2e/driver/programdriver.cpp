@@ -18,6 +18,7 @@
 #include <weftline/smartobject/smartobjectbase.h>
 #include <zyl/application/izylapplication.h>
 #include <zyl/controls/propertytree.h>
+#include <zyl/gui/iguicore.h>
 #include <zyl/gui/imessagewindowplugin.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/iaccountmanager.h>
@@ -47,6 +48,7 @@
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -56,6 +58,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -76,6 +79,15 @@
 namespace {
 
 QString const kIcqSignature = QStringLiteral("icq://");
+// The demo's AIM account, added as a second one, and what waits for it.
+QString const kAimSignature = QStringLiteral("aim://");
+QString const kAimLogin = QStringLiteral("zyldemo");
+QString const kAimPassword = QStringLiteral("demoaim");
+// Carol of the AIM list, whom the demo world has ask for authorisation.
+QStringList const kAimRequestFrom { QStringLiteral("aimcarol"), QStringLiteral("Carol") };
+QStringList const kPyotrNames { QStringLiteral("100130"), QStringLiteral("Pyotr") };
+// Listed on ICQ and on AIM: a search finds one row on each.
+QString const kPyotr = QStringLiteral("100130");
 QString const kEcho = QStringLiteral("100003");
 QString const kGreeting = QStringLiteral("Привет :)");
 // The words of the greeting that stay text once the smile is a picture.
@@ -384,7 +396,9 @@ public:
         if (m_scenario == QLatin1String("newcomer")) {
             auto const request = std::find_if(m_steps.begin(), m_steps.end(),
                 [](Step const& a_step) { return a_step.name == std::string("authorisation asked for"); });
-            std::vector<Step> popupSteps = popupStackSteps();
+            std::vector<Step> popupSteps = secondAccountSteps();
+            for (Step& step : popupStackSteps())
+                popupSteps.push_back(std::move(step));
             m_steps.insert(
                 request, std::make_move_iterator(popupSteps.begin()), std::make_move_iterator(popupSteps.end()));
             for (Step& step : smileButtonSteps())
@@ -420,14 +434,14 @@ private:
                     // Saved with the next picture, after the list's check of
                     // the image plug-ins; the benchmark holds none in its
                     // memory at the list.
-                    if (m_scenario != QLatin1String("measure"))
+                    if (m_scenario != QLatin1String("measure") && m_signOn.login == m_login)
                         m_report.heldScreenshot(QStringLiteral("e2e-startup.png"), m_screen.window());
                     QLineEdit* const login = m_screen.field(false);
-                    if (login->text() != m_login) {
+                    if (login->text() != m_signOn.login) {
                         login->clear();
-                        typeInto(login, m_login);
+                        typeInto(login, m_signOn.login);
                     }
-                    typeInto(m_screen.field(true), m_password);
+                    typeInto(m_screen.field(true), m_signOn.password);
                 } },
             { "login suits icq", [this] { return button() && button()->canLogin() && m_screen.settled(button()); },
                 [this] { m_screen.hover(label(button(), QStringLiteral("войти"))); } },
@@ -472,7 +486,7 @@ private:
                         if (no->text() == QStringLiteral("&No") || no->text() == QStringLiteral("Нет"))
                             no->click();
                 } },
-            { "signed on", [this] { return icqOnline(); }, [] {} },
+            { "signed on", [this] { return online(m_signOn.login); }, [] {} },
             { "contacts arrived", [this] { return zylContactCount() > m_contacts && zylContact(kEcho); },
                 [this] { note(QStringLiteral("contacts ") + QString::number(zylContactCount())); } },
         };
@@ -793,6 +807,85 @@ private:
     // pictured on the whole screen: tool windows, stacked from the corner
     // clear of the contact list; when the lower one goes, the other moves
     // down into its place.
+    // While Pyotr's request waits, the AIM account is added as a user adds
+    // one from the accounts page, and its own request pops up beside his.
+    // With both accounts on, the add window's search for Pyotr's number
+    // lists him once for each network, each row with its network's icon.
+    std::vector<Step> secondAccountSteps()
+    {
+        std::vector<Step> steps {
+            { "second account asked for", [] { return bool(windowShowing(kAuthorisationText)); },
+                [this] {
+                    m_signOn = { kAimLogin, kAimPassword, kAimSignature };
+                    pluginManager()->core()->application()->guiCore()->addAccount();
+                } },
+        };
+        for (Step& step : signOnSteps())
+            steps.push_back(std::move(step));
+        std::vector<Step> const after {
+            { "pop-ups of both accounts", [] { return aimRequest() && requestFrom(kPyotrNames); },
+                [this] {
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(
+                        outputPath(QStringLiteral("e2e-popups-two-accounts.png")));
+                    note(QStringLiteral("pop-ups of both accounts ") + QString::number(popups().size()));
+                    clickButton(aimRequest(), QStringLiteral("Да"));
+                } },
+            { "add window asked for", [] { return !aimRequest(); }, [] { searchButton()->click(); } },
+            { "add window shown", [] { return bool(windowHolding("CAddContactWidget")); },
+                [] {
+                    auto* const number = windowHolding("CAddContactWidget")->findChild<QLineEdit*>();
+                    QTest::keyClicks(number, kPyotr);
+                    QTest::keyClick(number, Qt::Key_Return);
+                } },
+            { "both networks listed", [] { return searchRows() && searchRows()->rowCount() == 2; },
+                [this] {
+                    QWidget* const results = windowHolding("CParamSearchContactWidget");
+                    screenshot(QStringLiteral("e2e-search-two-networks.png"), results);
+                    QAbstractItemModel* const rows = searchRows();
+                    qint64 const first = rows->index(0, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+                    qint64 const second = rows->index(1, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+                    note(QStringLiteral("search rows with one icon ")
+                        + QString::fromLatin1(first == second ? "yes" : "no"));
+                    results->close();
+                    if (QWidget* const add = windowHolding("CAddContactWidget"))
+                        add->close();
+                } },
+        };
+        for (Step const& step : after)
+            steps.push_back(step);
+        return steps;
+    }
+
+    static QWidget* aimRequest() { return requestFrom(kAimRequestFrom); }
+
+    // The shown request for authorisation from one of the names.
+    static QWidget* requestFrom(QStringList const& a_names)
+    {
+        for (QWidget* const shownPopup : popups())
+            for (QLabel* const text : shownPopup->findChildren<QLabel*>())
+                if (text->text().startsWith(kAuthorisationText))
+                    for (QString const& name : a_names)
+                        if (text->text().contains(QLatin1Char('>') + name + QLatin1Char('<')))
+                            return shownPopup;
+        return nullptr;
+    }
+
+    static QPushButton* searchButton()
+    {
+        for (QPushButton* const button : contactListWindow()->findChildren<QPushButton*>())
+            if (button->toolTip() == kSearchButton)
+                return button;
+        return nullptr;
+    }
+
+    // The search results' table, once the parameter search shows it.
+    static QAbstractItemModel* searchRows()
+    {
+        QWidget* const results = windowHolding("CParamSearchContactWidget");
+        QTableView* const table = results ? results->findChild<QTableView*>() : nullptr;
+        return table ? table->model() : nullptr;
+    }
+
     std::vector<Step> popupStackSteps()
     {
         return {
@@ -1362,7 +1455,7 @@ private:
 
     void screenshot(QString const& a_name, QWidget* a_window) const { m_report.screenshot(a_name, a_window); }
 
-    CProtocolItem* button() const { return m_screen.button(kIcqSignature); }
+    CProtocolItem* button() const { return m_screen.button(m_signOn.signature); }
 
     CPropertyTree* panelTree() const { return m_screen.panel()->widget()->findChild<CPropertyTree*>(); }
 
@@ -1388,13 +1481,15 @@ private:
         return accounts ? accounts->activeZylAccount() : Ptr<IZylAccount>();
     }
 
-    bool icqOnline() const
+    bool icqOnline() const { return online(m_login); }
+
+    bool online(QString const& a_uin) const
     {
         Ptr<IZylAccount> const zylAccount = activeZylAccount();
         if (!zylAccount)
             return false;
         for (Ptr<IIterator<IAccount>> it = zylAccount->accountsIterator(); it->isValid(); it->next())
-            if (it->value()->uin() == m_login && it->value()->status().isConnected())
+            if (it->value()->uin() == a_uin && it->value()->status().isConnected())
                 return true;
         return false;
     }
@@ -1723,6 +1818,13 @@ private:
     CDriverReport m_report;
     QString m_login;
     QString m_password;
+    // The account the sign-on steps bring on: the ICQ one, then the AIM one.
+    struct SignOn
+    {
+        QString login;
+        QString password;
+        QString signature;
+    } m_signOn { m_login, m_password, kIcqSignature };
     QString m_port;
     bool m_withContactList;
     QString m_scenario;
