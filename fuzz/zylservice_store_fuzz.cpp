@@ -11,7 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_size)
 {
-    static QTemporaryDir const folder;
+    // A folder of its own each time: a damaged store is moved aside, and
+    // what was moved must not pile up over a run.
+    QTemporaryDir const folder;
     NSandbox::CServiceStore const store(folder.path());
     QFile file(store.filePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -2,6 +2,7 @@
 
 #include "servicesession.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -14,9 +15,9 @@ namespace NSandbox {
 namespace {
 
 QString const kFileName = QStringLiteral("service.json");
-// A store that cannot be read is moved here, so that the next save does not
-// write over what it held.
-QString const kDamagedSuffix = QStringLiteral(".damaged");
+// A store that cannot be read is moved aside under its time, so that the
+// next save does not write over what it held, nor a later damage over it.
+QString const kDamagedSuffix = QStringLiteral(".damaged-");
 
 bool isId(nlohmann::json const& a_value, char const* a_name)
 {
@@ -73,8 +74,8 @@ QString CServiceStore::filePath() const
 
 QString CServiceStore::keptAside(QString const& a_fault) const
 {
-    QString const aside = filePath() + kDamagedSuffix;
-    QFile::remove(aside);
+    QString const aside
+        = filePath() + kDamagedSuffix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     if (!QFile::rename(filePath(), aside))
         return filePath() + QLatin1Char(' ') + a_fault + QStringLiteral(" and cannot be moved aside");
     return filePath() + QLatin1Char(' ') + a_fault + QStringLiteral("; kept as ") + aside;

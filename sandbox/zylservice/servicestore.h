@@ -20,7 +20,7 @@ public:
     // Fills the options from the folder; what the folder holds replaces
     // the world's identities. An error text, empty when the file was read
     // or is not there yet. A file that is too large or holds no JSON object
-    // is moved aside (kept beside it as "service.json.damaged").
+    // is moved aside (kept beside it as "service.json.damaged-<time>").
     QString load(ServiceOptions& a_options) const;
     // Writes the options' kept parts whole; an error text, empty when done.
     QString save(ServiceOptions const& a_options) const;

@@ -72,9 +72,13 @@ TEST(ServiceStoreTest, NoFileIsAFreshStartAndABrokenOneSaysSo)
         EXPECT_EQ(broken.identities, options.identities);
         // Kept aside, so that the next save does not write over it.
         EXPECT_FALSE(QFile::exists(store.filePath())) << content.constData();
-        QFile aside(store.filePath() + QStringLiteral(".damaged"));
-        ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << content.constData();
+        QDir const folder(home.filePath(QStringLiteral("service")));
+        QStringList const kept = folder.entryList({ QStringLiteral("service.json.damaged-*") }, QDir::Files);
+        ASSERT_EQ(kept.size(), 1) << content.constData();
+        QFile aside(folder.filePath(kept.first()));
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
         EXPECT_EQ(aside.readAll(), content);
+        aside.remove();
     }
     // Entries of the wrong shape are left out, the rest is read.
     QFile file(store.filePath());
