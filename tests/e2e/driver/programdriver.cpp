@@ -396,7 +396,9 @@ public:
         if (m_scenario == QLatin1String("newcomer")) {
             auto const request = std::find_if(m_steps.begin(), m_steps.end(),
                 [](Step const& a_step) { return a_step.name == std::string("authorisation asked for"); });
-            std::vector<Step> popupSteps = secondAccountSteps();
+            // The restart test's second run finds the sandbox on new ports,
+            // which only the first account is pointed at again.
+            std::vector<Step> popupSteps = m_serviceStore.isEmpty() ? secondAccountSteps() : std::vector<Step>();
             for (Step& step : popupStackSteps())
                 popupSteps.push_back(std::move(step));
             m_steps.insert(
