@@ -2,6 +2,7 @@
 
 #include "callerrors.h"
 #include "commands/authorizecmd.h"
+#include "commands/faultcode.h"
 #include "commands/infocmd.h"
 #include "components/zylserverping.h"
 #include "unknownerror.h"
@@ -26,6 +27,8 @@ namespace {
 
 wchar_t const kObjectTag[] = L"object";
 wchar_t const kIdTag[] = L"id";
+// The service's fault for a request that needs a login the stream lacks.
+int const kNotAuthorizedFault = 1000;
 
 void toException(sequence::deferred_result_controller<void> const& a_result)
 {
@@ -266,7 +269,31 @@ Ptr<CZylServerStream> CZylServerConnection::sendingStream() const
 
 sequence::deferred_result<QVariant> CZylServerConnection::new_request(QString const& a_method, QVariant const& a_params)
 {
-    return sendingStream()->request(a_method, a_params);
+    Ptr<CZylServerStream> const stream = sendingStream();
+    sequence::deferred_result<QVariant> const answer = stream->request(a_method, a_params);
+    if (!m_authorized)
+        return answer;
+    sequence::deferred_result_controller<QVariant> result;
+    Ptr<CZylServerConnection> const self = _this_ptr(this);
+    answer.add_callback([result](QVariant const& a_answer) { result.toResult(a_answer); });
+    answer.add_exception_callback([self, stream, result](sequence::exception const& a_error) {
+        result.toException(
+            self->refusedForLostLogin(a_error, stream) ? sequence::exception(new RequestRefusedForLostLogin) : a_error);
+    });
+    return result;
+}
+
+bool CZylServerConnection::refusedForLostLogin(
+    sequence::exception const& a_error, Ptr<CZylServerStream> const& a_stream)
+{
+    if (faultCode(a_error) != kNotAuthorizedFault)
+        return false;
+    if (m_authorized && a_stream == m_stream) {
+        LOG_INFO << L"the service lost the login: a new one is needed";
+        m_authorized = false;
+        emit loginLost();
+    }
+    return true;
 }
 
 sequence::deferred_result<void> CZylServerConnection::login(QPair<Ptr<IAccount>, QString> const& a_cookie)

@@ -35,7 +35,8 @@ class CZylServerStream;
 // anew for every attempt; the pinger while it streams; a reconnection 30 s
 // after a stream closed (120 s when it was up and nobody had logged in);
 // the login with a cookie and the client id. Once authorised it stays so,
-// through reconnections.
+// through reconnections, until the service refuses a request as not logged
+// in: it lost the login, and loginLost() asks for a new one.
 class CZylServerConnection : public CSmartObjectEx<IZylServerConnectionHost>,
                              public virtual IZylServerConnection,
                              public virtual IZylServerStreamOwner,
@@ -129,6 +130,9 @@ signals:
     void ready();
     // The first login succeeded; the client id is chosen after it.
     void authorized();
+    // The service refused a request as not logged in on the stream the
+    // login was made on: no longer authorised. Once per login.
+    void loginLost();
 
 protected:
     virtual Ptr<CZylServerStream> newZylServerStream();
@@ -145,6 +149,9 @@ private:
     void beginWaitChatbackFailedTimer();
     void endWaitChatbackFailedTimer();
     void setAuthorized();
+    // Whether the failure is the service's refusal of a request as not
+    // logged in; the first on the current stream ends the authorised state.
+    bool refusedForLostLogin(sequence::exception const& a_error, Ptr<CZylServerStream> const& a_stream);
     std::chrono::seconds reconnectTimeout() const;
     sequence::deferred_result<void> selectCurrentCleintId();
     void setCurrentClientId(int a_clientId);

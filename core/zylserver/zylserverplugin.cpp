@@ -87,6 +87,8 @@ void CZylServerPlugin::createConnection(Ptr<IZylAccount> const& a_account)
     // What waits for the service's copy of the account's data may ask now.
     ZYL_ASSERT(QObject::connect(newConnection.get(), &CZylServerConnection::authorized, this,
         [this, a_account] { emit connectionReady(a_account); }));
+    ZYL_ASSERT(QObject::connect(
+        newConnection.get(), &CZylServerConnection::loginLost, this, [this, a_account] { emit loginLost(a_account); }));
     m_connections.insert(a_account, newConnection);
 }
 

@@ -103,6 +103,9 @@ public:
 
 signals:
     void connectionReady(ZylAccountPtr m_zylAccount);
+    // The service lost the account's login; the connection is no longer
+    // authorised.
+    void loginLost(ZylAccountPtr a_account);
     void ready();
     void authorize(ZylAccountPtr a_account);
 

@@ -339,6 +339,27 @@ TEST_F(HistorySyncTest, WhileTheServiceIsAwayAListingShowsTheLocalHistoryAndTheS
     EXPECT_EQ(lines, std::vector<std::wstring>());
 }
 
+// A service restarted under the signed-on client has lost the login the
+// reconnected stream still counts on: the requests it refuses as not logged
+// in, the viewer's listing among them, show no error.
+TEST_F(HistorySyncTest, AListingRefusedForALostLoginShowsNoError)
+{
+    startRecorded();
+    waitSynced();
+    ShownPopups shown(m_world->application);
+    m_service.session()->drop();
+    Ptr<NZylServer::CZylServerConnection> const connection = m_world->server()->connection(m_world->zylAccount);
+    ASSERT_TRUE(waitFor([&connection] { return connection->isReconnecting(); }));
+    ASSERT_TRUE(waitFor([&connection] { return connection->isStreaming(); }));
+    logRecords().take();
+    QueryWatch viewer(query());
+    viewer.query->process();
+    ASSERT_TRUE(waitFor([&] { return !connection->isAuthorized() && viewer.conversations.count() == 1; }));
+    settle();
+    EXPECT_EQ(shown.take(), "");
+    expectNoErrorLines();
+}
+
 // Queries still running when the history closes, as at the user's quit, end
 // without an error line: the close ends them.
 TEST_F(HistorySyncTest, QueriesCutByTheHistorysCloseLogNoError)

@@ -138,9 +138,28 @@ sequence::deferred_result<void> CZylServerController::start()
     LOG_INFO << L"Запрос на подключение к серверу";
     endReady();
     m_isStarting = true;
+    listenForLostLogin();
     sequence::deferred_result<void> const result = m_startResult;
     recconectTimer();
     return result;
+}
+
+void CZylServerController::listenForLostLogin()
+{
+    Ptr<IZylServerPlugin> const server = parent()->zylServer();
+    QObject* const source = server ? server->getQObject() : nullptr;
+    // A service client without the signal, as a test's null one, has no
+    // login to lose.
+    if (source && source->metaObject()->indexOfSignal("loginLost(ZylAccountPtr)") >= 0)
+        connect(source, SIGNAL(loginLost(ZylAccountPtr)), this, SLOT(onLoginLost(ZylAccountPtr)), Qt::UniqueConnection);
+}
+
+void CZylServerController::onLoginLost(ZylAccountPtr a_account)
+{
+    if (a_account != zylAccount() || !m_isReady)
+        return;
+    LOG_INFO << L"The service lost the login: connect and log in again";
+    processError();
 }
 
 void CZylServerController::recconectTimer()

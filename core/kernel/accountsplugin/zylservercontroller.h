@@ -5,6 +5,7 @@
 #include <weftline/sequence/chain.h>
 #include <weftline/sequence/deferred_result.h>
 #include <weftline/sequence/exception.h>
+#include <zyl/kernel/izylaccount.h>
 #include <zyl/protocol/protocolrecords.h>
 
 #include <QObject>
@@ -75,6 +76,11 @@ public:
 public slots:
     void recconectTimer();
 
+private slots:
+    // The service lost the login of a ready Zyl account (it restarted):
+    // the start cycle runs again and logs in anew.
+    void onLoginLost(ZylAccountPtr a_account);
+
 protected:
     void timerEvent(QTimerEvent* a_event) override;
 
@@ -101,6 +107,7 @@ private:
     void unsetMergingAccount();
 
     // Connecting and loading.
+    void listenForLostLogin();
     void reconnect();
     sequence::deferred_result<void> connectAndLoad();
     sequence::deferred_result<void> connectAndLoadForCurrentAccounts();

@@ -21,7 +21,8 @@ class IZylServerConnection;
 // the account in every call. A call for an account without a connection
 // throws NZylServer::ConnectionNotFoundError at once; everything the
 // service answers arrives through the result. Its Qt object has the
-// signals connectionReady(ZylAccountPtr) and ready().
+// signals connectionReady(ZylAccountPtr), loginLost(ZylAccountPtr) and
+// ready().
 class IZylServerPlugin : public virtual IPlugin
 {
 public:

@@ -37,6 +37,24 @@ public:
         : std::logic_error("clean defer request")
     {
     }
+
+protected:
+    explicit RequestDroppedByStreamEnd(char const* a_what)
+        : std::logic_error(a_what)
+    {
+    }
+};
+
+// A request the service refused as not logged in on a stream the client
+// had logged in on: the service lost the login (it restarted), and the
+// client logs in again. Like a stream's end, no fault of the request.
+class RequestRefusedForLostLogin : public RequestDroppedByStreamEnd
+{
+public:
+    RequestRefusedForLostLogin()
+        : RequestDroppedByStreamEnd("service lost the login")
+    {
+    }
 };
 
 inline bool droppedByStreamEnd(sequence::exception const& a_error)

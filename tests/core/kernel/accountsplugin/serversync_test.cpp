@@ -6,7 +6,9 @@
 #include "fakes/service_world.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
+#include "zylserverconnection.h"
 #include "zylservercontroller.h"
+#include "zylserverplugin.h"
 #include <weftline/logger/levels.h>
 #include <weftline/sequence/logic_error.h>
 #include <zyl/kernel/iaccountfactory.h>
@@ -541,6 +543,55 @@ TEST_F(ServerSyncTest, AnEmptyIdentityAfterAJoinRemovesNothingAndRestarts)
     settleEvents();
     EXPECT_TRUE(account("100") && account("200"));
     EXPECT_TRUE(warnings().empty()) << "no removal to tell";
+}
+
+// A service restarted under a signed-on client knows no login, while the
+// client's reconnected stream still counts on the old one. The first
+// request it refuses as not logged in fails quietly and brings one new
+// login through the start cycle; the history then answers.
+TEST_F(ServerSyncTest, AServiceThatLostTheLoginIsLoggedInAgainOnceAndItsHistoryThenAnswers)
+{
+    writeProfile({ "100" });
+    addIdentity({ "100" });
+    ASSERT_TRUE(loginReady());
+    // The list's first store is done: no pass of the sync meets the outage.
+    ASSERT_TRUE(waitFor([&] { return listPosts() == 1 && !server()->isRoasterSyncPlanned(); }));
+    settleEvents();
+    warnings();
+    Ptr<NZylServer::CZylServerPlugin> const client
+        = check_cast<NZylServer::CZylServerPlugin>(world().plugins().zylServer());
+    QDateTime const now = QDateTime::currentDateTimeUtc();
+    auto const browse = [&] {
+        return client->queryConversation(
+            zylAccount(), { Buddy { QStringLiteral("500"), QStringLiteral("fake") } }, { now.addDays(-1), now }, 10);
+    };
+    auto const logins = [&] { return int(requestsOf("zyl.authorize.cookie").size()); };
+
+    quint16 const port = service.port();
+    service.refuseConnections();
+    service.session()->drop();
+    Ptr<NZylServer::CZylServerConnection> const lost = client->connection(zylAccount());
+    ASSERT_TRUE(waitFor([&] { return lost->isReconnecting(); }));
+    ASSERT_TRUE(service.start(port));
+    ASSERT_TRUE(waitFor([&] { return lost->isStreaming(); })) << "the connection's own reconnection";
+    EXPECT_TRUE(lost->isAuthorized());
+    int const loginsBefore = logins();
+    QString refusal;
+    browse().add_exception_callback([&](sequence::exception a_error) {
+        EXPECT_TRUE(NZylServer::droppedByStreamEnd(a_error)) << "quiet, like a stream's end";
+        refusal = sequence::info(a_error);
+    });
+    ASSERT_TRUE(waitFor([&] { return !refusal.isEmpty(); })) << "the service refused it";
+    EXPECT_FALSE(lost->isAuthorized());
+
+    ASSERT_TRUE(waitFor([&] { return logins() > loginsBefore && server()->isReady(); })) << "logged in again";
+    EXPECT_EQ(logins(), loginsBefore + 1) << "once";
+    bool listed = false;
+    browse().add_callback([&](QList<zyl::Conversation> const&) { listed = true; });
+    EXPECT_TRUE(waitFor([&] { return listed; }));
+    settleEvents();
+    EXPECT_EQ(logins(), loginsBefore + 1);
+    EXPECT_EQ(warnings(), std::vector<Warning>());
 }
 
 TEST_F(ServerSyncTest, NoRecordHoldsACookie)
