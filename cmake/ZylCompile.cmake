@@ -53,6 +53,19 @@ foreach(depth RANGE 1 8)
   list(APPEND zyl_up_include_maps -fmacro-prefix-map=${zyl_up}include/=)
 endforeach()
 add_compile_options(${zyl_up_maps} ${zyl_up_include_maps})
+# Debug information names the compiler's working folder, the build folder:
+# ccache then hashes it into every object built with -g, whatever
+# CCACHE_BASEDIR says, and no object is shared between two checkouts. Named
+# relative to the source root (and a build folder outside it as "build"),
+# the objects of every checkout are the same.
+# Only builds with debug information carry the maps, so that the objects of
+# the others keep their place in the cache.
+set(zyl_debug_configs $<CONFIG:Debug,RelWithDebInfo>)
+add_compile_options($<${zyl_debug_configs}:-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.>)
+string(FIND "${CMAKE_BINARY_DIR}/" "${CMAKE_SOURCE_DIR}/" zyl_build_at)
+if(NOT zyl_build_at EQUAL 0)
+  add_compile_options($<${zyl_debug_configs}:-fdebug-prefix-map=${CMAKE_BINARY_DIR}=build>)
+endif()
 
 
 if(ZYL_SANITIZE)
