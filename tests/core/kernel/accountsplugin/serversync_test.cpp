@@ -598,18 +598,20 @@ TEST_F(ServerSyncTest, NoRecordHoldsACookie)
 {
     connectFirstTime();
     ASSERT_TRUE(waitFor([&] { return identity(0).contains("200"); }));
-    service.options.bot = NSandbox::ServiceOptions::Bot::WrongCookie;
-    createAccount("500")->setStatus(ContactStatus(ContactStatus::Online));
     auto const refusals = [&] {
         std::vector<std::wstring> const lines = infos();
         return std::count_if(lines.begin(), lines.end(), [](std::wstring const& a_line) {
             return a_line.rfind(L"При добавлении аккаунта получили ошибку ", 0) == 0;
         });
     };
+    // Counted before the join: its refusal may be read in the same round as
+    // the merge it answers.
+    auto const before = refusals();
+    service.options.bot = NSandbox::ServiceOptions::Bot::WrongCookie;
+    createAccount("500")->setStatus(ContactStatus(ContactStatus::Online));
     ASSERT_TRUE(waitFor([&] { return requestsOf("zyl.identity.merge").size() == 2; }));
     EXPECT_EQ(
         requestsOf("zyl.identity.merge").back().params.value("cookie", std::string()).rfind("never-issued-", 0), 0u);
-    auto const before = refusals();
     ASSERT_TRUE(waitFor([&] { return refusals() > before; })) << "the join's cookie is refused";
     settleEvents();
     ASSERT_FALSE(delivered.isEmpty());
