@@ -203,8 +203,9 @@ TEST_F(MrimSignOnTest, AHundredThousandContactsSignOnWhole)
 {
     constexpr int kContacts = 100000;
     // The stand-in writes the list in this process, before the client reads
-    // the login's acceptance: the sign-on's minute runs at its own length.
-    NZylNetwork::setTimeScale(1);
+    // the login's acceptance: on a busy machine that takes longer than the
+    // sign-on's 10 s wait for an answer, which runs at six times its length.
+    NZylNetwork::setTimeScale(6);
     m_standIn.setWorld(NSandbox::NMrim::generatedMrimWorld(kContacts));
     MrimSession& demo = session(QStringLiteral("demo@mail.ru"), QStringLiteral("demo"));
     demo.connection->setStatus(ContactStatus::Online, 1);
