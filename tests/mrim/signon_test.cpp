@@ -209,6 +209,9 @@ TEST_F(MrimSignOnTest, AServerThatSaysNothingEndsTheSignOn)
 TEST_F(MrimSignOnTest, AnAccountComesBackSoonAfterItsServerRestarts)
 {
     MrimSession& ann = signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
+    // The waits run long enough that the 50 s between the answer's wait and
+    // the connection's minute stay far beyond what a busy machine adds.
+    setTimeScale(0.2);
     quint64 cookie = 1;
     int ends = 0;
     ann.account.afterCall = [&](AccountCall const& a_call) {
