@@ -77,7 +77,7 @@ sequence::deferred_result<void> CFileSettingController::load()
     }
 
     bool const hadChanges = m_isModify;
-    // The part read is saved at the next save: the whole file is kept first.
+    // What was read is saved at the next save: the whole file is kept first.
     m_damagedUnkept = !readsWhole(bytes);
     DocumentAttributes attributes;
     try {

@@ -45,7 +45,7 @@ void CSettingsBasePage::showPart(QString const& a_objectName)
         return;
     // A page shown for the first time has not been laid out yet; the focus
     // stays where the user is (the page tree), so that arrow keys there
-    // never reach the part.
+    // never reach the widget shown.
     for (QScrollArea* const area : findChildren<QScrollArea*>()) {
         if (!area->widget() || !area->widget()->isAncestorOf(part))
             continue;
