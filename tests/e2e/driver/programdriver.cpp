@@ -566,17 +566,7 @@ private:
             // The conversation in the history viewer, opened from the chat
             // window's tab strip.
             { "history link shown", [] { return bool(historyLink()); }, [] { clickHistoryLink(); } },
-            // The store takes the messages in a little later than the chat
-            // shows them: a viewer opened at once searches again, as a user
-            // presses "Поиск" again.
-            { "history shown",
-                [this] {
-                    if (historyText().count(kGreetingWords) >= 2)
-                        return true;
-                    if (m_clock.elapsed() >= m_searches * kSearchAgainMs)
-                        searchHistoryAgain();
-                    return false;
-                },
+            { "history shown", [this] { return historyShowsConversation(); },
                 [this] {
                     note(QStringLiteral("history ") + historyText().simplified());
                     screenshot(QStringLiteral("e2e-history.png"), historyViewer());
@@ -756,14 +746,7 @@ private:
                 [] { clickHistoryLink(); } },
             { "history viewer open", [] { return bool(historyViewer()); },
                 [this] { searchHistoryFor(kGreetingWords); } },
-            { "search found the conversation",
-                [this] {
-                    if (historyText().count(kGreetingWords) >= 2)
-                        return true;
-                    if (m_clock.elapsed() >= m_searches * kSearchAgainMs)
-                        searchHistoryAgain();
-                    return false;
-                },
+            { "search found the conversation", [this] { return historyShowsConversation(); },
                 [this] {
                     note(QStringLiteral("search found ") + historyText().simplified());
                     screenshot(QStringLiteral("e2e-return-search.png"), historyViewer());
@@ -1704,6 +1687,18 @@ private:
         QGraphicsSimpleTextItem* const link = historyLink();
         QGraphicsView* const view = link->scene()->views().first();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(link->sceneBoundingRect().center()));
+    }
+
+    // Whether the viewer shows both greetings. The store takes the messages
+    // in a little later than the chat shows them: until it does, the viewer
+    // searches again each second, as a user presses "Поиск" again.
+    bool historyShowsConversation()
+    {
+        if (historyText().count(kGreetingWords) >= 2)
+            return true;
+        if (m_clock.elapsed() >= m_searches * kSearchAgainMs)
+            searchHistoryAgain();
+        return false;
     }
 
     void searchHistoryAgain()
