@@ -218,10 +218,8 @@ TEST_F(MrimTransferTest, WhenNoAddressConnectsBothSidesFail)
     MrimSession& bobSession = bob();
     // ann's own offer stays with the stand-in; bob hears one whose
     // addresses refuse him, under the same cookie.
-    m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
-    annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
-    TransferWatch* const annWatch = watchLast(annSession);
-    ASSERT_TRUE(waitForSent(0, kOffer));
+    TransferWatch* const annWatch = heldOffer(annSession);
+    ASSERT_TRUE(annWatch);
     QString const first = QStringLiteral("127.0.0.1:%1").arg(closedPort());
     QString const second = QStringLiteral("127.0.0.1:%1").arg(closedPort());
     m_standIn.injectFileOffer(kAnn, kBob, 1, 3, "a.txt;3;", first + ';' + second + ';');
@@ -336,13 +334,8 @@ TEST_F(MrimTransferTest, TheReceiverTriesOnlyUsableAddressesAndNeverReplacesAFil
 
 TEST_F(MrimTransferTest, AHelloSplitAcrossTwoReadsIsAcceptedAtTheSecond)
 {
-    MrimSession& annSession = ann();
-    // Unscaled: a peer played by hand is not timed out on a busy machine.
-    NZylNetwork::setTimeScale(1);
-    m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
-    annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
-    TransferWatch* const annWatch = watchLast(annSession);
-    ASSERT_TRUE(waitForSent(0, kOffer));
+    TransferWatch* const annWatch = handPlayedOffer(ann());
+    ASSERT_TRUE(annWatch);
     m_standIn.injectFileAck(kBob, kAnn, 1, 1);
 
     CMrimFilePeer receiver(kBob);
@@ -360,13 +353,8 @@ TEST_F(MrimTransferTest, AHelloSplitAcrossTwoReadsIsAcceptedAtTheSecond)
 
 TEST_F(MrimTransferTest, TheSenderServesOnlyItsOwnPeerAndOnlyTheNamesItOffered)
 {
-    MrimSession& annSession = ann();
-    // Unscaled: a peer played by hand is not timed out on a busy machine.
-    NZylNetwork::setTimeScale(1);
-    m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
-    annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
-    TransferWatch* const annWatch = watchLast(annSession);
-    ASSERT_TRUE(waitForSent(0, kOffer));
+    TransferWatch* const annWatch = handPlayedOffer(ann());
+    ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     m_standIn.injectFileAck(kBob, kAnn, 1, 1);
 
@@ -461,13 +449,8 @@ TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
 // newest such peer is served once it has.
 TEST_F(MrimTransferTest, NoPeerIsServedBeforeTheRecipientsAcknowledgement)
 {
-    MrimSession& annSession = ann();
-    // Unscaled: a peer played by hand is not timed out on a busy machine.
-    NZylNetwork::setTimeScale(1);
-    m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
-    annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
-    TransferWatch* const annWatch = watchLast(annSession);
-    ASSERT_TRUE(waitForSent(0, kOffer));
+    TransferWatch* const annWatch = handPlayedOffer(ann());
+    ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     QString const held = QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement");
 
@@ -502,10 +485,7 @@ TEST_F(MrimTransferTest, NoPeerIsServedBeforeTheRecipientsAcknowledgement)
 
 TEST_F(MrimTransferTest, PeersThatNeverSayHelloAreBoundedInNumberAndTime)
 {
-    MrimSession& annSession = ann();
-    m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
-    annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
-    ASSERT_TRUE(waitForSent(0, kOffer));
+    ASSERT_TRUE(heldOffer(ann()));
     quint16 const port = annListeningPort();
 
     // Unscaled, no wait ends while the flood comes in.

@@ -94,6 +94,23 @@ protected:
         return m_watches.back().get();
     }
 
+    // ann's offer of a.txt ("abc") to bob, which the stand-in keeps to
+    // itself so that the test plays bob's side; null when it was never sent.
+    TransferWatch* heldOffer(MrimSession const& a_ann)
+    {
+        m_standIn.fault(kOffer, NSandbox::NMrim::CMrimStandIn::Fault::Silence);
+        a_ann.connection->sendFiles(QStringLiteral("bob@mail.ru"), { writeFile(outPath("a.txt"), "abc") });
+        TransferWatch* const watch = watchLast(a_ann);
+        return waitForSent(0, kOffer) ? watch : nullptr;
+    }
+    // The same, unscaled from now on: a peer played by hand is not timed
+    // out on a busy machine.
+    TransferWatch* handPlayedOffer(MrimSession const& a_ann)
+    {
+        NZylNetwork::setTimeScale(1);
+        return heldOffer(a_ann);
+    }
+
     // The offers or acknowledgements a stand-in connection sent.
     bool waitForSent(int a_connection, quint32 a_msg, int a_count = 1)
     {
