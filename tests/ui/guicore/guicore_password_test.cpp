@@ -52,6 +52,16 @@ protected:
         settleGuiCoreEvents();
     }
 
+    // The sign-on refused for its password: the pop-up that asks for it
+    // again, or null.
+    CAskPasswordPopup* refusedPassword()
+    {
+        startSignOn();
+        EXPECT_TRUE(connection.failSignOn(ProtocolErrors::InvalidPassword));
+        settleGuiCoreEvents();
+        return passwordPopup();
+    }
+
     // Types a password into the pop-up shown and connects; the account
     // takes it and signs on with it.
     void typeAndSignOn()
@@ -78,9 +88,7 @@ protected:
 
 TEST_F(GuiCorePasswordTest, aRefusedPasswordIsAskedForAndTheTypedOneSignsOn)
 {
-    startSignOn();
-    ASSERT_TRUE(connection.failSignOn(ProtocolErrors::InvalidPassword));
-    settleGuiCoreEvents();
+    ASSERT_TRUE(refusedPassword());
     typeAndSignOn();
 }
 
@@ -109,10 +117,7 @@ protected:
         EXPECT_TRUE(
             world.gui->geometryController()->registerWindow(NSettings::NWindowsNames::contactList, &m_list, a_list));
         m_list.show();
-        startSignOn();
-        EXPECT_TRUE(connection.failSignOn(ProtocolErrors::InvalidPassword));
-        settleGuiCoreEvents();
-        CAskPasswordPopup* const popup = passwordPopup();
+        CAskPasswordPopup* const popup = refusedPassword();
         return { popup ? popup->frameGeometry() : QRect(), m_list.frameGeometry() };
     }
 
@@ -140,10 +145,7 @@ TEST_F(GuiCorePasswordPlacementTest, onTheMiddleOfAListWithNoRoomBesideIt)
 // A list shown after the pop-up, in the corner, pushes it aside.
 TEST_F(GuiCorePasswordPlacementTest, aListShownLaterPushesThePopupAside)
 {
-    startSignOn();
-    ASSERT_TRUE(connection.failSignOn(ProtocolErrors::InvalidPassword));
-    settleGuiCoreEvents();
-    CAskPasswordPopup* const popup = passwordPopup();
+    CAskPasswordPopup* const popup = refusedPassword();
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->frameGeometry().right(), 1279);
     EXPECT_TRUE(world.gui->geometryController()->registerWindow(
@@ -161,10 +163,7 @@ TEST_F(GuiCorePasswordTest, aPasswordRefusedAtTheLoginFormIsAskedForBesideIt)
     CStartUpWidget login;
     login.setGeometry(400, 200, 300, 350);
     login.show();
-    startSignOn();
-    ASSERT_TRUE(connection.failSignOn(ProtocolErrors::InvalidPassword));
-    settleGuiCoreEvents();
-    CAskPasswordPopup* const popup = passwordPopup();
+    CAskPasswordPopup* const popup = refusedPassword();
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->frameGeometry().left(), login.frameGeometry().right() + 1);
     EXPECT_EQ(popup->frameGeometry().top(), login.frameGeometry().top());
