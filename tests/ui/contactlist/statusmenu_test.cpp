@@ -1,9 +1,9 @@
 #include "ui/contactlist/fakes/status_world.h"
 
 #include "menus/statusmenu.h"
+#include "support/notification_catcher.h"
 
 #include <weftline/notification/notification_error.h>
-#include <weftline/notification/notification_event.h>
 
 #include <gtest/gtest.h>
 
@@ -52,34 +52,6 @@ QAction* actionNamed(QMenu const* a_menu, QString const& a_text)
     }
     return nullptr;
 }
-
-// The user notifications posted while it lives, as "header: message".
-class PostedNotifications : public QObject
-{
-public:
-    PostedNotifications() { QCoreApplication::instance()->installEventFilter(this); }
-
-    QStringList take()
-    {
-        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), notification::CEvent::getType());
-        QStringList const taken = m_posted;
-        m_posted.clear();
-        return taken;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* a_event) override
-    {
-        if (a_event->type() != notification::CEvent::getType())
-            return false;
-        std::unique_ptr<notification::CNotify> const notify(static_cast<notification::CEvent*>(a_event)->take());
-        m_posted << notify->message();
-        return true;
-    }
-
-private:
-    QStringList m_posted;
-};
 
 class StatusMenuTest : public testing::Test
 {
@@ -236,7 +208,7 @@ TEST_F(StatusMenuTest, ItemsWithoutARecordChangeNothing)
 
 TEST_F(StatusMenuTest, ConnectionErrorsReachTheUser)
 {
-    PostedNotifications posted;
+    CNotificationCatcher posted;
     world.zylAccount->answer->error(notification::CError(connectionError, QStringLiteral("нет сети")));
     {
         std::unique_ptr<CStatusMenu> const menu = zylMenu();
