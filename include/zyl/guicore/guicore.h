@@ -136,9 +136,9 @@ private:
     QIcon windowIcon();
     void changeWidgetsIcon();
     Ptr<ISettingsPlugin> settingsPlugin();
-    // Moves a pop-up that stays until answered off the contact list.
     // The contact list window's frame while it is shown, else null.
     QRect contactListFrame() const;
+    // Moves a pop-up that stays until answered off the contact list.
     void keepClearOfContactList(CPopupWindow* a_popup);
     void standByLoginForm(CPopupWindow* a_popup);
 
