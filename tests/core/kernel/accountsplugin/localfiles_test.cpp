@@ -8,8 +8,12 @@
 #include "support/test_application.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
+#include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylaccountfactory.h>
+#include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/izylcontactgroup.h>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +301,68 @@ TEST_F(LocalFilesTest, AFailedWriteKeepsTheOldListAndIsWrittenNextTime)
     controller->contactListModify(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path).isFile(); }, 5000)) << "written without a new change";
     EXPECT_TRUE((QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) == 0);
+}
+
+// A list with groups, Zyl contacts over both protocols, a status, property
+// files of every kind and the sync marks, whose texts need escaping, saved
+// as these exact bytes.
+TEST_F(LocalFilesTest, ASavedProfileKeepsEveryByte)
+{
+    QString const zylId = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
+    QString const mailZylId = QStringLiteral("{00000000-0000-0000-0000-000000000002}");
+    writeProfileFile(kFilesProfile, "cl.xml",
+        QStringLiteral(
+            "<zyl_account><caption>Я</caption><accounts>"
+            "<account><id>fake://1001</id><uin>1001</uin><protocol>fake://</protocol><network>fake</network>"
+            "<settings><setting><S>a &amp; b</S><key>server</key></setting></settings></account>"
+            "<account><id>fake://a@b</id><uin>a@b</uin><protocol>fakemail://</protocol>"
+            "<network>fake</network></account></accounts>"
+            "<groups><group><id>%3</id><caption>%3</caption></group><group><id>%4</id><caption>%4</caption></group>"
+            "</groups><zyl_contacts><zyl_contact><id>%1</id><groups><id>%3</id></groups></zyl_contact>"
+            "<zyl_contact><id>%2</id><groups><id>%4</id></groups></zyl_contact></zyl_contacts>"
+            "<contacts><contact><id>fake://2002#1001</id><uin>2002</uin><account_id>fake://1001</account_id>"
+            "<zyl_contact_id>%1</zyl_contact_id><groups><id>%3</id></groups></contact>"
+            "<contact><id>fake://c@d#a@b</id><uin>c@d</uin><account_id>fake://a@b</account_id>"
+            "<zyl_contact_id>%2</zyl_contact_id><groups><id>%4</id></groups></contact></contacts>"
+            "<status>online<icon>5</icon><text>в пути</text></status>"
+            "<cl_format>p_xml</cl_format></zyl_account>")
+            .arg(zylId, mailZylId, QStringLiteral("Друзья &lt;&amp;&gt; \"все\""), QStringLiteral("  Работа  "))
+            .toUtf8());
+    start(false);
+    Ptr<IZylAccount> const zylAccount = controller->zylAccount();
+    QString const tricky = QString::fromUtf8(" a\"b'c<d>e&f]]>g\r\th\x01i\x1fj Ё😀 ");
+    Ptr<IContact> const petr = zylAccount->contactById("fake://2002#1001");
+    Ptr<IAccount> const icq = zylAccount->accountById("fake://1001");
+    ASSERT_TRUE(petr && icq);
+    zylAccount->setPureCaption(tricky);
+    petr->setPureCaption(QStringLiteral("Петя <2>"));
+    zylAccount->properties(QStringLiteral("cl")).setSerializable(true, true);
+    zylAccount->setPropertyValue(QStringLiteral("note"), tricky, QStringLiteral("cl"));
+    icq->properties(QStringLiteral("cl")).setSerializable(true, true);
+    icq->setPropertyValue(QStringLiteral("width"), 300, QStringLiteral("cl"));
+    for (Ptr<IIterator<IZylContactGroup>> it = zylAccount->groupsIterator(true); it->isValid(); it->next()) {
+        it->value()->properties(QStringLiteral("cl")).setSerializable(true, true);
+        it->value()->setPropertyValue(QStringLiteral("open"), true, QStringLiteral("cl"));
+    }
+    // One value to a set: the order of a set's values is not defined.
+    for (Ptr<IIterator<IZylContact>> it = zylAccount->zylContacts(); it->isValid(); it->next()) {
+        bool const first = it->value()->id() == zylId;
+        it->value()->properties(QStringLiteral("cl")).setSerializable(true, true);
+        it->value()->setPropertyValue(
+            QStringLiteral("order"), first ? QVariant(2.5) : QVariant(QString("")), QStringLiteral("cl"));
+    }
+    controller->setLastServerVerstion(17);
+    controller->contactListModify(true);
+    controller->stop(true);
+
+    for (char const* name : { "cl.xml", "zylaccount.xml", "accounts.xml", "groups.xml", "zylcontacts.xml" }) {
+        SCOPED_TRACE(name);
+        QFile saved(profilePath(kFilesProfile) + name);
+        QFile expected(QStringLiteral(ZYL_SAVED_PROFILE) + '/' + name);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll().toStdString(), expected.readAll().toStdString());
+    }
 }
 
 TEST(LocalFilesDelayTest, TheSaveWaitsTenSecondsAfterTheLastChange)
