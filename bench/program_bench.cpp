@@ -16,6 +16,8 @@
 //   the tree's filling and first paint of as many names; one keystroke in
 //   the list's filter field: the longest stall of the event loop until the
 //   model's filter pass and its layout are over, against one 16 ms frame;
+//   the timed save of a change: the longest stall of the event loop until
+//   the list's file is written, against 100 ms;
 //   the session's peak resident memory, its save at the quit included,
 //   against the memory at the paint; and the login click to the paint at
 //   100,000 against the figure at 10,000.
@@ -55,6 +57,8 @@ constexpr World kLargeWorld { 10000, 2, 10 };
 // One run: a run takes minutes on a loaded machine.
 constexpr World kHugeWorld { 100000, 1, 10 };
 constexpr double kFrameMs = 16.0;
+// The longest turn of the GUI thread that a save may take.
+constexpr double kSaveStallMs = 100.0;
 // The program's log keeps its errors only: a user's run writes none.
 constexpr int kErrorsOnly = 2;
 constexpr int kProgramLimitMs = 300000;
@@ -141,6 +145,7 @@ struct ProgramRun
     double peakResidentKb = -1;
     double keystrokeStallMs = -1;
     double keystrokeBusyMs = -1;
+    double saveStallMs = -1;
     QString filteredItems;
     QString shownContacts;
     double roundTripP50 = -1;
@@ -182,6 +187,7 @@ void readReport(ProgramRun& a_run, qint64 a_start)
     a_run.keystrokeStallMs = keystroke.value(0).toDouble();
     a_run.keystrokeBusyMs = keystroke.value(1).toDouble();
     a_run.filteredItems = keystroke.value(2);
+    a_run.saveStallMs = a_run.line(QStringLiteral("save longest stall %1 ms").arg(number)).value(0).toDouble();
     QString const percentiles = QStringLiteral(" round trips p50 %1 us p99 %1 us").arg(number);
     QStringList const program = a_run.line(QStringLiteral("program") + percentiles);
     QStringList const raw = a_run.line(QStringLiteral("raw echo") + percentiles);
@@ -371,6 +377,10 @@ bool runLargeWorld(
     print(world + QStringLiteral("filter keystroke, all its work") + runs,
         spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.keystrokeBusyMs; }), oneFrame, frame, "ms",
         "program at most 100 ms", a_load);
+    Spread const saveGoal { kSaveStallMs, kSaveStallMs, kSaveStallMs };
+    print(world + QStringLiteral("timed save of a change, longest stall until its file is written") + runs,
+        spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.saveStallMs; }), QStringLiteral("100 ms"), saveGoal,
+        "ms", "at most 1.0", a_load);
     print(world + QStringLiteral("peak resident memory of the session (VmHWM), its save and quit included") + runs,
         spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.peakResidentKb; }),
         QStringLiteral("resident memory at the paint"), residentOf(a_runs), "kB",

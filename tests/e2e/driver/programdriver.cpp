@@ -39,9 +39,11 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -1154,6 +1156,26 @@ private:
                     // from the start-up screen's button, which it hovers.
                     QCursor::setPos(0, 0);
                 } },
+            // A change of the list, saved 10 s later as every change is:
+            // the longest stall of the event loop until its file is replaced.
+            { "save asked for", [] { return true; },
+                [this] {
+                    Ptr<IZylAccount> const zylAccount = activeZylAccount();
+                    m_listFile = QFileInfo(zylAccount->storagePath() + QStringLiteral("cl.xml"));
+                    m_listFileBefore = m_listFile.lastModified();
+                    zylContact(kEcho)->setPureCaption(QStringLiteral("Echo, saved"));
+                    m_listWatch.startBeats();
+                    QMetaObject::invokeMethod(zylAccount->getQObject(), "updateChildren");
+                } },
+            { "list saved",
+                [this] {
+                    m_listFile.refresh();
+                    return m_listFile.lastModified() != m_listFileBefore;
+                },
+                [this] {
+                    m_listWatch.stopBeats();
+                    note(QStringLiteral("save longest stall %1 ms").arg(m_listWatch.longestStallMs, 0, 'f', 1));
+                } },
         };
     }
 
@@ -1834,6 +1856,8 @@ private:
     CListWatch m_listWatch;
     int m_roundTripCount = kRoundTrips;
     SteadyClock::time_point m_keystroke;
+    QFileInfo m_listFile;
+    QDateTime m_listFileBefore;
     SteadyClock::time_point m_loginClick;
     bool m_arrivalWatched = false;
     CGroupOpener m_groupOpener;
