@@ -1,6 +1,6 @@
 #include <weftline/serialize/xml.h>
 
-#include "valuetags.h"
+#include "emptytext.h"
 
 #include <zyl/zylutils/optim.h>
 
@@ -8,20 +8,6 @@
 #include <QDomText>
 
 namespace NSerialize {
-
-namespace {
-
-// An element holds no text node for an empty text, so it reads back null.
-// An empty (not null) string value is written with an empty CDATA section
-// instead, which a DOM parse keeps, so that it survives a save and a load.
-// Only string values: for every other tag empty and null read the same.
-
-bool marksEmptyText(CNode const& a_node)
-{
-    return a_node.isEmpty() && !a_node.text().isNull() && a_node.text().isEmpty() && a_node.tag() == kStringTag;
-}
-
-} // namespace
 
 QDomDocument toXml(CNodePtr const& a_root)
 {
@@ -40,7 +26,7 @@ QDomElement _element(QDomDocument& a_document, CNodePtr const& a_node)
     QString const text = a_node->text();
     if (!text.isEmpty())
         element.appendChild(a_document.createTextNode(text));
-    else if (marksEmptyText(*a_node))
+    else if (marksEmptyText(a_node->tag(), text, !a_node->isEmpty()))
         element.appendChild(a_document.createCDATASection(text));
     for (CNodePtr const& child : *a_node)
         element.appendChild(_element(a_document, child));

@@ -1,0 +1,144 @@
+// The streamed text of a tree against the DOM's own, byte for byte.
+#include <weftline/serialize/xmlstream.h>
+
+#include <weftline/serialize/xml.h>
+
+#include <QBuffer>
+#include <QDomDocument>
+
+#include <gtest/gtest.h>
+
+using NSerialize::CFlatTree;
+using NSerialize::CNode;
+using NSerialize::CNodePtr;
+
+namespace {
+
+CNodePtr leaf(QString const& a_tag, QString const& a_text)
+{
+    return std::make_shared<CNode>(a_tag, a_text);
+}
+
+CNodePtr parent(QString const& a_tag, QString const& a_text, std::initializer_list<CNodePtr> a_children)
+{
+    CNodePtr const made = leaf(a_tag, a_text);
+    for (CNodePtr const& child : a_children)
+        made->append(child);
+    return made;
+}
+
+QByteArray streamed(CFlatTree const& a_tree)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(NSerialize::writeXml(buffer, a_tree));
+    return buffer.data();
+}
+
+QByteArray byDom(CNodePtr const& a_root)
+{
+    return NSerialize::toXml(a_root).toByteArray(1);
+}
+
+// Refuses every byte after the first a_room.
+class CFullDevice : public QIODevice
+{
+public:
+    explicit CFullDevice(qint64 a_room)
+        : m_room(a_room)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(char const*, qint64 a_size) override
+    {
+        qint64 const taken = std::min(a_size, m_room);
+        m_room -= taken;
+        return taken > 0 ? taken : -1;
+    }
+
+private:
+    qint64 m_room;
+};
+
+TEST(XmlStream, WritesWhatTheDomWritesForEveryKindOfText)
+{
+    QString const texts[] = {
+        QStringLiteral("plain"),
+        QStringLiteral("  leading and trailing  "),
+        QStringLiteral("quotes \" and ' stay"),
+        QStringLiteral("<tag> & &amp; >"),
+        QStringLiteral("]]> ]> ] ]>]]]>"),
+        QStringLiteral("line\r\nbreak\ttab\n"),
+        QString::fromUtf8("контроль \x01\x08\x0b\x1f\x7f"),
+        QString::fromUtf8("Ёжик 😀 中文 \xef\xbf\xbd \xee\x80\x80"),
+        QString(QChar(0xd83d)) + QStringLiteral("half") + QChar(0xde00),
+        QStringLiteral(" "),
+    };
+    for (QString const& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        CNodePtr const root = parent(QStringLiteral("zyl_account"), text,
+            { leaf(QStringLiteral("caption"), text), parent(QStringLiteral("accounts"), QString(), {}),
+                parent(QStringLiteral("S"), QString(""), {}), leaf(QStringLiteral("S"), QString()),
+                parent(QStringLiteral("group"), text,
+                    { parent(QStringLiteral("id"), QString(), { leaf(QStringLiteral("S"), QString("")) }),
+                        leaf(QStringLiteral("S"), text), leaf(QStringLiteral("I"), QString("")) }),
+                parent(QStringLiteral("contacts"), QString(),
+                    { parent(QStringLiteral("contact"), QString(), { leaf(QStringLiteral("id"), text) }) }) });
+        EXPECT_EQ(streamed(CFlatTree(root)), byDom(root));
+    }
+}
+
+TEST(XmlStream, AddsTheRootsLastChildrenAndLeavesNoRootAlone)
+{
+    CNodePtr const root = parent(QStringLiteral("zyl_account"), QString(),
+        { parent(QStringLiteral("groups"), QString(), { leaf(QStringLiteral("group"), QStringLiteral("g")) }) });
+    CFlatTree tree(root);
+    tree.appendToRoot(QStringLiteral("version"), QStringLiteral("17"));
+    tree.appendToRoot(QStringLiteral("not_sync"), QString());
+    root->append(QStringLiteral("version"), QStringLiteral("17"));
+    root->append(QStringLiteral("not_sync"), QString());
+    EXPECT_EQ(streamed(tree), byDom(root));
+
+    CFlatTree none(nullptr);
+    none.appendToRoot(QStringLiteral("version"), QStringLiteral("17"));
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_EQ(streamed(none), QByteArray());
+    EXPECT_EQ(streamed(CFlatTree(leaf(QStringLiteral("groups"), QString()))),
+        byDom(leaf(QStringLiteral("groups"), QString())));
+}
+
+// Far more text than one part, with non-ASCII text at every boundary.
+TEST(XmlStream, ALargeTreeComesOutWholeAndARefusalEndsIt)
+{
+    CNodePtr const contacts = leaf(QStringLiteral("contacts"), QString());
+    for (int index = 0; index < 5000; ++index) {
+        contacts->append(parent(QStringLiteral("contact"), QString(),
+            { leaf(QStringLiteral("id"), QString::number(index)),
+                leaf(QStringLiteral("caption"), QString::fromUtf8("Пётр 😀 <%1>").arg(index)) }));
+    }
+    CNodePtr const root = parent(QStringLiteral("zyl_account"), QString(), { contacts });
+    CFlatTree const tree(root);
+    QByteArray const whole = byDom(root);
+    ASSERT_GT(whole.size(), 4 * (1 << 15));
+    EXPECT_EQ(streamed(tree), whole);
+
+    CFullDevice full(whole.size() / 2);
+    EXPECT_FALSE(NSerialize::writeXml(full, tree));
+}
+
+TEST(FlatTree, KeepsTheTreeAsItWasWhenTaken)
+{
+    CNodePtr const live = parent(QStringLiteral("zyl_account"), QString(),
+        { leaf(QStringLiteral("caption"), QStringLiteral("Я")), leaf(QStringLiteral("groups"), QString()) });
+    CFlatTree const copy(live);
+    QByteArray const before = byDom(live);
+    live->value(QStringLiteral("caption"))->setText(QStringLiteral("Ты"));
+    live->value(QStringLiteral("groups"))->append(QStringLiteral("group"), QStringLiteral("Друзья"));
+    live->append(QStringLiteral("accounts"), QString());
+    EXPECT_EQ(streamed(copy), before);
+}
+
+} // namespace
