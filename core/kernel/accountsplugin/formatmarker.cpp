@@ -45,6 +45,11 @@ void addFormatTag(QDomDocument& a_document)
     root.appendChild(marker);
 }
 
+void addFormatTag(NSerialize::CFlatTree& a_tree)
+{
+    a_tree.appendToRoot(NTags::clFormatTag, kPlainMark);
+}
+
 void removeFormatTag(QDomDocument& a_document)
 {
     QDomElement root = a_document.documentElement();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <weftline/serialize/flattree.h>
+
 #include <QDomDocument>
 
 // The marker that tells a stored contact list of the current, plain format
@@ -18,6 +20,8 @@ enum ContactListFormat
 // Appends the marker "cl_format" = "p_xml" as the root's last child; a
 // document without a root is left as it is.
 void addFormatTag(QDomDocument& a_document);
+// The same for a flat tree.
+void addFormatTag(NSerialize::CFlatTree& a_tree);
 // Takes every marker that is a direct child of the root out.
 void removeFormatTag(QDomDocument& a_document);
 ContactListFormat detectFormat(QDomDocument const& a_document);

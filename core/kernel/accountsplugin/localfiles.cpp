@@ -2,13 +2,14 @@
 
 #include "contactlisterrors.h"
 #include "formatmarker.h"
-#include "nodesnapshot.h"
 #include "oldformatconverter.h"
 #include "storageerrors.h"
 
 #include <weftline/logger/log.h>
 #include <weftline/notification/notification_event.h>
+#include <weftline/serialize/flattree.h>
 #include <weftline/serialize/xml.h>
+#include <weftline/serialize/xmlstream.h>
 #include <zyl/zylutils/damagedcopy.h>
 
 #include <QCoreApplication>
@@ -45,29 +46,22 @@ std::wstring localText(QString const& a_text)
     return a_text.toStdWString();
 }
 
-// The text of "cl.xml": the tree, its format tag and the sync marks.
-QByteArray contactListBytes(NSerialize::CNodePtr const& a_tree, int a_version, bool a_notSynced)
+// The snapshot of "cl.xml": the tree, its format tag and the sync marks.
+std::shared_ptr<NSerialize::CFlatTree const> contactListSnapshot(
+    NSerialize::CNodePtr const& a_tree, int a_version, bool a_notSynced)
 {
-    QDomDocument document = NSerialize::toXml(a_tree);
-    addFormatTag(document);
-    QDomElement root = document.documentElement();
-    if (a_version >= 0) {
-        QDomElement version = document.createElement(kLocalVersionMark);
-        version.appendChild(document.createTextNode(QString::number(a_version)));
-        root.appendChild(version);
-    }
+    auto snapshot = std::make_shared<NSerialize::CFlatTree>(a_tree);
+    addFormatTag(*snapshot);
+    if (a_version >= 0)
+        snapshot->appendToRoot(kLocalVersionMark, QString::number(a_version));
     if (a_notSynced)
-        root.appendChild(document.createElement(kLocalNotSyncMark));
-    return document.toByteArray(1);
+        snapshot->appendToRoot(kLocalNotSyncMark, QString());
+    return snapshot;
 }
 
-QByteArray propertiesBytes(NSerialize::CNodePtr const& a_tree)
+CLocalFileWriter::Content xmlContent(std::shared_ptr<NSerialize::CFlatTree const> a_snapshot)
 {
-    QDomDocument document;
-    QDomElement const root = NSerialize::_element(document, a_tree);
-    if (!root.isNull())
-        document.appendChild(root);
-    return document.toByteArray(1);
+    return [snapshot = std::move(a_snapshot)](QIODevice& a_file) { return NSerialize::writeXml(a_file, *snapshot); };
 }
 
 // Parses what the file holds. Empty on success, else the error with its line and column, as logged.
@@ -239,20 +233,16 @@ void CZylAccountController::saveLocalContactList()
     if (m_notSynced) {
         LOG_TRACE << L"Невозможно синхронизоваться с сервером";
     }
-    // The worker serialises a copy: the next save changes the tree.
-    NSerialize::CNodePtr const tree = nodeSnapshot(m_localSerializer.m_root);
-    int const version = m_lastServerVersion;
-    bool const notSynced = m_notSynced;
+    // The worker writes a snapshot: the next save changes the tree.
+    auto const snapshot = contactListSnapshot(m_localSerializer.m_root, m_lastServerVersion, m_notSynced);
     QString const path = localContactListPath();
     m_serverStateChanged = false;
-    m_fileWriter.write(
-        path, [tree, version, notSynced] { return contactListBytes(tree, version, notSynced); },
-        [this, path](QString const& a_error) {
-            m_contactListWritePending = !a_error.isNull();
-            if (m_contactListWritePending) {
-                LOG_ERROR << L"Не удалось сохранить контакт лист " << localText(path) << L": " << localText(a_error);
-            }
-        });
+    m_fileWriter.write(path, xmlContent(snapshot), [this, path](QString const& a_error) {
+        m_contactListWritePending = !a_error.isNull();
+        if (m_contactListWritePending) {
+            LOG_ERROR << L"Не удалось сохранить контакт лист " << localText(path) << L": " << localText(a_error);
+        }
+    });
 }
 
 void CZylAccountController::loadLocalProperties(ObjectType a_kind)
@@ -297,17 +287,16 @@ void CZylAccountController::saveLocalProperties(ObjectType a_kind)
     bool const changed = m_localSerializer.saveProperties(a_kind);
     if (!changed && !m_propertyWritesPending.contains(a_kind))
         return;
-    NSerialize::CNodePtr const tree = nodeSnapshot(m_localSerializer.m_propertyRoots.value(a_kind));
-    m_fileWriter.write(
-        localPropertiesPath(a_kind), [tree] { return propertiesBytes(tree); },
-        [this, a_kind](QString const& a_error) {
-            if (a_error.isNull()) {
-                m_propertyWritesPending.remove(a_kind);
-                return;
-            }
-            LOG_CRITICAL << L"error save file" << localText(a_error);
-            m_propertyWritesPending.insert(a_kind);
-        });
+    auto const snapshot
+        = std::make_shared<NSerialize::CFlatTree const>(m_localSerializer.m_propertyRoots.value(a_kind));
+    m_fileWriter.write(localPropertiesPath(a_kind), xmlContent(snapshot), [this, a_kind](QString const& a_error) {
+        if (a_error.isNull()) {
+            m_propertyWritesPending.remove(a_kind);
+            return;
+        }
+        LOG_CRITICAL << L"error save file" << localText(a_error);
+        m_propertyWritesPending.insert(a_kind);
+    });
 }
 
 QString CZylAccountController::roster() const

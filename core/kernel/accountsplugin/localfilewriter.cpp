@@ -21,22 +21,14 @@ QString translated(char const* a_text)
     return QCoreApplication::translate("NAccountsPlugins::CLocalFileWriter", a_text);
 }
 
-QString writeFile(QString const& a_path, QByteArray const& a_bytes)
+QString writeFile(QString const& a_path, CLocalFileWriter::Content const& a_content)
 {
     QSaveFile file(a_path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // A disk that fills takes part of a write without an error: the rest is
-    // written again, so that the refusal gives its reason. Without a commit
-    // the temporary file goes with the object.
-    for (qint64 written = 0; written < a_bytes.size();) {
-        qint64 const part = file.write(a_bytes.constData() + written, a_bytes.size() - written);
-        if (part <= 0)
-            return file.errorString();
-        written += part;
-    }
-    if (!file.commit())
+    // Without a commit the temporary file goes with the object.
+    if (!a_content(file) || !file.commit())
         return file.errorString();
     return QString();
 }
@@ -54,10 +46,10 @@ CLocalFileWriter::~CLocalFileWriter()
     m_worker.waitForDone(kFlushLimitMs);
 }
 
-void CLocalFileWriter::write(QString const& a_path, Bytes a_bytes, Done a_done)
+void CLocalFileWriter::write(QString const& a_path, Content a_content, Done a_done)
 {
-    m_worker.start([this, path = a_path, bytes = std::move(a_bytes), done = std::move(a_done)] {
-        QString const error = writeFile(path, bytes());
+    m_worker.start([this, path = a_path, content = std::move(a_content), done = std::move(a_done)] {
+        QString const error = writeFile(path, content);
         {
             QMutexLocker const lock(&m_reportsLock);
             m_reports.push_back({ path, done, error });

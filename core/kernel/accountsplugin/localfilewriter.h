@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -9,6 +8,8 @@
 
 #include <deque>
 #include <functional>
+
+class QIODevice;
 
 namespace NAccountsPlugins {
 
@@ -23,8 +24,9 @@ class CLocalFileWriter : public QObject
 {
     Q_OBJECT
 public:
-    // Runs on the worker: it may use only what it holds.
-    using Bytes = std::function<QByteArray()>;
+    // Runs on the worker: it may use only what it holds. Writes the file's
+    // text into it; false when the file refused part of it.
+    using Content = std::function<bool(QIODevice& a_file)>;
     // Empty on success, else why the file was not written.
     using Done = std::function<void(QString const& a_error)>;
 
@@ -32,7 +34,7 @@ public:
     // Waits for the writes asked; their outcomes are no longer reported.
     ~CLocalFileWriter() override;
 
-    void write(QString const& a_path, Bytes a_bytes, Done a_done);
+    void write(QString const& a_path, Content a_content, Done a_done);
     // Waits for the writes asked so far and reports them now; false when
     // they did not end within the limit.
     bool flush();

@@ -2,8 +2,8 @@
 // outcomes back on the owner's thread.
 #include "core/kernel/accountsplugin/tree.h"
 #include "localfilewriter.h"
-#include "nodesnapshot.h"
 #include "support/notification_catcher.h"
+#include <weftline/serialize/xmlstream.h>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,11 @@ using namespace NAccountsPlugins;
 
 namespace {
 
+CLocalFileWriter::Content bytes(QByteArray const& a_bytes)
+{
+    return [a_bytes](QIODevice& a_file) { return NSerialize::writeAll(a_file, a_bytes); };
+}
+
 QByteArray contentOf(QString const& a_path)
 {
     QFile file(a_path);
@@ -42,9 +47,9 @@ TEST(LocalFileWriter, WritesOffTheCallersThreadInOrderAndReportsOnIt)
     for (char const* text : { "first", "second" }) {
         writer.write(
             path,
-            [&serialisedOn, text] {
+            [&serialisedOn, text](QIODevice& a_file) {
                 serialisedOn = QThread::currentThread();
-                return QByteArray(text);
+                return NSerialize::writeAll(a_file, text);
             },
             [&reports, text](QString const& a_error) {
                 EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
@@ -66,8 +71,7 @@ TEST(LocalFileWriter, FlushReportsAFailedWriteAtOnce)
     ASSERT_TRUE(QDir().mkpath(path));
     QString error;
     CLocalFileWriter writer;
-    writer.write(
-        path, [] { return QByteArray("new"); }, [&error](QString const& a_error) { error = a_error; });
+    writer.write(path, bytes("new"), [&error](QString const& a_error) { error = a_error; });
     EXPECT_TRUE(writer.flush());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(path).isDir());
@@ -113,8 +117,7 @@ TEST(LocalFileWriter, TellsTheUserWhyTheProfileIsNotSavedOnceAndWhenItIsAgain)
     CLocalFileWriter writer;
     QStringList errors;
     auto const write = [&](QString const& a_path, QByteArray const& a_bytes) {
-        writer.write(
-            a_path, [a_bytes] { return a_bytes; }, [&errors](QString const& a_error) { errors << a_error; });
+        writer.write(a_path, bytes(a_bytes), [&errors](QString const& a_error) { errors << a_error; });
     };
     QByteArray const large(1 << 20, 'x');
     {
@@ -146,17 +149,6 @@ TEST(LocalFileWriter, TellsTheUserWhyTheProfileIsNotSavedOnceAndWhenItIsAgain)
     told = notifications.take();
     EXPECT_EQ(told.size(), 1) << "saved again, told once";
     EXPECT_EQ(contentOf(list), "newer");
-}
-
-TEST(NodeSnapshot, KeepsTheTreeAsItWasWhenTaken)
-{
-    NSerialize::CNodePtr const live = node("zyl_account", { "caption=Я", "groups" });
-    NSerialize::CNodePtr const copy = nodeSnapshot(live);
-    live->value("caption")->setText("Ты");
-    live->value("groups")->append("group", "Друзья");
-    live->append("accounts", QString());
-    EXPECT_EQ(shape(copy), "zyl_account(caption=Я groups)");
-    EXPECT_EQ(nodeSnapshot(nullptr), nullptr);
 }
 
 } // namespace
