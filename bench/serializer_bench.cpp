@@ -12,13 +12,16 @@
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/serialize/flattree.h>
 #include <weftline/serialize/xml.h>
+#include <weftline/serialize/xmlstream.h>
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/settings/secretcipher.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QIODevice>
 
 #include <memory>
 #include <vector>
@@ -124,10 +127,48 @@ void treeToXml(benchmark::State& a_state)
     a_state.SetItemsProcessed(a_state.iterations() * 5000 * a_state.range(0));
 }
 
+// Takes every byte and keeps none, as a disk would.
+class CNullDevice : public QIODevice
+{
+public:
+    CNullDevice() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(char const*, qint64 a_size) override { return a_size; }
+};
+
+// The GUI thread's part of the save of cl.xml: the unchanged objects
+// compared with the tree, and the flat snapshot the worker writes from.
+void saveAndSnapshot(benchmark::State& a_state)
+{
+    SerializerBenchProfile& profile = serializerBenchProfile(int(a_state.range(0)));
+    for (auto _ : a_state) {
+        benchmark::DoNotOptimize(profile.serializer->save());
+        benchmark::DoNotOptimize(NSerialize::CFlatTree(profile.serializer->m_root).nodes().size());
+    }
+    a_state.SetItemsProcessed(a_state.iterations() * 5000 * a_state.range(0));
+}
+
+// The worker's part: the snapshot streamed as the file's text.
+void snapshotToFile(benchmark::State& a_state)
+{
+    SerializerBenchProfile& profile = serializerBenchProfile(int(a_state.range(0)));
+    NSerialize::CFlatTree const snapshot(profile.serializer->m_root);
+    for (auto _ : a_state) {
+        CNullDevice file;
+        benchmark::DoNotOptimize(NSerialize::writeXml(file, snapshot));
+    }
+    a_state.SetItemsProcessed(a_state.iterations() * 5000 * a_state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(treeToXml)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(unchangedSave)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// 20: 40,000 Zyl contacts and 60,000 contacts.
+BENCHMARK(saveAndSnapshot)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(snapshotToFile)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
 
 int main(int a_argc, char** a_argv)
 {
