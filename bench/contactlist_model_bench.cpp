@@ -1,12 +1,12 @@
 #include "ui/contactlist/fakes/contactlist_world.h"
 
 #include "model.h"
+#include "support/loadaverage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
@@ -36,12 +36,6 @@ constexpr double kModelBenchBuildGoal = 2.0;
 constexpr double kModelBenchStallGoalMs = 16.0;
 constexpr double kModelBenchKeyToPaintGoalMs = 100.0;
 constexpr double kModelBenchKbPerContactGoal = 5.0;
-
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
-}
 
 double elapsedMs(std::function<void()> const& a_work)
 {
@@ -205,7 +199,7 @@ void BM_ContactListBuild(benchmark::State& a_state)
     a_state.counters["baseline_ms"] = baselineMs / double(a_state.iterations());
     a_state.counters["ratio"] = listMs / baselineMs;
     a_state.counters["goal"] = kModelBenchBuildGoal;
-    a_state.counters["load1"] = loadAverage();
+    a_state.counters["load1"] = lastMinuteLoad();
 }
 
 // One keystroke as the event loop runs it: the filter's slices, then the
@@ -252,7 +246,7 @@ void BM_ContactListKeystroke(benchmark::State& a_state)
     a_state.counters["key_to_paint_ms"] = keyToPaintMs;
     a_state.counters["key_to_paint_goal_ms"] = kModelBenchKeyToPaintGoalMs;
     a_state.counters["baseline_ms"] = baselineMs / double(a_state.iterations());
-    a_state.counters["load1"] = loadAverage();
+    a_state.counters["load1"] = lastMinuteLoad();
 }
 
 // The heap that the list's model and scene take per contact, against the
@@ -281,7 +275,7 @@ void BM_ContactListMemory(benchmark::State& a_state)
     a_state.counters["goal_kB"] = kModelBenchKbPerContactGoal;
     a_state.counters["baseline_kB_per_contact"] = baselineBytes / contacts / 1024;
     a_state.counters["ratio"] = listBytes / baselineBytes;
-    a_state.counters["load1"] = loadAverage();
+    a_state.counters["load1"] = lastMinuteLoad();
 }
 
 } // namespace

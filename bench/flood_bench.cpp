@@ -11,6 +11,7 @@
 #include "messagewindow/fakes/messagewindow_world.h"
 #include "network/fakes/sample_protocol.h"
 #include "residentmemory.h"
+#include "support/loadaverage.h"
 #include "support/oscarparty.h"
 #include "support/test_application.h"
 
@@ -20,7 +21,6 @@
 #include "world.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTextCodec>
 #include <QTimer>
 
@@ -33,13 +33,6 @@ namespace {
 constexpr int kRequests = 2000;
 constexpr int kMessages = 10000;
 constexpr int kWaitMs = 600000;
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
-                                          : QStringLiteral("?");
-}
 
 // The longest time between two turns of the event loop while it runs.
 class CStallMeter
@@ -66,7 +59,7 @@ private:
 void report(char const* a_what, long a_before, double a_stallMs)
 {
     std::printf("%s: resident +%ld kB, longest stall %.0f ms, load average %s\n", a_what, residentKb() - a_before,
-        a_stallMs, qPrintable(loadAverage()));
+        a_stallMs, qPrintable(loadAverages()));
     std::fflush(stdout);
 }
 

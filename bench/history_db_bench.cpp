@@ -9,11 +9,12 @@
 // Each pair runs kRepetitions times; the end prints the ratios of the
 // medians with their goals and the load average.
 
+#include "support/loadaverage.h"
+
 #include <zyl/db_backend/backend.h>
 #include <zyl/db_backend/transaction.h>
 
 #include <QDateTime>
-#include <QFile>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -368,12 +369,6 @@ public:
     QMap<QString, std::vector<double>> times;
 };
 
-QByteArray loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("unknown");
-}
-
 void printRatio(CRatioReporter const& a_reporter, char const* a_figure, char const* a_ours, char const* a_baseline,
     double a_goal, QByteArray const& a_load)
 {
@@ -392,11 +387,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    QByteArray const load = loadAverage();
+    QByteArray const load = loadAverages().toLatin1();
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    QByteArray const loadAfter = load + " to " + loadAverage();
+    QByteArray const loadAfter = load + " to " + loadAverages().toLatin1();
     printRatio(reporter, "burst of 10,000, medians", "BM_BurstBackEnd", "BM_BurstRaw", kBurstRatioGoal, loadAfter);
     if (double const slowest = reporter.slowest("BM_BurstBackEnd"); slowest >= 0)
         std::printf("burst of 10,000, slowest of the back end: %.1f ms (goal under %.0f ms)\n", slowest, kBurstGoalMs);

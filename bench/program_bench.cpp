@@ -27,6 +27,7 @@
 
 #include "staging/stagedprogram.h"
 #include "support/firstwindow.h"
+#include "support/loadaverage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,11 +84,6 @@ qint64 steadyNs()
 double millis(qint64 a_ns)
 {
     return double(a_ns) / 1e6;
-}
-
-QString loadAverage()
-{
-    return QString::fromLatin1(contentOf(QStringLiteral("/proc/loadavg"))).section(QLatin1Char(' '), 0, 2);
 }
 
 struct BaselineRun
@@ -288,7 +284,7 @@ void print(QString const& a_figure, Spread const& a_program, QString const& a_ba
 bool runWorld(World const& a_world, QString const& a_pidgin, std::vector<ProgramRun>& a_programs,
     std::vector<BaselineRun>& a_trees, std::vector<BaselineRun>& a_pidgins, QString& a_load)
 {
-    a_load = loadAverage();
+    a_load = loadAverages();
     for (int run = 0; run < a_world.runs; ++run) {
         a_trees.push_back(baselineRun(a_world.contacts));
         if (a_trees.back().startToShownMs < 0) {
@@ -309,7 +305,7 @@ bool runWorld(World const& a_world, QString const& a_pidgin, std::vector<Program
             return false;
         }
     }
-    a_load += QStringLiteral(" to ") + loadAverage();
+    a_load += QStringLiteral(" to ") + loadAverages();
     return true;
 }
 

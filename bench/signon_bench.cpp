@@ -8,6 +8,7 @@
 
 #include "network/fakes/recording_account.h"
 #include "network/fakes/sample_protocol.h"
+#include "support/loadaverage.h"
 #include "support/oscarparty.h"
 
 #include "bosserver.h"
@@ -25,7 +26,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 
@@ -39,12 +39,6 @@ using namespace NZylNetwork;
 constexpr int kSignOnWaitMs = 900000;
 // Nobody listens there: the own picture is not fetched from outside.
 QString const kNoPictureHost = QStringLiteral("127.0.0.1:1");
-
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
-}
 
 // What a list tells of a contact, as the baseline keeps it.
 struct SignOnRecord
@@ -106,7 +100,7 @@ void report(benchmark::State& a_state, double a_signOnNs, double a_standInNs,
     a_state.counters["client_ns_per_contact"] = (a_signOnNs - a_standInNs) / contacts;
     a_state.counters["baseline_ns_per_contact"] = baselineNs / contacts;
     a_state.counters["ratio"] = a_signOnNs / baselineNs;
-    a_state.counters["load1"] = loadAverage();
+    a_state.counters["load1"] = lastMinuteLoad();
 }
 
 // A protocol of the plug-in, which owns it.
