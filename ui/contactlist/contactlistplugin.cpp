@@ -2,6 +2,7 @@
 
 #include "contactlistwidget.h"
 #include "model.h"
+#include <weftline/application/first_show.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <zyl/application/izylapplication.h>
@@ -54,6 +55,8 @@ bool CContactListPlugin::init()
     QString const info = QString::fromLatin1(pluginInfoProperties);
     setPropertyValue(Value_Author, kContactListAuthor, info);
     setPropertyValue(Value_Name, NPluginNames::contactList, info);
+    // The sign-on's pictures wait until the list has been shown.
+    firstShow::expect();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "items/zylcontactitem.h"
 #include "kernellists.h"
 
+#include <weftline/application/first_show.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/smartobject/propertiescontainer.h>
@@ -71,6 +72,8 @@ CModel::~CModel()
     m_contextMenu = nullptr;
     delete m_root;
     m_root = nullptr;
+    // A list that goes before it came to rest holds nothing back.
+    firstShow::shown();
 }
 
 bool CModel::isRegistered(Ptr<ISmartObject> const& a_object, CItem* a_parent) const

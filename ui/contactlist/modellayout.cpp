@@ -332,6 +332,9 @@ void CModel::animationFinished()
     // heap, after the load's own return: about 1.2 MB at 1,000 contacts.
     if (!animated.isEmpty() && !std::exchange(m_firstLayoutEnded, true))
         heapReturn::whenIdle();
+    // No pass waits: the list is at rest, as it will be painted.
+    if (!isDeferredPassPending())
+        firstShow::shown();
     LOG_DEBUG << L"Завершение анимации контакт листа";
 }
 

@@ -11,6 +11,7 @@
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
 #include "zylcore.h"
+#include <weftline/application/first_show.h>
 #include <weftline/logger/log.h>
 #include <weftline/logger/log_qt.h>
 #include <weftline/sequence/chain.h>
@@ -238,8 +239,12 @@ void CConnectionWriter::onConnected()
 {
     connection()->requestOfflineMessages();
     prepareQueries();
-    if (!m_avatarGate.is_complited())
-        m_avatarGate.toResult();
+    // A list of thousands asks for as many pictures: the list is shown
+    // before they go.
+    firstShow::afterwards([gate = m_avatarGate] {
+        if (!gate.is_complited())
+            gate.toResult();
+    });
 }
 
 bool CConnectionWriter::requestSendFiles(Uin const& a_uin, QStringList const& a_files)

@@ -6,6 +6,7 @@
 #include "items/zylcontactitem.h"
 #include "model.h"
 
+#include <weftline/application/first_show.h>
 #include <weftline/application/time_seam.h>
 #include <zyl/settings/settingnames.h>
 
@@ -15,6 +16,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimeLine>
+
+#include <memory>
 
 namespace {
 
@@ -102,6 +105,30 @@ TEST_F(LayoutTest, FixedAndAutomaticColumnsDivideTheSceneWidth)
         EXPECT_EQ(model->cachedItemWidth(), c.expectedCell) << c.width << c.automatic;
         model.reset();
     }
+}
+
+// The sign-on's pictures wait for the list: they go once its layout is at
+// rest, not while the pass its build asked for is still to come.
+TEST_F(LayoutTest, WorkWaitingForTheListGoesOnceItsLayoutIsAtRest)
+{
+    struct Shown
+    {
+        ~Shown() { firstShow::shown(); }
+    } const showsAtTheEnd;
+    firstShow::expect();
+    auto const ran = std::make_shared<bool>(false);
+    firstShow::afterwards([ran] { *ran = true; });
+    addMany(world.addGroup(QStringLiteral("Друзья")), 3);
+    model = world.makeModel();
+    model->setGroupsVisible(1);
+    CContactListWorld::processQueuedSignals();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model->isDeferredPassPending());
+    EXPECT_FALSE(*ran) << "the build's pass is still to come";
+
+    settle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(*ran);
 }
 
 TEST_F(LayoutTest, WithoutASettingsPluginOrAViewTheListIsOneColumnOfTheDefaultWidth)

@@ -1,6 +1,7 @@
 #include "account/writererrors.h"
 #include "core/kernel/fakes/account_world.h"
 #include "factory/accountfactory.h"
+#include <weftline/application/first_show.h>
 #include <weftline/sequence/notify.h>
 #include <zyl/kernel/kernelerrors.h>
 #include <zyl/protocol/iaccountinternal.h>
@@ -99,6 +100,28 @@ TEST_F(ConnectionWriterTest, AvatarRequestsWaitForTheConnectionThenGoOneByOne)
     ASSERT_TRUE(m_connection.releaseNext());
     settleEvents();
     EXPECT_TRUE(second->done);
+}
+
+// The sign-on's pictures go once the contact list has been shown.
+TEST_F(ConnectionWriterTest, AvatarRequestsWaitWhileTheListIsStillToBeShown)
+{
+    struct Shown
+    {
+        ~Shown() { firstShow::shown(); }
+    } const showsAtTheEnd;
+    firstShow::expect();
+    signOnWriter(true);
+    queueAvatar(QStringLiteral("a"));
+    settleEvents();
+    EXPECT_TRUE(writerCalls(QStringLiteral("requestAvatar")).isEmpty());
+
+    firstShow::shown();
+    settleEvents();
+    ASSERT_EQ(writerCalls(QStringLiteral("requestAvatar")).size(), 1);
+    EXPECT_EQ(writerCalls(QStringLiteral("requestAvatar")).front().arguments, QVariantList({ "a" }));
+    queueAvatar(QStringLiteral("b"));
+    settleEvents();
+    EXPECT_EQ(writerCalls(QStringLiteral("requestAvatar")).size(), 2) << "once shown, nothing waits";
 }
 
 // A contact's reported avatar key asks for its picture once; a refused
