@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <functional>
 #include <vector>
 
 namespace NSerialize {
@@ -50,13 +51,16 @@ void appendText(QString& a_out, QString const& a_text)
     a_out.append(text + plainFrom, size - plainFrom);
 }
 
+// Takes a part of the text; false when it was refused.
+using PartSink = std::function<bool(QString const& a_part)>;
+
 // The text in parts: each part ends after markup, never inside a text, so
 // that no surrogate pair is cut between two conversions.
 class CPartWriter
 {
 public:
-    explicit CPartWriter(QIODevice& a_device)
-        : m_device(a_device)
+    explicit CPartWriter(PartSink a_sink)
+        : m_sink(std::move(a_sink))
     {
         m_part.reserve(kPartSize + kPartSize / 4);
     }
@@ -67,13 +71,13 @@ public:
 
     bool flush()
     {
-        QByteArray const bytes = m_part.toUtf8();
+        bool const taken = m_sink(m_part);
         m_part.resize(0);
-        return writeAll(m_device, bytes);
+        return taken;
     }
 
 private:
-    QIODevice& m_device;
+    PartSink m_sink;
     QString m_part;
 };
 
@@ -95,15 +99,17 @@ bool writeAll(QIODevice& a_device, QByteArray const& a_bytes)
     return true;
 }
 
+namespace {
+
 // Each element starts on a line of its own, indented by its depth, except
 // the first child of an element with a text, which follows the text. An
 // element with children ends on a line of its own; one with only a text
 // ends after it.
-bool writeXml(QIODevice& a_device, CFlatTree const& a_tree)
+bool writeParts(CFlatTree const& a_tree, PartSink a_sink)
 {
     std::vector<FlatNode> const& nodes = a_tree.nodes();
     std::vector<FlatNode const*> open;
-    CPartWriter writer(a_device);
+    CPartWriter writer(std::move(a_sink));
     QString& out = writer.part();
     bool afterText = false;
     auto const close = [&](int a_depth) {
@@ -144,6 +150,23 @@ bool writeXml(QIODevice& a_device, CFlatTree const& a_tree)
     }
     close(0);
     return writer.flush();
+}
+
+} // namespace
+
+bool writeXml(QIODevice& a_device, CFlatTree const& a_tree)
+{
+    return writeParts(a_tree, [&a_device](QString const& a_part) { return writeAll(a_device, a_part.toUtf8()); });
+}
+
+QString xmlText(CFlatTree const& a_tree)
+{
+    QString text;
+    writeParts(a_tree, [&text](QString const& a_part) {
+        text += a_part;
+        return true;
+    });
+    return text;
 }
 
 } // namespace NSerialize

@@ -88,6 +88,7 @@ TEST(XmlStream, WritesWhatTheDomWritesForEveryKindOfText)
                 parent(QStringLiteral("contacts"), QString(),
                     { parent(QStringLiteral("contact"), QString(), { leaf(QStringLiteral("id"), text) }) }) });
         EXPECT_EQ(streamed(CFlatTree(root)), byDom(root));
+        EXPECT_EQ(NSerialize::xmlText(CFlatTree(root)), NSerialize::toXml(root).toString(1));
     }
 }
 
@@ -124,6 +125,7 @@ TEST(XmlStream, ALargeTreeComesOutWholeAndARefusalEndsIt)
     QByteArray const whole = byDom(root);
     ASSERT_GT(whole.size(), 4 * (1 << 15));
     EXPECT_EQ(streamed(tree), whole);
+    EXPECT_EQ(NSerialize::xmlText(tree), NSerialize::toXml(root).toString(1));
 
     CFullDevice full(whole.size() / 2);
     EXPECT_FALSE(NSerialize::writeXml(full, tree));

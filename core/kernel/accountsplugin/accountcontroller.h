@@ -6,6 +6,7 @@
 
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/reference/weak.h>
+#include <weftline/sequence/deferred_result.h>
 #include <weftline/serialize/node.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/izylaccount.h>
@@ -84,8 +85,9 @@ public:
     Ptr<IAccount> mainAccount();
     void setMainAccount(Ptr<IAccount> const& a_account);
 
-    // The service copy as text, with the format tag and without the marks.
-    QString roster() const;
+    // The service copy as text, with the format tag and without the marks,
+    // as it is now; the text comes later, from a worker.
+    sequence::deferred_result<QString> roster() const;
     bool applayRosterChange();
     void resetServerRoster();
 

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
 namespace NAccountsPlugins {
 
@@ -299,12 +300,16 @@ void CZylAccountController::saveLocalProperties(ObjectType a_kind)
     });
 }
 
-QString CZylAccountController::roster() const
+// The text of a large list takes longer than a turn of the GUI thread: it
+// is made on a worker from a snapshot, and the tree goes on changing.
+sequence::deferred_result<QString> CZylAccountController::roster() const
 {
     LOG_TRACE << L"Сформируем документ";
-    QDomDocument document = NSerialize::toXml(m_serverSerializer.m_root);
-    addFormatTag(document);
-    return document.toString(1);
+    auto const snapshot = std::make_shared<NSerialize::CFlatTree>(m_serverSerializer.m_root);
+    addFormatTag(*snapshot);
+    sequence::deferred_result_controller<QString> const text;
+    QThreadPool::globalInstance()->start([snapshot, text] { text.toResult(NSerialize::xmlText(*snapshot)); });
+    return text;
 }
 
 } // namespace NAccountsPlugins

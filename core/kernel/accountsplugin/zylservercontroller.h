@@ -95,7 +95,7 @@ private:
     QSet<Ptr<IAccount>> allAccounts() const;
     QSet<Ptr<IAccount>> currentAccountInIdentity() const { return m_currentAccountInIdentity; }
     QSet<Ptr<IAccount>> accountForAuthorize() const;
-    QString roaster() const;
+    sequence::deferred_result<QString> roaster() const;
     QString roasterKey() const;
     bool isRoasterChanged() const;
     void setRoasterVersion(int a_version);

@@ -168,11 +168,14 @@ sequence::deferred_result<void> CZylServerController::saveRoaster()
     }
     int const version = m_roasterVersion;
     QString const key = roasterKey();
-    QString const text = roaster();
+    sequence::deferred_result<QString> const text = roaster();
     std::shared_ptr<CZylServerController> const me = self();
     return sequence::new_started()
-        .try_([me] { me->checkReady(); })
-        .dtry_([me, key, version, text] { return me->zylServer()->setSetting(me->zylAccount(), key, version, text); })
+        .dtry_([text] { return text; })
+        .dtry_([me, key, version](QString const& a_text) {
+            me->checkReady();
+            return me->zylServer()->setSetting(me->zylAccount(), key, version, a_text);
+        })
         .try_([me](int a_stored) { me->setRoasterVersion(a_stored); })
         .finalize_([me] { me->planSyncRoaster(); });
 }

@@ -2,6 +2,8 @@
 
 #include <weftline/serialize/flattree.h>
 
+#include <QString>
+
 class QByteArray;
 class QIODevice;
 
@@ -12,6 +14,9 @@ namespace NSerialize {
 // few kilobytes: the whole text is never held in memory. False when the
 // device refused a part.
 bool writeXml(QIODevice& a_device, CFlatTree const& a_tree);
+
+// The same text whole, as toXml(root).toString(1) gives it.
+QString xmlText(CFlatTree const& a_tree);
 
 // Writes every byte: a device that fills (a disk) takes part of a write
 // without an error, so the rest is written again and the refusal gives its

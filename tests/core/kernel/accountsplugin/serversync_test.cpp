@@ -20,8 +20,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QSemaphore>
 #include <QSet>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
@@ -526,6 +528,30 @@ TEST_F(ServerSyncTest, AnUnchangedListIsNotSentAgain)
     settleEvents();
     EXPECT_EQ(listPosts(), 1);
     EXPECT_FALSE(server()->isRoasterSyncPlanned()) << "no further check";
+}
+
+// The list's text takes long at a large list: it is made on a worker, so
+// that no post leaves while every worker is busy.
+TEST_F(ServerSyncTest, TheListsTextIsMadeOnAWorker)
+{
+    QThreadPool* const pool = QThreadPool::globalInstance();
+    int const threads = pool->maxThreadCount();
+    QSemaphore release;
+    pool->setMaxThreadCount(1);
+    pool->start([&release] { release.tryAcquire(1, 60000); });
+    writeProfile({ "100" });
+    addIdentity({ "100" });
+    ASSERT_TRUE(loginReady());
+    std::wstring const saving = L"Сохранить контакт листа на сервер";
+    bool const asked = waitFor([&] { return count(infos(), saving) > 0; });
+    settleEvents();
+    int const postsWhileBusy = listPosts();
+    release.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(postsWhileBusy, 0);
+    EXPECT_TRUE(waitFor([&] { return listPosts() == 1; }));
 }
 
 TEST_F(ServerSyncTest, AnEmptyIdentityAfterAJoinRemovesNothingAndRestarts)
