@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QTimerEvent>
 
+#include <iterator>
+
 namespace NAccountsPlugins {
 
 namespace {
@@ -95,6 +97,7 @@ void CZylAccountController::stop(bool a_save)
         killTimer(m_saveTimerId);
         m_saveTimerId = 0;
     }
+    m_saveStep = 0;
     if (a_save)
         saveLocal();
     // The files are complete when the controller stops.
@@ -108,6 +111,20 @@ void CZylAccountController::saveLocal()
     saveLocalContactList();
     for (ObjectType const kind : kControllerPropertyKinds)
         saveLocalProperties(kind);
+}
+
+// At a large list each file's part fills a good part of a turn of the GUI
+// thread, so a timed save does one a turn. A change meanwhile starts it
+// again from the list, so that every file gets it.
+void CZylAccountController::saveLocalStep()
+{
+    if (m_saveStep == 0)
+        saveLocalContactList();
+    else
+        saveLocalProperties(kControllerPropertyKinds[m_saveStep - 1]);
+    m_saveStep = (m_saveStep + 1) % (1 + std::size(kControllerPropertyKinds));
+    if (m_saveStep != 0)
+        m_saveTimerId = startTimer(0);
 }
 
 Ptr<IZylCore> CZylAccountController::core() const
@@ -195,6 +212,7 @@ void CZylAccountController::contactListModify(bool a_byUser)
     }
     if (m_saveTimerId)
         killTimer(m_saveTimerId);
+    m_saveStep = 0;
     m_saveTimerId = startTimer(timeSeam::scaled(kLocalSaveDelay));
     if (m_serverController)
         m_serverController->roasterChange();
@@ -220,7 +238,7 @@ void CZylAccountController::timerEvent(QTimerEvent* a_event)
         return;
     killTimer(m_saveTimerId);
     m_saveTimerId = 0;
-    saveLocal();
+    saveLocalStep();
 }
 
 void CZylAccountController::onAccountConnectect()

@@ -130,6 +130,8 @@ private:
     void startSync();
     // The contact list and the five property files.
     void saveLocal();
+    // The timed save's next file; the rest follow one a turn.
+    void saveLocalStep();
 
     void localContactListLoad();
     // False when the list is there but cannot be read: it is copied aside
@@ -161,6 +163,8 @@ private:
     bool m_contactListWritePending = false;
     QSet<ObjectType> m_propertyWritesPending;
     int m_saveTimerId = 0;
+    // The timed save's next file: 0 the list, then each property kind.
+    size_t m_saveStep = 0;
     CZylAccountSerailizator m_localSerializer;
     CZylAccountSerailizator m_serverSerializer;
     std::shared_ptr<CZylServerController> m_serverController;

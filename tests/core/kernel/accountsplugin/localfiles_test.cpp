@@ -20,12 +20,15 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QList>
 #include <QTest>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -267,6 +270,63 @@ TEST_F(LocalFilesTest, ABurstOfChangesIsSavedOnceAfterTheLastOne)
     EXPECT_GE(clock.elapsed() - changes.last(), interval - 10) << "counted from the last change";
     QTest::qWait(int(2 * interval));
     EXPECT_EQ(filesLineCount(logRecords().take(mlog::LL_INFO), L"Сохранить контакт лист локально"), 1);
+}
+
+// Calls back before each timer event of the object it filters.
+class CTimerEventWatch : public QObject
+{
+public:
+    explicit CTimerEventWatch(std::function<void()> a_before)
+        : m_before(std::move(a_before))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* a_event) override
+    {
+        if (a_event->type() == QEvent::Timer)
+            m_before();
+        return false;
+    }
+
+private:
+    std::function<void()> m_before;
+};
+
+// At a large list each file's part of a save fills a good part of a turn
+// of the GUI thread: a timed save does one file a turn, the list first.
+TEST_F(LocalFilesTest, ATimedSaveTakesOneFileATurn)
+{
+    timeSeam::CScopedScale const fast(0.01);
+    start(true);
+    logRecords().take();
+    std::vector<std::vector<std::wstring>> turns;
+    size_t steps = 0;
+    auto const takeTurn = [&] {
+        std::vector<std::wstring> saves;
+        for (std::wstring const& line : logRecords().take(mlog::LL_INFO)) {
+            if (line.rfind(L"Сохранить контакт лист локально", 0) == 0
+                || line.rfind(L"Сохранить локально свойства ", 0) == 0)
+                saves.push_back(line);
+        }
+        steps += saves.size();
+        if (!saves.empty())
+            turns.push_back(saves);
+    };
+    CTimerEventWatch watch(takeTurn);
+    controller->installEventFilter(&watch);
+    controller->contactListModify(false);
+    bool const saved = QTest::qWaitFor(
+        [&] {
+            takeTurn();
+            return steps >= 6;
+        },
+        30000);
+    controller->removeEventFilter(&watch);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(turns.size(), 6u) << "one file a turn";
+    EXPECT_EQ(turns.front(), std::vector<std::wstring>({ L"Сохранить контакт лист локально" }));
+    EXPECT_EQ(turns.back(), std::vector<std::wstring>({ L"Сохранить локально свойства contacts" }));
 }
 
 TEST_F(LocalFilesTest, TheCurrentVersionChangesNothing)
