@@ -108,21 +108,30 @@ void CZylAccountController::stop(bool a_save)
 
 void CZylAccountController::saveLocal()
 {
-    saveLocalContactList();
+    saveLocalContactList(true);
     for (ObjectType const kind : kControllerPropertyKinds)
         saveLocalProperties(kind);
 }
 
-// At a large list each file's part fills a good part of a turn of the GUI
-// thread, so a timed save does one a turn. A change meanwhile starts it
-// again from the list, so that every file gets it.
+// At a large list each file, and each part of the list, fills a good part
+// of a turn of the GUI thread, so a timed save does one a turn, the list
+// last: its file written means the whole save is. A change meanwhile
+// starts it again from the first, so that every file gets it; the parts
+// that changed before are written then.
 void CZylAccountController::saveLocalStep()
 {
-    if (m_saveStep == 0)
-        saveLocalContactList();
-    else
-        saveLocalProperties(kControllerPropertyKinds[m_saveStep - 1]);
-    m_saveStep = (m_saveStep + 1) % (1 + std::size(kControllerPropertyKinds));
+    size_t const kinds = std::size(kControllerPropertyKinds);
+    size_t const steps = kinds + CZylAccountSerailizator::kSaveParts;
+    if (m_saveStep < kinds) {
+        saveLocalProperties(kControllerPropertyKinds[m_saveStep]);
+    } else if (m_saveStep + 1 < steps) {
+        int const part = int(m_saveStep - kinds);
+        LOG_DEBUG << L"Сохранить часть контакт листа локально: " << part;
+        m_listPartChanged = m_localSerializer.savePart(part) || m_listPartChanged;
+    } else {
+        saveLocalContactList(false);
+    }
+    m_saveStep = (m_saveStep + 1) % steps;
     if (m_saveStep != 0)
         m_saveTimerId = startTimer(0);
 }

@@ -130,7 +130,7 @@ private:
     void startSync();
     // The contact list and the five property files.
     void saveLocal();
-    // The timed save's next file; the rest follow one a turn.
+    // The timed save's next step; the rest follow one a turn.
     void saveLocalStep();
 
     void localContactListLoad();
@@ -141,7 +141,9 @@ private:
     QDomDocument localContactListLoadXml() const;
     NSerialize::CNodePtr toSerializeNode(QDomDocument& a_document);
     void parseContactListLocal(NSerialize::CNodePtr const& a_tree);
-    void saveLocalContactList();
+    // With a_whole the whole list is brought in line first, else only its
+    // last part, the others done in the turns before.
+    void saveLocalContactList(bool a_whole);
     void loadLocalProperties(ObjectType a_kind);
     // The kind's file is there but unusable: it is kept aside first.
     void skipDamagedProperties(ObjectType a_kind);
@@ -163,8 +165,11 @@ private:
     bool m_contactListWritePending = false;
     QSet<ObjectType> m_propertyWritesPending;
     int m_saveTimerId = 0;
-    // The timed save's next file: 0 the list, then each property kind.
+    // The timed save's next step: each property kind, then the list's
+    // parts, the last of which writes it.
     size_t m_saveStep = 0;
+    // A part of the list changed since its file was last written.
+    bool m_listPartChanged = false;
     CZylAccountSerailizator m_localSerializer;
     CZylAccountSerailizator m_serverSerializer;
     std::shared_ptr<CZylServerController> m_serverController;

@@ -221,10 +221,13 @@ void CZylAccountController::parseContactListLocal(NSerialize::CNodePtr const& a_
     }
 }
 
-void CZylAccountController::saveLocalContactList()
+void CZylAccountController::saveLocalContactList(bool a_whole)
 {
     LOG_INFO << L"Сохранить контакт лист локально";
-    bool const changed = m_localSerializer.save();
+    bool const last
+        = a_whole ? m_localSerializer.save() : m_localSerializer.savePart(CZylAccountSerailizator::kSaveParts - 1);
+    bool const changed = last || m_listPartChanged;
+    m_listPartChanged = false;
     if (!changed && !m_serverStateChanged && !m_contactListWritePending)
         return;
     LOG_DEBUG << L"Известно, что контакт лист изменился";

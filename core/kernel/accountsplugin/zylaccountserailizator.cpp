@@ -59,25 +59,51 @@ bool CZylAccountSerailizator::save()
     return done && changed;
 }
 
+bool CZylAccountSerailizator::savePart(int a_part)
+{
+    bool changed = false;
+    bool const done = runLogged([&] { changed = saveListPart(a_part); }, L"save cl error:");
+    return done && changed;
+}
+
 bool CZylAccountSerailizator::saveAll()
 {
-    LOG_INFO << L"Serialize zyl account " << zylAccount()->id().toStdWString();
+    // Every part runs, whatever the ones before answered.
+    bool changed = false;
+    for (int part = 0; part < kSaveParts; ++part)
+        changed = saveListPart(part) || changed;
+    return changed;
+}
+
+bool CZylAccountSerailizator::saveListPart(int a_part)
+{
+    if (a_part == 0) {
+        LOG_INFO << L"Serialize zyl account " << zylAccount()->id().toStdWString();
+    }
     if (!m_isLoaded)
         return false;
+    // The lists keep their order in the tree whichever part adds them.
     CNodePtr const accounts = ensureTag(m_root, NTags::accountsTag);
     CNodePtr const groups = ensureTag(m_root, NTags::groupsTag);
     CNodePtr const zylContacts = ensureTag(m_root, NTags::zylContactsTag);
     CNodePtr const contacts = ensureTag(m_root, NTags::contactsTag);
-    // Every writer runs, whatever the ones before answered.
-    bool changed = saveAccounts(accounts);
-    changed = saveGroups(groups) || changed;
-    changed = saveZylContacts(zylContacts) || changed;
-    changed = saveContacts(contacts) || changed;
-    changed = saveVCardNode(zylAccount(), m_root) || changed;
-    changed = saveCaption(zylAccount(), m_root) || changed;
-    if (isLocal())
-        changed = saveStatus(zylAccount(), m_root) || changed;
-    return changed;
+    switch (a_part) {
+    case 0:
+        return saveAccounts(accounts);
+    case 1:
+        return saveGroups(groups);
+    case 2:
+        return saveZylContacts(zylContacts);
+    case 3:
+        return saveContacts(contacts);
+    default: {
+        bool changed = saveVCardNode(zylAccount(), m_root);
+        changed = saveCaption(zylAccount(), m_root) || changed;
+        if (isLocal())
+            changed = saveStatus(zylAccount(), m_root) || changed;
+        return changed;
+    }
+    }
 }
 
 bool CZylAccountSerailizator::load()

@@ -67,6 +67,12 @@ public:
     bool load();
     // Brings m_root in line with the objects; true when it changed.
     bool save();
+    // The parts of a save, for a caller that spreads them over turns of its
+    // thread: the accounts, the groups, the Zyl contacts, the contacts, and
+    // the account's own card, caption and status.
+    static constexpr int kSaveParts = 5;
+    // One part of save(); true when it changed m_root.
+    bool savePart(int a_part);
 
     // Applies the kind's tree, placed in m_propertyRoots beforehand.
     bool loadProperties(ObjectType a_type);
@@ -96,6 +102,7 @@ private:
     bool isLocal() const { return m_serializeType == NSerialize::LocalSerialize; }
     void loadTree(CNodePtr const& a_root);
     bool saveAll();
+    bool saveListPart(int a_part);
 
     bool saveAccounts(CNodePtr const& a_accounts);
     bool saveAccount(Ptr<IAccount> const& a_account, CNodePtr const& a_node);

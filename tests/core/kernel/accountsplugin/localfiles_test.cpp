@@ -9,6 +9,7 @@
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
 #include <zyl/kernel/iaccount.h>
+#include <zyl/kernel/iaccountfactory.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylaccountfactory.h>
@@ -293,21 +294,24 @@ private:
     std::function<void()> m_before;
 };
 
-// At a large list each file's part of a save fills a good part of a turn
-// of the GUI thread: a timed save does one file a turn, the list first.
-TEST_F(LocalFilesTest, ATimedSaveTakesOneFileATurn)
+// At a large list each file, and each part of the list, fills a good part
+// of a turn of the GUI thread: a timed save does one a turn, the list last.
+TEST_F(LocalFilesTest, ATimedSaveTakesOneStepATurn)
 {
     timeSeam::CScopedScale const fast(0.01);
     start(true);
     logRecords().take();
+    std::wstring const prefixes[] = { L"Сохранить контакт лист локально", L"Сохранить локально свойства ",
+        L"Сохранить часть контакт листа локально: " };
     std::vector<std::vector<std::wstring>> turns;
     size_t steps = 0;
     auto const takeTurn = [&] {
         std::vector<std::wstring> saves;
-        for (std::wstring const& line : logRecords().take(mlog::LL_INFO)) {
-            if (line.rfind(L"Сохранить контакт лист локально", 0) == 0
-                || line.rfind(L"Сохранить локально свойства ", 0) == 0)
-                saves.push_back(line);
+        for (CRecordingSink::Record const& record : logRecords().take()) {
+            for (std::wstring const& prefix : prefixes) {
+                if (record.message.rfind(prefix, 0) == 0)
+                    saves.push_back(record.message);
+            }
         }
         steps += saves.size();
         if (!saves.empty())
@@ -319,14 +323,50 @@ TEST_F(LocalFilesTest, ATimedSaveTakesOneFileATurn)
     bool const saved = QTest::qWaitFor(
         [&] {
             takeTurn();
-            return steps >= 6;
+            return steps >= 10;
         },
         30000);
     controller->removeEventFilter(&watch);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(turns.size(), 6u) << "one file a turn";
-    EXPECT_EQ(turns.front(), std::vector<std::wstring>({ L"Сохранить контакт лист локально" }));
-    EXPECT_EQ(turns.back(), std::vector<std::wstring>({ L"Сохранить локально свойства contacts" }));
+    EXPECT_EQ(turns.size(), 10u) << "one step a turn";
+    EXPECT_EQ(turns.front(), std::vector<std::wstring>({ L"Сохранить локально свойства zyl account" }));
+    EXPECT_EQ(turns.back(), std::vector<std::wstring>({ L"Сохранить контакт лист локально" }));
+}
+
+// A change after a part of the list was brought in line starts the save
+// again; that part, unchanged since, is still written.
+TEST_F(LocalFilesTest, APartSavedBeforeAChangeStillReachesTheFile)
+{
+    timeSeam::CScopedScale const fast(0.01);
+    start(true);
+    QString const path = profilePath(kFilesProfile) + "cl.xml";
+    controller->contactListModify(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 30000));
+    Ptr<IAccountFactory> const factory = world().core->accountManager()->accountFactory();
+    Ptr<IAccount> const added = factory->create(AccountUin(QStringLiteral("4004")), Protocol(QStringLiteral("fake://")),
+        Network(QStringLiteral("fake")), controller->zylAccount());
+    factory->attach(added);
+    logRecords().take();
+    bool restarted = false;
+    CTimerEventWatch watch([&] {
+        for (CRecordingSink::Record const& record : logRecords().take()) {
+            if (!restarted && record.message == L"Сохранить часть контакт листа локально: 0") {
+                restarted = true;
+                controller->contactListModify(false);
+            }
+        }
+    });
+    controller->installEventFilter(&watch);
+    controller->contactListModify(false);
+    bool const written = QTest::qWaitFor(
+        [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("<uin>4004</uin>");
+        },
+        30000);
+    controller->removeEventFilter(&watch);
+    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(written);
 }
 
 TEST_F(LocalFilesTest, TheCurrentVersionChangesNothing)
