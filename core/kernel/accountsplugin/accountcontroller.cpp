@@ -202,9 +202,9 @@ void CZylAccountController::setMainAccount(Ptr<IAccount> const& a_account)
     m_mainAccount = a_account;
 }
 
-bool CZylAccountController::applayRosterChange()
+bool CZylAccountController::applayRosterChange(int a_part)
 {
-    return m_serverSerializer.save();
+    return m_serverSerializer.savePart(a_part);
 }
 
 void CZylAccountController::resetServerRoster()

@@ -88,7 +88,8 @@ public:
     // The service copy as text, with the format tag and without the marks,
     // as it is now; the text comes later, from a worker.
     sequence::deferred_result<QString> roster() const;
-    bool applayRosterChange();
+    // Brings one part of the service copy in line; true when it changed.
+    bool applayRosterChange(int a_part);
     void resetServerRoster();
 
     // Every change of the contact list (re)starts the save timer.

@@ -90,9 +90,10 @@ QString CZylServerController::roasterKey() const
     return parent()->contactListSettingKey();
 }
 
-bool CZylServerController::isRoasterChanged() const
+bool CZylServerController::isRoasterChanged(int a_part) const
 {
-    return parent()->applayRosterChange();
+    LOG_DEBUG << L"Сверить часть ростера: " << a_part;
+    return parent()->applayRosterChange(a_part);
 }
 
 void CZylServerController::setRoasterVersion(int a_version)

@@ -97,7 +97,7 @@ private:
     QSet<Ptr<IAccount>> accountForAuthorize() const;
     sequence::deferred_result<QString> roaster() const;
     QString roasterKey() const;
-    bool isRoasterChanged() const;
+    bool isRoasterChanged(int a_part) const;
     void setRoasterVersion(int a_version);
     QSet<Ptr<IAccount>> newAccounts() const;
     QSet<AccountBuddy> removedAccounts() const;
@@ -135,6 +135,7 @@ private:
     sequence::deferred_result<void> syncRoaster();
     // A failed store passes its error on to the pass it belongs to.
     sequence::deferred_result<void> saveRoaster();
+    sequence::deferred_result<void> sendRoaster(bool a_changed);
     sequence::deferred_result<void> removeAccountsFromIdentity();
     void catchRemoveAccountsFromIdentityError(sequence::exception const& a_error, QSet<AccountBuddy> const& a_batch);
     sequence::deferred_result<void> addAccountsToIdenity();

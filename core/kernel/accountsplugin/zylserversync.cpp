@@ -162,7 +162,21 @@ sequence::deferred_result<void> CZylServerController::saveRoaster()
 {
     LOG_INFO << L"Сохранить контакт листа на сервер";
     checkClosing();
-    if (!isRoasterChanged()) {
+    // At a large list each part of the walk fills a good part of a turn of
+    // the GUI thread: the chain runs one a turn.
+    std::shared_ptr<CZylServerController> const me = self();
+    auto const changed = std::make_shared<bool>(false);
+    sequence::node<void, void> chain = sequence::new_started();
+    for (int part = 0; part < CZylAccountSerailizator::kSaveParts; ++part) {
+        chain = chain.try_([me, changed, part] { *changed = me->isRoasterChanged(part) || *changed; });
+    }
+    return chain.dtry_([me, changed] { return me->sendRoaster(*changed); });
+}
+
+sequence::deferred_result<void> CZylServerController::sendRoaster(bool a_changed)
+{
+    checkClosing();
+    if (!a_changed) {
         LOG_INFO << L"Отправки на сервер контакт лсита не требуется";
         return sequence::makeResult();
     }

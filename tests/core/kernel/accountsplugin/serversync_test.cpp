@@ -10,6 +10,7 @@
 #include "zylservercontroller.h"
 #include "zylserverplugin.h"
 #include <weftline/logger/levels.h>
+#include <weftline/sequence/event.h>
 #include <weftline/sequence/logic_error.h>
 #include <zyl/kernel/iaccountfactory.h>
 #include <zyl/kernel/iaccountmanager.h>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 namespace {
 
@@ -528,6 +531,52 @@ TEST_F(ServerSyncTest, AnUnchangedListIsNotSentAgain)
     settleEvents();
     EXPECT_EQ(listPosts(), 1);
     EXPECT_FALSE(server()->isRoasterSyncPlanned()) << "no further check";
+}
+
+// Calls back before each deferred step the application runs.
+class CStepWatch : public QObject
+{
+public:
+    explicit CStepWatch(std::function<void()> a_before)
+        : m_before(std::move(a_before))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CStepWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* a_event) override
+    {
+        if (a_event->type() == sequence::CEvent::getType())
+            m_before();
+        return false;
+    }
+
+private:
+    std::function<void()> m_before;
+};
+
+// At a large list each part of the walk fills a good part of a turn of the
+// GUI thread: the service copy is brought in line one part a turn.
+TEST_F(ServerSyncTest, TheListIsBroughtInLineOnePartATurn)
+{
+    writeProfile({ "100" });
+    addIdentity({ "100" });
+    size_t seen = records().size();
+    int parts = 0;
+    int mostInATurn = 0;
+    CStepWatch const watch([&] {
+        std::vector<CRecordingSink::Record> const& all = records();
+        int inTurn = 0;
+        for (; seen < all.size(); ++seen)
+            inTurn += all[seen].message.rfind(L"Сверить часть ростера: ", 0) == 0 ? 1 : 0;
+        parts += inTurn;
+        mostInATurn = std::max(mostInATurn, inTurn);
+    });
+    ASSERT_TRUE(loginReady());
+    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
+    EXPECT_GE(parts, 5);
+    EXPECT_EQ(mostInATurn, 1);
 }
 
 // The list's text takes long at a large list: it is made on a worker, so
