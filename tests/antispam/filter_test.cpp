@@ -1,11 +1,10 @@
 #include "fakes/antispam_world.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include <weftline/logger/levels.h>
 #include <zyl/settings/isettingsplugin.h>
 #include <zyl/settings/settingnames.h>
-
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,10 +19,8 @@ QString const kStranger = QStringLiteral("300");
 QString const kQuestion = QStringLiteral("Антиспам защита ZYL. Ответьте на вопрос:\n2+2\nУ Вас 5 попыток");
 QString const kAccepted
     = QStringLiteral("Ответ правильный. Теперь вы можете общаться. Все ваши сообщения будут переданы пользователю");
-// The 20 minutes of the clean-up timer last three seconds; the test waits
-// for the clearing up to ten.
+// The 20 minutes of the clean-up timer last three seconds.
 constexpr double kFilterClearingScale = 3000.0 / 1200000.0;
-constexpr int kFilterClearingWaitMs = 10000;
 
 class AntiSpamFilterTest : public AntiSpamWorldTest
 {
@@ -87,12 +84,10 @@ TEST_F(AntiSpamFilterTest, AfterTheWrongAnswersTheStrangerIsSpamUntilTheClearing
     // clearing drops the question, and the next message asks again.
     receive(kStranger, QStringLiteral("четыре два"));
     EXPECT_EQ(1, sentTo(kStranger).size());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            receive(kStranger, QStringLiteral("снова"));
-            return sentTo(kStranger).size() == 2;
-        },
-        kFilterClearingWaitMs));
+    ASSERT_TRUE(eventWait::until([&] {
+        receive(kStranger, QStringLiteral("снова"));
+        return sentTo(kStranger).size() == 2;
+    }));
     EXPECT_EQ((QStringList { kQuestion, kQuestion }), sentTo(kStranger));
     EXPECT_EQ(QStringList(), takeAnnounced()) << "messages held before the clearing are dropped";
 }

@@ -1,4 +1,5 @@
 #include "fakes/messaging_fixture.h"
+#include "support/event_wait.h"
 #include <zyl/protocol/iconnectionrequest.h>
 
 #include <functional>
@@ -48,7 +49,7 @@ TEST_P(MrimAuthorizationTest, ARequestReachesTheContactWhoseAnswerDecidesTheWire
     // A message after the answer: once it is there, so is what the answer
     // wrote.
     bobSession.connection->sendMessage(QStringLiteral("echo@mail.ru"), { { QStringLiteral("text/plain"), "x" } }, 8);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent(1, 0x1008).isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([&] { return !sent(1, 0x1008).isEmpty(); }));
     QList<WirePacket> const authorizations = sent(1, 0x1020);
     ASSERT_EQ(GetParam().authorizations, authorizations.size());
     if (!authorizations.isEmpty()) {

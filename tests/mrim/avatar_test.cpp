@@ -1,5 +1,6 @@
 #include "fakes/messaging_fixture.h"
 #include "requests/avatarrequest.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
@@ -38,11 +39,9 @@ protected:
     {
         a_session.account.calls.clear();
         a_session.connection->requestAvatar(kAvatarBob, kAvatarCookie);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return callsAmong(a_session, { QStringLiteral("onSuccess"), QStringLiteral("onError") }).size() > 0;
-            },
-            10000));
+        EXPECT_TRUE(eventWait::until([&] {
+            return callsAmong(a_session, { QStringLiteral("onSuccess"), QStringLiteral("onError") }).size() > 0;
+        }));
         // A second answer would follow from the same turn of the loop.
         QCoreApplication::processEvents();
         return outcomes(a_session);
@@ -61,7 +60,7 @@ TEST_F(MrimAvatarTest, APictureIsFetchedIntoTheCacheAndThenRevalidatedOnly)
     QByteArray const avatarTemporaryBefore = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(avatarTemporary.path()));
     MrimSession& session = ann();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pictures.requests().isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([this] { return !m_pictures.requests().isEmpty(); }));
     m_pictures.clearRequests();
 
     EXPECT_EQ((QStringList { QStringLiteral("onContactUpdated(bob@mail.ru, {avatar: 0x%1}, 0)")
@@ -99,7 +98,7 @@ TEST_F(MrimAvatarTest, EverySignOnFetchesTheOwnPictureOnce)
     made.connection->setStatus(ContactStatus::Online, 1);
     QString const heard
         = QStringLiteral("onContactUpdated(ann@mail.ru, {avatar: 0x%1}, 0)").arg(QString::fromLatin1(picture.toHex()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return made.heard().contains(heard); }, 10000))
+    ASSERT_TRUE(eventWait::until([&] { return made.heard().contains(heard); }))
         << made.heard().join(QLatin1Char(' ')).toStdString();
     QCoreApplication::processEvents();
     EXPECT_EQ((QStringList { "HEAD /mail/ann/_mrimavatar", "GET /mail/ann/_mrimavatar" }), targets());
@@ -121,7 +120,7 @@ TEST_P(MrimAvatarFailureTest, TheCookieFailsOnceAndNoPictureIsReported)
 {
     m_pictures.setPicture(kAvatarBob, "bob");
     MrimSession& session = ann();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pictures.requests().isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([this] { return !m_pictures.requests().isEmpty(); }));
     m_pictures.clearRequests();
     m_pictures.setFault(GetParam().fault);
     EXPECT_EQ(QStringList { errorHeard() }, requestBob(session));
@@ -138,12 +137,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, MrimAvatarFailureTest,
 TEST_F(MrimAvatarTest, RequestsThatCannotBeServedFailWithoutTraffic)
 {
     MrimSession& session = ann();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_pictures.requests().isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([this] { return !m_pictures.requests().isEmpty(); }));
     m_pictures.clearRequests();
     session.account.calls.clear();
     session.connection->requestAvatar(QStringLiteral("a@b@mail.ru"), kAvatarCookie);
     session.connection->saveMyAvatar("picture", kAvatarCookie + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callsNamed(session, QStringLiteral("onError")).size() == 2; }));
+    ASSERT_TRUE(eventWait::until([&] { return callsNamed(session, QStringLiteral("onError")).size() == 2; }));
     EXPECT_EQ((QStringList { errorHeard(), QStringLiteral("onError(%1, 16)").arg(kAvatarCookie + 1) }),
         callsNamed(session, QStringLiteral("onError")));
     // A request that went out would be seen before the next one's.

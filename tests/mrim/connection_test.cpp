@@ -9,6 +9,7 @@
 #include "network/fakes/recording_account.h"
 #include "network/fakes/sample_protocol.h"
 #include "requests/mrimquery.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include <zyl/network/timescale.h>
 #include <zyl/protocol/iconnection.h>
@@ -85,7 +86,7 @@ protected:
     {
         auto* const socket = new CMrimSocket;
         ASSERT_TRUE(socket->connectToHost(m_standIn.address(), false));
-        ASSERT_TRUE(QTest::qWaitFor([socket] { return socket->state() == QAbstractSocket::ConnectedState; }));
+        ASSERT_TRUE(eventWait::until([socket] { return socket->state() == QAbstractSocket::ConnectedState; }));
         m_connection->useSocket(socket);
     }
 
@@ -106,14 +107,14 @@ TEST_F(MailRuConnectionTest, RepliesReachTheirQueryAndTheRestTheDefaultHandler)
     m_connection->setDefaultHandler(fallback);
     auto* const query = new CRecordingQuery(m_connection);
     query->send(0x1024, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return query->received.size() == 2; }));
+    ASSERT_TRUE(eventWait::until([&] { return query->received.size() == 2; }));
     EXPECT_EQ((QStringList { "1/1015/0", "1/1003/3" }), query->received) << "a registered seq takes every reply";
     ASSERT_EQ(1, m_standIn.received(0).size());
     EXPECT_EQ(1u, m_standIn.received(0).first().seq) << "the first packet carries seq 1";
 
     m_standIn.push(0x1015, {});
     m_standIn.push(0x1003, "body");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fallback->received.size() == 2; }));
+    ASSERT_TRUE(eventWait::until([&] { return fallback->received.size() == 2; }));
     EXPECT_EQ((QStringList { "0/1015/0", "0/1003/4" }), fallback->received);
 
     EXPECT_THROW(m_connection->registerRequest(1, fallback), CInvalidImplementationException);
@@ -129,7 +130,7 @@ TEST_F(MailRuConnectionTest, PacketsCutFromAStreamInPiecesArriveWholeAndInOrder)
     handOver();
     auto* const query = new CRecordingQuery(m_connection);
     query->send(0x1024, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return query->received.size() == 2; }, 10000));
+    ASSERT_TRUE(eventWait::until([&] { return query->received.size() == 2; }));
     EXPECT_EQ((QStringList { "1/1025/4", "1/1015/0" }), query->received);
 }
 
@@ -140,14 +141,14 @@ TEST_F(MailRuConnectionTest, NumberingGoesOnAcrossSockets)
     handOver();
     auto* const query = new CRecordingQuery(m_connection);
     query->send(0x1006, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_standIn.received(0).size() == 1; }));
+    ASSERT_TRUE(eventWait::until([&] { return m_standIn.received(0).size() == 1; }));
     EXPECT_EQ(3u, m_standIn.received(0).first().seq);
 
     m_standIn.closeConnections();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_connection->socket(); }));
+    ASSERT_TRUE(eventWait::until([this] { return !m_connection->socket(); }));
     handOver();
     query->send(0x1006, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_standIn.received(1).size() == 1; }));
+    ASSERT_TRUE(eventWait::until([&] { return m_standIn.received(1).size() == 1; }));
     EXPECT_EQ(4u, m_standIn.received(1).first().seq) << "a new socket does not restart the numbering";
     EXPECT_EQ(1u, m_connection->nextMessageCookie());
     EXPECT_EQ(1u, m_connection->nextTransferCookie());
@@ -161,7 +162,7 @@ TEST_F(MailRuConnectionTest, AClosedSocketFailsTheQueriesStillWaiting)
     int failures = 0;
     QObject::connect(waiting, &CQuery::failed, [&failures] { ++failures; });
     waiting->send(0x1024, true);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return heard().size() == 2; }));
+    ASSERT_TRUE(eventWait::until([this] { return heard().size() == 2; }));
     EXPECT_EQ((QStringList { "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }), heard());
     EXPECT_EQ(1, failures);
     EXPECT_EQ(nullptr, m_connection->socket());
@@ -173,7 +174,7 @@ TEST_F(MailRuConnectionTest, DisconnectEndsOnceTheSocketIsUnconnected)
     m_connection->disconnect(1);
     m_connection->disconnect(2);
     EXPECT_EQ(QStringList { "onError(2, 5)" }, heard());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return heard().size() == 4; }));
+    ASSERT_TRUE(eventWait::until([this] { return heard().size() == 4; }));
     EXPECT_EQ(
         (QStringList { "onError(2, 5)", "onSuccess(1)", "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }), heard());
     EXPECT_EQ(nullptr, m_connection->socket());
@@ -192,7 +193,7 @@ TEST_F(MailRuConnectionTest, AHeaderPastTheBoundEndsTheConnectionWithANetworkErr
     huge.replace(16, 4, NSandbox::NMrim::ul(NZylNetwork::NMailRu::kMaxMrimBody + 1));
     m_standIn.push(huge + QByteArray(64, 'x'));
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return heard().size() == 3; }));
+    ASSERT_TRUE(eventWait::until([this] { return heard().size() == 3; }));
     EXPECT_EQ((QStringList { "onError(0, 12)", "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }), heard());
     EXPECT_EQ(1, failures) << "no reply comes once the socket is gone";
     EXPECT_EQ(nullptr, m_connection->socket());
@@ -213,7 +214,7 @@ TEST_F(MailRuConnectionTest, TypingStaysOnUntilTenSecondsAfterTheLastNotice)
     EXPECT_EQ((QStringList { "onWriteNotify(a@mail.ru, true)", "onWriteNotify(a@mail.ru, false)",
                   "onWriteNotify(a@mail.ru, true)" }),
         heard());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return heard().size() == 4; }, 30000));
+    ASSERT_TRUE(eventWait::until([this] { return heard().size() == 4; }));
     EXPECT_GE(clock.elapsed(), 490);
     EXPECT_EQ("onWriteNotify(a@mail.ru, false)", heard().last());
 

@@ -2,6 +2,7 @@
 #include "mailrucontactlist.h"
 #include "mrimgeneratedworld.h"
 #include "mrimwire.h"
+#include "support/event_wait.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -58,7 +59,7 @@ protected:
     {
         cat->account.calls.clear();
         m_standIn.push(0x1037, a_body);
-        EXPECT_TRUE(QTest::qWaitFor([this] {
+        EXPECT_TRUE(eventWait::until([this] {
             return !cat->account.calls.isEmpty() && cat->account.calls.last().name == "onContactListLoaded";
         }));
         QStringList heard = cat->heard();
@@ -210,13 +211,13 @@ TEST_F(MrimSignOnTest, AHundredThousandContactsSignOnWhole)
     MrimSession& demo = session(QStringLiteral("demo@mail.ru"), QStringLiteral("demo"));
     demo.connection->setStatus(ContactStatus::Online, 1);
     // A bound for a stuck sign-on only; the list itself takes seconds.
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(eventWait::until(
         [&] {
             return demo.heardState(csDisconnected)
                 || std::any_of(demo.account.calls.cbegin(), demo.account.calls.cend(),
                     [](AccountCall const& a_call) { return a_call.name == "onContactListLoaded"; });
         },
-        240000));
+        std::chrono::milliseconds(240000)));
     ASSERT_FALSE(demo.heardState(csDisconnected)) << demo.heard().mid(0, 5).join(' ').toStdString();
     QSet<QString> added;
     int wrongGroups = 0;

@@ -2,6 +2,7 @@
 #include "mailrucontactlist.h"
 #include "requests/rostereditquery.h"
 #include "rostereditcoder.h"
+#include "support/event_wait.h"
 
 #include <QPointer>
 
@@ -66,7 +67,7 @@ TEST_P(MrimEditTest, WritesTheEntryAndReportsTheAnsweredChange)
         m_standIn.answer(edit.command, { { edit.command + 1, edit.scriptedAck } });
     MrimSession& danSession = dan();
     edit.run(danSession.connection);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(eventWait::until([&] {
         return !callsNamed(danSession, "onSuccess").isEmpty() || !callsNamed(danSession, "onError").isEmpty();
     }));
     QList<WirePacket> const written = sent(0, edit.command);
@@ -140,7 +141,7 @@ TEST_F(MrimEditsTest, AnEditThatCannotBeSentFailsAndWritesNothing)
 
     // A message after them: once it is there, so would the edits be.
     signingOn.connection->sendMessage(QStringLiteral("echo@mail.ru"), { { QStringLiteral("text/plain"), "x" } }, 64);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent(0, 0x1008).isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([&] { return !sent(0, 0x1008).isEmpty(); }));
     EXPECT_TRUE(sent(0, 0x1019).isEmpty());
     EXPECT_TRUE(sent(0, 0x101B).isEmpty());
 }

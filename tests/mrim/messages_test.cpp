@@ -1,5 +1,6 @@
 #include "fakes/messaging_fixture.h"
 #include "network/fakes/turn_counter.h"
+#include "support/event_wait.h"
 
 #include <QElapsedTimer>
 
@@ -60,7 +61,7 @@ TEST_P(MrimMessageRoundTripTest, AMessageReachesTheOtherAccountAndIsReportedSent
     QByteArray const colour = QByteArray::fromHex("00000000FFFF") + QByteArray(10, '\0');
     EXPECT_EQ((ul(2) + lps(rtf) + ul(16) + colour).toHex(), qUncompress(QByteArray::fromBase64(packed)).toHex());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent(receiverConnection, 0x1011).isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([&] { return !sent(receiverConnection, 0x1011).isEmpty(); }));
     EXPECT_EQ((lps(senderUin.toLatin1()) + ul(1)).toHex(), sent(receiverConnection, 0x1011).first().body.toHex())
         << "the stand-in's first message id";
 
@@ -102,13 +103,13 @@ TEST_P(MrimDeliveredMessageTest, IsAcknowledgedThenSortedByItsFlags)
     MrimSession& bobSession = bob();
     QByteArray const body = ul(77) + ul(scene.flags) + lps(QByteArray("ann@mail.ru")) + scene.rest;
     m_standIn.push(0, 0x1009, body);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent(0, 0x1011).isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([&] { return !sent(0, 0x1011).isEmpty(); }));
     EXPECT_EQ((lps(QByteArray("ann@mail.ru")) + ul(77)).toHex(), sent(0, 0x1011).first().body.toHex());
     // A marker after it: its report shows the first has been handled.
     m_standIn.injectMessage(QStringLiteral("echo@mail.ru"), kMessagesBob, QStringLiteral("marker"));
     QString const marker = messageHeard(QStringLiteral("echo@mail.ru"), QStringLiteral("marker"));
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return callsNamed(bobSession, QStringLiteral("onMessageReceived")).contains(marker); }));
+        eventWait::until([&] { return callsNamed(bobSession, QStringLiteral("onMessageReceived")).contains(marker); }));
     QStringList heard = callsAmong(bobSession,
         { QStringLiteral("onMessageReceived"), QStringLiteral("onRequest"), QStringLiteral("onWriteNotify") });
     // What a slow run hears after the marker is no part of the first message.
@@ -178,7 +179,7 @@ TEST_F(MrimMessagingTest, AFloodIsReadInSlicesThatLeaveTheEventLoopATurn)
             turns.note(std::chrono::milliseconds(10));
     };
     m_standIn.injectFlood(kMessagesAnn, kMessagesBob, kFlood, QString(500, QLatin1Char('x')));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return turns.noted() == kFlood; }, 20000)) << turns.noted();
+    ASSERT_TRUE(eventWait::until([&] { return turns.noted() == kFlood; })) << turns.noted();
     EXPECT_LE(turns.mostInOneTurn(), 2) << "16 ms of messages that take 10 ms each";
 }
 

@@ -1,5 +1,6 @@
 #include "fakes/messaging_fixture.h"
 #include "offlinemessagetext.h"
+#include "support/event_wait.h"
 
 #include <QtEndian>
 
@@ -34,7 +35,7 @@ protected:
     {
         a_session.account.calls.clear();
         a_session.connection->setStatus(ContactStatus::Offline, 2);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return a_session.heardState(csDisconnected); }));
+        ASSERT_TRUE(eventWait::until([&] { return a_session.heardState(csDisconnected); }));
     }
 };
 
@@ -56,9 +57,9 @@ TEST_P(MrimOfflineLayoutTest, AMessageToAnOfflineUserArrivesAtTheNextSignOnOnce)
     ASSERT_TRUE(waitForCall(bobSession, QStringLiteral("onMessageReceived")));
     EXPECT_EQ(QStringList { messageHeard(kOfflineAnn, QStringLiteral("пока тебя не было")) },
         callsNamed(bobSession, QStringLiteral("onMessageReceived")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent(1, 0x101E).isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([&] { return !sent(1, 0x101E).isEmpty(); }));
     EXPECT_EQ(offlineIdBytes(1).toHex(), sent(1, 0x101E).first().body.toHex());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_standIn.offlineTexts(kOfflineBob).isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([&] { return m_standIn.offlineTexts(kOfflineBob).isEmpty(); }));
 
     signOff(bobSession);
     bobSession.connection->setStatus(ContactStatus::Online, 4);
@@ -100,7 +101,7 @@ TEST_F(MrimOfflineTest, AMessageWithoutAnMrimSenderIsKeptOnTheServer)
     ASSERT_TRUE(heard);
     EXPECT_EQ(QStringList { messageHeard(kOfflineAnn, QStringLiteral("hi")) },
         callsNamed(bobSession, QStringLiteral("onMessageReceived")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent(0, 0x101E).isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([&] { return !sent(0, 0x101E).isEmpty(); }));
     QList<WirePacket> const deletions = sent(0, 0x101E);
     ASSERT_EQ(1, deletions.size());
     EXPECT_EQ(offlineIdBytes(valid).toHex(), deletions.first().body.toHex());

@@ -1,5 +1,6 @@
 #include "fakes/signon_fixture.h"
 #include "mrimwire.h"
+#include "support/event_wait.h"
 
 using namespace NZylNetwork;
 using namespace NZylNetwork::NMailRu;
@@ -17,7 +18,7 @@ protected:
         : ann(signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret")))
         , bob(signedOn(QStringLiteral("bob@mail.ru"), QStringLiteral("bobsecret")))
     {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return ann.account.calls.size() == 3; })) << "bob signing on";
+        EXPECT_TRUE(eventWait::until([this] { return ann.account.calls.size() == 3; })) << "bob signing on";
         ann.account.calls.clear();
     }
 
@@ -26,7 +27,7 @@ protected:
     QString statusSent(int a_count)
     {
         QList<NSandbox::NMrim::WirePacket> changes;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(eventWait::until([&] {
             changes.clear();
             for (NSandbox::NMrim::WirePacket const& packet : m_standIn.received(1)) {
                 if (packet.msg == 0x1022)
@@ -61,7 +62,7 @@ TEST_F(MrimPresenceTest, StatusChangesReachTheWatchersWithTheirExtendedStatus)
     bob.connection->setStatus(ContactStatus::DoNotDisturb, 5);
     EXPECT_EQ("onStatusChanged(5, 4)", bob.heard().value(0));
     EXPECT_EQ("4 status_dnd  ", statusSent(1));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ann.account.calls.size() == 3; }));
+    ASSERT_TRUE(eventWait::until([this] { return ann.account.calls.size() == 3; }));
     EXPECT_EQ((QStringList { "onContactStatusChanged(bob@mail.ru, 7)", "onContactStatusChanged(bob@mail.ru, 4)",
                   "onContactUpdated(bob@mail.ru, {statusIcon: -1, statusText: , statusTextHeader: }, 0)" }),
         ann.heard());
@@ -96,7 +97,7 @@ TEST_F(MrimPresenceTest, FixedIdsTurnTheSecondReportAndOtherIdsBecomeIcons)
     m_standIn.push(0, 0x100F, status(0, "status_chat", ""));
     m_standIn.push(0, 0x100F, status(1, "status_4", "Hi"));
     m_standIn.push(0, 0x100F, status(0, "status_4", ""));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ann.account.calls.size() == 12; }));
+    ASSERT_TRUE(eventWait::until([this] { return ann.account.calls.size() == 12; }));
     QStringList const heard = ann.heard();
     EXPECT_EQ((QStringList { "onContactStatusChanged(bob@mail.ru, 1)", "onContactStatusChanged(bob@mail.ru, 4)" }),
         heard.mid(0, 2))
@@ -113,7 +114,7 @@ TEST_F(MrimPresenceTest, FixedIdsTurnTheSecondReportAndOtherIdsBecomeIcons)
 TEST_F(MrimPresenceTest, ASignOffReachesTheWatchersAsOffline)
 {
     bob.connection->setStatus(ContactStatus::Offline, 12);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ann.account.calls.size() == 3; }));
+    ASSERT_TRUE(eventWait::until([this] { return ann.account.calls.size() == 3; }));
     EXPECT_EQ((QStringList { "onContactStatusChanged(bob@mail.ru, 1)", "onContactStatusChanged(bob@mail.ru, 1)",
                   "onContactUpdated(bob@mail.ru, {statusIcon: -1, statusText: , statusTextHeader: }, 0)" }),
         ann.heard());

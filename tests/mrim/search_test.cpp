@@ -3,6 +3,7 @@
 #include "mrimpacketheader.h"
 #include "parsers/mrimpacketparser.h"
 #include "searchcoder.h"
+#include "support/event_wait.h"
 
 #include <QBuffer>
 
@@ -21,11 +22,9 @@ protected:
     void search(MrimSession& a_session, QHash<QString, QVariant> const& a_criteria)
     {
         a_session.connection->searchContact(a_criteria, 0, kSearchCookie, false);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return !callsAmong(a_session, { QStringLiteral("onSearchEnded"), QStringLiteral("onError") }).isEmpty();
-            },
-            10000));
+        ASSERT_TRUE(eventWait::until([&] {
+            return !callsAmong(a_session, { QStringLiteral("onSearchEnded"), QStringLiteral("onError") }).isEmpty();
+        }));
     }
 };
 

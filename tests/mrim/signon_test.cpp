@@ -1,8 +1,10 @@
 #include "fakes/signon_fixture.h"
 #include "mrimwire.h"
+#include "support/event_wait.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -32,8 +34,7 @@ TEST_F(MrimSignOnTest, SignsOnAtTheAddressTheLoginServerNames)
     ann.connection->setStatus(ContactStatus::Online, 7);
     ASSERT_FALSE(ann.account.calls.isEmpty());
     EXPECT_EQ("onStateChanged(2, 1)", ann.heard().first());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csConnected); }, 10000))
-        << ann.heard().join(' ').toStdString();
+    ASSERT_TRUE(eventWait::until([&] { return ann.heardState(csConnected); })) << ann.heard().join(' ').toStdString();
     EXPECT_EQ((QStringList { "onStateChanged(2, 1)", "onStateChanged(5, 1)", "onStatusChanged(7, 7)" }),
         ann.heard().mid(0, 3));
     EXPECT_EQ(1, m_login.connectionCount());
@@ -63,9 +64,9 @@ TEST_F(MrimSignOnTest, PingsFollowTheFirstPeriodTheServerNames)
         if (a_msg == 0x1006)
             pings << clock.elapsed();
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pings.size() == 1; }, 5000));
+    ASSERT_TRUE(eventWait::until([&] { return pings.size() == 1; }));
     m_standIn.push(0x1014, ul(60));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pings.size() == 5; }, 10000));
+    ASSERT_TRUE(eventWait::until([&] { return pings.size() == 5; }));
 
     int const period = scaledInterval(30000);
     // One late arrival on a loaded machine shortens the next gap, so the
@@ -107,7 +108,7 @@ TEST_P(MrimFailedSignOnTest, IsReportedOnce)
         m_standIn.setRejectReason(scene.rejectReason);
     MrimSession& ann = session(QStringLiteral("ann@mail.ru"), QString::fromLatin1(scene.password));
     ann.connection->setStatus(ContactStatus::Online, 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csDisconnected); }, 10000));
+    ASSERT_TRUE(eventWait::until([&] { return ann.heardState(csDisconnected); }));
     // Time for a second report, were one to come.
     QTest::qWait(200);
     EXPECT_EQ((QStringList { "onStateChanged(2, 1)", QStringLiteral("onError(3, %1)").arg(scene.code),
@@ -123,8 +124,7 @@ TEST_P(MrimFailedSignOnTest, IsReportedOnce)
     m_standIn.setRejectReason("Invalid login");
     ann.account.accountPassword = QStringLiteral("annsecret");
     ann.connection->setStatus(ContactStatus::Online, 4);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csConnected); }, 10000))
-        << ann.heard().join(' ').toStdString();
+    EXPECT_TRUE(eventWait::until([&] { return ann.heardState(csConnected); })) << ann.heard().join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, MrimFailedSignOnTest,
@@ -148,7 +148,7 @@ TEST_F(MrimSignOnTest, ASecondSignOnElsewhereEndsTheFirstWithAConflict)
 {
     MrimSession& first = signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
     MrimSession& second = signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.heardState(csDisconnected); }, 10000));
+    ASSERT_TRUE(eventWait::until([&] { return first.heardState(csDisconnected); }));
     EXPECT_EQ((QStringList { "onError(0, 13)", "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }), first.heard());
     EXPECT_TRUE(second.heard().isEmpty()) << second.heard().join(' ').toStdString();
 }
@@ -159,7 +159,7 @@ TEST_F(MrimSignOnTest, ALogoutForAnotherReasonEndsWithoutAnError)
     m_standIn.push(0x1013, ul(0x01));
     m_standIn.push(0x1015, lps(QByteArray("key")) + lps(QByteArray("value")));
     m_standIn.closeConnections();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csDisconnected); }, 10000));
+    ASSERT_TRUE(eventWait::until([&] { return ann.heardState(csDisconnected); }));
     EXPECT_EQ((QStringList { "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }), ann.heard());
 }
 
@@ -179,7 +179,7 @@ TEST_F(MrimSignOnTest, TheOwnInformationWithATrailingFieldKeepsTheSessionOn)
     MrimSession& ann = signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
     m_standIn.push(0x1015, QByteArray::fromHex(kRealUserInfo));
     m_standIn.injectMessage(QStringLiteral("bob@mail.ru"), QStringLiteral("ann@mail.ru"), QStringLiteral("after"));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(eventWait::until([&] {
         return std::any_of(ann.account.calls.cbegin(), ann.account.calls.cend(),
             [](AccountCall const& a_call) { return a_call.name == "onMessageReceived"; });
     }));
@@ -194,7 +194,7 @@ TEST_F(MrimSignOnTest, AServerThatSaysNothingEndsTheSignOn)
     MrimSession& ann = session(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
     ann.connection->setStatus(ContactStatus::Online, 3);
     // The wait runs at the fixture's scale; this bound is for a hang only.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csDisconnected); }, 60000));
+    ASSERT_TRUE(eventWait::until([&] { return ann.heardState(csDisconnected); }));
     EXPECT_EQ(
         (QStringList { "onStateChanged(2, 1)", "onError(3, 12)", "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }),
         ann.heard());
@@ -223,15 +223,14 @@ TEST_F(MrimSignOnTest, AnAccountComesBackSoonAfterItsServerRestarts)
     };
     quint16 const port = m_standIn.port();
     m_standIn.stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ends >= 2; }, 20000)) << ann.heard().join(' ').toStdString();
+    ASSERT_TRUE(eventWait::until([&] { return ends >= 2; })) << ann.heard().join(' ').toStdString();
     EXPECT_EQ(QStringList { "onError(0, 17)" }, ann.heard().filter(QStringLiteral("onError(0"))) << "the loss";
     m_standIn.setLoginsUnanswered(1);
     ASSERT_TRUE(m_standIn.listen(port));
     ann.account.calls.clear();
     QElapsedTimer back;
     back.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ann.heardState(csConnected); }, 20000))
-        << ann.heard().join(' ').toStdString();
+    ASSERT_TRUE(eventWait::until([&] { return ann.heardState(csConnected); })) << ann.heard().join(' ').toStdString();
     EXPECT_LT(back.elapsed(), scaledInterval(60000)) << "the unanswered login ended before the connection's minute";
 }
 

@@ -1,4 +1,5 @@
 #include "fakes/transfer_fixture.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 
 #include "mrimtransferconnection.h"
@@ -144,7 +145,7 @@ TEST_F(MrimTransferTest, FilesGoFromAnnToBobByteForByteAndBothSidesComplete)
     EXPECT_EQ(kAnn.toLatin1(), ack.peer);
     EXPECT_EQ(1u, ack.cookie);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed") && annWatch->ended(); }, 10000))
+    ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed") && annWatch->ended(); }))
         << bobWatch->events.join(", ").toStdString() << " / " << annWatch->events.join(", ").toStdString();
     EXPECT_EQ(aBytes, readFile(inPath("a.txt")));
     EXPECT_EQ(bBytes, readFile(inPath("b.txt")));
@@ -179,7 +180,7 @@ TEST_F(MrimTransferTest, ARejectedOfferPutsNothingOnTheWireAndEnds)
     ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
     TransferWatch* const bobWatch = watchLast(bobSession);
     bobSession.account.requests.last()->reject("no");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed"); }));
+    ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed"); }));
     EXPECT_EQ((QStringList { "complete", "destroyed" }), bobWatch->events);
     // A message after the refusal arrives behind anything bob sent before.
     bobSession.connection->sendMessage(kAnn, { { "text/plain", utf16("after") } }, 2);
@@ -201,14 +202,14 @@ TEST_F(MrimTransferTest, ACancelledReceiptDropsThePeerAndRemovesThePartialFile)
     TransferWatch* const bobWatch = watchLast(bobSession);
     IConnectionRequest* const incoming = bobSession.account.requests.last();
     incoming->accept(inFolder());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->progress().contains("progress a.txt 3 10 3 10"); }, 10000))
+    ASSERT_TRUE(eventWait::until([&] { return bobWatch->progress().contains("progress a.txt 3 10 3 10"); }))
         << bobWatch->events.join(", ").toStdString();
     ASSERT_TRUE(QFileInfo::exists(inPath("a.txt")));
 
     incoming->reject(QString());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed"); }));
+    ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed"); }));
     EXPECT_FALSE(QFileInfo::exists(inPath("a.txt")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sender.wasClosed(); }));
+    EXPECT_TRUE(eventWait::until([&] { return sender.wasClosed(); }));
     EXPECT_FALSE(bobWatch->has("failed"));
 }
 
@@ -227,7 +228,7 @@ TEST_F(MrimTransferTest, WhenNoAddressConnectsBothSidesFail)
     TransferWatch* const bobWatch = watchLast(bobSession);
     bobSession.account.requests.last()->accept(inFolder());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->ended() && annWatch->ended(); }, 10000))
+    ASSERT_TRUE(eventWait::until([&] { return bobWatch->ended() && annWatch->ended(); }))
         << bobWatch->events.join(", ").toStdString();
     EXPECT_EQ(
         (QStringList { "[MAILRU_TRANSFER]\tConnecting to: " + first, "[MAILRU_TRANSFER]\tConnecting to: " + second }),
@@ -255,7 +256,7 @@ TEST_F(MrimTransferTest, AnAttemptThatIsNeverAnsweredGivesWayToTheNextAddress)
     TransferWatch* const bobWatch = watchLast(bobSession);
     bobSession.account.requests.last()->accept(inFolder());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed"); }, 10000))
+    ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed"); }))
         << bobWatch->events.join(", ").toStdString();
     EXPECT_EQ((QStringList { "[MAILRU_TRANSFER]\tConnecting to: " + silent,
                   "[MAILRU_TRANSFER]\tConnecting to: " + sender.address() }),
@@ -288,7 +289,7 @@ TEST_F(MrimTransferTest, OffersAndAcknowledgementsReachOnlyTheTransferOfTheirDir
     // Failure acknowledgements for no transfer of ann's are dropped.
     m_standIn.injectFileAck(kEcho, kAnn, 2, 1);
     m_standIn.injectFileAck(kBob, kAnn, 2, 7);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(eventWait::until(
         [&] { return loggedStarting("[MAILRU_TRANSFER]\tAn acknowledgement for no transfer").size() == 2; }));
     EXPECT_TRUE(annWatch->events.isEmpty()) << annWatch->events.join(", ").toStdString();
 
@@ -296,7 +297,7 @@ TEST_F(MrimTransferTest, OffersAndAcknowledgementsReachOnlyTheTransferOfTheirDir
     m_watches.push_back(std::make_unique<TransferWatch>(bobSession.account.requests.first()));
     TransferWatch* const bobWatch = m_watches.back().get();
     bobSession.account.requests.first()->accept(inFolder());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return annWatch->ended() && bobWatch->has("destroyed"); }, 10000));
+    ASSERT_TRUE(eventWait::until([&] { return annWatch->ended() && bobWatch->has("destroyed"); }));
     EXPECT_TRUE(annWatch->has("complete"));
     EXPECT_EQ(QByteArray("abc"), readFile(inPath("a.txt")));
 }
@@ -314,7 +315,7 @@ TEST_F(MrimTransferTest, TheReceiverTriesOnlyUsableAddressesAndNeverReplacesAFil
     TransferWatch* const bobWatch = watchLast(bobSession);
     bobSession.account.requests.last()->accept(inFolder() + '/');
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed"); }, 10000))
+    ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed"); }))
         << bobWatch->events.join(", ").toStdString();
     EXPECT_EQ(QStringList { "[MAILRU_TRANSFER]\tConnecting to: " + sender.address() },
         loggedStarting("[MAILRU_TRANSFER]\tConnecting to:"));
@@ -340,13 +341,13 @@ TEST_F(MrimTransferTest, AHelloSplitAcrossTwoReadsIsAcceptedAtTheSecond)
 
     CMrimFilePeer receiver(kBob);
     receiver.connectTo(annListeningPort());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.isConnected(); }));
+    ASSERT_TRUE(eventWait::until([&] { return receiver.isConnected(); }));
     receiver.write("MRA_FT_HELLO bo");
     ASSERT_TRUE(waitForLog("[MRIM_TRANSFER_PARSER]\tNew data on socket. Size: 15"));
     EXPECT_TRUE(receiver.received().isEmpty());
     EXPECT_TRUE(annWatch->events.isEmpty());
     receiver.write(QByteArray("b@mail.ru") + '\0');
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.received().isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([&] { return !receiver.received().isEmpty(); }));
     EXPECT_EQ(peerLine("MRA_FT_HELLO ann@mail.ru"), QString::fromLatin1(receiver.received().toHex()));
     EXPECT_EQ(QStringList { "started" }, annWatch->events);
 }
@@ -362,30 +363,30 @@ TEST_F(MrimTransferTest, TheSenderServesOnlyItsOwnPeerAndOnlyTheNamesItOffered)
     // listening.
     CMrimFilePeer stranger(QStringLiteral("mallory@mail.ru"));
     stranger.connectTo(port);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stranger.isConnected(); }));
+    ASSERT_TRUE(eventWait::until([&] { return stranger.isConnected(); }));
     stranger.write(CMrimFilePeer::line("MRA_FT_HELLO mallory@mail.ru"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stranger.wasClosed(); }));
+    ASSERT_TRUE(eventWait::until([&] { return stranger.wasClosed(); }));
     EXPECT_TRUE(stranger.received().isEmpty());
     EXPECT_TRUE(annWatch->events.isEmpty());
 
     CMrimFilePeer receiver(kBob);
     receiver.connectTo(port);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.isConnected(); }));
+    ASSERT_TRUE(eventWait::until([&] { return receiver.isConnected(); }));
     receiver.write(CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.received().isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([&] { return !receiver.received().isEmpty(); }));
 
     // Once bob's hello is in, nobody else gets in.
     CMrimFilePeer late(kBob);
     late.connectTo(port);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return late.wasClosed(); }));
+    ASSERT_TRUE(eventWait::until([&] { return late.wasClosed(); }));
     EXPECT_TRUE(late.received().isEmpty());
     EXPECT_TRUE(receiver.isConnected());
 
     // "t" is no offered file's name, though "a.txt" ends with it.
     receiver.write(CMrimFilePeer::line("MRA_FT_GET_FILE t"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.wasClosed(); }));
+    ASSERT_TRUE(eventWait::until([&] { return receiver.wasClosed(); }));
     EXPECT_EQ(peerLine("MRA_FT_HELLO ann@mail.ru"), QString::fromLatin1(receiver.received().toHex()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return annWatch->ended(); }));
+    ASSERT_TRUE(eventWait::until([&] { return annWatch->ended(); }));
     EXPECT_EQ((QStringList { "started", "failed" }), annWatch->events);
 }
 
@@ -401,7 +402,7 @@ TEST_F(MrimTransferTest, AFileThatGrewAfterTheOfferIsSentAtItsOfferedSize)
     TransferWatch* const bobWatch = watchLast(bobSession);
     bobSession.account.requests.last()->accept(inFolder());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed") && annWatch->ended(); }, 10000))
+    ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed") && annWatch->ended(); }))
         << bobWatch->events.join(", ").toStdString();
     EXPECT_EQ(QByteArray("0123456789"), readFile(inPath("a.txt")));
     EXPECT_EQ(QByteArray("abcde"), readFile(inPath("b.txt")));
@@ -420,9 +421,9 @@ TEST_F(MrimTransferTest, ASenderThatSendsPastTheSizeLosesTheConnection)
     TransferWatch* const bobWatch = watchLast(bobSession);
     bobSession.account.requests.last()->accept(inFolder());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->ended(); }, 10000));
+    ASSERT_TRUE(eventWait::until([&] { return bobWatch->ended(); }));
     EXPECT_EQ(QByteArray("0123456789"), readFile(inPath("a.txt")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.wasClosed(); }));
+    ASSERT_TRUE(eventWait::until([&] { return sender.wasClosed(); }));
 }
 
 TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
@@ -437,7 +438,7 @@ TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
     TransferWatch* const bobWatch = watchLast(bobSession);
     bobSession.account.requests.last()->accept(inFolder());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bobWatch->has("destroyed"); }, 10000))
+    ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed"); }))
         << bobWatch->events.join(", ").toStdString();
     EXPECT_EQ(QByteArray("012"), readFile(inPath("a.txt")));
     EXPECT_EQ(QByteArray("abcde"), readFile(inPath("b.txt")));
@@ -456,30 +457,30 @@ TEST_F(MrimTransferTest, NoPeerIsServedBeforeTheRecipientsAcknowledgement)
 
     CMrimFilePeer early(kBob);
     early.connectTo(port);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return early.isConnected(); }));
+    ASSERT_TRUE(eventWait::until([&] { return early.isConnected(); }));
     early.write(CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru"));
     ASSERT_TRUE(waitForLog(held));
     CMrimFilePeer receiver(kBob);
     receiver.connectTo(port);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.isConnected(); }));
+    ASSERT_TRUE(eventWait::until([&] { return receiver.isConnected(); }));
     receiver.write(CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedStarting(held).size() == 2; }));
+    ASSERT_TRUE(eventWait::until([&] { return loggedStarting(held).size() == 2; }));
     // Another's acknowledgement of the cookie lets nobody in.
     m_standIn.injectFileAck(kEcho, kAnn, 1, 1);
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(eventWait::until(
         [&] { return !loggedStarting("[MAILRU_TRANSFER]\tAn acknowledgement for no transfer").isEmpty(); }));
     EXPECT_TRUE(early.received().isEmpty());
     EXPECT_TRUE(receiver.received().isEmpty());
     EXPECT_TRUE(annWatch->events.isEmpty());
 
     m_standIn.injectFileAck(kBob, kAnn, 1, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !receiver.received().isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([&] { return !receiver.received().isEmpty(); }));
     EXPECT_EQ(peerLine("MRA_FT_HELLO ann@mail.ru"), QString::fromLatin1(receiver.received().toHex()));
     receiver.write(CMrimFilePeer::line("MRA_FT_GET_FILE a.txt"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return annWatch->ended(); }));
+    ASSERT_TRUE(eventWait::until([&] { return annWatch->ended(); }));
     EXPECT_TRUE(annWatch->has("complete"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return receiver.received().endsWith("abc"); }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return early.wasClosed(); }));
+    EXPECT_TRUE(eventWait::until([&] { return receiver.received().endsWith("abc"); }));
+    ASSERT_TRUE(eventWait::until([&] { return early.wasClosed(); }));
     EXPECT_TRUE(early.received().isEmpty());
 }
 
@@ -495,16 +496,16 @@ TEST_F(MrimTransferTest, PeersThatNeverSayHelloAreBoundedInNumberAndTime)
     for (int count = 0; count < NZylNetwork::NMailRu::CMrimTransferConnection::kMaxWaitingPeers + surplus; ++count) {
         silent.push_back(std::make_unique<CMrimFilePeer>(kBob));
         silent.back()->connectTo(port);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return silent.back()->isConnected(); }));
+        ASSERT_TRUE(eventWait::until([&] { return silent.back()->isConnected(); }));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.at(surplus - 1)->wasClosed(); }));
+    ASSERT_TRUE(eventWait::until([&] { return silent.at(surplus - 1)->wasClosed(); }));
     for (std::size_t index = 0; index < silent.size(); ++index)
         EXPECT_EQ(int(index) < surplus, silent.at(index)->wasClosed()) << index;
 
     NZylNetwork::setTimeScale(kTimeScale);
     CMrimFilePeer idle(kBob);
     idle.connectTo(port);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return idle.wasClosed(); }, 10000));
+    EXPECT_TRUE(eventWait::until([&] { return idle.wasClosed(); }));
     EXPECT_TRUE(idle.received().isEmpty());
 }
 
@@ -526,20 +527,20 @@ TEST_F(MrimTransferTest, TheFileBotsTakeFilesAndOfferOne)
         { writeFile(outPath("a.txt"), "0123456789"), writeFile(outPath("e.txt"), {}),
             writeFile(outPath("b.txt"), "abc") });
     TransferWatch* const sent = watchLast(annSession);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sent->ended(); }, 10000)) << sent->events.join(", ").toStdString();
+    ASSERT_TRUE(eventWait::until([&] { return sent->ended(); })) << sent->events.join(", ").toStdString();
     EXPECT_TRUE(sent->has("complete")) << sent->events.join(", ").toStdString();
     EXPECT_TRUE(sent->progress().contains("progress b.txt 3 3 13 13")) << sent->events.join(", ").toStdString();
 
     int const before = annSession.account.requests.size();
     annSession.connection->sendMessage(giver, { { QStringLiteral("text/plain"), "x" } }, 9);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return annSession.account.requests.size() > before; }, 10000));
+    ASSERT_TRUE(eventWait::until([&] { return annSession.account.requests.size() > before; }));
     IConnectionRequest* const offer = annSession.account.requests.last();
     TransferWatch* const received = watchLast(annSession);
     EXPECT_EQ(giver, offer->parameterValue("from").toString());
     EXPECT_EQ(QStringList { NSandbox::NMrim::CMrimStandIn::offeredFileName() },
         offer->parameterValue("files").toStringList());
     offer->accept(inFolder());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received->ended(); }, 10000)) << received->events.join(", ").toStdString();
+    ASSERT_TRUE(eventWait::until([&] { return received->ended(); })) << received->events.join(", ").toStdString();
     EXPECT_TRUE(received->has("complete")) << received->events.join(", ").toStdString();
     EXPECT_EQ(NSandbox::NMrim::CMrimStandIn::offeredFileContent(),
         readFile(inPath(NSandbox::NMrim::CMrimStandIn::offeredFileName())));
@@ -570,9 +571,8 @@ protected:
         int const before = a_ann.account.requests.size();
         int const refusals = loggedStarting(kRefused).size();
         a_ann.connection->sendMessage(kBot, { { QStringLiteral("text/plain"), "x" } }, ++m_messageCookie);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return a_ann.account.requests.size() > before || loggedStarting(kRefused).size() > refusals; },
-            10000));
+        EXPECT_TRUE(eventWait::until(
+            [&] { return a_ann.account.requests.size() > before || loggedStarting(kRefused).size() > refusals; }));
         return a_ann.account.requests.size() > before ? a_ann.account.requests.last() : nullptr;
     }
 
@@ -634,8 +634,7 @@ TEST_F(MrimOfferTest, AReceivedFileIsStoredUnderTheNameTheOfferShows)
         EXPECT_EQ(QStringList { c.stored }, offer->parameterValue("files").toStringList());
         TransferWatch* const received = watchLast(annSession);
         offer->accept(inFolder());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return received->ended(); }, 10000))
-            << received->events.join(", ").toStdString();
+        ASSERT_TRUE(eventWait::until([&] { return received->ended(); })) << received->events.join(", ").toStdString();
         EXPECT_TRUE(received->has("complete")) << received->events.join(", ").toStdString();
         EXPECT_EQ(NSandbox::NMrim::CMrimStandIn::offeredFileContent(), readFile(inPath(c.stored)));
         stored << c.stored;

@@ -1,4 +1,5 @@
 #include "network/fakes/scriptedbyteserver.h"
+#include "support/event_wait.h"
 
 #include <zyl/network/parser.h>
 #include <zyl/network/timescale.h>
@@ -98,8 +99,8 @@ TEST_F(SocketTest, WithoutProxyConnectsDirectlyWithoutLookUp)
 
     ASSERT_TRUE(m_socket.connectToHost(server.address(), false));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, kWaitMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.hasClient(); }, kWaitMs));
+    EXPECT_TRUE(eventWait::until([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }));
+    EXPECT_TRUE(eventWait::until([&] { return server.hasClient(); }));
     EXPECT_TRUE(m_socket.lookUps.isEmpty());
     EXPECT_GE(changes.count(), 2);
 }
@@ -113,7 +114,7 @@ TEST_F(SocketTest, ProxySetOnTheSocketIsKeptAndLookedUp)
     ASSERT_TRUE(m_socket.connectToHost(QStringLiteral("server.example:5190"), false));
 
     EXPECT_EQ(QStringList { "account.proxy" }, m_socket.lookUps);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_silent.hasClient(); }, kWaitMs));
+    EXPECT_TRUE(eventWait::until([&] { return m_silent.hasClient(); }));
     EXPECT_EQ(QNetworkProxy::Socks5Proxy, m_socket.proxy().type());
     EXPECT_EQ(QStringLiteral("127.0.0.1"), m_socket.proxy().hostName());
     EXPECT_EQ(m_silent.port(), m_socket.proxy().port());
@@ -126,7 +127,7 @@ TEST_F(SocketTest, SocketWithoutProxyTakesTheApplicationProxy)
     ASSERT_TRUE(m_socket.connectToHost(QStringLiteral("server.example:5190"), false));
 
     EXPECT_EQ(QStringList { "application.proxy" }, m_socket.lookUps);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_silent.hasClient(); }, kWaitMs));
+    EXPECT_TRUE(eventWait::until([&] { return m_silent.hasClient(); }));
     EXPECT_EQ(QStringLiteral("127.0.0.1"), m_socket.proxy().hostName());
 }
 
@@ -164,7 +165,7 @@ TEST_F(SocketTest, TheProxyHostIsResolvedWhileTheCallerGoesOn)
 
     EXPECT_EQ(QStringLiteral("localhost"), socket.proxy().hostName());
     EXPECT_EQ(QAbstractSocket::UnconnectedState, socket.state());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QHostAddress(socket.proxy().hostName()).isLoopback(); }, kWaitMs));
+    EXPECT_TRUE(eventWait::until([&] { return QHostAddress(socket.proxy().hostName()).isLoopback(); }));
 }
 
 // A look-up that never answers ends with the attempt's time; one the owner
@@ -201,7 +202,7 @@ TEST_F(SocketTest, AttemptStillPendingAtTheConnectTimeoutIsAborted)
 
     ASSERT_TRUE(m_socket.connectToHost(QStringLiteral("server.example:5190"), false));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return errors.count() > 0; }, kWaitMs));
+    EXPECT_TRUE(eventWait::until([&] { return errors.count() > 0; }));
     EXPECT_EQ(QAbstractSocket::UnconnectedState, m_socket.state());
     EXPECT_TRUE(m_silent.hasClient());
     EXPECT_EQ(QAbstractSocket::SocketTimeoutError, m_socket.error());
@@ -218,7 +219,7 @@ TEST_F(SocketTest, PingRepeatsUntilStopped)
     m_socket.startPing(10000);
     m_socket.startPing(1000000);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pings.count() >= 2; }, kWaitMs));
+    EXPECT_TRUE(eventWait::until([&] { return pings.count() >= 2; }));
     m_socket.stopPing();
     m_socket.stopPing();
     int const stoppedAt = pings.count();
@@ -255,7 +256,7 @@ TEST(SocketFaultTest, FatalProtocolFaultDropsTheConnectionWithAnError)
     QSignalSpy errors(&socket, &QAbstractSocket::errorOccurred);
     ASSERT_TRUE(socket.connectToHost(junk.address(), false));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs));
+    EXPECT_TRUE(eventWait::until([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(junk.hasClient());
     ASSERT_EQ(errors.count(), 1);
     EXPECT_EQ(errors.first().first().value<QAbstractSocket::SocketError>(), QAbstractSocket::UnknownSocketError);

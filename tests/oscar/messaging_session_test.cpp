@@ -1,6 +1,7 @@
 #include "network/fakes/recording_account.h"
 #include "network/fakes/sample_protocol.h"
 #include "network/fakes/turn_counter.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 
 #include "bosserver.h"
@@ -34,7 +35,6 @@ using sandbox::oscar::World;
 
 namespace {
 
-constexpr int kMessagingWaitMs = 20000;
 constexpr quint64 kAllOnes = ~quint64(0);
 QString const kAlice = QStringLiteral("100001");
 QString const kBob = QStringLiteral("100002");
@@ -115,10 +115,7 @@ protected:
         return m_parties.back().get();
     }
 
-    static bool waitFor(std::function<bool()> const& a_condition)
-    {
-        return QTest::qWaitFor(a_condition, kMessagingWaitMs);
-    }
+    static bool waitFor(std::function<bool()> const& a_condition) { return eventWait::until(a_condition); }
 
     // Signed on and ready, with the stand-in counting the user online.
     bool goOnline(MessagingParty* a_party)

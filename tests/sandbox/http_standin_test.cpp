@@ -1,7 +1,7 @@
 #include "httpstandin.h"
+#include "support/event_wait.h"
 
 #include <QTcpSocket>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
         EXPECT_TRUE(client.waitForConnected(5000));
         client.write(a_request);
         QByteArray answer;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(eventWait::until([&] {
             answer += client.readAll();
             return answer.size() >= a_size;
         }));

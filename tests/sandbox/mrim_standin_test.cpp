@@ -1,8 +1,8 @@
 #include "mrimstandin.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 
 #include <QTcpSocket>
-#include <QTest>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -20,13 +20,13 @@ protected:
         ASSERT_TRUE(m_standIn.listen());
         m_client.connectToHost(QHostAddress::LocalHost, m_standIn.port());
         ASSERT_TRUE(m_client.waitForConnected(5000));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_standIn.connectionCount() == 1; }));
+        ASSERT_TRUE(eventWait::until([this] { return m_standIn.connectionCount() == 1; }));
     }
 
     // Everything the client receives until a_size bytes are there.
     QByteArray receive(int a_size)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(eventWait::until([&] {
             m_received += m_client.readAll();
             return m_received.size() >= a_size;
         }));
@@ -44,7 +44,7 @@ TEST_F(MrimStandInTest, ItRecordsPacketsAndAnswersWithTheirSeq)
     m_client.write(packet(7, 0x1001, lps(QStringLiteral("ab"), true)) + packet(8, 0x1006, {}));
     QByteArray const answer = packet(7, 0x1002, ul(30));
     EXPECT_EQ(answer, receive(answer.size()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_standIn.received(0).size() == 2; }));
+    ASSERT_TRUE(eventWait::until([this] { return m_standIn.received(0).size() == 2; }));
     WirePacket const first = m_standIn.received(0).first();
     EXPECT_EQ(7u, first.seq);
     EXPECT_EQ(0x1001u, first.msg);
@@ -70,7 +70,7 @@ TEST_F(MrimStandInTest, FaultsReplaceOrShapeTheAnswer)
 
     m_standIn.fault(0x1038, CMrimStandIn::Fault::Close);
     m_client.write(packet(3, 0x1038, {}));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return m_client.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_TRUE(eventWait::until([this] { return m_client.state() == QAbstractSocket::UnconnectedState; }));
 }
 
 // Signed on as ann of a world of ann and the echo bot; what follows the
@@ -92,7 +92,7 @@ protected:
         m_standIn.setWorld(world);
         MrimStandInTest::SetUp();
         m_client.write(packet(1, 0x1038, lps(QByteArray("ann@mail.ru")) + lps(QByteArray("pw")) + ul(1)));
-        ASSERT_TRUE(QTest::qWaitFor([this] {
+        ASSERT_TRUE(eventWait::until([this] {
             m_received += m_client.readAll();
             WirePacket next;
             QByteArray stream = m_received;
@@ -108,7 +108,7 @@ protected:
     WirePacket next()
     {
         WirePacket taken;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(eventWait::until([&] {
             m_received += m_client.readAll();
             return takePacket(m_received, taken);
         }));
@@ -169,7 +169,7 @@ TEST_F(MrimStandInWorldTest, MessagesAreAnsweredByWhetherTheRecipientIsKnown)
     qToLittleEndian(id, idBytes.data());
     EXPECT_EQ((idBytes + lps(QByteArray("From: echo@mail.ru\n\nx"))).toHex(), kept.body.toHex());
     m_client.write(packet(8, 0x101E, idBytes));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_standIn.offlineTexts(QStringLiteral("ann@mail.ru")).isEmpty(); }));
+    ASSERT_TRUE(eventWait::until([this] { return m_standIn.offlineTexts(QStringLiteral("ann@mail.ru")).isEmpty(); }));
 }
 
 // A file bot needs no sign-on: the lists that hold it show it online.

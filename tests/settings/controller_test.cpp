@@ -1,5 +1,6 @@
 #include "fakes/fakezylserver.h"
 #include "filesettingcontroller.h"
+#include "support/event_wait.h"
 #include "support/notification_catcher.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
@@ -60,9 +61,6 @@ int fileMode(QString const& a_path)
     return int(info.st_mode & 0777);
 }
 
-// Long enough for a loaded machine; a wait that is met ends at once.
-int const kPatience = 30000;
-
 // Lets timers that should not fire have their chance: what must not happen
 // is checked after it, what must happen is waited for.
 void settle(int a_ms = 10)
@@ -72,7 +70,7 @@ void settle(int a_ms = 10)
 
 bool waitFor(std::function<bool()> const& a_condition)
 {
-    return QTest::qWaitFor(a_condition, kPatience);
+    return eventWait::until(a_condition);
 }
 
 QString document(int a_version, bool a_serverModify, QString const& a_groups)

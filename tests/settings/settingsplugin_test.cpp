@@ -1,4 +1,5 @@
 #include "fakes/pluginworld.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include <weftline/logger/levels.h>
@@ -56,7 +57,7 @@ std::optional<sequence::exception> closeFailure(CSettingsPlugin& a_plugin)
             failure = a_error;
             done = true;
         });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 1000));
+    EXPECT_TRUE(eventWait::until([&] { return done; }));
     return failure;
 }
 

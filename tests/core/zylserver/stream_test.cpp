@@ -51,7 +51,8 @@ TEST_F(StreamTest, SendsTheHeaderAloneUntilTheFirstRequest)
     ASSERT_TRUE(world.open());
     EXPECT_TRUE(world.stream->isStreaming());
     EXPECT_EQ(world.signalNames, QStringList({ "beginStream", "openStream" }));
-    QTest::qWait(20);
+    ASSERT_TRUE(
+        CStreamWorld::waitFor([&] { return world.service.session()->received().size() >= kClientHeader.size(); }));
     EXPECT_EQ(world.service.session()->received(), kClientHeader);
     EXPECT_EQ(kClientHeader.indexOf('\n'), 21) << "the declaration and its line feed are 22 bytes";
 }

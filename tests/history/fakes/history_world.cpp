@@ -1,5 +1,6 @@
 #include "history_world.h"
 
+#include "support/event_wait.h"
 #include "support/fakes/fake_kernel.h"
 #include "support/recording_sink.h"
 #include "support/test_application.h"
@@ -10,7 +11,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTest>
 
 namespace {
 
@@ -110,7 +110,7 @@ void HistoryWorld::stopWorker()
 bool HistoryWorld::waitFor(std::function<bool()> const& a_condition, int a_ceilingMs)
 {
     // A ceiling, not a wait: loaded machines run the sanitised build slowly.
-    return QTest::qWaitFor(a_condition, a_ceilingMs);
+    return eventWait::until(a_condition, std::chrono::milliseconds(a_ceilingMs));
 }
 
 quint64 HistoryWorld::storeConversation(zyl::Conversation const& a_record)

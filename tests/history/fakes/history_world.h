@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localhistorythread.h"
+#include "support/event_wait.h"
 #include "support/fakes/null_kernel.h"
 
 #include <weftline/application/time_seam.h>
@@ -95,7 +96,7 @@ protected:
     void stopWorker();
 
     // Handles events until the condition holds; false after the ceiling.
-    static bool waitFor(std::function<bool()> const& a_condition, int a_ceilingMs = 20000);
+    static bool waitFor(std::function<bool()> const& a_condition, int a_ceilingMs = int(eventWait::kCeiling.count()));
     template <class T> static bool wait(std::shared_ptr<Outcome<T>> const& a_outcome)
     {
         return waitFor([&a_outcome] { return a_outcome->done; });

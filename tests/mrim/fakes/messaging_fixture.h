@@ -2,6 +2,7 @@
 
 #include "mrimwire.h"
 #include "signon_fixture.h"
+#include "support/event_wait.h"
 
 #include <QStringList>
 
@@ -33,7 +34,7 @@ protected:
     // Waits until the account has heard a_count calls of that name.
     static bool waitForCall(MrimSession const& a_session, QString const& a_name, int a_count = 1)
     {
-        return QTest::qWaitFor([&] { return callsNamed(a_session, a_name).size() >= a_count; }, 10000);
+        return eventWait::until([&] { return callsNamed(a_session, a_name).size() >= a_count; });
     }
 
     static QStringList callsNamed(MrimSession const& a_session, QString const& a_name)

@@ -7,13 +7,13 @@
 #include "mrimstandin.h"
 #include "network/fakes/recording_account.h"
 #include "network/fakes/sample_protocol.h"
+#include "support/event_wait.h"
 #include <zyl/network/timescale.h>
 #include <zyl/protocol/iconnection.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -91,9 +91,9 @@ protected:
     {
         MrimSession& made = session(a_address, a_password);
         made.connection->setStatus(ContactStatus::Online, 1);
-        EXPECT_TRUE(QTest::qWaitFor([&made] { return made.heardState(csConnected); }, 10000))
+        EXPECT_TRUE(eventWait::until([&made] { return made.heardState(csConnected); }))
             << made.heard().join(' ').toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&made] { return made.account.calls.last().name == "onContactListLoaded"; }));
+        EXPECT_TRUE(eventWait::until([&made] { return made.account.calls.last().name == "onContactListLoaded"; }));
         made.account.calls.clear();
         return made;
     }

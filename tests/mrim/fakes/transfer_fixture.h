@@ -4,6 +4,7 @@
 #include "mrimfilepeer.h"
 #include "mrimwire.h"
 #include "requests/mrimfiletransferrequest.h"
+#include "support/event_wait.h"
 
 #include <zyl/protocol/iconnectionrequest.h>
 
@@ -114,7 +115,7 @@ protected:
     // The offers or acknowledgements a stand-in connection sent.
     bool waitForSent(int a_connection, quint32 a_msg, int a_count = 1)
     {
-        return QTest::qWaitFor([&] { return sent(a_connection, a_msg).size() >= a_count; }, 10000);
+        return eventWait::until([&] { return sent(a_connection, a_msg).size() >= a_count; });
     }
 
     // The port in the address list of ann's first recorded offer.
@@ -151,7 +152,7 @@ protected:
     }
     static bool waitForLog(QString const& a_line)
     {
-        return QTest::qWaitFor([&] { return logged(a_line); }, 10000);
+        return eventWait::until([&] { return logged(a_line); });
     }
 
     // A port of the loopback address that nothing listens on.

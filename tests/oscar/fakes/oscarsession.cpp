@@ -4,19 +4,17 @@
 #include "oscaricqprotocol.h"
 #include "requests/bosrequest.h"
 #include "requests/contactlistrequest.h"
+#include "support/event_wait.h"
 #include <zyl/network/timescale.h>
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTest>
 
 using namespace NZylNetwork;
 using namespace NZylNetwork::NOscar;
 using namespace sandbox::oscar;
 
 namespace {
-
-constexpr int kSessionWaitMs = 20000;
 
 World sessionWorld()
 {
@@ -59,7 +57,7 @@ OscarSessionTest::~OscarSessionTest()
 
 bool OscarSessionTest::waitFor(std::function<bool()> const& a_condition)
 {
-    return QTest::qWaitFor(a_condition, kSessionWaitMs);
+    return eventWait::until(a_condition);
 }
 
 OscarSessionTest::Login OscarSessionTest::login()

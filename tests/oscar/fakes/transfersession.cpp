@@ -1,13 +1,13 @@
 #include "oscar/fakes/transfersession.h"
 
 #include "oscaricqprotocol.h"
+#include "support/event_wait.h"
 #include <zyl/network/timescale.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 
 using namespace NZylNetwork;
 using namespace NZylNetwork::NOscar;
@@ -16,8 +16,6 @@ using sandbox::oscar::User;
 using sandbox::oscar::World;
 
 namespace {
-
-constexpr int kTransferWaitMs = 30000;
 
 World transferWorld()
 {
@@ -100,7 +98,7 @@ TransferSessionTest::~TransferSessionTest()
 
 bool TransferSessionTest::waitFor(std::function<bool()> const& a_condition)
 {
-    return QTest::qWaitFor(a_condition, kTransferWaitMs);
+    return eventWait::until(a_condition);
 }
 
 bool TransferSessionTest::goOnline(TransferParty* a_party)

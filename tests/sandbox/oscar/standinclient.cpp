@@ -5,17 +5,10 @@
 #include "coders/snacauthcoder.h"
 #include "coders/snacauthlogoncoder.h"
 #include "loginhash.h"
-
-#include <QTest>
+#include "support/event_wait.h"
 
 using namespace NZylNetwork;
 using namespace NZylNetwork::NOscar;
-
-namespace {
-
-constexpr int kWaitMs = 5000;
-
-} // namespace
 
 CStandInClient::CStandInClient()
 {
@@ -82,23 +75,21 @@ std::unique_ptr<CStandInClient::Packet> CStandInClient::waitForChannel(unsigned 
 
 bool CStandInClient::waitForDisconnect()
 {
-    return QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, kWaitMs);
+    return eventWait::until([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; });
 }
 
 std::unique_ptr<CStandInClient::Packet> CStandInClient::waitFor(std::function<bool(Packet const&)> const& a_match)
 {
     std::unique_ptr<Packet> found;
     // Null when nothing matches within the wait.
-    (void)QTest::qWaitFor(
-        [&] {
-            while (!found && !m_packets.empty()) {
-                std::unique_ptr<Packet> next = std::move(m_packets.front());
-                m_packets.pop_front();
-                if (a_match(*next))
-                    found = std::move(next);
-            }
-            return found != nullptr;
-        },
-        kWaitMs);
+    (void)eventWait::until([&] {
+        while (!found && !m_packets.empty()) {
+            std::unique_ptr<Packet> next = std::move(m_packets.front());
+            m_packets.pop_front();
+            if (a_match(*next))
+                found = std::move(next);
+        }
+        return found != nullptr;
+    });
     return found;
 }

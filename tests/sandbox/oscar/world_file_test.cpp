@@ -1,4 +1,5 @@
 #include "sandbox/oscar/standintest.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 
 #include "coders/authorisationcoders.h"
@@ -6,7 +7,6 @@
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTextCodec>
 
 #include <gtest/gtest.h>
@@ -139,7 +139,7 @@ TEST_F(WaitingWorldTest, TheAuthorisationRequestWaitsForEverySignOnUntilItIsAnsw
             answer->appendValue(static_cast<unsigned char>(1), NValues::Params);
             answer->appendValue(QStringLiteral("ok"), NValues::MessageText);
             alice->write<CPleaseAutorizeCoder>(*answer);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return m_world.authorisationRequests().isEmpty(); }));
+            ASSERT_TRUE(eventWait::until([&] { return m_world.authorisationRequests().isEmpty(); }));
         }
     }
 }

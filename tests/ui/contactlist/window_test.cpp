@@ -12,6 +12,7 @@
 #include "menus/userstatuswindow.h"
 #include "model.h"
 #include "settingpushbutton.h"
+#include "support/event_wait.h"
 #include "support/layout_checks.h"
 #include <weftline/application/time_seam.h>
 #include <zyl/settings/settingnames.h>
@@ -111,8 +112,8 @@ TEST_F(ContactListWindowTest, TypingQuicklyAppliesTheFilterOnceAfterTheLastKey)
         EXPECT_TRUE(applied.isEmpty());
     }
 
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !applied.isEmpty() && applied.last().first().toString() == QLatin1String("ab"); }, 30000));
+    ASSERT_TRUE(eventWait::until(
+        [&] { return !applied.isEmpty() && applied.last().first().toString() == QLatin1String("ab"); }));
     QTest::qWait(int(delay * 2));
     if (quick) {
         ASSERT_EQ(applied.size(), 1);

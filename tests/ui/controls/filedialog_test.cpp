@@ -1,5 +1,6 @@
 #include <zyl/controls/filedialog.h>
 
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
@@ -95,7 +95,7 @@ TEST_F(FileDialogTest, TheListWritesDatesAndSizesInTheProgramsLanguage)
         auto* const list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
         QAbstractItemModel* const model = list ? list->model() : nullptr;
         QModelIndex const root = list ? list->rootIndex() : QModelIndex();
-        if (model && QTest::qWaitFor([&] { return model->rowCount(root) > 0; })) {
+        if (model && eventWait::until([&] { return model->rowCount(root) > 0; })) {
             date = model->index(0, 3, root).data().toString();
             size = model->index(0, 1, root).data().toString();
         }

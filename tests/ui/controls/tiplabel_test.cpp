@@ -1,3 +1,4 @@
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include <weftline/application/time_seam.h>
 #include <zyl/controls/tiplabel.h>
@@ -49,7 +50,7 @@ TEST_F(TipLabelTest, aClickAnywhereHidesItAndItGoesAfterTheDelay)
     QTest::mouseClick(&elsewhere, Qt::LeftButton);
     EXPECT_FALSE(tip->isVisible());
     EXPECT_FALSE(tip.isNull());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return tip.isNull(); }, 5000));
+    EXPECT_TRUE(eventWait::until([this] { return tip.isNull(); }));
     EXPECT_EQ(going.size(), 1);
 }
 

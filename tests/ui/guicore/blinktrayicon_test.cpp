@@ -1,4 +1,5 @@
 #include "blinktrayicon.h"
+#include "support/event_wait.h"
 #include "support/fakes/null_contactlist.h"
 #include "support/qt_printers.h"
 #include <weftline/application/time_seam.h>
@@ -59,8 +60,8 @@ TEST_F(BlinkTrayIconTest, theFirstSenderShowsThePictureThenBlinks)
     turn();
     EXPECT_TRUE(icon.isVisible());
     EXPECT_FALSE(icon.icon().isNull());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return icon.icon().isNull(); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !icon.icon().isNull(); }, 5000));
+    EXPECT_TRUE(eventWait::until([this] { return icon.icon().isNull(); }));
+    EXPECT_TRUE(eventWait::until([this] { return !icon.icon().isNull(); }));
 }
 
 TEST_F(BlinkTrayIconTest, aContactAddedTwiceHasOneEntryWithItsFirstCaption)

@@ -1,4 +1,5 @@
 #include "fakes/account_settings.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include <zyl/controls/workarea.h>
 #include <zyl/guicore/geometrycontroller.h>
@@ -35,9 +36,9 @@ TEST(GeometryOnX11, theFrameWithItsDecorationsFitsTheWorkArea)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kX11WaitMs));
     // Decorated once the window manager has framed it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, kX11WaitMs));
+    ASSERT_TRUE(eventWait::until([&] { return window.frameGeometry() != window.geometry(); }));
     controller.registerWindow(NSettings::NWindowsNames::contactList, &window, QRectF(0.5, 0, 1, 1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(window.frameGeometry()); }, kX11WaitMs))
+    EXPECT_TRUE(eventWait::until([&] { return area.contains(window.frameGeometry()); }))
         << window.frameGeometry().x() << "," << window.frameGeometry().y() << " " << window.frameGeometry().width()
         << "x" << window.frameGeometry().height();
     EXPECT_GT(window.frameGeometry().height(), window.geometry().height());
@@ -58,8 +59,8 @@ TEST(GeometryOnX11, aWindowRegisteredBeforeItIsFramedKeepsItsTitleBarOnTheScreen
     controller.registerWindow(NSettings::NWindowsNames::contactList, &window, QRectF(5.0 / 6, 0, 1.0 / 6, 1));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kX11WaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, kX11WaitMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry().top() == area.top(); }, kX11WaitMs))
+    ASSERT_TRUE(eventWait::until([&] { return window.frameGeometry() != window.geometry(); }));
+    EXPECT_TRUE(eventWait::until([&] { return window.frameGeometry().top() == area.top(); }))
         << window.frameGeometry().x() << "," << window.frameGeometry().y() << " " << window.frameGeometry().width()
         << "x" << window.frameGeometry().height();
     EXPECT_TRUE(area.contains(window.frameGeometry()));

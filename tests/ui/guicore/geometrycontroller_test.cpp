@@ -1,4 +1,5 @@
 #include "fakes/account_settings.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include <zyl/controls/workarea.h>
 #include <zyl/guicore/geometrycontroller.h>
@@ -27,7 +28,7 @@ protected:
     }
     bool settled(QRect const& a_frame)
     {
-        return QTest::qWaitFor([&] { return window.frameGeometry() == a_frame; }, 2000);
+        return eventWait::until([&] { return window.frameGeometry() == a_frame; });
     }
 
     CGuiWorld world;
@@ -54,8 +55,8 @@ TEST_F(GeometryControllerTest, aMoveByHandIsSavedAsFractionsOfTheWorkArea)
     controller.registerWindow(contactList, &window, kRightEdge);
     ASSERT_TRUE(settled(QRect(1067, 0, 213, 800)));
     window.move(640, 200);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return settings.plugin->setting(contactList, groupName).toRectF().x() == 640.0 / 1280; }, 2000));
+    ASSERT_TRUE(eventWait::until(
+        [&] { return settings.plugin->setting(contactList, groupName).toRectF().x() == 640.0 / 1280; }));
     QRectF const stored = settings.plugin->setting(contactList, groupName).toRectF();
     EXPECT_DOUBLE_EQ(stored.y(), 200.0 / 800);
     EXPECT_DOUBLE_EQ(stored.width(), 213.0 / 1280);
@@ -92,8 +93,7 @@ TEST_F(GeometryControllerTest, eachZylAccountKeepsItsOwnPlaces)
     controller.registerWindow(contactList, &window, kRightEdge);
     ASSERT_TRUE(settled(QRect(1067, 0, 213, 800)));
     window.move(0, 0);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return settings.plugin->setting(contactList, groupName).toRectF().x() == 0; }, 2000));
+    ASSERT_TRUE(eventWait::until([&] { return settings.plugin->setting(contactList, groupName).toRectF().x() == 0; }));
     Ptr<CFakeZylAccount> const first = settings.account;
     // The next account has stored nothing: the default holds again.
     settings.login(QStringLiteral("other"));
@@ -143,7 +143,7 @@ TEST(GeometryControllerBeforeShow, aWindowRegisteredUnframedKeepsItsFrameInTheWo
     ASSERT_NE(window.frameGeometry(), window.geometry());
     QRect const wanted(640, 30, 320, 770);
     // A ceiling for a busy machine: the wait ends once the frame is there.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() == wanted; }, 20000));
+    EXPECT_TRUE(eventWait::until([&] { return window.frameGeometry() == wanted; }));
     EXPECT_EQ(window.frameGeometry(), wanted);
     EXPECT_EQ(settings.plugin->setting(contactList, groupName).toRectF(), QRectF(0.5, 0, 0.25, 1));
 }

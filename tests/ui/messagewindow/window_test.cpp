@@ -3,6 +3,7 @@
 #include "messagewebview.h"
 #include "messagewidget.h"
 #include "sendbutton.h"
+#include "support/event_wait.h"
 #include "support/layout_checks.h"
 #include "textedit.h"
 #include <weftline/application/wall_clock.h>
@@ -65,7 +66,7 @@ TEST_F(MessageWindowTest, TheWindowShowsItsTextsWhole)
                 return false;
         return true;
     };
-    ASSERT_TRUE(QTest::qWaitFor(settled, 10000));
+    ASSERT_TRUE(eventWait::until(settled));
     QCoreApplication::processEvents();
     EXPECT_TRUE(savePicture(window.window(), QStringLiteral("message-window")));
     QStringList const faults = layoutFaults(window.window());

@@ -1,3 +1,4 @@
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include <zyl/netwm/netwm.h>
 
@@ -48,17 +49,15 @@ public:
     std::optional<XClientMessageEvent> nextClientMessage(Atom a_type)
     {
         std::optional<XClientMessageEvent> found;
-        bool const arrived = QTest::qWaitFor(
-            [&] {
-                while (!found && XPending(m_display)) {
-                    XEvent event;
-                    XNextEvent(m_display, &event);
-                    if (event.type == ClientMessage && event.xclient.message_type == a_type)
-                        found = event.xclient;
-                }
-                return found.has_value();
-            },
-            5000);
+        bool const arrived = eventWait::until([&] {
+            while (!found && XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == ClientMessage && event.xclient.message_type == a_type)
+                    found = event.xclient;
+            }
+            return found.has_value();
+        });
         return arrived ? found : std::nullopt;
     }
 
@@ -74,7 +73,7 @@ protected:
         ASSERT_TRUE(QX11Info::isPlatformX11());
         netwm::init();
         // The window manager announces itself on the root window.
-        ASSERT_TRUE(QTest::qWaitFor([] { return rootWindowProperty("_NET_SUPPORTING_WM_CHECK") != 0; }, 10000));
+        ASSERT_TRUE(eventWait::until([] { return rootWindowProperty("_NET_SUPPORTING_WM_CHECK") != 0; }));
     }
 };
 
@@ -134,7 +133,7 @@ TEST_F(NetwmTest, activatingASecondWindowMakesItTheActiveOne)
     QWidget first;
     first.resize(200, 100);
     netwm::activateWindow(&first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rootWindowProperty("_NET_ACTIVE_WINDOW") == first.winId(); }, 5000));
+    ASSERT_TRUE(eventWait::until([&] { return rootWindowProperty("_NET_ACTIVE_WINDOW") == first.winId(); }));
 
     CRootWatcher watcher;
     QWidget second;
@@ -142,7 +141,7 @@ TEST_F(NetwmTest, activatingASecondWindowMakesItTheActiveOne)
     second.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
     netwm::activateWindow(&second);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rootWindowProperty("_NET_ACTIVE_WINDOW") == second.winId(); }, 5000));
+    EXPECT_TRUE(eventWait::until([&] { return rootWindowProperty("_NET_ACTIVE_WINDOW") == second.winId(); }));
 
     std::optional<XClientMessageEvent> message;
     // The first message may be the one for the first window's activation.

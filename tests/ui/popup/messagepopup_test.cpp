@@ -1,6 +1,7 @@
 #include "fakes/popup_fakes.h"
 #include "fakes/popup_host.h"
 #include "popupmessageitem.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include "support/test_application.h"
 #include <weftline/application/time_seam.h>
@@ -146,7 +147,7 @@ TEST_F(MessagePopupTest, aCardGoesWhenItsLifeEnds)
     timeSeam::CScopedScale const fast(0.001);
     post(message(first, QStringLiteral("one")));
     ASSERT_EQ(cards().size(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return cards().isEmpty(); }, 5000));
+    EXPECT_TRUE(eventWait::until([this] { return cards().isEmpty(); }));
     EXPECT_FALSE(popup->isVisible());
     EXPECT_TRUE(popup->opacityFollowsTimeLine());
 }

@@ -3,6 +3,7 @@
 #include "fakes/request_fakes.h"
 #include "filetransferpopup.h"
 #include "incomfiletransferpopup.h"
+#include "support/event_wait.h"
 #include "support/layout_checks.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
@@ -23,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -487,7 +487,7 @@ TEST_F(RequestPopupTest, aTransferThatDoesNotStartInTimeIsCalledOff)
         new CFileTransferPopup(request(IConnectionRequest::IncomingFiles, {}, sender), gui, folder.path()));
     emit protocolSide->started();
     QString const calledOff = QStringLiteral("Соединение не установлено.");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return waiting->questionText() == calledOff; }));
+    EXPECT_TRUE(eventWait::until([&] { return waiting->questionText() == calledOff; }));
     EXPECT_EQ(silent->answers, QStringList({ QStringLiteral("reject:") }));
     EXPECT_EQ(waiting->getButton(QMessageBox::Cancel)->text(), QStringLiteral("Закрыть"));
     // The started one has long passed its limit by now.

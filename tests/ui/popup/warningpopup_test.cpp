@@ -1,5 +1,6 @@
 #include "fakes/popup_fakes.h"
 #include "fakes/popup_host.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include <weftline/application/time_seam.h>
 #include <zyl/popup/warningpopup.h>
@@ -75,6 +76,6 @@ TEST_F(WarningPopupTest, aClickOrTheEndOfItsLifeClosesIt)
 
     timeSeam::CScopedScale const fast(0.001);
     QPointer<CWarningPopup> const timed = warn(QStringLiteral("c"), QStringLiteral("d"));
-    EXPECT_TRUE(QTest::qWaitFor([&timed] { return timed.isNull(); }, 5000));
+    EXPECT_TRUE(eventWait::until([&timed] { return timed.isNull(); }));
     EXPECT_TRUE(host.pool.popups().isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "protocolitem.h"
 #include "sceneeventfilter.h"
 #include "support/assertion.h"
+#include "support/event_wait.h"
 #include "support/fakes/null_protocol.h"
 #include <weftline/application/time_seam.h>
 
@@ -100,7 +101,7 @@ TEST_F(ProtocolItemTest, NoTextsOverlapAtRestOrZoomedOpen)
     for (bool const open : { false, true }) {
         if (open) {
             item->zoomIn();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return zoom->state() == QTimeLine::NotRunning; }, 2000));
+            ASSERT_TRUE(eventWait::until([&] { return zoom->state() == QTimeLine::NotRunning; }));
         }
         QRectF const link = letters(label("настроить"));
         QRectF const name = letters(label("ICQ"));
@@ -132,7 +133,7 @@ TEST_F(ProtocolItemTest, CanLoginShakesOnlyOnAChangeToTrue)
     item->setCanLogin(true);
     EXPECT_EQ(starts(), 1);
     EXPECT_TRUE(item->canLogin());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shake->state() == QTimeLine::NotRunning; }, 2000));
+    ASSERT_TRUE(eventWait::until([&] { return shake->state() == QTimeLine::NotRunning; }));
     item->setCanLogin(false);
     item->setCanLogin(true);
     EXPECT_EQ(starts(), 2);

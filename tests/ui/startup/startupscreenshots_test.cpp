@@ -1,5 +1,6 @@
 #include "fakes/screen_world.h"
 #include "protocolitem.h"
+#include "support/event_wait.h"
 #include <weftline/application/time_seam.h>
 #include <zyl/protocol/protocolproperties.h>
 #include <zyl/settingswindow/accountpropertyeditor.h>
@@ -53,7 +54,7 @@ TEST(StartUpScreenshots, ScreenAndSlidInPanelWithTheProxyPasswordMasked)
     ASSERT_TRUE(panel);
     panel->m_editor->expandAll();
     QGraphicsProxyWidget* panelItem = panel->graphicsProxyWidget();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panelItem->x() >= 0; }, 5000));
+    ASSERT_TRUE(eventWait::until([&] { return panelItem->x() >= 0; }));
     QCoreApplication::processEvents();
     saveScreenshot(screen, QStringLiteral("startup-panel.png"));
 

@@ -1,5 +1,6 @@
 #include "fakes/screen_world.h"
 #include "protocolitem.h"
+#include "support/event_wait.h"
 #include "support/fakes/gui_world.h"
 #include "support/fakes/null_protocol.h"
 #include "support/test_application.h"
@@ -239,7 +240,7 @@ TEST_F(StartUpWidgetTest, NoTextLiesOverAnotherAtRestOrZoomedOpen)
             for (CProtocolItem* each : buttons()) {
                 each->zoomIn();
                 auto* const zoom = each->findChild<QTimeLine*>(QStringLiteral("zoom"));
-                ASSERT_TRUE(QTest::qWaitFor([&] { return zoom->state() == QTimeLine::NotRunning; }, 2000));
+                ASSERT_TRUE(eventWait::until([&] { return zoom->state() == QTimeLine::NotRunning; }));
             }
         QList<QPair<QString, QRectF>> shown;
         for (QGraphicsItem* item : view()->scene()->items()) {

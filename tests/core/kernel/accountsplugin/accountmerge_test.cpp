@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTest>
 
 #include <algorithm>
 
@@ -59,15 +58,13 @@ protected:
     // condition holds.
     bool settle(std::function<bool()> const& a_condition)
     {
-        return QTest::qWaitFor(
-            [&] {
-                IProtocol* const fake = world().protocol(QStringLiteral("fake://"));
-                auto* const control = qobject_cast<IFakeProtocolControl*>(dynamic_cast<QObject*>(fake->plugin()));
-                for (int index = 0; index < control->connectionCount(); ++index)
-                    control->connection(index)->completeNetwork();
-                return a_condition();
-            },
-            5000);
+        return waitFor([&] {
+            IProtocol* const fake = world().protocol(QStringLiteral("fake://"));
+            auto* const control = qobject_cast<IFakeProtocolControl*>(dynamic_cast<QObject*>(fake->plugin()));
+            for (int index = 0; index < control->connectionCount(); ++index)
+                control->connection(index)->completeNetwork();
+            return a_condition();
+        });
     }
 
     // The warnings posted so far, once they have arrived.

@@ -265,7 +265,7 @@ TEST_F(LocalFilesTest, ABurstOfChangesIsSavedOnceAfterTheLastOne)
     bool gapsShorter = true;
     for (int i = 1; i < changes.size(); ++i)
         gapsShorter = gapsShorter && changes[i] - changes[i - 1] < interval;
-    ASSERT_TRUE(QTest::qWaitFor([] { return QFile::exists(QDir::homePath() + "/.ZYL/p/cl.xml"); }, 30000));
+    ASSERT_TRUE(waitFor([] { return QFile::exists(QDir::homePath() + "/.ZYL/p/cl.xml"); }));
     if (!gapsShorter)
         GTEST_SKIP() << "a gap outlasted the interval: the save between is due";
     EXPECT_GE(clock.elapsed() - changes.last(), interval - 10) << "counted from the last change";
@@ -390,16 +390,14 @@ TEST_F(LocalFilesTest, AFailedWriteKeepsTheOldListAndIsWrittenNextTime)
     logRecords().take();
     controller->contactListModify(false);
     std::vector<std::wstring> errors;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            errors = logRecords().take(mlog::LL_ERROR);
-            return !errors.empty();
-        },
-        5000));
+    ASSERT_TRUE(waitFor([&] {
+        errors = logRecords().take(mlog::LL_ERROR);
+        return !errors.empty();
+    }));
     EXPECT_NE(errors.front().find(path.toStdWString()), std::wstring::npos);
     ASSERT_TRUE(QDir(path).removeRecursively());
     controller->contactListModify(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path).isFile(); }, 5000)) << "written without a new change";
+    EXPECT_TRUE(waitFor([&] { return QFileInfo(path).isFile(); })) << "written without a new change";
     EXPECT_TRUE((QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) == 0);
 }
 

@@ -2,6 +2,7 @@
 // outcomes back on the owner's thread.
 #include "core/kernel/accountsplugin/tree.h"
 #include "localfilewriter.h"
+#include "support/event_wait.h"
 #include "support/notification_catcher.h"
 #include <weftline/serialize/xmlstream.h>
 
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
 
 #include <atomic>
@@ -56,7 +56,7 @@ TEST(LocalFileWriter, WritesOffTheCallersThreadInOrderAndReportsOnIt)
                 reports << QString::fromLatin1(text) + ':' + a_error;
             });
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 2; }, 30000));
+    ASSERT_TRUE(eventWait::until([&] { return reports.size() == 2; }));
     EXPECT_NE(serialisedOn.load(), QThread::currentThread());
     EXPECT_EQ(reports, QStringList({ "first:", "second:" }));
     EXPECT_EQ(contentOf(path), "second");

@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 
 #include <algorithm>
 #include <functional>
@@ -84,7 +83,7 @@ TEST_F(LoginFlowTest, ANewProfileLeavesNothingWhenItsFirstAttemptFails)
     ASSERT_TRUE(refuseSignOn());
     ASSERT_TRUE(settles(result));
     EXPECT_TRUE(result->m_error);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return zylAccountCount(world()) == 0; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return zylAccountCount(world()) == 0; }));
     processPostedEvents();
     EXPECT_EQ(world().gui->takeWarnings().size(), 1u) << "the user sees why";
     EXPECT_FALSE(QFileInfo::exists(profilePath(QStringLiteral("profile1"))));
@@ -98,7 +97,7 @@ TEST_F(LoginFlowTest, AnExistingProfileLoadsItsFilesAndConnectsAfterTheInvisible
 {
     loginNewProfile(QStringLiteral("12-34"), QStringLiteral("pw"), settings());
     sequence::deferred_result<void> const closed = world().plugins().close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.is_complited(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
     restart();
     world().gui->takeRequests();
     logRecords().take();
@@ -138,7 +137,7 @@ TEST_F(LoginFlowTest, AProfileWhoseListIsDamagedOpensWithTheAccountAlone)
 {
     loginNewProfile(QStringLiteral("12-34"), QStringLiteral("pw"), settings());
     sequence::deferred_result<void> const closed = world().plugins().close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.is_complited(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
     restart();
     QString const list = profilePath(QStringLiteral("profile1")) + QStringLiteral("cl.xml");
     QFile file(list);
@@ -169,7 +168,7 @@ TEST_F(LoginFlowTest, AFailedLoginIntoAnExistingProfileKeepsNothingOfIt)
 {
     loginNewProfile(QStringLiteral("12-34"));
     sequence::deferred_result<void> const closed = world().plugins().close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.is_complited(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
     restart();
 
     Ptr<defer::defer_base> const refused = world().accounts->login(QStringLiteral("1234"), fake(), "wrong", {});
@@ -184,7 +183,7 @@ TEST_F(LoginFlowTest, AFailedLoginIntoAnExistingProfileKeepsNothingOfIt)
     ASSERT_TRUE(refuseSignOn());
     ASSERT_TRUE(settles(refused));
     EXPECT_TRUE(refused->m_error);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return zylAccountCount(world()) == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return zylAccountCount(world()) == 0; }));
 
     // The next login opens the profile anew (and so takes the secret
     // store's cache of one profile off the failed one).
@@ -192,13 +191,10 @@ TEST_F(LoginFlowTest, AFailedLoginIntoAnExistingProfileKeepsNothingOfIt)
     ASSERT_TRUE(signOn());
     ASSERT_TRUE(settles(accepted));
     EXPECT_TRUE(accepted->m_success);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            processPostedEvents();
-            return !*failedZylAccount && !*failedAccount;
-        },
-        5000))
-        << "the failed login's Zyl account and account are let go";
+    EXPECT_TRUE(waitFor([&] {
+        processPostedEvents();
+        return !*failedZylAccount && !*failedAccount;
+    })) << "the failed login's Zyl account and account are let go";
 }
 
 TEST_F(LoginFlowTest, RefusedLoginsSayWhyAndLeaveNoZylAccount)
@@ -224,7 +220,7 @@ TEST_F(LoginFlowTest, RefusedLoginsSayWhyAndLeaveNoZylAccount)
     };
     for (Case const& c : cases) {
         EXPECT_EQ(loginRefusal(c.call), c.message) << c.name;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return zylAccountCount(running) == 0; }, 5000)) << c.name;
+        EXPECT_TRUE(waitFor([&] { return zylAccountCount(running) == 0; })) << c.name;
         EXPECT_TRUE(running.accounts->allZylAccountControllers().isEmpty()) << c.name;
     }
     EXPECT_TRUE(QFileInfo::exists(profilePath(QStringLiteral("other")) + "cl.xml")) << "the profile stays";
@@ -234,7 +230,7 @@ TEST_F(LoginFlowTest, AProfileInUseIsNotOpenedTwice)
 {
     loginNewProfile(QStringLiteral("12-34"));
     sequence::deferred_result<void> const closed = world().plugins().close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.is_complited(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
     restart();
     world().accounts->autoLogin(QStringLiteral("1234"), QStringLiteral("fake"));
     Ptr<IZylAccount> const running = world().activeZylAccount();
@@ -256,7 +252,7 @@ TEST_F(LoginFlowTest, AppendedAccountsStayOnlyWhenTheyConnect)
     Ptr<defer::defer_base> const refused = world().accounts->appendAccount(zylAccount, "2", fake(), "pw", {});
     ASSERT_TRUE(refuseSignOn());
     ASSERT_TRUE(settles(refused));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !zylAccount->account(AccountBuddy { AccountUin("2"), "fake" }); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !zylAccount->account(AccountBuddy { AccountUin("2"), "fake" }); }));
 
     // The login form's settings (its server and port) go with it, as with a first account.
     Ptr<defer::defer_base> const accepted = world().accounts->appendAccount(zylAccount, "3", fake(), "pw", settings());
@@ -277,7 +273,7 @@ TEST_F(LoginFlowTest, NoPasswordReachesTheLog)
     signOn();
     settles(appended);
     sequence::deferred_result<void> const closed = world().plugins().close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.is_complited(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
     restart();
     Ptr<defer::defer_base> const result = world().accounts->login("1234", fake(), secret, {});
     signOn();

@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
-#include <QTest>
 
 #include <algorithm>
 
@@ -47,13 +46,13 @@ TEST_F(PluginCloseTest, CloseWaitsForTheOtherPluginsThenStopsEveryControllerInTu
     refused.add_exception_callback([&](sequence::exception const& a_error) {
         waits = dynamic_cast<PluginWaitCloseOther const*>(a_error.get()) != nullptr;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return waits; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return waits; }));
     EXPECT_EQ(world().accounts->allZylAccountControllers().size(), 3);
     EXPECT_TRUE(closeStopLines(logRecords().take()).empty());
 
     // The manager closes the others first and asks again.
     sequence::deferred_result<void> const closed = world().plugins().close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.is_complited(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
     EXPECT_TRUE(closed.is_execute_callback());
     std::vector<std::wstring> const lines = closeStopLines(logRecords().take());
     ASSERT_EQ(lines.size(), 6u);
@@ -68,7 +67,7 @@ TEST_F(PluginCloseTest, CloseWaitsForTheOtherPluginsThenStopsEveryControllerInTu
 TEST_F(PluginCloseTest, CloseWithoutControllersCompletesAtOnceOnceOnlyTwoPluginsAreLeft)
 {
     sequence::deferred_result<void> const closed = world().plugins().close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.is_complited(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
     EXPECT_TRUE(closed.is_execute_callback());
 }
 

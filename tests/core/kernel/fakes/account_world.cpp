@@ -1,12 +1,11 @@
 #include "account_world.h"
 
 #include "factory/accountfactory.h"
+#include "support/event_wait.h"
 #include "support/test_application.h"
 #include <weftline/defer/defer_callbacks.h>
 #include <zyl/protocol/iprotocol.h>
 #include <zyl/protocol/iprotocolplugin.h>
-
-#include <QTest>
 
 std::shared_ptr<ResultOutcome> watchResult(Ptr<defer::defer_base> const& a_result)
 {
@@ -114,7 +113,7 @@ IFakeConnectionControl& AccountWorld::lastConnection() const
 
 bool AccountWorld::waitFor(std::function<bool()> const& a_condition) const
 {
-    return QTest::qWaitFor(a_condition, 5000);
+    return eventWait::until(a_condition);
 }
 
 QStringList AccountWorld::takePopups()

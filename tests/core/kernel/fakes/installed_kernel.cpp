@@ -4,6 +4,7 @@
 #include "factory/accountfactory.h"
 #include "factory/zylaccountfactory.h"
 #include "settingsplugin.h"
+#include "support/event_wait.h"
 #include "support/test_application.h"
 #include <zyl/paths/imagepathresolver.h>
 #include <zyl/plugin/pluginnames.h>
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -140,5 +140,5 @@ IFakeConnectionControl& InstalledKernel::lastConnection() const
 
 bool InstalledKernel::waitFor(std::function<bool()> const& a_condition) const
 {
-    return QTest::qWaitFor(a_condition, 5000);
+    return eventWait::until(a_condition);
 }

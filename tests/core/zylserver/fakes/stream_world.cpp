@@ -1,4 +1,5 @@
 #include "core/zylserver/fakes/stream_world.h"
+#include "support/event_wait.h"
 
 #include <weftline/defer/defer_callbacks.h>
 
@@ -87,5 +88,5 @@ bool CStreamWorld::waitFor(std::function<bool()> const& a_condition)
     // A ceiling, not a wait: it ends once the condition holds. A loaded
     // machine runs the sanitised build slowly, and a stanza past the
     // parser's limit alone is 4 MB read a character at a time.
-    return QTest::qWaitFor(a_condition, 120000);
+    return eventWait::until(a_condition);
 }

@@ -3,6 +3,7 @@
 #include "core/kernel/fakes/builtin_factories.h"
 #include "secretplugin.h"
 #include "settingsplugin.h"
+#include "support/event_wait.h"
 #include "support/fakes/memory_keystore.h"
 #include "support/recording_sink.h"
 #include "support/test_application.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTest>
 
 namespace {
 
@@ -183,25 +183,26 @@ Ptr<IZylAccount> LoginTest::loginNewProfile(
 
 bool LoginTest::signOn()
 {
-    return QTest::qWaitFor(
-        [this] {
-            IFakeConnectionControl* const connection = world().lastConnection();
-            return connection && connection->completeNetwork();
-        },
-        5000);
+    return waitFor([this] {
+        IFakeConnectionControl* const connection = world().lastConnection();
+        return connection && connection->completeNetwork();
+    });
 }
 
 bool LoginTest::refuseSignOn(int a_code)
 {
-    return QTest::qWaitFor(
-        [this, a_code] {
-            IFakeConnectionControl* const connection = world().lastConnection();
-            return connection && connection->failSignOn(a_code);
-        },
-        5000);
+    return waitFor([this, a_code] {
+        IFakeConnectionControl* const connection = world().lastConnection();
+        return connection && connection->failSignOn(a_code);
+    });
 }
 
 bool LoginTest::settles(Ptr<defer::defer_base> const& a_result)
 {
-    return QTest::qWaitFor([&] { return a_result->m_success || a_result->m_error; }, 5000);
+    return waitFor([&] { return a_result->m_success || a_result->m_error; });
+}
+
+bool LoginTest::waitFor(std::function<bool()> const& a_condition)
+{
+    return eventWait::until(a_condition);
 }

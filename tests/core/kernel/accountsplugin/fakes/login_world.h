@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class IProtocol;
@@ -78,6 +79,8 @@ protected:
     bool refuseSignOn(int a_code = 3);
     // Waits, bounded, until the deferred has completed either way.
     static bool settles(Ptr<defer::defer_base> const& a_result);
+    // Runs the event loop until the condition holds; false at the ceiling.
+    static bool waitFor(std::function<bool()> const& a_condition);
 
     CTempHome home;
     std::shared_ptr<NSettings::CSecretCipher> cipher = makeLoginCipher();

@@ -14,17 +14,12 @@
 #include <zyl/settings/settingnames.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 
 #include <algorithm>
 
 namespace {
 
 QString const kSyncProfile = QStringLiteral("profile1");
-int const kWaitCeilingMs = 120000;
-// Often enough that a condition is seen well within the scaled delays.
-int const kCheckIntervalMs = 2;
 
 IFakeProtocolControl* fakeControl(LoginWorld& a_world)
 {
@@ -203,27 +198,4 @@ QStringList ServiceSyncTest::syncIndicator()
             operations << request.operation;
     }
     return operations;
-}
-
-// A ceiling, not a wait: it ends once the condition holds. A sign-on with
-// its joins took 8 s of a loaded machine, and over 20 s beside a CPU hog.
-// The loop sleeps only until the next event: QTest::qWaitFor sleeps 10 ms
-// between its rounds, which a busy machine stretches further, and the
-// tens of socket and queued hops of a chatback then outlasted its scaled
-// wait of 300 ms on every attempt.
-bool ServiceSyncTest::waitFor(std::function<bool()> const& a_condition)
-{
-    if (a_condition())
-        return true;
-    QDeadlineTimer const deadline(kWaitCeilingMs);
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (a_condition() || deadline.hasExpired())
-            loop.quit();
-    });
-    check.start(kCheckIntervalMs);
-    loop.exec();
-    return a_condition();
 }

@@ -58,7 +58,6 @@ protected:
     std::vector<QPair<QString, QString>> warnings();
     // The sync indicator's starts and stops since the last call.
     QStringList syncIndicator();
-    static bool waitFor(std::function<bool()> const& a_condition);
 
     timeSeam::CScopedScale scale { kScale };
     NSandbox::CZylService service { NSandbox::CZylService::Transport::Tls };

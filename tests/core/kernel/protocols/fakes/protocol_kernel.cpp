@@ -4,17 +4,15 @@
 #include "core/kernel/fakes/fake_smiles_plugin.h"
 #include "factory/contactfactory.h"
 #include "factory/messagefactory.h"
+#include "support/event_wait.h"
 #include "support/test_application.h"
 #include <zyl/protocol/protocolproperties.h>
 
 #include <QFile>
-#include <QTest>
 
 #include <algorithm>
 
 namespace {
-
-constexpr int kProtocolKernelWaitMs = 20000;
 
 testing::Environment* const kProtocolKernelEnvironment
     = testing::AddGlobalTestEnvironment(new ProtocolKernelEnvironment);
@@ -131,5 +129,5 @@ bool ProtocolKernelTest::waitForDelivery(Ptr<IMessage> const& a_message) const
 
 bool ProtocolKernelTest::waitFor(std::function<bool()> const& a_condition)
 {
-    return QTest::qWaitFor(a_condition, kProtocolKernelWaitMs);
+    return eventWait::until(a_condition);
 }
