@@ -80,19 +80,30 @@ void ServiceSyncTest::signOnWaiting()
     IFakeProtocolControl* const control = fakeControl(world());
     for (int index = 0; control && index < control->connectionCount(); ++index) {
         IFakeConnectionControl* const connection = control->connection(index);
-        if (!offline.contains(connection->account()->uin()))
+        if (ofThisWorld(*connection) && !offline.contains(connection->account()->uin()))
             connection->completeNetwork();
     }
+}
+
+// The fake plug-in outlives the worlds of earlier tests, and with it their
+// connections: completing a sign-on left waiting there would wake its
+// stopped controller, which then saves into a HOME that is gone and tells
+// this world's user.
+bool ServiceSyncTest::ofThisWorld(IFakeConnectionControl const& a_connection)
+{
+    auto* const account = dynamic_cast<IAccount*>(a_connection.account());
+    Ptr<IZylAccount> const owner = account ? account->zylAccount() : Ptr<IZylAccount>();
+    return owner && owner->core().get() == static_cast<IZylCore*>(world().core.get());
 }
 
 void ServiceSyncTest::deliver(nlohmann::json const& a_bot, nlohmann::json const& a_contact, QString const& a_text)
 {
     IFakeProtocolControl* const control = fakeControl(world());
     QString const uin = QString::fromStdString(a_contact.value("login", std::string()));
-    // The newest first: the plug-in outlives the worlds of earlier tests.
+    // The newest connection of the account first.
     for (int index = control ? control->connectionCount() - 1 : -1; index >= 0; --index) {
         IAccountInternal* const account = control->connection(index)->account();
-        if (account->uin() != uin)
+        if (!ofThisWorld(*control->connection(index)) || account->uin() != uin)
             continue;
         delivered.append({ uin, a_text });
         account->onMessageReceived(QString::fromStdString(a_bot.value("login", std::string())),
