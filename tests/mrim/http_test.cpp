@@ -2,7 +2,6 @@
 #include "http.h"
 #include "httpcookies.h"
 #include "httpstandin.h"
-#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include <zyl/network/timescale.h>
 
@@ -52,7 +51,7 @@ protected:
     void download()
     {
         m_http.OnStartDownloadFile(link(), target());
-        EXPECT_TRUE(eventWait::until([this] { return m_complete.size() + m_errors.size() > 0; }));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_complete.size() + m_errors.size() > 0; }, 10000));
         // A second outcome would come from the same event-loop turns.
         QTest::qWait(50);
         EXPECT_EQ(1, m_complete.size() + m_errors.size()) << "exactly one outcome";
@@ -231,7 +230,7 @@ TEST_F(HttpClientTest, APostsAnswerPastTheLimitOrItsDeadlineIsCutOff)
         shortenDeadlinesFor(c.fault);
         m_server.setFault(c.fault);
         m_http.OnPost(QStringLiteral("http://%1/form").arg(m_server.address()), QStringLiteral("a=1"), 7);
-        ASSERT_TRUE(eventWait::until([&] { return answers.size() == 1; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }, 10000));
         NZylNetwork::setTimeScale(1);
         EXPECT_EQ(QByteArray(), answers.first().last().toByteArray());
         ASSERT_EQ(1, m_errors.size());
@@ -246,14 +245,14 @@ TEST_F(HttpClientTest, PostsCarryTheCookiesEarlierAnswersSet)
     QString const url = QStringLiteral("http://%1/form?x=1").arg(m_server.address());
     m_server.setPostCookies({ "s=1" });
     m_http.OnPost(url, QStringLiteral("a=1"), 7);
-    ASSERT_TRUE(eventWait::until([&] { return answers.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }));
     EXPECT_EQ(7, answers.first().first().toInt());
     EXPECT_EQ("ok", answers.first().last().toByteArray());
     m_server.setPostCookies({ "s=2; path=/", "t=x=y" });
     m_http.OnPost(url, QStringLiteral("a=2"), 8);
-    ASSERT_TRUE(eventWait::until([&] { return answers.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }));
     m_http.OnPost(url, QStringLiteral("a=3"), 9);
-    ASSERT_TRUE(eventWait::until([&] { return answers.size() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 3; }));
 
     QList<HttpRequest> const posts = m_server.requests();
     ASSERT_EQ(3, posts.size());
@@ -305,7 +304,7 @@ TEST_F(DownloadPoolTest, DownloadsItsLinksInTurnThenReportsReady)
                 .arg(m_server.address(), QString::fromLatin1(CHttpStandIn::picturePath(QLatin1String(address)))),
             QLatin1String(address));
     }
-    ASSERT_TRUE(eventWait::until([this] { return m_heard.contains(QStringLiteral("ready")); }))
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_heard.contains(QStringLiteral("ready")); }, 10000))
         << m_heard.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ((QStringList { "a@mail.ru", "b@mail.ru", "ready" }), m_heard);
     EXPECT_EQ(20, QFileInfo(m_folder.filePath(QStringLiteral("store/b@mail.ru"))).size());

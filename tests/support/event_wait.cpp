@@ -16,19 +16,22 @@ constexpr int kCheckIntervalMs = 2;
 
 bool until(std::function<bool()> const& a_condition, std::chrono::milliseconds a_ceiling)
 {
-    if (a_condition())
+    // Each check is asked once: a condition may take what it found.
+    bool met = a_condition();
+    if (met)
         return true;
     QDeadlineTimer const deadline(a_ceiling);
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (a_condition() || deadline.hasExpired())
+        met = a_condition();
+        if (met || deadline.hasExpired())
             loop.quit();
     });
     check.start(kCheckIntervalMs);
     loop.exec();
-    return a_condition();
+    return met;
 }
 
 } // namespace eventWait

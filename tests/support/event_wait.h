@@ -13,8 +13,9 @@ namespace eventWait {
 // machine adds to any wait of the suite.
 constexpr std::chrono::milliseconds kCeiling { 120000 };
 
-// Whether the condition holds, checked at once and then every 2 ms and on
-// the way out. Deferred deletes are sent as the loop goes, as qWaitFor does.
+// Whether the condition held, checked at once and then every 2 ms, and
+// not again once it held. Deferred deletes are sent as the loop goes, as
+// qWaitFor does.
 bool until(std::function<bool()> const& a_condition, std::chrono::milliseconds a_ceiling = kCeiling);
 
 } // namespace eventWait

@@ -80,11 +80,17 @@ OscarSessionTest::Login OscarSessionTest::login()
     m_connection->setDefaultHandler(request);
     QObject::connect(socket, &CIMSocket::newPacket, m_connection, &COscarConnection::onNewPacket);
     EXPECT_TRUE(socket->connectToHost(m_login.address(), false));
+    // The request may delete itself, and its socket, once it ends.
+    QPointer<CBOSRequest> const livingRequest(request);
+    QPointer<OscarSocket> const livingSocket(socket);
     EXPECT_TRUE(waitFor([&] { return ended; }));
-    QObject::disconnect(request, nullptr, nullptr, nullptr);
+    if (livingRequest)
+        QObject::disconnect(livingRequest, nullptr, nullptr, nullptr);
     m_connection->setDefaultHandler(nullptr);
-    socket->abort();
-    socket->deleteLater();
+    if (livingSocket) {
+        livingSocket->abort();
+        livingSocket->deleteLater();
+    }
     return result;
 }
 

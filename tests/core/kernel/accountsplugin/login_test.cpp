@@ -276,8 +276,18 @@ TEST_F(LoginFlowTest, NoPasswordReachesTheLog)
     ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
     restart();
     Ptr<defer::defer_base> const result = world().accounts->login("1234", fake(), secret, {});
-    signOn();
-    settles(result);
+    // The profile holds two accounts now, and the connection made last is
+    // not the login's.
+    ASSERT_TRUE(waitFor([&] {
+        auto* const control = qobject_cast<IFakeProtocolControl*>(dynamic_cast<QObject*>(fake()->plugin()));
+        for (int index = control->connectionCount() - 1; index >= 0; --index) {
+            IFakeConnectionControl* const connection = control->connection(index);
+            if (connection->account()->uin() == QLatin1String("1234") && connection->completeNetwork())
+                return true;
+        }
+        return false;
+    }));
+    ASSERT_TRUE(settles(result));
 
     std::wstring const needle = secret.toStdWString();
     for (CRecordingSink::Record const& record : logRecords().take()) {
