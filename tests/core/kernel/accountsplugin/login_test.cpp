@@ -277,17 +277,15 @@ TEST_F(LoginFlowTest, NoPasswordReachesTheLog)
     restart();
     Ptr<defer::defer_base> const result = world().accounts->login("1234", fake(), secret, {});
     // The profile holds two accounts now, and the connection made last is
-    // not the login's.
+    // not always the login's: every sign-on of the two is answered.
     ASSERT_TRUE(waitFor([&] {
         auto* const control = qobject_cast<IFakeProtocolControl*>(dynamic_cast<QObject*>(fake()->plugin()));
-        for (int index = control->connectionCount() - 1; index >= 0; --index) {
-            IFakeConnectionControl* const connection = control->connection(index);
-            if (connection->account()->uin() == QLatin1String("1234") && connection->completeNetwork())
-                return true;
+        for (int index = 0; index < control->connectionCount(); ++index) {
+            if (ofThisWorld(*control->connection(index)))
+                control->connection(index)->completeNetwork();
         }
-        return false;
+        return result->m_success || result->m_error;
     }));
-    ASSERT_TRUE(settles(result));
 
     std::wstring const needle = secret.toStdWString();
     for (CRecordingSink::Record const& record : logRecords().take()) {

@@ -202,6 +202,17 @@ bool LoginTest::settles(Ptr<defer::defer_base> const& a_result)
     return waitFor([&] { return a_result->m_success || a_result->m_error; });
 }
 
+// The fake plug-in outlives the worlds of earlier tests, and with it their
+// connections: completing a sign-on left waiting there would wake its
+// stopped controller, which then saves into a HOME that is gone and tells
+// this world's user.
+bool LoginTest::ofThisWorld(IFakeConnectionControl const& a_connection)
+{
+    auto* const account = dynamic_cast<IAccount*>(a_connection.account());
+    Ptr<IZylAccount> const owner = account ? account->zylAccount() : Ptr<IZylAccount>();
+    return owner && owner->core().get() == static_cast<IZylCore*>(world().core.get());
+}
+
 bool LoginTest::waitFor(std::function<bool()> const& a_condition)
 {
     return eventWait::until(a_condition);

@@ -81,6 +81,9 @@ protected:
     static bool settles(Ptr<defer::defer_base> const& a_result);
     // Runs the event loop until the condition holds; false at the ceiling.
     static bool waitFor(std::function<bool()> const& a_condition);
+    // Whether a connection of the fake plug-in, which outlives the worlds,
+    // is one of this world's.
+    bool ofThisWorld(IFakeConnectionControl const& a_connection);
 
     CTempHome home;
     std::shared_ptr<NSettings::CSecretCipher> cipher = makeLoginCipher();

@@ -85,17 +85,6 @@ void ServiceSyncTest::signOnWaiting()
     }
 }
 
-// The fake plug-in outlives the worlds of earlier tests, and with it their
-// connections: completing a sign-on left waiting there would wake its
-// stopped controller, which then saves into a HOME that is gone and tells
-// this world's user.
-bool ServiceSyncTest::ofThisWorld(IFakeConnectionControl const& a_connection)
-{
-    auto* const account = dynamic_cast<IAccount*>(a_connection.account());
-    Ptr<IZylAccount> const owner = account ? account->zylAccount() : Ptr<IZylAccount>();
-    return owner && owner->core().get() == static_cast<IZylCore*>(world().core.get());
-}
-
 void ServiceSyncTest::deliver(nlohmann::json const& a_bot, nlohmann::json const& a_contact, QString const& a_text)
 {
     IFakeProtocolControl* const control = fakeControl(world());

@@ -68,7 +68,6 @@ protected:
 
 private:
     void signOnWaiting();
-    bool ofThisWorld(IFakeConnectionControl const& a_connection);
     void deliver(nlohmann::json const& a_bot, nlohmann::json const& a_contact, QString const& a_text);
 
     QTimer m_network;
