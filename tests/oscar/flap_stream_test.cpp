@@ -1,13 +1,13 @@
 #include "network/fakes/buffers.h"
 #include "network/fakes/scriptedbyteserver.h"
 #include "oscar/fakes/oscarframes.h"
-#include "support/event_wait.h"
 
 #include "parsers/flapparser.h"
 
 #include <zyl/network/ximsocket.h>
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,8 @@ protected:
     }
 };
 
+constexpr int kFlapWaitMs = 5000;
+
 // A channel-2 frame of family 2 with a body of a_bodySize bytes.
 QByteArray flapSnacFrame(unsigned short a_sequence, int a_bodySize)
 {
@@ -63,7 +65,7 @@ protected:
 
     bool waitForPackets(size_t a_count)
     {
-        return eventWait::until([&] { return m_packets.size() >= a_count; });
+        return QTest::qWaitFor([&] { return m_packets.size() >= a_count; }, kFlapWaitMs);
     }
 
     unsigned short sequenceOf(size_t a_index) const
