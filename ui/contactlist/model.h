@@ -71,6 +71,9 @@ public:
     {
         int deferredRefresh = 0;
         int arrange = 0;
+        // The turns a layout's walk took: one for a direct layout, one per
+        // slice for a keystroke's.
+        int placeSlices = 0;
     };
 
     CModel(Ptr<IZylAccount> const& a_account, QGraphicsScene* a_scene, QObject* a_parent, Ptr<IPlugin> const& a_plugin);
@@ -242,10 +245,22 @@ protected:
     void timerEvent(QTimerEvent* a_event) override;
 
 private:
-    struct RowEnd
+    // Where the layout's walk over the tree goes on; a keystroke's layout
+    // takes it in slices, a direct one at once.
+    struct PlaceWalk
     {
+        int topLevel = 0;
+        // -1 while the top-level item's header is next.
+        int entry = -1;
+        int width = 0;
+        // The next top-level item's place, or the cell last taken.
         QPointF position;
-        qreal rowHeight;
+        qreal rowHeight = 0;
+        int cell = 0;
+        int z = 1;
+        int entryZ = 0;
+        int shownChildren = 0;
+        bool appeared = false;
     };
 
     // isObjectVisible without the pass's memo.
@@ -264,6 +279,9 @@ private:
     // Runs a_step over a slice's entries in small steps until it answers
     // true (done) or the slice's entries or time are spent.
     static bool runSlice(std::function<bool(int)> const& a_step);
+    // The last turns of the pass: the layout's walk in slices, then, in a
+    // turn of its own, the moves and the scene's window.
+    void runPlaceSlice();
     // Goes on with the pass's top-level item; answers the entries it took.
     int filterTopLevel(CItem* a_top, int a_budget);
     // isGroupVisible with the count of visible children already taken; the
@@ -278,13 +296,19 @@ private:
     };
     // Gives every shown item its target; the moves start after.
     Placement placeItems();
+    // placeItems in steps: the start, at most a_budget items at a time
+    // (true once every top-level item is placed), and the end.
+    void beginPlacement();
+    bool placeSlice(int a_budget);
+    Placement endPlacement();
+    // The top-level item's header; answers whether its entries come next.
+    bool placeTopLevel(CItem* a_item);
+    void placeEntry(CItem* a_item);
     // Runs the moves on the time line, or ends the layout at once when no
     // item would move: a pass that changes nothing keeps the list in place.
     void finishArrange(Placement a_placement);
     bool hasPendingMoves() const;
     void startArrangeTimeLine();
-    QPointF arrangeTopLevel(CItem* a_item, QPointF const& a_position, int a_width);
-    RowEnd arrangeZylContacts(QList<CItem*> const& a_children, QPointF const& a_start, int a_z);
     QPointF arrangeZylContact(CZylContactItem* a_item, QPointF const& a_position);
     CItem* ensureVisibleTarget(Ptr<ISmartObject> const& a_object);
     // The region of the scene where the entries stay in it: the view's sight
@@ -387,6 +411,10 @@ private:
         // frame shows the list half filtered and not yet laid out.
         QVector<QPair<CItem*, bool>> changes;
         int applied = 0;
+        bool placing = false;
+        bool placed = false;
+        // A refresh was waiting when the layout began: it comes after it.
+        bool deferred = false;
         QList<QPointer<QWidget>> frozenViewports;
     };
     FilterPass m_filterPass;
@@ -408,6 +436,7 @@ private:
     // The scene's window as the running layout found it; null without a
     // view.
     QRectF m_arrangeWindow;
+    PlaceWalk m_place;
     QPointer<QScrollBar> m_watchedBar;
     QMetaObject::Connection m_scrolling;
 };

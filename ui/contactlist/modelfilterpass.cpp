@@ -60,6 +60,8 @@ void CModel::restartFilterPass()
     m_filterPass.tested = false;
     m_filterPass.changes.clear();
     m_filterPass.applied = 0;
+    m_filterPass.placing = false;
+    m_filterPass.placed = false;
 }
 
 void CModel::stopFilterPass()
@@ -99,10 +101,26 @@ void CModel::runFilterSlice()
         runSlice([this](int a_budget) { return applyFilterChanges(a_budget); });
         return;
     }
+    runPlaceSlice();
+}
+
+void CModel::runPlaceSlice()
+{
+    if (!m_filterPass.placing) {
+        m_filterPass.placing = true;
+        // A refresh that the kernel asked for still comes after its delay.
+        m_filterPass.deferred = m_filterPass.deferred || isDeferredPassPending();
+        beginPlacement();
+    }
+    if (!m_filterPass.placed) {
+        // At 100,000 entries one walk over them takes most of a frame; the
+        // end of the layout walks them again.
+        m_filterPass.placed = runSlice([this](int a_budget) { return placeSlice(a_budget); });
+        return;
+    }
+    bool const deferred = m_filterPass.deferred;
     stopFilterPass();
-    // A refresh that the kernel asked for still comes after its delay.
-    bool const deferred = isDeferredPassPending();
-    arrange();
+    finishArrange(endPlacement());
     if (deferred)
         restartDeferredTimer();
 }

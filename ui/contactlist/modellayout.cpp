@@ -165,6 +165,13 @@ void CModel::arrange()
 
 CModel::Placement CModel::placeItems()
 {
+    beginPlacement();
+    placeSlice(std::numeric_limits<int>::max());
+    return endPlacement();
+}
+
+void CModel::beginPlacement()
+{
     ++m_frameCalls.arrange;
     LOG_TRACE << L"Запуск пересчета координат объектов сцены";
     if (m_deferredTimerId != -1) {
@@ -172,35 +179,88 @@ CModel::Placement CModel::placeItems()
         m_deferredTimerId = -1;
     }
     itemsWidth();
-    int const width = sceneWidth();
     m_arrangeWindow = isSceneWindowed() ? sceneWindow(layoutView(m_scene)) : QRectF();
-    QPointF position(0, 0);
-    int z = 1;
-    int shownChildren = 0;
-    bool appeared = false;
-    for (CItem* const child : m_root->children()) {
-        bool const topLevel = qobject_cast<CGroupItem*>(child) || qobject_cast<CSeparatorItem*>(child);
-        if (!topLevel)
-            continue;
-        // Counted once: the group's visibility and the jump both need it.
-        int const visibleChildren = m_emptyGroupsVisible && !child->isExpanded() ? 0 : child->visibleChildrenCount();
-        if (!isGroupShown(child, visibleChildren)) {
-            child->setVisible(false);
+    m_place = PlaceWalk();
+    m_place.width = sceneWidth();
+}
+
+bool CModel::placeSlice(int a_budget)
+{
+    ++m_frameCalls.placeSlices;
+    // Indices, not items: the tree may change between two slices.
+    QList<CItem*> const& top = m_root->children();
+    while (a_budget > 0 && m_place.topLevel < top.size()) {
+        CItem* const item = top.at(m_place.topLevel);
+        if (m_place.entry < 0) {
+            --a_budget;
+            if (placeTopLevel(item))
+                m_place.entry = 0;
+            else
+                ++m_place.topLevel;
             continue;
         }
-        if (!child->isVisible())
-            appeared = true;
-        child->setVisible(true);
-        child->graphicsItem()->setZValue(z);
-        position = arrangeTopLevel(child, position, width);
-        if (child->isExpanded())
-            shownChildren += visibleChildren;
-        ++z;
+        QList<CItem*> const& children = item->children();
+        int const end = m_place.entry + qMin(int(children.size()) - m_place.entry, a_budget);
+        a_budget -= end - m_place.entry;
+        for (; m_place.entry < end; ++m_place.entry)
+            placeEntry(children.at(m_place.entry));
+        if (m_place.entry < children.size())
+            continue;
+        m_place.position = QPointF(0, m_place.position.y() + m_place.rowHeight);
+        m_place.entry = -1;
+        ++m_place.topLevel;
     }
-    m_totalHeight = position.y();
-    bool const jump
-        = m_viewType == FullView ? shownChildren >= kLayoutFullJumpCount : shownChildren > kLayoutBriefJumpAbove;
-    return { jump, appeared };
+    return m_place.topLevel >= top.size();
+}
+
+CModel::Placement CModel::endPlacement()
+{
+    m_totalHeight = m_place.position.y();
+    int const shown = m_place.shownChildren;
+    bool const jump = m_viewType == FullView ? shown >= kLayoutFullJumpCount : shown > kLayoutBriefJumpAbove;
+    return { jump, m_place.appeared };
+}
+
+bool CModel::placeTopLevel(CItem* a_item)
+{
+    if (!qobject_cast<CGroupItem*>(a_item) && !qobject_cast<CSeparatorItem*>(a_item))
+        return false;
+    // Counted once: the group's visibility and the jump both need it.
+    int const visibleChildren = m_emptyGroupsVisible && !a_item->isExpanded() ? 0 : a_item->visibleChildrenCount();
+    if (!isGroupShown(a_item, visibleChildren)) {
+        a_item->setVisible(false);
+        return false;
+    }
+    if (!a_item->isVisible())
+        m_place.appeared = true;
+    a_item->setVisible(true);
+    a_item->graphicsItem()->setZValue(m_place.z);
+    a_item->setMoveTo(m_place.position);
+    a_item->graphicsItem()->setBoundingRect(QRectF(0, 0, m_place.width, kLayoutHeaderHeight));
+    m_place.position.ry() += kLayoutHeaderHeight;
+    m_place.entryZ = ++m_place.z;
+    if (!a_item->isExpanded())
+        return false;
+    m_place.shownChildren += visibleChildren;
+    m_place.rowHeight = 0;
+    m_place.cell = 0;
+    return true;
+}
+
+void CModel::placeEntry(CItem* a_item)
+{
+    auto* const zylContactItem = a_item->asZylContactItem();
+    if (!zylContactItem || !a_item->isVisible())
+        return;
+    if (m_place.cell % m_columnsCount == 0) {
+        m_place.position.ry() += m_place.rowHeight;
+        m_place.position.rx() = 0;
+        m_place.rowHeight = 0;
+    }
+    m_place.position = arrangeZylContact(zylContactItem, m_place.position);
+    m_place.rowHeight = qMax<qreal>(m_place.rowHeight, zylContactItem->entryHeight());
+    zylContactItem->setStackOrder(m_place.entryZ++);
+    ++m_place.cell;
 }
 
 void CModel::finishArrange(Placement a_placement)
@@ -242,40 +302,6 @@ void CModel::startArrangeTimeLine()
     }
     LOG_INFO << L"Запуск анимации контакт листа ";
     m_timeLine->start();
-}
-
-QPointF CModel::arrangeTopLevel(CItem* a_item, QPointF const& a_position, int a_width)
-{
-    a_item->setMoveTo(a_position);
-    a_item->graphicsItem()->setBoundingRect(QRectF(0, 0, a_width, kLayoutHeaderHeight));
-    if (!a_item->isExpanded())
-        return QPointF(0, a_position.y() + kLayoutHeaderHeight);
-    QPointF const start(a_position.x(), a_position.y() + kLayoutHeaderHeight);
-    int const z = int(a_item->graphicsItem()->zValue() + 1);
-    RowEnd const end = arrangeZylContacts(a_item->children(), start, z);
-    return QPointF(0, end.position.y() + end.rowHeight);
-}
-
-CModel::RowEnd CModel::arrangeZylContacts(QList<CItem*> const& a_children, QPointF const& a_start, int a_z)
-{
-    QPointF position = a_start;
-    qreal rowHeight = 0;
-    int cell = 0;
-    for (CItem* const child : a_children) {
-        auto* const zylContactItem = child->asZylContactItem();
-        if (!zylContactItem || !child->isVisible())
-            continue;
-        if (cell % m_columnsCount == 0) {
-            position.ry() += rowHeight;
-            position.rx() = 0;
-            rowHeight = 0;
-        }
-        position = arrangeZylContact(zylContactItem, position);
-        rowHeight = qMax<qreal>(rowHeight, zylContactItem->entryHeight());
-        zylContactItem->setStackOrder(a_z++);
-        ++cell;
-    }
-    return { position, rowHeight };
 }
 
 QPointF CModel::arrangeZylContact(CZylContactItem* a_item, QPointF const& a_position)

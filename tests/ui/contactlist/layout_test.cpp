@@ -244,6 +244,48 @@ TEST_F(LayoutTest, AnArrangeWhileTheAnimationRunsKeepsItsTimeAndLargeListsJumpTo
     }
 }
 
+// More entries than a slice takes: a keystroke's layout spans turns of the
+// event loop and ends where one walk puts every header, cell and the
+// scroll extent, a taller cell in a row of three included.
+TEST_F(LayoutTest, AKeystrokesLayoutInSlicesEndsWhereOneWalkPutsTheEntries)
+{
+    setLayout(false, 3, false);
+    CListGroup* const friends = world.addGroup(QStringLiteral("Друзья"));
+    CListGroup* const work = world.addGroup(QStringLiteral("Работа"));
+    addMany(friends, CModel::kFilterSliceEntries);
+    CListZylContact* const tall
+        = world.addZylContact(QStringLiteral("c1 tall"), ContactStatus::Online, { friends }, { "1", "2" });
+    addMany(work, CModel::kFilterSliceEntries);
+    build();
+    model->setExpanded(model->item(Ptr<IZylContact>(tall)), true);
+    settle();
+    auto const places = [this] {
+        QList<QPointF> found;
+        for (CItem* const top : model->root()->children()) {
+            found << (top->isVisible() ? top->graphicsItem()->pos() : QPointF(-1, -1));
+            for (CItem* const child : top->children()) {
+                if (CZylContactItem* const entry = child->asZylContactItem(); entry && entry->isVisible())
+                    found << entry->entryPos();
+            }
+        }
+        return found << QPointF(0, model->totalHeight());
+    };
+
+    timeSeam::CScopedScale const never(1000);
+    int const slices = model->frameCalls().placeSlices;
+    model->setNameFilter(QStringLiteral("c1"));
+    while (model->isFilterPassPending())
+        QCoreApplication::processEvents();
+    EXPECT_GT(model->frameCalls().placeSlices - slices, 1) << "the walk went in slices";
+    model->timeLine()->setCurrentTime(model->timeLine()->duration());
+    QList<QPointF> const sliced = places();
+    ASSERT_TRUE(model->item(Ptr<IZylContact>(tall))->isVisible());
+
+    model->arrange();
+    model->timeLine()->setCurrentTime(model->timeLine()->duration());
+    EXPECT_EQ(places(), sliced);
+}
+
 TEST_F(LayoutTest, APassThatMovesNothingLeavesTheTimeLineAtRestAndTheEntriesInPlace)
 {
     CListGroup* const friends = world.addGroup(QStringLiteral("Друзья"));
