@@ -3,6 +3,7 @@
 #include "accountcontroller.h"
 #include "contactlisterrors.h"
 #include "fakes/login_world.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include "support/test_application.h"
@@ -320,12 +321,10 @@ TEST_F(LocalFilesTest, ATimedSaveTakesOneStepATurn)
     CTimerEventWatch watch(takeTurn);
     controller->installEventFilter(&watch);
     controller->contactListModify(false);
-    bool const saved = QTest::qWaitFor(
-        [&] {
-            takeTurn();
-            return steps >= 10;
-        },
-        30000);
+    bool const saved = eventWait::until([&] {
+        takeTurn();
+        return steps >= 10;
+    });
     controller->removeEventFilter(&watch);
     ASSERT_TRUE(saved);
     EXPECT_EQ(turns.size(), 10u) << "one step a turn";
@@ -341,7 +340,7 @@ TEST_F(LocalFilesTest, APartSavedBeforeAChangeStillReachesTheFile)
     start(true);
     QString const path = profilePath(kFilesProfile) + "cl.xml";
     controller->contactListModify(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 30000));
+    ASSERT_TRUE(eventWait::until([&] { return QFile::exists(path); }));
     Ptr<IAccountFactory> const factory = world().core->accountManager()->accountFactory();
     Ptr<IAccount> const added = factory->create(AccountUin(QStringLiteral("4004")), Protocol(QStringLiteral("fake://")),
         Network(QStringLiteral("fake")), controller->zylAccount());
@@ -358,12 +357,10 @@ TEST_F(LocalFilesTest, APartSavedBeforeAChangeStillReachesTheFile)
     });
     controller->installEventFilter(&watch);
     controller->contactListModify(false);
-    bool const written = QTest::qWaitFor(
-        [&] {
-            QFile file(path);
-            return file.open(QIODevice::ReadOnly) && file.readAll().contains("<uin>4004</uin>");
-        },
-        30000);
+    bool const written = eventWait::until([&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("<uin>4004</uin>");
+    });
     controller->removeEventFilter(&watch);
     EXPECT_TRUE(restarted);
     EXPECT_TRUE(written);
