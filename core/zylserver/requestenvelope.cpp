@@ -1,8 +1,12 @@
 #include "requestenvelope.h"
 
 #include <weftline/json/writer.h>
+#include <zyl/textconvertor/utf8_check.h>
 
+#include <QVariantList>
 #include <QVariantMap>
+
+#include <stdexcept>
 
 namespace NZylServer {
 
@@ -44,6 +48,36 @@ void appendEscaped(QString& a_out, QString const& a_text, bool a_attribute)
     }
 }
 
+// About 10 ms of encoding on a loaded machine.
+int const kLargeRequestText = 64 * 1024;
+
+// The characters of text in a_value, counted until a_limit is passed.
+int textSize(QVariant const& a_value, int a_limit)
+{
+    switch (a_value.userType()) {
+    case QMetaType::QString:
+        return a_value.toString().size();
+    case QMetaType::QByteArray:
+        return a_value.toByteArray().size();
+    case QMetaType::QVariantMap: {
+        int size = 0;
+        QVariantMap const map = a_value.toMap();
+        for (auto it = map.cbegin(); it != map.cend() && size <= a_limit; ++it)
+            size += it.key().size() + textSize(it.value(), a_limit - size);
+        return size;
+    }
+    case QMetaType::QVariantList: {
+        int size = 0;
+        QVariantList const list = a_value.toList();
+        for (auto it = list.cbegin(); it != list.cend() && size <= a_limit; ++it)
+            size += textSize(*it, a_limit - size);
+        return size;
+    }
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 QString jsonRequest(QString const& a_method, QVariant const& a_params)
@@ -67,6 +101,19 @@ QString buildRequest(QString const& a_id, QString const& a_json)
     appendEscaped(text, a_json, false);
     text += QLatin1String("</") + rpc + QLatin1String(">\n</") + request + QLatin1String(">\n");
     return text;
+}
+
+QByteArray encodeRequest(QString const& a_id, QString const& a_method, QVariant const& a_params)
+{
+    QString const text = buildRequest(a_id, jsonRequest(a_method, a_params));
+    if (!isStringCorrect(text))
+        throw new std::logic_error("incorrect string");
+    return text.toUtf8();
+}
+
+bool isLargeRequest(QVariant const& a_params)
+{
+    return textSize(a_params, kLargeRequestText) > kLargeRequestText;
 }
 
 } // namespace NZylServer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -19,5 +20,14 @@ QString jsonRequest(QString const& a_method, QVariant const& a_params);
 // with the text, </request>. NUL characters are dropped; "<", ">", "&" and
 // a carriage return in the text are written as references.
 QString buildRequest(QString const& a_id, QString const& a_json);
+
+// The stanza of one call as UTF-8, the bytes the socket carries. Throws a
+// new std::logic_error by pointer for parameters nested too deep and for
+// text no stanza may carry ("incorrect string"). Safe on any thread.
+QByteArray encodeRequest(QString const& a_id, QString const& a_method, QVariant const& a_params);
+
+// Whether the parameters carry more text than encoding them takes in a
+// small part of a turn of the GUI thread (a contact list's upload does).
+bool isLargeRequest(QVariant const& a_params);
 
 } // namespace NZylServer

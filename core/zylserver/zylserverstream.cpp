@@ -80,6 +80,7 @@ CZylServerStream::CZylServerStream(Ptr<IZylServerStreamOwner> const& a_owner)
 
 CZylServerStream::~CZylServerStream()
 {
+    failOutgoing();
     m_requests.cleanDeferredRequest();
     if (m_socket) {
         disconnect(m_socket, nullptr, this, nullptr);
@@ -521,6 +522,7 @@ void CZylServerStream::toClose(notification::CError const& a_error)
 
 void CZylServerStream::endStreaming(notification::CError const& a_error)
 {
+    failOutgoing();
     m_requests.cleanDeferredRequest();
     m_connection = false;
     m_streaming = false;
@@ -543,6 +545,7 @@ void CZylServerStream::finishCloseByLastAnswer()
 
 void CZylServerStream::clean()
 {
+    failOutgoing();
     disconnectSignals();
     m_socket->deleteLater();
     m_socket = nullptr;

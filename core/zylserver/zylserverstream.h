@@ -13,6 +13,7 @@
 #include <weftline/sequence/deferred_result.h>
 
 #include <QAbstractSocket>
+#include <QByteArray>
 #include <QList>
 #include <QNetworkProxy>
 #include <QObject>
@@ -97,7 +98,27 @@ private slots:
     void closeTimeOutSlot();
 
 private:
+    // A call waiting for its stanza, made on a worker when large, to keep
+    // the calls in the order they were made.
+    struct Outgoing
+    {
+        QString id;
+        QString method;
+        QVariant params;
+        bool encoded = false;
+        QByteArray bytes;
+        sequence::exception error;
+        sequence::deferred_result_controller<QVariant> result;
+    };
+
     sequence::deferred_result<QVariant> sendRequest(QString const& a_method, QVariant const& a_params);
+    sequence::deferred_result<QVariant> queueRequest(std::shared_ptr<Outgoing> const& a_request);
+    void encodeOnWorker(std::shared_ptr<Outgoing> const& a_request);
+    sequence::deferred_result<QVariant> writeRequest(Outgoing const& a_request);
+    // Sends the calls at the front of the queue whose stanzas are made.
+    void sendEncoded();
+    // Fails the calls not yet sent: nothing is sent once the stream ends.
+    void failOutgoing();
     void parseResponce(QDomElement const& a_element);
     void dumpAllRequests();
 
@@ -145,6 +166,7 @@ private:
     Ptr<defer::defer_base> m_openDefer;
     Ptr<defer::defer_base> m_closeDefer;
     CPendingRequests m_requests;
+    QList<std::shared_ptr<Outgoing>> m_outgoing;
 };
 
 } // namespace NZylServer

@@ -10,12 +10,13 @@
 #include <weftline/reference/asserter.h>
 #include <weftline/sequence/logic_error.h>
 #include <weftline/sequence/variant_to_string.h>
-#include <zyl/textconvertor/utf8_check.h>
 
 #include <QDomElement>
+#include <QThreadPool>
 
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
 namespace NZylServer {
 
@@ -43,31 +44,99 @@ sequence::deferred_result<QVariant> CZylServerStream::sendRequest(QString const&
     }
     ZYL_ASSERT(isConnected());
 
-    QString const id = nextRequestId();
-    LOG_TRACE << L"Request to zyl server: id " << id.toStdWString() << L" method " << a_method.toStdWString();
-    LOG_TRACE << L"build request for " << a_method.toStdWString() << L"with id " << id.toStdWString();
-    QString json;
+    auto const outgoing = std::make_shared<Outgoing>();
+    outgoing->id = nextRequestId();
+    outgoing->method = a_method;
+    outgoing->params = a_params;
+    LOG_TRACE << L"Request to zyl server: id " << outgoing->id.toStdWString() << L" method " << a_method.toStdWString();
+    if (isLargeRequest(a_params)) {
+        encodeOnWorker(outgoing);
+        return queueRequest(outgoing);
+    }
     try {
-        json = jsonRequest(a_method, a_params);
+        outgoing->bytes = encodeRequest(outgoing->id, a_method, a_params);
     } catch (std::logic_error* error) {
+        LOG_ERROR << L"request " << a_method.toStdWString() << L" not encoded: " << error->what();
         throw_exception(error);
     }
-    // History requests carry message texts, which stay out of the log.
-    if (a_method.startsWith(QLatin1String("zyl.history."))) {
-        LOG_TRACE << L"build json of " << json.size() << L" characters";
-    } else {
-        LOG_TRACE << L"build json: " << maskCookies(json).toStdWString();
-    }
-    QString const text = buildRequest(id, json);
-    if (!isStringCorrect(text)) {
-        LOG_ERROR << L"incorrect string";
-        throw_exception(new std::logic_error("incorrect string"));
-    }
+    outgoing->encoded = true;
+    if (m_outgoing.isEmpty())
+        return writeRequest(*outgoing);
+    return queueRequest(outgoing);
+}
 
-    sequence::deferred_result<QVariant> const result = m_requests.add(id, a_method, a_params, std::time(nullptr));
-    socket_write(text);
-    LOG_DEBUG << L"request " << a_method.toStdWString() << L" with id " << id.toStdWString() << L" sended";
+sequence::deferred_result<QVariant> CZylServerStream::queueRequest(std::shared_ptr<Outgoing> const& a_request)
+{
+    LOG_TRACE << L"request " << a_request->id.toStdWString() << L" waits behind " << m_outgoing.size();
+    m_outgoing.append(a_request);
+    return a_request->result;
+}
+
+// At a contact list's upload the stanza is tens of megabytes: making it
+// would hold the GUI thread for a second.
+void CZylServerStream::encodeOnWorker(std::shared_ptr<Outgoing> const& a_request)
+{
+    LOG_TRACE << L"encode request " << a_request->id.toStdWString() << L" on a worker";
+    using Encoded = std::pair<QByteArray, sequence::exception>;
+    sequence::deferred_result_controller<Encoded> const done;
+    QString const id = a_request->id;
+    QString const method = a_request->method;
+    QVariant const params = a_request->params;
+    QThreadPool::globalInstance()->start([done, id, method, params] {
+        try {
+            done.toResult(Encoded(encodeRequest(id, method, params), sequence::exception()));
+        } catch (std::logic_error* error) {
+            done.toResult(Encoded(QByteArray(), sequence::exception(error)));
+        }
+    });
+    Ptr<CZylServerStream> const self = _this_ptr(this);
+    std::weak_ptr<Outgoing> const request = a_request;
+    done.add_callback([self, request](Encoded const& a_encoded) {
+        std::shared_ptr<Outgoing> const waiting = request.lock();
+        if (!waiting)
+            return;
+        waiting->bytes = a_encoded.first;
+        waiting->error = a_encoded.second;
+        waiting->encoded = true;
+        self->sendEncoded();
+    });
+}
+
+void CZylServerStream::sendEncoded()
+{
+    while (!m_outgoing.isEmpty() && m_outgoing.first()->encoded) {
+        std::shared_ptr<Outgoing> const next = m_outgoing.takeFirst();
+        if (next->error) {
+            LOG_ERROR << L"request " << next->method.toStdWString() << L" not encoded";
+            next->result.toException(next->error);
+        } else if (!isStreaming() || isClosing()) {
+            LOG_TRACE << L"stream closed before request " << next->id.toStdWString() << L" was sent";
+            next->result.toException(sequence::exception(new ZylServerNotReadyError));
+        } else {
+            sequence::deferred_result_controller<QVariant> const result = next->result;
+            sequence::deferred_result<QVariant> const answer = writeRequest(*next);
+            answer.add_callback([result](QVariant const& a_answer) { result.toResult(a_answer); });
+            answer.add_exception_callback(
+                [result](sequence::exception const& a_error) { result.toException(a_error); });
+        }
+    }
+}
+
+sequence::deferred_result<QVariant> CZylServerStream::writeRequest(Outgoing const& a_request)
+{
+    sequence::deferred_result<QVariant> const result
+        = m_requests.add(a_request.id, a_request.method, a_request.params, std::time(nullptr));
+    socket_write(a_request.bytes);
+    LOG_DEBUG << L"request " << a_request.method.toStdWString() << L" with id " << a_request.id.toStdWString()
+              << L" sended";
     return result;
+}
+
+void CZylServerStream::failOutgoing()
+{
+    QList<std::shared_ptr<Outgoing>> const outgoing = std::exchange(m_outgoing, {});
+    for (std::shared_ptr<Outgoing> const& request : outgoing)
+        request->result.toException(sequence::exception(new ZylServerNotReadyError));
 }
 
 void CZylServerStream::parseResponce(QDomElement const& a_element)

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <vector>
@@ -41,6 +43,44 @@ protected:
     CStreamWorld world;
 };
 
+// Holds the global pool's only worker until released, so that a stanza
+// made on a worker is not made meanwhile.
+class CBusyWorker
+{
+public:
+    CBusyWorker()
+        : m_pool(QThreadPool::globalInstance())
+        , m_threads(m_pool->maxThreadCount())
+    {
+        m_pool->setMaxThreadCount(1);
+        m_pool->start([this] { m_release.tryAcquire(1, 60000); });
+    }
+    ~CBusyWorker() { release(); }
+    void release()
+    {
+        m_release.release();
+        m_pool->waitForDone();
+        m_pool->setMaxThreadCount(m_threads);
+    }
+
+private:
+    QThreadPool* m_pool;
+    int m_threads;
+    QSemaphore m_release;
+};
+
+// A contact list's upload: a stanza of a few hundred kilobytes of markup.
+QString largeText()
+{
+    return QStringLiteral("<contact id=\"1\">Строка & \"кавычки\"\r</contact>\n").repeated(4000);
+}
+
+bool anySent(std::vector<CRecordingSink::Record> const& a_records)
+{
+    return std::any_of(a_records.begin(), a_records.end(),
+        [](CRecordingSink::Record const& a_record) { return a_record.message.find(L" sended") != std::wstring::npos; });
+}
+
 TEST_F(RequestsTest, FirstRequestGoesOutExactlyAndCompletesWithTheAnswer)
 {
     QByteArray const header = world.service.session()->received();
@@ -67,6 +107,47 @@ TEST_F(RequestsTest, CallsSentTogetherAreEachAnswered)
     for (int counter = 1; counter <= 3; ++counter)
         EXPECT_EQ(outcomes[counter - 1]->value, QVariant(QVariantMap { { "ping_result", counter + 1 } }));
     EXPECT_EQ(world.service.requests().size(), 3);
+}
+
+// Making a large stanza takes long: it is made on a worker, and a call made
+// after it waits, so that the service gets the calls in their order.
+TEST_F(RequestsTest, ALargeCallIsEncodedOnAWorkerAndTheCallsKeepTheirOrder)
+{
+    QString const text = largeText();
+    CBusyWorker worker;
+    logRecords().take();
+    auto const large = watch(world.stream->request("zyl.test.ping", QVariantMap { { "ping", 1 }, { "text", text } }));
+    auto const small = watch(world.stream->request("zyl.test.ping", QVariantMap()));
+    QCoreApplication::processEvents();
+    bool const sentWhileBusy = anySent(logRecords().take());
+    worker.release();
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return large->ended() && small->ended(); }));
+    EXPECT_FALSE(sentWhileBusy);
+    QList<NSandbox::RecordedRequest> const requests = world.service.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].id, "0_239");
+    EXPECT_EQ(requests[0].params["text"].get<std::string>(), text.toStdString());
+    EXPECT_EQ(requests[1].id, "0_240");
+    EXPECT_EQ(requests[1].method, "zyl.test.ping");
+    EXPECT_EQ(large->value, QVariant(QVariantMap { { "ping_result", 2 } })) << large->what().toStdString();
+    EXPECT_EQ(small->value, QVariant(QVariantMap { { "ping_result", 1 } }));
+}
+
+// A stream that closes before a large call's stanza is made sends nothing
+// more; the call and the one behind it fail as made on a closed stream.
+TEST_F(RequestsTest, ACallStillEncodedWhenTheStreamClosesIsNotSent)
+{
+    CBusyWorker worker;
+    auto const large = watch(world.stream->request("zyl.test.echo", QVariantMap { { "text", largeText() } }));
+    auto const small = watch(world.stream->request("zyl.test.ping", QVariantMap()));
+    auto const closed = watch(world.stream->close(0));
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return closed->ended() && small->ended(); }));
+    worker.release();
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return large->ended(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(errorOf<ZylServerNotReadyError>(*large)) << large->what().toStdString();
+    EXPECT_TRUE(errorOf<ZylServerNotReadyError>(*small)) << small->what().toStdString();
+    EXPECT_TRUE(world.service.requests().isEmpty());
 }
 
 TEST_F(RequestsTest, IdsCountPerStreamAndCarryThePrefix)
