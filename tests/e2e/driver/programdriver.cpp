@@ -1340,9 +1340,7 @@ private:
     {
         if (m_groupsOpened)
             return;
-        Ptr<IPluginManager> const manager = pluginManager();
-        Ptr<IZylCore> const kernel = manager ? manager->core() : Ptr<IZylCore>();
-        Ptr<IAccountManager> const accounts = kernel ? kernel->accountManager() : Ptr<IAccountManager>();
+        Ptr<IAccountManager> const accounts = accountManager();
         if (!accounts)
             return;
         m_groupsOpened = QObject::connect(accounts->getQObject(), SIGNAL(zylAccountCreated(ZylAccountPtr)),
@@ -1358,9 +1356,7 @@ private:
             return;
         // The first sign-on makes its Zyl account active only once signed
         // on, the list in: it is watched among all of them.
-        Ptr<IPluginManager> const manager = pluginManager();
-        Ptr<IZylCore> const kernel = manager ? manager->core() : Ptr<IZylCore>();
-        Ptr<IAccountManager> const accounts = kernel ? kernel->accountManager() : Ptr<IAccountManager>();
+        Ptr<IAccountManager> const accounts = accountManager();
         if (!accounts)
             return;
         for (Ptr<IIterator<IZylAccount>> zylAccount = accounts->zylAccounts(); zylAccount->isValid();
@@ -1480,11 +1476,17 @@ private:
         return nullptr;
     }
 
-    Ptr<IZylAccount> activeZylAccount() const
+    // Null until the kernel is loaded.
+    Ptr<IAccountManager> accountManager() const
     {
         Ptr<IPluginManager> const manager = pluginManager();
         Ptr<IZylCore> const kernel = manager ? manager->core() : Ptr<IZylCore>();
-        Ptr<IAccountManager> const accounts = kernel ? kernel->accountManager() : Ptr<IAccountManager>();
+        return kernel ? kernel->accountManager() : Ptr<IAccountManager>();
+    }
+
+    Ptr<IZylAccount> activeZylAccount() const
+    {
+        Ptr<IAccountManager> const accounts = accountManager();
         return accounts ? accounts->activeZylAccount() : Ptr<IZylAccount>();
     }
 
