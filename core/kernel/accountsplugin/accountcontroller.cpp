@@ -91,6 +91,7 @@ void CZylAccountController::startSync()
 void CZylAccountController::stop(bool a_save)
 {
     LOG_INFO << L"Остановка контроллера, сохранение: " << a_save;
+    m_stopped = true;
     if (m_serverController)
         m_serverController->stop();
     if (m_saveTimerId) {
@@ -110,28 +111,35 @@ void CZylAccountController::saveLocal()
 {
     saveLocalContactList(true);
     for (ObjectType const kind : kControllerPropertyKinds)
-        saveLocalProperties(kind);
+        saveLocalProperties(kind, true);
 }
 
 // At a large list each file, and each part of the list, fills a good part
-// of a turn of the GUI thread, so a timed save does one a turn, the list
-// last: its file written means the whole save is. A change meanwhile
-// starts it again from the first, so that every file gets it; the parts
-// that changed before are written then.
+// of a turn of the GUI thread, so a timed save does one a turn, and a part
+// walking a long list a slice of it a turn; the list last: its file
+// written means the whole save is. A change meanwhile starts it again from
+// the first, so that every file gets it; the parts that changed before are
+// written then.
 void CZylAccountController::saveLocalStep()
 {
     size_t const kinds = std::size(kControllerPropertyKinds);
     size_t const steps = kinds + CZylAccountSerailizator::kSaveParts;
+    bool stepDone = true;
+    if (m_saveStep == 0)
+        m_localSerializer.dropPartStep();
     if (m_saveStep < kinds) {
-        saveLocalProperties(kControllerPropertyKinds[m_saveStep]);
+        stepDone = saveLocalProperties(kControllerPropertyKinds[m_saveStep], false);
     } else if (m_saveStep + 1 < steps) {
         int const part = int(m_saveStep - kinds);
         LOG_DEBUG << L"Сохранить часть контакт листа локально: " << part;
-        m_listPartChanged = m_localSerializer.savePart(part) || m_listPartChanged;
+        CZylAccountSerailizator::PartStep const step = m_localSerializer.savePartStep(part);
+        m_listPartChanged = step.changed || m_listPartChanged;
+        stepDone = step.done;
     } else {
         saveLocalContactList(false);
     }
-    m_saveStep = (m_saveStep + 1) % steps;
+    if (stepDone)
+        m_saveStep = (m_saveStep + 1) % steps;
     if (m_saveStep != 0)
         m_saveTimerId = startTimer(0);
 }
@@ -202,9 +210,14 @@ void CZylAccountController::setMainAccount(Ptr<IAccount> const& a_account)
     m_mainAccount = a_account;
 }
 
-bool CZylAccountController::applayRosterChange(int a_part)
+CZylAccountSerailizator::PartStep CZylAccountController::applayRosterChange(int a_part)
 {
-    return m_serverSerializer.savePart(a_part);
+    return m_serverSerializer.savePartStep(a_part);
+}
+
+void CZylAccountController::dropRosterPartStep()
+{
+    m_serverSerializer.dropPartStep();
 }
 
 void CZylAccountController::resetServerRoster()
@@ -215,6 +228,8 @@ void CZylAccountController::resetServerRoster()
 void CZylAccountController::contactListModify(bool a_byUser)
 {
     LOG_TRACE << L"Сигнал об измнении в контакт листе";
+    if (m_stopped)
+        return;
     if (a_byUser) {
         LOG_DEBUG << L"Изменение в контакт листе не совместимы с его обновлением с сервера";
         m_notSynced = true;

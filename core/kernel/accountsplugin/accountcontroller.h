@@ -88,8 +88,10 @@ public:
     // The service copy as text, with the format tag and without the marks,
     // as it is now; the text comes later, from a worker.
     sequence::deferred_result<QString> roster() const;
-    // Brings one part of the service copy in line; true when it changed.
-    bool applayRosterChange(int a_part);
+    // One step of bringing a part of the service copy in line.
+    CZylAccountSerailizator::PartStep applayRosterChange(int a_part);
+    // A part of the service copy begun and not done is started afresh.
+    void dropRosterPartStep();
     void resetServerRoster();
 
     // Every change of the contact list (re)starts the save timer.
@@ -148,7 +150,9 @@ private:
     void loadLocalProperties(ObjectType a_kind);
     // The kind's file is there but unusable: it is kept aside first.
     void skipDamagedProperties(ObjectType a_kind);
-    void saveLocalProperties(ObjectType a_kind);
+    // The kind's tree brought in line, whole or a step of it, and its file
+    // written once it is done; true when done.
+    bool saveLocalProperties(ObjectType a_kind, bool a_whole);
 
     Ptr<IZylAccount> m_zylAccount;
     weak_link<IAccount> m_mainAccount;
@@ -166,6 +170,8 @@ private:
     bool m_contactListWritePending = false;
     QSet<ObjectType> m_propertyWritesPending;
     int m_saveTimerId = 0;
+    // A stopped controller saves no more: its profile may be gone.
+    bool m_stopped = false;
     // The timed save's next step: each property kind, then the list's
     // parts, the last of which writes it.
     size_t m_saveStep = 0;

@@ -15,6 +15,7 @@
 #include <zyl/kernel/izylcontactgroup.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace NAccountsPlugins {
 
@@ -42,18 +43,22 @@ bool isStoredContact(Ptr<IContact> const& a_contact, Ptr<IZylContactGroup> const
     return false;
 }
 
-// The stored protocol contacts of every Zyl contact, in id order.
-IdentifiedObjects<IContact> storedContacts(Ptr<IZylAccount> const& a_zylAccount)
+// The stored protocol contacts of every Zyl contact, a_count Zyl contacts'
+// a batch.
+ObjectSource<IContact> storedContacts(Ptr<IZylAccount> const& a_zylAccount)
 {
     Ptr<IZylContactGroup> const nullGroup = a_zylAccount->nullGroup();
-    QList<Ptr<IContact>> contacts;
-    for (Ptr<IIterator<IZylContact>> zyl = a_zylAccount->zylContacts(); zyl->isValid(); zyl->next()) {
-        for (Ptr<IIterator<IContact>> it = zyl->value()->contactsIterator(); it->isValid(); it->next()) {
-            if (isStoredContact(it->value(), nullGroup))
-                contacts << it->value();
+    Ptr<IIterator<IZylContact>> const zyl = a_zylAccount->zylContacts();
+    return [nullGroup, zyl](size_t a_count, IdentifiedObjects<IContact>& a_contacts) {
+        for (size_t taken = 0; taken < a_count && zyl->isValid(); ++taken, zyl->next()) {
+            for (Ptr<IIterator<IContact>> it = zyl->value()->contactsIterator(); it->isValid(); it->next()) {
+                Ptr<IContact> const contact = it->value();
+                if (contact->account() && contact->zylContact() && isStoredContact(contact, nullGroup))
+                    a_contacts.push_back({ contact->id(), contact });
+            }
         }
-    }
-    return sortedById(contacts);
+        return zyl->isValid();
+    };
 }
 
 // Brings the "id" children of a contact's "groups" node in line with its
@@ -95,13 +100,15 @@ bool saveContactGroups(Ptr<IContact> const& a_contact, NSerialize::CNodePtr cons
 
 } // namespace
 
-bool CZylAccountSerailizator::saveContacts(CNodePtr const& a_contacts)
+std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::contactsWalk(CNodePtr const& a_contacts)
 {
     LOG_TRACE << L"Записать контакты";
-    return keepInStep(a_contacts, NTags::contactTag, storedContacts(zylAccount()),
+    return std::make_unique<CKeepInStepWalk>(
+        a_contacts, NTags::contactTag, storedContacts(zylAccount()),
         [this](IdentifiedObject<IContact> const& a_contact, CNodePtr const& a_node) {
             return saveContact(a_contact.object, a_node);
-        });
+        },
+        CKeepInStepWalk::IdOrder);
 }
 
 bool CZylAccountSerailizator::saveContact(Ptr<IContact> const& a_contact, CNodePtr const& a_node)

@@ -14,6 +14,8 @@
 #include <zyl/kernel/izylcontactgroupfactory.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace NAccountsPlugins {
 
@@ -38,7 +40,7 @@ bool CZylAccountSerailizator::saveGroups(CNodePtr const& a_groups)
     groups.erase(std::remove_if(groups.begin(), groups.end(),
                      [](IdentifiedObject<IZylContactGroup> const& a_group) { return !a_group.object->isUserGroup(); }),
         groups.end());
-    return keepInStep(a_groups, NTags::groupTag, groups,
+    return keepInStep(a_groups, NTags::groupTag, std::move(groups),
         [this](IdentifiedObject<IZylContactGroup> const& a_group, CNodePtr const& a_node) {
             return saveGroup(a_group.object, a_node);
         });
@@ -51,12 +53,14 @@ bool CZylAccountSerailizator::saveGroup(Ptr<IZylContactGroup> const& a_group, CN
     return setTextToChild(a_node, NTags::captionTag, a_group->caption(), false);
 }
 
-bool CZylAccountSerailizator::saveZylContacts(CNodePtr const& a_zylContacts)
+std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::zylContactsWalk(CNodePtr const& a_zylContacts)
 {
-    return keepInStep(a_zylContacts, NTags::zylContactTag, sortedById(zylAccount()->zylContacts()),
+    return std::make_unique<CKeepInStepWalk>(
+        a_zylContacts, NTags::zylContactTag, sourceOf(zylAccount()->zylContacts()),
         [this](IdentifiedObject<IZylContact> const& a_zylContact, CNodePtr const& a_node) {
             return saveZylContact(a_zylContact.object, a_node);
-        });
+        },
+        CKeepInStepWalk::IdOrder);
 }
 
 bool CZylAccountSerailizator::saveZylContact(Ptr<IZylContact> const& a_zylContact, CNodePtr const& a_node)

@@ -224,8 +224,8 @@ void CZylAccountController::parseContactListLocal(NSerialize::CNodePtr const& a_
 void CZylAccountController::saveLocalContactList(bool a_whole)
 {
     LOG_INFO << L"Сохранить контакт лист локально";
-    bool const last
-        = a_whole ? m_localSerializer.save() : m_localSerializer.savePart(CZylAccountSerailizator::kSaveParts - 1);
+    bool const last = a_whole ? m_localSerializer.save()
+                              : m_localSerializer.savePartStep(CZylAccountSerailizator::kSaveParts - 1).changed;
     bool const changed = last || m_listPartChanged;
     m_listPartChanged = false;
     if (!changed && !m_serverStateChanged && !m_contactListWritePending)
@@ -285,12 +285,16 @@ void CZylAccountController::skipDamagedProperties(ObjectType a_kind)
         m_localSerializer.skipLoadProperties(a_kind);
 }
 
-void CZylAccountController::saveLocalProperties(ObjectType a_kind)
+bool CZylAccountController::saveLocalProperties(ObjectType a_kind, bool a_whole)
 {
     LOG_INFO << L"Сохранить локально свойства " << localText(toString(a_kind));
-    bool const changed = m_localSerializer.saveProperties(a_kind);
-    if (!changed && !m_propertyWritesPending.contains(a_kind))
-        return;
+    CZylAccountSerailizator::PartStep const step = a_whole
+        ? CZylAccountSerailizator::PartStep { true, m_localSerializer.saveProperties(a_kind) }
+        : m_localSerializer.savePropertiesStep(a_kind);
+    if (!step.done)
+        return false;
+    if (!step.changed && !m_propertyWritesPending.contains(a_kind))
+        return true;
     auto const snapshot
         = std::make_shared<NSerialize::CFlatTree const>(m_localSerializer.m_propertyRoots.value(a_kind));
     m_fileWriter.write(localPropertiesPath(a_kind), xmlContent(snapshot), [this, a_kind](QString const& a_error) {
@@ -301,6 +305,7 @@ void CZylAccountController::saveLocalProperties(ObjectType a_kind)
         LOG_CRITICAL << L"error save file" << localText(a_error);
         m_propertyWritesPending.insert(a_kind);
     });
+    return true;
 }
 
 // The text of a large list takes longer than a turn of the GUI thread: it

@@ -6,6 +6,7 @@
 #include <zyl/kernel/iperson.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace NAccountsPlugins {
 
@@ -14,6 +15,14 @@ namespace {
 bool hasTag(CNodePtr const& a_node, QString const& a_tag)
 {
     return a_node && a_node->tag() == a_tag;
+}
+
+// A node with the tag holding an "id" child with the id.
+CNodePtr objectNode(QString const& a_tag, QString const& a_id)
+{
+    auto const node = std::make_shared<NSerialize::CNode>(a_tag, QString());
+    node->append(NTags::idTag, a_id);
+    return node;
 }
 
 } // namespace
@@ -54,9 +63,7 @@ bool setTextToChild(CNodePtr const& a_node, QString const& a_tag, QString const&
 
 CNodePtr addObjectNode(CNodePtr const& a_parent, QString const& a_tag, QString const& a_id)
 {
-    CNodePtr const node = a_parent->append(a_tag, QString());
-    node->append(NTags::idTag, a_id);
-    return node;
+    return a_parent->append(objectNode(a_tag, a_id));
 }
 
 NodeSet childrenByTag(CNodePtr const& a_node, QString const& a_tag)
@@ -130,13 +137,24 @@ bool isContactNode(CNodePtr const& a_node)
     return hasTag(a_node, NTags::contactTag);
 }
 
-CItemIndex::CItemIndex(CNodePtr const& a_list, QString const& a_itemTag)
+CItemIndex::CItemIndex(CNodePtr const& a_list, QString const& a_itemTag, size_t a_count)
     : m_list(a_list)
+    , m_itemTag(a_itemTag)
 {
-    for (CNodePtr const& child : *a_list) {
-        if (hasTag(child, a_itemTag))
+    indexMore(a_count);
+}
+
+bool CItemIndex::indexMore(size_t& a_budget)
+{
+    size_t const left = size_t(m_list->size() - m_indexed);
+    size_t const count = std::min(left, a_budget);
+    for (int const end = m_indexed + int(count); m_indexed < end; ++m_indexed) {
+        CNodePtr const& child = m_list->at(m_indexed);
+        if (hasTag(child, m_itemTag))
             m_byId.insert(nodeId(child), child);
     }
+    a_budget -= count;
+    return count == left;
 }
 
 CNodePtr CItemIndex::extractById(QString const& a_id)
@@ -171,6 +189,45 @@ bool CItemIndex::removeRest()
     removeChildNodes(m_list, rest);
     m_byId.clear();
     return true;
+}
+
+bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
+{
+    size_t budget = a_count;
+    if (m_phase == Indexing) {
+        if (!m_index.indexMore(budget))
+            return false;
+        m_phase = Keeping;
+    }
+    if (m_phase == Keeping) {
+        if (budget == 0 || m_keep(budget, a_deadline))
+            return false;
+        finish();
+    }
+    return true;
+}
+
+CNodePtr CKeepInStepWalk::nodeOf(QString const& a_id)
+{
+    if (CNodePtr const node = m_index.extractById(a_id))
+        return node;
+    m_changed = true;
+    CNodePtr const node = objectNode(m_itemTag, a_id);
+    m_added.push_back({ a_id, node });
+    return node;
+}
+
+void CKeepInStepWalk::finish()
+{
+    m_phase = Over;
+    if (m_order == IdOrder) {
+        std::stable_sort(m_added.begin(), m_added.end(),
+            [](auto const& a_left, auto const& a_right) { return a_left.first < a_right.first; });
+    }
+    for (auto const& added : m_added)
+        m_list->append(added.second);
+    m_added.clear();
+    m_changed = m_index.removeRest() || m_changed;
 }
 
 } // namespace NAccountsPlugins

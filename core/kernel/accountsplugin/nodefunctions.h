@@ -4,6 +4,7 @@
 #include <weftline/reference/ptr.h>
 #include <weftline/serialize/node.h>
 
+#include <QDeadlineTimer>
 #include <QHashFunctions>
 #include <QList>
 #include <QMultiHash>
@@ -11,7 +12,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -72,7 +76,13 @@ bool isContactNode(CNodePtr const& a_node);
 class CItemIndex
 {
 public:
-    CItemIndex(CNodePtr const& a_list, QString const& a_itemTag);
+    // Indexes the list's first a_count children now, the rest through
+    // indexMore().
+    CItemIndex(CNodePtr const& a_list, QString const& a_itemTag, size_t a_count = std::numeric_limits<size_t>::max());
+
+    // Indexes up to a_budget more children, taking them off the budget;
+    // true when every child is.
+    bool indexMore(size_t& a_budget);
 
     // The node with the id, taken out of the index; null when none is left.
     // Of two nodes with one id, which comes first is not defined.
@@ -86,6 +96,8 @@ public:
 
 private:
     CNodePtr m_list;
+    QString m_itemTag;
+    int m_indexed = 0;
     QMultiHash<QString, CNodePtr> m_byId;
 };
 
@@ -127,27 +139,119 @@ template <class T> IdentifiedObjects<T> sortedById(Ptr<IIterator<T>> const& a_it
     return sortedById(std::move(objects));
 }
 
-// Keeps the a_itemTag children of the list in step with the objects: a node
-// per object, in place when it was there, appended in the objects' order
-// when not; nodes of no object (or repeating an id) removed. Children with
-// other tags stay. a_write(item, node) fills an item's node and answers
-// whether it changed it. True when anything changed.
-template <class T, class Write>
-bool keepInStep(
-    CNodePtr const& a_list, QString const& a_itemTag, IdentifiedObjects<T> const& a_objects, Write const& a_write)
+// The objects of a walk, a batch at a time: next(a_count, a_objects) adds up
+// to a_count more (or a few more, a batch being a whole) and answers false
+// once none is left.
+template <class T> using ObjectSource = std::function<bool(size_t a_count, IdentifiedObjects<T>& a_objects)>;
+
+template <class T> ObjectSource<T> sourceOf(IdentifiedObjects<T> a_objects)
 {
-    CItemIndex index(a_list, a_itemTag);
-    bool changed = false;
-    for (IdentifiedObject<T> const& item : a_objects) {
-        CNodePtr node = index.extractById(item.id);
-        if (!node) {
-            node = addObjectNode(a_list, a_itemTag, item.id);
-            changed = true;
+    auto const objects = std::make_shared<IdentifiedObjects<T>>(std::move(a_objects));
+    auto const next = std::make_shared<size_t>(0);
+    return [objects, next](size_t a_count, IdentifiedObjects<T>& a_out) {
+        size_t const end = objects->size() - *next < a_count ? objects->size() : *next + a_count;
+        a_out.insert(a_out.end(), objects->begin() + std::ptrdiff_t(*next), objects->begin() + std::ptrdiff_t(end));
+        *next = end;
+        return end < objects->size();
+    };
+}
+
+// The iterator's objects, read as the walk goes: it runs over a copy of
+// its set, so the live list may change meanwhile.
+template <class T> ObjectSource<T> sourceOf(Ptr<IIterator<T>> const& a_iterator)
+{
+    return [a_iterator](size_t a_count, IdentifiedObjects<T>& a_out) {
+        for (size_t taken = 0; taken < a_count && a_iterator->isValid(); ++taken, a_iterator->next()) {
+            Ptr<T> const object = a_iterator->value();
+            a_out.push_back({ object->id(), object });
         }
-        if (a_write(item, node))
-            changed = true;
+        return a_iterator->isValid();
+    };
+}
+
+// Keeps the a_itemTag children of the list in step with the objects: a node
+// per object, in place when it was there, appended when not; nodes of no
+// object (or repeating an id) removed. Children with other tags stay. Each
+// step does a slice of the work, so that a long list can be walked over
+// several turns of the GUI thread: the list's nodes indexed, then the
+// objects kept in step, and at last the new nodes appended and the nodes
+// left removed. Only the walk changes the list meanwhile.
+class CKeepInStepWalk
+{
+public:
+    // How new nodes are appended: in the objects' order, or in id order
+    // for a source of no order, so that a new tree lists them the same way
+    // at every run.
+    enum Order
+    {
+        ObjectsOrder,
+        IdOrder,
+    };
+    // a_write(item, node) fills an item's node and answers whether it
+    // changed it.
+    template <class T, class Write>
+    CKeepInStepWalk(
+        CNodePtr const& a_list, QString const& a_itemTag, ObjectSource<T> a_source, Write a_write, Order a_order)
+        : m_list(a_list)
+        , m_itemTag(a_itemTag)
+        , m_index(a_list, a_itemTag, 0)
+        , m_order(a_order)
+    {
+        m_keep = [this, source = std::move(a_source), a_write](size_t a_count, QDeadlineTimer const& a_deadline) {
+            IdentifiedObjects<T> objects;
+            bool more = true;
+            for (size_t done = 0; more && done < a_count && !a_deadline.hasExpired(); done += kBatch) {
+                objects.clear();
+                more = source(std::min(kBatch, a_count - done), objects);
+                for (IdentifiedObject<T> const& item : objects) {
+                    if (a_write(item, nodeOf(item.id)))
+                        m_changed = true;
+                }
+            }
+            return more;
+        };
     }
-    return index.removeRest() || changed;
+    CKeepInStepWalk(CKeepInStepWalk const&) = delete;
+    CKeepInStepWalk& operator=(CKeepInStepWalk const&) = delete;
+
+    // Does about a_count nodes' or objects' work, and no more objects once
+    // the deadline passed; true when the walk is over.
+    bool step(size_t a_count, QDeadlineTimer const& a_deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // True when anything changed so far.
+    bool changed() const { return m_changed; }
+
+private:
+    // The object's node: its own, or a new one appended at the end.
+    CNodePtr nodeOf(QString const& a_id);
+    void finish();
+
+    // Objects between two looks at the deadline.
+    static constexpr size_t kBatch = 64;
+
+    enum Phase
+    {
+        Indexing,
+        Keeping,
+        Over,
+    };
+
+    CNodePtr m_list;
+    QString m_itemTag;
+    CItemIndex m_index;
+    Order m_order;
+    Phase m_phase = Indexing;
+    bool m_changed = false;
+    std::vector<std::pair<QString, CNodePtr>> m_added;
+    std::function<bool(size_t a_count, QDeadlineTimer const& a_deadline)> m_keep;
+};
+
+// The whole walk at once, for lists a turn can hold.
+template <class T, class Write>
+bool keepInStep(CNodePtr const& a_list, QString const& a_itemTag, IdentifiedObjects<T> a_objects, Write const& a_write)
+{
+    CKeepInStepWalk walk(a_list, a_itemTag, sourceOf(std::move(a_objects)), a_write, CKeepInStepWalk::ObjectsOrder);
+    walk.step(std::numeric_limits<size_t>::max());
+    return walk.changed();
 }
 
 } // namespace NAccountsPlugins

@@ -13,6 +13,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
+#include <memory>
+#include <string>
 
 namespace NAccountsPlugins {
 
@@ -44,6 +47,11 @@ void checkPropertyRoot(NSerialize::CNodePtr const& a_root, QString const& a_tag,
 }
 
 // The item children of a root with a non-empty id, in order.
+std::wstring propertiesErrorPrefix(CZylAccountSerailizator::ObjectType a_type)
+{
+    return L"save properties for " + toString(a_type).toStdWString() + L"error:";
+}
+
 QList<QPair<QString, NSerialize::CNodePtr>> propertyItems(NSerialize::CNodePtr const& a_root, QString const& a_tag)
 {
     QList<QPair<QString, NSerialize::CNodePtr>> items;
@@ -82,34 +90,57 @@ bool CZylAccountSerailizator::saveProperties(ObjectType a_type)
     bool changed = false;
     auto const save = [&] {
         ZYL_ASSERT(m_loadedProperties.contains(a_type));
-        changed = saveKindProperties(a_type);
+        if (std::unique_ptr<CKeepInStepWalk> const walk = beginKindProperties(a_type, changed)) {
+            walk->step(std::numeric_limits<size_t>::max());
+            changed = walk->changed();
+        }
     };
-    std::wstring const prefix = L"save properties for " + toString(a_type).toStdWString() + L"error:";
-    return runLogged(save, prefix.c_str()) && changed;
+    return runLogged(save, propertiesErrorPrefix(a_type).c_str()) && changed;
 }
 
-bool CZylAccountSerailizator::saveKindProperties(ObjectType a_type)
+CZylAccountSerailizator::PartStep CZylAccountSerailizator::savePropertiesStep(ObjectType a_type)
 {
+    PartStep step;
+    auto const save = [&] {
+        ZYL_ASSERT(m_loadedProperties.contains(a_type));
+        // Keys apart from the list's parts.
+        step = stepWalk(
+            kSaveParts + int(a_type), [&](bool& a_changed) { return beginKindProperties(a_type, a_changed); });
+    };
+    if (!runLogged(save, propertiesErrorPrefix(a_type).c_str())) {
+        dropPartStep();
+        return PartStep();
+    }
+    return step;
+}
+
+std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginKindProperties(ObjectType a_type, bool& a_changed)
+{
+    a_changed = false;
     CNodePtr const root = m_propertyRoots.value(a_type);
     auto const save
         = [this](auto const& a_item, CNodePtr const& a_node) { return saveObjectProperties(a_item.object, a_node); };
     switch (a_type) {
     case ZylAccountObject:
         LOG_INFO << L"Сохранить свойства zyl account";
-        return saveObjectProperties(zylAccount(), root);
+        a_changed = saveObjectProperties(zylAccount(), root);
+        return nullptr;
     case AccountsObject:
         LOG_INFO << L"Сохранить свойства всех аккаунтов";
-        return keepInStep(root, NTags::accountTag, sortedById(zylAccount()->accountsIterator()), save);
+        return std::make_unique<CKeepInStepWalk>(
+            root, NTags::accountTag, sourceOf(zylAccount()->accountsIterator()), save, CKeepInStepWalk::IdOrder);
     case GroupsObject:
         LOG_INFO << L"Сохранить свойства всех групп";
-        return keepInStep(root, NTags::groupTag, sortedById(zylAccount()->groupsIterator(true)), save);
+        return std::make_unique<CKeepInStepWalk>(
+            root, NTags::groupTag, sourceOf(zylAccount()->groupsIterator(true)), save, CKeepInStepWalk::IdOrder);
     case ZylContactsObject:
         LOG_INFO << L"Сохранить свойства всех зыл контактов";
-        return keepInStep(root, NTags::zylContactTag, sortedById(zylAccount()->zylContacts()), save);
+        return std::make_unique<CKeepInStepWalk>(
+            root, NTags::zylContactTag, sourceOf(zylAccount()->zylContacts()), save, CKeepInStepWalk::IdOrder);
     case ContactsObject:
-        return false;
+        return nullptr;
     }
-    return true;
+    return nullptr;
 }
 
 bool CZylAccountSerailizator::loadProperties(ObjectType a_type)

@@ -15,6 +15,9 @@
 #include <zyl/kernel/izylcore.h>
 #include <zyl/settings/secretcipher.h>
 
+#include <QDeadlineTimer>
+
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -42,28 +45,59 @@ Ptr<IAccountManager> CZylAccountSerailizator::accountManager() const
 
 void CZylAccountSerailizator::skipLoad()
 {
+    dropPartStep();
     m_isLoaded = true;
     m_root = std::make_shared<NSerialize::CNode>(NTags::zylAccountTag, QString());
 }
 
 void CZylAccountSerailizator::reset()
 {
+    dropPartStep();
     m_isLoaded = false;
     m_root.reset();
 }
 
 bool CZylAccountSerailizator::save()
 {
+    dropPartStep();
     bool changed = false;
     bool const done = runLogged([&] { changed = saveAll(); }, L"save cl error:");
     return done && changed;
 }
 
-bool CZylAccountSerailizator::savePart(int a_part)
+CZylAccountSerailizator::PartStep CZylAccountSerailizator::savePartStep(int a_part)
 {
-    bool changed = false;
-    bool const done = runLogged([&] { changed = saveListPart(a_part); }, L"save cl error:");
-    return done && changed;
+    PartStep step;
+    auto const begin = [&](bool& a_changed) { return beginListPart(a_part, a_changed); };
+    if (!runLogged([&] { step = stepWalk(a_part, begin); }, L"save cl error:")) {
+        dropPartStep();
+        return PartStep();
+    }
+    return step;
+}
+
+void CZylAccountSerailizator::dropPartStep()
+{
+    m_walk.reset();
+    m_walkKey = -1;
+}
+
+CZylAccountSerailizator::PartStep CZylAccountSerailizator::stepWalk(
+    int a_key, std::function<std::unique_ptr<CKeepInStepWalk>(bool& a_changed)> const& a_begin)
+{
+    if (!m_walk || m_walkKey != a_key) {
+        dropPartStep();
+        bool changed = false;
+        m_walk = a_begin(changed);
+        if (!m_walk)
+            return { true, changed };
+        m_walkKey = a_key;
+    }
+    if (!m_walk->step(kSaveSlice, QDeadlineTimer(kSaveSliceTime, Qt::PreciseTimer)))
+        return { false, false };
+    PartStep const step { true, m_walk->changed() };
+    dropPartStep();
+    return step;
 }
 
 bool CZylAccountSerailizator::saveAll()
@@ -77,11 +111,22 @@ bool CZylAccountSerailizator::saveAll()
 
 bool CZylAccountSerailizator::saveListPart(int a_part)
 {
+    bool changed = false;
+    if (std::unique_ptr<CKeepInStepWalk> const walk = beginListPart(a_part, changed)) {
+        walk->step(std::numeric_limits<size_t>::max());
+        changed = walk->changed();
+    }
+    return changed;
+}
+
+std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListPart(int a_part, bool& a_changed)
+{
+    a_changed = false;
     if (a_part == 0) {
         LOG_INFO << L"Serialize zyl account " << zylAccount()->id().toStdWString();
     }
     if (!m_isLoaded)
-        return false;
+        return nullptr;
     // The lists keep their order in the tree whichever part adds them.
     CNodePtr const accounts = ensureTag(m_root, NTags::accountsTag);
     CNodePtr const groups = ensureTag(m_root, NTags::groupsTag);
@@ -89,25 +134,27 @@ bool CZylAccountSerailizator::saveListPart(int a_part)
     CNodePtr const contacts = ensureTag(m_root, NTags::contactsTag);
     switch (a_part) {
     case 0:
-        return saveAccounts(accounts);
+        a_changed = saveAccounts(accounts);
+        return nullptr;
     case 1:
-        return saveGroups(groups);
+        a_changed = saveGroups(groups);
+        return nullptr;
     case 2:
-        return saveZylContacts(zylContacts);
+        return zylContactsWalk(zylContacts);
     case 3:
-        return saveContacts(contacts);
-    default: {
-        bool changed = saveVCardNode(zylAccount(), m_root);
-        changed = saveCaption(zylAccount(), m_root) || changed;
+        return contactsWalk(contacts);
+    default:
+        a_changed = saveVCardNode(zylAccount(), m_root);
+        a_changed = saveCaption(zylAccount(), m_root) || a_changed;
         if (isLocal())
-            changed = saveStatus(zylAccount(), m_root) || changed;
-        return changed;
-    }
+            a_changed = saveStatus(zylAccount(), m_root) || a_changed;
+        return nullptr;
     }
 }
 
 bool CZylAccountSerailizator::load()
 {
+    dropPartStep();
     CNodePtr const root = m_root;
     return runLogged([&] { loadTree(root); }, L"load contact list error:");
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 class IAccount;
@@ -27,6 +29,7 @@ class CSecretCipher;
 namespace NAccountsPlugins {
 
 class CItemIndex;
+class CKeepInStepWalk;
 class IZylAccountController;
 
 // Keeps the contact list of one Zyl account (its protocol accounts, groups,
@@ -71,13 +74,29 @@ public:
     // thread: the accounts, the groups, the Zyl contacts, the contacts, and
     // the account's own card, caption and status.
     static constexpr int kSaveParts = 5;
-    // One part of save(); true when it changed m_root.
-    bool savePart(int a_part);
+    // A part's walk of a long list goes this many objects a step, or as
+    // many as this time holds: well within a turn the user would notice.
+    static constexpr size_t kSaveSlice = 2000;
+    static constexpr std::chrono::milliseconds kSaveSliceTime { 8 };
+    struct PartStep
+    {
+        bool done = true;
+        // The part changed m_root; told by the step that ends it.
+        bool changed = false;
+    };
+    // One step of a part of save(): a part's first step starts it, the next
+    // ones go on with it until one is done.
+    PartStep savePartStep(int a_part);
+    // A part, or a kind's properties, begun and not done is dropped: the
+    // next step starts afresh.
+    void dropPartStep();
 
     // Applies the kind's tree, placed in m_propertyRoots beforehand.
     bool loadProperties(ObjectType a_type);
     // True when the kind's tree changed and its file must be written.
     bool saveProperties(ObjectType a_type);
+    // One step of saveProperties(), as savePartStep() is of save().
+    PartStep savePropertiesStep(ObjectType a_type);
     // Marks the kind loaded with a fresh, empty root.
     void skipLoadProperties(ObjectType a_type);
 
@@ -103,6 +122,12 @@ private:
     void loadTree(CNodePtr const& a_root);
     bool saveAll();
     bool saveListPart(int a_part);
+    // Steps the walk that a_begin starts, or saves what it saves at once;
+    // a_key tells one walk from another.
+    PartStep stepWalk(int a_key, std::function<std::unique_ptr<CKeepInStepWalk>(bool& a_changed)> const& a_begin);
+    // Saves part a_part, or answers the walk that saves it when it walks a
+    // long list; a_changed tells whether the part changed m_root.
+    std::unique_ptr<CKeepInStepWalk> beginListPart(int a_part, bool& a_changed);
 
     bool saveAccounts(CNodePtr const& a_accounts);
     bool saveAccount(Ptr<IAccount> const& a_account, CNodePtr const& a_node);
@@ -114,7 +139,7 @@ private:
 
     bool saveGroups(CNodePtr const& a_groups);
     bool saveGroup(Ptr<IZylContactGroup> const& a_group, CNodePtr const& a_node);
-    bool saveZylContacts(CNodePtr const& a_zylContacts);
+    std::unique_ptr<CKeepInStepWalk> zylContactsWalk(CNodePtr const& a_zylContacts);
     bool saveZylContact(Ptr<IZylContact> const& a_zylContact, CNodePtr const& a_node);
     void loadGroups(CNodePtr const& a_groups);
     void loadGroup(CNodePtr const& a_node);
@@ -122,14 +147,14 @@ private:
     void loadZylContact(CNodePtr const& a_node);
     void deleteZylGroups();
 
-    bool saveContacts(CNodePtr const& a_contacts);
+    std::unique_ptr<CKeepInStepWalk> contactsWalk(CNodePtr const& a_contacts);
     bool saveContact(Ptr<IContact> const& a_contact, CNodePtr const& a_node);
     void loadContacts(CNodePtr const& a_contacts);
     void loadContact(CNodePtr const& a_node);
 
     bool saveObjectProperties(Ptr<ISmartObject> const& a_object, CNodePtr const& a_node);
     void loadObjectProperties(CNodePtr const& a_node, Ptr<ISmartObject> const& a_object);
-    bool saveKindProperties(ObjectType a_type);
+    std::unique_ptr<CKeepInStepWalk> beginKindProperties(ObjectType a_type, bool& a_changed);
     void loadKindProperties(ObjectType a_type, CNodePtr const& a_root);
 
     IZylAccountController* m_controller = nullptr;
@@ -143,6 +168,8 @@ private:
     // The load read a "groups" list: only then do the groups it did not
     // name go at its end.
     bool m_groupsListRead = false;
+    std::unique_ptr<CKeepInStepWalk> m_walk;
+    int m_walkKey = -1;
 };
 
 // The kind's name for log lines; empty outside the table.

@@ -90,7 +90,7 @@ QString CZylServerController::roasterKey() const
     return parent()->contactListSettingKey();
 }
 
-bool CZylServerController::isRoasterChanged(int a_part) const
+CZylAccountSerailizator::PartStep CZylServerController::roasterPartStep(int a_part) const
 {
     LOG_DEBUG << L"Сверить часть ростера: " << a_part;
     return parent()->applayRosterChange(a_part);

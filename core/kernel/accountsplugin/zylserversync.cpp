@@ -162,15 +162,24 @@ sequence::deferred_result<void> CZylServerController::saveRoaster()
 {
     LOG_INFO << L"Сохранить контакт листа на сервер";
     checkClosing();
-    // At a large list each part of the walk fills a good part of a turn of
-    // the GUI thread: the chain runs one a turn.
+    parent()->dropRosterPartStep();
+    return compareRoasterFrom(0, std::make_shared<bool>(false));
+}
+
+// At a large list each part of the walk, and each slice of a long one,
+// fills a good part of a turn of the GUI thread: the chain runs one a turn.
+sequence::deferred_result<void> CZylServerController::compareRoasterFrom(
+    int a_part, std::shared_ptr<bool> const& a_changed)
+{
     std::shared_ptr<CZylServerController> const me = self();
-    auto const changed = std::make_shared<bool>(false);
-    sequence::node<void, void> chain = sequence::new_started();
-    for (int part = 0; part < CZylAccountSerailizator::kSaveParts; ++part) {
-        chain = chain.try_([me, changed, part] { *changed = me->isRoasterChanged(part) || *changed; });
-    }
-    return chain.dtry_([me, changed] { return me->sendRoaster(*changed); });
+    return sequence::new_started().dtry_([me, a_part, a_changed] {
+        CZylAccountSerailizator::PartStep const step = me->roasterPartStep(a_part);
+        *a_changed = step.changed || *a_changed;
+        int const next = step.done ? a_part + 1 : a_part;
+        if (next < CZylAccountSerailizator::kSaveParts)
+            return me->compareRoasterFrom(next, a_changed);
+        return me->sendRoaster(*a_changed);
+    });
 }
 
 sequence::deferred_result<void> CZylServerController::sendRoaster(bool a_changed)

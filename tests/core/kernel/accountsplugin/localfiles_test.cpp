@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -297,15 +298,16 @@ private:
 
 // At a large list each file, and each part of the list, fills a good part
 // of a turn of the GUI thread: a timed save does one a turn, the list last.
-TEST_F(LocalFilesTest, ATimedSaveTakesOneStepATurn)
+// The lines of each turn of the controller's timers that took a step of
+// the save, from a change until the list's own step, the last.
+std::vector<std::vector<std::wstring>> saveTurns(CZylAccountController* a_controller)
 {
-    timeSeam::CScopedScale const fast(0.01);
-    start(true);
     logRecords().take();
-    std::wstring const prefixes[] = { L"Сохранить контакт лист локально", L"Сохранить локально свойства ",
-        L"Сохранить часть контакт листа локально: " };
+    std::wstring const last = L"Сохранить контакт лист локально";
+    std::wstring const prefixes[]
+        = { last, L"Сохранить локально свойства ", L"Сохранить часть контакт листа локально: " };
     std::vector<std::vector<std::wstring>> turns;
-    size_t steps = 0;
+    bool lastTaken = false;
     auto const takeTurn = [&] {
         std::vector<std::wstring> saves;
         for (CRecordingSink::Record const& record : logRecords().take()) {
@@ -313,23 +315,65 @@ TEST_F(LocalFilesTest, ATimedSaveTakesOneStepATurn)
                 if (record.message.rfind(prefix, 0) == 0)
                     saves.push_back(record.message);
             }
+            lastTaken = lastTaken || record.message == last;
         }
-        steps += saves.size();
         if (!saves.empty())
             turns.push_back(saves);
     };
     CTimerEventWatch watch(takeTurn);
-    controller->installEventFilter(&watch);
-    controller->contactListModify(false);
+    a_controller->installEventFilter(&watch);
+    a_controller->contactListModify(false);
     bool const saved = eventWait::until([&] {
         takeTurn();
-        return steps >= 10;
+        return lastTaken;
     });
-    controller->removeEventFilter(&watch);
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(turns.size(), 10u) << "one step a turn";
+    a_controller->removeEventFilter(&watch);
+    EXPECT_TRUE(saved);
+    return turns;
+}
+
+TEST_F(LocalFilesTest, ATimedSaveTakesOneStepATurn)
+{
+    timeSeam::CScopedScale const fast(0.01);
+    start(true);
+    std::vector<std::vector<std::wstring>> const turns = saveTurns(controller.get());
+    ASSERT_EQ(turns.size(), 10u) << "one step a turn";
     EXPECT_EQ(turns.front(), std::vector<std::wstring>({ L"Сохранить локально свойства zyl account" }));
     EXPECT_EQ(turns.back(), std::vector<std::wstring>({ L"Сохранить контакт лист локально" }));
+}
+
+// A long list's walks, of the Zyl contacts, of the contacts and of the Zyl
+// contacts' properties, take a slice a turn, and the files come out as a
+// whole save writes them.
+TEST_F(LocalFilesTest, ALongListIsWalkedASliceATurn)
+{
+    timeSeam::CScopedScale const fast(0.01);
+    int const contacts = int(NAccountsPlugins::CZylAccountSerailizator::kSaveSlice) * 2 + 1;
+    QByteArray list = plainProfileList("Я", { plainProfileAccount("1001", "fake://") });
+    list.replace("<cl_format>", plainProfileContacts("1001", contacts).toUtf8() + "<cl_format>");
+    writeProfileFile(kFilesProfile, "cl.xml", list);
+    start(false);
+    std::vector<std::vector<std::wstring>> const turns = saveTurns(controller.get());
+    std::map<std::wstring, int> turnsOf;
+    for (std::vector<std::wstring> const& turn : turns) {
+        EXPECT_EQ(turn.size(), 1u);
+        ++turnsOf[turn.front()];
+    }
+    for (wchar_t const* sliced : { L"Сохранить локально свойства zyl cotnacts",
+             L"Сохранить часть контакт листа локально: 2", L"Сохранить часть контакт листа локально: 3" })
+        EXPECT_GE(turnsOf[sliced], 3) << sliced;
+    EXPECT_EQ(turnsOf[L"Сохранить часть контакт листа локально: 0"], 1);
+    auto const savedText = [&] {
+        QFile file(profilePath(kFilesProfile) + "cl.xml");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    controller->stop(false);
+    QByteArray const sliced = savedText();
+    EXPECT_EQ(sliced.count("<contact>"), contacts);
+    EXPECT_EQ(sliced.count("<zyl_contact>"), contacts);
+    controller->setServerStateChanged();
+    controller->stop(true);
+    EXPECT_EQ(sliced.toStdString(), savedText().toStdString());
 }
 
 // A change after a part of the list was brought in line starts the save
@@ -364,6 +408,21 @@ TEST_F(LocalFilesTest, APartSavedBeforeAChangeStillReachesTheFile)
     controller->removeEventFilter(&watch);
     EXPECT_TRUE(restarted);
     EXPECT_TRUE(written);
+}
+
+// Its profile may be gone: a late report, such as the service's version,
+// must not bring a save.
+TEST_F(LocalFilesTest, AStoppedControllerSavesNoMore)
+{
+    timeSeam::CScopedScale const fast(0.01);
+    start(true);
+    controller->stop(false);
+    logRecords().take();
+    controller->setLastServerVerstion(5);
+    controller->contactListModify(true);
+    QTest::qWait(300);
+    EXPECT_EQ(filesLineCount(logRecords().take(mlog::LL_INFO), L"Сохранить контакт лист локально"), 0);
+    EXPECT_FALSE(QFile::exists(profilePath(kFilesProfile) + "cl.xml"));
 }
 
 TEST_F(LocalFilesTest, TheCurrentVersionChangesNothing)

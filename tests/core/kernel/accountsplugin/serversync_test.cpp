@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -557,26 +558,39 @@ private:
 };
 
 // At a large list each part of the walk fills a good part of a turn of the
-// GUI thread: the service copy is brought in line one part a turn.
-TEST_F(ServerSyncTest, TheListIsBroughtInLineOnePartATurn)
+// GUI thread: the service copy is brought in line one part a turn, and a
+// long list's walk a slice a turn.
+TEST_F(ServerSyncTest, TheListIsBroughtInLineOnePartOrSliceATurn)
 {
-    writeProfile({ "100" });
+    int const contacts = int(NAccountsPlugins::CZylAccountSerailizator::kSaveSlice) * 2 + 1;
+    writeProfile({ "100" }, plainProfileContacts("100", contacts));
     addIdentity({ "100" });
     size_t seen = records().size();
-    int parts = 0;
+    std::map<std::wstring, int> turnsOf;
     int mostInATurn = 0;
     CStepWatch const watch([&] {
         std::vector<CRecordingSink::Record> const& all = records();
         int inTurn = 0;
-        for (; seen < all.size(); ++seen)
-            inTurn += all[seen].message.rfind(L"Сверить часть ростера: ", 0) == 0 ? 1 : 0;
-        parts += inTurn;
+        for (; seen < all.size(); ++seen) {
+            if (all[seen].message.rfind(L"Сверить часть ростера: ", 0) == 0) {
+                ++inTurn;
+                ++turnsOf[all[seen].message];
+            }
+        }
         mostInATurn = std::max(mostInATurn, inTurn);
     });
     ASSERT_TRUE(loginReady());
     ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
-    EXPECT_GE(parts, 5);
     EXPECT_EQ(mostInATurn, 1);
+    EXPECT_EQ(turnsOf[L"Сверить часть ростера: 0"], 1);
+    EXPECT_GE(turnsOf[L"Сверить часть ростера: 2"], 3);
+    EXPECT_GE(turnsOf[L"Сверить часть ростера: 3"], 3);
+    EXPECT_EQ(turnsOf[L"Сверить часть ростера: 4"], 1);
+    std::string const posted = listRequests("zyl.settings.post")[0].params.dump();
+    size_t found = 0;
+    for (size_t at = posted.find("<contact>"); at != std::string::npos; at = posted.find("<contact>", at + 1))
+        ++found;
+    EXPECT_EQ(found, size_t(contacts));
 }
 
 // The list's text takes long at a large list: it is made on a worker, so

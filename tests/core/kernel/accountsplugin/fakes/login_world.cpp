@@ -133,6 +133,23 @@ QString plainProfileAccount(QString const& a_uin, QString const& a_protocol, QSt
         .arg(a_uin, a_protocol, a_extra);
 }
 
+QString plainProfileContacts(QString const& a_accountUin, int a_count)
+{
+    QString zylContacts;
+    QString contacts;
+    for (int i = 0; i < a_count; ++i) {
+        QString const id = QStringLiteral("{00000000-0000-0000-0000-%1}").arg(i, 12, 10, QLatin1Char('0'));
+        QString const uin = QString::number(5000 + i);
+        zylContacts += QStringLiteral("<zyl_contact><id>%1</id><groups><id>Друзья</id></groups></zyl_contact>").arg(id);
+        contacts += QStringLiteral("<contact><id>fake://%1#%2</id><uin>%1</uin><account_id>fake://%2</account_id>"
+                                   "<zyl_contact_id>%3</zyl_contact_id><groups><id>Друзья</id></groups></contact>")
+                        .arg(uin, a_accountUin, id);
+    }
+    return QStringLiteral("<groups><group><id>Друзья</id><caption>Друзья</caption></group></groups>"
+                          "<zyl_contacts>%1</zyl_contacts><contacts>%2</contacts>")
+        .arg(zylContacts, contacts);
+}
+
 LoginTest::LoginTest()
 {
     logRecords().take();

@@ -55,6 +55,9 @@ std::shared_ptr<NSettings::CSecretCipher> makeLoginCipher();
 QByteArray plainProfileList(QString const& a_caption, QStringList const& a_accounts);
 // An account element on the network "fake"; the extra elements follow.
 QString plainProfileAccount(QString const& a_uin, QString const& a_protocol, QString const& a_extra = QString());
+// The group "Друзья" and a_count Zyl contacts in it, each with one
+// contact of the account (uins from 5000 on).
+QString plainProfileContacts(QString const& a_accountUin, int a_count);
 
 // One HOME for the test, and the program run in it: world() starts it,
 // restart() runs it anew over the same disk.
