@@ -2,27 +2,16 @@
 
 #include "emptytext.h"
 
+#include <limits>
+#include <utility>
+
 namespace NSerialize {
-
-namespace {
-
-size_t countNodes(CNode const& a_node)
-{
-    size_t count = 1;
-    for (CNodePtr const& child : a_node)
-        count += countNodes(*child);
-    return count;
-}
-
-} // namespace
 
 CFlatTree::CFlatTree(CNodePtr const& a_root)
 {
-    if (!a_root)
-        return;
-    // Reserved exactly: a growing vector would hold two copies at once.
-    m_nodes.reserve(countNodes(*a_root));
-    add(*a_root, 0);
+    CFlatTreeBuilder builder(a_root);
+    builder.addMore(std::numeric_limits<size_t>::max());
+    m_nodes = builder.take().m_nodes;
 }
 
 void CFlatTree::appendToRoot(QString const& a_tag, QString const& a_text)
@@ -32,13 +21,69 @@ void CFlatTree::appendToRoot(QString const& a_tag, QString const& a_text)
     m_nodes.push_back({ a_tag, a_text, 1, marksEmptyText(a_tag, a_text, false) });
 }
 
-void CFlatTree::add(CNode const& a_node, int a_depth)
+CFlatTreeBuilder::CFlatTreeBuilder(CNodePtr const& a_root)
+    : m_root(a_root)
+{
+    if (!m_root) {
+        m_phase = Done;
+        return;
+    }
+    m_stack.push_back({ m_root, 0 });
+    m_count = 1;
+}
+
+bool CFlatTreeBuilder::addMore(size_t a_count)
+{
+    size_t budget = a_count;
+    if (m_phase == Counting) {
+        if (!walk(budget, [this](CNode const&, int) { ++m_count; }))
+            return false;
+        // Reserved exactly: a growing vector would hold two copies at once.
+        m_tree.m_nodes.reserve(m_count);
+        add(*m_root, 0);
+        m_stack.push_back({ m_root, 0 });
+        m_phase = Adding;
+    }
+    if (m_phase == Adding) {
+        if (!walk(budget, [this](CNode const& a_node, int a_depth) { add(a_node, a_depth); }))
+            return false;
+        m_root.reset();
+        m_phase = Done;
+    }
+    return true;
+}
+
+CFlatTree CFlatTreeBuilder::take()
+{
+    return std::move(m_tree);
+}
+
+// Visits the nodes below the stack's in document order, a_budget of them
+// at most; true when none is left.
+template <class Visit> bool CFlatTreeBuilder::walk(size_t& a_budget, Visit const& a_visit)
+{
+    while (!m_stack.empty()) {
+        Frame& top = m_stack.back();
+        if (top.next == top.node->size()) {
+            m_stack.pop_back();
+            continue;
+        }
+        if (a_budget == 0)
+            return false;
+        --a_budget;
+        CNodePtr const child = top.node->at(top.next++);
+        a_visit(*child, int(m_stack.size()));
+        if (!child->isEmpty())
+            m_stack.push_back({ child, 0 });
+    }
+    return true;
+}
+
+void CFlatTreeBuilder::add(CNode const& a_node, int a_depth)
 {
     QString const tag = a_node.tag();
     QString const text = a_node.text();
-    m_nodes.push_back({ tag, text, a_depth, marksEmptyText(tag, text, !a_node.isEmpty()) });
-    for (CNodePtr const& child : a_node)
-        add(*child, a_depth + 1);
+    m_tree.m_nodes.push_back({ tag, text, a_depth, marksEmptyText(tag, text, !a_node.isEmpty()) });
 }
 
 } // namespace NSerialize

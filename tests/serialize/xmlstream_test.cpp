@@ -143,4 +143,38 @@ TEST(FlatTree, KeepsTheTreeAsItWasWhenTaken)
     EXPECT_EQ(streamed(copy), before);
 }
 
+// A tree taken a slice at a time comes out as one taken at once, whatever
+// the slice; each slice but the last leaves it unfinished.
+TEST(FlatTree, ABuilderTakesTheSameTreeAtAnySlice)
+{
+    CNodePtr const root = parent(QStringLiteral("zyl_account"), QStringLiteral("r"),
+        { leaf(QStringLiteral("caption"), QStringLiteral("Я")), parent(QStringLiteral("groups"), QString(), {}),
+            parent(QStringLiteral("contacts"), QString(),
+                { parent(QStringLiteral("contact"), QString(),
+                      { leaf(QStringLiteral("id"), QStringLiteral("1")),
+                          parent(QStringLiteral("groups"), QString(), { leaf(QStringLiteral("id"), QString("")) }) }),
+                    leaf(QStringLiteral("contact"), QString()) }),
+            leaf(QStringLiteral("status"), QStringLiteral("online")) });
+    QByteArray const whole = streamed(CFlatTree(root));
+    ASSERT_EQ(CFlatTree(root).nodes().size(), 10u);
+    // The nodes past the root are counted, then added: both count.
+    struct Case
+    {
+        size_t slice;
+        size_t calls;
+    } const cases[] = { { 1, 18 }, { 2, 9 }, { 3, 6 }, { 9, 2 }, { 18, 1 }, { 100, 1 } };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.slice);
+        NSerialize::CFlatTreeBuilder builder(root);
+        size_t calls = 1;
+        while (!builder.addMore(c.slice))
+            ++calls;
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(streamed(builder.take()), whole);
+    }
+    NSerialize::CFlatTreeBuilder none(nullptr);
+    EXPECT_TRUE(none.addMore(1));
+    EXPECT_TRUE(none.take().isEmpty());
+}
+
 } // namespace

@@ -98,7 +98,7 @@ void CZylAccountController::stop(bool a_save)
         killTimer(m_saveTimerId);
         m_saveTimerId = 0;
     }
-    m_saveStep = 0;
+    dropSaveSteps();
     if (a_save)
         saveLocal();
     // The files are complete when the controller stops.
@@ -109,7 +109,7 @@ void CZylAccountController::stop(bool a_save)
 
 void CZylAccountController::saveLocal()
 {
-    saveLocalContactList(true);
+    saveLocalContactList();
     for (ObjectType const kind : kControllerPropertyKinds)
         saveLocalProperties(kind, true);
 }
@@ -125,8 +125,6 @@ void CZylAccountController::saveLocalStep()
     size_t const kinds = std::size(kControllerPropertyKinds);
     size_t const steps = kinds + CZylAccountSerailizator::kSaveParts;
     bool stepDone = true;
-    if (m_saveStep == 0)
-        m_localSerializer.dropPartStep();
     if (m_saveStep < kinds) {
         stepDone = saveLocalProperties(kControllerPropertyKinds[m_saveStep], false);
     } else if (m_saveStep + 1 < steps) {
@@ -136,12 +134,19 @@ void CZylAccountController::saveLocalStep()
         m_listPartChanged = step.changed || m_listPartChanged;
         stepDone = step.done;
     } else {
-        saveLocalContactList(false);
+        stepDone = stepLocalContactList();
     }
     if (stepDone)
         m_saveStep = (m_saveStep + 1) % steps;
     if (m_saveStep != 0)
         m_saveTimerId = startTimer(0);
+}
+
+void CZylAccountController::dropSaveSteps()
+{
+    m_saveStep = 0;
+    m_localSerializer.dropPartStep();
+    m_snapshot.reset();
 }
 
 Ptr<IZylCore> CZylAccountController::core() const
@@ -236,7 +241,7 @@ void CZylAccountController::contactListModify(bool a_byUser)
     }
     if (m_saveTimerId)
         killTimer(m_saveTimerId);
-    m_saveStep = 0;
+    dropSaveSteps();
     m_saveTimerId = startTimer(timeSeam::scaled(kLocalSaveDelay));
     if (m_serverController)
         m_serverController->roasterChange();

@@ -7,6 +7,7 @@
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/reference/weak.h>
 #include <weftline/sequence/deferred_result.h>
+#include <weftline/serialize/flattree.h>
 #include <weftline/serialize/node.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/izylaccount.h>
@@ -18,6 +19,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class IAccountsPlugin;
@@ -144,15 +146,28 @@ private:
     QDomDocument localContactListLoadXml() const;
     NSerialize::CNodePtr toSerializeNode(QDomDocument& a_document);
     void parseContactListLocal(NSerialize::CNodePtr const& a_tree);
-    // With a_whole the whole list is brought in line first, else only its
-    // last part, the others done in the turns before.
-    void saveLocalContactList(bool a_whole);
+    // The timed save starts again from its first step.
+    void dropSaveSteps();
+    // The whole list brought in line and written.
+    void saveLocalContactList();
+    // A step of the timed save's last: the list's last part, the others
+    // done in the turns before, then its snapshot a slice a turn, then its
+    // write; true when done.
+    bool stepLocalContactList();
+    // Whether the list must be written, the last part's change counted.
+    bool isListToWrite(bool a_lastPartChanged);
+    void writeLocalContactList(NSerialize::CFlatTree a_tree);
     void loadLocalProperties(ObjectType a_kind);
     // The kind's file is there but unusable: it is kept aside first.
     void skipDamagedProperties(ObjectType a_kind);
     // The kind's tree brought in line, whole or a step of it, and its file
-    // written once it is done; true when done.
+    // written once it is done, in a timed save from a snapshot taken a
+    // slice a turn; true when done.
     bool saveLocalProperties(ObjectType a_kind, bool a_whole);
+    void writeLocalProperties(ObjectType a_kind, NSerialize::CFlatTree a_tree);
+    // A slice of the snapshot begun; once it is complete, a_write gets it
+    // and the answer is true.
+    bool snapshotSlice(std::function<void(NSerialize::CFlatTree a_tree)> const& a_write);
 
     Ptr<IZylAccount> m_zylAccount;
     weak_link<IAccount> m_mainAccount;
@@ -177,6 +192,8 @@ private:
     size_t m_saveStep = 0;
     // A part of the list changed since its file was last written.
     bool m_listPartChanged = false;
+    // The timed save's snapshot of the file it writes, taken a slice a turn.
+    std::unique_ptr<NSerialize::CFlatTreeBuilder> m_snapshot;
     CZylAccountSerailizator m_localSerializer;
     CZylAccountSerailizator m_serverSerializer;
     std::shared_ptr<CZylServerController> m_serverController;

@@ -7,6 +7,7 @@
 
 #include <weftline/logger/log.h>
 #include <weftline/notification/notification_event.h>
+#include <weftline/sequence/chain.h>
 #include <weftline/serialize/flattree.h>
 #include <weftline/serialize/xml.h>
 #include <weftline/serialize/xmlstream.h>
@@ -16,6 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QThreadPool>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace NAccountsPlugins {
 
@@ -47,17 +52,35 @@ std::wstring localText(QString const& a_text)
     return a_text.toStdWString();
 }
 
+// Nodes a turn of a large tree's snapshot: a few milliseconds.
+constexpr size_t kSnapshotSlice = 16384;
+
 // The snapshot of "cl.xml": the tree, its format tag and the sync marks.
 std::shared_ptr<NSerialize::CFlatTree const> contactListSnapshot(
-    NSerialize::CNodePtr const& a_tree, int a_version, bool a_notSynced)
+    NSerialize::CFlatTree a_tree, int a_version, bool a_notSynced)
 {
-    auto snapshot = std::make_shared<NSerialize::CFlatTree>(a_tree);
+    auto snapshot = std::make_shared<NSerialize::CFlatTree>(std::move(a_tree));
     addFormatTag(*snapshot);
     if (a_version >= 0)
         snapshot->appendToRoot(kLocalVersionMark, QString::number(a_version));
     if (a_notSynced)
         snapshot->appendToRoot(kLocalNotSyncMark, QString());
     return snapshot;
+}
+
+// The service copy's text, made on a worker once its snapshot, a slice a
+// turn, is complete.
+sequence::deferred_result<QString> rosterText(std::shared_ptr<NSerialize::CFlatTreeBuilder> const& a_builder)
+{
+    return sequence::new_started().dtry_([a_builder]() -> sequence::deferred_result<QString> {
+        if (!a_builder->addMore(kSnapshotSlice))
+            return rosterText(a_builder);
+        auto const snapshot = std::make_shared<NSerialize::CFlatTree>(a_builder->take());
+        addFormatTag(*snapshot);
+        sequence::deferred_result_controller<QString> const text;
+        QThreadPool::globalInstance()->start([snapshot, text] { text.toResult(NSerialize::xmlText(*snapshot)); });
+        return text;
+    });
 }
 
 CLocalFileWriter::Content xmlContent(std::shared_ptr<NSerialize::CFlatTree const> a_snapshot)
@@ -221,15 +244,32 @@ void CZylAccountController::parseContactListLocal(NSerialize::CNodePtr const& a_
     }
 }
 
-void CZylAccountController::saveLocalContactList(bool a_whole)
+void CZylAccountController::saveLocalContactList()
 {
     LOG_INFO << L"Сохранить контакт лист локально";
-    bool const last = a_whole ? m_localSerializer.save()
-                              : m_localSerializer.savePartStep(CZylAccountSerailizator::kSaveParts - 1).changed;
-    bool const changed = last || m_listPartChanged;
-    m_listPartChanged = false;
-    if (!changed && !m_serverStateChanged && !m_contactListWritePending)
-        return;
+    if (isListToWrite(m_localSerializer.save()))
+        writeLocalContactList(NSerialize::CFlatTree(m_localSerializer.m_root));
+}
+
+bool CZylAccountController::stepLocalContactList()
+{
+    if (!m_snapshot) {
+        LOG_INFO << L"Сохранить контакт лист локально";
+        if (!isListToWrite(m_localSerializer.savePartStep(CZylAccountSerailizator::kSaveParts - 1).changed))
+            return true;
+        m_snapshot = std::make_unique<NSerialize::CFlatTreeBuilder>(m_localSerializer.m_root);
+    }
+    return snapshotSlice([this](NSerialize::CFlatTree a_tree) { writeLocalContactList(std::move(a_tree)); });
+}
+
+bool CZylAccountController::isListToWrite(bool a_lastPartChanged)
+{
+    m_listPartChanged = a_lastPartChanged || m_listPartChanged;
+    return m_listPartChanged || m_serverStateChanged || m_contactListWritePending;
+}
+
+void CZylAccountController::writeLocalContactList(NSerialize::CFlatTree a_tree)
+{
     LOG_DEBUG << L"Известно, что контакт лист изменился";
     if (m_lastServerVersion >= 0) {
         LOG_TRACE << L"Добавим флаг версии";
@@ -238,8 +278,9 @@ void CZylAccountController::saveLocalContactList(bool a_whole)
         LOG_TRACE << L"Невозможно синхронизоваться с сервером";
     }
     // The worker writes a snapshot: the next save changes the tree.
-    auto const snapshot = contactListSnapshot(m_localSerializer.m_root, m_lastServerVersion, m_notSynced);
+    auto const snapshot = contactListSnapshot(std::move(a_tree), m_lastServerVersion, m_notSynced);
     QString const path = localContactListPath();
+    m_listPartChanged = false;
     m_serverStateChanged = false;
     m_fileWriter.write(path, xmlContent(snapshot), [this, path](QString const& a_error) {
         m_contactListWritePending = !a_error.isNull();
@@ -287,16 +328,32 @@ void CZylAccountController::skipDamagedProperties(ObjectType a_kind)
 
 bool CZylAccountController::saveLocalProperties(ObjectType a_kind, bool a_whole)
 {
-    LOG_INFO << L"Сохранить локально свойства " << localText(toString(a_kind));
-    CZylAccountSerailizator::PartStep const step = a_whole
-        ? CZylAccountSerailizator::PartStep { true, m_localSerializer.saveProperties(a_kind) }
-        : m_localSerializer.savePropertiesStep(a_kind);
-    if (!step.done)
-        return false;
-    if (!step.changed && !m_propertyWritesPending.contains(a_kind))
-        return true;
-    auto const snapshot
-        = std::make_shared<NSerialize::CFlatTree const>(m_localSerializer.m_propertyRoots.value(a_kind));
+    if (!m_snapshot) {
+        LOG_INFO << L"Сохранить локально свойства " << localText(toString(a_kind));
+        CZylAccountSerailizator::PartStep const step = a_whole
+            ? CZylAccountSerailizator::PartStep { true, m_localSerializer.saveProperties(a_kind) }
+            : m_localSerializer.savePropertiesStep(a_kind);
+        if (!step.done)
+            return false;
+        // Written even when a change starts the save again meanwhile.
+        if (step.changed)
+            m_propertyWritesPending.insert(a_kind);
+        if (!m_propertyWritesPending.contains(a_kind))
+            return true;
+        NSerialize::CNodePtr const root = m_localSerializer.m_propertyRoots.value(a_kind);
+        if (a_whole) {
+            writeLocalProperties(a_kind, NSerialize::CFlatTree(root));
+            return true;
+        }
+        m_snapshot = std::make_unique<NSerialize::CFlatTreeBuilder>(root);
+    }
+    return snapshotSlice(
+        [this, a_kind](NSerialize::CFlatTree a_tree) { writeLocalProperties(a_kind, std::move(a_tree)); });
+}
+
+void CZylAccountController::writeLocalProperties(ObjectType a_kind, NSerialize::CFlatTree a_tree)
+{
+    auto const snapshot = std::make_shared<NSerialize::CFlatTree const>(std::move(a_tree));
     m_fileWriter.write(localPropertiesPath(a_kind), xmlContent(snapshot), [this, a_kind](QString const& a_error) {
         if (a_error.isNull()) {
             m_propertyWritesPending.remove(a_kind);
@@ -305,19 +362,26 @@ bool CZylAccountController::saveLocalProperties(ObjectType a_kind, bool a_whole)
         LOG_CRITICAL << L"error save file" << localText(a_error);
         m_propertyWritesPending.insert(a_kind);
     });
+}
+
+bool CZylAccountController::snapshotSlice(std::function<void(NSerialize::CFlatTree a_tree)> const& a_write)
+{
+    if (!m_snapshot->addMore(kSnapshotSlice))
+        return false;
+    NSerialize::CFlatTree tree = m_snapshot->take();
+    m_snapshot.reset();
+    a_write(std::move(tree));
     return true;
 }
 
 // The text of a large list takes longer than a turn of the GUI thread: it
-// is made on a worker from a snapshot, and the tree goes on changing.
+// is made on a worker from a snapshot, and the tree goes on changing. Only
+// the sync's chain changes the tree, or puts another in its place, while
+// the snapshot is taken.
 sequence::deferred_result<QString> CZylAccountController::roster() const
 {
     LOG_TRACE << L"Сформируем документ";
-    auto const snapshot = std::make_shared<NSerialize::CFlatTree>(m_serverSerializer.m_root);
-    addFormatTag(*snapshot);
-    sequence::deferred_result_controller<QString> const text;
-    QThreadPool::globalInstance()->start([snapshot, text] { text.toResult(NSerialize::xmlText(*snapshot)); });
-    return text;
+    return rosterText(std::make_shared<NSerialize::CFlatTreeBuilder>(m_serverSerializer.m_root));
 }
 
 } // namespace NAccountsPlugins

@@ -202,7 +202,17 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
     if (m_phase == Keeping) {
         if (budget == 0 || m_keep(budget, a_deadline))
             return false;
-        finish();
+        m_phase = Appending;
+    }
+    if (m_phase == Appending) {
+        for (; budget > 0 && !m_added.empty(); --budget) {
+            m_list->append(m_added.begin()->second);
+            m_added.erase(m_added.begin());
+        }
+        if (!m_added.empty())
+            return false;
+        m_changed = m_index.removeRest() || m_changed;
+        m_phase = Over;
     }
     return true;
 }
@@ -213,21 +223,8 @@ CNodePtr CKeepInStepWalk::nodeOf(QString const& a_id)
         return node;
     m_changed = true;
     CNodePtr const node = objectNode(m_itemTag, a_id);
-    m_added.push_back({ a_id, node });
+    m_added.emplace(m_order == IdOrder ? a_id : QString(), node);
     return node;
-}
-
-void CKeepInStepWalk::finish()
-{
-    m_phase = Over;
-    if (m_order == IdOrder) {
-        std::stable_sort(m_added.begin(), m_added.end(),
-            [](auto const& a_left, auto const& a_right) { return a_left.first < a_right.first; });
-    }
-    for (auto const& added : m_added)
-        m_list->append(added.second);
-    m_added.clear();
-    m_changed = m_index.removeRest() || m_changed;
 }
 
 } // namespace NAccountsPlugins

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -223,7 +224,6 @@ public:
 private:
     // The object's node: its own, or a new one appended at the end.
     CNodePtr nodeOf(QString const& a_id);
-    void finish();
 
     // Objects between two looks at the deadline.
     static constexpr size_t kBatch = 64;
@@ -232,6 +232,7 @@ private:
     {
         Indexing,
         Keeping,
+        Appending,
         Over,
     };
 
@@ -241,7 +242,9 @@ private:
     Order m_order;
     Phase m_phase = Indexing;
     bool m_changed = false;
-    std::vector<std::pair<QString, CNodePtr>> m_added;
+    // By id, or all under one key, which keeps their order: sorted as they
+    // come, and appended a slice at a time.
+    std::multimap<QString, CNodePtr> m_added;
     std::function<bool(size_t a_count, QDeadlineTimer const& a_deadline)> m_keep;
 };
 

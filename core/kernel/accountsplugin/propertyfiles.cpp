@@ -94,6 +94,7 @@ bool CZylAccountSerailizator::saveProperties(ObjectType a_type)
             walk->step(std::numeric_limits<size_t>::max());
             changed = walk->changed();
         }
+        changed = takeDroppedChange(kSaveParts + int(a_type)) || changed;
     };
     return runLogged(save, propertiesErrorPrefix(a_type).c_str()) && changed;
 }

@@ -45,14 +45,14 @@ Ptr<IAccountManager> CZylAccountSerailizator::accountManager() const
 
 void CZylAccountSerailizator::skipLoad()
 {
-    dropPartStep();
+    forgetPartSteps();
     m_isLoaded = true;
     m_root = std::make_shared<NSerialize::CNode>(NTags::zylAccountTag, QString());
 }
 
 void CZylAccountSerailizator::reset()
 {
-    dropPartStep();
+    forgetPartSteps();
     m_isLoaded = false;
     m_root.reset();
 }
@@ -78,8 +78,23 @@ CZylAccountSerailizator::PartStep CZylAccountSerailizator::savePartStep(int a_pa
 
 void CZylAccountSerailizator::dropPartStep()
 {
+    if (m_walk && m_walk->changed())
+        m_droppedChanges.insert(m_walkKey);
     m_walk.reset();
     m_walkKey = -1;
+}
+
+// Another tree takes the place of the one the walks changed.
+void CZylAccountSerailizator::forgetPartSteps()
+{
+    m_walk.reset();
+    m_walkKey = -1;
+    m_droppedChanges.clear();
+}
+
+bool CZylAccountSerailizator::takeDroppedChange(int a_key)
+{
+    return m_droppedChanges.remove(a_key);
 }
 
 CZylAccountSerailizator::PartStep CZylAccountSerailizator::stepWalk(
@@ -90,13 +105,14 @@ CZylAccountSerailizator::PartStep CZylAccountSerailizator::stepWalk(
         bool changed = false;
         m_walk = a_begin(changed);
         if (!m_walk)
-            return { true, changed };
+            return { true, takeDroppedChange(a_key) || changed };
         m_walkKey = a_key;
     }
     if (!m_walk->step(kSaveSlice, QDeadlineTimer(kSaveSliceTime, Qt::PreciseTimer)))
         return { false, false };
-    PartStep const step { true, m_walk->changed() };
-    dropPartStep();
+    PartStep const step { true, takeDroppedChange(a_key) || m_walk->changed() };
+    m_walk.reset();
+    m_walkKey = -1;
     return step;
 }
 
@@ -105,7 +121,7 @@ bool CZylAccountSerailizator::saveAll()
     // Every part runs, whatever the ones before answered.
     bool changed = false;
     for (int part = 0; part < kSaveParts; ++part)
-        changed = saveListPart(part) || changed;
+        changed = saveListPart(part) || takeDroppedChange(part) || changed;
     return changed;
 }
 
@@ -154,7 +170,7 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListPart(int a_pa
 
 bool CZylAccountSerailizator::load()
 {
-    dropPartStep();
+    forgetPartSteps();
     CNodePtr const root = m_root;
     return runLogged([&] { loadTree(root); }, L"load contact list error:");
 }

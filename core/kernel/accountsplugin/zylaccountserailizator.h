@@ -124,6 +124,8 @@ private:
     bool saveListPart(int a_part);
     // Steps the walk that a_begin starts, or saves what it saves at once;
     // a_key tells one walk from another.
+    void forgetPartSteps();
+    bool takeDroppedChange(int a_key);
     PartStep stepWalk(int a_key, std::function<std::unique_ptr<CKeepInStepWalk>(bool& a_changed)> const& a_begin);
     // Saves part a_part, or answers the walk that saves it when it walks a
     // long list; a_changed tells whether the part changed m_root.
@@ -170,6 +172,9 @@ private:
     bool m_groupsListRead = false;
     std::unique_ptr<CKeepInStepWalk> m_walk;
     int m_walkKey = -1;
+    // Walks dropped after they changed the tree: the next of each key, or
+    // the next whole save, tells the change.
+    QSet<int> m_droppedChanges;
 };
 
 // The kind's name for log lines; empty outside the table.

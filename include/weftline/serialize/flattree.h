@@ -36,9 +36,47 @@ public:
     void appendToRoot(QString const& a_tag, QString const& a_text);
 
 private:
-    void add(CNode const& a_node, int a_depth);
+    friend class CFlatTreeBuilder;
+    CFlatTree() = default;
 
     std::vector<FlatNode> m_nodes;
+};
+
+// A flat tree taken a slice at a time, for a tree too large for one turn of
+// the GUI thread: the tree must not change until the last slice. Its nodes
+// are counted first, so that the flat tree is allocated once.
+class CFlatTreeBuilder
+{
+public:
+    // A null root gives an empty tree.
+    explicit CFlatTreeBuilder(CNodePtr const& a_root);
+
+    // Takes about a_count more nodes; true when the flat tree is complete.
+    bool addMore(size_t a_count);
+    // The complete flat tree, taken out.
+    CFlatTree take();
+
+private:
+    struct Frame
+    {
+        CNodePtr node;
+        int next = 0;
+    };
+    enum Phase
+    {
+        Counting,
+        Adding,
+        Done,
+    };
+
+    template <class Visit> bool walk(size_t& a_budget, Visit const& a_visit);
+    void add(CNode const& a_node, int a_depth);
+
+    CNodePtr m_root;
+    Phase m_phase = Counting;
+    std::vector<Frame> m_stack;
+    size_t m_count = 0;
+    CFlatTree m_tree;
 };
 
 } // namespace NSerialize

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
+#include <QPair>
+#include <QSet>
 #include <QUuid>
 
 namespace {
@@ -183,6 +186,54 @@ TEST_F(ContactListNodesTest, AReportedContactKeepsItsGroupsAndTakesTheFilesZylCo
     EXPECT_EQ(groupsOf(contact), QStringList({ "Друзья" }));
     ASSERT_TRUE(contact->zylContact());
     EXPECT_EQ(contact->zylContact()->id(), kListUuid);
+}
+
+// A walk that a change drops after some slices has brought those nodes in
+// line already: the walk that follows must still tell the change.
+TEST_F(ContactListNodesTest, AWalkDroppedMidwayStillTellsItsChange)
+{
+    QList<QPair<QString, QString>> reported;
+    for (int i = 0; i < int(CZylAccountSerailizator::kSaveSlice) * 2; ++i)
+        reported.append({ QString::number(5000 + i), QStringLiteral("Друзья") });
+    world.reportContactList(account, reported);
+    QList<Ptr<IContact>> contacts;
+    for (auto const& contact : reported)
+        contacts << world.zylAccount->contactById("fake://" + contact.first + "#1001");
+    ASSERT_FALSE(contacts.contains(nullptr));
+    for (Ptr<IContact> const& contact : contacts)
+        contact->setPureCaption(QStringLiteral("старое"));
+    serializer->skipLoad();
+    serializer->save();
+    for (Ptr<IContact> const& contact : contacts)
+        contact->setPureCaption(QStringLiteral("новое"));
+    QSet<QString> written;
+    auto const takeWritten = [&] {
+        for (NSerialize::CNodePtr const& item : *serializer->m_root->value(QStringLiteral("contacts"))) {
+            NSerialize::CNodePtr const caption = item->value(QStringLiteral("caption"));
+            if (caption && caption->text() == QStringLiteral("новое"))
+                written.insert(item->value(QStringLiteral("id"))->text());
+        }
+    };
+    CZylAccountSerailizator::PartStep step;
+    do {
+        step = serializer->savePartStep(3);
+        takeWritten();
+    } while (!step.done && written.isEmpty());
+    ASSERT_FALSE(step.done);
+    // Only the names written so far stay changed.
+    int kept = 0;
+    for (Ptr<IContact> const& contact : contacts) {
+        if (!written.contains(contact->id()))
+            contact->setPureCaption(QStringLiteral("старое"));
+        else
+            ++kept;
+    }
+    ASSERT_EQ(kept, written.size());
+    ASSERT_LT(kept, contacts.size());
+    serializer->dropPartStep();
+    for (step = serializer->savePartStep(3); !step.done; step = serializer->savePartStep(3)) { }
+    EXPECT_TRUE(step.changed);
+    EXPECT_FALSE(serializer->save()) << "nothing left to change";
 }
 
 } // namespace

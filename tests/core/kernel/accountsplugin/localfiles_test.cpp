@@ -367,6 +367,8 @@ TEST_F(LocalFilesTest, ALongListIsWalkedASliceATurn)
         QFile file(profilePath(kFilesProfile) + "cl.xml");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
+    // The snapshot of the list, too, takes its slices before the write.
+    ASSERT_TRUE(eventWait::until([&] { return savedText() != list; }));
     controller->stop(false);
     QByteArray const sliced = savedText();
     EXPECT_EQ(sliced.count("<contact>"), contacts);
