@@ -24,6 +24,7 @@
 // The keystroke and the texts come once the profile's synchronisation with
 // the Zyl service is over, as in a user's session after its first seconds.
 // Each figure is printed with its goal and the load average beside it.
+// With --huge only the 100,000-contact world runs.
 
 #include "staging/stagedprogram.h"
 #include "support/firstwindow.h"
@@ -391,6 +392,14 @@ bool runLargeWorld(
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    // --huge: the 100,000-contact world alone, for a look at its figures
+    // (its memory above all) without the minutes of the smaller worlds.
+    if (application.arguments().contains(QStringLiteral("--huge"))) {
+        std::vector<ProgramRun> huge;
+        std::vector<BaselineRun> hugeTrees;
+        QString load;
+        return runLargeWorld(kHugeWorld, huge, hugeTrees, load) ? 0 : 1;
+    }
     QString const pidgin = QStandardPaths::findExecutable(QStringLiteral("pidgin"));
     if (pidgin.isEmpty())
         std::printf("pidgin is not installed: its first window is no baseline in this run\n");
