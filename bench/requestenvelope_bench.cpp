@@ -14,7 +14,7 @@
 namespace {
 
 // The JSON of a setting whose value is a contact list's XML.
-QString settingJson(int a_contacts)
+std::string settingJson(int a_contacts)
 {
     QString list = QStringLiteral("<zyl_account><contacts>");
     for (int i = 0; i < a_contacts; ++i)
@@ -31,16 +31,17 @@ QString settingJson(int a_contacts)
 
 void BM_BuildRequest(benchmark::State& a_state)
 {
-    QString const json = settingJson(int(a_state.range(0)));
+    std::string const json = settingJson(int(a_state.range(0)));
     for (auto _ : a_state)
         benchmark::DoNotOptimize(NZylServer::buildRequest(QStringLiteral("7"), json));
-    a_state.SetBytesProcessed(a_state.iterations() * json.size() * 2);
+    a_state.SetBytesProcessed(a_state.iterations() * int64_t(json.size()));
 }
 BENCHMARK(BM_BuildRequest)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_QXmlStreamWriter(benchmark::State& a_state)
 {
-    QString const json = settingJson(int(a_state.range(0)));
+    std::string const bytes = settingJson(int(a_state.range(0)));
+    QString const json = QString::fromStdString(bytes);
     for (auto _ : a_state) {
         QString text;
         QXmlStreamWriter writer(&text);
@@ -53,7 +54,7 @@ void BM_QXmlStreamWriter(benchmark::State& a_state)
         writer.writeEndElement();
         benchmark::DoNotOptimize(text);
     }
-    a_state.SetBytesProcessed(a_state.iterations() * json.size() * 2);
+    a_state.SetBytesProcessed(a_state.iterations() * int64_t(bytes.size()));
 }
 BENCHMARK(BM_QXmlStreamWriter)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -83,10 +83,15 @@ nlohmann::ordered_json build(QVariant const& a_value, int a_depth)
 
 QString CWriter::write(QVariant const& a_value)
 {
+    std::string const text = writeUtf8(a_value);
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+std::string CWriter::writeUtf8(QVariant const& a_value)
+{
     // Non-ASCII characters are written as they are, not escaped; the text
     // is Unicode either way.
-    std::string const text = buildJson(a_value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    return QString::fromUtf8(text.data(), int(text.size()));
+    return buildJson(a_value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 nlohmann::ordered_json CWriter::buildJson(QVariant const& a_value)

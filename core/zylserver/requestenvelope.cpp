@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace NZylServer {
@@ -17,35 +18,54 @@ QString const rpc = QStringLiteral("rpc");
 
 namespace {
 
-// The text as XML character data, in one pass: a contact list's upload
-// carries a megabyte of markup. NUL characters are dropped; a carriage
-// return is kept as a reference, which a reader does not fold into a line
-// feed.
-void appendEscaped(QString& a_out, QString const& a_text, bool a_attribute)
+// The reference a byte of the text is written as: null for a byte kept as
+// it is, empty for a NUL, which is dropped; a carriage return is kept as a
+// reference, which a reader does not fold into a line feed. The bytes of a
+// UTF-8 sequence are never ASCII, so this escapes characters.
+char const* referenceOf(char a_byte, bool a_attribute)
 {
-    for (QChar const character : a_text) {
-        switch (character.unicode()) {
-        case 0:
-            break;
-        case '<':
-            a_out += QLatin1String("&lt;");
-            break;
-        case '>':
-            a_out += QLatin1String("&gt;");
-            break;
-        case '&':
-            a_out += QLatin1String("&amp;");
-            break;
-        case '\r':
-            a_out += QLatin1String("&#xd;");
-            break;
-        case '"':
-            a_out += a_attribute ? QLatin1String("&quot;") : QLatin1String("\"");
-            break;
-        default:
-            a_out += character;
-        }
+    switch (a_byte) {
+    case 0:
+        return "";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '&':
+        return "&amp;";
+    case '\r':
+        return "&#xd;";
+    case '"':
+        return a_attribute ? "&quot;" : nullptr;
+    default:
+        return nullptr;
     }
+}
+
+int escapedSize(char const* a_text, int a_size, bool a_attribute)
+{
+    int size = 0;
+    for (int at = 0; at < a_size; ++at) {
+        char const* const reference = referenceOf(a_text[at], a_attribute);
+        size += reference ? int(std::strlen(reference)) : 1;
+    }
+    return size;
+}
+
+// The text as XML character data, in one pass that copies the runs between
+// references whole: a contact list's upload carries tens of megabytes.
+void appendEscaped(QByteArray& a_out, char const* a_text, int a_size, bool a_attribute)
+{
+    int run = 0;
+    for (int at = 0; at < a_size; ++at) {
+        char const* const reference = referenceOf(a_text[at], a_attribute);
+        if (!reference)
+            continue;
+        a_out.append(a_text + run, at - run);
+        a_out.append(reference);
+        run = at + 1;
+    }
+    a_out.append(a_text + run, a_size - run);
 }
 
 // About 10 ms of encoding on a loaded machine.
@@ -80,35 +100,43 @@ int textSize(QVariant const& a_value, int a_limit)
 
 } // namespace
 
-QString jsonRequest(QString const& a_method, QVariant const& a_params)
+std::string jsonRequest(QString const& a_method, QVariant const& a_params)
 {
     QVariantMap call;
     call.insert(QStringLiteral("method"), a_method);
     call.insert(QStringLiteral("params"), a_params);
     QVariantMap outer;
     outer.insert(QStringLiteral("methodCall"), call);
-    return json::CWriter().write(outer);
+    return json::CWriter().writeUtf8(outer);
 }
 
-QString buildRequest(QString const& a_id, QString const& a_json)
+QByteArray buildRequest(QString const& a_id, std::string const& a_json)
 {
     using namespace tagsDictionary;
-    QString text;
-    text.reserve(a_json.size() + a_json.size() / 8 + 80);
-    text += QLatin1Char('<') + request + QLatin1String(" id=\"");
-    appendEscaped(text, a_id, true);
-    text += QLatin1String("\">\n <") + rpc + QLatin1String(" xmlns=\"api:zyl:json:rpc\">");
-    appendEscaped(text, a_json, false);
-    text += QLatin1String("</") + rpc + QLatin1String(">\n</") + request + QLatin1String(">\n");
-    return text;
+    QByteArray const id = a_id.toUtf8();
+    QByteArray const head = ('<' + request + QLatin1String(" id=\"")).toUtf8();
+    QByteArray const open = (QLatin1String("\">\n <") + rpc + QLatin1String(" xmlns=\"api:zyl:json:rpc\">")).toUtf8();
+    QByteArray const close
+        = (QLatin1String("</") + rpc + QLatin1String(">\n</") + request + QLatin1String(">\n")).toUtf8();
+    int const jsonSize = int(a_json.size());
+    // Sized at once: the stanza of a large list is never grown and copied.
+    QByteArray bytes;
+    bytes.reserve(head.size() + escapedSize(id.constData(), id.size(), true) + open.size()
+        + escapedSize(a_json.data(), jsonSize, false) + close.size());
+    bytes += head;
+    appendEscaped(bytes, id.constData(), id.size(), true);
+    bytes += open;
+    appendEscaped(bytes, a_json.data(), jsonSize, false);
+    bytes += close;
+    return bytes;
 }
 
 QByteArray encodeRequest(QString const& a_id, QString const& a_method, QVariant const& a_params)
 {
-    QString const text = buildRequest(a_id, jsonRequest(a_method, a_params));
-    if (!isStringCorrect(text))
+    QByteArray const bytes = buildRequest(a_id, jsonRequest(a_method, a_params));
+    if (!isUtf8Correct(bytes))
         throw new std::logic_error("incorrect string");
-    return text.toUtf8();
+    return bytes;
 }
 
 bool isLargeRequest(QVariant const& a_params)

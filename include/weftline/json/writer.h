@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <string>
+
 namespace json {
 
 // A QVariant tree to compact JSON text. Null variants and types without a
@@ -19,6 +21,9 @@ class CWriter
 {
 public:
     QString write(QVariant const& a_value);
+    // The same text as UTF-8: a large value's text is not copied into
+    // UTF-16 and back.
+    std::string writeUtf8(QVariant const& a_value);
 
     nlohmann::ordered_json buildJson(QVariant const& a_value);
     nlohmann::ordered_json buildJsonMap(QMap<QString, QVariant> const& a_map);

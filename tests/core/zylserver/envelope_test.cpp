@@ -5,46 +5,151 @@
 #include "requestenvelope.h"
 #include "zylserverendpoint.h"
 
+#include <weftline/json/writer.h>
 #include <weftline/logger/object_with_logger.h>
 #include <zyl/settings/settingnames.h>
+#include <zyl/textconvertor/utf8_check.h>
 
 #include <gtest/gtest.h>
 
 #include <QHash>
 
+#include <stdexcept>
+#include <string>
+
 using namespace NZylServer;
 
 namespace {
 
+QByteArray utf8(char const* a_text)
+{
+    return QByteArray(a_text);
+}
+
 TEST(RequestEnvelopeTest, StanzaIsThreeLinesWithItsTextEscaped)
 {
-    QString const json = jsonRequest("zyl.x", QVariantMap { { "a", QString("1>0") } });
+    std::string const json = jsonRequest("zyl.x", QVariantMap { { "a", QString("1>0") } });
     EXPECT_EQ(json, R"({"methodCall":{"method":"zyl.x","params":{"a":"1>0"}}})");
-    EXPECT_EQ(buildRequest("0_239", json + QChar(0)),
-        "<request id=\"0_239\">\n <rpc xmlns=\"api:zyl:json:rpc\">"
-        "{\"methodCall\":{\"method\":\"zyl.x\",\"params\":{\"a\":\"1&gt;0\"}}}</rpc>\n</request>\n");
+    EXPECT_EQ(buildRequest("0_239", json + '\0'),
+        utf8("<request id=\"0_239\">\n <rpc xmlns=\"api:zyl:json:rpc\">"
+             "{\"methodCall\":{\"method\":\"zyl.x\",\"params\":{\"a\":\"1&gt;0\"}}}</rpc>\n</request>\n"));
     EXPECT_TRUE(buildRequest("1", "<]]>").contains(" <rpc xmlns=\"api:zyl:json:rpc\">&lt;]]&gt;</rpc>"));
+    EXPECT_TRUE(buildRequest("a\"&<", "").startsWith("<request id=\"a&quot;&amp;&lt;\">\n"));
     // The text as the service has always read it: markup, quotes, line
     // ends, controls and characters beyond the BMP.
     struct Case
     {
-        QString json;
-        QString text;
+        std::string json;
+        QByteArray text;
     };
     Case const cases[] = {
         { "a<b>c&d\"e'f", "a&lt;b&gt;c&amp;d\"e'f" },
         { "\r\n\t x", "&#xd;\n\t x" },
         { "]]> ]> > <<>>", "]]&gt; ]&gt; &gt; &lt;&lt;&gt;&gt;" },
         { "&amp; &lt;", "&amp;amp; &amp;lt;" },
-        { QString("x") + QChar(1) + QChar(0x7f) + QChar(0) + "y", QString("x") + QChar(1) + QChar(0x7f) + "y" },
-        { QString::fromUtf8("Привет 😀 \u2028"), QString::fromUtf8("Привет 😀 \u2028") },
+        { std::string("x\x01\x7f\0y", 5), "x\x01\x7fy" },
+        { "Привет 😀 \u2028", "Привет 😀 \u2028" },
         { "", "" },
     };
     for (Case const& test : cases)
         EXPECT_EQ(buildRequest("2", test.json),
             "<request id=\"2\">\n <rpc xmlns=\"api:zyl:json:rpc\">" + test.text + "</rpc>\n</request>\n")
-            << test.json.toStdString();
+            << test.json;
     EXPECT_EQ(jsonRequest("zyl.y", QVariant()), R"({"methodCall":{"method":"zyl.y","params":null}})");
+}
+
+// The stanza as it used to be made, the oracle of the bytes on the wire:
+// the call's JSON as UTF-16 text, escaped character by character, encoded
+// as UTF-8 at the end and refused when that fails the check.
+QString escapedByCharacter(QString const& a_text, bool a_attribute)
+{
+    QString out;
+    for (QChar const character : a_text) {
+        switch (character.unicode()) {
+        case 0:
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '\r':
+            out += "&#xd;";
+            break;
+        case '"':
+            out += a_attribute ? "&quot;" : "\"";
+            break;
+        default:
+            out += character;
+        }
+    }
+    return out;
+}
+
+QByteArray stanzaThroughText(QString const& a_id, QString const& a_method, QVariant const& a_params)
+{
+    QVariantMap const call { { "method", a_method }, { "params", a_params } };
+    QString const json = json::CWriter().write(QVariantMap { { "methodCall", call } });
+    QString const text = "<request id=\"" + escapedByCharacter(a_id, true) + "\">\n <rpc xmlns=\"api:zyl:json:rpc\">"
+        + escapedByCharacter(json, false) + "</rpc>\n</request>\n";
+    if (!isStringCorrect(text))
+        return "refused";
+    return text.toUtf8();
+}
+
+QByteArray encodedOrRefused(QString const& a_id, QString const& a_method, QVariant const& a_params)
+{
+    try {
+        return encodeRequest(a_id, a_method, a_params);
+    } catch (std::logic_error* error) {
+        delete error;
+        return "refused";
+    }
+}
+
+// Every code point there is, as one text, in pairs where it needs them.
+QString everyCodePoint()
+{
+    QString text;
+    for (char32_t point = 1; point <= 0x10FFFF; ++point) {
+        if (point == 0x7F || (point >= 0xD800 && point <= 0xDFFF))
+            continue;
+        text += QString::fromUcs4(&point, 1);
+    }
+    return text;
+}
+
+TEST(RequestEnvelopeTest, TheStanzaKeepsTheBytesOfTheTextPath)
+{
+    QString const bom(QChar(0xFEFF));
+    QString const high(QChar(0xD83D));
+    QString const low(QChar(0xDE00));
+    struct Case
+    {
+        char const* name;
+        QString id;
+        QVariant params;
+    };
+    Case const cases[] = {
+        { "every code point", "0_239", QVariantMap { { "key", "roster" }, { "value", everyCodePoint() } } },
+        { "lone and reversed surrogates", "0_240",
+            QVariantList { high, low, low + high, "a" + high + "b" + low + "c", high + low } },
+        { "a byte order mark first", "0_241", QVariantMap { { bom + "k", bom + "v" + bom } } },
+        { "markup in the id and the keys", "0\"&<>\r\n'", QVariantMap { { "<a&b>\"\r", "]]>\t" } } },
+        { "NUL and controls", "1", QString("a") + QChar(0) + "\x01\x1f\r\n\t\b\f" },
+        { "a delete character is refused", "2", QString("a\x7f") },
+        { "C1 controls and non-characters", "3", QString::fromUtf8("\xc2\x80\xc2\x9f\xef\xbf\xbe\xef\xbf\xbf") },
+    };
+    for (Case const& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(encodedOrRefused(test.id, "zyl.setting.set", test.params),
+            stanzaThroughText(test.id, "zyl.setting.set", test.params));
+    }
+    EXPECT_EQ(encodedOrRefused("4", "zyl.x", QString("a\x7f")), QByteArray("refused"));
 }
 
 TEST(CookieMaskTest, MasksEveryCookieMemberAndNothingElse)
