@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <algorithm>
+#include <utility>
+
 namespace NZylServer {
 
 namespace {
@@ -26,6 +29,10 @@ namespace {
 wchar_t const kConnectionTag[] = L"connection";
 
 QByteArray const kXmlDeclaration = QByteArrayLiteral("<?xml version=\"1.0\"?>\n");
+
+// A piece handed to the socket at a time, and how much it may hold to send.
+int const kSocketWritePiece = 64 * 1024;
+qint64 const kSocketWriteWindow = 512 * 1024;
 
 QByteArray streamHeader(QString const& a_apiHost)
 {
@@ -280,6 +287,8 @@ void CZylServerStream::connectSignals()
     ZYL_ASSERT(connect(
         m_socket, &QAbstractSocket::disconnected, this, &CZylServerStream::socket_disconnected, Qt::QueuedConnection));
     ZYL_ASSERT(connect(m_socket, &QIODevice::readyRead, this, &CZylServerStream::socket_read, Qt::QueuedConnection));
+    ZYL_ASSERT(connect(m_socket, &QIODevice::bytesWritten, this, &CZylServerStream::writeUnwritten));
+    ZYL_ASSERT(connect(m_socket, &QSslSocket::encryptedBytesWritten, this, &CZylServerStream::writeUnwritten));
     ZYL_ASSERT(connect(
         m_socket, &QAbstractSocket::errorOccurred, this, &CZylServerStream::socket_error, Qt::QueuedConnection));
     if (QSslSocket::supportsSsl()) {
@@ -293,6 +302,8 @@ void CZylServerStream::disconnectSignals()
     ZYL_ASSERT(m_socket);
     disconnect(m_socket, &QAbstractSocket::disconnected, this, &CZylServerStream::socket_disconnected);
     disconnect(m_socket, &QIODevice::readyRead, this, &CZylServerStream::socket_read);
+    disconnect(m_socket, &QIODevice::bytesWritten, this, &CZylServerStream::writeUnwritten);
+    disconnect(m_socket, &QSslSocket::encryptedBytesWritten, this, &CZylServerStream::writeUnwritten);
     disconnect(m_socket, &QAbstractSocket::errorOccurred, this, &CZylServerStream::socket_error);
     disconnect(m_socket, &QAbstractSocket::connected, this, &CZylServerStream::socket_connected);
     disconnect(m_socket, &QSslSocket::encrypted, this, &CZylServerStream::socket_connected);
@@ -309,7 +320,37 @@ void CZylServerStream::socket_write(QByteArray const& a_array)
     ZYL_LOG_AT(8) << L"[socket] << " << maskCookies(QString::fromUtf8(a_array)).toStdWString();
     ZYL_ASSERT(isConnected());
     ZYL_ASSERT(m_socket);
-    m_socket->write(a_array);
+    m_unwritten.append(a_array);
+    writeUnwritten();
+}
+
+// The socket holds at most about a window's bytes to send, its TLS layer's
+// included; a write that fits in a piece is handed over whole, and shared.
+void CZylServerStream::writeUnwritten()
+{
+    while (m_socket && !m_unwritten.isEmpty()
+        && m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < kSocketWriteWindow) {
+        QByteArray const first = m_unwritten.first();
+        int const size = std::min(kSocketWritePiece, first.size() - m_unwrittenAt);
+        if (size == first.size())
+            m_socket->write(first);
+        else
+            m_socket->write(first.constData() + m_unwrittenAt, size);
+        m_unwrittenAt += size;
+        if (m_unwrittenAt == first.size()) {
+            m_unwritten.removeFirst();
+            m_unwrittenAt = 0;
+        }
+    }
+}
+
+void CZylServerStream::disconnectSocket()
+{
+    for (QByteArray const& bytes : std::exchange(m_unwritten, {})) {
+        m_socket->write(bytes.constData() + m_unwrittenAt, bytes.size() - m_unwrittenAt);
+        m_unwrittenAt = 0;
+    }
+    m_socket->disconnectFromHost();
 }
 
 void CZylServerStream::socket_read()
@@ -499,7 +540,7 @@ void CZylServerStream::toClose(notification::CError const& a_error)
     } else if (m_connection && !m_streaming) {
         LOG_TRACE << L"close while opn stream";
         m_connection = false;
-        m_socket->disconnectFromHost();
+        disconnectSocket();
         ZYL_ASSERT(!m_connecting && !m_connection && !m_streaming && !m_closing && m_close);
         m_waitDefer->error(a_error);
     } else if (m_streaming) {
@@ -527,7 +568,7 @@ void CZylServerStream::endStreaming(notification::CError const& a_error)
     m_connection = false;
     m_streaming = false;
     m_closing = false;
-    m_socket->disconnectFromHost();
+    disconnectSocket();
     ZYL_ASSERT(!m_connecting && !m_connection && !m_streaming && !m_closing && m_close);
     if (a_error != notification::NoError)
         emit streamError(a_error);
@@ -537,7 +578,7 @@ void CZylServerStream::endStreaming(notification::CError const& a_error)
 void CZylServerStream::finishCloseByLastAnswer()
 {
     disconnectSignals();
-    m_socket->disconnectFromHost();
+    disconnectSocket();
     clean();
     m_close = true;
     m_closeDefer->done();
@@ -546,6 +587,8 @@ void CZylServerStream::finishCloseByLastAnswer()
 void CZylServerStream::clean()
 {
     failOutgoing();
+    m_unwritten.clear();
+    m_unwrittenAt = 0;
     disconnectSignals();
     m_socket->deleteLater();
     m_socket = nullptr;

@@ -92,6 +92,7 @@ private slots:
     void socket_read();
     void socket_write(QString const& a_str);
     void socket_write(QByteArray const& a_array);
+    void writeUnwritten();
     void socket_error(QAbstractSocket::SocketError a_error);
     void onSslErrors(QList<QSslError> const& a_errors);
     void proxyAuthenticationRequired(QNetworkProxy const& a_proxy, QAuthenticator* a_auth);
@@ -133,6 +134,9 @@ private:
     void endStreaming(notification::CError const& a_error);
     void finishCloseByLastAnswer();
     void clean();
+    // Hands the socket what it was not yet given, then ends the connection
+    // once the socket has sent it.
+    void disconnectSocket();
     void connectSignals();
     void disconnectSignals();
 
@@ -158,6 +162,13 @@ private:
     bool m_closing = false;
     bool m_close = false;
     QSslSocket* m_socket = nullptr;
+    // What was written and not yet handed to the socket, from
+    // m_unwrittenAt in the first: a contact list's stanza of tens of
+    // megabytes goes out a piece at a time as the socket sends, instead of
+    // being copied whole into the socket's, the TLS layer's and the
+    // connection's buffers at once.
+    QList<QByteArray> m_unwritten;
+    int m_unwrittenAt = 0;
     std::unique_ptr<XMPP::Parser> m_parser;
     QString m_host;
     quint16 m_port = 0;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QSemaphore>
+#include <QSslSocket>
 #include <QTest>
 #include <QThreadPool>
 
@@ -148,6 +149,33 @@ TEST_F(RequestsTest, ACallStillEncodedWhenTheStreamClosesIsNotSent)
     EXPECT_TRUE(errorOf<ZylServerNotReadyError>(*large)) << large->what().toStdString();
     EXPECT_TRUE(errorOf<ZylServerNotReadyError>(*small)) << small->what().toStdString();
     EXPECT_TRUE(world.service.requests().isEmpty());
+}
+
+// A stanza of megabytes reaches the socket a piece at a time as it sends:
+// handed over whole, it was copied into the socket's, the TLS layer's and
+// the connection's buffers at once.
+TEST_F(RequestsTest, AStanzaOfMegabytesReachesTheSocketAPieceAtATime)
+{
+    QSslSocket* const socket = world.stream->findChild<QSslSocket*>();
+    ASSERT_TRUE(socket);
+    qint64 mostHeld = 0;
+    auto const note = [&] { mostHeld = std::max(mostHeld, socket->bytesToWrite() + socket->encryptedBytesToWrite()); };
+    QObject const watcher;
+    QObject::connect(socket, &QIODevice::bytesWritten, &watcher, note);
+    QObject::connect(socket, &QSslSocket::encryptedBytesWritten, &watcher, note);
+    QString const text = largeText().repeated(20);
+    auto const large = watch(world.stream->request("zyl.test.ping", QVariantMap { { "ping", 1 }, { "text", text } }));
+    auto const small = watch(world.stream->request("zyl.test.ping", QVariantMap()));
+    ASSERT_TRUE(CStreamWorld::waitFor([&] {
+        note();
+        return large->ended() && small->ended();
+    }));
+    EXPECT_LT(mostHeld, 1024 * 1024);
+    QList<NSandbox::RecordedRequest> const requests = world.service.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].params["text"].get<std::string>(), text.toStdString());
+    EXPECT_EQ(large->value, QVariant(QVariantMap { { "ping_result", 2 } })) << large->what().toStdString();
+    EXPECT_EQ(small->value, QVariant(QVariantMap { { "ping_result", 1 } }));
 }
 
 TEST_F(RequestsTest, IdsCountPerStreamAndCarryThePrefix)
