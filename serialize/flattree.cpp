@@ -7,6 +7,13 @@
 
 namespace NSerialize {
 
+namespace {
+
+// The format tag and the sync marks of the contact list's file.
+constexpr size_t kRootMarksRoom = 3;
+
+} // namespace
+
 CFlatTree::CFlatTree(CNodePtr const& a_root)
 {
     CFlatTreeBuilder builder(a_root);
@@ -38,8 +45,9 @@ bool CFlatTreeBuilder::addMore(size_t a_count)
     if (m_phase == Counting) {
         if (!walk(budget, [this](CNode const&, int) { ++m_count; }))
             return false;
-        // Reserved exactly: a growing vector would hold two copies at once.
-        m_tree.m_nodes.reserve(m_count);
+        // Reserved at once, with room for the marks appended to the root: a
+        // growing vector would hold two copies at once.
+        m_tree.m_nodes.reserve(m_count + kRootMarksRoom);
         add(*m_root, 0);
         m_stack.push_back({ m_root, 0 });
         m_phase = Adding;

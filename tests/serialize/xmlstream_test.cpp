@@ -11,6 +11,7 @@
 using NSerialize::CFlatTree;
 using NSerialize::CNode;
 using NSerialize::CNodePtr;
+using NSerialize::FlatNode;
 
 namespace {
 
@@ -175,6 +176,21 @@ TEST(FlatTree, ABuilderTakesTheSameTreeAtAnySlice)
     NSerialize::CFlatTreeBuilder none(nullptr);
     EXPECT_TRUE(none.addMore(1));
     EXPECT_TRUE(none.take().isEmpty());
+}
+
+// The contact list's snapshot gets its format tag and two sync marks: a
+// vector grown for them would copy every node of a large list once more.
+TEST(FlatTree, TakesTheRootsMarksWithoutGrowing)
+{
+    CFlatTree tree(parent(QStringLiteral("zyl_account"), QString(), { leaf(QStringLiteral("caption"), QString()) }));
+    FlatNode const* const nodes = tree.nodes().data();
+    tree.appendToRoot(QStringLiteral("cl_format"), QStringLiteral("plain"));
+    tree.appendToRoot(QStringLiteral("version"), QStringLiteral("17"));
+    tree.appendToRoot(QStringLiteral("not_sync"), QString());
+    EXPECT_EQ(tree.nodes().data(), nodes);
+    ASSERT_EQ(tree.nodes().size(), 5u);
+    EXPECT_EQ(tree.nodes().back().tag, QStringLiteral("not_sync"));
+    EXPECT_EQ(tree.nodes().back().depth, 1);
 }
 
 } // namespace

@@ -32,7 +32,8 @@ public:
     std::vector<FlatNode> const& nodes() const { return m_nodes; }
 
     // Appends a childless node as the root's last child; a tree without a
-    // root is left as it is.
+    // root is left as it is. The first three appended take no copy of the
+    // nodes.
     void appendToRoot(QString const& a_tag, QString const& a_text);
 
 private:
