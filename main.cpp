@@ -72,12 +72,28 @@ void shareWorkerArenas()
         mallopt(M_ARENA_MAX, kArenas);
 }
 
+// A large list's save and upload make blocks of megabytes to tens of
+// megabytes (snapshots, texts, the stanza) that live for a moment. glibc's
+// threshold for giving a block a mapping of its own rises to the largest
+// block freed, up to 32 MB; blocks below it come from the heap, whose freed
+// pages stay resident and go on counting while the save goes on: at 100,000
+// contacts some 40 MB of the session's peak. A fixed threshold maps every
+// block of a megabyte or more on its own, and gives it back when it is
+// freed. A user's own MALLOC_MMAP_THRESHOLD_ stays.
+void mapLargeBlocks()
+{
+    constexpr int kMappedBlock = 1024 * 1024;
+    if (!qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_"))
+        mallopt(M_MMAP_THRESHOLD, kMappedBlock);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     installQuietQtMessages();
     shareWorkerArenas();
+    mapLargeBlocks();
     leaveOpenGlUnloaded();
     if (asksForVersion(argc, argv)) {
         NApplicationInfo::outVersion(QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath());
