@@ -116,7 +116,7 @@ bool CZylAccountSerailizator::saveContact(Ptr<IContact> const& a_contact, CNodeP
     QString const id = a_contact->id();
     LOG_TRACE << L"Запись контакта " << contactText(id);
     ZYL_ASSERT(m_isLoaded);
-    QString const accountId = a_contact->account()->id();
+    QString const accountId = sharedAccountId(a_contact->account());
     QString const zylContactId = a_contact->zylContact()->id();
     QString const uin = a_contact->uin();
     bool changed = setTextToChild(a_node, NTags::accountIdTag, accountId, false);
@@ -138,6 +138,11 @@ bool CZylAccountSerailizator::saveContact(Ptr<IContact> const& a_contact, CNodeP
         }
     }
     return saveCaption(a_contact, a_node) || changed;
+}
+
+QString CZylAccountSerailizator::sharedAccountId(Ptr<IAccount> const& a_account)
+{
+    return *m_accountIds.insert(a_account->id());
 }
 
 void CZylAccountSerailizator::loadContacts(CNodePtr const& a_contacts)

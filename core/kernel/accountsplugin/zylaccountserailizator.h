@@ -151,6 +151,7 @@ private:
 
     std::unique_ptr<CKeepInStepWalk> contactsWalk(CNodePtr const& a_contacts);
     bool saveContact(Ptr<IContact> const& a_contact, CNodePtr const& a_node);
+    QString sharedAccountId(Ptr<IAccount> const& a_account);
     void loadContacts(CNodePtr const& a_contacts);
     void loadContact(CNodePtr const& a_node);
 
@@ -167,6 +168,9 @@ private:
     QMap<QString, Ptr<IContact>> m_contactsById;
     QList<Ptr<IZylContact>> m_heldZylContacts;
     QSet<Ptr<IZylContactGroup>> m_loadedGroups;
+    // The accounts' ids as one text each: an account makes its id anew at
+    // each call, and every contact's node of a large list held a copy.
+    QSet<QString> m_accountIds;
     // The load read a "groups" list: only then do the groups it did not
     // name go at its end.
     bool m_groupsListRead = false;
