@@ -5,9 +5,14 @@
 #include <QByteArray>
 #include <QChar>
 #include <QMetaType>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -79,6 +84,115 @@ nlohmann::ordered_json build(QVariant const& a_value, int a_depth)
     }
 }
 
+// Non-ASCII characters are written as they are, not escaped; the text is
+// Unicode either way.
+std::string dumped(nlohmann::ordered_json const& a_value)
+{
+    return a_value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// How a JSON string writes a byte of UTF-8: null for one kept as it is.
+// The bytes of a multi-byte sequence are never below 0x80.
+char const* escapeOf(unsigned char a_byte, char (&a_code)[7])
+{
+    switch (a_byte) {
+    case '\b':
+        return "\\b";
+    case '\t':
+        return "\\t";
+    case '\n':
+        return "\\n";
+    case '\f':
+        return "\\f";
+    case '\r':
+        return "\\r";
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    default:
+        if (a_byte > 0x1F)
+            return nullptr;
+        std::snprintf(a_code, sizeof a_code, "\\u%04x", unsigned(a_byte));
+        return a_code;
+    }
+}
+
+void streamEscaped(QByteArray const& a_utf8, CWriter::Sink const& a_sink)
+{
+    char code[7];
+    int run = 0;
+    for (int at = 0; at < a_utf8.size(); ++at) {
+        char const* const escape = escapeOf(uchar(a_utf8[at]), code);
+        if (!escape)
+            continue;
+        a_sink(a_utf8.constData() + run, std::size_t(at - run));
+        a_sink(escape, std::strlen(escape));
+        run = at + 1;
+    }
+    a_sink(a_utf8.constData() + run, std::size_t(a_utf8.size() - run));
+}
+
+// A string in pieces of at most about kStringPiece characters, none ending
+// inside a surrogate pair, so that each encodes as its part of the whole.
+constexpr int kStringPiece = 32 * 1024;
+
+void streamString(QString const& a_text, CWriter::Sink const& a_sink)
+{
+    a_sink("\"", 1);
+    for (int at = 0; at < a_text.size();) {
+        int size = std::min(kStringPiece, a_text.size() - at);
+        if (at + size < a_text.size() && a_text.at(at + size - 1).isHighSurrogate())
+            ++size;
+        streamEscaped(a_text.midRef(at, size).toUtf8(), a_sink);
+        at += size;
+    }
+    a_sink("\"", 1);
+}
+
+// The text of build(a_value)'s dump, its strings streamed and the other
+// scalars dumped one by one.
+void stream(QVariant const& a_value, int a_depth, CWriter::Sink const& a_sink)
+{
+    if (!a_value.isNull()) {
+        switch (a_value.userType()) {
+        case QMetaType::QVariantMap: {
+            enter(a_depth);
+            QVariantMap const map = a_value.toMap();
+            a_sink("{", 1);
+            for (auto entry = map.constBegin(); entry != map.constEnd(); ++entry) {
+                if (entry != map.constBegin())
+                    a_sink(",", 1);
+                streamString(entry.key(), a_sink);
+                a_sink(":", 1);
+                stream(entry.value(), a_depth + 1, a_sink);
+            }
+            a_sink("}", 1);
+            return;
+        }
+        case QMetaType::QVariantList: {
+            enter(a_depth);
+            QVariantList const list = a_value.toList();
+            a_sink("[", 1);
+            for (int index = 0; index < list.size(); ++index) {
+                if (index > 0)
+                    a_sink(",", 1);
+                stream(list[index], a_depth + 1, a_sink);
+            }
+            a_sink("]", 1);
+            return;
+        }
+        case QMetaType::QString:
+            streamString(a_value.toString(), a_sink);
+            return;
+        default:
+            break;
+        }
+    }
+    std::string const scalar = dumped(build(a_value, a_depth));
+    a_sink(scalar.data(), scalar.size());
+}
+
 } // namespace
 
 QString CWriter::write(QVariant const& a_value)
@@ -89,9 +203,14 @@ QString CWriter::write(QVariant const& a_value)
 
 std::string CWriter::writeUtf8(QVariant const& a_value)
 {
-    // Non-ASCII characters are written as they are, not escaped; the text
-    // is Unicode either way.
-    return buildJson(a_value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string text;
+    writeUtf8(a_value, [&text](char const* a_bytes, std::size_t a_size) { text.append(a_bytes, a_size); });
+    return text;
+}
+
+void CWriter::writeUtf8(QVariant const& a_value, Sink const& a_sink)
+{
+    stream(a_value, 0, a_sink);
 }
 
 nlohmann::ordered_json CWriter::buildJson(QVariant const& a_value)

@@ -6,7 +6,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <cstring>
+#include <functional>
 #include <stdexcept>
 
 namespace NZylServer {
@@ -40,16 +40,6 @@ char const* referenceOf(char a_byte, bool a_attribute)
     default:
         return nullptr;
     }
-}
-
-int escapedSize(char const* a_text, int a_size, bool a_attribute)
-{
-    int size = 0;
-    for (int at = 0; at < a_size; ++at) {
-        char const* const reference = referenceOf(a_text[at], a_attribute);
-        size += reference ? int(std::strlen(reference)) : 1;
-    }
-    return size;
 }
 
 // The text as XML character data, in one pass that copies the runs between
@@ -98,42 +88,48 @@ int textSize(QVariant const& a_value, int a_limit)
     }
 }
 
-} // namespace
-
-std::string jsonRequest(QString const& a_method, QVariant const& a_params)
+QVariantMap methodCall(QString const& a_method, QVariant const& a_params)
 {
     QVariantMap call;
     call.insert(QStringLiteral("method"), a_method);
     call.insert(QStringLiteral("params"), a_params);
     QVariantMap outer;
     outer.insert(QStringLiteral("methodCall"), call);
-    return json::CWriter().writeUtf8(outer);
+    return outer;
+}
+
+// The stanza around the JSON text that a_writeJson hands to its sink, escaped
+// as it comes: a contact list's upload is never held as text besides it.
+QByteArray stanza(QString const& a_id, std::function<void(json::CWriter::Sink const&)> const& a_writeJson)
+{
+    using namespace tagsDictionary;
+    QByteArray bytes = ('<' + request + QLatin1String(" id=\"")).toUtf8();
+    QByteArray const id = a_id.toUtf8();
+    appendEscaped(bytes, id.constData(), id.size(), true);
+    bytes += (QLatin1String("\">\n <") + rpc + QLatin1String(" xmlns=\"api:zyl:json:rpc\">")).toUtf8();
+    a_writeJson(
+        [&bytes](char const* a_bytes, std::size_t a_size) { appendEscaped(bytes, a_bytes, int(a_size), false); });
+    bytes += (QLatin1String("</") + rpc + QLatin1String(">\n</") + request + QLatin1String(">\n")).toUtf8();
+    return bytes;
+}
+
+} // namespace
+
+std::string jsonRequest(QString const& a_method, QVariant const& a_params)
+{
+    return json::CWriter().writeUtf8(methodCall(a_method, a_params));
 }
 
 QByteArray buildRequest(QString const& a_id, std::string const& a_json)
 {
-    using namespace tagsDictionary;
-    QByteArray const id = a_id.toUtf8();
-    QByteArray const head = ('<' + request + QLatin1String(" id=\"")).toUtf8();
-    QByteArray const open = (QLatin1String("\">\n <") + rpc + QLatin1String(" xmlns=\"api:zyl:json:rpc\">")).toUtf8();
-    QByteArray const close
-        = (QLatin1String("</") + rpc + QLatin1String(">\n</") + request + QLatin1String(">\n")).toUtf8();
-    int const jsonSize = int(a_json.size());
-    // Sized at once: the stanza of a large list is never grown and copied.
-    QByteArray bytes;
-    bytes.reserve(head.size() + escapedSize(id.constData(), id.size(), true) + open.size()
-        + escapedSize(a_json.data(), jsonSize, false) + close.size());
-    bytes += head;
-    appendEscaped(bytes, id.constData(), id.size(), true);
-    bytes += open;
-    appendEscaped(bytes, a_json.data(), jsonSize, false);
-    bytes += close;
-    return bytes;
+    return stanza(a_id, [&a_json](json::CWriter::Sink const& a_sink) { a_sink(a_json.data(), a_json.size()); });
 }
 
 QByteArray encodeRequest(QString const& a_id, QString const& a_method, QVariant const& a_params)
 {
-    QByteArray const bytes = buildRequest(a_id, jsonRequest(a_method, a_params));
+    QVariantMap const call = methodCall(a_method, a_params);
+    QByteArray const bytes
+        = stanza(a_id, [&call](json::CWriter::Sink const& a_sink) { json::CWriter().writeUtf8(call, a_sink); });
     if (!isUtf8Correct(bytes))
         throw new std::logic_error("incorrect string");
     return bytes;

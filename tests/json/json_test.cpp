@@ -9,10 +9,12 @@
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -116,6 +118,44 @@ TEST(JsonWriter, WritesDoublesThatReadBackExactly)
 {
     double const value = 0.1 + 0.2;
     EXPECT_EQ(read(write(value)).toDouble(), value);
+}
+
+// The text written in pieces is the dump of the whole value's tree: the
+// service reads the calls' bytes as they have always been.
+TEST(JsonWriter, WritesInPiecesWhatTheTreesDumpIs)
+{
+    QString everyCodePoint;
+    for (char32_t point = 0; point <= 0x10FFFF; ++point)
+        if (point < 0xD800 || point > 0xDFFF)
+            everyCodePoint += QString::fromUcs4(&point, 1);
+    // A pair across the first piece's end, and lone halves.
+    QString const pairAtTheEnd = QString(32 * 1024 - 1, QLatin1Char('a')) + QString::fromUtf8("😀") + "b";
+    QString const lone = QString(QChar(0xD83D)) + "x" + QChar(0xDE00) + QChar(0xDE00) + QChar(0xD83D);
+    QVariant const values[] = {
+        everyCodePoint,
+        pairAtTheEnd,
+        lone,
+        QString(),
+        QString(""),
+        QVariantMap(),
+        QVariantList(),
+        QVariantMap { { "b\"\\/\n", QVariantList { 1, 2.5, true, QVariant(), QString() } }, { "a", QVariantMap() },
+            { lone, QStringList { "x" } }, { "q", QByteArray("x") }, { "t", QDateTime::currentDateTimeUtc() } },
+        QVariantList { qlonglong(-9007199254740993LL), qulonglong(18446744073709551615ULL), 1e300, -0.0, 0.1,
+            QVariant(QChar(0x416)), uint(7), QVariantList { QVariantList {} } },
+        QVariant(),
+        42,
+    };
+    for (QVariant const& value : values) {
+        SCOPED_TRACE(value.typeName());
+        std::string const dump
+            = json::CWriter().buildJson(value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        EXPECT_EQ(json::CWriter().writeUtf8(value), dump);
+        std::string streamed;
+        json::CWriter().writeUtf8(
+            value, [&streamed](char const* a_bytes, std::size_t a_size) { streamed.append(a_bytes, a_size); });
+        EXPECT_EQ(streamed, dump);
+    }
 }
 
 TEST(JsonReader, Values)

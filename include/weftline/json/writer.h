@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace json {
@@ -24,6 +26,11 @@ public:
     // The same text as UTF-8: a large value's text is not copied into
     // UTF-16 and back.
     std::string writeUtf8(QVariant const& a_value);
+    // The same UTF-8 handed to the sink in pieces as it is made: a string
+    // of tens of megabytes is never held whole a second time. A refused
+    // value throws when its place comes, after the pieces before it.
+    using Sink = std::function<void(char const* a_bytes, std::size_t a_size)>;
+    void writeUtf8(QVariant const& a_value, Sink const& a_sink);
 
     nlohmann::ordered_json buildJson(QVariant const& a_value);
     nlohmann::ordered_json buildJsonMap(QMap<QString, QVariant> const& a_map);

@@ -11,6 +11,7 @@
 #include <zyl/textconvertor/utf8_check.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <QHash>
 
@@ -93,7 +94,10 @@ QString escapedByCharacter(QString const& a_text, bool a_attribute)
 QByteArray stanzaThroughText(QString const& a_id, QString const& a_method, QVariant const& a_params)
 {
     QVariantMap const call { { "method", a_method }, { "params", a_params } };
-    QString const json = json::CWriter().write(QVariantMap { { "methodCall", call } });
+    std::string const dump = json::CWriter()
+                                 .buildJson(QVariantMap { { "methodCall", call } })
+                                 .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    QString const json = QString::fromStdString(dump);
     QString const text = "<request id=\"" + escapedByCharacter(a_id, true) + "\">\n <rpc xmlns=\"api:zyl:json:rpc\">"
         + escapedByCharacter(json, false) + "</rpc>\n</request>\n";
     if (!isStringCorrect(text))
