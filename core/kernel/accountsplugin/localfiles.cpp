@@ -52,8 +52,9 @@ std::wstring localText(QString const& a_text)
     return a_text.toStdWString();
 }
 
-// Nodes a turn of a large tree's snapshot: a few milliseconds.
-constexpr size_t kSnapshotSlice = 16384;
+// Nodes a turn of a large tree's snapshot: a millisecond or two, so that
+// the turn stays within a frame beside a keystroke's slice.
+constexpr size_t kSnapshotSlice = 4096;
 
 // The snapshot of "cl.xml": the tree, its format tag and the sync marks.
 std::shared_ptr<NSerialize::CFlatTree const> contactListSnapshot(

@@ -226,7 +226,7 @@ private:
     CNodePtr nodeOf(QString const& a_id);
 
     // Objects between two looks at the deadline.
-    static constexpr size_t kBatch = 64;
+    static constexpr size_t kBatch = 16;
 
     enum Phase
     {

@@ -75,9 +75,10 @@ public:
     // the account's own card, caption and status.
     static constexpr int kSaveParts = 5;
     // A part's walk of a long list goes this many objects a step, or as
-    // many as this time holds: well within a turn the user would notice.
+    // many as this time holds: beside a keystroke's own slice of the list's
+    // filter, a turn stays within a frame.
     static constexpr size_t kSaveSlice = 2000;
-    static constexpr std::chrono::milliseconds kSaveSliceTime { 8 };
+    static constexpr std::chrono::milliseconds kSaveSliceTime { 4 };
     struct PartStep
     {
         bool done = true;
