@@ -114,24 +114,24 @@ void CZylAccountController::saveLocal()
         saveLocalProperties(kind, true);
 }
 
-// At a large list each file, and each part of the list, fills a good part
-// of a turn of the GUI thread, so a timed save does one a turn, and a part
+// At a large list each file, and each section of the list, fills a good share
+// of a turn of the GUI thread, so a timed save does one a turn, and a section
 // walking a long list a slice of it a turn; the list last: its file
 // written means the whole save is. A change meanwhile starts it again from
-// the first, so that every file gets it; the parts that changed before are
+// the first, so that every file gets it; the sections that changed before are
 // written then.
 void CZylAccountController::saveLocalStep()
 {
     size_t const kinds = std::size(kControllerPropertyKinds);
-    size_t const steps = kinds + CZylAccountSerailizator::kSaveParts;
+    size_t const steps = kinds + CZylAccountSerailizator::kSaveSections;
     bool stepDone = true;
     if (m_saveStep < kinds) {
         stepDone = saveLocalProperties(kControllerPropertyKinds[m_saveStep], false);
     } else if (m_saveStep + 1 < steps) {
-        int const part = int(m_saveStep - kinds);
-        LOG_DEBUG << L"Сохранить часть контакт листа локально: " << part;
-        CZylAccountSerailizator::PartStep const step = m_localSerializer.savePartStep(part);
-        m_listPartChanged = step.changed || m_listPartChanged;
+        int const section = int(m_saveStep - kinds);
+        LOG_DEBUG << L"Сохранить часть контакт листа локально: " << section;
+        CZylAccountSerailizator::SectionStep const step = m_localSerializer.saveSectionStep(section);
+        m_listSectionChanged = step.changed || m_listSectionChanged;
         stepDone = step.done;
     } else {
         stepDone = stepLocalContactList();
@@ -145,7 +145,7 @@ void CZylAccountController::saveLocalStep()
 void CZylAccountController::dropSaveSteps()
 {
     m_saveStep = 0;
-    m_localSerializer.dropPartStep();
+    m_localSerializer.dropSectionStep();
     m_snapshot.reset();
 }
 
@@ -215,14 +215,14 @@ void CZylAccountController::setMainAccount(Ptr<IAccount> const& a_account)
     m_mainAccount = a_account;
 }
 
-CZylAccountSerailizator::PartStep CZylAccountController::applayRosterChange(int a_part)
+CZylAccountSerailizator::SectionStep CZylAccountController::applayRosterChange(int a_section)
 {
-    return m_serverSerializer.savePartStep(a_part);
+    return m_serverSerializer.saveSectionStep(a_section);
 }
 
-void CZylAccountController::dropRosterPartStep()
+void CZylAccountController::dropRosterSectionStep()
 {
-    m_serverSerializer.dropPartStep();
+    m_serverSerializer.dropSectionStep();
 }
 
 void CZylAccountController::resetServerRoster()

@@ -90,10 +90,10 @@ public:
     // The service copy as text, with the format tag and without the marks,
     // as it is now; the text comes later, from a worker.
     sequence::deferred_result<QString> roster() const;
-    // One step of bringing a part of the service copy in line.
-    CZylAccountSerailizator::PartStep applayRosterChange(int a_part);
-    // A part of the service copy begun and not done is started afresh.
-    void dropRosterPartStep();
+    // One step of bringing a section of the service copy in line.
+    CZylAccountSerailizator::SectionStep applayRosterChange(int a_section);
+    // A section of the service copy begun and not done is started afresh.
+    void dropRosterSectionStep();
     void resetServerRoster();
 
     // Every change of the contact list (re)starts the save timer.
@@ -150,12 +150,12 @@ private:
     void dropSaveSteps();
     // The whole list brought in line and written.
     void saveLocalContactList();
-    // A step of the timed save's last: the list's last part, the others
+    // A step of the timed save's last: the list's last section, the others
     // done in the turns before, then its snapshot a slice a turn, then its
     // write; true when done.
     bool stepLocalContactList();
-    // Whether the list must be written, the last part's change counted.
-    bool isListToWrite(bool a_lastPartChanged);
+    // Whether the list must be written, the last section's change counted.
+    bool isListToWrite(bool a_lastSectionChanged);
     void writeLocalContactList(NSerialize::CFlatTree a_tree);
     void loadLocalProperties(ObjectType a_kind);
     // The kind's file is there but unusable: it is kept aside first.
@@ -188,10 +188,10 @@ private:
     // A stopped controller saves no more: its profile may be gone.
     bool m_stopped = false;
     // The timed save's next step: each property kind, then the list's
-    // parts, the last of which writes it.
+    // sections, the last of which writes it.
     size_t m_saveStep = 0;
-    // A part of the list changed since its file was last written.
-    bool m_listPartChanged = false;
+    // A section of the list changed since its file was last written.
+    bool m_listSectionChanged = false;
     // The timed save's snapshot of the file it writes, taken a slice a turn.
     std::unique_ptr<NSerialize::CFlatTreeBuilder> m_snapshot;
     CZylAccountSerailizator m_localSerializer;

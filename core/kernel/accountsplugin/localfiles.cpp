@@ -256,17 +256,17 @@ bool CZylAccountController::stepLocalContactList()
 {
     if (!m_snapshot) {
         LOG_INFO << L"Сохранить контакт лист локально";
-        if (!isListToWrite(m_localSerializer.savePartStep(CZylAccountSerailizator::kSaveParts - 1).changed))
+        if (!isListToWrite(m_localSerializer.saveSectionStep(CZylAccountSerailizator::kSaveSections - 1).changed))
             return true;
         m_snapshot = std::make_unique<NSerialize::CFlatTreeBuilder>(m_localSerializer.m_root);
     }
     return snapshotSlice([this](NSerialize::CFlatTree a_tree) { writeLocalContactList(std::move(a_tree)); });
 }
 
-bool CZylAccountController::isListToWrite(bool a_lastPartChanged)
+bool CZylAccountController::isListToWrite(bool a_lastSectionChanged)
 {
-    m_listPartChanged = a_lastPartChanged || m_listPartChanged;
-    return m_listPartChanged || m_serverStateChanged || m_contactListWritePending;
+    m_listSectionChanged = a_lastSectionChanged || m_listSectionChanged;
+    return m_listSectionChanged || m_serverStateChanged || m_contactListWritePending;
 }
 
 void CZylAccountController::writeLocalContactList(NSerialize::CFlatTree a_tree)
@@ -281,7 +281,7 @@ void CZylAccountController::writeLocalContactList(NSerialize::CFlatTree a_tree)
     // The worker writes a snapshot: the next save changes the tree.
     auto const snapshot = contactListSnapshot(std::move(a_tree), m_lastServerVersion, m_notSynced);
     QString const path = localContactListPath();
-    m_listPartChanged = false;
+    m_listSectionChanged = false;
     m_serverStateChanged = false;
     m_fileWriter.write(path, xmlContent(snapshot), [this, path](QString const& a_error) {
         m_contactListWritePending = !a_error.isNull();
@@ -331,8 +331,8 @@ bool CZylAccountController::saveLocalProperties(ObjectType a_kind, bool a_whole)
 {
     if (!m_snapshot) {
         LOG_INFO << L"Сохранить локально свойства " << localText(toString(a_kind));
-        CZylAccountSerailizator::PartStep const step = a_whole
-            ? CZylAccountSerailizator::PartStep { true, m_localSerializer.saveProperties(a_kind) }
+        CZylAccountSerailizator::SectionStep const step = a_whole
+            ? CZylAccountSerailizator::SectionStep { true, m_localSerializer.saveProperties(a_kind) }
             : m_localSerializer.savePropertiesStep(a_kind);
         if (!step.done)
             return false;

@@ -6,7 +6,6 @@
 
 #include <QDeadlineTimer>
 #include <QHashFunctions>
-#include <QList>
 #include <QMultiHash>
 #include <QSet>
 #include <QString>
@@ -120,26 +119,6 @@ template <class T> IdentifiedObjects<T> sortedById(IdentifiedObjects<T> a_object
     return a_objects;
 }
 
-template <class T> IdentifiedObjects<T> sortedById(QList<Ptr<T>> const& a_objects)
-{
-    IdentifiedObjects<T> objects;
-    objects.reserve(size_t(a_objects.size()));
-    for (Ptr<T> const& object : a_objects)
-        objects.push_back({ object->id(), object });
-    return sortedById(std::move(objects));
-}
-
-template <class T> IdentifiedObjects<T> sortedById(Ptr<IIterator<T>> const& a_iterator)
-{
-    IdentifiedObjects<T> objects;
-    objects.reserve(size_t(a_iterator->count()));
-    for (; a_iterator->isValid(); a_iterator->next()) {
-        Ptr<T> const object = a_iterator->value();
-        objects.push_back({ object->id(), object });
-    }
-    return sortedById(std::move(objects));
-}
-
 // The objects of a walk, a batch at a time: next(a_count, a_objects) adds up
 // to a_count more (or a few more, a batch being a whole) and answers false
 // once none is left.
@@ -168,6 +147,13 @@ template <class T> ObjectSource<T> sourceOf(Ptr<IIterator<T>> const& a_iterator)
         }
         return a_iterator->isValid();
     };
+}
+
+template <class T> IdentifiedObjects<T> sortedById(Ptr<IIterator<T>> const& a_iterator)
+{
+    IdentifiedObjects<T> objects;
+    sourceOf(a_iterator)(std::numeric_limits<size_t>::max(), objects);
+    return sortedById(std::move(objects));
 }
 
 // Keeps the a_itemTag children of the list in step with the objects: a node

@@ -94,23 +94,23 @@ bool CZylAccountSerailizator::saveProperties(ObjectType a_type)
             walk->step(std::numeric_limits<size_t>::max());
             changed = walk->changed();
         }
-        changed = takeDroppedChange(kSaveParts + int(a_type)) || changed;
+        changed = takeDroppedChange(kSaveSections + int(a_type)) || changed;
     };
     return runLogged(save, propertiesErrorPrefix(a_type).c_str()) && changed;
 }
 
-CZylAccountSerailizator::PartStep CZylAccountSerailizator::savePropertiesStep(ObjectType a_type)
+CZylAccountSerailizator::SectionStep CZylAccountSerailizator::savePropertiesStep(ObjectType a_type)
 {
-    PartStep step;
+    SectionStep step;
     auto const save = [&] {
         ZYL_ASSERT(m_loadedProperties.contains(a_type));
-        // Keys apart from the list's parts.
+        // Keys apart from the list's sections.
         step = stepWalk(
-            kSaveParts + int(a_type), [&](bool& a_changed) { return beginKindProperties(a_type, a_changed); });
+            kSaveSections + int(a_type), [&](bool& a_changed) { return beginKindProperties(a_type, a_changed); });
     };
     if (!runLogged(save, propertiesErrorPrefix(a_type).c_str())) {
-        dropPartStep();
-        return PartStep();
+        dropSectionStep();
+        return SectionStep();
     }
     return step;
 }

@@ -45,38 +45,38 @@ Ptr<IAccountManager> CZylAccountSerailizator::accountManager() const
 
 void CZylAccountSerailizator::skipLoad()
 {
-    forgetPartSteps();
+    forgetSectionSteps();
     m_isLoaded = true;
     m_root = std::make_shared<NSerialize::CNode>(NTags::zylAccountTag, QString());
 }
 
 void CZylAccountSerailizator::reset()
 {
-    forgetPartSteps();
+    forgetSectionSteps();
     m_isLoaded = false;
     m_root.reset();
 }
 
 bool CZylAccountSerailizator::save()
 {
-    dropPartStep();
+    dropSectionStep();
     bool changed = false;
     bool const done = runLogged([&] { changed = saveAll(); }, L"save cl error:");
     return done && changed;
 }
 
-CZylAccountSerailizator::PartStep CZylAccountSerailizator::savePartStep(int a_part)
+CZylAccountSerailizator::SectionStep CZylAccountSerailizator::saveSectionStep(int a_section)
 {
-    PartStep step;
-    auto const begin = [&](bool& a_changed) { return beginListPart(a_part, a_changed); };
-    if (!runLogged([&] { step = stepWalk(a_part, begin); }, L"save cl error:")) {
-        dropPartStep();
-        return PartStep();
+    SectionStep step;
+    auto const begin = [&](bool& a_changed) { return beginListSection(a_section, a_changed); };
+    if (!runLogged([&] { step = stepWalk(a_section, begin); }, L"save cl error:")) {
+        dropSectionStep();
+        return SectionStep();
     }
     return step;
 }
 
-void CZylAccountSerailizator::dropPartStep()
+void CZylAccountSerailizator::dropSectionStep()
 {
     if (m_walk && m_walk->changed())
         m_droppedChanges.insert(m_walkKey);
@@ -85,7 +85,7 @@ void CZylAccountSerailizator::dropPartStep()
 }
 
 // Another tree takes the place of the one the walks changed.
-void CZylAccountSerailizator::forgetPartSteps()
+void CZylAccountSerailizator::forgetSectionSteps()
 {
     m_walk.reset();
     m_walkKey = -1;
@@ -97,11 +97,11 @@ bool CZylAccountSerailizator::takeDroppedChange(int a_key)
     return m_droppedChanges.remove(a_key);
 }
 
-CZylAccountSerailizator::PartStep CZylAccountSerailizator::stepWalk(
+CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
     int a_key, std::function<std::unique_ptr<CKeepInStepWalk>(bool& a_changed)> const& a_begin)
 {
     if (!m_walk || m_walkKey != a_key) {
-        dropPartStep();
+        dropSectionStep();
         bool changed = false;
         m_walk = a_begin(changed);
         if (!m_walk)
@@ -110,7 +110,7 @@ CZylAccountSerailizator::PartStep CZylAccountSerailizator::stepWalk(
     }
     if (!m_walk->step(kSaveSlice, QDeadlineTimer(kSaveSliceTime, Qt::PreciseTimer)))
         return { false, false };
-    PartStep const step { true, takeDroppedChange(a_key) || m_walk->changed() };
+    SectionStep const step { true, takeDroppedChange(a_key) || m_walk->changed() };
     m_walk.reset();
     m_walkKey = -1;
     return step;
@@ -118,37 +118,37 @@ CZylAccountSerailizator::PartStep CZylAccountSerailizator::stepWalk(
 
 bool CZylAccountSerailizator::saveAll()
 {
-    // Every part runs, whatever the ones before answered.
+    // Every section runs, whatever the ones before answered.
     bool changed = false;
-    for (int part = 0; part < kSaveParts; ++part)
-        changed = saveListPart(part) || takeDroppedChange(part) || changed;
+    for (int section = 0; section < kSaveSections; ++section)
+        changed = saveListSection(section) || takeDroppedChange(section) || changed;
     return changed;
 }
 
-bool CZylAccountSerailizator::saveListPart(int a_part)
+bool CZylAccountSerailizator::saveListSection(int a_section)
 {
     bool changed = false;
-    if (std::unique_ptr<CKeepInStepWalk> const walk = beginListPart(a_part, changed)) {
+    if (std::unique_ptr<CKeepInStepWalk> const walk = beginListSection(a_section, changed)) {
         walk->step(std::numeric_limits<size_t>::max());
         changed = walk->changed();
     }
     return changed;
 }
 
-std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListPart(int a_part, bool& a_changed)
+std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListSection(int a_section, bool& a_changed)
 {
     a_changed = false;
-    if (a_part == 0) {
+    if (a_section == 0) {
         LOG_INFO << L"Serialize zyl account " << zylAccount()->id().toStdWString();
     }
     if (!m_isLoaded)
         return nullptr;
-    // The lists keep their order in the tree whichever part adds them.
+    // The lists keep their order in the tree whichever section adds them.
     CNodePtr const accounts = ensureTag(m_root, NTags::accountsTag);
     CNodePtr const groups = ensureTag(m_root, NTags::groupsTag);
     CNodePtr const zylContacts = ensureTag(m_root, NTags::zylContactsTag);
     CNodePtr const contacts = ensureTag(m_root, NTags::contactsTag);
-    switch (a_part) {
+    switch (a_section) {
     case 0:
         a_changed = saveAccounts(accounts);
         return nullptr;
@@ -170,7 +170,7 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListPart(int a_pa
 
 bool CZylAccountSerailizator::load()
 {
-    forgetPartSteps();
+    forgetSectionSteps();
     CNodePtr const root = m_root;
     return runLogged([&] { loadTree(root); }, L"load contact list error:");
 }

@@ -70,34 +70,34 @@ public:
     bool load();
     // Brings m_root in line with the objects; true when it changed.
     bool save();
-    // The parts of a save, for a caller that spreads them over turns of its
+    // The sections of a save, for a caller that spreads them over turns of its
     // thread: the accounts, the groups, the Zyl contacts, the contacts, and
     // the account's own card, caption and status.
-    static constexpr int kSaveParts = 5;
-    // A part's walk of a long list goes this many objects a step, or as
+    static constexpr int kSaveSections = 5;
+    // A section's walk of a long list goes this many objects a step, or as
     // many as this time holds: beside a keystroke's own slice of the list's
     // filter, a turn stays within a frame.
     static constexpr size_t kSaveSlice = 2000;
     static constexpr std::chrono::milliseconds kSaveSliceTime { 4 };
-    struct PartStep
+    struct SectionStep
     {
         bool done = true;
-        // The part changed m_root; told by the step that ends it.
+        // The section changed m_root; told by the step that ends it.
         bool changed = false;
     };
-    // One step of a part of save(): a part's first step starts it, the next
+    // One step of a section of save(): a section's first step starts it, the next
     // ones go on with it until one is done.
-    PartStep savePartStep(int a_part);
-    // A part, or a kind's properties, begun and not done is dropped: the
+    SectionStep saveSectionStep(int a_section);
+    // A section, or a kind's properties, begun and not done is dropped: the
     // next step starts afresh.
-    void dropPartStep();
+    void dropSectionStep();
 
     // Applies the kind's tree, placed in m_propertyRoots beforehand.
     bool loadProperties(ObjectType a_type);
     // True when the kind's tree changed and its file must be written.
     bool saveProperties(ObjectType a_type);
-    // One step of saveProperties(), as savePartStep() is of save().
-    PartStep savePropertiesStep(ObjectType a_type);
+    // One step of saveProperties(), as saveSectionStep() is of save().
+    SectionStep savePropertiesStep(ObjectType a_type);
     // Marks the kind loaded with a fresh, empty root.
     void skipLoadProperties(ObjectType a_type);
 
@@ -122,15 +122,15 @@ private:
     bool isLocal() const { return m_serializeType == NSerialize::LocalSerialize; }
     void loadTree(CNodePtr const& a_root);
     bool saveAll();
-    bool saveListPart(int a_part);
+    bool saveListSection(int a_section);
     // Steps the walk that a_begin starts, or saves what it saves at once;
     // a_key tells one walk from another.
-    void forgetPartSteps();
+    void forgetSectionSteps();
     bool takeDroppedChange(int a_key);
-    PartStep stepWalk(int a_key, std::function<std::unique_ptr<CKeepInStepWalk>(bool& a_changed)> const& a_begin);
-    // Saves part a_part, or answers the walk that saves it when it walks a
-    // long list; a_changed tells whether the part changed m_root.
-    std::unique_ptr<CKeepInStepWalk> beginListPart(int a_part, bool& a_changed);
+    SectionStep stepWalk(int a_key, std::function<std::unique_ptr<CKeepInStepWalk>(bool& a_changed)> const& a_begin);
+    // Saves section a_section, or answers the walk that saves it when it walks a
+    // long list; a_changed tells whether the section changed m_root.
+    std::unique_ptr<CKeepInStepWalk> beginListSection(int a_section, bool& a_changed);
 
     bool saveAccounts(CNodePtr const& a_accounts);
     bool saveAccount(Ptr<IAccount> const& a_account, CNodePtr const& a_node);

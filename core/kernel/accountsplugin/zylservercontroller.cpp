@@ -90,10 +90,10 @@ QString CZylServerController::roasterKey() const
     return parent()->contactListSettingKey();
 }
 
-CZylAccountSerailizator::PartStep CZylServerController::roasterPartStep(int a_part) const
+CZylAccountSerailizator::SectionStep CZylServerController::roasterSectionStep(int a_section) const
 {
-    LOG_DEBUG << L"Сверить часть ростера: " << a_part;
-    return parent()->applayRosterChange(a_part);
+    LOG_DEBUG << L"Сверить часть ростера: " << a_section;
+    return parent()->applayRosterChange(a_section);
 }
 
 void CZylServerController::setRoasterVersion(int a_version)

@@ -99,7 +99,7 @@ private:
     QSet<Ptr<IAccount>> accountForAuthorize() const;
     sequence::deferred_result<QString> roaster() const;
     QString roasterKey() const;
-    CZylAccountSerailizator::PartStep roasterPartStep(int a_part) const;
+    CZylAccountSerailizator::SectionStep roasterSectionStep(int a_section) const;
     void setRoasterVersion(int a_version);
     QSet<Ptr<IAccount>> newAccounts() const;
     QSet<AccountBuddy> removedAccounts() const;
@@ -137,9 +137,9 @@ private:
     sequence::deferred_result<void> syncRoaster();
     // A failed store passes its error on to the pass it belongs to.
     sequence::deferred_result<void> saveRoaster();
-    // Compares the service copy from the part on, one step a turn, then
+    // Compares the service copy from the section on, one step a turn, then
     // sends it when anything changed.
-    sequence::deferred_result<void> compareRoasterFrom(int a_part, std::shared_ptr<bool> const& a_changed);
+    sequence::deferred_result<void> compareRoasterFrom(int a_section, std::shared_ptr<bool> const& a_changed);
     sequence::deferred_result<void> sendRoaster(bool a_changed);
     sequence::deferred_result<void> removeAccountsFromIdentity();
     void catchRemoveAccountsFromIdentityError(sequence::exception const& a_error, QSet<AccountBuddy> const& a_batch);

@@ -162,21 +162,21 @@ sequence::deferred_result<void> CZylServerController::saveRoaster()
 {
     LOG_INFO << L"Сохранить контакт листа на сервер";
     checkClosing();
-    parent()->dropRosterPartStep();
+    parent()->dropRosterSectionStep();
     return compareRoasterFrom(0, std::make_shared<bool>(false));
 }
 
-// At a large list each part of the walk, and each slice of a long one,
-// fills a good part of a turn of the GUI thread: the chain runs one a turn.
+// At a large list each section of the walk, and each slice of a long one,
+// fills a good share of a turn of the GUI thread: the chain runs one a turn.
 sequence::deferred_result<void> CZylServerController::compareRoasterFrom(
-    int a_part, std::shared_ptr<bool> const& a_changed)
+    int a_section, std::shared_ptr<bool> const& a_changed)
 {
     std::shared_ptr<CZylServerController> const me = self();
-    return sequence::new_started().dtry_([me, a_part, a_changed] {
-        CZylAccountSerailizator::PartStep const step = me->roasterPartStep(a_part);
+    return sequence::new_started().dtry_([me, a_section, a_changed] {
+        CZylAccountSerailizator::SectionStep const step = me->roasterSectionStep(a_section);
         *a_changed = step.changed || *a_changed;
-        int const next = step.done ? a_part + 1 : a_part;
-        if (next < CZylAccountSerailizator::kSaveParts)
+        int const next = step.done ? a_section + 1 : a_section;
+        if (next < CZylAccountSerailizator::kSaveSections)
             return me->compareRoasterFrom(next, a_changed);
         return me->sendRoaster(*a_changed);
     });

@@ -214,9 +214,9 @@ TEST_F(ContactListNodesTest, AWalkDroppedMidwayStillTellsItsChange)
                 written.insert(item->value(QStringLiteral("id"))->text());
         }
     };
-    CZylAccountSerailizator::PartStep step;
+    CZylAccountSerailizator::SectionStep step;
     do {
-        step = serializer->savePartStep(3);
+        step = serializer->saveSectionStep(3);
         takeWritten();
     } while (!step.done && written.isEmpty());
     ASSERT_FALSE(step.done);
@@ -230,8 +230,8 @@ TEST_F(ContactListNodesTest, AWalkDroppedMidwayStillTellsItsChange)
     }
     ASSERT_EQ(kept, written.size());
     ASSERT_LT(kept, contacts.size());
-    serializer->dropPartStep();
-    for (step = serializer->savePartStep(3); !step.done; step = serializer->savePartStep(3)) { }
+    serializer->dropSectionStep();
+    for (step = serializer->saveSectionStep(3); !step.done; step = serializer->saveSectionStep(3)) { }
     EXPECT_TRUE(step.changed);
     EXPECT_FALSE(serializer->save()) << "nothing left to change";
 }

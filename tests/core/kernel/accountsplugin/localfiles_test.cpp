@@ -296,7 +296,7 @@ private:
     std::function<void()> m_before;
 };
 
-// At a large list each file, and each part of the list, fills a good part
+// At a large list each file, and each section of the list, fills a good share
 // of a turn of the GUI thread: a timed save does one a turn, the list last.
 // The lines of each turn of the controller's timers that took a step of
 // the save, from a change until the list's own step, the last.
@@ -378,9 +378,9 @@ TEST_F(LocalFilesTest, ALongListIsWalkedASliceATurn)
     EXPECT_EQ(sliced.toStdString(), savedText().toStdString());
 }
 
-// A change after a part of the list was brought in line starts the save
-// again; that part, unchanged since, is still written.
-TEST_F(LocalFilesTest, APartSavedBeforeAChangeStillReachesTheFile)
+// A change after a section of the list was brought in line starts the save
+// again; that section, unchanged since, is still written.
+TEST_F(LocalFilesTest, ASectionSavedBeforeAChangeStillReachesTheFile)
 {
     timeSeam::CScopedScale const fast(0.01);
     start(true);

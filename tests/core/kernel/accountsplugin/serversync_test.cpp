@@ -557,10 +557,10 @@ private:
     std::function<void()> m_before;
 };
 
-// At a large list each part of the walk fills a good part of a turn of the
-// GUI thread: the service copy is brought in line one part a turn, and a
+// At a large list each section of the walk fills a good share of a turn of the
+// GUI thread: the service copy is brought in line one section a turn, and a
 // long list's walk a slice a turn.
-TEST_F(ServerSyncTest, TheListIsBroughtInLineOnePartOrSliceATurn)
+TEST_F(ServerSyncTest, TheListIsBroughtInLineOneSectionOrSliceATurn)
 {
     int const contacts = int(NAccountsPlugins::CZylAccountSerailizator::kSaveSlice) * 2 + 1;
     writeProfile({ "100" }, plainProfileContacts("100", contacts));
