@@ -30,6 +30,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 class CZylMenu;
 class IGuiCore;
@@ -74,6 +75,8 @@ public:
         // The turns a layout's walk took: one for a direct layout, one per
         // slice for a keystroke's.
         int placeSlices = 0;
+        // The entries the scene's window looked at, over all its syncs.
+        int windowLooks = 0;
     };
 
     CModel(Ptr<IZylAccount> const& a_account, QGraphicsScene* a_scene, QObject* a_parent, Ptr<IPlugin> const& a_plugin);
@@ -154,8 +157,14 @@ public:
     // Without one, every shown entry is in the scene.
     bool isSceneWindowed() const;
     // Brings the entries into the scene and parks them as the view's sight
-    // now stands; the layout's end and every scroll call it.
+    // now stands; the layout's end and every scroll call it. It looks at the
+    // entries that hold a graphics item and at the placed ones near the
+    // view, not at the whole list.
     void syncSceneWindow();
+    // The entry made its graphics item, or is going: the window keeps count
+    // of the entries with items and of the placed ones.
+    void noteGraphicsMade(CZylContactItem* a_entry);
+    void forgetEntry(CZylContactItem* a_entry);
     void setViewType(EViewType a_viewType);
     void deselect(Ptr<ISmartObject> const& a_object);
     QList<Ptr<ISmartObject>> const& selection() const { return m_selection; }
@@ -261,6 +270,24 @@ private:
         int entryZ = 0;
         int shownChildren = 0;
         bool appeared = false;
+        // Which of the two lists of placed entries the walk fills.
+        int placedList = 0;
+        bool ended = false;
+    };
+    // An entry that a layout placed, and the top of its cell.
+    struct PlacedEntry
+    {
+        // Null once the entry has gone.
+        CZylContactItem* entry;
+        qreal top;
+    };
+    // The shown entries in the order of the walk, so their tops never fall:
+    // the window finds the ones near the view by a binary search. Entries
+    // that a filter hid keep their last places and are not among them.
+    struct PlacedEntries
+    {
+        std::vector<PlacedEntry> entries;
+        qreal tallest = 0;
     };
 
     // isObjectVisible without the pass's memo.
@@ -304,6 +331,9 @@ private:
     // The top-level item's header; answers whether its entries come next.
     bool placeTopLevel(CItem* a_item);
     void placeEntry(CItem* a_item);
+    // The entry's place in the list a_list of placed entries, null when it
+    // is not there.
+    PlacedEntry* placedEntry(int a_list, CZylContactItem* a_entry);
     // Runs the moves on the time line, or ends the layout at once when no
     // item would move: a pass that changes nothing keeps the list in place.
     void finishArrange(Placement a_placement);
@@ -437,6 +467,13 @@ private:
     // view.
     QRectF m_arrangeWindow;
     PlaceWalk m_place;
+    // The placed entries of the last layout that ended, and of the one
+    // under way: the two lists take turns.
+    PlacedEntries m_placed[2];
+    int m_placedLast = 0;
+    // The entries that hold a graphics item, in the scene or parked; a few
+    // may have lost theirs with the scene since.
+    QSet<CZylContactItem*> m_withGraphics;
     QPointer<QScrollBar> m_watchedBar;
     QMetaObject::Connection m_scrolling;
 };

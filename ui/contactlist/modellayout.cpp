@@ -182,6 +182,9 @@ void CModel::beginPlacement()
     m_arrangeWindow = isSceneWindowed() ? sceneWindow(layoutView(m_scene)) : QRectF();
     m_place = PlaceWalk();
     m_place.width = sceneWidth();
+    m_place.placedList = 1 - m_placedLast;
+    m_placed[m_place.placedList].entries.clear();
+    m_placed[m_place.placedList].tallest = 0;
 }
 
 bool CModel::placeSlice(int a_budget)
@@ -215,6 +218,9 @@ bool CModel::placeSlice(int a_budget)
 
 CModel::Placement CModel::endPlacement()
 {
+    // A direct layout may have ended the walk of a keystroke's already.
+    if (!std::exchange(m_place.ended, true))
+        m_placedLast = m_place.placedList;
     m_totalHeight = m_place.position.y();
     int const shown = m_place.shownChildren;
     bool const jump = m_viewType == FullView ? shown >= kLayoutFullJumpCount : shown > kLayoutBriefJumpAbove;
@@ -257,10 +263,27 @@ void CModel::placeEntry(CItem* a_item)
         m_place.position.rx() = 0;
         m_place.rowHeight = 0;
     }
+    qreal const top = m_place.position.y();
     m_place.position = arrangeZylContact(zylContactItem, m_place.position);
-    m_place.rowHeight = qMax<qreal>(m_place.rowHeight, zylContactItem->entryHeight());
+    int const height = zylContactItem->entryHeight();
+    m_place.rowHeight = qMax<qreal>(m_place.rowHeight, height);
     zylContactItem->setStackOrder(m_place.entryZ++);
     ++m_place.cell;
+    // An entry the walk meets twice, the tree having changed between two
+    // slices, keeps its last place only.
+    if (PlacedEntry* const earlier = placedEntry(m_place.placedList, zylContactItem))
+        earlier->entry = nullptr;
+    PlacedEntries& placed = m_placed[m_place.placedList];
+    zylContactItem->setPlacedAt(m_place.placedList, int(placed.entries.size()));
+    placed.entries.push_back({ zylContactItem, top });
+    placed.tallest = qMax<qreal>(placed.tallest, height);
+}
+
+CModel::PlacedEntry* CModel::placedEntry(int a_list, CZylContactItem* a_entry)
+{
+    std::vector<PlacedEntry>& entries = m_placed[a_list].entries;
+    int const at = a_entry->placedAt(a_list);
+    return at >= 0 && at < int(entries.size()) && entries[at].entry == a_entry ? &entries[at] : nullptr;
 }
 
 void CModel::finishArrange(Placement a_placement)

@@ -13,6 +13,8 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
+#include <algorithm>
+
 // The scene's window: of thousands of Zyl contacts, the scene holds the
 // entries that the view shows or will show after a scroll of a page; the
 // tree keeps every item, and a parked entry keeps its place and state.
@@ -53,8 +55,9 @@ bool CModel::isInSceneWindow(CContactListGraphicsItem* a_graphics, QRectF const&
     QRectF const rect = a_graphics->boundingRect();
     if (a_window.intersects(rect.translated(a_graphics->pos())))
         return true;
-    // An entry gliding into the view is there for the whole move.
-    return a_graphics->hasMoveAnimation()
+    // An entry gliding into the view is there for the whole move; a move
+    // that has ended left its steps cleared.
+    return a_graphics->hasPendingMove()
         && a_window.intersects(rect.translated(a_graphics->moveAnimation()->posAt(1.0)));
 }
 
@@ -80,34 +83,66 @@ void CModel::syncSceneWindow()
     QGraphicsView* const view = windowView(m_scene);
     watchScrolling(view);
     QRectF const window = view ? sceneWindow(view) : QRectF();
-    for (CItem* const top : m_root->children()) {
-        for (CItem* const child : top->children()) {
-            CZylContactItem* const entry = child->asZylContactItem();
-            if (!entry)
-                continue;
-            if (entry->isStandingBy()) {
-                if (!entry->isVisible() || (view && !window.intersects(entryCell(entry, entry->entryPos()))))
-                    continue;
-                entry->makeGraphicsItem();
-                // Without a view the item is made in the scene.
-                if (entry->graphicsItem()->isParked())
-                    unparkGraphics(entry->graphicsItem());
-                continue;
-            }
-            CContactListGraphicsItem* const graphics = child->graphicsItem();
-            if (!view) {
-                if (graphics->isParked() && graphics->isVisible())
-                    unparkGraphics(graphics);
-                continue;
-            }
-            bool const wanted = isInSceneWindow(graphics, window);
-            if (wanted && graphics->isParked())
-                unparkGraphics(graphics);
-            else if (!wanted && graphics->scene())
-                park(graphics);
-            else if (!wanted)
-                entry->standByIfIdle();
+    // Taken first: the entries that make their items below are in the
+    // window already.
+    QList<CZylContactItem*> const withGraphics = m_withGraphics.values();
+    // The placed entries standing by whose cells the window meets make
+    // their items; without a view every shown one does.
+    std::vector<PlacedEntry> const& placed = m_placed[m_placedLast].entries;
+    auto first = placed.cbegin();
+    auto last = placed.cend();
+    if (view) {
+        auto const above = [](PlacedEntry const& a_placed, qreal a_y) { return a_placed.top < a_y; };
+        first = std::lower_bound(first, last, window.top() - m_placed[m_placedLast].tallest, above);
+        last = std::lower_bound(first, last, window.bottom(), above);
+    }
+    for (; first != last; ++first) {
+        ++m_frameCalls.windowLooks;
+        CZylContactItem* const entry = first->entry;
+        if (!entry || !entry->isStandingBy() || !entry->isVisible()
+            || (view && !window.intersects(entryCell(entry, entry->entryPos()))))
+            continue;
+        entry->makeGraphicsItem();
+        // Without a view the item is made in the scene.
+        if (entry->graphicsItem()->isParked())
+            unparkGraphics(entry->graphicsItem());
+    }
+    // The entries with items enter the scene or leave it.
+    for (CZylContactItem* const entry : withGraphics) {
+        ++m_frameCalls.windowLooks;
+        CContactListGraphicsItem* const graphics = entry->graphicsItem();
+        if (!graphics) {
+            m_withGraphics.remove(entry);
+            continue;
         }
+        if (!view) {
+            if (graphics->isParked() && graphics->isVisible())
+                unparkGraphics(graphics);
+            continue;
+        }
+        bool const wanted = isInSceneWindow(graphics, window);
+        if (wanted && graphics->isParked())
+            unparkGraphics(graphics);
+        else if (!wanted && graphics->scene())
+            park(graphics);
+        else if (!wanted)
+            entry->standByIfIdle();
+        if (!entry->graphicsItem())
+            m_withGraphics.remove(entry);
+    }
+}
+
+void CModel::noteGraphicsMade(CZylContactItem* a_entry)
+{
+    m_withGraphics.insert(a_entry);
+}
+
+void CModel::forgetEntry(CZylContactItem* a_entry)
+{
+    m_withGraphics.remove(a_entry);
+    for (int list = 0; list < 2; ++list) {
+        if (PlacedEntry* const placed = placedEntry(list, a_entry))
+            placed->entry = nullptr;
     }
 }
 

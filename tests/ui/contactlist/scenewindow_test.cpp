@@ -5,6 +5,8 @@
 #include "items/zylcontactitem.h"
 #include "model.h"
 
+#include <weftline/application/time_seam.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,7 +15,12 @@
 #include <QGraphicsView>
 #include <QScrollBar>
 
+#include <QGraphicsItemAnimation>
+#include <QStyle>
+#include <QTimeLine>
+
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -72,10 +79,68 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    void scrollTo(double a_part) const
+    {
+        QScrollBar* const bar = view->verticalScrollBar();
+        bar->setValue(int(bar->maximum() * a_part));
+        QCoreApplication::processEvents();
+    }
+
+    // A keystroke's pass through the event loop, and its moves to their
+    // end; the deferred timer waits until the test runs it.
+    void type(QString const& a_filter) const
+    {
+        model->setNameFilter(a_filter);
+        for (int turn = 0; turn < 1000 && model->isFilterPassPending(); ++turn)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(model->isFilterPassPending());
+        endMoves();
+        if (model->isDeferredPassPending()) {
+            model->runDeferredPass();
+            endMoves();
+        }
+    }
+
+    void endMoves() const
+    {
+        if (model->timeLine()->state() == QTimeLine::Running)
+            model->timeLine()->setCurrentTime(model->timeLine()->duration());
+    }
+
+    // The entries out of line with the view's sight and a view's height
+    // above and below it: shown there but not in the scene, or in the scene
+    // but hidden or away from it. The list is at rest. A scroll bar that
+    // comes or goes changes the sight by its width until the next sync.
+    QStringList outOfWindow() const
+    {
+        QRectF const sight = view->mapToScene(view->viewport()->rect()).boundingRect();
+        qreal const bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        QRectF const window = sight.adjusted(0, -sight.height(), 0, sight.height());
+        QStringList wrong;
+        for (CListZylContact* const contact : contacts) {
+            if (removed.contains(contact))
+                continue;
+            CZylContactItem* const item = entry(contact);
+            QGraphicsItem const* const graphics = item->graphicsItem();
+            QRectF const place = graphics
+                ? graphics->boundingRect().translated(graphics->pos())
+                : QRectF(item->entryPos(), QSizeF(model->cachedItemWidth(), item->entryHeight()));
+            bool const inScene = graphics && graphics->scene();
+            if (inScene && (!item->isVisible() || !window.adjusted(0, -bar, 0, bar).intersects(place)))
+                wrong << contact->m_caption + QStringLiteral(" in the scene");
+            if (!inScene && item->isVisible() && window.adjusted(0, bar, 0, -bar).intersects(place))
+                wrong << contact->m_caption + QStringLiteral(" missing");
+        }
+        return wrong;
+    }
+
     CContactListWorld world;
     std::unique_ptr<QGraphicsView> view;
     QList<CListZylContact*> contacts;
     std::unique_ptr<CModel> model;
+    QList<CListZylContact*> removed;
+    // No deferred pass runs on its own within a test's turns.
+    timeSeam::CScopedScale const m_deferredNever { 1000 };
 };
 
 TEST_F(SceneWindowTest, TenThousandContactsPutOnlyTheEntriesNearTheViewIntoTheScene)
@@ -316,6 +381,131 @@ TEST_F(SceneWindowTest, ScrollingToAParkedContactBringsItIntoSightSelected)
     EXPECT_EQ(model->selection(), QList<Ptr<ISmartObject>> { Ptr<ISmartObject>(last) });
     QRectF const sight = view->mapToScene(view->viewport()->rect()).boundingRect();
     EXPECT_TRUE(sight.intersects(item->graphicsItem()->sceneBoundingRect()));
+}
+
+// Each sync of the window looks at the entries near the view and at those
+// holding items: a fraction of a long list, however long it is.
+TEST_F(SceneWindowTest, TheWindowLooksAtTheEntriesNearTheViewNotAtTheWholeList)
+{
+    constexpr int kContacts = 20000;
+    constexpr int kMostLooks = kContacts / 20;
+    build(kContacts);
+    std::pair<char const*, std::function<void()>> const steps[] = {
+        { "a scroll to the middle", [this] { scrollTo(0.5); } },
+        { "a scroll to the end", [this] { scrollToEnd(); } },
+        { "a keystroke that hides most entries", [this] { type(QStringLiteral("Контакт 01")); } },
+        { "a keystroke that shows them again", [this] { type(QString()); } },
+        { "a scroll to the start", [this] { scrollTo(0); } },
+    };
+    for (auto const& [what, run] : steps) {
+        int const before = model->frameCalls().windowLooks;
+        run();
+        int const looks = model->frameCalls().windowLooks - before;
+        EXPECT_GT(looks, 0) << what << ": the window was brought in line";
+        EXPECT_LT(looks, kMostLooks) << what;
+        EXPECT_EQ(outOfWindow(), QStringList()) << what;
+    }
+}
+
+// Entries that a filter hid keep their last places: only the shown ones
+// near the view are in the scene, as the list scrolls, filters and loses
+// entries between two layouts.
+TEST_F(SceneWindowTest, TheSceneHoldsTheShownEntriesNearTheViewThroughScrollsFiltersAndRemovals)
+{
+    build(2000);
+    // Removed between two layouts, at the places they leave.
+    QList<QPointF> removedAt;
+    auto const removeNear = [&](double a_sights) {
+        QRectF const sight = view->mapToScene(view->viewport()->rect()).boundingRect();
+        qreal const y = sight.center().y() + a_sights * sight.height();
+        for (CListZylContact* const contact : contacts) {
+            if (removed.contains(contact) || !entry(contact)->isVisible() || entry(contact)->entryPos().y() < y)
+                continue;
+            removed << contact;
+            removedAt << entry(contact)->entryPos();
+            for (CListGroup* const group : contact->m_groups)
+                world.leaveGroup(contact, group);
+            model->unregZylContact(Ptr<IZylContact>(contact));
+            return;
+        }
+    };
+    std::pair<char const*, std::function<void()>> const steps[] = {
+        { "built", [] {} },
+        { "scrolled to the middle", [this] { scrollTo(0.5); } },
+        { "filtered to a half", [this] { type(QStringLiteral("Контакт 01")); } },
+        { "scrolled to the end", [this] { scrollToEnd(); } },
+        { "filter cleared", [this] { type(QString()); } },
+        { "scrolled to the start", [this] { scrollTo(0); } },
+        { "an entry in sight and one far below removed",
+            [&] {
+                removeNear(0);
+                removeNear(5);
+            } },
+        { "scrolled to the end after the removals", [this] { scrollToEnd(); } },
+        { "scrolled to the places of the removed entries",
+            [&] {
+                for (QPointF const& place : removedAt) {
+                    view->centerOn(place);
+                    QCoreApplication::processEvents();
+                }
+            } },
+    };
+    for (auto const& [what, run] : steps) {
+        run();
+        EXPECT_EQ(outOfWindow(), QStringList()) << what;
+    }
+    EXPECT_EQ(removed.size(), 2);
+}
+
+TEST_F(SceneWindowTest, AnEntryBeingRenamedKeepsItsItemInTheSceneWhileTheViewScrollsAway)
+{
+    build(2000);
+    CZylContactItem* const item = entry(contacts.first());
+    item->graphicsItem()->startEditCaption();
+    ASSERT_TRUE(item->graphicsItem()->captionEditItem());
+
+    scrollToEnd();
+    ASSERT_TRUE(item->graphicsItem());
+    EXPECT_TRUE(item->graphicsItem()->captionEditItem());
+    EXPECT_EQ(item->graphicsItem()->scene(), &world.scene);
+}
+
+// An entry whose move ends in the window is in the scene for the whole
+// move, from wherever it starts; one that only stands away leaves.
+TEST_F(SceneWindowTest, AnEntryGlidingIntoTheWindowIsInTheSceneByWhereItsMoveEnds)
+{
+    build(2000);
+    CZylContactItem* const gliding = entry(contacts.at(0));
+    CZylContactItem* const away = entry(contacts.at(4));
+    ASSERT_TRUE(gliding->graphicsItem()->scene() && away->graphicsItem()->scene());
+    QPointF const place = gliding->entryPos();
+    QPointF const farBelow(0, model->totalHeight() - 10);
+    gliding->graphicsItem()->setPos(farBelow);
+    gliding->setMoveTo(place);
+    away->graphicsItem()->setPos(farBelow);
+    ASSERT_TRUE(gliding->graphicsItem()->hasMoveAnimation());
+    ASSERT_EQ(gliding->graphicsItem()->moveAnimation()->posAt(1.0), place);
+
+    model->syncSceneWindow();
+    EXPECT_EQ(gliding->graphicsItem()->scene(), &world.scene);
+    EXPECT_EQ(gliding->graphicsItem()->pos(), farBelow) << "still at its start";
+    EXPECT_TRUE(!away->graphicsItem() || !away->graphicsItem()->scene());
+}
+
+// Without a view nothing is windowed: every shown entry enters the scene.
+TEST_F(SceneWindowTest, OnceTheViewIsGoneEveryShownEntryIsInTheScene)
+{
+    build(500);
+    ASSERT_TRUE(entry(lastShown())->isStandingBy());
+    view.reset();
+    model->arrange();
+    endMoves();
+    int inScene = 0;
+    for (CListZylContact* const contact : contacts) {
+        QGraphicsItem const* const graphics = entry(contact)->graphicsItem();
+        inScene += graphics && graphics->scene() ? 1 : 0;
+    }
+    EXPECT_EQ(inScene, contacts.size());
 }
 
 } // namespace

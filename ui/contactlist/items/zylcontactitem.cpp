@@ -91,6 +91,7 @@ CZylContactItem::CZylContactItem(CModel* a_model, Ptr<IZylContact> const& a_zylC
 
 CZylContactItem::~CZylContactItem()
 {
+    model()->forgetEntry(this);
     // The protocol-contact entries leave the merged contact's list first.
     deleteChildren();
 }
@@ -106,6 +107,7 @@ void CZylContactItem::makeGraphicsItem()
         return;
     auto* const graphics = new CZylContactGraphicsItem(this);
     setGraphicsItem(graphics);
+    model()->noteGraphicsMade(this);
     setViewType(model()->viewType());
     graphics->setTimeLine(model()->timeLine());
     graphics->setPos(m_standby.pos);

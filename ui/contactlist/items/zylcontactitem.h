@@ -51,6 +51,9 @@ public:
     QPointF entryPos() const;
     int entryHeight() const;
     void placeStandingBy(QPointF const& a_position) { m_standby.pos = a_position; }
+    // Where the model's list a_list of placed entries last took the entry.
+    int placedAt(int a_list) const { return m_placedAt[a_list]; }
+    void setPlacedAt(int a_list, int a_index) { m_placedAt[a_list] = a_index; }
     void setStackOrder(int a_z);
 
     void setCaption(QString const& a_caption);
@@ -128,6 +131,7 @@ private:
     FilterKeys m_filterKeys;
     quint64 m_filterMatchOf;
     Standby m_standby;
+    int m_placedAt[2] = { -1, -1 };
     // The status bar's colour, invalid until the first status that changes
     // it: kept here too, so that an entry standing by tells its group a
     // change and its next item shows it.
