@@ -42,9 +42,11 @@ void CModel::setNameFilter(QString const& a_filter)
     // changed since.
     bool const narrowing
         = m_foldedFilter.contains(previous) && !m_needsFilter && (!m_filterPass.active || m_filterPass.narrowing);
+    bool const relayout = m_filterPass.active && (m_filterPass.applied > 0 || m_filterPass.relayout);
     stopFilterPass();
     m_filterPass.active = true;
     m_filterPass.narrowing = narrowing;
+    m_filterPass.relayout = relayout;
     m_filterPass.timerId = startTimer(0);
 }
 
@@ -85,7 +87,7 @@ void CModel::runFilterSlice()
         m_filterPass.tested = true;
         // A filter that shows and hides nothing leaves the layout as it is:
         // at 100,000 entries its walk would take most of a frame.
-        if (m_filterPass.changes.isEmpty()) {
+        if (m_filterPass.changes.isEmpty() && !m_filterPass.relayout) {
             stopFilterPass();
             return;
         }

@@ -12,6 +12,7 @@
 #include <QGraphicsView>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -215,6 +216,40 @@ TEST_F(FilterPassTest, EntriesRemovedBetweenSlicesLeaveThePassWhole)
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(shownUnder(friendsItem(*model)), expected);
+}
+
+// A keystroke that stops the last one's layout half way lays the list out,
+// though it shows and hides nothing more.
+TEST_F(FilterPassTest, AKeystrokeThatStopsTheLastOnesLayoutLaysTheListOut)
+{
+    int const count = 3 * CModel::kFilterSliceEntries;
+    for (int i = 0; i < count; ++i)
+        world.addZylContact(QStringLiteral("%1c").arg(i), ContactStatus::Online, { friends });
+    auto const model = shownModel();
+    timeSeam::CScopedScale const never(1000);
+    int const slices = model->frameCalls().placeSlices;
+    model->setNameFilter(QStringLiteral("1c"));
+    while (model->isFilterPassPending() && model->frameCalls().placeSlices == slices)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(model->isFilterPassPending()) << "the layout takes more than one slice";
+
+    model->setNameFilter(QStringLiteral("1C"));
+    while (model->isFilterPassPending())
+        QCoreApplication::processEvents();
+    // The rows of the shown entries, in the list's order.
+    auto const rows = [&] {
+        std::vector<double> shown;
+        for (CItem* const child : friendsItem(*model)->children()) {
+            if (child->isVisible())
+                shown.push_back(child->asZylContactItem()->entryPos().y());
+        }
+        return shown;
+    };
+    std::vector<double> const afterKeystrokes = rows();
+    model->arrange();
+    model->timeLine()->setCurrentTime(model->timeLine()->duration());
+    EXPECT_EQ(afterKeystrokes, rows());
+    EXPECT_EQ(int(afterKeystrokes.size()), count / 10);
 }
 
 // The view keeps its last frame while the changes are made, and paints
