@@ -87,6 +87,17 @@ void mapLargeBlocks()
         mallopt(M_MMAP_THRESHOLD, kMappedBlock);
 }
 
+// Small blocks that are freed merge with their neighbours at once instead of
+// waiting in glibc's fast bins: a large list leaves hundreds of thousands
+// there, and the next larger block's allocation merged them all in one go,
+// 6 to 12 ms of one turn at 100,000 contacts, the longest of a keystroke in
+// the list's filter. A user's own setting stays.
+void mergeFreedBlocks()
+{
+    if (!qgetenv("GLIBC_TUNABLES").contains("glibc.malloc.mxfast"))
+        mallopt(M_MXFAST, 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,6 +105,7 @@ int main(int argc, char** argv)
     installQuietQtMessages();
     shareWorkerArenas();
     mapLargeBlocks();
+    mergeFreedBlocks();
     leaveOpenGlUnloaded();
     if (asksForVersion(argc, argv)) {
         NApplicationInfo::outVersion(QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath());
