@@ -445,7 +445,7 @@ private:
         bool placed = false;
         // A refresh was waiting when the layout began: it comes after it.
         bool deferred = false;
-        // The pass before was stopped once it had shown or hid entries: this
+        // The pass before was stopped once it had shown or hidden entries: this
         // one lays the list out though it changes nothing.
         bool relayout = false;
         QList<QPointer<QWidget>> frozenViewports;
