@@ -79,6 +79,10 @@ nlohmann::ordered_json build(QVariant const& a_value, int a_depth)
         return buildArray(a_value.toList(), a_depth);
     case QMetaType::QString:
         return toUtf8(a_value.toString());
+    case QMetaType::QByteArray: {
+        QByteArray const utf8 = a_value.toByteArray();
+        return std::string(utf8.constData(), std::size_t(utf8.size()));
+    }
     default:
         return nullptr;
     }
@@ -184,6 +188,11 @@ void stream(QVariant const& a_value, int a_depth, CWriter::Sink const& a_sink)
         }
         case QMetaType::QString:
             streamString(a_value.toString(), a_sink);
+            return;
+        case QMetaType::QByteArray:
+            a_sink("\"", 1);
+            streamEscaped(a_value.toByteArray(), a_sink);
+            a_sink("\"", 1);
             return;
         default:
             break;

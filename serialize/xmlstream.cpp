@@ -1,5 +1,6 @@
 #include <weftline/serialize/xmlstream.h>
 
+#include <QByteArray>
 #include <QIODevice>
 
 #include <functional>
@@ -159,13 +160,14 @@ bool writeXml(QIODevice& a_device, CFlatTree const& a_tree)
     return writeParts(a_tree, [&a_device](QString const& a_part) { return writeAll(a_device, a_part.toUtf8()); });
 }
 
-QString xmlText(CFlatTree const& a_tree)
+QByteArray xmlUtf8(CFlatTree const& a_tree)
 {
-    QString text;
+    QByteArray text;
     writeParts(a_tree, [&text](QString const& a_part) {
-        text += a_part;
+        text += a_part.toUtf8();
         return true;
     });
+    text.squeeze();
     return text;
 }
 

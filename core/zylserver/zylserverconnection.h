@@ -66,7 +66,8 @@ public:
     sequence::deferred_result<void> addAccount(QString const& a_cookie);
     sequence::deferred_result<void> delAccount(AccountBuddy const& a_account);
     sequence::deferred_result<QPair<int, QString>> getSetting(QString const& a_name);
-    sequence::deferred_result<int> setSetting(QString const& a_name, int a_version, QString const& a_value);
+    // The value is a QString, or its UTF-8 as a QByteArray.
+    sequence::deferred_result<int> setSetting(QString const& a_name, int a_version, QVariant const& a_value);
     sequence::deferred_result<QSet<Buddy>> queryBots();
     // The service lists a Zyl account's protocol accounts only through the
     // identity (getIdentity): this fails at once, without an error value,

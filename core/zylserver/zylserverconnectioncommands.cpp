@@ -63,7 +63,7 @@ sequence::deferred_result<QPair<int, QString>> CZylServerConnection::getSetting(
 }
 
 sequence::deferred_result<int> CZylServerConnection::setSetting(
-    QString const& a_name, int a_version, QString const& a_value)
+    QString const& a_name, int a_version, QVariant const& a_value)
 {
     LOG_INFO << L"Отправка настройки на сервер " << a_name.toStdWString() << L" ver " << a_version;
     return answerOf(new_request(NSettings::NPost::method, NSettings::NPost::param(a_name, a_version, a_value)))

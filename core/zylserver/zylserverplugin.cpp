@@ -203,6 +203,18 @@ sequence::deferred_result<QPair<int, QString>> CZylServerPlugin::getSetting(
 sequence::deferred_result<int> CZylServerPlugin::setSetting(
     Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QString const& a_text)
 {
+    return postSetting(a_account, a_name, a_version, a_text);
+}
+
+sequence::deferred_result<int> CZylServerPlugin::setSettingUtf8(
+    Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QByteArray const& a_text)
+{
+    return postSetting(a_account, a_name, a_version, a_text);
+}
+
+sequence::deferred_result<int> CZylServerPlugin::postSetting(
+    Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QVariant const& a_text)
+{
     LOG_INFO << L"Отправка setting " << a_name.toStdWString() << L" для зыл аккаунта " << accountId(a_account);
     checkConnectionExist(a_account);
     return connection(a_account)->setSetting(a_name, a_version, a_text);

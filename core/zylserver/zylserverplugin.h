@@ -50,6 +50,8 @@ public:
         Ptr<IZylAccount> const& a_account, QString const& a_name) override;
     sequence::deferred_result<int> setSetting(
         Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QString const& a_text) override;
+    sequence::deferred_result<int> setSettingUtf8(
+        Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QByteArray const& a_text) override;
     sequence::deferred_result<void> delAccount(Ptr<IZylAccount> const& a_account, AccountBuddy const& a_buddy) override;
     sequence::deferred_result<void> addAccount(
         Ptr<IZylAccount> const& a_account, QPair<Ptr<IAccount>, QString> const& a_cookie) override;
@@ -114,6 +116,10 @@ protected:
     virtual Ptr<CZylServerConnection> makeConnection(Ptr<IZylAccount> const& a_account);
 
 private:
+    // a_text is a QString or its UTF-8.
+    sequence::deferred_result<int> postSetting(
+        Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QVariant const& a_text);
+
     QMap<Ptr<IZylAccount>, Ptr<CZylServerConnection>> m_connections;
     Ptr<CBotAuthorizationFilter> m_botFilter;
 };

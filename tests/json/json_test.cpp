@@ -85,7 +85,9 @@ TEST(JsonWriter, Table)
         { "keys b, a", ordered, "{\"a\":2,\"b\":1}" },
         { "list", QVariantList { 1, "x", QVariant() }, "[1,\"x\",null]" },
         { "string list", QStringList { "x", "y" }, "null" },
-        { "byte array", QByteArray("ab"), "null" },
+        { "byte array", QByteArray("ab"), "\"ab\"" },
+        { "null byte array", QVariant(QByteArray()), "null" },
+        { "byte array with escapes", QByteArray("\"\\\n\x01\xc3\xa9"), "\"\\\"\\\\\\n\\u0001\xc3\xa9\"" },
         { "date-time", QDateTime::currentDateTime(), "null" },
         // Written whole: narrowing through toInt would corrupt them.
         { "2^40", QVariant(qlonglong(1) << 40), "1099511627776" },

@@ -89,7 +89,7 @@ TEST(XmlStream, WritesWhatTheDomWritesForEveryKindOfText)
                 parent(QStringLiteral("contacts"), QString(),
                     { parent(QStringLiteral("contact"), QString(), { leaf(QStringLiteral("id"), text) }) }) });
         EXPECT_EQ(streamed(CFlatTree(root)), byDom(root));
-        EXPECT_EQ(NSerialize::xmlText(CFlatTree(root)), NSerialize::toXml(root).toString(1));
+        EXPECT_EQ(NSerialize::xmlUtf8(CFlatTree(root)), NSerialize::toXml(root).toString(1).toUtf8());
     }
 }
 
@@ -126,7 +126,7 @@ TEST(XmlStream, ALargeTreeComesOutWholeAndARefusalEndsIt)
     QByteArray const whole = byDom(root);
     ASSERT_GT(whole.size(), 4 * (1 << 15));
     EXPECT_EQ(streamed(tree), whole);
-    EXPECT_EQ(NSerialize::xmlText(tree), NSerialize::toXml(root).toString(1));
+    EXPECT_EQ(NSerialize::xmlUtf8(tree), NSerialize::toXml(root).toString(1).toUtf8());
 
     CFullDevice full(whole.size() / 2);
     EXPECT_FALSE(NSerialize::writeXml(full, tree));

@@ -87,9 +87,9 @@ public:
     Ptr<IAccount> mainAccount();
     void setMainAccount(Ptr<IAccount> const& a_account);
 
-    // The service copy as text, with the format tag and without the marks,
-    // as it is now; the text comes later, from a worker.
-    sequence::deferred_result<QString> roster() const;
+    // The service copy as UTF-8 text, with the format tag and without the
+    // marks, as it is now; the text comes later, from a worker.
+    sequence::deferred_result<QByteArray> roster() const;
     // One step of bringing a section of the service copy in line.
     CZylAccountSerailizator::SectionStep applayRosterChange(int a_section);
     // A section of the service copy begun and not done is started afresh.

@@ -70,16 +70,21 @@ std::shared_ptr<NSerialize::CFlatTree const> contactListSnapshot(
 }
 
 // The service copy's text, made on a worker once its snapshot, a slice a
-// turn, is complete.
-sequence::deferred_result<QString> rosterText(std::shared_ptr<NSerialize::CFlatTreeBuilder> const& a_builder)
+// turn, is complete. The snapshot is gone before the text is handed on: at
+// a large list the upload's stanza is made next, and the two would add up.
+sequence::deferred_result<QByteArray> rosterText(std::shared_ptr<NSerialize::CFlatTreeBuilder> const& a_builder)
 {
-    return sequence::new_started().dtry_([a_builder]() -> sequence::deferred_result<QString> {
+    return sequence::new_started().dtry_([a_builder]() -> sequence::deferred_result<QByteArray> {
         if (!a_builder->addMore(kSnapshotSlice))
             return rosterText(a_builder);
-        auto const snapshot = std::make_shared<NSerialize::CFlatTree>(a_builder->take());
+        auto snapshot = std::make_shared<NSerialize::CFlatTree>(a_builder->take());
         addFormatTag(*snapshot);
-        sequence::deferred_result_controller<QString> const text;
-        QThreadPool::globalInstance()->start([snapshot, text] { text.toResult(NSerialize::xmlText(*snapshot)); });
+        sequence::deferred_result_controller<QByteArray> const text;
+        QThreadPool::globalInstance()->start([snapshot = std::move(snapshot), text]() mutable {
+            QByteArray const bytes = NSerialize::xmlUtf8(*snapshot);
+            snapshot.reset();
+            text.toResult(bytes);
+        });
         return text;
     });
 }
@@ -379,7 +384,7 @@ bool CZylAccountController::snapshotSlice(std::function<void(NSerialize::CFlatTr
 // is made on a worker from a snapshot, and the tree goes on changing. Only
 // the sync's chain changes the tree, or puts another in its place, while
 // the snapshot is taken.
-sequence::deferred_result<QString> CZylAccountController::roster() const
+sequence::deferred_result<QByteArray> CZylAccountController::roster() const
 {
     LOG_TRACE << L"Сформируем документ";
     return rosterText(std::make_shared<NSerialize::CFlatTreeBuilder>(m_serverSerializer.m_root));

@@ -97,7 +97,7 @@ private:
     QSet<Ptr<IAccount>> allAccounts() const;
     QSet<Ptr<IAccount>> currentAccountInIdentity() const { return m_currentAccountInIdentity; }
     QSet<Ptr<IAccount>> accountForAuthorize() const;
-    sequence::deferred_result<QString> roaster() const;
+    sequence::deferred_result<QByteArray> roaster() const;
     QString roasterKey() const;
     CZylAccountSerailizator::SectionStep roasterSectionStep(int a_section) const;
     void setRoasterVersion(int a_version);

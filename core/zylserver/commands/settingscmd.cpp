@@ -53,7 +53,7 @@ namespace NPost {
 
 QString const method = QStringLiteral("zyl.settings.post");
 
-QVariant param(QString const& a_name, int a_version, QString const& a_value)
+QVariant param(QString const& a_name, int a_version, QVariant const& a_value)
 {
     return QVariantMap { { kName, a_name }, { kValue, a_value }, { kVersion, a_version } };
 }

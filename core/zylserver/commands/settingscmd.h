@@ -20,8 +20,9 @@ QPair<int, QString> parse(QVariant const& a_answer);
 
 namespace NPost {
 extern QString const method;
-// {"name", "value", "version"}
-QVariant param(QString const& a_name, int a_version, QString const& a_value);
+// {"name", "value", "version"}; the value is a QString, or its UTF-8 as a
+// QByteArray.
+QVariant param(QString const& a_name, int a_version, QVariant const& a_value);
 // The new version.
 int parse(QVariant const& a_answer);
 // 2001 (not the current version) becomes WrongSettingVersionError.

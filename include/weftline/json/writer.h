@@ -13,8 +13,10 @@
 
 namespace json {
 
-// A QVariant tree to compact JSON text. Null variants and types without a
-// JSON form (string lists, byte arrays, dates, ...) are written as null;
+// A QVariant tree to compact JSON text. A byte array is a text as UTF-8,
+// written as the string it encodes, so that a large text need not be held
+// as UTF-16 to be sent. Null variants and types without a JSON form
+// (string lists, dates, ...) are written as null;
 // integers are written whole, 64-bit and unsigned ones included; map
 // members in the map's own (ascending) key order. A value with arrays and
 // objects nested deeper than kMaxDepth throws a new std::logic_error by

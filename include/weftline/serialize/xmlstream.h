@@ -2,9 +2,7 @@
 
 #include <weftline/serialize/flattree.h>
 
-#include <QString>
-
-class QByteArray;
+#include <QByteArray>
 class QIODevice;
 
 namespace NSerialize {
@@ -15,8 +13,9 @@ namespace NSerialize {
 // device refused a part.
 bool writeXml(QIODevice& a_device, CFlatTree const& a_tree);
 
-// The same text whole, as toXml(root).toString(1) gives it.
-QString xmlText(CFlatTree const& a_tree);
+// The same bytes whole, exactly sized: the text of a large list is half
+// the size it has as UTF-16.
+QByteArray xmlUtf8(CFlatTree const& a_tree);
 
 // Writes every byte: a device that fills (a disk) takes part of a write
 // without an error, so the rest is written again and the refusal gives its

@@ -59,6 +59,11 @@ public:
     virtual sequence::deferred_result<int> setSetting(
         Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QString const& a_text)
         = 0;
+    // The same with the text as UTF-8: a contact list's copy of tens of
+    // megabytes is made so, and is never held as UTF-16 beside its request.
+    virtual sequence::deferred_result<int> setSettingUtf8(
+        Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QByteArray const& a_text)
+        = 0;
     virtual sequence::deferred_result<void> delAccount(Ptr<IZylAccount> const& a_account, AccountBuddy const& a_buddy)
         = 0;
     // Adds the account that the cookie (the pair's text) was sent to.

@@ -156,6 +156,29 @@ TEST(RequestEnvelopeTest, TheStanzaKeepsTheBytesOfTheTextPath)
     EXPECT_EQ(encodedOrRefused("4", "zyl.x", QString("a\x7f")), QByteArray("refused"));
 }
 
+// A contact list's copy is handed over as UTF-8: its call goes out byte for
+// byte as the call of the same text as a string.
+TEST(RequestEnvelopeTest, AUtf8TextGoesOutAsItsString)
+{
+    QString const texts[] = {
+        everyCodePoint(),
+        QString(QChar(0xD83D)) + "a" + QChar(0xDE00) + QChar(0xDE00) + QChar(0xD83D),
+        QString(QChar(0xFEFF)) + "<cl>\r\n]]>&amp;\"\\</cl>",
+        QString("a") + QChar(0) + "\x01\x1f\t\b\f",
+        QString("a\x7f"),
+        QString(),
+        QString(""),
+    };
+    for (QString const& text : texts) {
+        SCOPED_TRACE(text.left(16).toStdString());
+        auto const params = [](QVariant const& a_value) {
+            return QVariantMap { { "name", "contact list" }, { "value", a_value }, { "version", 3 } };
+        };
+        EXPECT_EQ(encodedOrRefused("0_239", "zyl.settings.post", params(text.toUtf8())),
+            encodedOrRefused("0_239", "zyl.settings.post", params(text)));
+    }
+}
+
 TEST(CookieMaskTest, MasksEveryCookieMemberAndNothingElse)
 {
     QVariantMap const params { { "cookie", "s3cr3t" }, { "login", "cookie" },

@@ -28,6 +28,11 @@ public:
     {
         return nullServerFailure<QSet<AccountBuddy>>();
     }
+    sequence::deferred_result<int> setSettingUtf8(
+        Ptr<IZylAccount> const&, QString const&, int, QByteArray const&) override
+    {
+        return nullServerFailure<int>();
+    }
     sequence::deferred_result<void> delAccount(Ptr<IZylAccount> const&, AccountBuddy const&) override
     {
         return nullServerFailure<void>();
