@@ -591,6 +591,7 @@ TEST_F(ServerSyncTest, TheListIsBroughtInLineOneSectionOrSliceATurn)
     for (size_t at = posted.find("<contact>"); at != std::string::npos; at = posted.find("<contact>", at + 1))
         ++found;
     EXPECT_EQ(found, size_t(contacts));
+    EXPECT_NE(posted.find("<caption>Друзья</caption>"), std::string::npos) << "the list goes out as UTF-8";
 }
 
 // The list's text takes long at a large list: it is made on a worker, so
