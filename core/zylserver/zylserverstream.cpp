@@ -287,8 +287,12 @@ void CZylServerStream::connectSignals()
     ZYL_ASSERT(connect(
         m_socket, &QAbstractSocket::disconnected, this, &CZylServerStream::socket_disconnected, Qt::QueuedConnection));
     ZYL_ASSERT(connect(m_socket, &QIODevice::readyRead, this, &CZylServerStream::socket_read, Qt::QueuedConnection));
-    ZYL_ASSERT(connect(m_socket, &QIODevice::bytesWritten, this, &CZylServerStream::writeUnwritten));
-    ZYL_ASSERT(connect(m_socket, &QSslSocket::encryptedBytesWritten, this, &CZylServerStream::writeUnwritten));
+    // Queued: the TLS layer tells its bytes written before it hands what it
+    // encrypted on to the socket, and those bytes count in the window.
+    ZYL_ASSERT(
+        connect(m_socket, &QIODevice::bytesWritten, this, &CZylServerStream::writeUnwritten, Qt::QueuedConnection));
+    ZYL_ASSERT(connect(
+        m_socket, &QSslSocket::encryptedBytesWritten, this, &CZylServerStream::writeUnwritten, Qt::QueuedConnection));
     ZYL_ASSERT(connect(
         m_socket, &QAbstractSocket::errorOccurred, this, &CZylServerStream::socket_error, Qt::QueuedConnection));
     if (QSslSocket::supportsSsl()) {

@@ -151,7 +151,8 @@ TEST_F(HistorySyncTest, TheConversationGoesFirstThenBothMessagesInOnePostThenNot
 {
     startRecorded();
     ASSERT_TRUE(waitFor([this] { return calls(kNewConversation) == 1; }));
-    EXPECT_GE(m_started.elapsed(), timeSeam::scaled(NHistory::CHistory::kSyncDelay).count());
+    // A coarse timer may fire up to 5% of its interval early.
+    EXPECT_GE(m_started.elapsed(), timeSeam::scaled(NHistory::CHistory::kSyncDelay).count() * 95 / 100);
     EXPECT_EQ(calls(kPost), 0) << "the messages wait for their conversation's id";
 
     waitSynced();

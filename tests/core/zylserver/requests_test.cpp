@@ -170,7 +170,8 @@ TEST_F(RequestsTest, AStanzaOfMegabytesReachesTheSocketAPieceAtATime)
         note();
         return large->ended() && small->ended();
     }));
-    EXPECT_LT(mostHeld, 1024 * 1024);
+    // The stream's window of 512 KiB and one piece more, with room for the TLS records' own bytes.
+    EXPECT_LT(mostHeld, 640 * 1024);
     QList<NSandbox::RecordedRequest> const requests = world.service.requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].params["text"].get<std::string>(), text.toStdString());
