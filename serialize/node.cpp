@@ -6,6 +6,13 @@
 
 namespace NSerialize {
 
+namespace {
+// Most nodes hold a few children: up to this many they grow a slot at a
+// time and carry no spare room, which doubling left in nearly every node of
+// a large list's tree. Longer lists double as before.
+constexpr int kExactGrowth = 8;
+} // namespace
+
 CNode::CNode() = default;
 
 CNode::CNode(QString const& a_tag)
@@ -26,6 +33,8 @@ CNodePtr CNode::append(CNodePtr const& a_node)
     if (!a_node)
         return CNodePtr();
     ZYL_ASSERT(!a_node->tag().isEmpty());
+    if (size() < kExactGrowth && size() == capacity())
+        reserve(size() + 1);
     QVector<CNodePtr>::append(a_node);
     return a_node;
 }

@@ -117,3 +117,24 @@ TEST(SerializeNode, CopySharesTheChildren)
     ASSERT_EQ(copy.size(), 1);
     EXPECT_EQ(copy.at(0), child);
 }
+
+// A large list's tree is mostly nodes of a few children: they take no spare
+// room, while a long list still doubles, so that appending stays linear.
+TEST(SerializeNode, ASmallNodeTakesNoSpareRoomAndALongListDoubles)
+{
+    CNode node("root");
+    for (int i = 1; i <= 8; ++i) {
+        node.append("c", QString());
+        EXPECT_EQ(node.capacity(), i);
+    }
+    int grows = 0;
+    int capacity = node.capacity();
+    for (int i = 0; i < 100000; ++i) {
+        node.append("c", QString());
+        if (node.capacity() != capacity) {
+            ++grows;
+            capacity = node.capacity();
+        }
+    }
+    EXPECT_LT(grows, 40);
+}
