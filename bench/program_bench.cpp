@@ -371,9 +371,11 @@ bool runLargeWorld(
     print(world + QStringLiteral("filter keystroke, longest stall until its pass is over") + runs,
         spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.keystrokeStallMs; }), oneFrame, frame, "ms",
         "at most 1.0", a_load);
+    // The keystroke's whole work grows with the list: its goal is set at
+    // 10,000 contacts, while at any size each turn must stay within a frame.
     print(world + QStringLiteral("filter keystroke, all its work") + runs,
         spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.keystrokeBusyMs; }), oneFrame, frame, "ms",
-        "program at most 100 ms", a_load);
+        a_world.contacts == kLargeWorld.contacts ? "program at most 100 ms" : "none", a_load);
     Spread const saveGoal { kSaveStallMs, kSaveStallMs, kSaveStallMs };
     print(world + QStringLiteral("timed save of a change, longest stall until its file is written") + runs,
         spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.saveStallMs; }), QStringLiteral("100 ms"), saveGoal,
