@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QIODevice>
 
-#include <functional>
 #include <vector>
 
 namespace NSerialize {
@@ -52,36 +51,6 @@ void appendText(QString& a_out, QString const& a_text)
     a_out.append(text + plainFrom, size - plainFrom);
 }
 
-// Takes a part of the text; false when it was refused.
-using PartSink = std::function<bool(QString const& a_part)>;
-
-// The text in parts: each part ends after markup, never inside a text, so
-// that no surrogate pair is cut between two conversions.
-class CPartWriter
-{
-public:
-    explicit CPartWriter(PartSink a_sink)
-        : m_sink(std::move(a_sink))
-    {
-        m_part.reserve(kPartSize + kPartSize / 4);
-    }
-
-    QString& part() { return m_part; }
-
-    bool endOfNode() { return m_part.size() < kPartSize || flush(); }
-
-    bool flush()
-    {
-        bool const taken = m_sink(m_part);
-        m_part.resize(0);
-        return taken;
-    }
-
-private:
-    PartSink m_sink;
-    QString m_part;
-};
-
 void indent(QString& a_out, int a_depth)
 {
     a_out.append(QString(a_depth, QLatin1Char(' ')));
@@ -100,73 +69,87 @@ bool writeAll(QIODevice& a_device, QByteArray const& a_bytes)
     return true;
 }
 
-namespace {
-
 // Each element starts on a line of its own, indented by its depth, except
 // the first child of an element with a text, which follows the text. An
 // element with children ends on a line of its own; one with only a text
 // ends after it.
-bool writeParts(CFlatTree const& a_tree, PartSink a_sink)
+CXmlParts::CXmlParts(CFlatTree const& a_tree)
+    : m_nodes(a_tree.nodes())
 {
-    std::vector<FlatNode> const& nodes = a_tree.nodes();
-    std::vector<FlatNode const*> open;
-    CPartWriter writer(std::move(a_sink));
-    QString& out = writer.part();
-    bool afterText = false;
-    auto const close = [&](int a_depth) {
-        while (!open.empty() && open.back()->depth >= a_depth) {
-            indent(out, open.back()->depth);
-            out += QLatin1String("</") + open.back()->tag + QLatin1String(">\n");
-            open.pop_back();
-        }
-    };
-    for (size_t at = 0; at < nodes.size(); ++at) {
-        FlatNode const& node = nodes[at];
-        close(node.depth);
-        bool const hasChildren = at + 1 < nodes.size() && nodes[at + 1].depth > node.depth;
-        bool const hasText = !node.text.isEmpty() || node.emptyText;
-        if (!afterText)
-            indent(out, node.depth);
-        afterText = false;
-        out += QLatin1Char('<') + node.tag;
-        if (!hasText && !hasChildren) {
-            out += QLatin1String("/>\n");
-        } else {
-            out += QLatin1Char('>');
-            if (node.emptyText)
-                out += QLatin1String("<![CDATA[]]>");
-            else if (hasText)
-                appendText(out, node.text);
-            else
-                out += QLatin1Char('\n');
-            if (hasChildren) {
-                open.push_back(&node);
-                afterText = hasText;
-            } else {
-                out += QLatin1String("</") + node.tag + QLatin1String(">\n");
-            }
-        }
-        if (!writer.endOfNode())
-            return false;
-    }
-    close(0);
-    return writer.flush();
+    m_part.reserve(kPartSize + kPartSize / 4);
 }
 
-} // namespace
+QString CXmlParts::next()
+{
+    if (m_done)
+        return QString();
+    m_part.resize(0);
+    while (m_part.size() < kPartSize && m_at < m_nodes.size()) {
+        FlatNode const& node = m_nodes[m_at];
+        ++m_at;
+        writeNode(node, m_at < m_nodes.size() && m_nodes[m_at].depth > node.depth);
+    }
+    if (m_at == m_nodes.size()) {
+        close(0);
+        m_done = true;
+        if (m_part.isEmpty())
+            return QString();
+    }
+    return m_part;
+}
+
+void CXmlParts::writeNode(FlatNode const& a_node, bool a_hasChildren)
+{
+    close(a_node.depth);
+    bool const hasText = !a_node.text.isEmpty() || a_node.emptyText;
+    if (!m_afterText)
+        indent(m_part, a_node.depth);
+    m_afterText = false;
+    m_part += QLatin1Char('<') + a_node.tag;
+    if (!hasText && !a_hasChildren) {
+        m_part += QLatin1String("/>\n");
+        return;
+    }
+    m_part += QLatin1Char('>');
+    if (a_node.emptyText)
+        m_part += QLatin1String("<![CDATA[]]>");
+    else if (hasText)
+        appendText(m_part, a_node.text);
+    else
+        m_part += QLatin1Char('\n');
+    if (a_hasChildren) {
+        m_open.push_back(Open { a_node.tag, a_node.depth });
+        m_afterText = hasText;
+    } else {
+        m_part += QLatin1String("</") + a_node.tag + QLatin1String(">\n");
+    }
+}
+
+void CXmlParts::close(int a_depth)
+{
+    while (!m_open.empty() && m_open.back().depth >= a_depth) {
+        indent(m_part, m_open.back().depth);
+        m_part += QLatin1String("</") + m_open.back().tag + QLatin1String(">\n");
+        m_open.pop_back();
+    }
+}
 
 bool writeXml(QIODevice& a_device, CFlatTree const& a_tree)
 {
-    return writeParts(a_tree, [&a_device](QString const& a_part) { return writeAll(a_device, a_part.toUtf8()); });
+    CXmlParts parts(a_tree);
+    for (QString part = parts.next(); !part.isNull(); part = parts.next()) {
+        if (!writeAll(a_device, part.toUtf8()))
+            return false;
+    }
+    return true;
 }
 
 QByteArray xmlUtf8(CFlatTree const& a_tree)
 {
     QByteArray text;
-    writeParts(a_tree, [&text](QString const& a_part) {
-        text += a_part.toUtf8();
-        return true;
-    });
+    CXmlParts parts(a_tree);
+    for (QString part = parts.next(); !part.isNull(); part = parts.next())
+        text += part.toUtf8();
     text.squeeze();
     return text;
 }

@@ -128,6 +128,19 @@ TEST(XmlStream, ALargeTreeComesOutWholeAndARefusalEndsIt)
     EXPECT_EQ(streamed(tree), whole);
     EXPECT_EQ(NSerialize::xmlUtf8(tree), NSerialize::toXml(root).toString(1).toUtf8());
 
+    // Asked for one at a time, the parts are a few kilobytes each and add
+    // up to the whole; the end stays the end.
+    NSerialize::CXmlParts parts(tree);
+    QByteArray joined;
+    int count = 0;
+    for (QString part = parts.next(); !part.isNull(); part = parts.next(), ++count) {
+        EXPECT_LT(part.size(), 2 * (1 << 15));
+        joined += part.toUtf8();
+    }
+    EXPECT_GT(count, 4);
+    EXPECT_EQ(joined, whole);
+    EXPECT_TRUE(parts.next().isNull());
+
     CFullDevice full(whole.size() / 2);
     EXPECT_FALSE(NSerialize::writeXml(full, tree));
 }
