@@ -1,6 +1,7 @@
 #include <weftline/json/writer.h>
 
 #include <weftline/json/depth.h>
+#include <weftline/json/textsource.h>
 
 #include <QByteArray>
 #include <QChar>
@@ -84,6 +85,10 @@ nlohmann::ordered_json build(QVariant const& a_value, int a_depth)
         return std::string(utf8.constData(), std::size_t(utf8.size()));
     }
     default:
+        if (a_value.userType() == qMetaTypeId<CTextSource>() && !a_value.value<CTextSource>().isNull()) {
+            QByteArray const utf8 = a_value.value<CTextSource>().whole();
+            return std::string(utf8.constData(), std::size_t(utf8.size()));
+        }
         return nullptr;
     }
 }
@@ -124,17 +129,19 @@ char const* escapeOf(unsigned char a_byte, char (&a_code)[7])
 
 void streamEscaped(QByteArray const& a_utf8, CWriter::Sink const& a_sink)
 {
-    char code[7];
-    int run = 0;
-    for (int at = 0; at < a_utf8.size(); ++at) {
-        char const* const escape = escapeOf(uchar(a_utf8[at]), code);
-        if (!escape)
-            continue;
-        a_sink(a_utf8.constData() + run, std::size_t(at - run));
-        a_sink(escape, std::strlen(escape));
-        run = at + 1;
+    CWriter::writeEscaped(a_utf8.constData(), std::size_t(a_utf8.size()), a_sink);
+}
+
+// The source's parts escaped one by one, unless a_takeText takes it.
+void streamSource(CTextSource const& a_source, CWriter::Sink const& a_sink, CWriter::TextTaker const& a_takeText)
+{
+    a_sink("\"", 1);
+    if (!a_takeText || !a_takeText(a_source)) {
+        CTextSource::Reader const read = a_source.open();
+        for (QByteArray part = read(); !part.isNull(); part = read())
+            streamEscaped(part, a_sink);
     }
-    a_sink(a_utf8.constData() + run, std::size_t(a_utf8.size() - run));
+    a_sink("\"", 1);
 }
 
 // A string in pieces of at most about kStringPiece characters, none ending
@@ -156,7 +163,7 @@ void streamString(QString const& a_text, CWriter::Sink const& a_sink)
 
 // The text of build(a_value)'s dump, its strings streamed and the other
 // scalars dumped one by one.
-void stream(QVariant const& a_value, int a_depth, CWriter::Sink const& a_sink)
+void stream(QVariant const& a_value, int a_depth, CWriter::Sink const& a_sink, CWriter::TextTaker const& a_takeText)
 {
     if (!a_value.isNull()) {
         switch (a_value.userType()) {
@@ -169,7 +176,7 @@ void stream(QVariant const& a_value, int a_depth, CWriter::Sink const& a_sink)
                     a_sink(",", 1);
                 streamString(entry.key(), a_sink);
                 a_sink(":", 1);
-                stream(entry.value(), a_depth + 1, a_sink);
+                stream(entry.value(), a_depth + 1, a_sink, a_takeText);
             }
             a_sink("}", 1);
             return;
@@ -181,7 +188,7 @@ void stream(QVariant const& a_value, int a_depth, CWriter::Sink const& a_sink)
             for (int index = 0; index < list.size(); ++index) {
                 if (index > 0)
                     a_sink(",", 1);
-                stream(list[index], a_depth + 1, a_sink);
+                stream(list[index], a_depth + 1, a_sink, a_takeText);
             }
             a_sink("]", 1);
             return;
@@ -195,6 +202,10 @@ void stream(QVariant const& a_value, int a_depth, CWriter::Sink const& a_sink)
             a_sink("\"", 1);
             return;
         default:
+            if (a_value.userType() == qMetaTypeId<CTextSource>() && !a_value.value<CTextSource>().isNull()) {
+                streamSource(a_value.value<CTextSource>(), a_sink, a_takeText);
+                return;
+            }
             break;
         }
     }
@@ -219,7 +230,27 @@ std::string CWriter::writeUtf8(QVariant const& a_value)
 
 void CWriter::writeUtf8(QVariant const& a_value, Sink const& a_sink)
 {
-    stream(a_value, 0, a_sink);
+    stream(a_value, 0, a_sink, TextTaker());
+}
+
+void CWriter::writeUtf8(QVariant const& a_value, Sink const& a_sink, TextTaker const& a_takeText)
+{
+    stream(a_value, 0, a_sink, a_takeText);
+}
+
+void CWriter::writeEscaped(char const* a_utf8, std::size_t a_size, Sink const& a_sink)
+{
+    char code[7];
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < a_size; ++at) {
+        char const* const escape = escapeOf(uchar(a_utf8[at]), code);
+        if (!escape)
+            continue;
+        a_sink(a_utf8 + run, at - run);
+        a_sink(escape, std::strlen(escape));
+        run = at + 1;
+    }
+    a_sink(a_utf8 + run, a_size - run);
 }
 
 nlohmann::ordered_json CWriter::buildJson(QVariant const& a_value)

@@ -1,5 +1,6 @@
 #include <weftline/json/depth.h>
 #include <weftline/json/reader.h>
+#include <weftline/json/textsource.h>
 #include <weftline/json/writer.h>
 
 #include <QByteArray>
@@ -51,6 +52,16 @@ QString nestedArrays(int a_depth)
     return QString(a_depth, '[') + QString(a_depth, ']');
 }
 
+// A text source giving these parts, each reader from the first.
+QVariant source(QList<QByteArray> const& a_parts)
+{
+    return QVariant::fromValue(json::CTextSource([a_parts] {
+        auto const next = std::make_shared<int>(0);
+        return json::CTextSource::Reader(
+            [a_parts, next] { return *next < a_parts.size() ? a_parts[(*next)++] : QByteArray(); });
+    }));
+}
+
 QVariant nestedLists(int a_depth)
 {
     QVariant value = QVariantList();
@@ -88,6 +99,9 @@ TEST(JsonWriter, Table)
         { "byte array", QByteArray("ab"), "\"ab\"" },
         { "null byte array", QVariant(QByteArray()), "null" },
         { "byte array with escapes", QByteArray("\"\\\n\x01\xc3\xa9"), "\"\\\"\\\\\\n\\u0001\xc3\xa9\"" },
+        { "text source", source({ "\"\\", "\n\x01", "\xc3\xa9" }), "\"\\\"\\\\\\n\\u0001\xc3\xa9\"" },
+        { "empty text source", source({}), "\"\"" },
+        { "null text source", QVariant::fromValue(json::CTextSource()), "null" },
         { "date-time", QDateTime::currentDateTime(), "null" },
         // Written whole: narrowing through toInt would corrupt them.
         { "2^40", QVariant(qlonglong(1) << 40), "1099511627776" },
@@ -142,7 +156,8 @@ TEST(JsonWriter, WritesInPiecesWhatTheTreesDumpIs)
         QVariantMap(),
         QVariantList(),
         QVariantMap { { "b\"\\/\n", QVariantList { 1, 2.5, true, QVariant(), QString() } }, { "a", QVariantMap() },
-            { lone, QStringList { "x" } }, { "q", QByteArray("x") }, { "t", QDateTime::currentDateTimeUtc() } },
+            { lone, QStringList { "x" } }, { "q", QByteArray("x") }, { "t", QDateTime::currentDateTimeUtc() },
+            { "s", source({ "<a>\"", QString(pairAtTheEnd).toUtf8(), "\\\r" }) } },
         QVariantList { qlonglong(-9007199254740993LL), qulonglong(18446744073709551615ULL), 1e300, -0.0, 0.1,
             QVariant(QChar(0x416)), uint(7), QVariantList { QVariantList {} } },
         QVariant(),
