@@ -53,6 +53,25 @@ bool isConfigured(QNetworkProxy const& a_proxy)
 
 using VoidCallback = defer::callback::_callback<void>;
 
+// The head of a streamed stanza logged: its first piece of at least this
+// many bytes.
+int const kLoggedHead = 4 * 1024;
+
+// A stanza as its log record shows it: whole, unless its text is streamed;
+// then its head and the count of the bytes left out, which are made for
+// the count and not kept.
+QString logForm(CStanza const& a_stanza)
+{
+    if (!a_stanza.isStreamed())
+        return QString::fromUtf8(CStanza(a_stanza).rest());
+    CStanza copy = a_stanza.fromStart();
+    QByteArray const head = copy.take(kLoggedHead);
+    qint64 more = 0;
+    while (!copy.atEnd())
+        more += copy.take(kSocketWritePiece).size();
+    return QString::fromUtf8(head) + QStringLiteral(" (%1 bytes more)").arg(more);
+}
+
 } // namespace
 
 CZylServerStream::CZylServerStream(Ptr<IZylServerStreamOwner> const& a_owner)
@@ -320,11 +339,16 @@ void CZylServerStream::socket_write(QString const& a_str)
 
 void CZylServerStream::socket_write(QByteArray const& a_array)
 {
+    writeStanza(CStanza(a_array));
+}
+
+void CZylServerStream::writeStanza(CStanza const& a_stanza)
+{
     LOG_TRACE << L"[socket] write";
-    ZYL_LOG_AT(8) << L"[socket] << " << maskCookies(QString::fromUtf8(a_array)).toStdWString();
+    ZYL_LOG_AT(8) << L"[socket] << " << maskCookies(logForm(a_stanza)).toStdWString();
     ZYL_ASSERT(isConnected());
     ZYL_ASSERT(m_socket);
-    m_unwritten.append(a_array);
+    m_unwritten.append(a_stanza);
     writeUnwritten();
 }
 
@@ -334,25 +358,22 @@ void CZylServerStream::writeUnwritten()
 {
     while (m_socket && !m_unwritten.isEmpty()
         && m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < kSocketWriteWindow) {
-        QByteArray const first = m_unwritten.first();
-        int const size = std::min(kSocketWritePiece, first.size() - m_unwrittenAt);
-        if (size == first.size())
-            m_socket->write(first);
-        else
-            m_socket->write(first.constData() + m_unwrittenAt, size);
-        m_unwrittenAt += size;
-        if (m_unwrittenAt == first.size()) {
+        m_socket->write(m_unwritten.first().take(kSocketWritePiece));
+        if (m_unwritten.first().atEnd())
             m_unwritten.removeFirst();
-            m_unwrittenAt = 0;
-        }
     }
 }
 
+// A socket whose connection is gone sends nothing more: a streamed
+// stanza's text is not made for nothing.
 void CZylServerStream::disconnectSocket()
 {
-    for (QByteArray const& bytes : std::exchange(m_unwritten, {})) {
-        m_socket->write(bytes.constData() + m_unwrittenAt, bytes.size() - m_unwrittenAt);
-        m_unwrittenAt = 0;
+    QList<CStanza> unwritten = std::exchange(m_unwritten, {});
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        unwritten.clear();
+    for (CStanza& stanza : unwritten) {
+        while (!stanza.atEnd())
+            m_socket->write(stanza.take(kSocketWritePiece));
     }
     m_socket->disconnectFromHost();
 }
@@ -592,7 +613,6 @@ void CZylServerStream::clean()
 {
     failOutgoing();
     m_unwritten.clear();
-    m_unwrittenAt = 0;
     disconnectSignals();
     m_socket->deleteLater();
     m_socket = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pendingrequests.h"
+#include "requestenvelope.h"
 #include "requestid.h"
 #include "zylserverstreamowner.h"
 
@@ -107,7 +108,7 @@ private:
         QString method;
         QVariant params;
         bool encoded = false;
-        QByteArray bytes;
+        CStanza stanza;
         sequence::exception error;
         sequence::deferred_result_controller<QVariant> result;
     };
@@ -137,6 +138,7 @@ private:
     // Hands the socket what it was not yet given, then ends the connection
     // once the socket has sent it.
     void disconnectSocket();
+    void writeStanza(CStanza const& a_stanza);
     void connectSignals();
     void disconnectSignals();
 
@@ -162,13 +164,11 @@ private:
     bool m_closing = false;
     bool m_close = false;
     QSslSocket* m_socket = nullptr;
-    // What was written and not yet handed to the socket, from
-    // m_unwrittenAt in the first: a contact list's stanza of tens of
-    // megabytes goes out a piece at a time as the socket sends, instead of
-    // being copied whole into the socket's, the TLS layer's and the
-    // connection's buffers at once.
-    QList<QByteArray> m_unwritten;
-    int m_unwrittenAt = 0;
+    // What was written and not yet handed to the socket: a contact list's
+    // stanza of tens of megabytes goes out a piece at a time as the socket
+    // sends, made as it goes, instead of being held whole and copied into
+    // the socket's, the TLS layer's and the connection's buffers at once.
+    QList<CStanza> m_unwritten;
     std::unique_ptr<XMPP::Parser> m_parser;
     QString m_host;
     quint16 m_port = 0;

@@ -54,7 +54,7 @@ sequence::deferred_result<QVariant> CZylServerStream::sendRequest(QString const&
         return queueRequest(outgoing);
     }
     try {
-        outgoing->bytes = encodeRequest(outgoing->id, a_method, a_params);
+        outgoing->stanza = encodeStanza(outgoing->id, a_method, a_params);
     } catch (std::logic_error* error) {
         LOG_ERROR << L"request " << a_method.toStdWString() << L" not encoded: " << error->what();
         throw_exception(error);
@@ -72,21 +72,22 @@ sequence::deferred_result<QVariant> CZylServerStream::queueRequest(std::shared_p
     return a_request->result;
 }
 
-// At a contact list's upload the stanza is tens of megabytes: making it
-// would hold the GUI thread for a second.
+// At a contact list's upload the stanza is tens of megabytes: checking it
+// would hold the GUI thread for a second. A text source of the call is read
+// again, a part at a time, as the socket sends.
 void CZylServerStream::encodeOnWorker(std::shared_ptr<Outgoing> const& a_request)
 {
     LOG_TRACE << L"encode request " << a_request->id.toStdWString() << L" on a worker";
-    using Encoded = std::pair<QByteArray, sequence::exception>;
+    using Encoded = std::pair<CStanza, sequence::exception>;
     sequence::deferred_result_controller<Encoded> const done;
     QString const id = a_request->id;
     QString const method = a_request->method;
     QVariant const params = a_request->params;
     QThreadPool::globalInstance()->start([done, id, method, params] {
         try {
-            done.toResult(Encoded(encodeRequest(id, method, params), sequence::exception()));
+            done.toResult(Encoded(encodeStanza(id, method, params), sequence::exception()));
         } catch (std::logic_error* error) {
-            done.toResult(Encoded(QByteArray(), sequence::exception(error)));
+            done.toResult(Encoded(CStanza(), sequence::exception(error)));
         }
     });
     Ptr<CZylServerStream> const self = _this_ptr(this);
@@ -95,7 +96,7 @@ void CZylServerStream::encodeOnWorker(std::shared_ptr<Outgoing> const& a_request
         std::shared_ptr<Outgoing> const waiting = request.lock();
         if (!waiting)
             return;
-        waiting->bytes = a_encoded.first;
+        waiting->stanza = a_encoded.first;
         waiting->error = a_encoded.second;
         waiting->encoded = true;
         self->sendEncoded();
@@ -126,7 +127,7 @@ sequence::deferred_result<QVariant> CZylServerStream::writeRequest(Outgoing cons
 {
     sequence::deferred_result<QVariant> const result
         = m_requests.add(a_request.id, a_request.method, a_request.params, std::time(nullptr));
-    socket_write(a_request.bytes);
+    writeStanza(a_request.stanza);
     LOG_DEBUG << L"request " << a_request.method.toStdWString() << L" with id " << a_request.id.toStdWString()
               << L" sended";
     return result;

@@ -27,6 +27,8 @@ QString const kChatback = QStringLiteral("zyl.authorize.chatback");
 QString const kHistory = QStringLiteral("zyl.history.");
 QString const kChatbackCookiePrefix = QStringLiteral("chatback-secret-");
 
+qint64 const kHeldReadBuffer = 4096;
+
 QString botText(QString const& a_cookie)
 {
     return QStringLiteral("Ваш код для входа в сервис. Cookie: \"%1\"").arg(a_cookie);
@@ -83,6 +85,15 @@ void CServiceSession::drop()
     m_socket->abort();
 }
 
+// The socket's buffer keeps a few bytes at most while held.
+void CServiceSession::holdReading(bool a_held)
+{
+    m_readingHeld = a_held;
+    m_socket->setReadBufferSize(a_held ? kHeldReadBuffer : 0);
+    if (!a_held)
+        onReadyRead();
+}
+
 void CServiceSession::send(QByteArray const& a_bytes)
 {
     if (!m_options.splitOutput) {
@@ -116,7 +127,7 @@ void CServiceSession::onReadyRead()
     // TLS socket take in the next request and announce it from inside that
     // write: the reader would meet it one level too deep. It waits for this
     // loop instead.
-    if (m_reading)
+    if (m_reading || m_readingHeld)
         return;
     m_reading = true;
     while (m_socket->bytesAvailable() > 0) {

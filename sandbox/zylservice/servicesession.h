@@ -135,6 +135,9 @@ public:
     void sendStreamError() { send("<stream:error/>"); }
     void closeStream() { send("</stream:stream>"); }
     void drop();
+    // A service too busy to read: while held, nothing more is taken from
+    // the connection, so that the client's bytes wait in its own buffers.
+    void holdReading(bool a_held);
 
 signals:
     void requestReceived();
@@ -169,6 +172,7 @@ private:
     bool m_inRpc = false;
     // Inside onReadyRead: an answer's flush may announce more bytes there.
     bool m_reading = false;
+    bool m_readingHeld = false;
     QString m_rpcText;
     RecordedRequest m_current;
     QList<RecordedRequest> m_requests;

@@ -15,6 +15,8 @@
 
 #include <QHash>
 
+#include <memory>
+
 #include <stdexcept>
 #include <string>
 
@@ -177,6 +179,82 @@ TEST(RequestEnvelopeTest, AUtf8TextGoesOutAsItsString)
         EXPECT_EQ(encodedOrRefused("0_239", "zyl.settings.post", params(text.toUtf8())),
             encodedOrRefused("0_239", "zyl.settings.post", params(text)));
     }
+}
+
+// The UTF-8 of a text given in parts of about a_partSize bytes, each
+// ending on a character's boundary, null for a null text; a_reads counts
+// the parts each reader has read.
+json::CTextSource partsOf(QByteArray const& a_utf8, int a_partSize, std::shared_ptr<QList<int>> const& a_reads)
+{
+    if (a_utf8.isNull())
+        return json::CTextSource();
+    return json::CTextSource([a_utf8, a_partSize, a_reads] {
+        a_reads->append(0);
+        int const reader = a_reads->size() - 1;
+        auto const at = std::make_shared<int>(0);
+        return json::CTextSource::Reader([a_utf8, a_partSize, a_reads, reader, at] {
+            if (*at >= a_utf8.size())
+                return QByteArray();
+            int end = std::min(a_utf8.size(), *at + a_partSize);
+            while (end < a_utf8.size() && (uchar(a_utf8[end]) & 0xC0) == 0x80)
+                ++end;
+            QByteArray const part = a_utf8.mid(*at, end - *at);
+            *at = end;
+            ++(*a_reads)[reader];
+            return part;
+        });
+    });
+}
+
+QVariantMap settingParams(QVariant const& a_value)
+{
+    return { { "name", "contact list" }, { "value", a_value }, { "version", 3 } };
+}
+
+// A contact list's copy is read from its source as its stanza is taken:
+// the bytes are those of the same text given whole, and the check reads it
+// once through before anything is taken.
+TEST(RequestEnvelopeTest, ATextSourceGoesOutAsItsTextAPartAtATime)
+{
+    QString const texts[] = {
+        everyCodePoint(),
+        QString(QChar(0xFEFF)) + "<cl>\r\n]]>&amp;\"\\</cl>" + QChar(0) + "\x01\x1f\t\b\f",
+        QString("a\x7f"),
+        QString(),
+        QString(""),
+    };
+    for (QString const& text : texts) {
+        for (int partSize : { 3, 4096 }) {
+            SCOPED_TRACE(text.left(16).toStdString() + " in parts of " + std::to_string(partSize));
+            auto const reads = std::make_shared<QList<int>>();
+            json::CTextSource const source = partsOf(text.toUtf8(), partSize, reads);
+            QByteArray const whole = encodedOrRefused("0_239", "zyl.settings.post", settingParams(text.toUtf8()));
+            EXPECT_EQ(
+                encodedOrRefused("0_239", "zyl.settings.post", settingParams(QVariant::fromValue(source))), whole);
+            if (whole == "refused")
+                continue;
+            for (int pieceSize : { 1, 64 * 1024 }) {
+                CStanza stanza = encodeStanza("0_239", "zyl.settings.post", settingParams(QVariant::fromValue(source)));
+                QByteArray taken;
+                while (!stanza.atEnd())
+                    taken += stanza.take(pieceSize);
+                EXPECT_EQ(taken, whole) << pieceSize;
+            }
+        }
+    }
+
+    // Of a text of many parts, the first piece reads the parts it needs.
+    auto const reads = std::make_shared<QList<int>>();
+    QByteArray const large = QByteArray("<contact>Пётр &amp; \"П\"</contact>\n").repeated(20000);
+    CStanza stanza
+        = encodeStanza("1", "zyl.settings.post", settingParams(QVariant::fromValue(partsOf(large, 1024, reads))));
+    ASSERT_EQ(reads->size(), 1);
+    EXPECT_GT(reads->first(), 500);
+    QByteArray const first = stanza.take(64 * 1024);
+    ASSERT_EQ(reads->size(), 2);
+    EXPECT_LE(reads->at(1), 64 + 1);
+    EXPECT_LT(first.size(), 64 * 1024 + 8 * 1024);
+    EXPECT_FALSE(stanza.atEnd());
 }
 
 TEST(CookieMaskTest, MasksEveryCookieMemberAndNothingElse)

@@ -2,8 +2,10 @@
 // ids, and how each kind of answer completes its call.
 #include "callerrors.h"
 #include "core/zylserver/fakes/stream_world.h"
+#include "requestenvelope.h"
 #include "support/recording_sink.h"
 
+#include <weftline/json/textsource.h>
 #include <weftline/logger/log.h>
 #include <weftline/logger/module_logger.h>
 #include <weftline/sequence/logic_error.h>
@@ -16,6 +18,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace NZylServer;
@@ -74,6 +77,38 @@ private:
 QString largeText()
 {
     return QStringLiteral("<contact id=\"1\">Строка & \"кавычки\"\r</contact>\n").repeated(4000);
+}
+
+// A contact list's copy of a_parts parts of about 10 KB, each made as it
+// is read; a_reads counts the bytes each reader has read, and a_alive
+// lives as long as the source does.
+json::CTextSource madeText(
+    int a_parts, std::shared_ptr<QList<qint64>> const& a_reads, std::shared_ptr<int> const& a_alive)
+{
+    return json::CTextSource([a_parts, a_reads, a_alive] {
+        a_reads->append(0);
+        int const reader = a_reads->size() - 1;
+        auto const made = std::make_shared<int>(0);
+        return json::CTextSource::Reader([a_parts, a_reads, a_alive, reader, made] {
+            if (*made == a_parts)
+                return QByteArray();
+            QByteArray const part = QStringLiteral("<contact id=\"%1\">Строка & \"кавычки\"\r</contact>\n")
+                                        .arg(++*made)
+                                        .toUtf8()
+                                        .repeated(200);
+            (*a_reads)[reader] += part.size();
+            return part;
+        });
+    });
+}
+
+// The stream's window of 512 KiB, which the socket's buffers reach once
+// the connection takes no more.
+qint64 const kStreamWindow = 512 * 1024;
+
+qint64 heldBySocket(QSslSocket const& a_socket)
+{
+    return a_socket.bytesToWrite() + a_socket.encryptedBytesToWrite();
 }
 
 bool anySent(std::vector<CRecordingSink::Record> const& a_records)
@@ -177,6 +212,85 @@ TEST_F(RequestsTest, AStanzaOfMegabytesReachesTheSocketAPieceAtATime)
     EXPECT_EQ(requests[0].params["text"].get<std::string>(), text.toStdString());
     EXPECT_EQ(large->value, QVariant(QVariantMap { { "ping_result", 2 } })) << large->what().toStdString();
     EXPECT_EQ(small->value, QVariant(QVariantMap { { "ping_result", 1 } }));
+}
+
+// A contact list's upload makes its text as the socket sends it: while the
+// service reads nothing, no more than the connection's buffers and the
+// window is made; its bytes are those of the same text given whole, and
+// its log record shows the head and counts the rest.
+TEST_F(RequestsTest, ATextSourceIsMadeAsTheSocketSendsIt)
+{
+    QSslSocket* const socket = world.stream->findChild<QSslSocket*>();
+    ASSERT_TRUE(socket);
+    int const parts = 1200;
+    auto const reads = std::make_shared<QList<qint64>>();
+    auto alive = std::make_shared<int>(0);
+    std::weak_ptr<int> const released = alive;
+    QVariantMap params { { "ping", 1 }, { "text", QVariant::fromValue(madeText(parts, reads, alive)) } };
+    alive.reset();
+    QByteArray const expected = encodeRequest("0_239", "zyl.test.ping",
+        QVariantMap { { "ping", 1 }, { "text", params["text"].value<json::CTextSource>().whole() } });
+    reads->clear();
+    qint64 const header = world.service.session()->received().size();
+    auto* log = dynamic_cast<mlog::module_logger<wchar_t>*>(logger());
+    log->set_level(8);
+    logRecords().take();
+
+    world.service.session()->holdReading(true);
+    auto const sent = watch(world.stream->request("zyl.test.ping", std::exchange(params, {})));
+    // The check reads the text once through, the log record counts it, and
+    // the socket's reader makes what the socket takes.
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return reads->size() == 3 && heldBySocket(*socket) >= kStreamWindow; }));
+    log->set_level(mlog::LL_TRACE);
+    qint64 const total = reads->first();
+    EXPECT_EQ(reads->at(1), total);
+    EXPECT_LT(reads->at(2), total / 2) << "of " << total;
+
+    world.service.session()->holdReading(false);
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return sent->ended(); }));
+    EXPECT_EQ(sent->value, QVariant(QVariantMap { { "ping_result", 2 } })) << sent->what().toStdString();
+    EXPECT_TRUE(world.service.session()->received().mid(header) == expected);
+
+    std::vector<std::wstring> stanzaRecords;
+    for (CRecordingSink::Record const& record : logRecords().take()) {
+        if (record.message.find(L"[socket] << <request") == 0)
+            stanzaRecords.push_back(record.message);
+    }
+    ASSERT_EQ(stanzaRecords.size(), 1u);
+    std::wstring const& record = stanzaRecords.front();
+    std::size_t const more = record.rfind(L" (");
+    ASSERT_NE(more, std::wstring::npos);
+    std::size_t const from = std::wstring(L"[socket] << ").size();
+    QByteArray const head = QString::fromStdWString(record.substr(from, more - from)).toUtf8();
+    EXPECT_TRUE(expected.startsWith(head));
+    EXPECT_LT(head.size(), 64 * 1024);
+    EXPECT_EQ(record.substr(more), L" (" + std::to_wstring(expected.size() - head.size()) + L" bytes more)");
+
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(released.expired()) << "the text's source is let go once its call has ended";
+}
+
+// The connection lost while a text source goes out: the call fails, the
+// rest of the text is never made, and the source is let go.
+TEST_F(RequestsTest, AConnectionLostWhileATextSourceGoesOutFailsItsCall)
+{
+    QSslSocket* const socket = world.stream->findChild<QSslSocket*>();
+    ASSERT_TRUE(socket);
+    auto const reads = std::make_shared<QList<qint64>>();
+    auto alive = std::make_shared<int>(0);
+    std::weak_ptr<int> const released = alive;
+    world.service.session()->holdReading(true);
+    auto const sent = watch(world.stream->request(
+        "zyl.test.ping", QVariantMap { { "text", QVariant::fromValue(madeText(1200, reads, alive)) } }));
+    alive.reset();
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return reads->size() >= 2 && heldBySocket(*socket) >= kStreamWindow; }));
+    world.service.session()->drop();
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return sent->ended(); }));
+    EXPECT_FALSE(sent->value.has_value());
+    EXPECT_FALSE(world.stream->isStreaming());
+    EXPECT_LT(reads->last(), reads->first() / 2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(released.expired());
 }
 
 TEST_F(RequestsTest, IdsCountPerStreamAndCarryThePrefix)
