@@ -206,10 +206,10 @@ sequence::deferred_result<int> CZylServerPlugin::setSetting(
     return postSetting(a_account, a_name, a_version, a_text);
 }
 
-sequence::deferred_result<int> CZylServerPlugin::setSettingUtf8(
-    Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QByteArray const& a_text)
+sequence::deferred_result<int> CZylServerPlugin::setSettingText(
+    Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, json::CTextSource const& a_text)
 {
-    return postSetting(a_account, a_name, a_version, a_text);
+    return postSetting(a_account, a_name, a_version, QVariant::fromValue(a_text));
 }
 
 sequence::deferred_result<int> CZylServerPlugin::postSetting(

@@ -50,8 +50,8 @@ public:
         Ptr<IZylAccount> const& a_account, QString const& a_name) override;
     sequence::deferred_result<int> setSetting(
         Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QString const& a_text) override;
-    sequence::deferred_result<int> setSettingUtf8(
-        Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QByteArray const& a_text) override;
+    sequence::deferred_result<int> setSettingText(Ptr<IZylAccount> const& a_account, QString const& a_name,
+        int a_version, json::CTextSource const& a_text) override;
     sequence::deferred_result<void> delAccount(Ptr<IZylAccount> const& a_account, AccountBuddy const& a_buddy) override;
     sequence::deferred_result<void> addAccount(
         Ptr<IZylAccount> const& a_account, QPair<Ptr<IAccount>, QString> const& a_cookie) override;

@@ -4,6 +4,7 @@
 #include "zylaccountcontroller.h"
 #include "zylaccountserailizator.h"
 
+#include <weftline/json/textsource.h>
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/reference/weak.h>
 #include <weftline/sequence/deferred_result.h>
@@ -89,7 +90,7 @@ public:
 
     // The service copy as UTF-8 text, with the format tag and without the
     // marks, as it is now; the text comes later, from a worker.
-    sequence::deferred_result<QByteArray> roster() const;
+    sequence::deferred_result<json::CTextSource> roster() const;
     // One step of bringing a section of the service copy in line.
     CZylAccountSerailizator::SectionStep applayRosterChange(int a_section);
     // A section of the service copy begun and not done is started afresh.

@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -69,23 +68,32 @@ std::shared_ptr<NSerialize::CFlatTree const> contactListSnapshot(
     return snapshot;
 }
 
-// The service copy's text, made on a worker once its snapshot, a slice a
-// turn, is complete. The snapshot is gone before the text is handed on: at
-// a large list the upload's stanza is made next, and the two would add up.
-sequence::deferred_result<QByteArray> rosterText(std::shared_ptr<NSerialize::CFlatTreeBuilder> const& a_builder)
+// The snapshot's text as UTF-8, made a part at a time as it is read; no
+// text for an empty tree, as its whole text is a null byte array.
+json::CTextSource xmlSource(std::shared_ptr<NSerialize::CFlatTree const> a_snapshot)
 {
-    return sequence::new_started().dtry_([a_builder]() -> sequence::deferred_result<QByteArray> {
+    if (a_snapshot->isEmpty())
+        return json::CTextSource();
+    return json::CTextSource([snapshot = std::move(a_snapshot)] {
+        auto const parts = std::make_shared<NSerialize::CXmlParts>(*snapshot);
+        return json::CTextSource::Reader([snapshot, parts] {
+            QString const part = parts->next();
+            return part.isNull() ? QByteArray() : part.toUtf8();
+        });
+    });
+}
+
+// The service copy's text, read from its snapshot, a slice a turn, once
+// the snapshot is complete: at a large list the text is tens of megabytes,
+// and it is made only as the upload sends it.
+sequence::deferred_result<json::CTextSource> rosterText(std::shared_ptr<NSerialize::CFlatTreeBuilder> const& a_builder)
+{
+    return sequence::new_started().dtry_([a_builder]() -> sequence::deferred_result<json::CTextSource> {
         if (!a_builder->addMore(kSnapshotSlice))
             return rosterText(a_builder);
         auto snapshot = std::make_shared<NSerialize::CFlatTree>(a_builder->take());
         addFormatTag(*snapshot);
-        sequence::deferred_result_controller<QByteArray> const text;
-        QThreadPool::globalInstance()->start([snapshot = std::move(snapshot), text]() mutable {
-            QByteArray const bytes = NSerialize::xmlUtf8(*snapshot);
-            snapshot.reset();
-            text.toResult(bytes);
-        });
-        return text;
+        return sequence::makeResult(xmlSource(std::move(snapshot)));
     });
 }
 
@@ -381,10 +389,10 @@ bool CZylAccountController::snapshotSlice(std::function<void(NSerialize::CFlatTr
 }
 
 // The text of a large list takes longer than a turn of the GUI thread: it
-// is made on a worker from a snapshot, and the tree goes on changing. Only
-// the sync's chain changes the tree, or puts another in its place, while
-// the snapshot is taken.
-sequence::deferred_result<QByteArray> CZylAccountController::roster() const
+// is read from a snapshot as it is sent, and the tree goes on changing.
+// Only the sync's chain changes the tree, or puts another in its place,
+// while the snapshot is taken.
+sequence::deferred_result<json::CTextSource> CZylAccountController::roster() const
 {
     LOG_TRACE << L"Сформируем документ";
     return rosterText(std::make_shared<NSerialize::CFlatTreeBuilder>(m_serverSerializer.m_root));

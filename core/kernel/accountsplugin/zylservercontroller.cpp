@@ -80,7 +80,7 @@ QSet<Ptr<IAccount>> CZylServerController::accountForAuthorize() const
     return connected;
 }
 
-sequence::deferred_result<QByteArray> CZylServerController::roaster() const
+sequence::deferred_result<json::CTextSource> CZylServerController::roaster() const
 {
     return parent()->roster();
 }

@@ -2,6 +2,7 @@
 
 #include "zylaccountserailizator.h"
 
+#include <weftline/json/textsource.h>
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/reference/ptr.h>
 #include <weftline/sequence/chain.h>
@@ -97,7 +98,7 @@ private:
     QSet<Ptr<IAccount>> allAccounts() const;
     QSet<Ptr<IAccount>> currentAccountInIdentity() const { return m_currentAccountInIdentity; }
     QSet<Ptr<IAccount>> accountForAuthorize() const;
-    sequence::deferred_result<QByteArray> roaster() const;
+    sequence::deferred_result<json::CTextSource> roaster() const;
     QString roasterKey() const;
     CZylAccountSerailizator::SectionStep roasterSectionStep(int a_section) const;
     void setRoasterVersion(int a_version);

@@ -191,13 +191,13 @@ sequence::deferred_result<void> CZylServerController::sendRoaster(bool a_changed
     }
     int const version = m_roasterVersion;
     QString const key = roasterKey();
-    sequence::deferred_result<QByteArray> const text = roaster();
+    sequence::deferred_result<json::CTextSource> const text = roaster();
     std::shared_ptr<CZylServerController> const me = self();
     return sequence::new_started()
         .dtry_([text] { return text; })
-        .dtry_([me, key, version](QByteArray const& a_text) {
+        .dtry_([me, key, version](json::CTextSource const& a_text) {
             me->checkReady();
-            return me->zylServer()->setSettingUtf8(me->zylAccount(), key, version, a_text);
+            return me->zylServer()->setSettingText(me->zylAccount(), key, version, a_text);
         })
         .try_([me](int a_stored) { me->setRoasterVersion(a_stored); })
         .finalize_([me] { me->planSyncRoaster(); });

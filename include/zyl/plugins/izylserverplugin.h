@@ -1,5 +1,6 @@
 #pragma once
 
+#include <weftline/json/textsource.h>
 #include <weftline/reference/ptr.h>
 #include <weftline/sequence/deferred_result.h>
 #include <zyl/kernel/exchangerecords.h>
@@ -59,10 +60,10 @@ public:
     virtual sequence::deferred_result<int> setSetting(
         Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QString const& a_text)
         = 0;
-    // The same with the text as UTF-8: a contact list's copy of tens of
-    // megabytes is made so, and is never held as UTF-16 beside its request.
-    virtual sequence::deferred_result<int> setSettingUtf8(
-        Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, QByteArray const& a_text)
+    // The same with the text read from its source as the request is sent:
+    // a contact list's copy of tens of megabytes is never held whole.
+    virtual sequence::deferred_result<int> setSettingText(
+        Ptr<IZylAccount> const& a_account, QString const& a_name, int a_version, json::CTextSource const& a_text)
         = 0;
     virtual sequence::deferred_result<void> delAccount(Ptr<IZylAccount> const& a_account, AccountBuddy const& a_buddy)
         = 0;

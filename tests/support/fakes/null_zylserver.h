@@ -28,8 +28,8 @@ public:
     {
         return nullServerFailure<QSet<AccountBuddy>>();
     }
-    sequence::deferred_result<int> setSettingUtf8(
-        Ptr<IZylAccount> const&, QString const&, int, QByteArray const&) override
+    sequence::deferred_result<int> setSettingText(
+        Ptr<IZylAccount> const&, QString const&, int, json::CTextSource const&) override
     {
         return nullServerFailure<int>();
     }
