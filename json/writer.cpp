@@ -243,7 +243,10 @@ void CWriter::writeEscaped(char const* a_utf8, std::size_t a_size, Sink const& a
     char code[7];
     std::size_t run = 0;
     for (std::size_t at = 0; at < a_size; ++at) {
-        char const* const escape = escapeOf(uchar(a_utf8[at]), code);
+        uchar const byte = uchar(a_utf8[at]);
+        if (byte > 0x1F && byte != '"' && byte != '\\')
+            continue;
+        char const* const escape = escapeOf(byte, code);
         if (!escape)
             continue;
         a_sink(a_utf8 + run, at - run);

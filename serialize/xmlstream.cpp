@@ -16,22 +16,22 @@ constexpr int kPartSize = 1 << 15;
 // itself; null when the character stands as it is. Quotes stay, and a ">"
 // is escaped only after "]]". The DOM's UTF-8 codec takes every other
 // character, control characters and unpaired surrogate halves too.
-QString escaped(QChar const* a_text, int a_at)
+char const* escaped(QChar const* a_text, int a_at)
 {
     ushort const code = a_text[a_at].unicode();
     switch (code) {
     case '<':
-        return QStringLiteral("&lt;");
+        return "&lt;";
     case '&':
-        return QStringLiteral("&amp;");
+        return "&amp;";
     case '\r':
-        return QStringLiteral("&#xd;");
+        return "&#xd;";
     case '>':
         if (a_at >= 2 && a_text[a_at - 1] == QLatin1Char(']') && a_text[a_at - 2] == QLatin1Char(']'))
-            return QStringLiteral("&gt;");
-        return QString();
+            return "&gt;";
+        return nullptr;
     default:
-        return QString();
+        return nullptr;
     }
 }
 
@@ -41,11 +41,11 @@ void appendText(QString& a_out, QString const& a_text)
     int const size = a_text.size();
     int plainFrom = 0;
     for (int at = 0; at < size; ++at) {
-        QString const replacement = escaped(text, at);
-        if (replacement.isNull())
+        char const* const replacement = escaped(text, at);
+        if (!replacement)
             continue;
         a_out.append(text + plainFrom, at - plainFrom);
-        a_out.append(replacement);
+        a_out.append(QLatin1String(replacement));
         plainFrom = at + 1;
     }
     a_out.append(text + plainFrom, size - plainFrom);
@@ -53,7 +53,15 @@ void appendText(QString& a_out, QString const& a_text)
 
 void indent(QString& a_out, int a_depth)
 {
-    a_out.append(QString(a_depth, QLatin1Char(' ')));
+    for (int at = 0; at < a_depth; ++at)
+        a_out.append(QLatin1Char(' '));
+}
+
+void appendTag(QString& a_out, char const* a_before, QString const& a_tag, char const* a_after)
+{
+    a_out.append(QLatin1String(a_before));
+    a_out.append(a_tag);
+    a_out.append(QLatin1String(a_after));
 }
 
 } // namespace
@@ -76,14 +84,15 @@ bool writeAll(QIODevice& a_device, QByteArray const& a_bytes)
 CXmlParts::CXmlParts(CFlatTree const& a_tree)
     : m_nodes(a_tree.nodes())
 {
-    m_part.reserve(kPartSize + kPartSize / 4);
 }
 
+// Each part gets a buffer of its own: the last one may still be held.
 QString CXmlParts::next()
 {
     if (m_done)
         return QString();
-    m_part.resize(0);
+    m_part = QString();
+    m_part.reserve(kPartSize + kPartSize / 4);
     while (m_part.size() < kPartSize && m_at < m_nodes.size()) {
         FlatNode const& node = m_nodes[m_at];
         ++m_at;
@@ -105,7 +114,7 @@ void CXmlParts::writeNode(FlatNode const& a_node, bool a_hasChildren)
     if (!m_afterText)
         indent(m_part, a_node.depth);
     m_afterText = false;
-    m_part += QLatin1Char('<') + a_node.tag;
+    appendTag(m_part, "<", a_node.tag, "");
     if (!hasText && !a_hasChildren) {
         m_part += QLatin1String("/>\n");
         return;
@@ -121,7 +130,7 @@ void CXmlParts::writeNode(FlatNode const& a_node, bool a_hasChildren)
         m_open.push_back(Open { a_node.tag, a_node.depth });
         m_afterText = hasText;
     } else {
-        m_part += QLatin1String("</") + a_node.tag + QLatin1String(">\n");
+        appendTag(m_part, "</", a_node.tag, ">\n");
     }
 }
 
@@ -129,7 +138,7 @@ void CXmlParts::close(int a_depth)
 {
     while (!m_open.empty() && m_open.back().depth >= a_depth) {
         indent(m_part, m_open.back().depth);
-        m_part += QLatin1String("</") + m_open.back().tag + QLatin1String(">\n");
+        appendTag(m_part, "</", m_open.back().tag, ">\n");
         m_open.pop_back();
     }
 }

@@ -51,6 +51,10 @@ void appendEscaped(QByteArray& a_out, char const* a_text, int a_size, bool a_att
 {
     int run = 0;
     for (int at = 0; at < a_size; ++at) {
+        // Past ">" no byte is escaped: letters and every byte of UTF-8's
+        // sequences, most of a text.
+        if (uchar(a_text[at]) > '>')
+            continue;
         char const* const reference = referenceOf(a_text[at], a_attribute);
         if (!reference)
             continue;
@@ -196,8 +200,10 @@ QByteArray CStanza::takeText(Part& a_part)
         a_part.reader = a_part.text.open();
     QByteArray escaped;
     QByteArray const utf8 = a_part.reader();
-    if (!utf8.isNull())
+    if (!utf8.isNull()) {
+        escaped.reserve(utf8.size() + utf8.size() / 4);
         appendEscapedText(escaped, utf8);
+    }
     return escaped;
 }
 
