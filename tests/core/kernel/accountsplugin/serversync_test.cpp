@@ -4,6 +4,7 @@
 // restarts after failures.
 #include "accountcontroller.h"
 #include "fakes/service_world.h"
+#include "requestenvelope.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include "zylserverconnection.h"
@@ -592,10 +593,18 @@ TEST_F(ServerSyncTest, TheListIsBroughtInLineOneSectionOrSliceATurn)
         ++found;
     EXPECT_EQ(found, size_t(contacts));
     EXPECT_NE(posted.find("<caption>Друзья</caption>"), std::string::npos) << "the list goes out as UTF-8";
+
+    // Made as it is sent, the stanza is the one of its text given whole.
+    NSandbox::RecordedRequest const post = listRequests("zyl.settings.post")[0];
+    QVariantMap const whole { { "name", QString::fromStdString(post.params["name"].get<std::string>()) },
+        { "value", QByteArray::fromStdString(post.params["value"].get<std::string>()) },
+        { "version", post.params["version"].get<int>() } };
+    // The stand-in's record starts after the stanza's first "<".
+    EXPECT_TRUE(NZylServer::encodeRequest(post.id, post.method, whole) == '<' + post.raw + '\n');
 }
 
-// The list's text takes long at a large list: it is made on a worker, so
-// that no post leaves while every worker is busy.
+// The list's stanza takes long to check at a large list: it is checked on
+// a worker, so that no post leaves while every worker is busy.
 TEST_F(ServerSyncTest, TheListsTextIsMadeOnAWorker)
 {
     QThreadPool* const pool = QThreadPool::globalInstance();
