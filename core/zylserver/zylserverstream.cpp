@@ -33,6 +33,10 @@ QByteArray const kXmlDeclaration = QByteArrayLiteral("<?xml version=\"1.0\"?>\n"
 // A piece handed to the socket at a time, and how much it may hold to send.
 int const kSocketWritePiece = 64 * 1024;
 qint64 const kSocketWriteWindow = 512 * 1024;
+// The pieces of a streamed stanza made in one turn of the GUI thread, about
+// half a millisecond each; the socket's next report of bytes sent asks for
+// more.
+int const kStreamedPiecesATurn = 2;
 
 QByteArray streamHeader(QString const& a_apiHost)
 {
@@ -356,8 +360,11 @@ void CZylServerStream::writeStanza(CStanza const& a_stanza)
 // included; a write that fits in a piece is handed over whole, and shared.
 void CZylServerStream::writeUnwritten()
 {
-    while (m_socket && !m_unwritten.isEmpty()
+    int made = 0;
+    while (m_socket && !m_unwritten.isEmpty() && made < kStreamedPiecesATurn
         && m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < kSocketWriteWindow) {
+        if (m_unwritten.first().isStreamed())
+            ++made;
         m_socket->write(m_unwritten.first().take(kSocketWritePiece));
         if (m_unwritten.first().atEnd())
             m_unwritten.removeFirst();
