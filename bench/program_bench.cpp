@@ -24,7 +24,8 @@
 // The keystroke and the texts come once the profile's synchronisation with
 // the Zyl service is over, as in a user's session after its first seconds.
 // Each figure is printed with its goal and the load average beside it.
-// With --huge only the 100,000-contact world runs.
+// With --large only the 10,000-contact world runs, with --huge only the
+// 100,000-contact one.
 
 #include "staging/stagedprogram.h"
 #include "support/firstwindow.h"
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -394,14 +396,16 @@ bool runLargeWorld(
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    // --huge: the 100,000-contact world alone, for a look at its figures
-    // (its memory above all) without the minutes of the smaller worlds.
-    if (application.arguments().contains(QStringLiteral("--huge"))) {
-        std::vector<ProgramRun> huge;
-        std::vector<BaselineRun> hugeTrees;
-        QString load;
-        return runLargeWorld(kHugeWorld, huge, hugeTrees, load) ? 0 : 1;
-    }
+    // --large and --huge: the 10,000- or the 100,000-contact world alone,
+    // for a look at its figures (the arrival to the paint, the memory)
+    // without the minutes of the other worlds.
+    for (auto const& [option, world] : { std::pair { "--large", kLargeWorld }, std::pair { "--huge", kHugeWorld } })
+        if (application.arguments().contains(QLatin1String(option))) {
+            std::vector<ProgramRun> runs;
+            std::vector<BaselineRun> trees;
+            QString load;
+            return runLargeWorld(world, runs, trees, load) ? 0 : 1;
+        }
     QString const pidgin = QStandardPaths::findExecutable(QStringLiteral("pidgin"));
     if (pidgin.isEmpty())
         std::printf("pidgin is not installed: its first window is no baseline in this run\n");
