@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 struct WeakFixture : testing::Test
@@ -105,6 +108,37 @@ TEST_F(WeakMap, insertingOrADeathDuringALoopEndsTheLoop)
     EXPECT_FALSE(again.isValid());
     EXPECT_EQ(map.find(one).key(), 1);
     EXPECT_FALSE(map.find(42).isValid());
+}
+
+// A hashed map keeps the same rules, also across the rehashes of its
+// insertions, which move every element under a live loop.
+TEST_F(WeakMap, aHashedMapKeepsItsRulesAcrossRehashes)
+{
+    weak_map<int, ITestObject, std::unordered_map<int, ITestObject*>> map;
+    std::vector<Ptr<ITestObject>> objects;
+    auto const add = [&](int a_from, int a_to) {
+        for (int id = a_from; id < a_to; ++id) {
+            objects.push_back(make(id));
+            map.insert(id, objects.back());
+        }
+    };
+    add(0, 10);
+    auto loop = map.begin();
+    ASSERT_TRUE(loop.isValid());
+    add(10, 200);
+    EXPECT_FALSE(loop.isValid());
+    EXPECT_EQ(map.size(), 200);
+    EXPECT_EQ(map[150]->id(), 150);
+
+    objects.erase(objects.begin(), objects.begin() + 50);
+    EXPECT_EQ(deaths, 50);
+    EXPECT_EQ(map.size(), 150);
+    EXPECT_FALSE(map[10]);
+    EXPECT_EQ(map[60]->id(), 60);
+    int walked = 0;
+    for (auto each = map.begin(); each.isValid(); each.next())
+        walked += each.value() ? 1 : 0;
+    EXPECT_EQ(walked, 150);
 }
 
 TEST_F(WeakMap, anObjectRevivedThroughTheContainerLivesOn)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <unordered_map>
+
 namespace NKernel {
 
 class CAccount;
@@ -38,7 +40,14 @@ public:
     QSet<Ptr<CContact>> allContacts() const;
 
 private:
-    mutable weak_map<CContactId, CContact> m_contacts;
+    struct IdHash
+    {
+        size_t operator()(CContactId const& a_id) const { return qHash(a_id); }
+    };
+
+    // Hashed: each presence of a sign-on looks its contact up here, and
+    // ordered uins cost a dozen string compares a look-up.
+    mutable weak_map<CContactId, CContact, std::unordered_map<CContactId, CContact*, IdHash>> m_contacts;
 };
 
 // The lowest layer of a protocol account: its place in the object tree, its

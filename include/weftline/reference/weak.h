@@ -346,10 +346,12 @@ protected:
 
 } // namespace NReference::detail
 
-// Objects by key, held weakly; an entry goes when its object dies.
-template <class K, class T> class weak_map : public NReference::detail::iterable_weak_container<std::map<K, T*>, T>
+// Objects by key, held weakly; an entry goes when its object dies. Its
+// order is the underlying map's: by key for the default std::map.
+template <class K, class T, class Map = std::map<K, T*>>
+class weak_map : public NReference::detail::iterable_weak_container<Map, T>
 {
-    using Base = NReference::detail::iterable_weak_container<std::map<K, T*>, T>;
+    using Base = NReference::detail::iterable_weak_container<Map, T>;
 
 public:
     using iterator = typename Base::iterator;
@@ -387,7 +389,7 @@ public:
     }
     using Base::find;
 
-    // The key of the first entry, in key order, that holds the object.
+    // The key of the first entry, in the map's order, that holds the object.
     std::optional<K> keyOf(Ptr<T> const& a_object) const
     {
         NReference::_ref_locker lock;
