@@ -176,8 +176,17 @@ bool CZylAggregator::isEmpty() const
     return allTalkers().isEmpty();
 }
 
+Ptr<CTalker> CZylAggregator::soleTalker() const
+{
+    return {};
+}
+
 Ptr<CTalker> CZylAggregator::_sourceChild() const
 {
+    // The best of one child: every status answer of a list's contacts asks
+    // this, and a set copied for each answer cost allocations.
+    if (Ptr<CTalker> const sole = soleTalker())
+        return sole;
     Ptr<CTalker> best;
     for (Ptr<CTalker> const& child : allTalkers()) {
         if (!best || child->status().value() > best->status().value())

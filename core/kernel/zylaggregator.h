@@ -60,6 +60,11 @@ public:
     void signChildUpdateProperties(Ptr<CTalker> const& a_talker);
     void unsignChildUpdateProperties(Ptr<CTalker> const& a_talker);
 
+protected:
+    // The one child when the derived class holds exactly one, else null:
+    // the source of a single child's status without a copy of the set.
+    virtual Ptr<CTalker> soleTalker() const;
+
 private:
     // Recounts the state after a child came or is about to go.
     void onUpdateChildren();

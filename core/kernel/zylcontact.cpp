@@ -131,6 +131,12 @@ QSet<Ptr<CTalker>> CZylContact::allTalkers() const
     return talkers;
 }
 
+Ptr<CTalker> CZylContact::soleTalker() const
+{
+    CSmallSet<Ptr<CContact>> const contacts = allContacts();
+    return contacts.size() == 1 ? Ptr<CTalker>(*contacts.begin()) : Ptr<CTalker>();
+}
+
 bool CZylContact::isInContactList() const
 {
     if (!isAttachedToZylAccount())

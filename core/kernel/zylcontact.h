@@ -36,6 +36,7 @@ public:
     void signContactUpdateProperties(Ptr<CContact> const& a_contact) override;
     void unsignContactUpdateProperties(Ptr<CContact> const& a_contact) override;
     QSet<Ptr<CTalker>> allTalkers() const override;
+    Ptr<CTalker> soleTalker() const override;
 
     bool isInContactList() const override;
     bool isInZylAccount() const override;

@@ -129,6 +129,26 @@ TEST_F(AggregatorTest, AnInvisibleDefaultChildStaysWhileAnotherIsOnline)
     EXPECT_EQ(merged->status(), ContactStatus(ContactStatus::Online));
 }
 
+// One child answers alone, two through the scan of the set: the status
+// follows the children as they come and go.
+TEST_F(AggregatorTest, TheStatusComesFromTheBestOfTheChildrenThereNow)
+{
+    m_ann->updateProtocolStatus(ContactStatus(ContactStatus::Away));
+    m_bob->updateProtocolStatus(ContactStatus(ContactStatus::Online));
+    Ptr<NKernel::CZylContact> const merged = m_list.merged({ m_ann });
+    EXPECT_EQ(merged->status(), ContactStatus(ContactStatus::Away));
+    m_list.world.manager()._contactFactory()->_attache(m_bob, merged);
+    EXPECT_EQ(merged->status(), ContactStatus(ContactStatus::Online));
+    EXPECT_EQ(merged->_sourceChild(), m_bob);
+    merged->detachContact(m_bob, true);
+    EXPECT_EQ(merged->status(), ContactStatus(ContactStatus::Away));
+    m_ann->updateProtocolStatus(ContactStatus(ContactStatus::Offline));
+    EXPECT_EQ(merged->status(), ContactStatus(ContactStatus::Offline));
+    merged->detachContact(m_ann, false);
+    EXPECT_EQ(merged->status(), ContactStatus(-1));
+    EXPECT_FALSE(merged->_sourceChild());
+}
+
 TEST_F(AggregatorTest, ACaptionNeedsAChildToGoTo)
 {
     Ptr<NKernel::CZylContact> const empty = m_list.world.manager()._zylContactFactory()->_create(m_zylAccount, QUuid());
