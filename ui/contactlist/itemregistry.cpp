@@ -6,11 +6,8 @@ namespace NContactList {
 
 QList<CItem*> CItemRegistry::items(Ptr<ISmartObject> const& a_object) const
 {
-    CItem* const first = m_first.value(a_object);
-    if (!first)
-        return {};
-    QList<CItem*> found { first };
-    found += m_others.value(a_object);
+    QList<CItem*> found;
+    forEachItem(a_object, [&found](CItem* a_item) { found.append(a_item); });
     return found;
 }
 

@@ -21,6 +21,18 @@ public:
     // The object's first item, null when it has none.
     CItem* first(Ptr<ISmartObject> const& a_object) const { return m_first.value(a_object); }
     QList<CItem*> items(Ptr<ISmartObject> const& a_object) const;
+    // Calls a_visit with each of the object's items in order, without the
+    // list items() makes; the items after the first are those of the call.
+    template <class Visit> void forEachItem(Ptr<ISmartObject> const& a_object, Visit a_visit) const
+    {
+        auto const first = m_first.constFind(a_object);
+        if (first == m_first.constEnd())
+            return;
+        a_visit(*first);
+        QList<CItem*> const others = m_others.value(a_object);
+        for (CItem* const item : others)
+            a_visit(item);
+    }
     // The object's first item that passes a_test, null when none does.
     template <class Test> CItem* find(Ptr<ISmartObject> const& a_object, Test a_test) const
     {

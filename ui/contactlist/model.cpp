@@ -335,11 +335,9 @@ void CModel::refreshZylContactStatus(ZylContactPtr a_zylContact)
 {
     if (!a_zylContact)
         return;
-    // One look-up: the deferred pass asks this for every contact.
-    if (m_registry.contains(a_zylContact)) {
-        QList<CItem*> const zylContactItems = m_registry.items(a_zylContact);
+    // No list of the items: the deferred pass asks this for every contact.
+    if (CItem* const first = m_registry.first(a_zylContact)) {
         if (!isGroupsVisible()) {
-            CItem* const first = zylContactItems.first();
             CItem* const parent = first->parent();
             CItem* const place = findSuitableSeparator(a_zylContact, {});
             if (parent && place && place != parent) {
@@ -347,16 +345,16 @@ void CModel::refreshZylContactStatus(ZylContactPtr a_zylContact)
                 place->addChild(first);
             }
         }
-        for (CItem* const item : zylContactItems) {
+        m_registry.forEachItem(a_zylContact, [this](CItem* a_item) {
             // Only a filter asks for the folded texts; once read, the Zyl
             // contact's own signals read them again when its protocol
             // contacts change.
-            if (auto* const zylContactItem = item->asZylContactItem())
+            if (auto* const zylContactItem = a_item->asZylContactItem())
                 zylContactItem->refreshFilterKeys(!m_nameFilter.isEmpty());
             // An item being built is placed and shown by addChild.
-            if (item->parent())
-                item->setVisible(isItemVisible(item));
-        }
+            if (a_item->parent())
+                a_item->setVisible(isItemVisible(a_item));
+        });
         deferredRefresh();
         return;
     }
