@@ -25,7 +25,7 @@ void CFlatTree::appendToRoot(QString const& a_tag, QString const& a_text)
 {
     if (m_nodes.empty())
         return;
-    m_nodes.push_back({ a_tag, a_text, 1, marksEmptyText(a_tag, a_text, false) });
+    m_nodes.push_back({ a_tag, a_text, 1, marksEmptyText(a_tag, a_text, false), QByteArray() });
 }
 
 CFlatTreeBuilder::CFlatTreeBuilder(CNodePtr const& a_root)
@@ -35,7 +35,7 @@ CFlatTreeBuilder::CFlatTreeBuilder(CNodePtr const& a_root)
         m_phase = Done;
         return;
     }
-    m_stack.push_back({ m_root, 0 });
+    pushOpen(m_root);
     m_count = 1;
 }
 
@@ -49,7 +49,7 @@ bool CFlatTreeBuilder::addMore(size_t a_count)
         // growing vector would hold two copies at once.
         m_tree.m_nodes.reserve(m_count + kRootMarksRoom);
         add(*m_root, 0);
-        m_stack.push_back({ m_root, 0 });
+        pushOpen(m_root);
         m_phase = Adding;
     }
     if (m_phase == Adding) {
@@ -81,17 +81,23 @@ template <class Visit> bool CFlatTreeBuilder::walk(size_t& a_budget, Visit const
         --a_budget;
         CNodePtr const child = top.node->at(top.next++);
         a_visit(*child, int(m_stack.size()));
-        if (!child->isEmpty())
-            m_stack.push_back({ child, 0 });
+        pushOpen(child);
     }
     return true;
+}
+
+// A packed node's children are not walked: its entry holds them.
+void CFlatTreeBuilder::pushOpen(CNodePtr const& a_node)
+{
+    if (!a_node->isEmpty() && !a_node->isPacked())
+        m_stack.push_back({ a_node, 0 });
 }
 
 void CFlatTreeBuilder::add(CNode const& a_node, int a_depth)
 {
     QString const tag = a_node.tag();
     QString const text = a_node.text();
-    m_tree.m_nodes.push_back({ tag, text, a_depth, marksEmptyText(tag, text, !a_node.isEmpty()) });
+    m_tree.m_nodes.push_back({ tag, text, a_depth, marksEmptyText(tag, text, !a_node.isEmpty()), a_node.packed() });
 }
 
 } // namespace NSerialize

@@ -1,8 +1,11 @@
 #include <weftline/serialize/node.h>
 
+#include "packedtree.h"
+
 #include <weftline/reference/asserter.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace NSerialize {
 
@@ -11,6 +14,8 @@ namespace {
 // time and carry no spare room, which doubling left in nearly every node of
 // a large list's tree. Longer lists double as before.
 constexpr int kExactGrowth = 8;
+// An item of a list packs into a few hundred bytes.
+constexpr int kPackBuffer = 1024;
 } // namespace
 
 CNode::CNode() = default;
@@ -28,14 +33,51 @@ CNode::CNode(QString const& a_tag, QString const& a_text)
     ZYL_ASSERT(!m_tag.isEmpty());
 }
 
+CNode::Children const& CNode::children() const
+{
+    return unpacked();
+}
+
+CNode::iterator CNode::begin()
+{
+    return unpacked().begin();
+}
+
+CNode::iterator CNode::end()
+{
+    return unpacked().end();
+}
+
+int CNode::size() const
+{
+    return isPacked() ? CPackedReader(m_packed).topCount() : m_children.size();
+}
+
+CNode::iterator CNode::erase(iterator a_first, iterator a_last)
+{
+    return unpacked().erase(a_first, a_last);
+}
+
+void CNode::clear()
+{
+    m_packed.clear();
+    m_children.clear();
+}
+
+void CNode::reserve(int a_size)
+{
+    unpacked().reserve(a_size);
+}
+
 CNodePtr CNode::append(CNodePtr const& a_node)
 {
     if (!a_node)
         return CNodePtr();
     ZYL_ASSERT(!a_node->tag().isEmpty());
-    if (size() < kExactGrowth && size() == capacity())
-        reserve(size() + 1);
-    QVector<CNodePtr>::append(a_node);
+    Children& children = unpacked();
+    if (children.size() < kExactGrowth && children.size() == children.capacity())
+        children.reserve(children.size() + 1);
+    children.append(a_node);
     return a_node;
 }
 
@@ -46,20 +88,75 @@ CNodePtr CNode::append(QString const& a_tag, QString const& a_text)
 
 int CNode::remove(QString const& a_tag)
 {
-    auto const tail
-        = std::remove_if(begin(), end(), [&a_tag](CNodePtr const& a_child) { return a_child->m_tag == a_tag; });
-    int const removed = int(end() - tail);
-    erase(tail, end());
+    Children& children = unpacked();
+    auto const tail = std::remove_if(
+        children.begin(), children.end(), [&a_tag](CNodePtr const& a_child) { return a_child->m_tag == a_tag; });
+    int const removed = int(children.end() - tail);
+    children.erase(tail, children.end());
     return removed;
 }
 
 CNodePtr CNode::value(QString const& a_tag) const
 {
-    for (CNodePtr const& child : *this) {
+    for (CNodePtr const& child : children()) {
         if (child->m_tag == a_tag)
             return child;
     }
     return CNodePtr();
+}
+
+QString CNode::childText(QString const& a_tag) const
+{
+    if (!isPacked()) {
+        CNodePtr const child = value(a_tag);
+        return child ? child->m_text : QString();
+    }
+    for (CPackedReader reader(m_packed); reader.next();) {
+        if (reader.depth() == 1 && reader.tag() == a_tag)
+            return reader.text();
+    }
+    return QString();
+}
+
+bool CNode::pack()
+{
+    if (isPacked())
+        return true;
+    if (m_children.isEmpty())
+        return false;
+    // Made in a buffer kept for the thread (its capacity reserved, so that
+    // emptying keeps it), then copied once at its size.
+    thread_local QByteArray buffer = [] {
+        QByteArray reserved;
+        reserved.reserve(kPackBuffer);
+        return reserved;
+    }();
+    buffer.resize(0);
+    if (!packChildren(m_children, buffer))
+        return false;
+    m_packed = QByteArray(buffer.constData(), buffer.size());
+    m_children = Children();
+    return true;
+}
+
+CNode::Children& CNode::unpacked() const
+{
+    if (!isPacked())
+        return m_children;
+    CPackedReader reader(m_packed);
+    m_children.reserve(reader.topCount());
+    // The nodes open at each depth, this node's children at 1.
+    std::vector<Children*> open { &m_children };
+    while (reader.next()) {
+        open.resize(size_t(reader.depth()));
+        auto const child = std::make_shared<CNode>(reader.tag(), reader.text());
+        if (reader.childCount() > 0)
+            child->m_children.reserve(reader.childCount());
+        open.back()->append(child);
+        open.push_back(&child->m_children);
+    }
+    m_packed = QByteArray();
+    return m_children;
 }
 
 } // namespace NSerialize

@@ -82,7 +82,7 @@ bool writeAll(QIODevice& a_device, QByteArray const& a_bytes)
 // element with children ends on a line of its own; one with only a text
 // ends after it.
 CXmlParts::CXmlParts(CFlatTree const& a_tree)
-    : m_nodes(a_tree.nodes())
+    : m_cursor(a_tree)
 {
 }
 
@@ -93,14 +93,14 @@ QString CXmlParts::next()
         return QString();
     m_part = QString();
     m_part.reserve(kPartSize + kPartSize / 4);
-    while (m_part.size() < kPartSize && m_at < m_nodes.size()) {
-        FlatNode const& node = m_nodes[m_at];
-        ++m_at;
-        writeNode(node, m_at < m_nodes.size() && m_nodes[m_at].depth > node.depth);
+    while (!m_done && m_part.size() < kPartSize) {
+        if (m_cursor.next())
+            writeNode(m_cursor.node(), m_cursor.hasChildren());
+        else
+            m_done = true;
     }
-    if (m_at == m_nodes.size()) {
+    if (m_done) {
         close(0);
-        m_done = true;
         if (m_part.isEmpty())
             return QString();
     }

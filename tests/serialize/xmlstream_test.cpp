@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using NSerialize::CFlatTree;
 using NSerialize::CNode;
 using NSerialize::CNodePtr;
@@ -189,6 +191,77 @@ TEST(FlatTree, ABuilderTakesTheSameTreeAtAnySlice)
     NSerialize::CFlatTreeBuilder none(nullptr);
     EXPECT_TRUE(none.addMore(1));
     EXPECT_TRUE(none.take().isEmpty());
+}
+
+// Packs every node at the depth (the root at 0) that has children.
+void packAt(CNodePtr const& a_node, int a_depth)
+{
+    if (a_depth == 0) {
+        a_node->pack();
+        return;
+    }
+    for (CNodePtr const& child : *a_node)
+        packAt(child, a_depth - 1);
+}
+
+// Every node at the depth that has children is packed.
+bool packedAt(CNodePtr const& a_node, int a_depth)
+{
+    if (a_depth == 0)
+        return a_node->isEmpty() || a_node->isPacked();
+    for (CNodePtr const& child : *a_node) {
+        if (!packedAt(child, a_depth - 1))
+            return false;
+    }
+    return true;
+}
+
+// Packed subtrees are taken as their bytes, written as their nodes would be,
+// packed within packed ones too, and stay packed.
+TEST(FlatTree, WritesPackedSubtreesAsTheirNodes)
+{
+    QString const text = QString::fromUtf8("Пётр 😀 <&> ]]>");
+    auto const make = [&text] {
+        return parent(QStringLiteral("zyl_account"), QString(),
+            { parent(QStringLiteral("contacts"), QString(),
+                  { parent(QStringLiteral("contact"), QString(),
+                        { leaf(QStringLiteral("id"), QStringLiteral("1")), leaf(QStringLiteral("S"), QString("")),
+                            leaf(QStringLiteral("S"), QString()),
+                            parent(QStringLiteral("pcard"), text, { leaf(QStringLiteral("I"), QString("")) }),
+                            parent(QStringLiteral("groups"), QString(), {}) }),
+                      parent(QStringLiteral("contact"), text, { leaf(QStringLiteral("caption"), text) }) }),
+                leaf(QStringLiteral("status"), QStringLiteral("online")) });
+    };
+    CNodePtr const plain = make();
+    QByteArray const expected = byDom(plain);
+    struct Case
+    {
+        char const* name;
+        std::vector<int> depths;
+    } const cases[] = {
+        { "items", { 2 } },
+        { "items' children, then items", { 3, 2 } },
+        { "the lists", { 1 } },
+        { "the root", { 0 } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNodePtr const root = make();
+        for (int const depth : c.depths)
+            packAt(root, depth);
+        NSerialize::CFlatTreeBuilder builder(root);
+        while (!builder.addMore(1)) { }
+        CFlatTree tree = builder.take();
+        EXPECT_TRUE(packedAt(root, c.depths.back())) << "taking the tree unpacks nothing";
+        EXPECT_LT(tree.nodes().size(), CFlatTree(plain).nodes().size());
+        EXPECT_EQ(streamed(tree), expected);
+        EXPECT_EQ(NSerialize::xmlUtf8(tree), NSerialize::toXml(plain).toString(1).toUtf8());
+        EXPECT_EQ(streamed(CFlatTree(root)), expected);
+        tree.appendToRoot(QStringLiteral("not_sync"), QString());
+        plain->append(QStringLiteral("not_sync"), QString());
+        EXPECT_EQ(streamed(tree), byDom(plain)) << "a mark after a packed last node";
+        plain->remove(QStringLiteral("not_sync"));
+    }
 }
 
 // The contact list's snapshot gets its format tag and two sync marks: a

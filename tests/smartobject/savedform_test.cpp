@@ -74,7 +74,7 @@ TEST(SavedForm, ChangedValueRewritesOnlyItsPropertyNode)
     CNodePtr node = newNode();
     ASSERT_TRUE(object->saveProperties(ServerSerialize, node));
     CNodePtr const setNode = node->at(0);
-    QVector<CNodePtr> const before = *setNode;
+    QVector<CNodePtr> const before = setNode->children();
     object->setPropertyValue("k", 6, "a");
     EXPECT_TRUE(object->saveProperties(ServerSerialize, node));
     ASSERT_EQ(setNode->size(), before.size());

@@ -142,7 +142,7 @@ void CZylAccountSerailizator::loadAccounts(CNodePtr const& a_accounts)
         LOG_WARN << L"Не найден тег аккаунтов";
         refuse("invlide accounts list");
     }
-    for (CNodePtr const& child : QVector<CNodePtr>(*a_accounts))
+    for (CNodePtr const& child : NSerialize::CNode::Children(a_accounts->children()))
         runLogged([&] { loadAccount(child); }, kLoadErrorPrefix);
 }
 

@@ -26,24 +26,24 @@ int const kLastStatus = ContactStatus::FreeForChat;
 
 QString childText(CNodePtr const& a_node, QString const& a_tag)
 {
-    if (!a_node)
-        return QString();
-    CNodePtr const child = a_node->value(a_tag);
-    return child ? child->text() : QString();
+    return a_node ? a_node->childText(a_tag) : QString();
 }
 
 QString nodeId(CNodePtr const& a_node)
 {
-    CNodePtr const id = a_node ? a_node->value(NTags::idTag) : CNodePtr();
-    if (!id)
+    if (!a_node)
         return QString();
-    QString const text = id->text();
+    QString const text = a_node->childText(NTags::idTag);
+    if (text.isNull())
+        return QString();
     QString shared = optim::getStringByValue<GlobalStrings>(text);
     if (shared.isEmpty())
         shared = optim::getStringByValue<optim::KernelObjectIdHash>(text);
     if (shared.isEmpty())
         return text;
-    id->setText(shared);
+    // A packed node is left packed: its bytes hold no shared text anyway.
+    if (!a_node->isPacked())
+        a_node->value(NTags::idTag)->setText(shared);
     return shared;
 }
 

@@ -21,8 +21,8 @@ QString childText(CNodePtr const& a_node, QString const& a_tag);
 
 // The node's "id" text; empty for a null node or no "id". The text is
 // swapped for the equal shared copy the interned tables hold, when they hold
-// one, so that trees and kernel objects keep each id once; nothing is added
-// to the tables.
+// one, so that trees and kernel objects keep each id once (a packed node is
+// read as it is); nothing is added to the tables.
 QString nodeId(CNodePtr const& a_node);
 
 // Writes the person's card into the node's "vCard" child, made only when the

@@ -153,8 +153,10 @@ void CZylAccountSerailizator::loadContacts(CNodePtr const& a_contacts)
         refuse("invalide contactse liste");
     }
     LOG_TRACE << L"Загрузка контактов";
-    for (CNodePtr const& child : QVector<CNodePtr>(*a_contacts))
+    for (CNodePtr const& child : NSerialize::CNode::Children(a_contacts->children())) {
         runLogged([&] { loadContact(child); }, kLoadErrorPrefix);
+        child->pack();
+    }
 }
 
 void CZylAccountSerailizator::loadContact(CNodePtr const& a_node)

@@ -80,7 +80,7 @@ void CZylAccountSerailizator::loadGroups(CNodePtr const& a_groups)
     }
     LOG_TRACE << L"Загрузка списка групп";
     m_groupsListRead = true;
-    for (CNodePtr const& child : QVector<CNodePtr>(*a_groups))
+    for (CNodePtr const& child : NSerialize::CNode::Children(a_groups->children()))
         runLogged([&] { loadGroup(child); }, kLoadErrorPrefix);
 }
 
@@ -114,8 +114,10 @@ void CZylAccountSerailizator::loadZylContacts(CNodePtr const& a_zylContacts)
         refuse("invalide zyle contactse liste");
     }
     LOG_TRACE << L"Загрузка зыл контактов";
-    for (CNodePtr const& child : QVector<CNodePtr>(*a_zylContacts))
+    for (CNodePtr const& child : NSerialize::CNode::Children(a_zylContacts->children())) {
         runLogged([&] { loadZylContact(child); }, kLoadErrorPrefix);
+        child->pack();
+    }
 }
 
 void CZylAccountSerailizator::loadZylContact(CNodePtr const& a_node)

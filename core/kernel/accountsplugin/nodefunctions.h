@@ -158,7 +158,8 @@ template <class T> IdentifiedObjects<T> sortedById(Ptr<IIterator<T>> const& a_it
 
 // Keeps the a_itemTag children of the list in step with the objects: a node
 // per object, in place when it was there, appended when not; nodes of no
-// object (or repeating an id) removed. Children with other tags stay. Each
+// object (or repeating an id) removed. Children with other tags stay, and
+// each item node is left packed (see CNode::pack()). Each
 // step does a slice of the work, so that a long list can be walked over
 // several turns of the GUI thread: the list's nodes indexed, then the
 // objects kept in step, and at last the new nodes appended and the nodes
@@ -191,8 +192,12 @@ public:
                 objects.clear();
                 more = source(std::min(kBatch, a_count - done), objects);
                 for (IdentifiedObject<T> const& item : objects) {
-                    if (a_write(item, nodeOf(item.id)))
+                    CNodePtr const node = nodeOf(item.id);
+                    if (a_write(item, node))
                         m_changed = true;
+                    // Packed again once written: only a slice's items are
+                    // held as nodes.
+                    node->pack();
                 }
             }
             return more;

@@ -189,6 +189,7 @@ void CZylAccountSerailizator::loadKindProperties(ObjectType a_type, CNodePtr con
             QUuid const id(item.first);
             if (!id.isNull())
                 loadObjectProperties(item.second, zylContactById(id));
+            item.second->pack();
         }
         return;
     case ContactsObject:

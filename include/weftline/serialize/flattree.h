@@ -2,6 +2,7 @@
 
 #include <weftline/serialize/node.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -17,11 +18,15 @@ struct FlatNode
     int depth = 0;
     // An empty string value, written so that it reads back empty, not null.
     bool emptyText = false;
+    // A packed node's subtree, shared with the node and read as it is: its
+    // nodes follow this one, before the next entry.
+    QByteArray packed;
 };
 
 // A tree's nodes in document order, taken at once: an immutable copy that a
 // writer on another thread may read while the tree goes on changing. It
-// costs one entry per node and no copy of any text.
+// costs one entry per node, or per packed subtree, and no copy of any text
+// or packed bytes.
 class CFlatTree
 {
 public:
@@ -71,6 +76,7 @@ private:
     };
 
     template <class Visit> bool walk(size_t& a_budget, Visit const& a_visit);
+    void pushOpen(CNodePtr const& a_node);
     void add(CNode const& a_node, int a_depth);
 
     CNodePtr m_root;

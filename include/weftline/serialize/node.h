@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
@@ -10,11 +11,20 @@ namespace NSerialize {
 class CNode;
 using CNodePtr = std::shared_ptr<CNode>;
 
-// One node of a serialisation tree: a tag, a text and the ordered children,
-// which are the vector itself. Nodes are shared, never cloned.
-class CNode : public QVector<CNodePtr>
+// One node of a serialisation tree: a tag, a text and the ordered children.
+// Nodes are shared, never cloned.
+//
+// A node may hold its whole subtree packed into one immutable byte array
+// instead of child nodes: a large list's items cost a few hundred bytes
+// less each that way. Every access to the children unpacks them first,
+// const ones too, making fresh child nodes; the node itself stays.
+class CNode
 {
 public:
+    using Children = QVector<CNodePtr>;
+    using iterator = Children::iterator;
+    using const_iterator = Children::const_iterator;
+
     // Only the result of reading an empty document has an empty tag.
     CNode();
     explicit CNode(QString const& a_tag);
@@ -23,6 +33,22 @@ public:
     QString tag() const { return m_tag; }
     QString text() const { return m_text; }
     void setText(QString const& a_text) { m_text = a_text; }
+
+    Children const& children() const;
+    const_iterator begin() const { return children().begin(); }
+    const_iterator end() const { return children().end(); }
+    iterator begin();
+    iterator end();
+    int size() const;
+    int capacity() const { return children().capacity(); }
+    // Answered without unpacking.
+    bool isEmpty() const { return m_packed.isEmpty() && m_children.isEmpty(); }
+    CNodePtr const& at(int a_index) const { return children().at(a_index); }
+    CNodePtr const& first() const { return children().first(); }
+    CNodePtr const& last() const { return children().last(); }
+    iterator erase(iterator a_first, iterator a_last);
+    void clear();
+    void reserve(int a_size);
 
     // A null node adds nothing and answers null.
     CNodePtr append(CNodePtr const& a_node);
@@ -33,10 +59,25 @@ public:
 
     // The first child with the tag, or null.
     CNodePtr value(QString const& a_tag) const;
+    // The text of the first child with the tag, null when there is none;
+    // read from the packed bytes as they are.
+    QString childText(QString const& a_tag) const;
+
+    // Packs the subtree below the node; false, changing nothing, when it has
+    // no children or any node below is held elsewhere too, which would no
+    // longer be part of the tree.
+    bool pack();
+    bool isPacked() const { return !m_packed.isEmpty(); }
+    // The packed subtree, empty when the node is not packed.
+    QByteArray packed() const { return m_packed; }
 
 private:
+    Children& unpacked() const;
+
     QString m_tag;
     QString m_text;
+    mutable Children m_children;
+    mutable QByteArray m_packed;
 };
 
 } // namespace NSerialize

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <weftline/serialize/flatcursor.h>
 #include <weftline/serialize/flattree.h>
 
 #include <QByteArray>
@@ -35,8 +36,7 @@ private:
     // Ends the open elements at a_depth and deeper.
     void close(int a_depth);
 
-    std::vector<FlatNode> const& m_nodes;
-    size_t m_at = 0;
+    CFlatCursor m_cursor;
     std::vector<Open> m_open;
     bool m_afterText = false;
     bool m_done = false;

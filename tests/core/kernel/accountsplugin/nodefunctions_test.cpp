@@ -6,9 +6,23 @@
 
 #include "support/fakes/null_contactlist.h"
 
+#include <weftline/serialize/flattree.h>
+#include <weftline/serialize/xmlstream.h>
+
+#include <QHash>
+#include <QUuid>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator, which takes malloc's place, counts its bytes.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 using namespace NAccountsPlugins;
 
@@ -151,6 +165,118 @@ TEST(KeepInStep, IndexAnswersNullForAnIdNoNodeHas)
     EXPECT_FALSE(index.extractById("a")) << "taken once";
     EXPECT_FALSE(index.removeRest());
     EXPECT_EQ(list->size(), 1);
+}
+
+// The objects of a contact-like list: each item's texts are made once and
+// held here, as live objects hold them.
+struct ListObjects
+{
+    explicit ListObjects(int a_count)
+    {
+        for (int index = 0; index < a_count; ++index) {
+            QString const id = QStringLiteral("fake.%1").arg(100000 + index);
+            ids << id;
+            texts.insert(id,
+                { QStringLiteral("fake.1"), QUuid::createUuid().toString(), QString::number(100000 + index),
+                    QUuid::createUuid().toString(), QStringLiteral("Контакт %1").arg(index) });
+        }
+    }
+
+    IdentifiedObjects<ISmartObject> objects() const
+    {
+        IdentifiedObjects<ISmartObject> result;
+        for (QString const& id : ids)
+            result.push_back({ id, nullptr });
+        return result;
+    }
+
+    // A contact's node: account, Zyl contact, uin, a group and a caption.
+    bool write(QString const& a_id, CNodePtr const& a_node) const
+    {
+        QStringList const& text = texts[a_id];
+        bool changed = setTextToChild(a_node, NTags::accountIdTag, text[0], false);
+        changed = setTextToChild(a_node, NTags::zylCotnactIdTag, text[1], false) || changed;
+        changed = setTextToChild(a_node, NTags::uinTag, text[2], false) || changed;
+        changed = setTextToChild(ensureTag(a_node, NTags::contactGroupsTag), NTags::idTag, text[3], false) || changed;
+        return setTextToChild(a_node, NTags::captionTag, text[4], true) || changed;
+    }
+
+    std::unique_ptr<CKeepInStepWalk> walk(CNodePtr const& a_list) const
+    {
+        return std::make_unique<CKeepInStepWalk>(
+            a_list, NTags::contactTag, sourceOf(objects()),
+            [this](IdentifiedObject<ISmartObject> const& a_item, CNodePtr const& a_node) {
+                return write(a_item.id, a_node);
+            },
+            CKeepInStepWalk::IdOrder);
+    }
+
+    QStringList ids;
+    QHash<QString, QStringList> texts;
+};
+
+bool allPacked(CNodePtr const& a_list)
+{
+    return std::all_of(a_list->begin(), a_list->end(), [](CNodePtr const& a_item) { return a_item->isPacked(); });
+}
+
+QByteArray xmlOf(CNodePtr const& a_root)
+{
+    return NSerialize::xmlUtf8(NSerialize::CFlatTree(a_root));
+}
+
+// Whatever slice a walk has done, every item it wrote is packed again; a
+// walk after one object changed changes that item's text alone.
+TEST(KeepInStep, LeavesItemsPackedAndRewritesOnlyWhatChanged)
+{
+    ListObjects objects(300);
+    CNodePtr const list = node("contacts");
+    auto const walkInSlices = [&] {
+        std::unique_ptr<CKeepInStepWalk> const walk = objects.walk(list);
+        while (!walk->step(7))
+            EXPECT_TRUE(allPacked(list));
+        EXPECT_TRUE(allPacked(list));
+        return walk->changed();
+    };
+    EXPECT_TRUE(walkInSlices());
+    ASSERT_EQ(list->size(), 300);
+    QByteArray const before = xmlOf(list);
+    EXPECT_FALSE(walkInSlices());
+    EXPECT_EQ(xmlOf(list), before);
+
+    QString const id = objects.ids[123];
+    QString const old = objects.texts[id][4];
+    objects.texts[id][4] = QStringLiteral("Иван");
+    EXPECT_TRUE(walkInSlices());
+    QByteArray expected = before;
+    expected.replace(old.toUtf8() + "<", "Иван<");
+    ASSERT_NE(expected, before);
+    EXPECT_EQ(xmlOf(list), expected);
+    EXPECT_EQ(nodeId(list->at(123)), id) << "an item's id read from its bytes";
+}
+
+size_t heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// A list's stored tree lasts for the session: its items, ten nodes' worth
+// of overhead each as nodes, cost a fraction of that packed.
+TEST(KeepInStep, AWrittenListCostsLittleHeapPerItem)
+{
+    int const count = 5000;
+    ListObjects const objects(count);
+    size_t const before = heapInUse();
+    CNodePtr const list = node("contacts");
+    objects.walk(list)->step(std::numeric_limits<size_t>::max());
+    size_t const perItem = (heapInUse() - before) / count;
+    RecordProperty("heap_per_item", int(perItem));
+    EXPECT_LT(perItem, 300u);
+    EXPECT_EQ(list->size(), count);
 }
 
 } // namespace

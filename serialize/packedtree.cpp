@@ -1,0 +1,149 @@
+#include "packedtree.h"
+
+#include "packedtags.h"
+
+#include <weftline/reference/asserter.h>
+
+#include <cstring>
+
+namespace NSerialize {
+
+namespace {
+
+// A text's header: 0 for null, else 1 + (size << 1 | wide).
+constexpr unsigned kNullText = 0;
+constexpr unsigned kWideFlag = 1;
+
+void appendNumber(QByteArray& a_out, unsigned a_number)
+{
+    while (a_number >= 0x80) {
+        a_out.append(char((a_number & 0x7f) | 0x80));
+        a_number >>= 7;
+    }
+    a_out.append(char(a_number));
+}
+
+bool isLatin1(QString const& a_text)
+{
+    for (QChar const character : a_text) {
+        if (character.unicode() > 0xff)
+            return false;
+    }
+    return true;
+}
+
+void appendText(QByteArray& a_out, QString const& a_text)
+{
+    if (a_text.isNull()) {
+        appendNumber(a_out, kNullText);
+        return;
+    }
+    unsigned const size = unsigned(a_text.size());
+    if (isLatin1(a_text)) {
+        appendNumber(a_out, 1 + (size << 1));
+        a_out.append(a_text.toLatin1());
+        return;
+    }
+    appendNumber(a_out, 1 + (size << 1 | kWideFlag));
+    a_out.append(reinterpret_cast<char const*>(a_text.utf16()), int(size * sizeof(ushort)));
+}
+
+// The byte size of a text of the header.
+int textBytes(unsigned a_header)
+{
+    if (a_header == kNullText)
+        return 0;
+    unsigned const size = (a_header - 1) >> 1;
+    return int((a_header - 1) & kWideFlag ? size * sizeof(ushort) : size);
+}
+
+QString readText(char const* a_at, unsigned a_header)
+{
+    if (a_header == kNullText)
+        return QString();
+    int const size = int((a_header - 1) >> 1);
+    if (size == 0)
+        return QStringLiteral("");
+    if (!((a_header - 1) & kWideFlag))
+        return QString::fromLatin1(a_at, size);
+    QString text(size, Qt::Uninitialized);
+    std::memcpy(text.data(), a_at, size_t(size) * sizeof(ushort));
+    return text;
+}
+
+} // namespace
+
+bool packChildren(CNode::Children const& a_children, QByteArray& a_out)
+{
+    appendNumber(a_out, unsigned(a_children.size()));
+    for (CNodePtr const& child : a_children) {
+        if (child.use_count() > 1)
+            return false;
+        int const number = packedtags::numberOf(child->tag());
+        appendNumber(a_out, unsigned(number + 1));
+        if (number < 0)
+            appendText(a_out, child->tag());
+        appendText(a_out, child->text());
+        if (child->isPacked())
+            a_out.append(child->packed());
+        else if (!packChildren(child->children(), a_out))
+            return false;
+    }
+    return true;
+}
+
+CPackedReader::CPackedReader(QByteArray const& a_bytes)
+    : m_bytes(a_bytes)
+    , m_at(m_bytes.constData())
+    , m_end(m_at + m_bytes.size())
+{
+    m_topCount = int(readNumber());
+    m_left.push_back(m_topCount);
+}
+
+bool CPackedReader::next()
+{
+    if (m_childCount > 0)
+        m_left.push_back(m_childCount);
+    while (!m_left.empty() && m_left.back() == 0)
+        m_left.pop_back();
+    if (m_left.empty())
+        return false;
+    --m_left.back();
+    m_tagNumber = int(readNumber()) - 1;
+    if (m_tagNumber < 0) {
+        m_tagHeader = readNumber();
+        m_tagText = m_at;
+        m_at += textBytes(m_tagHeader);
+    }
+    m_textHeader = readNumber();
+    m_text = m_at;
+    m_at += textBytes(m_textHeader);
+    m_childCount = int(readNumber());
+    ZYL_ASSERT(m_at <= m_end);
+    return true;
+}
+
+QString CPackedReader::tag() const
+{
+    return m_tagNumber >= 0 ? packedtags::tagOf(m_tagNumber) : readText(m_tagText, m_tagHeader);
+}
+
+QString CPackedReader::text() const
+{
+    return readText(m_text, m_textHeader);
+}
+
+unsigned CPackedReader::readNumber()
+{
+    unsigned number = 0;
+    for (int shift = 0;; shift += 7) {
+        ZYL_ASSERT(m_at < m_end);
+        unsigned char const byte = static_cast<unsigned char>(*m_at++);
+        number |= unsigned(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            return number;
+    }
+}
+
+} // namespace NSerialize

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <weftline/serialize/node.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// A node's subtree packed into bytes, in document order: the count of its
+// children, then for each child its tag (a number of the tag table, or the
+// tag itself), its text (null, Latin-1 or UTF-16, sized) and its own
+// subtree the same way. Numbers and sizes are varints. A packed node's
+// bytes are its subtree's, so a packed child is copied in as it is.
+//
+// The bytes are only ever made by packChildren(), never read from outside.
+namespace NSerialize {
+
+// The children's subtree; false, leaving a_out unspecified, when a node
+// below is held outside the tree.
+bool packChildren(CNode::Children const& a_children, QByteArray& a_out);
+
+// Reads a packed subtree node by node in document order.
+class CPackedReader
+{
+public:
+    explicit CPackedReader(QByteArray const& a_bytes);
+
+    // The count of the packed node's own children.
+    int topCount() const { return m_topCount; }
+
+    // Moves to the next node; false after the last.
+    bool next();
+    // The current node: its depth below the packed node (its children at 1),
+    // its tag, its text and how many children it has.
+    int depth() const { return int(m_left.size()); }
+    QString tag() const;
+    QString text() const;
+    int childCount() const { return m_childCount; }
+
+private:
+    unsigned readNumber();
+
+    QByteArray m_bytes;
+    char const* m_at = nullptr;
+    char const* m_end = nullptr;
+    int m_topCount = 0;
+    // The children left to read at each depth above the current node.
+    std::vector<int> m_left;
+    int m_tagNumber = -1;
+    char const* m_tagText = nullptr;
+    unsigned m_tagHeader = 0;
+    char const* m_text = nullptr;
+    unsigned m_textHeader = 0;
+    int m_childCount = 0;
+};
+
+} // namespace NSerialize

@@ -1,0 +1,162 @@
+// A node's subtree packed into bytes and read back.
+#include <weftline/serialize/node.h>
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using NSerialize::CNode;
+using NSerialize::CNodePtr;
+
+namespace {
+
+CNodePtr tagged(QString const& a_tag, QString const& a_text = QString())
+{
+    return std::make_shared<CNode>(a_tag, a_text);
+}
+
+CNodePtr holding(QString const& a_tag, std::initializer_list<CNodePtr> a_children, QString const& a_text = QString())
+{
+    CNodePtr const made = tagged(a_tag, a_text);
+    for (CNodePtr const& child : a_children)
+        made->append(child);
+    return made;
+}
+
+// Every node below, one a line: depth, tag and text, a null text apart from
+// an empty one.
+QString outline(CNode const& a_node, int a_depth = 0)
+{
+    QString result;
+    for (CNodePtr const& child : a_node) {
+        QString const text = child->text().isNull() ? QStringLiteral("<null>") : QLatin1Char('"') + child->text() + '"';
+        result += QString(a_depth, QLatin1Char(' ')) + child->tag() + QLatin1Char(' ') + text + QLatin1Char('\n');
+        result += outline(*child, a_depth + 1);
+    }
+    return result;
+}
+
+CNodePtr chain(int a_levels)
+{
+    CNodePtr const top = tagged(QStringLiteral("level"), QStringLiteral("0"));
+    CNodePtr at = top;
+    for (int level = 1; level < a_levels; ++level)
+        at = at->append(QStringLiteral("level"), QString::number(level));
+    return top;
+}
+
+CNodePtr listOf(int a_count, std::function<QString(int)> const& a_tag)
+{
+    CNodePtr const list = tagged(QStringLiteral("list"));
+    for (int index = 0; index < a_count; ++index)
+        list->append(a_tag(index), QString(index, QLatin1Char('x')));
+    return list;
+}
+
+struct PackCase
+{
+    char const* name;
+    std::function<CNodePtr()> children;
+};
+
+PackCase const kPackCases[] = {
+    { "null, empty and blank texts",
+        [] {
+            return holding(QStringLiteral("contact"),
+                { tagged(QStringLiteral("id")), tagged(QStringLiteral("id"), QStringLiteral("")),
+                    tagged(QStringLiteral("S"), QStringLiteral(" ")), holding(QStringLiteral("groups"), {}) });
+        } },
+    { "Latin-1 and wider texts",
+        [] {
+            return holding(QStringLiteral("contact"),
+                { tagged(QStringLiteral("caption"), QString::fromUtf8("café ÿ\xc2\x80")),
+                    tagged(QStringLiteral("caption"), QString::fromUtf8("Пётр 中文")),
+                    tagged(QStringLiteral("caption"), QString::fromUtf8("a😀b")),
+                    tagged(QStringLiteral("caption"), QString(QChar(0xd83d)) + QStringLiteral("half")),
+                    tagged(QStringLiteral("caption"), QString(QChar(0)) + QChar(0xffff)) });
+        } },
+    { "texts and children together, order kept",
+        [] {
+            return holding(QStringLiteral("contact"),
+                { holding(QStringLiteral("pcard"),
+                      { tagged(QStringLiteral("b"), QStringLiteral("2")),
+                          tagged(QStringLiteral("a"), QStringLiteral("1")),
+                          holding(QStringLiteral("groups"), { tagged(QStringLiteral("id"), QStringLiteral("g")) }) },
+                      QStringLiteral("card text")),
+                    tagged(QStringLiteral("uin"), QStringLiteral("100200")) });
+        } },
+    { "deep", [] { return holding(QStringLiteral("item"), { chain(200) }); } },
+    { "many children, long texts", [] { return listOf(300, [](int) { return QStringLiteral("S"); }); } },
+    { "more distinct tags than the tag table holds",
+        [] { return listOf(1500, [](int a_index) { return QStringLiteral("tag%1").arg(a_index); }); } },
+};
+
+TEST(PackedNode, UnpacksTheSameTreeAndKeepsItself)
+{
+    for (PackCase const& c : kPackCases) {
+        SCOPED_TRACE(c.name);
+        CNodePtr const item = c.children();
+        item->setText(QStringLiteral("own"));
+        QString const before = outline(*item);
+        int const size = item->size();
+        CNode const* const identity = item.get();
+        QString const firstTag = item->at(0)->tag();
+        QString const firstText = item->at(0)->text();
+
+        ASSERT_TRUE(item->pack());
+        EXPECT_TRUE(item->isPacked());
+        EXPECT_EQ(item->size(), size);
+        EXPECT_FALSE(item->isEmpty());
+        QString const peeked = item->childText(firstTag);
+        EXPECT_EQ(peeked, firstText);
+        EXPECT_EQ(peeked.isNull(), firstText.isNull());
+        EXPECT_TRUE(item->isPacked()) << "read without unpacking";
+
+        EXPECT_EQ(outline(*item), before);
+        EXPECT_FALSE(item->isPacked());
+        EXPECT_EQ(item.get(), identity);
+        EXPECT_EQ(item->tag(), c.children()->tag());
+        EXPECT_EQ(item->text(), QStringLiteral("own"));
+    }
+}
+
+// A packed child is copied into its parent's bytes as it is; a change
+// after unpacking is packed with the rest.
+TEST(PackedNode, PacksAroundAPackedChildAndKeepsChanges)
+{
+    CNodePtr const item = holding(QStringLiteral("contact"),
+        { tagged(QStringLiteral("id"), QStringLiteral("7")),
+            holding(QStringLiteral("pcard"),
+                { tagged(QStringLiteral("a"), QStringLiteral("1")), holding(QStringLiteral("groups"), {}) }) });
+    QString const before = outline(*item);
+    ASSERT_TRUE(item->at(1)->pack());
+    ASSERT_TRUE(item->pack());
+    EXPECT_EQ(outline(*item), before);
+
+    item->value(QStringLiteral("pcard"))->append(QStringLiteral("b"), QString());
+    item->value(QStringLiteral("id"))->setText(QStringLiteral("8"));
+    ASSERT_TRUE(item->pack());
+    EXPECT_EQ(item->childText(QStringLiteral("id")), QStringLiteral("8"));
+    EXPECT_TRUE(item->childText(QStringLiteral("a")).isNull()) << "a grandchild is no child";
+    EXPECT_EQ(outline(*item), QStringLiteral("id \"8\"\npcard <null>\n a \"1\"\n groups <null>\n b <null>\n"));
+}
+
+// A node held outside the tree must stay the tree's node.
+TEST(PackedNode, RefusesWhileANodeBelowIsHeldElsewhere)
+{
+    CNodePtr const item = holding(QStringLiteral("contact"),
+        { holding(QStringLiteral("groups"), { tagged(QStringLiteral("id"), QStringLiteral("g")) }) });
+    {
+        CNodePtr const held = item->at(0)->at(0);
+        EXPECT_FALSE(item->pack());
+        EXPECT_FALSE(item->isPacked());
+        held->setText(QStringLiteral("h"));
+    }
+    EXPECT_EQ(outline(*item), QStringLiteral("groups <null>\n id \"h\"\n"));
+    EXPECT_TRUE(item->pack());
+    EXPECT_FALSE(tagged(QStringLiteral("empty"))->pack()) << "nothing to pack";
+}
+
+} // namespace
