@@ -4,15 +4,27 @@
 
 #include <weftline/reference/asserter.h>
 
+#include <QUuid>
+
 #include <cstring>
 
 namespace NSerialize {
 
 namespace {
 
-// A text's header: 0 for null, else 1 + (size << 1 | wide).
+// A text's header: 0 for null, else 1 + (size << 2 | kind). An id made as
+// a QUuid's text, as every Zyl contact's is, takes its 16 bytes.
 constexpr unsigned kNullText = 0;
-constexpr unsigned kWideFlag = 1;
+enum TextKind : unsigned
+{
+    Latin1Text = 0,
+    WideText = 1,
+    UuidText = 2,
+};
+constexpr unsigned kKindBits = 2;
+constexpr unsigned kKindMask = (1u << kKindBits) - 1;
+constexpr int kUuidTextSize = 38;
+constexpr int kUuidBytes = 16;
 
 void appendNumber(QByteArray& a_out, unsigned a_number)
 {
@@ -32,19 +44,42 @@ bool isLatin1(QString const& a_text)
     return true;
 }
 
+// The uuid whose text is exactly this one, else null.
+QUuid uuidOf(QString const& a_text)
+{
+    if (a_text.size() != kUuidTextSize || a_text.at(0) != QLatin1Char('{'))
+        return QUuid();
+    QUuid const uuid(a_text);
+    return !uuid.isNull() && uuid.toString() == a_text ? uuid : QUuid();
+}
+
+void appendHeader(QByteArray& a_out, int a_size, TextKind a_kind)
+{
+    appendNumber(a_out, 1 + (unsigned(a_size) << kKindBits | a_kind));
+}
+
 void appendText(QByteArray& a_out, QString const& a_text)
 {
     if (a_text.isNull()) {
         appendNumber(a_out, kNullText);
         return;
     }
-    unsigned const size = unsigned(a_text.size());
-    if (isLatin1(a_text)) {
-        appendNumber(a_out, 1 + (size << 1));
-        a_out.append(a_text.toLatin1());
+    int const size = a_text.size();
+    if (QUuid const uuid = uuidOf(a_text); !uuid.isNull()) {
+        appendHeader(a_out, size, UuidText);
+        a_out.append(uuid.toRfc4122());
         return;
     }
-    appendNumber(a_out, 1 + (size << 1 | kWideFlag));
+    if (isLatin1(a_text)) {
+        appendHeader(a_out, size, Latin1Text);
+        int const from = a_out.size();
+        a_out.resize(from + size);
+        char* const bytes = a_out.data() + from;
+        for (int index = 0; index < size; ++index)
+            bytes[index] = char(a_text.at(index).unicode());
+        return;
+    }
+    appendHeader(a_out, size, WideText);
     a_out.append(reinterpret_cast<char const*>(a_text.utf16()), int(size * sizeof(ushort)));
 }
 
@@ -53,22 +88,33 @@ int textBytes(unsigned a_header)
 {
     if (a_header == kNullText)
         return 0;
-    unsigned const size = (a_header - 1) >> 1;
-    return int((a_header - 1) & kWideFlag ? size * sizeof(ushort) : size);
+    int const size = int((a_header - 1) >> kKindBits);
+    switch ((a_header - 1) & kKindMask) {
+    case Latin1Text:
+        return size;
+    case WideText:
+        return size * int(sizeof(ushort));
+    default:
+        return kUuidBytes;
+    }
 }
 
 QString readText(char const* a_at, unsigned a_header)
 {
     if (a_header == kNullText)
         return QString();
-    int const size = int((a_header - 1) >> 1);
-    if (size == 0)
-        return QStringLiteral("");
-    if (!((a_header - 1) & kWideFlag))
-        return QString::fromLatin1(a_at, size);
-    QString text(size, Qt::Uninitialized);
-    std::memcpy(text.data(), a_at, size_t(size) * sizeof(ushort));
-    return text;
+    int const size = int((a_header - 1) >> kKindBits);
+    switch ((a_header - 1) & kKindMask) {
+    case Latin1Text:
+        return size == 0 ? QStringLiteral("") : QString::fromLatin1(a_at, size);
+    case WideText: {
+        QString text(size, Qt::Uninitialized);
+        std::memcpy(text.data(), a_at, size_t(size) * sizeof(ushort));
+        return text;
+    }
+    default:
+        return QUuid::fromRfc4122(QByteArray::fromRawData(a_at, kUuidBytes)).toString();
+    }
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 
 // A node's subtree packed into bytes, in document order: the count of its
 // children, then for each child its tag (a number of the tag table, or the
-// tag itself), its text (null, Latin-1 or UTF-16, sized) and its own
+// tag itself), its text (null, Latin-1, UTF-16 or a
+// uuid's 16 bytes, sized) and its own
 // subtree the same way. Numbers and sizes are varints. A packed node's
 // bytes are its subtree's, so a packed child is copied in as it is.
 //

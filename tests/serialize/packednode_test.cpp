@@ -2,6 +2,7 @@
 #include <weftline/serialize/node.h>
 
 #include <QStringList>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,16 @@ PackCase const kPackCases[] = {
                     tagged(QStringLiteral("caption"), QString::fromUtf8("a😀b")),
                     tagged(QStringLiteral("caption"), QString(QChar(0xd83d)) + QStringLiteral("half")),
                     tagged(QStringLiteral("caption"), QString(QChar(0)) + QChar(0xffff)) });
+        } },
+    { "ids made as uuids, and texts that only look like one",
+        [] {
+            QString const uuid = QUuid::createUuid().toString();
+            return holding(QStringLiteral("zyl_contact"),
+                { tagged(QStringLiteral("id"), uuid), tagged(QStringLiteral("id"), uuid.toUpper()),
+                    tagged(QStringLiteral("id"), QString(uuid).replace(0, 1, QLatin1Char('['))),
+                    tagged(QStringLiteral("id"), QStringLiteral("{00000000-0000-0000-0000-000000000000}")),
+                    tagged(QStringLiteral("id"), QStringLiteral("{zzzzzzzz-0000-0000-0000-000000000000}")),
+                    tagged(QStringLiteral("id"), uuid.mid(1, 36)) });
         } },
     { "texts and children together, order kept",
         [] {
