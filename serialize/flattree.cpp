@@ -25,7 +25,7 @@ void CFlatTree::appendToRoot(QString const& a_tag, QString const& a_text)
 {
     if (m_nodes.empty())
         return;
-    m_nodes.push_back({ a_tag, a_text, 1, marksEmptyText(a_tag, a_text, false), QByteArray() });
+    m_nodes.push_back({ a_tag, a_text, 1, marksEmptyText(a_tag, a_text, false), CPackedBytes() });
 }
 
 CFlatTreeBuilder::CFlatTreeBuilder(CNodePtr const& a_root)

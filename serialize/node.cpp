@@ -60,7 +60,7 @@ CNode::iterator CNode::erase(iterator a_first, iterator a_last)
 
 void CNode::clear()
 {
-    m_packed.clear();
+    m_packed = CPackedBytes();
     m_children.clear();
 }
 
@@ -134,7 +134,7 @@ bool CNode::pack()
     buffer.resize(0);
     if (!packChildren(m_children, buffer))
         return false;
-    m_packed = QByteArray(buffer.constData(), buffer.size());
+    m_packed = CPackedBytes(buffer.constData(), buffer.size());
     m_children = Children();
     return true;
 }
@@ -155,7 +155,7 @@ CNode::Children& CNode::unpacked() const
         open.back()->append(child);
         open.push_back(&child->m_children);
     }
-    m_packed = QByteArray();
+    m_packed = CPackedBytes();
     return m_children;
 }
 

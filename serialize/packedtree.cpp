@@ -130,17 +130,17 @@ bool packChildren(CNode::Children const& a_children, QByteArray& a_out)
         if (number < 0)
             appendText(a_out, child->tag());
         appendText(a_out, child->text());
-        if (child->isPacked())
-            a_out.append(child->packed());
+        if (CPackedBytes const packed = child->packed(); !packed.isEmpty())
+            a_out.append(packed.data(), packed.size());
         else if (!packChildren(child->children(), a_out))
             return false;
     }
     return true;
 }
 
-CPackedReader::CPackedReader(QByteArray const& a_bytes)
+CPackedReader::CPackedReader(CPackedBytes const& a_bytes)
     : m_bytes(a_bytes)
-    , m_at(m_bytes.constData())
+    , m_at(m_bytes.data())
     , m_end(m_at + m_bytes.size())
 {
     m_topCount = int(readNumber());

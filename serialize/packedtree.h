@@ -25,7 +25,7 @@ bool packChildren(CNode::Children const& a_children, QByteArray& a_out);
 class CPackedReader
 {
 public:
-    explicit CPackedReader(QByteArray const& a_bytes);
+    explicit CPackedReader(CPackedBytes const& a_bytes);
 
     // The count of the packed node's own children.
     int topCount() const { return m_topCount; }
@@ -42,7 +42,7 @@ public:
 private:
     unsigned readNumber();
 
-    QByteArray m_bytes;
+    CPackedBytes m_bytes;
     char const* m_at = nullptr;
     char const* m_end = nullptr;
     int m_topCount = 0;

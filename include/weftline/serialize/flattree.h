@@ -1,8 +1,8 @@
 #pragma once
 
 #include <weftline/serialize/node.h>
+#include <weftline/serialize/packedbytes.h>
 
-#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -20,7 +20,7 @@ struct FlatNode
     bool emptyText = false;
     // A packed node's subtree, shared with the node and read as it is: its
     // nodes follow this one, before the next entry.
-    QByteArray packed;
+    CPackedBytes packed;
 };
 
 // A tree's nodes in document order, taken at once: an immutable copy that a

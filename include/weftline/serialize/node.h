@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include <weftline/serialize/packedbytes.h>
+
 #include <QString>
 #include <QVector>
 
@@ -14,7 +15,7 @@ using CNodePtr = std::shared_ptr<CNode>;
 // One node of a serialisation tree: a tag, a text and the ordered children.
 // Nodes are shared, never cloned.
 //
-// A node may hold its whole subtree packed into one immutable byte array
+// A node may hold its whole subtree packed into one immutable block of bytes
 // instead of child nodes: a large list's items cost a few hundred bytes
 // less each that way. Every access to the children unpacks them first,
 // const ones too, making fresh child nodes; the node itself stays.
@@ -69,7 +70,7 @@ public:
     bool pack();
     bool isPacked() const { return !m_packed.isEmpty(); }
     // The packed subtree, empty when the node is not packed.
-    QByteArray packed() const { return m_packed; }
+    CPackedBytes packed() const { return m_packed; }
 
 private:
     Children& unpacked() const;
@@ -77,7 +78,7 @@ private:
     QString m_tag;
     QString m_text;
     mutable Children m_children;
-    mutable QByteArray m_packed;
+    mutable CPackedBytes m_packed;
 };
 
 } // namespace NSerialize

@@ -1,0 +1,57 @@
+#include <weftline/serialize/packedbytes.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace NSerialize {
+
+CPackedBytes::CPackedBytes(char const* a_data, int a_size)
+{
+    if (a_size <= 0)
+        return;
+    void* const memory = std::malloc(sizeof(Block) + size_t(a_size));
+    if (!memory)
+        throw std::bad_alloc();
+    m_block = new (memory) Block { { 1 }, a_size };
+    std::memcpy(static_cast<char*>(memory) + sizeof(Block), a_data, size_t(a_size));
+}
+
+CPackedBytes::CPackedBytes(CPackedBytes const& a_other) noexcept
+    : m_block(a_other.m_block)
+{
+    if (m_block)
+        m_block->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+CPackedBytes::CPackedBytes(CPackedBytes&& a_other) noexcept
+    : m_block(std::exchange(a_other.m_block, nullptr))
+{
+}
+
+CPackedBytes& CPackedBytes::operator=(CPackedBytes a_other) noexcept
+{
+    std::swap(m_block, a_other.m_block);
+    return *this;
+}
+
+CPackedBytes::~CPackedBytes()
+{
+    if (m_block && m_block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        m_block->~Block();
+        std::free(m_block);
+    }
+}
+
+char const* CPackedBytes::data() const
+{
+    return m_block ? reinterpret_cast<char const*>(m_block + 1) : nullptr;
+}
+
+int CPackedBytes::size() const
+{
+    return m_block ? m_block->size : 0;
+}
+
+} // namespace NSerialize
