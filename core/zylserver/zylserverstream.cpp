@@ -379,6 +379,13 @@ void CZylServerStream::disconnectSocket()
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         unwritten.clear();
     for (CStanza& stanza : unwritten) {
+        // The rest of a streamed text would be made whole here, a large
+        // list's upload at the quit: its call has failed already, so it
+        // and what follows it end where the socket left them.
+        if (stanza.isStreamed()) {
+            LOG_DEBUG << L"[socket] a streamed stanza is cut at the close";
+            break;
+        }
         while (!stanza.atEnd())
             m_socket->write(stanza.take(kSocketWritePiece));
     }

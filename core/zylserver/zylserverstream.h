@@ -135,8 +135,9 @@ private:
     void endStreaming(notification::CError const& a_error);
     void finishCloseByLastAnswer();
     void clean();
-    // Hands the socket what it was not yet given, then ends the connection
-    // once the socket has sent it.
+    // Hands the socket what it was not yet given, up to a stanza whose text
+    // is still being made, then ends the connection once the socket has
+    // sent it.
     void disconnectSocket();
     void writeStanza(CStanza const& a_stanza);
     void connectSignals();

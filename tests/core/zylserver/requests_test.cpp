@@ -270,9 +270,21 @@ TEST_F(RequestsTest, ATextSourceIsMadeAsTheSocketSendsIt)
     EXPECT_TRUE(released.expired()) << "the text's source is let go once its call has ended";
 }
 
-// The connection lost while a text source goes out: the call fails, the
-// rest of the text is never made, and the source is let go.
-TEST_F(RequestsTest, AConnectionLostWhileATextSourceGoesOutFailsItsCall)
+// The connection lost, or closed on our side (the quit), while a text
+// source goes out: the call fails, the rest of the text is never made (at
+// the close it was made whole into the socket's buffer), and the source is
+// let go.
+enum class TextSourceCut
+{
+    ServiceDrops,
+    StreamCloses,
+};
+
+class TextSourceCutTest : public RequestsTest, public ::testing::WithParamInterface<TextSourceCut>
+{
+};
+
+TEST_P(TextSourceCutTest, FailsItsCallAndMakesNoMoreOfTheText)
 {
     QSslSocket* const socket = world.stream->findChild<QSslSocket*>();
     ASSERT_TRUE(socket);
@@ -284,7 +296,10 @@ TEST_F(RequestsTest, AConnectionLostWhileATextSourceGoesOutFailsItsCall)
         "zyl.test.ping", QVariantMap { { "text", QVariant::fromValue(madeText(1200, reads, alive)) } }));
     alive.reset();
     ASSERT_TRUE(CStreamWorld::waitFor([&] { return reads->size() >= 2 && heldBySocket(*socket) >= kStreamWindow; }));
-    world.service.session()->drop();
+    if (GetParam() == TextSourceCut::ServiceDrops)
+        world.service.session()->drop();
+    else
+        watch(world.stream->close(0));
     ASSERT_TRUE(CStreamWorld::waitFor([&] { return sent->ended(); }));
     EXPECT_FALSE(sent->value.has_value());
     EXPECT_FALSE(world.stream->isStreaming());
@@ -292,6 +307,9 @@ TEST_F(RequestsTest, AConnectionLostWhileATextSourceGoesOutFailsItsCall)
     QCoreApplication::processEvents();
     EXPECT_TRUE(released.expired());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RequestsTest, TextSourceCutTest, ::testing::Values(TextSourceCut::ServiceDrops, TextSourceCut::StreamCloses));
 
 TEST_F(RequestsTest, IdsCountPerStreamAndCarryThePrefix)
 {
