@@ -569,6 +569,9 @@ TEST_F(ServerSyncTest, TheListIsBroughtInLineOneSectionOrSliceATurn)
     size_t seen = records().size();
     std::map<std::wstring, int> turnsOf;
     int mostInATurn = 0;
+    // On a busy machine a change late in the login plans another walk
+    // before the first one's post is seen: each walk takes the turns below.
+    int walks = 0;
     CStepWatch const watch([&] {
         std::vector<CRecordingSink::Record> const& all = records();
         int inTurn = 0;
@@ -576,6 +579,8 @@ TEST_F(ServerSyncTest, TheListIsBroughtInLineOneSectionOrSliceATurn)
             if (all[seen].message.rfind(L"Сверить часть ростера: ", 0) == 0) {
                 ++inTurn;
                 ++turnsOf[all[seen].message];
+            } else if (all[seen].message == L"Сохранить контакт листа на сервер") {
+                ++walks;
             }
         }
         mostInATurn = std::max(mostInATurn, inTurn);
@@ -583,10 +588,11 @@ TEST_F(ServerSyncTest, TheListIsBroughtInLineOneSectionOrSliceATurn)
     ASSERT_TRUE(loginReady());
     ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
     EXPECT_EQ(mostInATurn, 1);
-    EXPECT_EQ(turnsOf[L"Сверить часть ростера: 0"], 1);
-    EXPECT_GE(turnsOf[L"Сверить часть ростера: 2"], 3);
-    EXPECT_GE(turnsOf[L"Сверить часть ростера: 3"], 3);
-    EXPECT_EQ(turnsOf[L"Сверить часть ростера: 4"], 1);
+    ASSERT_GE(walks, 1);
+    EXPECT_EQ(turnsOf[L"Сверить часть ростера: 0"], walks);
+    EXPECT_GE(turnsOf[L"Сверить часть ростера: 2"], 3 * walks);
+    EXPECT_GE(turnsOf[L"Сверить часть ростера: 3"], 3 * walks);
+    EXPECT_EQ(turnsOf[L"Сверить часть ростера: 4"], walks);
     std::string const posted = listRequests("zyl.settings.post")[0].params.dump();
     size_t found = 0;
     for (size_t at = posted.find("<contact>"); at != std::string::npos; at = posted.find("<contact>", at + 1))
