@@ -109,6 +109,14 @@ QByteArray BosServer::itemBytes(ListItem const& a_item)
         + u16(quint16(tlvs.size())) + tlvs;
 }
 
+QByteArray BosServer::listPartBody(QList<QByteArray> const& a_items, quint32 a_stamp)
+{
+    QByteArray body = QByteArray(1, '\0') + u16(quint16(a_items.size()));
+    for (QByteArray const& item : a_items)
+        body += item;
+    return body + u32(a_stamp);
+}
+
 QList<ListItem> BosServer::readItems(QByteArray const& a_bytes)
 {
     QList<ListItem> items;
@@ -172,6 +180,11 @@ void BosServer::sendUnsolicited(Client& a_client, quint16 a_family, quint16 a_su
     sendSnac(a_client, { a_family, a_subtype, 0, kUnsolicitedFlag | ++m_unsolicited, a_body });
 }
 
+void BosServer::sendMotd(Client& a_client)
+{
+    sendUnsolicited(a_client, 0x0001, 0x0013, u16(0x0004) + tlv(0x000B, "Welcome to the stand-in."));
+}
+
 QByteArray BosServer::selfInfo(Client const& a_client, quint32 a_address) const
 {
     User const* const user = m_world.user(a_client.uin);
@@ -188,8 +201,8 @@ bool BosServer::onSessionSnac(Client& a_client, Snac const& a_snac)
         = [&](quint16 a_family, quint16 a_subtype) { return a_snac.family == a_family && a_snac.subtype == a_subtype; };
     if (is(0x0001, 0x0017)) {
         reply(a_client, a_snac, 0x0001, 0x0018, a_snac.body);
-        if (!m_noMotd)
-            sendUnsolicited(a_client, 0x0001, 0x0013, u16(0x0004) + tlv(0x000B, "Welcome to the stand-in."));
+        if (!m_noMotd && !m_lateMotd)
+            sendMotd(a_client);
     } else if (is(0x0001, 0x0006)) {
         QByteArray const table = rateTable();
         reply(a_client, a_snac, 0x0001, 0x0007, m_rateReplyCut < 0 ? table : table.left(m_rateReplyCut));
@@ -201,7 +214,8 @@ bool BosServer::onSessionSnac(Client& a_client, Snac const& a_snac)
             user->status = quint32(readU16(tlvs.value(kStatusTlv), 0)) << 16 | readU16(tlvs.value(kStatusTlv), 2);
         if (user && tlvs.contains(kExtendedStatusTlv))
             readExtendedStatus(tlvs.value(kExtendedStatusTlv), *user);
-        reply(a_client, a_snac, 0x0001, 0x000F, selfInfo(a_client));
+        if (!m_statusUnanswered)
+            reply(a_client, a_snac, 0x0001, 0x000F, selfInfo(a_client));
         if (m_addressAfterStatus != 0)
             sendUnsolicited(a_client, 0x0001, 0x000F, selfInfo(a_client, m_addressAfterStatus));
         m_messaging.onStatusChanged(a_client.uin);
@@ -210,6 +224,8 @@ bool BosServer::onSessionSnac(Client& a_client, Snac const& a_snac)
             sendSnac(a_client, early);
         if (!m_noReadyReport)
             reply(a_client, a_snac, 0x000B, 0x0002, QByteArray());
+        if (m_lateMotd)
+            sendMotd(a_client);
         if (user) {
             user->online = true;
             m_messaging.onSignedOn(a_client.uin);
@@ -286,19 +302,20 @@ void BosServer::sendList(Client& a_client, quint32 a_requestId)
     do {
         // A part ends at the set count of items, or before it would
         // outgrow what the FLAP frame's 16-bit length can carry.
-        QByteArray partItems;
-        int count = 0;
-        while (first < items.size() && (m_partSize <= 0 || count < m_partSize)) {
+        QList<QByteArray> partItems;
+        int partBytes = 0;
+        while (first < items.size() && (m_partSize <= 0 || partItems.size() < m_partSize)) {
             QByteArray const bytes = itemBytes(items[first]);
-            if (count > 0 && partItems.size() + bytes.size() > kListPartBytes)
+            if (!partItems.isEmpty() && partBytes + bytes.size() > kListPartBytes)
                 break;
-            partItems += bytes;
-            ++count;
+            partItems << bytes;
+            partBytes += bytes.size();
             ++first;
         }
         bool const last = first >= items.size();
-        QByteArray const body = QByteArray(1, '\0') + u16(quint16(count)) + partItems;
-        sendSnac(a_client, { kListFamily, kListReply, last ? quint16(0) : kMoreParts, a_requestId, body + u32(0) });
+        sendSnac(a_client,
+            { kListFamily, kListReply, last ? quint16(0) : kMoreParts, a_requestId,
+                listPartBody(partItems, user ? user->listStamp : 0) });
     } while (first < items.size());
 }
 

@@ -41,12 +41,18 @@ public:
     // 01/0F that gives a_address as the user's external address, as some
     // servers send it; 0 sends none.
     void setAddressAfterStatus(quint32 a_address) { m_addressAfterStatus = a_address; }
+    // 01/1E is applied and never answered with 01/0F, as servers exist that
+    // do so.
+    void setStatusUnanswered(bool a_unanswered) { m_statusUnanswered = a_unanswered; }
     // The rate reply 01/07 cut to its first a_bytes bytes; -1 sends it whole.
     void setRateReplyCut(int a_bytes) { m_rateReplyCut = a_bytes; }
     // No message of the day 01/13 after the versions reply, and no 0B/02
     // after client ready, as servers exist that send neither.
     void setNoMotd(bool a_none) { m_noMotd = a_none; }
     void setNoReadyReport(bool a_none) { m_noReadyReport = a_none; }
+    // The message of the day comes after client ready instead of after the
+    // versions reply, as some servers send it.
+    void setLateMotd(bool a_late) { m_lateMotd = a_late; }
 
     // How 01/04 is answered: the icon server's bare host and a cookie, or
     // one of the faulty forms.
@@ -72,6 +78,9 @@ public:
     MessagingWorld& messaging() { return m_messaging; }
 
     static QByteArray itemBytes(ListItem const& a_item);
+    // The body of a 13/06 part: version 0, the count, the items as
+    // itemBytes writes them and the list's time of last change.
+    static QByteArray listPartBody(QList<QByteArray> const& a_items, quint32 a_stamp);
     // The whole items of a_bytes, up to the first one cut short.
     static QList<ListItem> readItems(QByteArray const& a_bytes);
 
@@ -88,6 +97,7 @@ private:
     bool onSessionSnac(Client& a_client, Snac const& a_snac);
     void reply(Client& a_client, Snac const& a_request, quint16 a_family, quint16 a_subtype, QByteArray const& a_body);
     void sendUnsolicited(Client& a_client, quint16 a_family, quint16 a_subtype, QByteArray const& a_body);
+    void sendMotd(Client& a_client);
     QByteArray selfInfo(Client const& a_client, quint32 a_address = kLoopbackAddress) const;
     void sendList(Client& a_client, quint32 a_requestId);
     void apply(QString const& a_uin, quint16 a_subtype, ListItem const& a_item);
@@ -105,6 +115,8 @@ private:
     int m_rateReplyCut = -1;
     bool m_noMotd = false;
     bool m_noReadyReport = false;
+    bool m_lateMotd = false;
+    bool m_statusUnanswered = false;
     quint32 m_addressAfterStatus = 0;
     quint32 m_unsolicited = 0;
     MessagingWorld m_messaging;

@@ -28,6 +28,8 @@ struct User
     QString nickname;
     // The login server refuses the user as temporarily blocked.
     bool blocked = false;
+    // In the order the server sends it: SSI sets none, and servers exist
+    // that list a contact ahead of its group.
     QList<ListItem> list;
     // What the BOS server learnt of the user's session.
     quint32 status = 0;
@@ -56,6 +58,8 @@ struct User
     // A bot of file transfers: "receive" takes every file offered to it,
     // "send" offers a file in answer to each text.
     QString files {};
+    // The list's time of last change, as the last 13/06 part ends.
+    quint32 listStamp = 0;
 };
 
 // A text or an authorisation request that waits on the server until its
