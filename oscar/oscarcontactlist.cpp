@@ -103,7 +103,11 @@ _LIST_ENTRY* COscarContactList::findEntryById(unsigned short a_id, unsigned shor
 
 _LIST_ENTRY* COscarContactList::findGroupById(unsigned short a_groupId) const
 {
-    return findEntryById(a_groupId, kGroupItemType);
+    // A group's identity is its group id alone.
+    _LIST_ENTRY group;
+    group.groupId = a_groupId;
+    group.itemType = kGroupItemType;
+    return findEntry(group);
 }
 
 _LIST_ENTRY* COscarContactList::findContactById(unsigned short a_itemId) const

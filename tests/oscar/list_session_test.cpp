@@ -82,6 +82,47 @@ TEST_F(ListSessionTest, ContactsOfOneItemIdInTwoGroupsBothArrive)
     EXPECT_NE(nullptr, m_connection->contactList()->findContactByUin(QStringLiteral("100002"), 1));
 }
 
+// SSI sets no order within a list: a server that lists a contact ahead of
+// its group, in the same part or an earlier one, still has the contact
+// arrive under its group.
+TEST_F(ListSessionTest, AContactListedBeforeItsGroupArrivesAfterIt)
+{
+    using sandbox::oscar::BosServer;
+    sandbox::oscar::User& self = *m_world.user(QStringLiteral("100001"));
+    self.list = {
+        ListItem { QStringLiteral("100002"), 1, 1, 0, { { 0x0131, QStringLiteral("Борис").toUtf8() } } },
+        ListItem { QString(), 0, 0, 1, { { 0x00C8, QByteArray::fromHex("0001") } } },
+        ListItem { QStringLiteral("General"), 1, 0, 1, { { 0x00C8, QByteArray::fromHex("0001") } } },
+        ListItem { QString(), 0, 0xFFFF, 4, { { 0x00CA, QByteArray::fromHex("04") } } },
+    };
+    self.listStamp = 0x6B31A4F8;
+    QList<QByteArray> items;
+    for (ListItem const& item : self.list)
+        items << BosServer::itemBytes(item);
+    ASSERT_EQ(QByteArray::fromHex("000004"
+                                  "0006313030303032000100010000000e0131000ad091d0bed180d0b8d181"
+                                  "00000000000000010006 00c800020001"
+                                  "000747656e6572616c00010000000100 0600c800020001"
+                                  "00000000ffff00040005 00ca000104"
+                                  "6b31a4f8"),
+        BosServer::listPartBody(items, self.listStamp))
+        << "the list as that server sends it";
+
+    for (int const partSize : { 0, 1 }) {
+        SCOPED_TRACE(testing::Message() << "items per part " << partSize);
+        m_bos.setListPartSize(partSize);
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(loadList());
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ((QStringList { "onGroupAdded", "onContactAdded", "onContactListLoaded" }), callNames());
+        EXPECT_EQ(QVariant(1), m_account.calls.value(0).arguments.value(0));
+        EXPECT_EQ(QVariant("100002"), m_account.calls.value(1).arguments.value(0));
+        EXPECT_EQ(QVariant(1), m_account.calls.value(1).arguments.value(1));
+        EXPECT_TRUE(m_connection->contactList()->findContactByUin(QStringLiteral("100002"), 1));
+    }
+}
+
 TEST_F(ListSessionTest, AnUnchangedListLoadsWithNothingStored)
 {
     m_bos.setListUnchanged(true);
