@@ -73,9 +73,11 @@ void CActivationRequest::handleGenericPacket(_SNAC_HEADER const& a_header)
 
 void CActivationRequest::startSetup()
 {
-    m_quiet.stop();
+    // After client ready m_quiet is the wait for 0B/02: a message of the
+    // day that comes late must not stop it.
     if (m_setupStarted)
         return;
+    m_quiet.stop();
     m_setupStarted = true;
     emit readyToSetup();
 }

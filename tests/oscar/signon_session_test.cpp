@@ -153,21 +153,26 @@ TEST_F(SignOnSessionTest, ASignOnThatCannotFinishEndsOffline)
     }
 }
 
-// Servers exist that send no message of the day, or no 0B/02, or neither:
-// the set-up goes on after a short wait and the account ends ready.
+// Servers exist that send no message of the day, or no 0B/02, or neither,
+// or the message of the day only after client ready: the set-up goes on
+// after a short wait and the account ends ready.
 TEST_F(SignOnSessionTest, AServerWithoutMessageOfTheDayOrReadyReportStillSignsOn)
 {
     struct Quiet
     {
         bool noMotd;
         bool noReadyReport;
+        bool lateMotd;
     };
     setTimeScale(0.1);
     quint64 cookie = 0;
-    for (Quiet const quiet : { Quiet { true, false }, Quiet { false, true }, Quiet { true, true } }) {
-        SCOPED_TRACE(testing::Message() << "no motd " << quiet.noMotd << ", no 0B/02 " << quiet.noReadyReport);
+    for (Quiet const quiet : { Quiet { true, false, false }, Quiet { false, true, false }, Quiet { true, true, false },
+             Quiet { false, true, true } }) {
+        SCOPED_TRACE(testing::Message() << "no motd " << quiet.noMotd << ", no 0B/02 " << quiet.noReadyReport
+                                        << ", late motd " << quiet.lateMotd);
         m_bos.setNoMotd(quiet.noMotd);
         m_bos.setNoReadyReport(quiet.noReadyReport);
+        m_bos.setLateMotd(quiet.lateMotd);
         m_account.take();
         ASSERT_TRUE(goOnline(ContactStatus::Online, ++cookie));
         EXPECT_EQ(csConnected, m_account.connection->state());
