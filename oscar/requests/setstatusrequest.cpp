@@ -3,6 +3,7 @@
 #include "coders/setstatuscoder.h"
 #include "oscarconnection.h"
 #include "snacfamilies.h"
+#include <zyl/network/check.h>
 #include <zyl/network/timescale.h>
 
 namespace NZylNetwork::NOscar {
@@ -19,7 +20,7 @@ CSetStatusRequest::CSetStatusRequest(COscarConnection* a_session, OscarSocket* a
 {
     setSocket(a_socket);
     m_timeout.setSingleShot(true);
-    QObject::connect(&m_timeout, &QTimer::timeout, this, [this] { failWith(NErrors::UnknownError); });
+    QObject::connect(&m_timeout, &QTimer::timeout, this, &CSetStatusRequest::onUnanswered);
 }
 
 void CSetStatusRequest::setTargetStatus(unsigned int a_word)
@@ -55,6 +56,14 @@ void CSetStatusRequest::start()
         packet.appendValue(true, NValues::Params);
     writePacket<CSetStatusCoder>(packet);
     m_timeout.start(scaledInterval(kReplyTimeoutMs));
+}
+
+void CSetStatusRequest::onUnanswered()
+{
+    if (hasEnded())
+        return;
+    qCDebug(networkLog) << "No own-information reply to the status SNAC; the status counts as set";
+    emit complete();
 }
 
 void CSetStatusRequest::onResponse(OscarPacket*)

@@ -8,8 +8,9 @@
 namespace NZylNetwork::NOscar {
 
 // The status SNAC 01/1E with the parts its callers chose; it ends with the
-// first packet routed to it, the server's own-information reply, or fails
-// when none has come kReplyTimeoutMs after sending.
+// first packet routed to it, the server's own-information reply. Servers
+// exist that apply the status and never answer: a SNAC written without an
+// error counts as applied when no reply has come kReplyTimeoutMs after it.
 class CSetStatusRequest : public COscarQuery
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     static constexpr int kReplyTimeoutMs = 15000;
 
 private:
+    void onUnanswered();
+
     enum Part : unsigned int
     {
         StatusWord = 0x01,

@@ -18,6 +18,7 @@ using sandbox::oscar::ListItem;
 using sandbox::oscar::Snac;
 using sandbox::oscar::Tlvs;
 using sandbox::oscar::Trigger;
+using sandbox::oscar::User;
 
 namespace {
 
@@ -230,7 +231,9 @@ TEST_F(SignOnSessionTest, ALongPasswordSignsOnAsItsServerChecksIt)
     delete refused;
 }
 
-TEST_F(SignOnSessionTest, AStatusChangeWaitsForItsReplyAndTimesOut)
+// Servers exist that apply 01/1E and never answer it: a change counts as
+// set when its reply does not come, and the way back is sent.
+TEST_F(SignOnSessionTest, AStatusChangeWaitsForItsReplyOrCountsAsSetWithoutOne)
 {
     ASSERT_TRUE(goOnline());
     m_account.connection->setStatus(ContactStatus::Occupied, 2);
@@ -238,15 +241,22 @@ TEST_F(SignOnSessionTest, AStatusChangeWaitsForItsReplyAndTimesOut)
     EXPECT_EQ((Tlvs { { 0x0006, hex("00001010") }, { 0x0008, hex("1010") }, { 0x001F, hex("0000") } }), lastStatus());
 
     setTimeScale(0.01);
-    m_bos.setFault(Trigger::snac(0x0001, 0x001E), { Fault::Silent, 0 });
-    m_account.connection->setStatus(ContactStatus::Away, 3);
+    m_bos.setStatusUnanswered(true);
+    User const* const self = m_world.user(QStringLiteral("100001"));
+    m_account.connection->setStatus(ContactStatus::Invisible, 3);
     m_account.connection->setStatus(ContactStatus::Online, 4);
-    EXPECT_TRUE(heard(QStringLiteral("onError(4, 16)")));
-    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onError(3, 16)")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onError(4, 16)"))) << "one change at a time";
+    ASSERT_TRUE(
+        waitFor([&] { return heard(QStringLiteral("onStatusChanged(3")) || heard(QStringLiteral("onError(3")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onStatusChanged(3, 2)"))) << m_account.texts().join(' ').toStdString();
+    EXPECT_EQ(0x00001100u, self->status);
 
-    m_bos.clearFaults();
-    m_account.connection->setStatus(ContactStatus::Away, 5);
-    EXPECT_TRUE(waitFor([&] { return heard(QStringLiteral("onStatusChanged(5, 6)")); }));
+    m_account.connection->setStatus(ContactStatus::Occupied, 5);
+    ASSERT_TRUE(
+        waitFor([&] { return heard(QStringLiteral("onStatusChanged(5")) || heard(QStringLiteral("onError(5")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onStatusChanged(5, 5)"))) << m_account.texts().join(' ').toStdString();
+    EXPECT_EQ(0x00001010u, self->status);
+    EXPECT_EQ(4, statusSnacs()) << "the sign-on's, and one for each change sent";
 }
 
 // The status reply ends its request through its request id; the update
