@@ -38,13 +38,15 @@ void CGetFileHandler::feed(QByteArray const& a_bytes)
             failWith(UnknownError);
         return;
     }
-    QStringList const words = transferLineWords(m_line.text());
-    if (state == CTransferLine::State::Overlong || words.size() != 2) {
+    // The name is the rest of the line after the word: names hold blanks.
+    QString const text = m_line.text();
+    int const blank = text.indexOf(QLatin1Char(' '));
+    if (state == CTransferLine::State::Overlong || blank < 0) {
         failWith(NotSupported);
         return;
     }
     m_requested = true;
-    m_name = words.at(1);
+    m_name = text.mid(blank + 1);
     emit fileRequested(m_name);
 }
 

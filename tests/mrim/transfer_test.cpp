@@ -410,6 +410,28 @@ TEST_F(MrimTransferTest, AFileThatGrewAfterTheOfferIsSentAtItsOfferedSize)
     EXPECT_TRUE(annWatch->has("complete"));
 }
 
+// The name of a request is the rest of its line, blanks and all; the
+// offer's next file follows.
+TEST_F(MrimTransferTest, AFileWhoseNameHoldsBlanksIsServedAndTheNextFollows)
+{
+    MrimSession& annSession = ann();
+    MrimSession& bobSession = bob();
+    annSession.connection->sendFiles(
+        kBob, { writeFile(outPath("summer photo 1.jpg"), "0123"), writeFile(outPath("b.txt"), "abcde") });
+    TransferWatch* const annWatch = watchLast(annSession);
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+    TransferWatch* const bobWatch = watchLast(bobSession);
+    bobSession.account.requests.last()->accept(inFolder());
+
+    ASSERT_TRUE(eventWait::until([&] { return annWatch->ended(); }));
+    ASSERT_TRUE(annWatch->has("complete")) << annWatch->events.join(", ").toStdString();
+    ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed"); }))
+        << bobWatch->events.join(", ").toStdString();
+    EXPECT_EQ(QByteArray("0123"), readFile(inPath("summer photo 1.jpg")));
+    EXPECT_EQ(QByteArray("abcde"), readFile(inPath("b.txt")));
+    EXPECT_TRUE(bobWatch->has("complete"));
+}
+
 TEST_F(MrimTransferTest, ASenderThatSendsPastTheSizeLosesTheConnection)
 {
     MrimSession& bobSession = bob();
