@@ -87,12 +87,11 @@ QString CIncomFileTransferPopup::rejectMessage() const
 
 void CIncomFileTransferPopup::onRequestAccept()
 {
-    Ptr<IGuiCore> const gui = guiCore();
-    if (m_saveFolder.isEmpty()) {
-        if (gui)
-            gui->popupWarning(tr("Ошибка"), tr("Необходимо задать папку для сохранения файлов"));
+    // No folder yet: the user chooses one now, as "Сохранить в:" would have
+    // asked; a cancel leaves the question open.
+    if (m_saveFolder.isEmpty() && !chooseSaveFolder())
         return;
-    }
+    Ptr<IGuiCore> const gui = guiCore();
     CRequestPopup::onRequestAccept();
     if (auto* const host = dynamic_cast<IPopupHost*>(gui.get()))
         host->showPopup(new CFileTransferPopup(requestPtr(), gui, m_saveFolder));
@@ -104,13 +103,23 @@ void CIncomFileTransferPopup::onLink(QString const& a_link)
         openSenderInfo();
         return;
     }
-    if (a_link != kSaveAsLink)
-        return;
+    if (a_link == kSaveAsLink)
+        chooseSaveFolder();
+}
+
+bool CIncomFileTransferPopup::chooseSaveFolder()
+{
     QString const chosen = NPopup::chooseFolder();
     if (chosen.isEmpty())
-        return;
+        return false;
+    if (existingFolder(chosen).isEmpty()) {
+        if (Ptr<IGuiCore> const gui = guiCore())
+            gui->popupWarning(tr("Ошибка"), tr("Не удалось создать папку для сохранения файлов"));
+        return false;
+    }
     m_saveFolder = chosen;
     if (Ptr<ISettingsPlugin> const settings = application() ? application()->settings() : nullptr)
         settings->setSharedSetting(NSettings::NProfile::inbox, m_saveFolder, NSettings::NMain::groupName);
     showMessage();
+    return true;
 }

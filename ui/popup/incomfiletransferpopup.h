@@ -17,10 +17,14 @@ public:
     QString rejectMessage() const override;
 
 public slots:
-    // Without a save folder it warns and leaves the question open.
+    // Without a save folder it asks for one first.
     void onRequestAccept() override;
     void onLink(QString const& a_link);
 
 private:
+    // Asks for the save folder and keeps it for later offers; false when
+    // the user cancels or the folder cannot be made.
+    bool chooseSaveFolder();
+
     QString m_saveFolder;
 };

@@ -336,26 +336,54 @@ TEST_F(RequestPopupTest, aLongListOfFilesIsShownInOneLineThatFitsThePopup)
     }
 }
 
-TEST_F(RequestPopupTest, yesWithoutASaveFolderWarnsAndSendsNothing)
+TEST_F(RequestPopupTest, yesWithoutASaveFolderAsksForOneAndAcceptsIntoIt)
 {
     // A file where the folder must go: it cannot be created.
     QString const blocked = folder.filePath(QStringLiteral("file"));
     QFile(blocked).open(QIODevice::WriteOnly);
+    QString const chosen = folder.filePath(QStringLiteral("chosen"));
+    struct Case
+    {
+        char const* what;
+        QString answer;
+        QString warning;
+    };
     for (QString const& inboxSetting : { QString(), blocked + QStringLiteral("/inbox") }) {
-        SCOPED_TRACE(inboxSetting.toStdString());
+        int const shownBefore = gui->shown.size();
+        for (Case const& step : { Case { "cancelled", QString(), QString() },
+                 Case { "cannot be made", blocked + QStringLiteral("/chosen"),
+                     QStringLiteral("Не удалось создать папку для сохранения файлов") } }) {
+            SCOPED_TRACE(inboxSetting.toStdString() + " " + step.what);
+            setInbox(inboxSetting);
+            QPointer<CQuestionPopup> const popup = popupFor(IConnectionRequest::IncomingFiles);
+            gui->host.showPopup(popup);
+            int asked = 0;
+            NPopup::setFolderChooser([&] { return ++asked, step.answer; });
+            popup->getButton(QMessageBox::Yes)->click();
+            deleteLaterNow();
+            EXPECT_EQ(asked, 1);
+            EXPECT_TRUE(protocolSide->answers.isEmpty());
+            ASSERT_FALSE(popup.isNull());
+            EXPECT_TRUE(popup->isVisible());
+            EXPECT_EQ(inbox(), inboxSetting);
+            std::vector<QPair<QString, QString>> warnings;
+            if (!step.warning.isEmpty())
+                warnings.push_back({ QStringLiteral("Ошибка"), step.warning });
+            EXPECT_EQ(gui->takeWarnings(), warnings);
+            EXPECT_EQ(gui->shown.size(), shownBefore);
+            delete popup;
+        }
         setInbox(inboxSetting);
         QPointer<CQuestionPopup> const popup = popupFor(IConnectionRequest::IncomingFiles);
         gui->host.showPopup(popup);
+        NPopup::setFolderChooser([&] { return chosen; });
         popup->getButton(QMessageBox::Yes)->click();
         deleteLaterNow();
-        EXPECT_TRUE(protocolSide->answers.isEmpty());
-        ASSERT_FALSE(popup.isNull());
-        EXPECT_TRUE(popup->isVisible());
-        EXPECT_EQ(gui->takeWarnings(),
-            (std::vector<QPair<QString, QString>> {
-                { QStringLiteral("Ошибка"), QStringLiteral("Необходимо задать папку для сохранения файлов") } }));
-        EXPECT_TRUE(gui->shown.isEmpty());
-        delete popup;
+        EXPECT_EQ(protocolSide->answers, QStringList({ QStringLiteral("accept:") + chosen }));
+        EXPECT_EQ(inbox(), chosen);
+        EXPECT_TRUE(popup.isNull());
+        EXPECT_EQ(gui->shown.size(), shownBefore + 1);
+        EXPECT_TRUE(gui->takeWarnings().empty());
     }
 }
 
