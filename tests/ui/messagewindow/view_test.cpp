@@ -197,6 +197,28 @@ TEST_F(MessageViewTest, ASmileStandsAfterItsWordOnOneLine)
                     .toBool());
 }
 
+// A word longer than the page's width breaks at its edge: the page gets no
+// horizontal scroll bar and no part of the word is cut off.
+TEST_F(MessageViewTest, AnUnbrokenLongWordBreaksAtThePagesEdge)
+{
+    view->window()->resize(400, 300);
+    QString const word(140, QLatin1Char('w'));
+    view->addMessage(fakeFormatted(world.contact("300"), QStringLiteral("<mm><p>%1</p></mm>").arg(word), now()));
+    waitForPage(view);
+    ASSERT_EQ(count(QStringLiteral("#mes-1 .body")), 1);
+    EXPECT_LE(pageValue(view, QStringLiteral("document.body.scrollWidth")).toInt(),
+        pageValue(view, QStringLiteral("window.innerWidth")).toInt());
+    // One box for each line the word takes.
+    EXPECT_GE(pageValue(view,
+                  QStringLiteral("(function() {"
+                                 "  var range = document.createRange();"
+                                 "  range.selectNodeContents(document.querySelector('#mes-1 .body'));"
+                                 "  return range.getClientRects().length;"
+                                 "})()"))
+                  .toInt(),
+        2);
+}
+
 // A smile's code takes no room beside its picture and stands in its place
 // once the pictures are switched off. It is no positioned element: each of
 // those is a layer that every paint of the page walks, so that a long
