@@ -33,8 +33,10 @@ void CBaseConnection::onQueryComplete()
 // The code the query recorded stays in the query: the account hears 16.
 void CBaseConnection::onQueryFailed()
 {
+    // What the network has no way to do keeps its kind, so that the user
+    // reads that and not an unknown error.
     if (CQuery const* const query = senderQuery())
-        reportError(query->actionCookie(), UnknownError);
+        reportError(query->actionCookie(), query->lastError() == NoImplement ? NoImplement : UnknownError);
 }
 
 void CBaseConnection::onMessageSended()

@@ -143,7 +143,7 @@ TEST_F(MrimAvatarTest, RequestsThatCannotBeServedFailWithoutTraffic)
     session.connection->requestAvatar(QStringLiteral("a@b@mail.ru"), kAvatarCookie);
     session.connection->saveMyAvatar("picture", kAvatarCookie + 1);
     ASSERT_TRUE(eventWait::until([&] { return callsNamed(session, QStringLiteral("onError")).size() == 2; }));
-    EXPECT_EQ((QStringList { errorHeard(), QStringLiteral("onError(%1, 16)").arg(kAvatarCookie + 1) }),
+    EXPECT_EQ((QStringList { errorHeard(), QStringLiteral("onError(%1, 11)").arg(kAvatarCookie + 1) }),
         callsNamed(session, QStringLiteral("onError")));
     // A request that went out would be seen before the next one's.
     requestBob(session);

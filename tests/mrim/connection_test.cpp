@@ -230,7 +230,7 @@ TEST_F(MailRuConnectionTest, OperationsWithoutASessionFail)
     m_connection->addGroup(QStringLiteral("g"), 2);
     m_connection->saveMyInfo({}, 3);
     m_connection->saveMyAvatar("png", 4);
-    EXPECT_EQ((QStringList { "onError(2, 16)", "onError(3, 16)", "onError(4, 16)" }), heard());
+    EXPECT_EQ((QStringList { "onError(2, 16)", "onError(3, 16)", "onError(4, 11)" }), heard());
     EXPECT_TRUE(m_connection->isValidUin(QStringLiteral("a@mail.ru")));
     EXPECT_FALSE(m_connection->isValidUin(QStringLiteral("12345")));
 }

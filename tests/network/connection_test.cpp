@@ -111,6 +111,24 @@ TEST_F(ConnectionTest, EachOperationRunsItsQueryUnderTheCookieAndReportsItsEnd)
     }
 }
 
+// A network without the operation says so, and the kernel tells the user in
+// those words; any other failure of the query stays an unknown error.
+TEST_F(ConnectionTest, AQueryTheNetworkCannotServeFailsItsCookieAsNotImplemented)
+{
+    signOn();
+    for (OperationCase const& c : operationCases()) {
+        if (c.onFailed != QStringLiteral("onError(9, 16)"))
+            continue;
+        SCOPED_TRACE(c.name);
+        m_account->calls.clear();
+        c.call(*m_connection, 9);
+        CScriptedQuery* const query = m_connection->lastQuery();
+        ASSERT_TRUE(query);
+        query->fail(Error::NoImplement);
+        EXPECT_EQ(QStringList { QStringLiteral("onError(9, 11)") }, heard());
+    }
+}
+
 TEST_F(ConnectionTest, AHookThatThrowsOrAnswersNullFailsItsCookieWithUnknownError)
 {
     signOn();
