@@ -4,6 +4,7 @@
 #include "linkpolicy.h"
 #include "qtversion.h"
 #include "specialmessage.h"
+#include "statuslines.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/application/wall_clock.h>
 #include <weftline/json/writer.h>
@@ -36,8 +37,6 @@ constexpr std::chrono::milliseconds kScriptFrame { 16 };
 QString const kScrollToBottom = QStringLiteral("scrollToBottom();");
 QString const kKeepToTheEnd = QStringLiteral("keepToTheEnd();");
 
-char const kStatusChanged[] = QT_TRANSLATE_NOOP("QObject", "Контакт %1 изменил статус на \"%2\"");
-
 // A JSON string literal the page's script engine reads whole: it ends a
 // literal at the two line separators, which JSON leaves unescaped.
 QString scriptLiteral(QString const& a_text)
@@ -55,7 +54,6 @@ CMessageWebView::CMessageWebView(Ptr<IPlugin> const& a_plugin, Ptr<IZylContact> 
     , CBaseMessageView(a_plugin)
     , m_style(m_gui)
     , m_zylContact(a_contact)
-    , m_lastStatus(ContactStatus::Offline)
     , m_oldQt(isOldQtVersion(QString::fromLatin1(qVersion())))
 {
     tags()->set_tag(L"object", L"MessageWebView");
@@ -82,9 +80,9 @@ CMessageWebView::CMessageWebView(Ptr<IPlugin> const& a_plugin, Ptr<IZylContact> 
     refreshStyle();
     LOG_INFO << L"Конструктор CMessageWebView";
     if (m_zylContact) {
-        m_lastStatus = m_zylContact->status();
-        ZYL_ASSERT(connect(m_zylContact->getQObject(), SIGNAL(updateProperties()), this,
-            SLOT(onZylContactUpdateProperties()), Qt::QueuedConnection));
+        m_statusLines = new CStatusLines(m_zylContact);
+        m_statusLines->setParent(this);
+        ZYL_ASSERT(connect(m_statusLines, &CStatusLines::line, this, &CMessageWebView::addMessage));
     }
 }
 
@@ -239,23 +237,6 @@ void CMessageWebView::dropOldestBlocks()
         runScript(QStringLiteral("removeMessages([%1]);").arg(numbers.join(QLatin1Char(','))),
             QStringLiteral("removeMessages(%1)").arg(oldest));
     }
-}
-
-void CMessageWebView::onZylContactUpdateProperties()
-{
-    if (!m_zylContact)
-        return;
-    ContactStatus const status = m_zylContact->status();
-    if (status == m_lastStatus)
-        return;
-    m_lastStatus = status;
-    Ptr<IIterator<IContact>> const contacts = m_zylContact->contactsIterator();
-    if (!contacts || contacts->count() == 0)
-        return;
-    QString const text = QCoreApplication::translate("QObject", kStatusChanged)
-                             .arg(m_zylContact->caption(), 0, QLatin1Char(' '))
-                             .arg(status.toString(), 0, QLatin1Char(' '));
-    addMessage(_new_ptr<IMessage>(new CSpecialMessage(contacts->value(), text)));
 }
 
 void CMessageWebView::onLinkClicked(QUrl a_url)

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class CStatusLines;
 class IConversationPage;
 class IPlugin;
 
@@ -39,7 +40,6 @@ signals:
 
 public slots:
     void addMessage(MessagePtr a_message);
-    void onZylContactUpdateProperties();
     void clearMessages() override;
     void onLinkClicked(QUrl a_url);
     void onUpdateSettings(QString a_name, QString a_group);
@@ -58,7 +58,7 @@ private:
     IConversationPage* m_page = nullptr;
     CMessageStyle m_style;
     Ptr<IZylContact> m_zylContact;
-    ContactStatus m_lastStatus;
+    CStatusLines* m_statusLines = nullptr;
     bool m_oldQt = false;
     bool m_loading = false;
     QStringList m_pendingScripts;

@@ -2,8 +2,11 @@
 #include "fakes/messagewindow_world.h"
 #include "messagewebview.h"
 #include "messagewidget.h"
+#include <support/event_wait.h>
+#include <weftline/application/time_seam.h>
 #include <weftline/application/wall_clock.h>
 #include <zyl/protocol/iaccountinternal.h>
+#include <zyl/protocol/protocolproperties.h>
 #include <zyl/settings/settingnames.h>
 
 #include <QDesktopServices>
@@ -117,15 +120,15 @@ TEST_F(MessageViewTest, IncomingMessagesGroupWithinTheGap)
 
 TEST_F(MessageViewTest, StatusChangesBecomeServiceLines)
 {
+    timeSeam::CScopedScale const fast(0.01);
     Ptr<IContact> const contact = world.contact("300");
     IFakeConnectionControl& connection = world.lastConnection();
     connection.account()->onContactStatusChanged(QStringLiteral("300"), ContactStatus(ContactStatus::Away));
-    settleEvents();
-    waitForPage(view);
     QString const caption = world.zylContact("300")->caption();
-    QString const body = pageValue(view, QStringLiteral("document.getElementById('Chat').textContent")).toString();
-    EXPECT_TRUE(body.contains(QStringLiteral("Контакт %1 изменил статус на \"Отошел\"").arg(caption)))
-        << qPrintable(body);
+    QString const told = QStringLiteral("Контакт %1 изменил статус на \"Отошел\"").arg(caption);
+    ASSERT_TRUE(eventWait::until([&] {
+        return pageValue(view, QStringLiteral("document.getElementById('Chat').textContent")).toString().contains(told);
+    }));
     connection.account()->onContactStatusChanged(QStringLiteral("300"), ContactStatus(ContactStatus::Away));
     settleEvents();
     waitForPage(view);
@@ -133,6 +136,54 @@ TEST_F(MessageViewTest, StatusChangesBecomeServiceLines)
 
     arrive(fakeIncoming(contact, QStringLiteral("после"), now()), now());
     EXPECT_EQ(count(QStringLiteral(".zyl-tree")), 3);
+}
+
+// An outage of our own connection takes every contact through an unknown
+// status and back: no change of the contact's, and no line. A change the
+// contact makes afterwards is told.
+TEST_F(MessageViewTest, AnOutageOfOurOwnConnectionAddsNoServiceLine)
+{
+    timeSeam::CScopedScale const fast(0.01);
+    IFakeConnectionControl& connection = world.lastConnection();
+    auto const toldStatuses = [this] {
+        return pageValue(view,
+            QStringLiteral("(document.getElementById('Chat').textContent.match(/изменил статус на \"[^\"]*\"/g)"
+                           " || []).join('|')"))
+            .toString();
+    };
+    auto const presence = [&](ContactStatus::EValue a_status) {
+        connection.account()->onContactStatusChanged(QStringLiteral("300"), ContactStatus(a_status));
+        settleEvents();
+    };
+    auto const setStatusCalls = [&] {
+        int count = 0;
+        for (FakeCall const& call : connection.calls())
+            count += call.operation == QLatin1String("setStatus");
+        return count;
+    };
+    presence(ContactStatus::Online);
+    ASSERT_TRUE(eventWait::until([&] { return toldStatuses() == QStringLiteral("изменил статус на \"В сети\""); }));
+
+    int const attempts = setStatusCalls();
+    connection.loseConnection(NZylNetwork::NErrors::NetworkError);
+    settleEvents();
+    ASSERT_TRUE(eventWait::until([&] { return setStatusCalls() > attempts; }));
+    connection.completeNetwork();
+    settleEvents();
+    {
+        // Between the list's load and the presence no settling ends,
+        // however slow the machine.
+        timeSeam::CScopedScale const slow(1000);
+        connection.account()->onGroupAdded(1, { { QStringLiteral("caption"), QStringLiteral("Друзья") } }, 0);
+        connection.account()->onContactAdded(QStringLiteral("300"), 1, {}, 0);
+        connection.account()->onContactListLoaded();
+        settleEvents();
+        presence(ContactStatus::Online);
+    }
+
+    presence(ContactStatus::Away);
+    ASSERT_TRUE(eventWait::until([&] { return toldStatuses().contains(QStringLiteral("Отошел")); }));
+    EXPECT_EQ(toldStatuses().toStdString(), "изменил статус на \"В сети\"|изменил статус на \"Отошел\"");
 }
 
 TEST_F(MessageViewTest, AVariantChangeRebuildsThePageAndAThemeChangeDoesNot)
