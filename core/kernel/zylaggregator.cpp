@@ -234,6 +234,12 @@ void CZylAggregator::aggregateData(bool a_singleChild)
     m_state = 2;
 }
 
+void CZylAggregator::keepOwnData()
+{
+    aggregateData(true);
+    m_state = 2;
+}
+
 void CZylAggregator::signChildUpdateProperties(Ptr<CTalker> const& a_talker)
 {
     ZYL_ASSERT(

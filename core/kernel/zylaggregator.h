@@ -64,6 +64,10 @@ protected:
     // The one child when the derived class holds exactly one, else null:
     // the source of a single child's status without a copy of the set.
     virtual Ptr<CTalker> soleTalker() const;
+    // From now on the aggregator answers from data of its own, as after a
+    // stored card is read: the children attaching later copy nothing over
+    // it. A single child's data is taken over first.
+    void keepOwnData();
 
 private:
     // Recounts the state after a child came or is about to go.

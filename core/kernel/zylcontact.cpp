@@ -164,6 +164,15 @@ Ptr<defer::defer_base> CZylContact::setCaption(QString const& a_caption)
     return CZylAggregator::setCaption(a_caption);
 }
 
+// A caption of its own is the name the user gave the merged contact: the
+// members, attaching after it is read back, leave it as it is.
+void CZylContact::setPureCaption(QString const& a_caption)
+{
+    if (!a_caption.isEmpty())
+        keepOwnData();
+    CZylAggregator::setPureCaption(a_caption);
+}
+
 Ptr<defer::defer_base> CZylContact::remove()
 {
     LOG_INFO << L"Удалить";

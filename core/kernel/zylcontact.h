@@ -42,6 +42,7 @@ public:
     bool isInZylAccount() const override;
     QString id() const override;
     Ptr<defer::defer_base> setCaption(QString const& a_caption) override;
+    void setPureCaption(QString const& a_caption) override;
     Ptr<defer::defer_base> remove() override;
     Ptr<IZylCore> core() override;
     Ptr<IZylCore const> core() const override;

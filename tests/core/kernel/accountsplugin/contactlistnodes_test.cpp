@@ -188,6 +188,24 @@ TEST_F(ContactListNodesTest, AReportedContactKeepsItsGroupsAndTakesTheFilesZylCo
     EXPECT_EQ(contact->zylContact()->id(), kListUuid);
 }
 
+// A Zyl contact left with one member keeps the name the user gave it, as
+// the file holds it, over the member's own.
+TEST_F(ContactListNodesTest, AStoredNameOfAZylContactOutlivesItsOneMember)
+{
+    NSerialize::CNodePtr const contacts = node(QStringLiteral("contacts"));
+    contacts->append(contactNode(QStringLiteral("2001"), {}));
+    contacts->first()->append(QStringLiteral("caption"), QStringLiteral("Мама"));
+    serializer->m_root = listTree(node(QStringLiteral("groups")), contacts);
+    serializer->m_root->value(QStringLiteral("zyl_contacts"))
+        ->first()
+        ->append(QStringLiteral("caption"), QStringLiteral("Мама & <папа>"));
+    ASSERT_TRUE(serializer->load());
+    Ptr<IZylContact> const zylContact = world.zylAccount->zylContactById(kListUuid);
+    ASSERT_TRUE(zylContact);
+    EXPECT_EQ(zylContact->caption(), QStringLiteral("Мама & <папа>"));
+    EXPECT_EQ(world.zylAccount->contactById(QStringLiteral("fake://2001#1001"))->caption(), QStringLiteral("Мама"));
+}
+
 // A walk that a change drops after some slices has brought those nodes in
 // line already: the walk that follows must still tell the change.
 TEST_F(ContactListNodesTest, AWalkDroppedMidwayStillTellsItsChange)

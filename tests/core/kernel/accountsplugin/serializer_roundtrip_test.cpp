@@ -143,6 +143,41 @@ TEST_F(SerializerRoundTripTest, AProfileReadBackIntoAFreshKernelSavesTheSameText
         << "an unsigned 64-bit value read back is no change";
 }
 
+// The members attach after the Zyl contact's own data is read, the first
+// alone for a while: the name the user gave stays all the same.
+TEST_F(SerializerRoundTripTest, AMergedContactKeepsTheNameTheUserGaveIt)
+{
+    QString const name = QStringLiteral("Мама & <папа>");
+    QString id;
+    QByteArray text;
+    {
+        StorageWorld world(disk);
+        Ptr<IAccount> const icq = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+        Ptr<IAccount> const mail = world.addAccount(QStringLiteral("fakemail://"), QStringLiteral("ivan@fake.mail"));
+        Ptr<IZylContactGroup> const family = world.addGroup(QStringLiteral("Семья"));
+        Ptr<IContact> const mother = world.addContact(icq, QStringLiteral("2001"), { family });
+        mother->setPureCaption(QStringLiteral("Мама"));
+        world.addContact(mail, QStringLiteral("papa@fake.mail"), { family }, mother->zylContact())
+            ->setPureCaption(QStringLiteral("Папа"));
+        Ptr<IZylContact> const merged = mother->zylContact();
+        merged->setCaption(name);
+        ASSERT_EQ(merged->caption(), name);
+        id = merged->id();
+        text = saveNew(*world.serializer(NSerialize::LocalSerialize));
+    }
+    StorageWorld fresh(disk);
+    auto const serializer = fresh.serializer(NSerialize::LocalSerialize);
+    serializer->m_root = contactListTree(text);
+    ASSERT_TRUE(serializer->load());
+    Ptr<IZylContact> const merged = fresh.zylAccount->zylContactById(id);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->caption(), name);
+    serializer->save();
+    EXPECT_EQ(shape(serializer->m_root->value(QStringLiteral("zyl_contacts"))),
+        shape(contactListTree(text)->value(QStringLiteral("zyl_contacts"))))
+        << "the next save writes the same";
+}
+
 TEST_F(SerializerRoundTripTest, TheServiceCopyHoldsNothingLocal)
 {
     StorageWorld world(disk);
