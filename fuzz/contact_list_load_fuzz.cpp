@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_
         return 0;
     int const file = a_data[0] % kFiles;
     QDomDocument document;
-    if (!NSerialize::setBoundedContent(document, fuzz::bytes(a_data + 1, a_size - 1)))
+    if (!NSerialize::setTreeContent(document, fuzz::bytes(a_data + 1, a_size - 1)))
         return 0;
     StorageDisk disk;
     StorageWorld world(disk);

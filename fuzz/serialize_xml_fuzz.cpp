@@ -9,11 +9,11 @@
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_size)
 {
     QDomDocument document;
-    if (!NSerialize::setBoundedContent(document, fuzz::bytes(a_data, a_size)) || document.documentElement().isNull())
+    if (!NSerialize::setTreeContent(document, fuzz::bytes(a_data, a_size)) || document.documentElement().isNull())
         return 0;
     NSerialize::CNodePtr const root = NSerialize::fromXml(document);
     QDomDocument again;
-    if (!NSerialize::setBoundedContent(again, NSerialize::toXml(root).toByteArray(-1)))
+    if (!NSerialize::setTreeContent(again, NSerialize::toXml(root).toByteArray(-1)))
         std::abort();
     NSerialize::fromXml(again);
     return 0;

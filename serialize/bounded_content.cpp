@@ -1,45 +1,106 @@
 #include <weftline/serialize/xml.h>
 
+#include <QHash>
 #include <QXmlStreamReader>
 
 namespace NSerialize {
 
 namespace {
 
+// The texts of blanks only that elements without child nodes hold, by
+// the element's place in document order: the DOM parser drops them.
+using BlankTexts = QHash<int, QString>;
+
 // The stream reader keeps its open elements on the heap, so it measures the
 // depth of any text; what it cannot parse is left to the DOM parser to
-// report.
-template <typename Text> bool nestsWithinLimit(Text const& a_text, QString* a_error, int* a_line = nullptr)
+// report. With a_blanks it notes the texts of blanks only as well.
+template <typename Text>
+bool nestsWithinLimit(Text const& a_text, QString* a_error, int* a_line = nullptr, BlankTexts* a_blanks = nullptr)
 {
     QXmlStreamReader reader(a_text);
     int depth = 0;
+    int elements = 0;
+    // The element just opened while only blanks followed it; -1 else.
+    int blankElement = -1;
+    QString blank;
     while (!reader.atEnd()) {
         QXmlStreamReader::TokenType const token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth) {
-            if (a_error) {
-                *a_error = QStringLiteral("elements nested deeper than %1 levels at line %2")
-                               .arg(kMaxXmlDepth)
-                               .arg(reader.lineNumber());
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth > kMaxXmlDepth) {
+                if (a_error) {
+                    *a_error = QStringLiteral("elements nested deeper than %1 levels at line %2")
+                                   .arg(kMaxXmlDepth)
+                                   .arg(reader.lineNumber());
+                }
+                if (a_line)
+                    *a_line = int(reader.lineNumber());
+                return false;
             }
-            if (a_line)
-                *a_line = int(reader.lineNumber());
-            return false;
-        }
-        if (token == QXmlStreamReader::EndElement)
+            blankElement = elements++;
+            blank.clear();
+        } else if (token == QXmlStreamReader::Characters && a_blanks && blankElement >= 0) {
+            if (reader.isWhitespace())
+                blank += reader.text();
+            else
+                blankElement = -1;
+        } else if (token == QXmlStreamReader::EndElement) {
             --depth;
+            if (a_blanks && blankElement >= 0 && !blank.isEmpty())
+                a_blanks->insert(blankElement, blank);
+            blankElement = -1;
+        }
     }
     return true;
 }
 
-template <typename Text>
-bool setContentWithin(
-    QDomDocument& a_document, Text const& a_text, QString* a_error, int* a_line = nullptr, int* a_column = nullptr)
+// Gives the noted texts back to their elements, walked in document order.
+void restoreBlanks(QDomDocument& a_document, BlankTexts const& a_blanks)
 {
-    if (!nestsWithinLimit(a_text, a_error, a_line)) {
+    int element = 0;
+    int left = a_blanks.size();
+    QDomNode node = a_document.documentElement();
+    while (!node.isNull() && left > 0) {
+        bool const descend = node.hasChildNodes();
+        if (node.isElement()) {
+            auto const found = a_blanks.constFind(element++);
+            if (found != a_blanks.constEnd()) {
+                --left;
+                if (!descend)
+                    node.appendChild(a_document.createTextNode(found.value()));
+            }
+        }
+        if (descend) {
+            node = node.firstChild();
+            continue;
+        }
+        while (!node.isNull() && node.nextSibling().isNull())
+            node = node.parentNode();
+        if (!node.isNull())
+            node = node.nextSibling();
+    }
+}
+
+template <typename Text>
+bool setContentWithin(QDomDocument& a_document, Text const& a_text, QString* a_error, int* a_line = nullptr,
+    int* a_column = nullptr, BlankTexts* a_blanks = nullptr)
+{
+    if (!nestsWithinLimit(a_text, a_error, a_line, a_blanks)) {
         a_document.clear();
         return false;
     }
     return a_document.setContent(a_text, false, a_error, a_line, a_column);
+}
+
+template <typename Text>
+bool setTreeContentWithin(
+    QDomDocument& a_document, Text const& a_text, QString* a_error, int* a_line = nullptr, int* a_column = nullptr)
+{
+    BlankTexts blanks;
+    if (!setContentWithin(a_document, a_text, a_error, a_line, a_column, &blanks))
+        return false;
+    if (!blanks.isEmpty())
+        restoreBlanks(a_document, blanks);
+    return true;
 }
 
 } // namespace
@@ -57,6 +118,16 @@ bool setBoundedContent(QDomDocument& a_document, QByteArray const& a_text, QStri
 bool setBoundedContent(QDomDocument& a_document, QString const& a_text, QString* a_error)
 {
     return setContentWithin(a_document, a_text, a_error);
+}
+
+bool setTreeContent(QDomDocument& a_document, QByteArray const& a_text, QString* a_error, int* a_line, int* a_column)
+{
+    return setTreeContentWithin(a_document, a_text, a_error, a_line, a_column);
+}
+
+bool setTreeContent(QDomDocument& a_document, QString const& a_text, QString* a_error)
+{
+    return setTreeContentWithin(a_document, a_text, a_error);
 }
 
 } // namespace NSerialize

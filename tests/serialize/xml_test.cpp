@@ -241,3 +241,47 @@ TEST(XmlTest, BoundedContentTellsTheParseErrorOfMalformedText)
     EXPECT_TRUE(NSerialize::setBoundedContent(document, QStringLiteral("<a>x<b/></a>")));
     EXPECT_EQ(fromXml(document)->text(), "x");
 }
+
+// The DOM parser drops a text of blanks only; the text of a tree keeps it
+// where an element holds nothing else, and the layout beside child
+// elements stays out of the tree.
+TEST(XmlTest, TreeContentKeepsTextsOfBlanksOnly)
+{
+    struct Case
+    {
+        char const* text;
+        char const* shape;
+    } const cases[] = {
+        { "<a>   </a>", "a=[   ]" },
+        { "<a>\t \t</a>", "a=[\t \t]" },
+        { "<a>\n</a>", "a=[\n]" },
+        { "<r>\n <a> </a>\n <b>x</b>\n <c/>\n <d><![CDATA[]]></d>\n</r>", "r(a=[ ] b=[x] c d=[])" },
+        { "<r> <a>  <e> </e>  </a> </r>", "r(a(e=[ ]))" },
+        { "<r>x <a/> </r>", "r=[x ](a)" },
+    };
+    auto const shapeOf = [](CNodePtr const& a_node, auto const& a_self) -> std::string {
+        std::string shape = a_node->tag().toStdString();
+        if (!a_node->text().isNull())
+            shape += "=[" + a_node->text().toStdString() + "]";
+        if (a_node->size() > 0) {
+            shape += "(";
+            for (int i = 0; i < a_node->size(); ++i)
+                shape += (i > 0 ? " " : "") + a_self(a_node->at(i), a_self);
+            shape += ")";
+        }
+        return shape;
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.text);
+        QDomDocument bytes;
+        ASSERT_TRUE(NSerialize::setTreeContent(bytes, QByteArray(c.text)));
+        EXPECT_EQ(shapeOf(fromXml(bytes), shapeOf), c.shape);
+        QDomDocument text;
+        ASSERT_TRUE(NSerialize::setTreeContent(text, QString::fromUtf8(c.text)));
+        EXPECT_EQ(shapeOf(fromXml(text), shapeOf), c.shape);
+    }
+    QDomDocument document;
+    QString error;
+    EXPECT_FALSE(NSerialize::setTreeContent(document, QByteArray("<a> <b> </a>"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}

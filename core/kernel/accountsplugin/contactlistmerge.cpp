@@ -74,7 +74,7 @@ void CZylAccountController::parseConectList(QString const& a_text, int a_version
     }
     LOG_TRACE << L"Синхронизуем с серверным КЛ";
     QDomDocument document;
-    NSerialize::setBoundedContent(document, a_text);
+    NSerialize::setTreeContent(document, a_text);
     ContactListFormat const format = detectFormat(document);
     removeFormatTag(document);
     NSerialize::CNodePtr tree;

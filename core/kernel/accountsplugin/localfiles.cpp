@@ -108,7 +108,7 @@ QString parseLocalFile(QFile& a_file, QDomDocument& a_document)
     QString error;
     int line = 0;
     int column = 0;
-    if (NSerialize::setBoundedContent(a_document, a_file.readAll(), &error, &line, &column))
+    if (NSerialize::setTreeContent(a_document, a_file.readAll(), &error, &line, &column))
         return QString();
     return QStringLiteral("%1 line: %2 column: %3").arg(error).arg(line).arg(column);
 }

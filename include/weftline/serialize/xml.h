@@ -38,6 +38,14 @@ bool setBoundedContent(
     QDomDocument& a_document, QByteArray const& a_text, QString* a_error, int* a_line, int* a_column);
 bool setBoundedContent(QDomDocument& a_document, QString const& a_text, QString* a_error = nullptr);
 
+// setBoundedContent for the text of a tree: an element that holds blanks
+// alone (" ", tabs, line breaks) keeps them as its text, as they were
+// written, where the DOM parser drops them. Blanks beside child elements
+// stay the layout of the text.
+bool setTreeContent(QDomDocument& a_document, QByteArray const& a_text, QString* a_error = nullptr,
+    int* a_line = nullptr, int* a_column = nullptr);
+bool setTreeContent(QDomDocument& a_document, QString const& a_text, QString* a_error = nullptr);
+
 // Reads one document; equal texts of the document share one string, and
 // tag names go through the interned-string tables (optim).
 class Loader

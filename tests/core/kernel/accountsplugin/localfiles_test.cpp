@@ -16,6 +16,7 @@
 #include <zyl/kernel/izylaccountfactory.h>
 #include <zyl/kernel/izylcontact.h>
 #include <zyl/kernel/izylcontactgroup.h>
+#include <zyl/kernel/izylcontactgroupfactory.h>
 
 #include <gtest/gtest.h>
 
@@ -519,6 +520,46 @@ TEST_F(LocalFilesTest, ASavedProfileKeepsEveryByte)
         ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll().toStdString(), expected.readAll().toStdString());
     }
+}
+
+// Captions, a group's texts and string properties of blanks only, in the
+// list and in the property files, read back as they were written.
+TEST_F(LocalFilesTest, TextsOfBlanksOnlyComeBackAsWritten)
+{
+    QString const spaces = QStringLiteral("   ");
+    QString const tabs = QStringLiteral("\t \t");
+    QByteArray list = plainProfileList("Я", { plainProfileAccount("1001", "fake://") });
+    list.replace("<cl_format>", plainProfileContacts("1001", 1).toUtf8() + "<cl_format>");
+    writeProfileFile(kFilesProfile, "cl.xml", list);
+    start(false);
+    Ptr<IZylAccount> zylAccount = controller->zylAccount();
+    Ptr<IContact> contact = zylAccount->contactById("fake://5000#1001");
+    ASSERT_TRUE(contact);
+    contact->setPureCaption(spaces);
+    contact->zylContact()->setPureCaption(tabs);
+    Ptr<IZylContactGroupFactory> const groups = world().core->accountManager()->groupFactory();
+    Ptr<IZylContactGroup> group = groups->create(tabs, zylAccount, QString());
+    groups->attache(group);
+    for (Ptr<ISmartObject> const& object : { Ptr<ISmartObject>(zylAccount), Ptr<ISmartObject>(group) }) {
+        object->properties(QStringLiteral("cl")).setSerializable(true, true);
+        object->setPropertyValue(QStringLiteral("note"), spaces, QStringLiteral("cl"));
+    }
+    controller->contactListModify(true);
+    controller->stop(true);
+
+    controller = nullptr;
+    restart();
+    start(false);
+    zylAccount = controller->zylAccount();
+    contact = zylAccount->contactById("fake://5000#1001");
+    ASSERT_TRUE(contact);
+    EXPECT_EQ(contact->pureCaption(), spaces);
+    EXPECT_EQ(contact->zylContact()->caption(), tabs);
+    group = zylAccount->groupById(tabs);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->caption(), tabs);
+    EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("note"), QStringLiteral("cl")), QVariant(spaces));
+    EXPECT_EQ(group->propertyValue(QStringLiteral("note"), QStringLiteral("cl")), QVariant(spaces));
 }
 
 TEST(LocalFilesDelayTest, TheSaveWaitsTenSecondsAfterTheLastChange)
