@@ -55,16 +55,25 @@ void CZylAccountController::init(bool a_skipLocal)
     m_localSerializer.init(this);
     m_serverSerializer.init(this);
     m_serverController = std::make_shared<CZylServerController>(shared_from_this());
-    m_localListKeptAside = !a_skipLocal && !localContactListLoadOrKeepAside();
-    if (a_skipLocal || m_localListKeptAside) {
+    if (a_skipLocal) {
         m_localSerializer.skipLoad();
         for (ObjectType const kind : kControllerPropertyKinds)
             m_localSerializer.skipLoadProperties(kind);
     } else {
+        m_localListKeptAside = !localContactListLoadOrKeepAside();
+        if (m_localListKeptAside)
+            m_localSerializer.skipLoad();
+        // The property files are read whatever became of the list: a damaged
+        // one is kept aside, and none is written over unread.
         for (ObjectType const kind : kControllerPropertyKinds)
             loadLocalProperties(kind);
-        m_knownAccounts = loginAccounts();
-        LOG_TRACE << L"Аккаунты после загрузки: " << accountsLog(m_knownAccounts);
+        if (m_localListKeptAside) {
+            m_heldPropertyKinds = { CZylAccountSerailizator::AccountsObject, CZylAccountSerailizator::GroupsObject,
+                CZylAccountSerailizator::ZylContactsObject };
+        } else {
+            m_knownAccounts = loginAccounts();
+            LOG_TRACE << L"Аккаунты после загрузки: " << accountsLog(m_knownAccounts);
+        }
     }
     startSync();
 }

@@ -159,6 +159,9 @@ private:
     bool isListToWrite(bool a_lastSectionChanged);
     void writeLocalContactList(NSerialize::CFlatTree a_tree);
     void loadLocalProperties(ObjectType a_kind);
+    // The held kinds' trees, read at the start, applied to the objects the
+    // service copy brought; their files are written from then on.
+    void applyHeldProperties();
     // The kind's file is there but unusable: it is kept aside first.
     void skipDamagedProperties(ObjectType a_kind);
     // The kind's tree brought in line, whole or a step of it, and its file
@@ -185,6 +188,9 @@ private:
     // a change.
     bool m_contactListWritePending = false;
     QSet<ObjectType> m_propertyWritesPending;
+    // A list kept aside leaves the objects of these kinds to the service
+    // copy: their trees wait for it, and their files stay as they are.
+    QSet<ObjectType> m_heldPropertyKinds;
     int m_saveTimerId = 0;
     // A stopped controller saves no more: its profile may be gone.
     bool m_stopped = false;

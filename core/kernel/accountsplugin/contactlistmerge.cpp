@@ -30,6 +30,7 @@ QString listText(char const* a_text)
 void CZylAccountController::syncLocalContactList(int a_version, QString const& a_text)
 {
     parseContactListSetting(qMakePair(a_version, a_text));
+    applyHeldProperties();
 }
 
 void CZylAccountController::parseContactListSetting(QPair<int, QString> const& a_setting)

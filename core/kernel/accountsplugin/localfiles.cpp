@@ -333,6 +333,17 @@ void CZylAccountController::loadLocalProperties(ObjectType a_kind)
     }
 }
 
+void CZylAccountController::applyHeldProperties()
+{
+    for (ObjectType const kind : qAsConst(m_heldPropertyKinds)) {
+        LOG_INFO << L"Применить локальные свойства к контакт листу с сервера: " << localText(toString(kind));
+        if (!m_localSerializer.loadProperties(kind)) {
+            LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
+        }
+    }
+    m_heldPropertyKinds.clear();
+}
+
 void CZylAccountController::skipDamagedProperties(ObjectType a_kind)
 {
     // Without a copy the kind stays unloaded, and its saves write nothing.
@@ -342,6 +353,8 @@ void CZylAccountController::skipDamagedProperties(ObjectType a_kind)
 
 bool CZylAccountController::saveLocalProperties(ObjectType a_kind, bool a_whole)
 {
+    if (m_heldPropertyKinds.contains(a_kind))
+        return true;
     if (!m_snapshot) {
         LOG_INFO << L"Сохранить локально свойства " << localText(toString(a_kind));
         CZylAccountSerailizator::SectionStep const step = a_whole

@@ -247,6 +247,53 @@ TEST_F(LocalFilesTest, ADamagedPropertyFileIsKeptAsideAndTheUserTold)
     }
 }
 
+// A list cut in half is kept aside and fetched anew, but the property files
+// are read all the same: a damaged one is kept aside, and those of the
+// list's objects, which come with the service copy, are not written over
+// before it came.
+TEST_F(LocalFilesTest, ThePropertyFilesBehindADamagedListAreReadAndKept)
+{
+    QByteArray const accounts = "<accounts>\n <account>\n  <id>fake://1001</id>\n  <properties>\n   <PC>\n    <P>\n"
+                                "     <S>300</S>\n     <N>width</N>\n    </P>\n    <name>cl</name>\n   </PC>\n"
+                                "  </properties>\n  <flags/>\n </account>\n</accounts>\n";
+    QByteArray const zylAccountFile
+        = "<zyl_account>\n <properties>\n  <PC>\n   <P>\n    <S>да</S>\n    <N>note</N>\n"
+          "   </P>\n   <name>cl</name>\n  </PC>\n </properties>\n <flags/>\n</zyl_account>\n";
+    QByteArray const groups = "<groups><group>";
+    QByteArray list = plainProfileList("Я", { plainProfileAccount("1001", "fake://") });
+    list.replace("<cl_format>", plainProfileContacts("1001", 1).toUtf8() + "<cl_format>");
+    QDir folder(profilePath(kFilesProfile));
+    writeProfileFile(kFilesProfile, "cl.xml", list.left(list.size() / 2));
+    writeProfileFile(kFilesProfile, "accounts.xml", accounts);
+    writeProfileFile(kFilesProfile, "zylaccount.xml", zylAccountFile);
+    writeProfileFile(kFilesProfile, "groups.xml", groups);
+    logRecords().take();
+    start(false);
+    ASSERT_TRUE(controller->isLocalListKeptAside());
+    EXPECT_EQ(filesLineCount(logRecords().take(mlog::LL_INFO), L"Загрузить локально свойства "), 5);
+    Ptr<IZylAccount> const zylAccount = controller->zylAccount();
+    EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("note"), QStringLiteral("cl")), QVariant(QStringLiteral("да")));
+    QStringList const kept = folder.entryList({ "groups.xml.damaged-*" }, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile copy(folder.filePath(kept.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), groups);
+
+    // The login brings its account back before the service copy comes.
+    Ptr<IAccountFactory> const factory = world().core->accountManager()->accountFactory();
+    factory->attach(factory->create(AccountUin(QStringLiteral("1001")), Protocol(QStringLiteral("fake://")),
+        Network(QStringLiteral("fake")), zylAccount));
+    controller->setServerStateChanged();
+    controller->stop(true);
+    QPair<QString, QByteArray> const unchanged[]
+        = { { QStringLiteral("accounts.xml"), accounts }, { QStringLiteral("zylaccount.xml"), zylAccountFile } };
+    for (auto const& file : unchanged) {
+        QFile saved(folder.filePath(file.first));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll().toStdString(), file.second.toStdString()) << file.first.toStdString();
+    }
+}
+
 // The 10 s of the save, scaled to 200 ms, count again from each change of
 // a burst 40 ms apart. A busy machine may stretch a gap past the interval,
 // and a save in it is then due: the checks hold for the gaps as they came.

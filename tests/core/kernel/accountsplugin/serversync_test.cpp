@@ -15,6 +15,7 @@
 #include <weftline/sequence/logic_error.h>
 #include <zyl/kernel/iaccountfactory.h>
 #include <zyl/kernel/iaccountmanager.h>
+#include <zyl/kernel/izylcontactgroup.h>
 
 #include <gtest/gtest.h>
 
@@ -443,6 +444,32 @@ TEST_F(ServerSyncTest, AListOfANewerFormatFailsTheAttemptWhichIsTriedAgainLater)
     ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
     EXPECT_EQ(warningsAfter(1).size(), 1u);
     EXPECT_EQ(controller()->lastServerVersion(), 4);
+}
+
+// A list cut in half is fetched anew from the service; the groups' order,
+// kept locally only, comes back from its file to the groups the service
+// copy brought, and the next save keeps it.
+TEST_F(ServerSyncTest, TheLocalPropertiesBehindADamagedListFollowTheServiceCopy)
+{
+    QByteArray list = plainProfileList(QStringLiteral("Я"), { plainProfileAccount("100", "fake://") });
+    list.replace("<cl_format>", plainProfileContacts("100", 1).toUtf8() + "<cl_format>");
+    writeProfileFile("profile1", "cl.xml", list.left(list.size() / 2));
+    writeProfileFile("profile1", "groups.xml",
+        "<groups>\n <group>\n  <id>Друзья</id>\n  <properties>\n   <PC>\n    <P>\n     <I>7</I>\n"
+        "     <N>order</N>\n    </P>\n    <name>cl</name>\n   </PC>\n  </properties>\n  <flags/>\n </group>\n"
+        "</groups>\n");
+    addIdentity({ "100" });
+    service.options.settings.insert("contact-list", { QString::fromUtf8(list).toStdString(), 3 });
+    ASSERT_TRUE(loginReady());
+    ASSERT_TRUE(controller()->isLocalListKeptAside());
+    Ptr<IZylContactGroup> const friends = zylAccount()->groupById(QStringLiteral("Друзья"));
+    ASSERT_TRUE(friends) << "the service copy brought the group";
+    EXPECT_EQ(friends->propertyValue(QStringLiteral("order"), QStringLiteral("cl")), QVariant(7));
+    controller()->setServerStateChanged();
+    controller()->stop(true);
+    QFile saved(profilePath("profile1") + "groups.xml");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("<I>7</I>\n     <N>order</N>"));
 }
 
 TEST_F(ServerSyncTest, ChangesWithinTheDelayGiveOneIdentitySync)
