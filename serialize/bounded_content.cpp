@@ -22,7 +22,11 @@ bool nestsWithinLimit(Text const& a_text, QString* a_error, int* a_line = nullpt
     int elements = 0;
     // The element just opened while only blanks followed it; -1 else.
     int blankElement = -1;
+    // Its blanks so far, in one buffer kept for the whole text: a layout
+    // piece follows nearly every start tag.
     QString blank;
+    if (a_blanks)
+        blank.reserve(256);
     while (!reader.atEnd()) {
         QXmlStreamReader::TokenType const token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -37,7 +41,7 @@ bool nestsWithinLimit(Text const& a_text, QString* a_error, int* a_line = nullpt
                 return false;
             }
             blankElement = elements++;
-            blank.clear();
+            blank.truncate(0);
         } else if (token == QXmlStreamReader::Characters && a_blanks && blankElement >= 0) {
             if (reader.isWhitespace())
                 blank += reader.text();
@@ -46,7 +50,7 @@ bool nestsWithinLimit(Text const& a_text, QString* a_error, int* a_line = nullpt
         } else if (token == QXmlStreamReader::EndElement) {
             --depth;
             if (a_blanks && blankElement >= 0 && !blank.isEmpty())
-                a_blanks->insert(blankElement, blank);
+                a_blanks->insert(blankElement, QString(blank.constData(), blank.size()));
             blankElement = -1;
         }
     }
