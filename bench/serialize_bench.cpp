@@ -1,6 +1,7 @@
 // A 10,000-node serialisation tree to XML text and back, against building
 // and parsing the same document with QDomDocument alone. The interesting
-// number is the ratio of the two (aim: within 1.5x).
+// number is the ratio of the two (aim: within 1.5x). Also the reader of a
+// tree's text against the bounded parse alone.
 
 #include <weftline/serialize/node.h>
 #include <weftline/serialize/xml.h>
@@ -109,6 +110,32 @@ void BM_PlainDomBuildAndParse(benchmark::State& a_state)
     }
 }
 BENCHMARK(BM_PlainDomBuildAndParse)->Unit(benchmark::kMillisecond);
+
+// The reader of a tree's text, which gives blanks back to the elements that
+// hold nothing else, against the bounded DOM parse alone, on the same text.
+QByteArray const& treeText()
+{
+    static QByteArray const text = NSerialize::toXml(makeTree()).toByteArray(1);
+    return text;
+}
+
+void BM_BoundedParse(benchmark::State& a_state)
+{
+    for (auto _ : a_state) {
+        QDomDocument parsed;
+        benchmark::DoNotOptimize(NSerialize::setBoundedContent(parsed, treeText()));
+    }
+}
+BENCHMARK(BM_BoundedParse)->Unit(benchmark::kMillisecond);
+
+void BM_TreeParse(benchmark::State& a_state)
+{
+    for (auto _ : a_state) {
+        QDomDocument parsed;
+        benchmark::DoNotOptimize(NSerialize::setTreeContent(parsed, treeText()));
+    }
+}
+BENCHMARK(BM_TreeParse)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
