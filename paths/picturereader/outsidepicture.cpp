@@ -1,6 +1,7 @@
 #include <zyl/paths/picturereader.h>
 
 #include "gifextent.h"
+#include "pngchunks.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -9,6 +10,14 @@
 namespace paths {
 
 namespace {
+
+// The bytes as the decoder of their format is to be given them; no format
+// when they are refused before any decoding.
+struct DecoderInput
+{
+    QByteArray format;
+    QByteArray bytes;
+};
 
 // Formats whose header gives the size their decoder allocates; GIF's frames
 // are walked instead.
@@ -22,34 +31,49 @@ bool withinEdge(QSize const& a_size)
     return a_size.width() <= kOutsidePictureEdge && a_size.height() <= kOutsidePictureEdge;
 }
 
-} // namespace
-
-QSize decodedPictureExtent(QByteArray const& a_bytes)
+DecoderInput decoderInput(QByteArray const& a_bytes)
 {
     if (a_bytes.size() > kOutsidePictureBytes)
-        return QSize();
+        return {};
     QByteArray const format = pictureFormatByMagic(a_bytes);
-    if (format == "gif")
-        return gifExtent(a_bytes);
-    if (!headerTellsSize(format))
+    if (format == "png")
+        return { format, pngWithoutCompressedChunks(a_bytes) };
+    if (format == "gif" || headerTellsSize(format))
+        return { format, a_bytes };
+    return {};
+}
+
+QSize extentOf(DecoderInput const& a_input)
+{
+    if (a_input.format.isEmpty())
         return QSize();
+    if (a_input.format == "gif")
+        return gifExtent(a_input.bytes);
     QBuffer buffer;
-    buffer.setData(a_bytes);
+    buffer.setData(a_input.bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&buffer, a_input.format);
     reader.setAutoDetectImageFormat(false);
     return reader.size();
 }
 
+} // namespace
+
+QSize decodedPictureExtent(QByteArray const& a_bytes)
+{
+    return extentOf(decoderInput(a_bytes));
+}
+
 QImage readOutsidePicture(QByteArray const& a_bytes)
 {
-    QSize const extent = decodedPictureExtent(a_bytes);
+    DecoderInput const input = decoderInput(a_bytes);
+    QSize const extent = extentOf(input);
     if (!extent.isValid() || !withinEdge(extent))
         return QImage();
     QBuffer buffer;
-    buffer.setData(a_bytes);
+    buffer.setData(input.bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, pictureFormatByMagic(a_bytes));
+    QImageReader reader(&buffer, input.format);
     reader.setAutoDetectImageFormat(false);
     QImage const picture = reader.read();
     return withinEdge(picture.size()) ? picture : QImage();

@@ -41,7 +41,9 @@ constexpr int kOutsidePictureBytes = 4 * 1024 * 1024;
 // largest of its screen and of its frames' extents. Invalid for bytes past
 // kOutsidePictureBytes, for a header that names no size, and for every other
 // format: an ICO's directory, for one, does not give the size of the picture
-// it embeds, which is decoded whole.
+// it embeds, which is decoded whole. A PNG's compressed chunks (texts,
+// colour profile) are never given to its decoder, which inflates them all
+// before it gives the size.
 QSize decodedPictureExtent(QByteArray const& a_bytes);
 
 // The picture in the bytes or the file when its decoded extent is within

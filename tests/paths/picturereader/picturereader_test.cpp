@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace {
 
@@ -41,6 +42,33 @@ struct PictureReader : testing::Test
 // Qt writes no GIF: a black and white 2 x 1 one.
 QByteArray const kGif = QByteArrayLiteral("GIF89a\x02\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
                                           "\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b");
+
+quint32 crc32(QByteArray const& a_bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (char const byte : a_bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(QByteArray const& a_type, QByteArray const& a_data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(a_data.size()), chunk.data());
+    QByteArray const body = a_type + a_data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(crc32(body), crc.data());
+    return chunk + body + crc;
+}
+
+// A zlib stream: qCompress puts the length before it.
+QByteArray deflated(QByteArray const& a_bytes)
+{
+    return qCompress(a_bytes, 9).mid(4);
+}
 
 struct Case
 {
@@ -144,7 +172,8 @@ TEST_F(PictureReader, outsidePicturesAreBoundedByWhatTheyDecodeTo)
         QSize extent;
     };
     for (Repro const& r : { Repro { "huge_screen.gif", { 12000, 12000 } }, Repro { "embedded_png.ico", {} },
-             Repro { "small.gif", { 2, 1 } } }) {
+             Repro { "small.gif", { 2, 1 } }, Repro { "compressed_texts.png", { 16, 12 } },
+             Repro { "progressive.jpg", { 16, 12 } } }) {
         SCOPED_TRACE(r.file);
         QString const path = QStringLiteral(ZYL_OUTSIDE_PICTURES "/") + r.file;
         QFile repro(path);
@@ -169,4 +198,42 @@ TEST_F(PictureReader, outsidePicturesAreBoundedByWhatTheyDecodeTo)
     }
     EXPECT_FALSE(paths::decodedPictureExtent(encoded("png") + QByteArray(paths::kOutsidePictureBytes, 0)).isValid())
         << "past the byte bound";
+}
+
+// libpng inflates every compressed text ahead of the picture to give its
+// size, each up to 8,000,000 bytes: a PNG of a few kB said 1x1 and cost
+// hundreds of MB, again each time it was shown.
+TEST_F(PictureReader, aPngsCompressedChunksNeverReachTheDecoder)
+{
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(pixel.save(&buffer, "png"));
+    QByteArray const text(2000000, 'a');
+    QByteArray const compressed = deflated(text);
+    QByteArray chunks;
+    for (int i = 0; i < 7; ++i)
+        chunks += pngChunk("zTXt", "bomb" + QByteArray::number(i) + QByteArray(2, '\0') + compressed);
+    chunks += pngChunk("iTXt", QByteArrayLiteral("text\0\x01\0\0\0") + compressed);
+    chunks += pngChunk("tEXt", QByteArrayLiteral("plain\0kept"));
+    // After the signature and IHDR.
+    int const afterHeader = 8 + 25;
+    QByteArray const bomb = png.left(afterHeader) + chunks + png.mid(afterHeader);
+    ASSERT_LT(bomb.size(), 80000);
+    ASSERT_EQ(QImage::fromData(bomb).text(QStringLiteral("bomb0")).size(), text.size()) << "Qt reads the texts";
+
+    EXPECT_EQ(QSize(1, 1), paths::decodedPictureExtent(bomb));
+    QImage const read = paths::readOutsidePicture(bomb);
+    EXPECT_EQ(pixel, read.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(QStringList { QStringLiteral("plain") }, read.textKeys());
+    EXPECT_EQ(
+        pixel, paths::readOutsidePicture(file(QStringLiteral("bomb.png"), bomb)).convertToFormat(QImage::Format_RGB32));
+
+    // Cut inside a chunk, the rest stands as it was.
+    for (int cut : { afterHeader + 20, int(bomb.size()) - 6 }) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(QImage::fromData(png.left(cut)).isNull(), paths::readOutsidePicture(png.left(cut)).isNull());
+    }
 }
