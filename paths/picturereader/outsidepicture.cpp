@@ -1,6 +1,7 @@
 #include <zyl/paths/picturereader.h>
 
 #include "gifextent.h"
+#include "jpegscans.h"
 #include "pngchunks.h"
 
 #include <QBuffer>
@@ -38,6 +39,8 @@ DecoderInput decoderInput(QByteArray const& a_bytes)
     QByteArray const format = pictureFormatByMagic(a_bytes);
     if (format == "png")
         return { format, pngWithoutCompressedChunks(a_bytes) };
+    if (format == "jpeg" && jpegScanCount(a_bytes) > kOutsidePictureScans)
+        return {};
     if (format == "gif" || headerTellsSize(format))
         return { format, a_bytes };
     return {};

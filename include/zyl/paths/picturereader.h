@@ -35,15 +35,19 @@ QImage readPicture(QString const& a_path);
 constexpr int kOutsidePictureEdge = 2048;
 // The longest file of such a picture; MRIM's downloads stop at 512 KB.
 constexpr int kOutsidePictureBytes = 4 * 1024 * 1024;
+// The most scans of such a JPEG: its decoder passes over the whole picture
+// for each, and an encoder's progressive script writes about ten.
+constexpr int kOutsidePictureScans = 64;
 
 // What the decoder of the picture in the bytes will allocate, from its headers
 // alone: for a PNG, JPEG or BMP the size its header gives, for a GIF the
 // largest of its screen and of its frames' extents. Invalid for bytes past
-// kOutsidePictureBytes, for a header that names no size, and for every other
-// format: an ICO's directory, for one, does not give the size of the picture
-// it embeds, which is decoded whole. A PNG's compressed chunks (texts,
-// colour profile) are never given to its decoder, which inflates them all
-// before it gives the size.
+// kOutsidePictureBytes, for a JPEG of more than kOutsidePictureScans scans,
+// for a header that names no size, and for every other format: an ICO's
+// directory, for one, does not give the size of the picture it embeds, which
+// is decoded whole. A PNG's compressed chunks (texts, colour profile) are
+// never given to its decoder, which inflates them all before it gives the
+// size.
 QSize decodedPictureExtent(QByteArray const& a_bytes);
 
 // The picture in the bytes or the file when its decoded extent is within

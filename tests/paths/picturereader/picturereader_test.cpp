@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -68,6 +69,13 @@ QByteArray pngChunk(QByteArray const& a_type, QByteArray const& a_data)
 QByteArray deflated(QByteArray const& a_bytes)
 {
     return qCompress(a_bytes, 9).mid(4);
+}
+
+// Scans ("\xff\xda") of a JPEG's headers and entropy-coded data, where no
+// such pair appears otherwise.
+int scansIn(QByteArray const& a_jpeg)
+{
+    return a_jpeg.count(QByteArrayLiteral("\xff\xda"));
 }
 
 struct Case
@@ -173,7 +181,7 @@ TEST_F(PictureReader, outsidePicturesAreBoundedByWhatTheyDecodeTo)
     };
     for (Repro const& r : { Repro { "huge_screen.gif", { 12000, 12000 } }, Repro { "embedded_png.ico", {} },
              Repro { "small.gif", { 2, 1 } }, Repro { "compressed_texts.png", { 16, 12 } },
-             Repro { "progressive.jpg", { 16, 12 } } }) {
+             Repro { "progressive.jpg", { 16, 12 } }, Repro { "many_scans.jpg", {} } }) {
         SCOPED_TRACE(r.file);
         QString const path = QStringLiteral(ZYL_OUTSIDE_PICTURES "/") + r.file;
         QFile repro(path);
@@ -236,4 +244,59 @@ TEST_F(PictureReader, aPngsCompressedChunksNeverReachTheDecoder)
         SCOPED_TRACE(cut);
         EXPECT_EQ(QImage::fromData(png.left(cut)).isNull(), paths::readOutsidePicture(png.left(cut)).isNull());
     }
+}
+
+// Each scan of a progressive JPEG is a pass over the whole picture: 38,000
+// scans of a few bytes each held the GUI thread for seconds.
+TEST_F(PictureReader, aJpegOfMoreScansThanAnEncoderWritesIsRefused)
+{
+    QImage grey(64, 48, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            grey.setPixel(x, y, qRgb(x * 4, y * 5, 0));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(grey));
+    int const written = scansIn(jpeg);
+    ASSERT_GT(written, 1);
+    ASSERT_LT(written, paths::kOutsidePictureScans);
+
+    // The last scan with its tables, repeated before the end of the image.
+    int const lastScan = jpeg.lastIndexOf(QByteArrayLiteral("\xff\xda"));
+    int const tables = jpeg.lastIndexOf(QByteArrayLiteral("\xff\xc4"), lastScan);
+    ASSERT_GT(tables, 0);
+    QByteArray const repeated = jpeg.mid(tables, jpeg.size() - 2 - tables);
+    auto withScans = [&](int a_scans) {
+        return jpeg.left(jpeg.size() - 2) + repeated.repeated(a_scans - written) + jpeg.right(2);
+    };
+    struct Scans
+    {
+        int count;
+        bool shown;
+    };
+    for (Scans const scans : { Scans { written, true }, Scans { paths::kOutsidePictureScans, true },
+             Scans { paths::kOutsidePictureScans + 1, false }, Scans { 5000, false } }) {
+        SCOPED_TRACE(scans.count);
+        QByteArray const bytes = withScans(scans.count);
+        ASSERT_EQ(scans.count, scansIn(bytes));
+        ASSERT_FALSE(QImage::fromData(bytes, "jpeg").isNull()) << "libjpeg reads them all";
+        EXPECT_EQ(scans.shown, paths::decodedPictureExtent(bytes).isValid());
+        EXPECT_EQ(scans.shown, !paths::readOutsidePicture(bytes).isNull());
+        EXPECT_EQ(scans.shown, !paths::readOutsidePicture(file(QStringLiteral("scans.jpg"), bytes)).isNull());
+    }
+    // Fill bytes before a marker, and bytes between segments, which libjpeg
+    // skips to the next marker.
+    QByteArray const padded
+        = QByteArray(jpeg).replace(QByteArrayLiteral("\xff\xda"), QByteArrayLiteral("\x00\x00\xff\xff\xff\xda"));
+    QByteArray const manyPadded = padded.left(padded.size() - 2)
+        + QByteArray(repeated)
+              .replace(QByteArrayLiteral("\xff\xda"), QByteArrayLiteral("\xff\xff\xda"))
+              .repeated(paths::kOutsidePictureScans)
+        + padded.right(2);
+    ASSERT_FALSE(QImage::fromData(manyPadded, "jpeg").isNull());
+    EXPECT_TRUE(paths::decodedPictureExtent(padded).isValid());
+    EXPECT_FALSE(paths::decodedPictureExtent(manyPadded).isValid());
 }
