@@ -27,10 +27,14 @@ namespace {
 
 constexpr qint64 kGroupingGapSeconds = 179;
 // The page keeps the latest messages, in whole blocks, so that a flood
-// costs no more than this; the older ones stay in the history. A block
-// takes a bounded share of them, or one block would be all the page holds.
+// costs no more than this, in messages and in characters of their HTML
+// (QtWebKit holds about 8 bytes a character); the older ones stay in the
+// history. A block takes a bounded share of each, or one block would be all
+// the page holds; the newest block stays whatever its length.
 constexpr int kPageMessages = 1000;
 constexpr int kBlockMessages = 100;
+constexpr qint64 kPageCharacters = 2000000;
+constexpr qint64 kBlockCharacters = kPageCharacters / 10;
 // Scripts of one frame run together, so that a flood of messages lays the
 // page out once per frame instead of once per message.
 constexpr std::chrono::milliseconds kScriptFrame { 16 };
@@ -100,6 +104,8 @@ void CMessageWebView::clearMessages()
     m_scriptTimer.stop();
     m_treeOf.clear();
     m_treeSize.clear();
+    m_treeCharacters.clear();
+    m_pageCharacters = 0;
     CBaseMessageView::clearMessages();
     if (!m_page)
         return;
@@ -169,8 +175,9 @@ void CMessageWebView::addMessage(MessagePtr a_message)
     qint64 const gap = previous ? previous->createdDate().secsTo(now) : 0;
     bool const last = after + 1 == m_messages.size() - 1;
     int const previousTree = previous ? m_treeOf.value(m_messages.at(after).first) : 0;
-    bool const joinable
-        = last && previous && !m_oldQt && gap <= kGroupingGapSeconds && m_treeSize.value(previousTree) < kBlockMessages;
+    bool const joinable = last && previous && !m_oldQt && gap <= kGroupingGapSeconds
+        && m_treeSize.value(previousTree) < kBlockMessages
+        && m_treeCharacters.value(previousTree) + a_message->formattedtext().size() < kBlockCharacters;
 
     QString html;
     bool tree = true;
@@ -208,6 +215,8 @@ void CMessageWebView::addMessage(MessagePtr a_message)
     int const treeNumber = tree ? number : previousTree;
     m_treeOf.insert(number, treeNumber);
     ++m_treeSize[treeNumber];
+    m_treeCharacters[treeNumber] += html.size();
+    m_pageCharacters += html.size();
     QString const id = QString::number(number);
     QString const previousId = after >= 0 ? QString::number(m_messages.at(after).first) : QStringLiteral("\"top\"");
     QString const function = tree ? QStringLiteral("createTree(") : QStringLiteral("createNode(");
@@ -219,7 +228,7 @@ void CMessageWebView::addMessage(MessagePtr a_message)
 
 void CMessageWebView::dropOldestBlocks()
 {
-    while (m_messages.size() > kPageMessages) {
+    while (m_messages.size() > kPageMessages || (m_pageCharacters > kPageCharacters && m_treeSize.size() > 1)) {
         int const oldest = m_treeOf.value(m_messages.first().first);
         QStringList numbers;
         for (int index = 0; index < m_messages.size();) {
@@ -234,6 +243,7 @@ void CMessageWebView::dropOldestBlocks()
             m_treeOf.remove(number);
         }
         m_treeSize.remove(oldest);
+        m_pageCharacters -= m_treeCharacters.take(oldest);
         runScript(QStringLiteral("removeMessages([%1]);").arg(numbers.join(QLatin1Char(','))),
             QStringLiteral("removeMessages(%1)").arg(oldest));
     }

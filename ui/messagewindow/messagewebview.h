@@ -18,10 +18,10 @@ class IPlugin;
 // The conversation area of a chat page: every message rendered through the
 // chosen theme into the page skeleton, consecutive messages of one
 // direction grouped into one block, and the contact's status changes as
-// service lines. The page keeps the latest messages only: the oldest blocks
-// leave it, and the view, as new ones come. Scripts wait until the skeleton
-// has loaded. The page comes from its own library; without it nothing is
-// shown.
+// service lines. The page keeps the latest messages only, bounded in number
+// and in length: the oldest blocks leave it, and the view, as new ones come.
+// Scripts wait until the skeleton has loaded. The page comes from its own
+// library; without it nothing is shown.
 class CMessageWebView : public QWidget, public CBaseMessageView
 {
     Q_OBJECT
@@ -64,7 +64,10 @@ private:
     QStringList m_pendingScripts;
     QTimer m_scriptTimer;
     // The id of the block each shown message stands in (its first
-    // message's), and how many messages each block holds.
+    // message's), how many messages and characters of HTML each block
+    // holds, and the characters of the whole page.
     QHash<int, int> m_treeOf;
     QHash<int, int> m_treeSize;
+    QHash<int, qint64> m_treeCharacters;
+    qint64 m_pageCharacters = 0;
 };

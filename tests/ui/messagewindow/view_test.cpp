@@ -354,6 +354,36 @@ TEST_F(MessageViewTest, AFloodKeepsTheLatestMessagesInThePageAndDropsTheOldest)
                     .contains(QString::number(kFlood)));
 }
 
+// Long messages: the page keeps what its characters allow, in whole blocks
+// of the latest messages, however few messages that is; 1,100 messages of
+// 60,000 characters held 530-600 MB in the page.
+TEST_F(MessageViewTest, LongMessagesKeepThePageWithinItsLength)
+{
+    Ptr<IContact> const contact = world.contact("300");
+    QDateTime const start = now().addSecs(-100);
+    constexpr int kFlood = 120;
+    constexpr int kLength = 50000;
+    for (int i = 1; i <= kFlood; ++i) {
+        QString const text = QString::number(i) + QString(kLength, QLatin1Char('x'));
+        view->addMessage(fakeIncoming(contact, text, start.addMSecs(50 * i)));
+    }
+    waitForPage(view);
+    int const kept = count(QStringLiteral("#Chat div[id^=mes-]")) - 1;
+    int const shown = pageValue(view, QStringLiteral("document.getElementById('Chat').textContent.length")).toInt();
+    EXPECT_LE(shown, 2000000 + 5 * kLength);
+    EXPECT_GE(kept, 2000000 / kLength / 2);
+    QStringList latest { QStringLiteral("top") };
+    for (int i = kFlood - kept + 1; i <= kFlood; ++i)
+        latest << QString::number(i);
+    EXPECT_EQ(order(), latest.join(QLatin1Char(',')));
+    EXPECT_GT(count(QStringLiteral(".zyl-tree")), 4) << "a block holds a bounded share";
+
+    // One message past the whole bound is all the page holds.
+    arrive(fakeIncoming(contact, QString(2100000, QLatin1Char('y')), now()), now().addSecs(1));
+    EXPECT_EQ(count(QStringLiteral("#Chat div[id^=mes-]")) - 1, 1);
+    EXPECT_GE(pageValue(view, QStringLiteral("document.getElementById('Chat').textContent.length")).toInt(), 2100000);
+}
+
 } // namespace
 
 #include "view_test.moc"
