@@ -2,8 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 // Ptr and weak_link against std::shared_ptr and std::weak_ptr doing the same
@@ -110,5 +112,57 @@ void BM_StdSetErased(benchmark::State& a_state)
     a_state.SetItemsProcessed(a_state.iterations() * a_state.range(0));
 }
 BENCHMARK(BM_StdSetErased)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A weak map whose objects all die, as an account's cache of 40,000
+// strangers' contacts does at its close, against a std::map of as many
+// entries erased by key one by one; ordered and hashed, as the caches are.
+template <class Map> void weakMapObjectsDie(benchmark::State& a_state)
+{
+    for (auto _ : a_state) {
+        a_state.PauseTiming();
+        std::vector<Ptr<CTarget>> objects;
+        objects.reserve(size_t(a_state.range(0)));
+        Map map;
+        for (int i = 0; i < a_state.range(0); ++i) {
+            objects.push_back(_new_ptr(new CTarget));
+            map.insert(i, objects.back());
+        }
+        a_state.ResumeTiming();
+        // Last first: the newest keys lie at the ordered map's far end.
+        while (!objects.empty())
+            objects.pop_back();
+        benchmark::DoNotOptimize(map.size());
+    }
+    a_state.SetItemsProcessed(a_state.iterations() * a_state.range(0));
+}
+
+void BM_WeakMapObjectsDie(benchmark::State& a_state)
+{
+    weakMapObjectsDie<weak_map<int, CTarget>>(a_state);
+}
+BENCHMARK(BM_WeakMapObjectsDie)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void BM_HashedWeakMapObjectsDie(benchmark::State& a_state)
+{
+    weakMapObjectsDie<weak_map<int, CTarget, std::unordered_map<int, CTarget*>>>(a_state);
+}
+BENCHMARK(BM_HashedWeakMapObjectsDie)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void BM_StdMapErased(benchmark::State& a_state)
+{
+    for (auto _ : a_state) {
+        a_state.PauseTiming();
+        std::vector<int> objects(size_t(a_state.range(0)));
+        std::map<int, int*> map;
+        for (int i = 0; i < a_state.range(0); ++i)
+            map.emplace(i, &objects[size_t(i)]);
+        a_state.ResumeTiming();
+        for (int i = a_state.range(0) - 1; i >= 0; --i)
+            map.erase(i);
+        benchmark::DoNotOptimize(map.size());
+    }
+    a_state.SetItemsProcessed(a_state.iterations() * a_state.range(0));
+}
+BENCHMARK(BM_StdMapErased)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

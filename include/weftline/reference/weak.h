@@ -270,12 +270,7 @@ public:
     ~iterable_weak_container() override
     {
         _ref_locker lock;
-        for (auto const& element : this->m_items)
-            Base::targetOf(Base::objectOf(element))->remove_link(this);
-        this->m_items.clear();
-        for (iterator* live : m_iterators)
-            live->m_owner = nullptr;
-        m_iterators.clear();
+        detachAllLocked();
     }
 
     // Iterating changes nothing but the live-iterator list.
@@ -317,6 +312,19 @@ public:
 protected:
     iterator makeIteratorLocked(typename C::iterator a_position) { return iterator(this, a_position); }
 
+    // Unregisters from every object and lets go of the iterators. A
+    // container with an index of its own does it in its own destructor, so
+    // that no object dying meanwhile reaches an index that is gone.
+    void detachAllLocked()
+    {
+        for (auto const& element : this->m_items)
+            Base::targetOf(Base::objectOf(element))->remove_link(this);
+        this->m_items.clear();
+        for (iterator* live : m_iterators)
+            live->m_owner = nullptr;
+        m_iterators.clear();
+    }
+
     void registerLocked(T* a_object) { Base::targetOf(a_object)->add_link(this); }
 
     void moveIteratorsToEndLocked()
@@ -356,13 +364,23 @@ class weak_map : public NReference::detail::iterable_weak_container<Map, T>
 public:
     using iterator = typename Base::iterator;
 
+    weak_map() = default;
+    ~weak_map() override
+    {
+        NReference::_ref_locker lock;
+        this->detachAllLocked();
+        m_byTarget.clear();
+    }
+
     // A key already present keeps its entry.
     void insert(K const& a_key, Ptr<T> const& a_object)
     {
         if (!a_object)
             return;
         NReference::_ref_locker lock;
-        if (this->m_items.emplace(a_key, a_object.get()).second) {
+        auto const [entry, added] = this->m_items.emplace(a_key, a_object.get());
+        if (added) {
+            m_byTarget.emplace(Base::targetOf(a_object.get()), &*entry);
             this->registerLocked(a_object.get());
             this->moveIteratorsToEndLocked();
         }
@@ -407,17 +425,34 @@ public:
         auto found = this->m_items.find(a_key);
         if (found == this->m_items.end())
             return;
-        Base::targetOf(found->second)->remove_link(this);
+        NReference::IWeakTarget const* const target = Base::targetOf(found->second);
+        auto const [first, last] = m_byTarget.equal_range(target);
+        m_byTarget.erase(std::find_if(first, last, [&](auto const& a_index) { return a_index.second == &*found; }));
+        target->remove_link(this);
         this->m_items.erase(found);
         this->moveIteratorsToEndLocked();
     }
 
 private:
+    using Entry = typename Map::value_type;
+
+    // One of the dying object's entries; the object dies out of each under
+    // the same hold of the lock, so which goes first is never seen.
     void remove_target(NReference::IWeakTarget const* a_target) override
     {
-        Base::remove_target(a_target);
+        auto const found = m_byTarget.find(a_target);
+        if (found != m_byTarget.end()) {
+            this->m_items.erase(this->m_items.find(found->second->first));
+            m_byTarget.erase(found);
+        }
         this->moveIteratorsToEndLocked();
     }
+
+    // The entries of each object by its target, all that a dying object
+    // tells: without it each death walked the whole map, and a session's
+    // contacts died in quadratic time. A map's entries are nodes, which stay
+    // where they are until erased.
+    std::unordered_multimap<NReference::IWeakTarget const*, Entry*> m_byTarget;
 };
 
 // A set of objects held weakly.
@@ -426,6 +461,14 @@ template <class T> class weak_set : public NReference::detail::iterable_weak_con
     using Base = NReference::detail::iterable_weak_container<std::set<T*>, T>;
 
 public:
+    weak_set() = default;
+    ~weak_set() override
+    {
+        NReference::_ref_locker lock;
+        this->detachAllLocked();
+        m_byTarget.clear();
+    }
+
     void insert(Ptr<T> const& a_object)
     {
         if (!a_object)
