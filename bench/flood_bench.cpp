@@ -1,6 +1,7 @@
 // What a flood from one contact costs the program, through the kernel, the
 // real GUI core and the real message window (offscreen):
 // - 2,000 authorisation requests in one burst (one read of the socket);
+// - 4,000 and 40,000 authorisation requests, each from a stranger of its own;
 // - 10,000 texts of 1 kB in one burst from the in-process OSCAR stand-in.
 // Each prints the growth of the resident set
 // and the longest stall of the event loop (the longest time between two
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int kRequests = 2000;
 constexpr int kMessages = 10000;
+constexpr int kStrangers = 40000;
 constexpr int kWaitMs = 600000;
 
 // The longest time between two turns of the event loop while it runs.
@@ -88,6 +90,31 @@ void requestFlood()
     report("2,000 requests from one contact", before, stalls.longestMs());
 }
 
+// Requests from as many strangers as there are requests: the desk holds a
+// few hundred, and the contacts of the others are let go as their requests
+// are dropped. The cost a request of the large flood against the small
+// one's, in the same run, tells whether letting them go grows with their
+// number.
+double strangerFlood(int a_senders)
+{
+    MessageWindowWorld world;
+    IFakeConnectionControl& connection = world.signOn({ QStringLiteral("300") });
+    settle(50);
+    long const before = residentKb();
+    CStallMeter stalls;
+    QElapsedTimer taken;
+    taken.start();
+    for (int i = 0; i < a_senders; ++i)
+        connection.offerRequest(
+            IConnectionRequest::Authorization, { { QStringLiteral("from"), QString::number(1000000 + i) } });
+    settle(50);
+    double const elapsedMs = taken.nsecsElapsed() / 1e6;
+    std::printf("%d requests from as many strangers: %.0f ms, %.3f ms a request; ", a_senders, elapsedMs,
+        elapsedMs / a_senders);
+    report("taken in and let go", before, stalls.longestMs());
+    return elapsedMs / a_senders;
+}
+
 // The texts come from the OSCAR stand-in through a real OSCAR connection,
 // whose account hands each on to the kernel account of the contact "300"
 // in the world: the socket, the kernel, the GUI core and the page in turn.
@@ -138,6 +165,9 @@ int main(int a_argc, char** a_argv)
 {
     CTestApplication application(a_argc, a_argv);
     requestFlood();
+    double const few = strangerFlood(kStrangers / 10);
+    double const many = strangerFlood(kStrangers);
+    std::printf("a request of %d strangers' against one of %d: %.2f x\n", kStrangers, kStrangers / 10, many / few);
     messageFlood();
     return 0;
 }
