@@ -36,23 +36,14 @@ CRequestDesk::~CRequestDesk() = default;
 bool CRequestDesk::offer(Ptr<IRequest> const& a_request)
 {
     QString const key = pendingKey(a_request);
-    auto const open = findKey(m_open, key);
-    if (open != m_open.end()) {
-        int const at = int(open - m_open.begin());
-        Pending const replaced = m_open.takeAt(at);
-        replaced.request->ignore();
-        if (replaced.popup) {
-            disconnect(replaced.popup, nullptr, this, nullptr);
-            replaced.popup->close();
-        }
-        this->open(key, a_request, at);
+    IConnectionRequest const* const protocolSide = a_request->request();
+    bool const repeats = protocolSide && protocolSide->type() == IConnectionRequest::Authorization;
+    if (repeats && replaceRepeat(key, a_request))
         return true;
-    }
-    auto const waiting = findKey(m_waiting, key);
-    if (waiting != m_waiting.end()) {
-        waiting->request->ignore();
-        waiting->request = a_request;
-        return true;
+    // A file offer is one the sender makes once: it is answered by the user.
+    if (!repeats && pendingOf(key) >= kOffersPerSender) {
+        a_request->ignore();
+        return false;
     }
     if (m_open.size() < kOpenRequests) {
         this->open(key, a_request, m_open.size());
@@ -65,6 +56,37 @@ bool CRequestDesk::offer(Ptr<IRequest> const& a_request)
     m_waiting.append({ key, a_request, nullptr });
     showCount();
     return true;
+}
+
+// A repeated request asks what the pending one asks: it takes its place.
+bool CRequestDesk::replaceRepeat(QString const& a_key, Ptr<IRequest> const& a_request)
+{
+    auto const open = findKey(m_open, a_key);
+    if (open != m_open.end()) {
+        int const at = int(open - m_open.begin());
+        Pending const replaced = m_open.takeAt(at);
+        replaced.request->ignore();
+        if (replaced.popup) {
+            disconnect(replaced.popup, nullptr, this, nullptr);
+            replaced.popup->close();
+        }
+        this->open(a_key, a_request, at);
+        return true;
+    }
+    auto const waiting = findKey(m_waiting, a_key);
+    if (waiting != m_waiting.end()) {
+        waiting->request->ignore();
+        waiting->request = a_request;
+        return true;
+    }
+    return false;
+}
+
+int CRequestDesk::pendingOf(QString const& a_key) const
+{
+    auto const sameKey = [&](Pending const& a_entry) { return a_entry.key == a_key; };
+    return int(std::count_if(m_open.begin(), m_open.end(), sameKey)
+        + std::count_if(m_waiting.begin(), m_waiting.end(), sameKey));
 }
 
 void CRequestDesk::open(QString const& a_key, Ptr<IRequest> const& a_request, int a_at)

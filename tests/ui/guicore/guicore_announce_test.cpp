@@ -2,6 +2,7 @@
 #include "fakes/guicore_world.h"
 #include "messagepool/messagepool.h"
 #include "popupmessageitem.h"
+#include "requestdesk.h"
 #include "support/qt_printers.h"
 #include "zylcontact.h"
 #include <weftline/application/monotonic_clock.h>
@@ -211,6 +212,36 @@ TEST_F(GuiCoreAnnounceTest, aRepeatedRequestTakesThePlaceOfTheSendersPendingOneO
     ASSERT_EQ(requests.size(), 2) << "one authorisation and one file offer";
     EXPECT_EQ(requests.first()->requestPtr()->text(), QStringLiteral("три"));
     EXPECT_EQ(newAnswers(), (QStringList { QStringLiteral("ignore"), QStringLiteral("ignore") }));
+}
+
+// Each file offer is one the user answers: a second one of the sender
+// waits beside the first, up to a bound on what one sender has pending
+// however slowly it offers.
+TEST_F(GuiCoreAnnounceTest, eachFileOfferOfASenderWaitsForItsOwnAnswerUpToItsBound)
+{
+    auto const offerFile = [&](unsigned int a_size) {
+        // Past the pool's own limit of requests a minute.
+        timeSeam::advanceMonotonic(std::chrono::minutes(1));
+        connection.offerRequest(IConnectionRequest::IncomingFiles,
+            { { QStringLiteral("from"), QStringLiteral("300") }, { QStringLiteral("size"), a_size } });
+        settleGuiCoreEvents();
+    };
+    offerFile(10);
+    offerFile(20);
+    ASSERT_EQ(shown<CRequestPopup>().size(), 2);
+    EXPECT_TRUE(newAnswers().isEmpty()) << "the first offer is not answered for the user";
+
+    shown<CRequestPopup>().first()->getButton(QMessageBox::No)->click();
+    settleGuiCoreEvents();
+    ASSERT_EQ(newAnswers().size(), 1);
+    EXPECT_TRUE(newAnswers().first().startsWith(QStringLiteral("reject"))) << newAnswers().first().toStdString();
+    ASSERT_EQ(shown<CRequestPopup>().size(), 1) << "the second offer still waits";
+
+    answersBefore = world.control->requestAnswers().size();
+    for (int extra = 0; extra < CRequestDesk::kOffersPerSender + 2; ++extra)
+        offerFile(30);
+    EXPECT_EQ(shown<CRequestPopup>().size(), CRequestDesk::kOffersPerSender);
+    EXPECT_EQ(newAnswers(), QStringList(QVector<QString>(3, QStringLiteral("ignore")).toList()));
 }
 
 TEST_F(GuiCoreAnnounceTest, openRequestPopupsAreCappedAndTheOthersWaitCountedInOneLine)
