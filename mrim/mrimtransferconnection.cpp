@@ -224,9 +224,13 @@ void CMrimTransferConnection::onNewConnection()
             peer->deleteLater();
             continue;
         }
+        // The recipient may be among those waiting: a newer peer does not
+        // push it out.
         if (m_candidates.size() >= kMaxWaitingPeers) {
-            qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tToo many peers wait: the oldest goes";
-            dropCandidate(m_candidates.first().socket);
+            qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tToo many peers wait: one more is turned away";
+            peer->abort();
+            peer->deleteLater();
+            continue;
         }
         peer->setParent(this);
         connect(peer, &QIODevice::readyRead, this, &CMrimTransferConnection::onNewPacket);
@@ -279,17 +283,30 @@ void CMrimTransferConnection::onValidUser()
     serve(index);
 }
 
+// Any peer may say the recipient's hello, and nothing tells the recipient
+// from another that said it too: with more than one, none is served.
 void CMrimTransferConnection::allowServing()
 {
     if (m_servingAllowed)
         return;
     m_servingAllowed = true;
-    for (int index = m_candidates.size() - 1; index >= 0; --index) {
-        if (m_candidates.at(index).greeted) {
-            serve(index);
-            return;
-        }
+    QList<int> greeted;
+    for (int index = 0; index < m_candidates.size(); ++index) {
+        if (m_candidates.at(index).greeted)
+            greeted << index;
     }
+    if (greeted.size() == 1) {
+        serve(greeted.first());
+        return;
+    }
+    if (greeted.isEmpty())
+        return;
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\t" << greeted.size()
+                                  << "peers said the recipient's hello; none is served";
+    m_server->close();
+    while (!m_candidates.isEmpty())
+        dropCandidate(m_candidates.first().socket);
+    emit contested();
 }
 
 void CMrimTransferConnection::serve(int a_index)

@@ -60,13 +60,14 @@ public:
     void cancel();
     // Listening side: the recipient's acknowledgement has come through the
     // server. Until then a peer whose hello names the recipient is held
-    // unanswered; the newest such is served then.
+    // unanswered; the one such is served then, or, when there were more,
+    // none and contested() follows.
     void allowServing();
 
     // An attempt that has not connected by then is given up for the next.
     static constexpr int kConnectTimeoutMs = 10000;
-    // Listening side: at most this many peers wait to be served, the
-    // oldest making way for a newer one, and each for so long.
+    // Listening side: at most this many peers wait to be served, a further
+    // one turned away, and each for so long.
     static constexpr int kMaxWaitingPeers = 8;
     static constexpr int kPeerWaitMs = 120000;
 
@@ -81,6 +82,9 @@ signals:
     // Listening side: the file of this name has been handed to the socket
     // whole.
     void served(QString const& a_name);
+    // Listening side: another peer than the recipient said its hello too;
+    // the listener is closed and nobody is served.
+    void contested();
 
 public slots:
     void tryConnect();

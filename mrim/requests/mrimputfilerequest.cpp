@@ -64,6 +64,7 @@ void CPutFileRequest::onAccepted(QString const&)
     connect(peer, &CMrimTransferConnection::progress, this, &CPutFileRequest::onProgress);
     connect(peer, &CMrimTransferConnection::disconnected, this, &CPutFileRequest::onPeerGone);
     connect(peer, &CMrimTransferConnection::failed, this, &CPutFileRequest::onServingFailed);
+    connect(peer, &CMrimTransferConnection::contested, this, &CPutFileRequest::onContested);
     setSocket(peer);
     CMailRuConnection* const owner = session();
     CMrimSocket const* const server = owner ? owner->socket() : nullptr;
@@ -136,6 +137,12 @@ void CPutFileRequest::onPeerGone()
 
 void CPutFileRequest::onServingFailed()
 {
+    fail();
+}
+
+void CPutFileRequest::onContested()
+{
+    setParameterValue(NRequests::transferFailure, NRequests::failureContested);
     fail();
 }
 

@@ -9,10 +9,10 @@ namespace NZylNetwork::NMailRu {
 // Files we offer a peer: accepted at once, it listens on the address of
 // the account's server connection, sends the offer and, once the peer's
 // acknowledgement has come through the server, serves the peer that
-// connects with the expected hello. It reports the bytes served,
-// completes once every offered file has been served whole, and fails when
-// the peer goes before that, serving fails, or the peer acknowledges a
-// failure.
+// connects with the expected hello, or nobody when more than one did. It
+// reports the bytes served, completes once every offered file has been
+// served whole, and fails when the peer goes before that, serving fails,
+// the hello was contested, or the peer acknowledges a failure.
 class CPutFileRequest : public CMrimFileTransferRequest
 {
     Q_OBJECT
@@ -41,6 +41,8 @@ private slots:
     void onProgress(QString const& a_path, quint64 a_done, quint64 a_size);
     void onPeerGone();
     void onServingFailed();
+    // More than one peer said the recipient's hello: the user is told.
+    void onContested();
 
 private:
     struct Offered

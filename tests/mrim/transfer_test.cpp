@@ -468,8 +468,8 @@ TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
 }
 
 // Bob's address is public: whoever names it in a hello before bob's
-// acknowledgement has come through the server is held unanswered, and the
-// newest such peer is served once it has.
+// acknowledgement has come through the server is held unanswered, and
+// served once it has; a later hello finds the listener closed.
 TEST_F(MrimTransferTest, NoPeerIsServedBeforeTheRecipientsAcknowledgement)
 {
     TransferWatch* const annWatch = handPlayedOffer(ann());
@@ -477,58 +477,82 @@ TEST_F(MrimTransferTest, NoPeerIsServedBeforeTheRecipientsAcknowledgement)
     quint16 const port = annListeningPort();
     QString const held = QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement");
 
-    CMrimFilePeer early(kBob);
-    early.connectTo(port);
-    ASSERT_TRUE(eventWait::until([&] { return early.isConnected(); }));
-    early.write(CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru"));
-    ASSERT_TRUE(waitForLog(held));
     CMrimFilePeer receiver(kBob);
     receiver.connectTo(port);
     ASSERT_TRUE(eventWait::until([&] { return receiver.isConnected(); }));
     receiver.write(CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru"));
-    ASSERT_TRUE(eventWait::until([&] { return loggedStarting(held).size() == 2; }));
+    ASSERT_TRUE(waitForLog(held));
     // Another's acknowledgement of the cookie lets nobody in.
     m_standIn.injectFileAck(kEcho, kAnn, 1, 1);
     ASSERT_TRUE(eventWait::until(
         [&] { return !loggedStarting("[MAILRU_TRANSFER]\tAn acknowledgement for no transfer").isEmpty(); }));
-    EXPECT_TRUE(early.received().isEmpty());
     EXPECT_TRUE(receiver.received().isEmpty());
     EXPECT_TRUE(annWatch->events.isEmpty());
 
     m_standIn.injectFileAck(kBob, kAnn, 1, 1);
     ASSERT_TRUE(eventWait::until([&] { return !receiver.received().isEmpty(); }));
     EXPECT_EQ(peerLine("MRA_FT_HELLO ann@mail.ru"), QString::fromLatin1(receiver.received().toHex()));
+    CMrimFilePeer late(kBob);
+    late.connectTo(port);
     receiver.write(CMrimFilePeer::line("MRA_FT_GET_FILE a.txt"));
     ASSERT_TRUE(eventWait::until([&] { return annWatch->ended(); }));
     EXPECT_TRUE(annWatch->has("complete"));
     EXPECT_TRUE(eventWait::until([&] { return receiver.received().endsWith("abc"); }));
-    ASSERT_TRUE(eventWait::until([&] { return early.wasClosed(); }));
-    EXPECT_TRUE(early.received().isEmpty());
+    ASSERT_TRUE(eventWait::until([&] { return late.wasClosed(); }));
+    EXPECT_TRUE(late.received().isEmpty());
+}
+
+// A stranger that says bob's hello after bob's own, as anyone who read
+// the offer's address may, leaves nothing to tell them apart by: nobody is
+// served, and the user learns why.
+TEST_F(MrimTransferTest, TwoHellosByTheAcknowledgementServeNobodyAndTheUserIsTold)
+{
+    TransferWatch* const annWatch = handPlayedOffer(ann());
+    ASSERT_TRUE(annWatch);
+    quint16 const port = annListeningPort();
+    QString const held = QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement");
+    CMrimFilePeer receiver(kBob);
+    CMrimFilePeer stranger(kBob);
+    for (CMrimFilePeer* const peer : { &receiver, &stranger }) {
+        int const before = loggedStarting(held).size();
+        peer->connectTo(port);
+        ASSERT_TRUE(eventWait::until([&] { return peer->isConnected(); }));
+        peer->write(CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru"));
+        ASSERT_TRUE(eventWait::until([&] { return loggedStarting(held).size() > before; }));
+    }
+
+    m_standIn.injectFileAck(kBob, kAnn, 1, 1);
+    ASSERT_TRUE(eventWait::until([&] { return annWatch->ended(); }));
+    EXPECT_TRUE(annWatch->has("failed"));
+    EXPECT_EQ(annWatch->failure, NRequests::failureContested);
+    ASSERT_TRUE(eventWait::until([&] { return receiver.wasClosed() && stranger.wasClosed(); }));
+    EXPECT_TRUE(receiver.received().isEmpty());
+    EXPECT_TRUE(stranger.received().isEmpty());
 }
 
 TEST_F(MrimTransferTest, PeersThatNeverSayHelloAreBoundedInNumberAndTime)
 {
     ASSERT_TRUE(heldOffer(ann()));
     quint16 const port = annListeningPort();
-
-    // Unscaled, no wait ends while the flood comes in.
-    NZylNetwork::setTimeScale(1);
-    int const surplus = 3;
-    std::vector<std::unique_ptr<CMrimFilePeer>> silent;
-    for (int count = 0; count < NZylNetwork::NMailRu::CMrimTransferConnection::kMaxWaitingPeers + surplus; ++count) {
-        silent.push_back(std::make_unique<CMrimFilePeer>(kBob));
-        silent.back()->connectTo(port);
-        ASSERT_TRUE(eventWait::until([&] { return silent.back()->isConnected(); }));
-    }
-    ASSERT_TRUE(eventWait::until([&] { return silent.at(surplus - 1)->wasClosed(); }));
-    for (std::size_t index = 0; index < silent.size(); ++index)
-        EXPECT_EQ(int(index) < surplus, silent.at(index)->wasClosed()) << index;
-
-    NZylNetwork::setTimeScale(kTimeScale);
     CMrimFilePeer idle(kBob);
     idle.connectTo(port);
     EXPECT_TRUE(eventWait::until([&] { return idle.wasClosed(); }));
     EXPECT_TRUE(idle.received().isEmpty());
+    EXPECT_TRUE(logged(QStringLiteral("[MAILRU_TRANSFER]\tA peer waited too long")));
+
+    // Unscaled, no wait ends while the flood comes in. The recipient may be
+    // among the first: the further ones are turned away.
+    NZylNetwork::setTimeScale(1);
+    int const bound = NZylNetwork::NMailRu::CMrimTransferConnection::kMaxWaitingPeers;
+    std::vector<std::unique_ptr<CMrimFilePeer>> silent;
+    for (int count = 0; count < bound + 3; ++count) {
+        silent.push_back(std::make_unique<CMrimFilePeer>(kBob));
+        silent.back()->connectTo(port);
+        ASSERT_TRUE(eventWait::until([&] { return silent.back()->isConnected() || silent.back()->wasClosed(); }));
+    }
+    ASSERT_TRUE(eventWait::until([&] { return silent.back()->wasClosed(); }));
+    for (std::size_t index = 0; index < silent.size(); ++index)
+        EXPECT_EQ(int(index) >= bound, silent.at(index)->wasClosed()) << index;
 }
 
 // The world's file bots, so that a user can try a transfer each way: one

@@ -7,6 +7,7 @@
 #include <weftline/reference/asserter.h>
 #include <zyl/kernel/irequest.h>
 #include <zyl/protocol/iconnectionrequest.h>
+#include <zyl/protocol/protocolproperties.h>
 
 #include <QDesktopServices>
 #include <QDir>
@@ -151,7 +152,12 @@ void CFileTransferPopup::onComplete()
 
 void CFileTransferPopup::onFailed()
 {
-    if (m_running)
+    if (!m_running)
+        return;
+    IConnectionRequest const* const transfer = m_request ? m_request->request() : nullptr;
+    if (transfer && transfer->parameterValue(NRequests::transferFailure) == NRequests::failureContested)
+        end(tr("Передача файлов прервана: файлы пытался получить кто-то, кроме получателя."));
+    else
         end(tr("Передача файлов прервана."));
 }
 

@@ -128,5 +128,10 @@ static QString const filesList = QStringLiteral("files");
 // Total bytes, 64-bit.
 static QString const filesSize = QStringLiteral("size");
 static QString const mailCount = QStringLiteral("mailCount");
+// Why a file transfer failed, set before its failed() where it is known.
+static QString const transferFailure = QStringLiteral("failure");
+// Someone other than the recipient asked for the files too, and nobody was
+// served.
+static QString const failureContested = QStringLiteral("contested");
 
 } // namespace NRequests

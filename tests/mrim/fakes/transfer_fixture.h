@@ -7,6 +7,7 @@
 #include "support/event_wait.h"
 
 #include <zyl/protocol/iconnectionrequest.h>
+#include <zyl/protocol/protocolproperties.h>
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,8 @@
 #include <vector>
 
 // What one transfer request emitted, in order: "started", "progress NAME
-// FILEDONE FILESIZE TOTALDONE TOTALSIZE", "complete", "failed", "destroyed".
+// FILEDONE FILESIZE TOTALDONE TOTALSIZE", "complete", "failed", "destroyed";
+// and the failure it gave.
 class TransferWatch
 {
 public:
@@ -39,7 +41,10 @@ public:
                               .arg(a_totalSize);
             });
         QObject::connect(request, &CMrimFileTransferRequest::complete, &m_context, [this] { events << "complete"; });
-        QObject::connect(request, &CMrimFileTransferRequest::failed, &m_context, [this] { events << "failed"; });
+        QObject::connect(request, &CMrimFileTransferRequest::failed, &m_context, [this, request] {
+            events << "failed";
+            failure = request->parameterValue(NRequests::transferFailure).toString();
+        });
         QObject::connect(request, &QObject::destroyed, &m_context, [this] { events << "destroyed"; });
     }
 
@@ -48,6 +53,8 @@ public:
     bool ended() const { return has(QStringLiteral("complete")) || has(QStringLiteral("failed")); }
 
     QStringList events;
+    // Why it failed, as the request said.
+    QString failure;
 
 private:
     QObject m_context;

@@ -476,6 +476,12 @@ TEST_F(RequestPopupTest, everyEndOfATransferIsShownUntilClosed)
     Case const cases[] = {
         { "failed", [this](CQuestionPopup*) { emit protocolSide->failed(); }, "Передача файлов прервана.", {} },
         { "gone", [this](CQuestionPopup*) { sides.back().reset(); }, "Передача файлов прервана.", {} },
+        { "contested",
+            [this](CQuestionPopup*) {
+                protocolSide->setParameterValue(NRequests::transferFailure, NRequests::failureContested);
+                emit protocolSide->failed();
+            },
+            "Передача файлов прервана: файлы пытался получить кто-то, кроме получателя.", {} },
         { "cancelled", [](CQuestionPopup* a_popup) { a_popup->getButton(QMessageBox::Cancel)->click(); },
             "Передача файлов отменена.", { reject } },
     };
