@@ -129,6 +129,20 @@ void CFileConnection::open(unsigned int a_address, unsigned short a_port)
     m_socket->connectToHost(QHostAddress(a_address), a_port);
 }
 
+void CFileConnection::openRelay()
+{
+    ZYL_NETWORK_CHECK(!m_socket);
+    if (m_socket)
+        return;
+    m_socket = new QTcpSocket(this);
+    m_socket->setProxy(m_proxy);
+    watchSocket();
+    m_isArs = true;
+    m_arsJoin = false;
+    qCDebug(networkLog) << "[OSCAR_TRANSFER]\tAsking the rendezvous proxy for a relay";
+    connectToArs(arsHost(), kFileProxyPort);
+}
+
 void CFileConnection::connectToArs(QString const& a_host, unsigned short a_port)
 {
     setState(ArsConnecting);
@@ -189,6 +203,7 @@ void CFileConnection::onStateChanged(QAbstractSocket::SocketState a_state)
         case DirectConnecting:
             qCDebug(networkLog) << "[OSCAR_TRANSFER]\tFailed to open direct connection. Try to using ars server";
             m_isArs = true;
+            m_arsJoin = false;
             connectToArs(arsHost(), kFileProxyPort);
             return;
         case Done:
@@ -227,7 +242,7 @@ void CFileConnection::loginArs()
     OftPacket command;
     command.appendValue(owner ? owner->parentUin() : QString(), NValues::Uin);
     command.appendValue(m_cookie, NValues::Cookie);
-    if (m_mode == QIODevice::ReadOnly) {
+    if (!m_arsJoin) {
         command.appendValue(kArsCreate, NValues::Type);
     } else {
         command.appendValue(kArsJoinCommand, NValues::Type);

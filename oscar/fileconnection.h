@@ -67,6 +67,9 @@ public:
     // Connects straight to the peer (the proxy after 5000 ms or a refusal),
     // or, with the proxy flag set, to the proxy's relay.
     void open(unsigned int a_address, unsigned short a_port);
+    // Asks the account's rendezvous proxy for a relay of its own: ArsReady
+    // names it, for the peer to join with the cookie.
+    void openRelay();
     // Ends the connection without a further signal; it goes later.
     void discard();
 
@@ -74,6 +77,9 @@ public:
     quint64 cookie() const { return m_cookie; }
     void setArsState(bool a_ars) { m_isArs = a_ars; }
     bool isArs() const { return m_isArs; }
+    // The proxy's relay is the peer's, proposed to this side: it is joined,
+    // not created.
+    void setArsJoin(bool a_join) { m_arsJoin = a_join; }
     unsigned int arsIp() const { return m_arsIp; }
     unsigned short arsPort() const { return m_arsPort; }
     QIODevice::OpenModeFlag mode() const { return m_mode; }
@@ -129,6 +135,7 @@ private:
     State m_state = Unconnected;
     QNetworkProxy m_proxy;
     bool m_isArs = false;
+    bool m_arsJoin = false;
     std::unique_ptr<OftPacket> m_packet;
     std::unique_ptr<CParser> m_parser;
     std::unique_ptr<OftPacket> m_lastFrame;

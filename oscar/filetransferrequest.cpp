@@ -156,15 +156,37 @@ void CFileTransferRequest::onParamChanged()
         fail();
         return;
     }
+    // The peer proposes its relay in place of a direct connection made
+    // already: it serves that one no more. One that carries a file stays.
+    if (m_connection && ars && !m_connection->isArs() && !m_pFile && m_totalDone == 0)
+        discardConnection();
     if (!m_connection) {
-        m_connection = new CFileConnection(this, type() == IncomingFiles ? QIODevice::ReadOnly : QIODevice::WriteOnly,
-            owner ? owner->sessionProxy() : QNetworkProxy(QNetworkProxy::NoProxy));
+        m_connection = newConnection();
         m_connection->setCookie(m_pRequest->cookie());
         connectConnection();
     }
     m_connection->setArsState(ars);
-    if (m_connection->state() == CFileConnection::Unconnected)
+    if (m_connection->state() == CFileConnection::Unconnected) {
+        m_connection->setArsJoin(ars);
         m_connection->open(address, m_pRequest->port());
+    }
+}
+
+CFileConnection* CFileTransferRequest::newConnection()
+{
+    COscarConnection const* const owner = session();
+    return new CFileConnection(this, type() == IncomingFiles ? QIODevice::ReadOnly : QIODevice::WriteOnly,
+        owner ? owner->sessionProxy() : QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+void CFileTransferRequest::openRelay()
+{
+    ZYL_NETWORK_CHECK(!m_connection);
+    discardConnection();
+    m_connection = newConnection();
+    m_connection->setCookie(m_cookie);
+    connectConnection();
+    m_connection->openRelay();
 }
 
 void CFileTransferRequest::connectConnection()

@@ -86,6 +86,9 @@ public slots:
 protected:
     void createRequest();
     void createConnection(QTcpSocket* a_socket);
+    // A connection to a relay of the rendezvous proxy of this side's own,
+    // which the peer is to join; its states reach onConnectionStateChanged.
+    void openRelay();
     // Ends the transfer: the connection and the file go, failed() is emitted once.
     void fail();
     void discardConnection();
@@ -115,6 +118,7 @@ private slots:
     void onSetupFailed();
 
 private:
+    CFileConnection* newConnection();
     void connectConnection();
 
     QString m_peer;

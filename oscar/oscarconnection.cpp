@@ -276,6 +276,7 @@ void COscarConnection::onConnectionStateChanged()
     m_defaultHandler = nullptr;
     m_disconnectTimer.stop();
     m_externalIp = 0;
+    m_contactAddresses.clear();
     m_earlyPackets.clear();
     quint64 const cookie = m_pendingDisconnect;
     m_pendingDisconnect = 0;

@@ -81,6 +81,13 @@ public:
     void setExternalIp(unsigned int a_address) { m_externalIp = a_address; }
     unsigned int externalIp() const { return m_externalIp; }
 
+    // A contact's external IPv4 address as its user info gave it, while it
+    // is online; 0 when not known or a_address is 0. At most
+    // kMaxContactAddresses are kept.
+    static constexpr int kMaxContactAddresses = 200000;
+    void setContactAddress(QString const& a_uin, unsigned int a_address);
+    unsigned int contactAddress(QString const& a_uin) const { return m_contactAddresses.value(a_uin); }
+
     // A contact's status word as the kernel's status; all ones is offline.
     void setContactStatusWord(QString const& a_uin, unsigned int a_word);
     // Offline messages now when online; else error 9 for the all-ones cookie
@@ -213,6 +220,7 @@ private:
     QTimer m_disconnectTimer;
     quint64 m_messageCookie = 1;
     unsigned int m_externalIp = 0;
+    QHash<QString, unsigned int> m_contactAddresses;
     QTimer m_offlineRetry;
     std::vector<std::unique_ptr<OscarPacket>> m_earlyPackets;
     QPointer<COscarAvatarConnection> m_avatar;

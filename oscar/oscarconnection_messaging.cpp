@@ -47,6 +47,14 @@ quint64 COscarConnection::nextMessageCookie()
     return m_messageCookie++;
 }
 
+void COscarConnection::setContactAddress(QString const& a_uin, unsigned int a_address)
+{
+    if (a_address == 0)
+        m_contactAddresses.remove(a_uin);
+    else if (m_contactAddresses.size() < kMaxContactAddresses || m_contactAddresses.contains(a_uin))
+        m_contactAddresses.insert(a_uin, a_address);
+}
+
 void COscarConnection::setContactStatusWord(QString const& a_uin, unsigned int a_word)
 {
     setContactStatus(a_uin, decodeStatus(a_word));

@@ -90,21 +90,29 @@ void CPutFileRequest::onResponse(OscarPacket* a_packet)
     CFileTransferRequest::onResponse(a_packet);
 }
 
+// Once: a recipient that joins a relay accepts again.
 void CPutFileRequest::onRecipientAccepted(OscarPacket const& a_packet)
 {
+    if (m_recipientAccepted)
+        return;
     m_recipientAccepted = true;
+    COscarConnection const* const owner = session();
     if (a_packet.contains(NValues::IpAddress))
         m_recipientAddress = a_packet.value<unsigned int>(NValues::IpAddress);
-    for (QTcpSocket* const socket : QList<QTcpSocket*>(m_waiting)) {
-        if (!isRecipientAddress(socket))
-            dropWaiting(socket);
+    else if (owner)
+        m_recipientAddress = owner->contactAddress(recipient());
+    if (m_recipientAddress != 0) {
+        for (QTcpSocket* const socket : QList<QTcpSocket*>(m_waiting)) {
+            if (!isRecipientAddress(socket))
+                dropWaiting(socket);
+        }
     }
     serveWaitingPeer();
 }
 
 bool CPutFileRequest::isRecipientAddress(QTcpSocket const* a_socket) const
 {
-    return m_recipientAddress == 0 || a_socket->peerAddress().toIPv4Address() == m_recipientAddress;
+    return m_recipientAddress != 0 && a_socket->peerAddress().toIPv4Address() == m_recipientAddress;
 }
 
 void CPutFileRequest::onNewConnection()
@@ -123,11 +131,16 @@ void CPutFileRequest::onNewConnection()
     serveWaitingPeer();
 }
 
-// Bounded in number and time: the oldest makes way for a newer one.
+// Bounded in number and time. The recipient connects before it accepts, so
+// that a full list may hold it: a newer connection is turned away.
 void CPutFileRequest::hold(QTcpSocket* a_socket)
 {
-    if (m_waiting.size() >= kMaxWaitingPeers)
-        dropWaiting(m_waiting.first());
+    if (m_waiting.size() >= kMaxWaitingPeers) {
+        qCDebug(networkLog) << "[OSCAR_TRANSFER]\tToo many connections wait: one more is turned away";
+        a_socket->abort();
+        a_socket->deleteLater();
+        return;
+    }
     a_socket->setParent(this);
     m_waiting << a_socket;
     connect(a_socket, &QAbstractSocket::disconnected, this, [this, a_socket] { dropWaiting(a_socket); });
@@ -148,27 +161,69 @@ void CPutFileRequest::dropWaiting(QTcpSocket* a_socket)
     a_socket->deleteLater();
 }
 
-// The newest connection is the recipient's most likely: it connects just
-// before it sends its acceptance.
+// The cookie went out with the offer, and the order of connections says
+// nothing of who made them: only the one connection from the recipient's
+// address is served. With none yet the listener waits for it; where the
+// address is not known, or more than one came from it, the files go
+// through a relay that only a peer given the cookie by the server joins.
 void CPutFileRequest::serveWaitingPeer()
 {
-    if (!m_recipientAccepted || connection() || m_waiting.isEmpty())
+    if (!m_recipientAccepted || connection() || m_viaRelay)
         return;
-    QTcpSocket* const socket = m_waiting.takeLast();
+    QList<QTcpSocket*> qualified;
+    for (QTcpSocket* const socket : m_waiting) {
+        if (isRecipientAddress(socket))
+            qualified << socket;
+    }
+    if (m_recipientAddress != 0 && qualified.isEmpty())
+        return;
+    if (qualified.size() != 1) {
+        proposeRelay();
+        return;
+    }
+    QTcpSocket* const socket = qualified.first();
+    m_waiting.removeOne(socket);
     socket->disconnect(this);
     createConnection(socket);
     onConnectionStateChanged();
 }
 
+// Those waiting stay held until the relay pairs: the recipient's own
+// connection, cut now, would fail its side before the proposal reaches it.
+void CPutFileRequest::proposeRelay()
+{
+    qCDebug(networkLog) << "[OSCAR_TRANSFER]\tThe recipient's connection is not known for sure; proposing a relay";
+    m_viaRelay = true;
+    if (m_pServer)
+        m_pServer->close();
+    openRelay();
+}
+
 void CPutFileRequest::onConnectionStateChanged()
 {
     CFileConnection* const conn = connection();
-    if (!conn || conn->state() != CFileConnection::Connected)
+    if (!conn)
+        return;
+    if (conn->isArs() && conn->state() == CFileConnection::ArsReady) {
+        CSetupTransferRequest* const pRequest = request();
+        if (!pRequest) {
+            fail();
+            return;
+        }
+        pRequest->setUseArs();
+        pRequest->setExternalIp(conn->arsIp());
+        pRequest->setInternalIp(conn->arsIp());
+        pRequest->setPort(conn->arsPort());
+        pRequest->request();
+        return;
+    }
+    if (conn->state() != CFileConnection::Connected)
         return;
     connect(conn, &CFileConnection::confirmed, this, &CPutFileRequest::onPeerConfirmed, Qt::UniqueConnection);
     connect(conn, &CFileConnection::refused, this, &CPutFileRequest::onPeerRefused, Qt::UniqueConnection);
     m_answerTimer.start(scaledInterval(kPeerWaitMs));
-    if (request() && request()->connection())
+    // A relay of our own is joined by the recipient, which then accepts.
+    if (!m_viaRelay && request() && request()->connection())
         request()->accept();
     startSendFile();
 }

@@ -12,10 +12,12 @@ namespace NZylNetwork::NOscar {
 // Files we send a contact: accepted at once, it listens and proposes its
 // address, or joins the proxy relay the contact proposes. Nothing is sent
 // on a connection to the listener before the contact's acceptance has come
-// through the server, and then only to a connection from the address the
-// server gives for the contact; a connection whose first answer lacks the
-// offer's cookie is closed and the listener waits on. The listener closes
-// once the contact is served, when the offer ends, or when it times out.
+// through the server, and then only to the one connection from the address
+// the server gives for the contact; where it gives none, or more than one
+// connection came from there, it proposes a proxy relay of its own instead.
+// A connection whose first answer lacks the offer's cookie is closed and
+// the listener waits on. The listener closes once the contact is served,
+// when the offer ends, or when it times out.
 class CPutFileRequest : public CFileTransferRequest
 {
     Q_OBJECT
@@ -52,13 +54,17 @@ private:
     void hold(QTcpSocket* a_socket);
     void dropWaiting(QTcpSocket* a_socket);
     void serveWaitingPeer();
+    void proposeRelay();
 
     QTcpServer* m_pServer = nullptr;
     // Connections not served yet, the oldest first.
     QList<QTcpSocket*> m_waiting;
     bool m_recipientAccepted = false;
-    // Where the server says the recipient is; 0 when it did not say.
+    // Where the server says the recipient is: the acceptance's address,
+    // else the contact's user info; 0 when it did not say.
     unsigned int m_recipientAddress = 0;
+    // The files go through a relay of our own.
+    bool m_viaRelay = false;
     // The offer as it stood, for a fresh start after a refused peer.
     QStringList m_offeredNames;
     QStringList m_offeredPaths;

@@ -10,6 +10,7 @@ namespace {
 constexpr unsigned short kOnlineSubtype = 0x000B;
 constexpr unsigned short kOfflineSubtype = 0x000C;
 constexpr unsigned short kPresenceStatusTlv = 0x0006;
+constexpr unsigned short kPresenceAddressTlv = 0x000A;
 constexpr unsigned short kPresenceBartTlv = 0x001D;
 constexpr unsigned short kBartIconHash = 0x0001;
 constexpr unsigned short kBartStatusText = 0x0002;
@@ -55,6 +56,10 @@ _USER_PRESENCE CBuddyListParser::readPresence(QIODevice* a_body, bool a_storeVal
             presence.status = qFromBigEndian<quint32>(value.constData());
             if (a_storeValues)
                 packet()->appendValue(*presence.status, NValues::Status);
+        } else if (header.type == kPresenceAddressTlv && value.size() == 4) {
+            presence.address = qFromBigEndian<quint32>(value.constData());
+            if (a_storeValues)
+                packet()->appendValue(*presence.address, NValues::IpAddress);
         } else if (header.type == kPresenceBartTlv) {
             QBuffer items(&value);
             items.open(QIODevice::ReadOnly);

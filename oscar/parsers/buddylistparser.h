@@ -19,10 +19,12 @@ struct _USER_PRESENCE
     std::optional<QByteArray> iconHash;
     std::optional<QString> statusText;
     std::optional<QString> mood;
+    // TLV 0x000A, the user's external IPv4 address.
+    std::optional<unsigned int> address;
 };
 
 // Family 0x0003, presence. 03/0B: the first user's Uin, Status, Data (icon
-// hash), StatusText and StatusIcon (mood), and each further whole block as
+// hash), StatusText and StatusIcon (mood), IpAddress, and each further whole block as
 // one _USER_PRESENCE of Items, in body order, so that no user takes another's
 // values. 03/0C: the UinList of the users gone offline.
 class CBuddyListParser : public CSnacParser

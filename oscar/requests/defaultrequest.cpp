@@ -99,6 +99,8 @@ void CDefaultRequest::handleOnlineStatuses(OscarPacket* a_packet)
         first.mood = a_packet->value<QString>(NValues::StatusIcon);
     if (a_packet->contains(NValues::Data))
         first.iconHash = a_packet->value<QByteArray>(NValues::Data);
+    if (a_packet->contains(NValues::IpAddress))
+        first.address = a_packet->value<unsigned int>(NValues::IpAddress);
     reportPresence(first);
     if (a_packet->contains(NValues::Items)) {
         for (_USER_PRESENCE const& further : a_packet->value<QList<_USER_PRESENCE>>(NValues::Items))
@@ -113,6 +115,8 @@ void CDefaultRequest::reportPresence(_USER_PRESENCE const& a_presence)
         return;
     if (a_presence.status)
         owner->setContactStatusWord(a_presence.uin, *a_presence.status);
+    if (a_presence.address)
+        owner->setContactAddress(a_presence.uin, *a_presence.address);
     QHash<QString, QVariant> properties;
     if (a_presence.statusText)
         properties.insert(PROPERTIES::StatusText, *a_presence.statusText);
@@ -129,8 +133,10 @@ void CDefaultRequest::handleOfflineStatuses(OscarPacket* a_packet)
     QStringList const gone = a_packet->value<QStringList>(NValues::UinList);
     COscarConnection* const owner = session();
     for (QString const& uin : gone) {
-        if (owner)
+        if (owner) {
+            owner->setContactAddress(uin, 0);
             owner->setContactStatusWord(uin, kGoneOfflineWord);
+        }
     }
 }
 

@@ -18,6 +18,7 @@ constexpr quint16 kAccept = 2;
 // The cookie and the capability that an accept repeats.
 constexpr int kCookieAndCapability = 24;
 constexpr quint16 kInternalAddressTlv = 0x0003;
+constexpr quint16 kVerifiedAddressTlv = 0x0004;
 constexpr quint16 kPortTlv = 0x0005;
 constexpr quint16 kViaProxyTlv = 0x0010;
 constexpr quint16 kServiceDataTlv = 0x2711;
@@ -79,9 +80,11 @@ void COscarFileBots::onRendezvous(RelayedRendezvous const& a_rendezvous)
     peer->connectTo(
         QHostAddress(qFromBigEndian<quint32>(address.constData())), qFromBigEndian<quint16>(port.constData()));
     // As a client does once it is connected: the sender serves nobody
-    // before the acceptance.
+    // before the acceptance, which the server stamps with the address the
+    // bot connects from.
     m_messaging.injectRendezvous(a_rendezvous.to, a_rendezvous.from, a_rendezvous.cookie,
-        u16(kAccept) + block.mid(kCookieAt, kCookieAndCapability) + tlv(0x0012, u16(2)));
+        u16(kAccept) + block.mid(kCookieAt, kCookieAndCapability) + tlv(0x0012, u16(2))
+            + tlv(kVerifiedAddressTlv, u32(QHostAddress(QHostAddress::LocalHost).toIPv4Address())));
 }
 
 void COscarFileBots::onText(QString const& a_from, QString const& a_to)

@@ -2,6 +2,8 @@
 
 #include "loginserver.h"
 
+#include <QTcpSocket>
+
 #include <algorithm>
 
 namespace sandbox::oscar {
@@ -228,6 +230,7 @@ bool BosServer::onSessionSnac(Client& a_client, Snac const& a_snac)
             sendMotd(a_client);
         if (user) {
             user->online = true;
+            user->address = a_client.socket->peerAddress().toIPv4Address();
             m_messaging.onSignedOn(a_client.uin);
         }
     } else {

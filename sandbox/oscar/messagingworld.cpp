@@ -410,7 +410,8 @@ bool MessagingWorld::isOnline(QString const& a_uin) const
 
 PresenceBlock MessagingWorld::presenceOf(User const& a_user) const
 {
-    return { a_user.uin, a_user.status, a_user.iconHash, a_user.statusText, a_user.mood };
+    return { a_user.uin, a_user.status, a_user.iconHash, a_user.statusText, a_user.mood,
+        m_userAddressesShown ? a_user.address : 0 };
 }
 
 QByteArray MessagingWorld::presenceBytes(PresenceBlock const& a_block)
@@ -424,7 +425,9 @@ QByteArray MessagingWorld::presenceBytes(PresenceBlock const& a_block)
     QByteArray const mood = a_block.mood.toUtf8().left(0xF0);
     if (!mood.isEmpty())
         bart += u16(0x000E) + QByteArray(1, '\0') + QByteArray(1, char(mood.size())) + mood;
-    return messagingName(a_block.uin) + u16(0) + u16(2) + tlv(0x0006, u32(a_block.status)) + tlv(0x001D, bart);
+    QByteArray const address = a_block.address != 0 ? tlv(0x000A, u32(a_block.address)) : QByteArray();
+    return messagingName(a_block.uin) + u16(0) + u16(address.isEmpty() ? 2 : 3) + tlv(0x0006, u32(a_block.status))
+        + address + tlv(0x001D, bart);
 }
 
 void MessagingWorld::sendUnsolicited(QString const& a_to, quint16 a_family, quint16 a_subtype, QByteArray const& a_body)

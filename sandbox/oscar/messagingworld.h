@@ -52,6 +52,8 @@ struct PresenceBlock
     QByteArray iconHash;
     QString statusText;
     QString mood;
+    // TLV 0x000A, the user's external address, when not 0.
+    quint32 address = 0;
 };
 
 // The BOS server's messaging world: messages between its users (delivered,
@@ -94,6 +96,15 @@ public:
     QList<RelayedRendezvous> const& rendezvous() const { return m_rendezvous; }
     void setSenderAddress(std::optional<quint32> a_address) { m_senderAddress = a_address; }
     void setRelayedPort(std::optional<quint16> a_port) { m_relayedPort = a_port; }
+    // Whether a user's presence carries its external address, as ICQ's
+    // does; on by default.
+    void setUserAddressesShown(bool a_shown) { m_userAddressesShown = a_shown; }
+    // Held, an accept is recorded but reaches its user only at the release:
+    // the time it takes through a busy server, in which a stranger may
+    // connect to the sender's listener.
+    void setAcceptsHeld(bool a_held) { m_acceptsHeld = a_held; }
+    int heldAccepts() const { return int(m_heldAccepts.size()); }
+    void releaseAccepts();
     // A channel-2 04/07 from a_from carrying a_block as its rendezvous.
     void injectRendezvous(QString const& a_from, QString const& a_to, quint64 a_cookie, QByteArray const& a_block);
     // The TLVs of a rendezvous block after its header, in order.
@@ -158,6 +169,9 @@ private:
     QList<RelayedRendezvous> m_rendezvous;
     std::optional<quint32> m_senderAddress;
     std::optional<quint16> m_relayedPort;
+    bool m_userAddressesShown = true;
+    bool m_acceptsHeld = false;
+    QList<RelayedRendezvous> m_heldAccepts;
     RendezvousWatcher m_rendezvousWatcher;
     TextWatcher m_textWatcher;
     QMap<QString, QList<Snac>> m_early;

@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QtEndian>
 
+#include <utility>
+
 namespace sandbox::oscar {
 
 namespace {
@@ -30,10 +32,21 @@ void MessagingWorld::relayRendezvous(
     QString const& a_from, QString const& a_to, quint64 a_cookie, QByteArray const& a_block)
 {
     m_rendezvous << RelayedRendezvous { a_from, a_to, a_cookie, a_block };
-    if (isOnline(a_to))
+    if (m_acceptsHeld && a_block.size() >= kRelayBlockHeader && readU16(a_block, 0) == kRelayAccept)
+        m_heldAccepts << m_rendezvous.last();
+    else if (isOnline(a_to))
         injectRendezvous(a_from, a_to, a_cookie, rewrittenRendezvous(a_block));
     if (m_rendezvousWatcher)
         m_rendezvousWatcher(m_rendezvous.last());
+}
+
+void MessagingWorld::releaseAccepts()
+{
+    m_acceptsHeld = false;
+    for (RelayedRendezvous const& accept : std::exchange(m_heldAccepts, {})) {
+        if (isOnline(accept.to))
+            injectRendezvous(accept.from, accept.to, accept.cookie, rewrittenRendezvous(accept.block));
+    }
 }
 
 QList<QPair<quint16, QByteArray>> MessagingWorld::rendezvousTlvs(QByteArray const& a_block)

@@ -34,6 +34,9 @@ struct User
     // What the BOS server learnt of the user's session.
     quint32 status = 0;
     bool online = false;
+    // The IPv4 address its BOS connection came from, which the user info
+    // others get carries; 0 before it signed on.
+    quint32 address = 0;
     // What others see of the user besides its status; an empty hash is
     // not known.
     QByteArray iconHash {};

@@ -1,18 +1,22 @@
 // The sender serves only the recipient: nothing before the acceptance has
-// come through the server, nothing to another address, nothing to a peer
-// that does not give the offer's cookie back.
+// come through the server, nothing to another address, nothing by the
+// order of connections, nothing to a peer that does not give the offer's
+// cookie back.
 #include "oscar/fakes/transferbytes.h"
 #include "oscar/fakes/transfersession.h"
 
 #include "oftpeer.h"
 #include "putfilerequest.h"
+#include "wire.h"
 #include <zyl/network/timescale.h>
 
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 using namespace NZylNetwork;
@@ -50,10 +54,18 @@ protected:
         return waitFor([&] { return peer->isConnected() || peer->wasClosed(); }) ? peer : nullptr;
     }
 
+    // As the server gives it, with the address Bob connects from.
     void acceptAsBob(TransferWatch* a_watch)
     {
-        m_bos.messaging().injectRendezvous(
-            kBob, kAnn, a_watch->request->cookie(), acceptBlock(a_watch->request->cookie()));
+        quint32 const bob = QHostAddress(QHostAddress::LocalHost).toIPv4Address();
+        m_bos.messaging().injectRendezvous(kBob, kAnn, a_watch->request->cookie(),
+            acceptBlock(a_watch->request->cookie()) + sandbox::oscar::tlv(0x0004, sandbox::oscar::u32(bob)));
+    }
+
+    // The connections Ann's transfer holds unserved.
+    static int heldBy(TransferWatch* a_watch)
+    {
+        return int(a_watch->request->findChildren<QTcpSocket*>(QString(), Qt::FindDirectChildrenOnly).size());
     }
 
     QHostAddress m_address;
@@ -126,10 +138,11 @@ TEST_F(TransferConsentTest, WaitingConnectionsAreBoundedAndTheOfferEndsAfterItsT
         waiting.push_back(connectPeer(Answer::Acknowledge));
         ASSERT_TRUE(waiting.back());
     }
-    // The oldest make way; the others wait, told nothing.
-    ASSERT_TRUE(waitFor([&] { return waiting.at(surplus - 1)->wasClosed(); }));
+    // The recipient may be among the first: the newer are turned away, the
+    // others wait, told nothing.
+    ASSERT_TRUE(waitFor([&] { return waiting.back()->wasClosed(); }));
     for (std::size_t index = 0; index < waiting.size(); ++index) {
-        EXPECT_EQ(int(index) < surplus, waiting.at(index)->wasClosed()) << index;
+        EXPECT_EQ(int(index) >= CPutFileRequest::kMaxWaitingPeers, waiting.at(index)->wasClosed()) << index;
         EXPECT_TRUE(waiting.at(index)->frames().isEmpty()) << index;
     }
     EXPECT_FALSE(ann->failed);
@@ -149,5 +162,73 @@ TEST_F(TransferConsentTest, WaitingConnectionsAreBoundedAndTheOfferEndsAfterItsT
     EXPECT_FALSE(late.waitForConnected(5000));
     EXPECT_EQ(QAbstractSocket::ConnectionRefusedError, late.error());
 }
+
+// Strangers connect after Bob's client, which connects first and accepts
+// second, and before its acceptance has come through the server.
+struct StrangerCase
+{
+    char const* name;
+    // Whether Bob's presence gives Ann his address.
+    bool addressKnown;
+    // Where the strangers connect from, and how many.
+    char const* from;
+    int strangers;
+    // Whether the files go through a relay Ann proposes.
+    bool viaRelay;
+};
+
+void PrintTo(StrangerCase const& a_case, std::ostream* a_out)
+{
+    *a_out << a_case.name;
+}
+
+class TransferStrangerTest : public TransferConsentTest, public testing::WithParamInterface<StrangerCase>
+{
+};
+
+TEST_P(TransferStrangerTest, TheRecipientGetsTheFileAndNoStrangerWhateverTheOrder)
+{
+    StrangerCase const& run = GetParam();
+    m_bos.messaging().setUserAddressesShown(run.addressKnown);
+    ASSERT_TRUE(goOnline(m_ann));
+    ASSERT_TRUE(goOnline(m_bob));
+    if (run.addressKnown)
+        ASSERT_TRUE(waitFor([&] { return m_ann->connection->contactAddress(kBob) != 0; }));
+    m_bos.messaging().setAcceptsHeld(true);
+    QByteArray const content(20000, 'r');
+    TransferWatch* const ann = offerFromAnn(content);
+    TransferWatch* const bob = offered(m_bob);
+    ASSERT_TRUE(ann && bob && bob->request);
+    bob->request->accept(folder(QStringLiteral("in")));
+    ASSERT_TRUE(waitFor([&] { return m_bos.messaging().heldAccepts() == 1 && heldBy(ann) == 1; }));
+
+    std::vector<OftPeer*> strangers;
+    for (int count = 0; count < run.strangers; ++count) {
+        strangers.push_back(connectPeer(Answer::Acknowledge, QHostAddress(QString::fromLatin1(run.from))));
+        ASSERT_TRUE(strangers.back());
+    }
+    auto const turnedAway = [&] {
+        return int(
+            std::count_if(strangers.begin(), strangers.end(), [](OftPeer* a_peer) { return a_peer->wasClosed(); }));
+    };
+    ASSERT_TRUE(waitFor([&] { return heldBy(ann) + turnedAway() == 1 + run.strangers; }));
+    m_bos.messaging().releaseAccepts();
+
+    ASSERT_TRUE(waitFor([&] { return (ann->completed && bob->completed) || ann->failed || bob->failed; }));
+    EXPECT_FALSE(ann->failed || bob->failed);
+    EXPECT_EQ(content, readFile(m_dir.filePath(QStringLiteral("in/a.bin"))));
+    EXPECT_EQ(run.viaRelay ? 1 : 0, m_proxy.relays());
+    for (OftPeer* const stranger : strangers) {
+        EXPECT_TRUE(waitFor([&] { return stranger->wasClosed(); }));
+        EXPECT_TRUE(stranger->frames().isEmpty());
+        EXPECT_TRUE(stranger->data().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TransferStrangerTest,
+    testing::Values(StrangerCase { "NoAddressGiven", false, "127.0.0.2", 1, true },
+        StrangerCase { "FromTheRecipientsAddress", true, "127.0.0.1", 1, true },
+        StrangerCase { "AFloodFromElsewhere", true, "127.0.0.2", CPutFileRequest::kMaxWaitingPeers + 1, false }),
+    [](testing::TestParamInfo<StrangerCase> const& a_info) { return std::string(a_info.param.name); });
 
 } // namespace
