@@ -1,5 +1,5 @@
 #include <weftline/application/application.h>
-#include <weftline/sequence/deferred_result.h>
+#include <weftline/sequence/chain.h>
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kResults = 100000;
+constexpr int kChainSteps = 10;
 
 // The program's dispatch as far as deferred results need it.
 class CBenchApplication : public QApplication, public NApplication::CApplication
@@ -63,6 +64,37 @@ void BM_DeferredResultsAgainstQueuedLambdas(benchmark::State& a_state)
     a_state.counters["ratio"] = deferred / queued;
 }
 BENCHMARK(BM_DeferredResultsAgainstQueuedLambdas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// 10,000 chains of 10 steps each, built, run to their ends and released,
+// against 100,000 lambdas queued with invokeMethod: each step is one posted
+// callback. "ratio" is chains over queued lambdas.
+void BM_ChainStepsAgainstQueuedLambdas(benchmark::State& a_state)
+{
+    double chains = 0;
+    double queued = 0;
+    long sum = 0;
+    for (auto _ : a_state) {
+        chains += secondsOf([&] {
+            for (int i = 0; i < kResults / kChainSteps; ++i) {
+                sequence::node<void, void> chain = sequence::new_started();
+                for (int step = 0; step < kChainSteps; ++step)
+                    chain = chain.try_([&sum] { sum += 1; });
+            }
+            QCoreApplication::sendPostedEvents();
+        });
+        queued += secondsOf([&] {
+            for (int i = 0; i < kResults; ++i)
+                QMetaObject::invokeMethod(
+                    qApp, [&sum] { sum += 1; }, Qt::QueuedConnection);
+            QCoreApplication::sendPostedEvents();
+        });
+    }
+    benchmark::DoNotOptimize(sum);
+    a_state.counters["chains_s"] = chains / a_state.iterations();
+    a_state.counters["queued_s"] = queued / a_state.iterations();
+    a_state.counters["ratio"] = chains / queued;
+}
+BENCHMARK(BM_ChainStepsAgainstQueuedLambdas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

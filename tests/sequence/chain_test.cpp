@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <QThread>
 
 using sequence::deferred_result;
 using sequence::new_started;
@@ -208,6 +211,60 @@ TEST(Chain, FinalizeThatThrowsFailsTheChain)
     processPostedEvents();
     EXPECT_EQ(outcome->what(), "f");
     EXPECT_EQ(logRecords().take(mlog::LL_CRITICAL).size(), 1u);
+}
+
+// Each step's slot holds the next step's through the callbacks it waits
+// with, so a chain that never ran is a list as long as the chain. It goes
+// with the last handle of its start, or of a posted callback that never
+// ran, on a stack of a few hundred kilobytes, and no step runs.
+TEST(Chain, ALongChainThatNeverRanGoesWithItsLastHandleOnASmallStack)
+{
+    constexpr int kSteps = 100000;
+    constexpr uint kStackBytes = 512 * 1024;
+    using Start = std::optional<sequence::header<void>>;
+    using First = std::optional<sequence::node<void, void>>;
+    struct Case
+    {
+        char const* name;
+        std::function<void(Start&, First&)> drop;
+    };
+    std::vector<Case> const cases = {
+        { "its start",
+            [](Start& a_start, First& a_first) {
+                a_first.reset();
+                a_start.reset();
+            } },
+        { "a posted callback",
+            [](Start& a_start, First& a_first) {
+                sequence::CEvent const held([first = *a_first] { first.is_complited(); });
+                a_first.reset();
+                a_start.reset();
+            } },
+    };
+    for (Case const& item : cases) {
+        SCOPED_TRACE(item.name);
+        auto const captured = std::make_shared<int>(0);
+        bool ran = false;
+        auto const step = [captured, &ran] {
+            ran = true;
+            return sequence::makeResult();
+        };
+        std::unique_ptr<QThread> const worker(QThread::create([&] {
+            Start start(std::in_place);
+            First first(start->dtry_(step));
+            // The operation queue's shape: a deferred step, then a catch.
+            sequence::node<void, void> tail = *first;
+            for (int i = 0; i < kSteps; ++i)
+                tail = tail.catch_([captured](sequence::exception const&) {}).dtry_(step);
+            tail = sequence::node<void, void>();
+            item.drop(start, first);
+        }));
+        worker->setStackSize(kStackBytes);
+        worker->start();
+        worker->wait();
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(captured.use_count(), 2) << "every step's function is released but the test's own";
+    }
 }
 
 TEST(ChainVar, DeferredAssignmentStoresTheValueOrKeepsTheOldOne)

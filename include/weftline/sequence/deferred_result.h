@@ -3,6 +3,7 @@
 #include <weftline/reference/asserter.h>
 #include <weftline/sequence/event.h>
 #include <weftline/sequence/exception.h>
+#include <weftline/sequence/unnested_release.h>
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,13 @@ template <> struct value_traits<void>
 template <class T> struct private_data
 {
     using traits = value_traits<T>;
+
+    ~private_data()
+    {
+        // Only a slot that never completed still holds callbacks.
+        if (!m_callbacks.empty() || !m_exception_callbacks.empty())
+            release_unnested(m_callbacks, m_exception_callbacks);
+    }
 
     std::mutex m_mutex;
     std::optional<typename traits::stored_type> m_value;
