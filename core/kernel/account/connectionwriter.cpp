@@ -14,7 +14,6 @@
 #include <weftline/application/first_show.h>
 #include <weftline/logger/log.h>
 #include <weftline/logger/log_qt.h>
-#include <weftline/sequence/chain.h>
 #include <weftline/sequence/notify.h>
 #include <zyl/kernel/kernelerrors.h>
 #include <zyl/protocol/iprotocol.h>
@@ -192,31 +191,28 @@ Uin CConnectionWriter::normalizeUin(QString const& a_uin) const
     return result;
 }
 
-sequence::deferred_result<void> CConnectionWriter::queryTail(EOperationType a_type) const
+COperationQueue const& CConnectionWriter::queue(EOperationType a_type) const
 {
     LOG_TRACE << L"Запрос последней операции типа " << toString(a_type).toStdWString();
-    auto const found = m_queries.constFind(a_type);
-    if (found != m_queries.constEnd())
+    auto const found = m_queues.constFind(a_type);
+    if (found != m_queues.constEnd())
         return *found;
     LOG_ERROR << L"Не установлена последняя операция типа " << toString(a_type).toStdWString()
               << L". Аккаунт не готов к выполнению операций над протоколом";
     writerThrowNotReady(caption());
 }
 
-void CConnectionWriter::setQueryTail(EOperationType a_type, sequence::deferred_result<void> const& a_tail)
+void CConnectionWriter::openQueue(EOperationType a_type, sequence::deferred_result<void> const& a_start)
 {
     LOG_TRACE << L"Установить последнюю операцию типа " << toString(a_type).toStdWString();
-    m_queries.insert(a_type, a_tail);
+    m_queues.insert(a_type, COperationQueue(a_start, &absorbOperationError));
 }
 
 sequence::deferred_result<void> CConnectionWriter::addOperation(Operation const& a_operation, EOperationType a_type)
 {
     LOG_TRACE << L"Добавить операцию типа " << toString(a_type).toStdWString();
     try {
-        sequence::node<void, void> const tail(queryTail(a_type));
-        auto const step = tail.dtry_(a_operation);
-        setQueryTail(a_type, step.catch_(&absorbOperationError));
-        return step;
+        return queue(a_type).add(a_operation);
     } catch (...) {
         return sequence::makeException<void>(sequence::capture_exception());
     }
@@ -226,13 +222,13 @@ void CConnectionWriter::prepareQueries()
 {
     LOG_TRACE << L"Подготовить все очереди к исполнению";
     for (EOperationType const type : { otRoasterEdit, otRequestAuthorization, otGetInfo, otSetAvatar })
-        setQueryTail(type, sequence::makeResult());
+        openQueue(type, sequence::makeResult());
 }
 
 void CConnectionWriter::onLoading()
 {
     m_avatarGate = sequence::deferred_result_controller<void>();
-    setQueryTail(otGetAvatar, m_avatarGate);
+    openQueue(otGetAvatar, m_avatarGate);
 }
 
 void CConnectionWriter::onConnected()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/connectionreader.h"
+#include "account/operationqueue.h"
 #include "account/operationtype.h"
 #include "talker.h"
 #include <weftline/defer/defer_base.h>
@@ -33,7 +34,7 @@ class CZylContactGroup;
 class CConnectionWriter : public CConnectionReader, public CTalker
 {
 public:
-    using Operation = std::function<sequence::deferred_result<void>()>;
+    using Operation = COperationQueue::Operation;
 
     CConnectionWriter(Ptr<CZylCore> const& a_core, Ptr<CZylAccount> const& a_zylAccount, AccountUin const& a_uin,
         Protocol const& a_protocol, Network const& a_network);
@@ -76,12 +77,14 @@ public:
     CActionManager& actionManager() const;
     Uin normalizeUin(QString const& a_uin) const;
 
-    // Throws the not-ready notification when the kind has no tail yet.
-    sequence::deferred_result<void> queryTail(EOperationType a_type) const;
-    void setQueryTail(EOperationType a_type, sequence::deferred_result<void> const& a_tail);
-    // Runs the operation after the kind's tail; never throws.
+    // Throws the not-ready notification when the kind has no queue yet.
+    COperationQueue const& queue(EOperationType a_type) const;
+    // A fresh queue of the kind, whose first operation waits for the start;
+    // the operations of the kind's former queue go on in it.
+    void openQueue(EOperationType a_type, sequence::deferred_result<void> const& a_start);
+    // Queues the operation on its kind; never throws.
     sequence::deferred_result<void> addOperation(Operation const& a_operation, EOperationType a_type);
-    // Fresh tails for every kind but the avatar requests.
+    // Fresh queues for every kind but the avatar requests.
     void prepareQueries();
 
     sequence::deferred_result<void> _sendSetAvatar(QByteArray const& a_image);
@@ -154,7 +157,7 @@ protected:
     ContactStatus m_planedStatus;
     QHash<Ptr<CZylContactGroup>, sequence::deferred_result<QVariant>> m_groupsInAction;
     QHash<QPair<Ptr<CContact>, Ptr<CZylContactGroup>>, sequence::deferred_result<void>> m_contactsInAction;
-    QHash<int, sequence::deferred_result<void>> m_queries;
+    QHash<int, COperationQueue> m_queues;
     sequence::deferred_result_controller<void> m_avatarGate;
     // The number of the avatar request queued last.
     quint64 m_lastAvatarAsked = 0;

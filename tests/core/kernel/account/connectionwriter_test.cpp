@@ -2,6 +2,8 @@
 #include "core/kernel/fakes/account_world.h"
 #include "factory/accountfactory.h"
 #include <weftline/application/first_show.h>
+#include <weftline/application/posted_events.h>
+#include <weftline/sequence/chain.h>
 #include <weftline/sequence/notify.h>
 #include <zyl/kernel/kernelerrors.h>
 #include <zyl/protocol/iaccountinternal.h>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -145,6 +148,47 @@ TEST_F(ConnectionWriterTest, AReportedAvatarKeyAsksForThePictureOnceUntilRefused
     EXPECT_EQ(writerCalls(QStringLiteral("requestAvatar")).size(), 2);
     report("k2");
     EXPECT_EQ(writerCalls(QStringLiteral("requestAvatar")).size(), 3);
+}
+
+// A caller's step on an operation's result runs before the next operation
+// of the kind is called, as the edits' own steps need.
+TEST_F(ConnectionWriterTest, ACallersStepOnAnOperationRunsBeforeTheNextOperation)
+{
+    signOnWriter(true);
+    std::vector<std::string> order;
+    auto const edit = [&order](char const* a_name) {
+        return [&order, a_name] {
+            order.push_back(a_name);
+            return sequence::makeResult();
+        };
+    };
+    sequence::node<void, void>(queueEdit(edit("first"))).try_([&order] { order.push_back("its step"); });
+    queueEdit(edit("second"));
+    settleEvents();
+    EXPECT_EQ(order, (std::vector<std::string> { "first", "its step", "second" }));
+}
+
+// A long list's sign-on queues a request for each contact's picture. At a
+// quit before they went, the posted start of the queue is dropped with the
+// event loop's leftovers, and the queue goes with it, uncalled.
+TEST_F(ConnectionWriterTest, ALongQueueGoesUncalledWithTheDroppedEventThatWouldStartIt)
+{
+    constexpr int kRequests = 50000;
+    startWriterConnecting();
+    for (int i = 0; i < kRequests; ++i)
+        queueAvatar(QString::number(i));
+    auto const last = watchResult(queueAvatar(QStringLiteral("last")));
+    ASSERT_TRUE(m_connection.completeNetwork());
+    ASSERT_TRUE(m_account->isConnected());
+    postedEvents::dropLeftovers();
+    settleEvents();
+    EXPECT_TRUE(writerCalls(QStringLiteral("requestAvatar")).isEmpty());
+    EXPECT_FALSE(last->done || last->failed);
+
+    queueAvatar(QStringLiteral("after"));
+    settleEvents();
+    ASSERT_EQ(writerCalls(QStringLiteral("requestAvatar")).size(), 1);
+    EXPECT_EQ(writerCalls(QStringLiteral("requestAvatar")).front().arguments, QVariantList({ "after" }));
 }
 
 TEST_F(ConnectionWriterTest, BeforeTheFirstConnectAQueueIsNotReady)
