@@ -75,12 +75,15 @@ void BM_ChainStepsAgainstQueuedLambdas(benchmark::State& a_state)
     long sum = 0;
     for (auto _ : a_state) {
         chains += secondsOf([&] {
+            long const goal = sum + kResults;
             for (int i = 0; i < kResults / kChainSteps; ++i) {
                 sequence::node<void, void> chain = sequence::new_started();
                 for (int step = 0; step < kChainSteps; ++step)
                     chain = chain.try_([&sum] { sum += 1; });
             }
-            QCoreApplication::sendPostedEvents();
+            // A pass delivers the events posted before it: one step of each chain.
+            while (sum < goal)
+                QCoreApplication::sendPostedEvents();
         });
         queued += secondsOf([&] {
             for (int i = 0; i < kResults; ++i)
