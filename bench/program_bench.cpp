@@ -73,10 +73,6 @@ constexpr int kSettleMs = 1500;
 // The program enters its event loop and starts 500 ms later: a fixed wait,
 // also printed apart from the start.
 constexpr double kStartWaitMs = 500.0;
-// A new profile's list opens with its groups closed, and their headers
-// slide to their places on the list's 250 ms time line, which the first
-// paint in place waits for: also printed apart.
-constexpr double kListMoveMs = 250.0;
 
 qint64 steadyNs()
 {
@@ -152,7 +148,15 @@ struct ProgramRun
     double rawEchoP50 = -1;
     double rawEchoP99 = -1;
 
-    bool finished() const { return report.value(report.size() - 1) == QLatin1String("end"); }
+    // How long the list's items moved to their places before its paint,
+    // which waits for them: a new profile's closed groups slide on the
+    // list's 250 ms time line, a returning user's open ones stay still.
+    double listMoveMs = 0;
+    // The program exited by itself with code 0: a crash at the quit comes
+    // after the report's end.
+    bool endedNormally = false;
+
+    bool finished() const { return endedNormally && report.value(report.size() - 1) == QLatin1String("end"); }
 
     // The pattern's captures in the report's first line that matches it.
     QStringList line(QString const& a_pattern) const
@@ -179,6 +183,7 @@ void readReport(ProgramRun& a_run, qint64 a_start)
         a_run.arrivalToShownMs = millis(painted - arrived);
     a_run.startToShownMs = millis(screen - a_start) + a_run.loginToShownMs;
     a_run.shownContacts = a_run.line(QStringLiteral("contacts shown (\\d+)")).value(0);
+    a_run.listMoveMs = a_run.line(QStringLiteral("list moved %1 ms").arg(number)).value(0).toDouble();
     a_run.residentKb = a_run.line(QStringLiteral("rss (\\d+)")).value(0).toDouble();
     a_run.proportionalKb = a_run.line(QStringLiteral("pss (\\d+)")).value(0).toDouble();
     QStringList const keystroke = a_run.line(
@@ -222,10 +227,12 @@ ProgramRun programRun(int a_contacts, int a_roundTrips)
     messenger.setStandardErrorFile(QProcess::nullDevice());
     qint64 const start = steadyNs();
     messenger.start(program, loggingArguments(root.filePath(QStringLiteral("messenger.log")), kErrorsOnly));
-    if (!messenger.waitForFinished(kProgramLimitMs)) {
+    bool const inTime = messenger.waitForFinished(kProgramLimitMs);
+    if (!inTime) {
         messenger.kill();
         messenger.waitForFinished();
     }
+    run.endedNormally = inTime && messenger.exitStatus() == QProcess::NormalExit && messenger.exitCode() == 0;
     run.report = QString::fromUtf8(contentOf(QDir(output).filePath(QStringLiteral("e2e-report.txt"))))
                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     readReport(run, start);
@@ -237,6 +244,10 @@ ProgramRun programRun(int a_contacts, int a_roundTrips)
     // The logs of a run that did not reach its end stay for a look.
     if (!run.finished()) {
         root.setAutoRemove(false);
+        if (inTime && !run.endedNormally)
+            run.report << (messenger.exitStatus() == QProcess::CrashExit
+                    ? QStringLiteral("the program crashed")
+                    : QStringLiteral("the program exited with code %1").arg(messenger.exitCode()));
         run.report << QStringLiteral("its logs are in ") + root.path();
     }
     return run;
@@ -321,6 +332,14 @@ template <class Run> Spread startOf(std::vector<Run> const& a_runs)
 Spread without(Spread const& a_spread, double a_fixedMs)
 {
     return { a_spread.median - a_fixedMs, a_spread.low - a_fixedMs, a_spread.high - a_fixedMs };
+}
+
+// The start without the waits that happened in each run: the program's
+// fixed one, and the list's move as long as it lasted.
+Spread withoutWaits(std::vector<ProgramRun> const& a_runs)
+{
+    return spreadOf(
+        a_runs, [](ProgramRun const& a_run) { return a_run.startToShownMs - kStartWaitMs - a_run.listMoveMs; });
 }
 
 template <class Run> Spread residentOf(std::vector<Run> const& a_runs)
@@ -420,7 +439,9 @@ int main(int argc, char** argv)
     QString const start = QStringLiteral("start to %1 contacts shown").arg(kSmallWorld.contacts) + runs;
     QString const startWithoutWait = QStringLiteral("the same without the program's fixed %1 ms wait before its start")
                                          .arg(kStartWaitMs, 0, 'f', 0);
-    QString const startWithoutWaits = startWithoutWait + QStringLiteral(" and the list's %1 ms move").arg(kListMoveMs);
+    QString const startWithoutWaits = startWithoutWait
+        + QStringLiteral(" and the list's move as long as it lasted (%1)")
+              .arg(shown(spreadOf(small, [](ProgramRun const& a_run) { return a_run.listMoveMs; }), "ms"));
     QString const resident = QStringLiteral("resident memory then") + runs;
     QString const tree = QStringLiteral("QTreeWidget");
     print(start, startOf(small), tree, startOf(smallTrees), "ms", "none", load);
@@ -430,8 +451,7 @@ int main(int argc, char** argv)
         QString const window = QStringLiteral("Pidgin's first window");
         print(start, startOf(small), window, startOf(pidgins), "ms", "at most 0.5", load);
         print(startWithoutWait, without(startOf(small), kStartWaitMs), window, startOf(pidgins), "ms", "none", load);
-        print(startWithoutWaits, without(startOf(small), kStartWaitMs + kListMoveMs), window, startOf(pidgins), "ms",
-            "none", load);
+        print(startWithoutWaits, withoutWaits(small), window, startOf(pidgins), "ms", "none", load);
         print(resident, residentOf(small), window, residentOf(pidgins), "kB", "at most 1.0", load);
         // For information: the shared libraries' pages counted by share.
         print(QStringLiteral("proportional memory then") + runs,

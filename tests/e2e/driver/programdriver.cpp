@@ -240,6 +240,7 @@ class CListWatch : public QObject
 public:
     SteadyClock::time_point screenPainted;
     std::vector<SteadyClock::time_point> paintEnds;
+    SteadyClock::time_point firstPass;
     SteadyClock::time_point lastPass;
     double longestStallMs = 0;
     // Where a profile of the run finds the longest stall.
@@ -318,8 +319,11 @@ private:
         for (QObject* const model : a_window->findChildren<QObject*>())
             if (model->inherits("NContactList::CModel"))
                 if (auto* const timeLine = model->findChild<QTimeLine*>()) {
-                    QObject::connect(
-                        timeLine, &QTimeLine::valueChanged, this, [this] { lastPass = SteadyClock::now(); });
+                    QObject::connect(timeLine, &QTimeLine::valueChanged, this, [this] {
+                        lastPass = SteadyClock::now();
+                        if (firstPass == SteadyClock::time_point())
+                            firstPass = lastPass;
+                    });
                     m_layoutWatched = true;
                 }
     }
@@ -1101,6 +1105,14 @@ private:
                         note(QStringLiteral("list arrived ") + QString::number(steadyNs(m_listArrived)));
                     note(QStringLiteral("list painted ")
                         + QString::number(steadyNs(m_listWatch.firstPaintSince(m_loginClick))));
+                    // How long the items moved before that paint: a new
+                    // profile's closed groups slide to their places, a
+                    // returning user's open ones stay still.
+                    note(QStringLiteral("list moved %1 ms")
+                             .arg(m_listWatch.lastPass > m_loginClick
+                                     ? millisBetween(m_listWatch.firstPass, m_listWatch.lastPass)
+                                     : 0.0,
+                                 0, 'f', 1));
                     // The driver's own libraries are no part of the program.
                     MemoryWithout const memory
                         = memoryWithout({ QStringLiteral("programdriver.so"), QStringLiteral("libQt5Test.so") });
