@@ -219,7 +219,8 @@ TEST(Chain, FinalizeThatThrowsFailsTheChain)
 // ran, on a stack of a few hundred kilobytes, and no step runs.
 TEST(Chain, ALongChainThatNeverRanGoesWithItsLastHandleOnASmallStack)
 {
-    constexpr int kSteps = 100000;
+    // As many as the operations queued at the quit of a list of 100,000.
+    constexpr int kSteps = 40000;
     constexpr uint kStackBytes = 512 * 1024;
     using Start = std::optional<sequence::header<void>>;
     using First = std::optional<sequence::node<void, void>>;
