@@ -75,6 +75,8 @@ void CZylAccountController::init(bool a_skipLocal)
             LOG_TRACE << L"Аккаунты после загрузки: " << accountsLog(m_knownAccounts);
         }
     }
+    // What was read is the list of the recorded version, or marked not to be.
+    m_storedChanges = m_listChanges;
     startSync();
 }
 
@@ -244,10 +246,18 @@ void CZylAccountController::contactListModify(bool a_byUser)
     LOG_TRACE << L"Сигнал об измнении в контакт листе";
     if (m_stopped)
         return;
+    ++m_listChanges;
     if (a_byUser) {
         LOG_DEBUG << L"Изменение в контакт листе не совместимы с его обновлением с сервера";
         m_notSynced = true;
     }
+    planSave();
+}
+
+void CZylAccountController::planSave()
+{
+    if (m_stopped)
+        return;
     if (m_saveTimerId)
         killTimer(m_saveTimerId);
     dropSaveSteps();
@@ -258,8 +268,25 @@ void CZylAccountController::contactListModify(bool a_byUser)
 
 void CZylAccountController::setServerStateChanged()
 {
-    contactListModify(false);
+    planSave();
     m_serverStateChanged = true;
+}
+
+void CZylAccountController::setListStoredAt(quint64 a_changes)
+{
+    if (a_changes < m_storedChanges)
+        return;
+    m_storedChanges = a_changes;
+    // A user's edit made after the copy was taken is still to be sent.
+    if (m_storedChanges == m_listChanges)
+        m_notSynced = false;
+}
+
+bool CZylAccountController::hasChangesToUpload() const
+{
+    // Without a recorded version the list was never the service's: a
+    // service copy is the one to take, as it always was.
+    return m_notSynced || (m_lastServerVersion > 0 && m_listChanges != m_storedChanges);
 }
 
 void CZylAccountController::setLastServerVerstion(int a_version)

@@ -101,6 +101,16 @@ public:
     void contactListModify(bool a_byUser);
     void setServerStateChanged();
     void setLastServerVerstion(int a_version);
+    // The list's changes so far this session: a copy of the list taken at
+    // one count holds every change up to it.
+    quint64 listChanges() const { return m_listChanges; }
+    // The service holds the list as it was at a_changes: the changes up to
+    // it are no longer the file's own.
+    void setListStoredAt(quint64 a_changes);
+    // The list holds changes that the service's copy of the recorded
+    // version lacks; the file marks them "not_sync", so that a later
+    // service copy does not replace them.
+    bool hasChangesToUpload() const;
     bool isServerStateChanged() const { return m_serverStateChanged; }
     int lastServerVersion() const { return m_lastServerVersion; }
     bool isNotSynced() const { return m_notSynced; }
@@ -131,9 +141,12 @@ protected:
 private:
     void applayServerIdentity(QSet<AccountBuddy> const& a_identity);
     void parseContactListSetting(QPair<int, QString> const& a_setting);
-    void parseConectList(QString const& a_text, int a_version);
+    // True when the service's list took the place of the local one.
+    bool parseConectList(QString const& a_text, int a_version);
 
     void startSync();
+    // The save timer restarted and the server controller told.
+    void planSave();
     // The contact list and the five property files.
     void saveLocal();
     // The timed save's next step; the rest follow one a turn.
@@ -183,6 +196,10 @@ private:
     bool m_notSynced = false;
     bool m_localListKeptAside = false;
     int m_lastServerVersion = -1;
+    quint64 m_listChanges = 0;
+    // The count of changes the service's copy holds; the list loaded from a
+    // file without the "not_sync" mark is the recorded version's.
+    quint64 m_storedChanges = 0;
     bool m_serverStateChanged = false;
     // The last write of "cl.xml" failed: the next save writes even without
     // a change.

@@ -37,7 +37,10 @@ void CZylAccountController::parseContactListSetting(QPair<int, QString> const& a
 {
     LOG_INFO << L"Контакт лист получен с сервера. Номер версии " << a_setting.first;
     LOG_TRACE << L"Загруженная версия " << m_lastServerVersion;
-    parseConectList(a_setting.second, a_setting.first);
+    // The list taken in is the service's as it stands; what follows from it
+    // (the accounts made, their statuses) is the client's to send.
+    if (parseConectList(a_setting.second, a_setting.first))
+        setListStoredAt(m_listChanges);
     addNewAccountFromIdentity();
     m_knownAccounts = loginAccounts();
     LOG_TRACE << L"Выставим статусы новых аккаунтов";
@@ -47,7 +50,7 @@ void CZylAccountController::parseContactListSetting(QPair<int, QString> const& a
     LOG_TRACE << L"Проверим, что все аккаунты созданне";
 }
 
-void CZylAccountController::parseConectList(QString const& a_text, int a_version)
+bool CZylAccountController::parseConectList(QString const& a_text, int a_version)
 {
     if (a_text.isEmpty()) {
         // Version 0 is the service holding no list yet, as for a newcomer.
@@ -56,14 +59,14 @@ void CZylAccountController::parseConectList(QString const& a_text, int a_version
         else
             LOG_ERROR << L"С сервера получен пустой контакт листа версии " << a_version;
         m_serverSerializer.skipLoad();
-        return;
+        return false;
     }
     if (m_lastServerVersion >= 0 && a_version <= m_lastServerVersion) {
         // The service's copy is the one read before, or older: the usual
         // case after a restart, with nothing new to read.
         LOG_INFO << L"Контакт лист на сервере не новее прочитанного (версия " << a_version << L"), читать нечего";
         m_serverSerializer.skipLoad();
-        return;
+        return false;
     }
     if (m_notSynced) {
         LOG_ERROR << L"Пользователь изменил локальный контакт лист, и мы не можем синхронизоваться";
@@ -71,7 +74,7 @@ void CZylAccountController::parseConectList(QString const& a_text, int a_version
         notification::post(
             listText("Полученный с сервера контакт лист проигнорирован в связи с локальными изменениями"),
             listText("Синхронизация"));
-        return;
+        return false;
     }
     LOG_TRACE << L"Синхронизуем с серверным КЛ";
     QDomDocument document;
@@ -99,13 +102,14 @@ void CZylAccountController::parseConectList(QString const& a_text, int a_version
                                     "поврежден. Серверный контакт лист проигнорирован"),
             listText("Ошибка"));
         m_serverSerializer.skipLoad();
-        return;
+        return false;
     }
     QSet<Ptr<IAccount>> const before = loginAccounts();
     LOG_TRACE << L"Перед загрузкой контакт листа";
     ZYL_ASSERT(!m_serverSerializer.m_isLoaded);
     m_serverSerializer.m_root = tree;
-    if (!m_serverSerializer.load()) {
+    bool const loaded = m_serverSerializer.load();
+    if (!loaded) {
         LOG_ERROR << L"Загрузить контакт листа с сервера не удалось. Отключим работу с ним";
         notification::post(
             listText("Контакт лист, полученный с сервера не может быть нормально загружен"), listText("Ошибка"));
@@ -127,6 +131,7 @@ void CZylAccountController::parseConectList(QString const& a_text, int a_version
         if (m_zylAccount->account(buddy))
             m_loadableAccounts.remove(buddy);
     }
+    return loaded;
 }
 
 } // namespace NAccountsPlugins

@@ -288,11 +288,12 @@ void CZylAccountController::writeLocalContactList(NSerialize::CFlatTree a_tree)
     if (m_lastServerVersion >= 0) {
         LOG_TRACE << L"Добавим флаг версии";
     }
-    if (m_notSynced) {
+    bool const toUpload = hasChangesToUpload();
+    if (toUpload) {
         LOG_TRACE << L"Невозможно синхронизоваться с сервером";
     }
     // The worker writes a snapshot: the next save changes the tree.
-    auto const snapshot = contactListSnapshot(std::move(a_tree), m_lastServerVersion, m_notSynced);
+    auto const snapshot = contactListSnapshot(std::move(a_tree), m_lastServerVersion, toUpload);
     QString const path = localContactListPath();
     m_listSectionChanged = false;
     m_serverStateChanged = false;

@@ -99,9 +99,7 @@ CZylAccountSerailizator::SectionStep CZylServerController::roasterSectionStep(in
 void CZylServerController::setRoasterVersion(int a_version)
 {
     m_roasterVersion = a_version;
-    std::shared_ptr<CZylAccountController> const controller = parent();
-    controller->setLastServerVerstion(a_version);
-    controller->m_notSynced = false;
+    parent()->setLastServerVerstion(a_version);
 }
 
 QSet<Ptr<IAccount>> CZylServerController::newAccounts() const

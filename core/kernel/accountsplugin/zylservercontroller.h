@@ -140,8 +140,10 @@ private:
     sequence::deferred_result<void> saveRoaster();
     // Compares the service copy from the section on, one step a turn, then
     // sends it when anything changed.
-    sequence::deferred_result<void> compareRoasterFrom(int a_section, std::shared_ptr<bool> const& a_changed);
-    sequence::deferred_result<void> sendRoaster(bool a_changed);
+    // a_listChanges: the account controller's count of changes at the walk's start.
+    sequence::deferred_result<void> compareRoasterFrom(
+        int a_section, std::shared_ptr<bool> const& a_changed, quint64 a_listChanges);
+    sequence::deferred_result<void> sendRoaster(bool a_changed, quint64 a_listChanges);
     sequence::deferred_result<void> removeAccountsFromIdentity();
     void catchRemoveAccountsFromIdentityError(sequence::exception const& a_error, QSet<AccountBuddy> const& a_batch);
     sequence::deferred_result<void> addAccountsToIdenity();

@@ -162,31 +162,35 @@ sequence::deferred_result<void> CZylServerController::saveRoaster()
 {
     LOG_INFO << L"Сохранить контакт листа на сервер";
     checkClosing();
-    parent()->dropRosterSectionStep();
-    return compareRoasterFrom(0, std::make_shared<bool>(false));
+    std::shared_ptr<CZylAccountController> const controller = parent();
+    controller->dropRosterSectionStep();
+    return compareRoasterFrom(0, std::make_shared<bool>(false), controller->listChanges());
 }
 
 // At a large list each section of the walk, and each slice of a long one,
 // fills a good share of a turn of the GUI thread: the chain runs one a turn.
 sequence::deferred_result<void> CZylServerController::compareRoasterFrom(
-    int a_section, std::shared_ptr<bool> const& a_changed)
+    int a_section, std::shared_ptr<bool> const& a_changed, quint64 a_listChanges)
 {
     std::shared_ptr<CZylServerController> const me = self();
-    return sequence::new_started().dtry_([me, a_section, a_changed] {
+    return sequence::new_started().dtry_([me, a_section, a_changed, a_listChanges] {
         CZylAccountSerailizator::SectionStep const step = me->roasterSectionStep(a_section);
         *a_changed = step.changed || *a_changed;
         int const next = step.done ? a_section + 1 : a_section;
         if (next < CZylAccountSerailizator::kSaveSections)
-            return me->compareRoasterFrom(next, a_changed);
-        return me->sendRoaster(*a_changed);
+            return me->compareRoasterFrom(next, a_changed, a_listChanges);
+        return me->sendRoaster(*a_changed, a_listChanges);
     });
 }
 
-sequence::deferred_result<void> CZylServerController::sendRoaster(bool a_changed)
+// The copy goes out as the list was when its walk began: the changes up to
+// then are the service's once it is stored.
+sequence::deferred_result<void> CZylServerController::sendRoaster(bool a_changed, quint64 a_listChanges)
 {
     checkClosing();
     if (!a_changed) {
         LOG_INFO << L"Отправки на сервер контакт лсита не требуется";
+        parent()->setListStoredAt(a_listChanges);
         return sequence::makeResult();
     }
     int const version = m_roasterVersion;
@@ -199,7 +203,10 @@ sequence::deferred_result<void> CZylServerController::sendRoaster(bool a_changed
             me->checkReady();
             return me->zylServer()->setSettingText(me->zylAccount(), key, version, a_text);
         })
-        .try_([me](int a_stored) { me->setRoasterVersion(a_stored); })
+        .try_([me, a_listChanges](int a_stored) {
+            me->setRoasterVersion(a_stored);
+            me->parent()->setListStoredAt(a_listChanges);
+        })
         .finalize_([me] { me->planSyncRoaster(); });
 }
 

@@ -427,6 +427,51 @@ TEST_F(ServerSyncTest, AServiceListNoNewerThanTheOneReadIsSkippedWithoutAnError)
     EXPECT_FALSE(says(mlog::LL_ERROR, L"Версия контакт листа на сервере"));
 }
 
+// The list of "100" with its contact Echo under the caption given.
+QString echoList(QString const& a_caption)
+{
+    return plainProfileContacts(QStringLiteral("100"), 1)
+        .replace("<uin>5000</uin>", "<uin>5000</uin><caption>" + a_caption + "</caption>");
+}
+
+// A kill took the saves that would have recorded the client's own uploads:
+// the file's version lags the service's, whose copy lacks the rename made
+// since. The rename is the file's own, and the service's older list does
+// not replace it: it goes up instead.
+TEST_F(ServerSyncTest, AChangeSavedLocallyOutlivesAServiceListOfALaterVersionWithoutIt)
+{
+    QString const echo = QStringLiteral("fake://5000#100");
+    writeProfile({ "100" }, echoList(QStringLiteral("Эхо")) + "<version>3</version>");
+    addIdentity({ "100" });
+    QString const before
+        = QString::fromUtf8(plainProfileList(QStringLiteral("Я"), { plainProfileAccount("100", "fake://") }))
+              .replace("<cl_format>", echoList(QStringLiteral("Эхо")) + "<cl_format>");
+    service.options.settings.insert("contact-list", { before.toStdString(), 3 });
+    // Nothing this run stores reaches the service.
+    service.options.answers.insert("zyl.settings.post", NSandbox::ServiceAnswer::silence());
+    ASSERT_TRUE(loginReady());
+    ASSERT_TRUE(zylAccount()->contactById(echo));
+    ASSERT_EQ(zylAccount()->contactById(echo)->pureCaption(), QStringLiteral("Эхо"));
+    // As the rename stands once its server has answered.
+    zylAccount()->contactById(echo)->setPureCaption(QStringLiteral("Эхо-2"));
+    ASSERT_TRUE(waitFor([&] {
+        QFile local(profilePath("profile1") + "cl.xml");
+        return local.open(QIODevice::ReadOnly) && local.readAll().contains("Эхо-2");
+    })) << "the rename is saved";
+
+    restartUnsaved();
+    // The uploads of earlier runs, as the service keeps them.
+    service.options.settings.insert("contact-list", { before.toStdString(), 5 });
+    service.options.answers.remove("zyl.settings.post");
+    ASSERT_TRUE(loginReady());
+    ASSERT_TRUE(waitFor([&] { return service.options.settings.value("contact-list").second > 5; }))
+        << "the local list goes up";
+    EXPECT_NE(service.options.settings.value("contact-list").first.find("Эхо-2"), std::string::npos);
+    ASSERT_TRUE(zylAccount()->contactById(echo));
+    EXPECT_EQ(zylAccount()->contactById(echo)->pureCaption(), QStringLiteral("Эхо-2"));
+    EXPECT_EQ(warningsAfter(1), std::vector<Warning>({ synced(kIgnoredText) }));
+}
+
 TEST_F(ServerSyncTest, AListOfANewerFormatFailsTheAttemptWhichIsTriedAgainLater)
 {
     writeProfile({ "100" });

@@ -44,17 +44,7 @@ ServiceSyncTest::ServiceSyncTest()
     service.options.bots = nlohmann::json::array({ { { "login", "fakebot" }, { "network", "fake" } } });
     service.options.deliver = [this](nlohmann::json const& a_bot, nlohmann::json const& a_contact,
                                   QString const& a_text) { deliver(a_bot, a_contact, a_text); };
-
-    LoginWorld& running = world();
-    running.plugins().addPlugin(
-        _new_ptr(new CFakeSmilesPlugin(running.core->pluginManager(), CFakeSmilesPlugin::Empty)));
-    running.plugins().preparePlugins();
-    Ptr<ISettingsPlugin> const settings = running.plugins().settings();
-    QString const group = NSettings::NZylServer::groupName;
-    settings->setSharedSetting(NSettings::NZylServer::serverHost, QStringLiteral("127.0.0.1"), group);
-    settings->setSharedSetting(NSettings::NZylServer::serverPort, service.port(), group);
-    settings->setSharedSetting(NSettings::NZylServer::serverCaFile, certificates.caFile(), group);
-
+    prepareWorld();
     m_network.setInterval(5);
     QObject::connect(&m_network, &QTimer::timeout, [this] { signOnWaiting(); });
     m_network.start();
@@ -64,6 +54,32 @@ ServiceSyncTest::~ServiceSyncTest()
 {
     m_network.stop();
     service.options.deliver = nullptr;
+    closeWorld();
+}
+
+void ServiceSyncTest::restartUnsaved()
+{
+    closeWorld();
+    restart();
+    prepareWorld();
+}
+
+void ServiceSyncTest::prepareWorld()
+{
+    NSandbox::CServiceCertificates const& certificates = NSandbox::CServiceCertificates::shared();
+    LoginWorld& running = world();
+    running.plugins().addPlugin(
+        _new_ptr(new CFakeSmilesPlugin(running.core->pluginManager(), CFakeSmilesPlugin::Empty)));
+    running.plugins().preparePlugins();
+    Ptr<ISettingsPlugin> const settings = running.plugins().settings();
+    QString const group = NSettings::NZylServer::groupName;
+    settings->setSharedSetting(NSettings::NZylServer::serverHost, QStringLiteral("127.0.0.1"), group);
+    settings->setSharedSetting(NSettings::NZylServer::serverPort, service.port(), group);
+    settings->setSharedSetting(NSettings::NZylServer::serverCaFile, certificates.caFile(), group);
+}
+
+void ServiceSyncTest::closeWorld()
+{
     LoginWorld& running = world();
     for (auto const& controller : running.accounts->allZylAccountControllers())
         controller->stop(false);

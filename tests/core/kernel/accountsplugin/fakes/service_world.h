@@ -44,6 +44,9 @@ protected:
     Ptr<defer::defer_base> login();
     // Logs in and waits until the server controller is ready.
     bool loginReady();
+    // The program killed: its controllers stop without a save, and the
+    // program runs anew over the same disk and the same stand-in.
+    void restartUnsaved();
 
     Ptr<IZylAccount> zylAccount() const;
     Ptr<IAccount> account(QString const& a_uin) const;
@@ -67,6 +70,9 @@ protected:
     QList<QPair<QString, QString>> delivered;
 
 private:
+    // The world's service client aimed at the stand-in.
+    void prepareWorld();
+    void closeWorld();
     void signOnWaiting();
     void deliver(nlohmann::json const& a_bot, nlohmann::json const& a_contact, QString const& a_text);
 
