@@ -1,6 +1,7 @@
 #include "zylaccount.h"
 
 #include "account.h"
+#include "account/writererrors.h"
 #include "accountmanager.h"
 #include "contact.h"
 #include "factory/contactfactory.h"
@@ -17,7 +18,6 @@
 #include <weftline/sequence/check_exception.h>
 #include <weftline/sequence/logic_error.h>
 #include <weftline/sequence/notify.h>
-#include <weftline/sequence/report.h>
 #include <zyl/kernel/italker.h>
 #include <zyl/paths/privatefolder.h>
 #include <zyl/paths/safename.h>
@@ -330,8 +330,11 @@ Ptr<IZylContactGroup> CZylAccount::createNewGroup(QString const& a_caption)
     Ptr<CZylContactGroup> const made = factory->_create(caption, _this_ptr(this), QString());
     if (!made->isInContactList()) {
         factory->_attache(made);
-        for (Ptr<CAccount> const& account : allAccounts())
-            account->addGroup(made).add_exception_callback(&sequence::show_notification);
+        for (Ptr<CAccount> const& account : allAccounts()) {
+            account->addGroup(made).add_exception_callback([made, account](sequence::exception const& a_error) {
+                showGroupNotAddedError(a_error, made, account);
+            });
+        }
     }
     return made;
 }

@@ -4,6 +4,7 @@
 #include "accounterrors.h"
 #include "contact.h"
 #include "zylcontactgroup.h"
+#include <weftline/defer/defer_callbacks.h>
 #include <weftline/sequence/notification_interfaces.h>
 #include <weftline/sequence/notify.h>
 #include <zyl/kernel/kernelerrors.h>
@@ -72,6 +73,19 @@ QVariant toGroupNotFoundError(
         writerErrorText("Группа \"%1\" не найдена в контакт листе аккаунта \"%2\"")
             .arg(a_group->caption(), a_account->caption()),
         kWriterErrorCaption, QString());
+}
+
+void showGroupNotAddedError(
+    sequence::exception const& a_exception, Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account)
+{
+    Ptr<defer::defer_base> const shown = _new_ptr(new defer::defer_base);
+    shown->addErrback(defer::callback::_callback<notification::CError>(&defer::callback::_post_error));
+    kernel::protocolError const* const error = writerErrorAs<kernel::protocolError>(a_exception);
+    if (!error || writerErrorAs<INotification>(a_exception))
+        return toErrorFromException(a_exception, shown);
+    shown->error(notification::CError(errorFromNotification,
+        writerErrorText("Группа \"%1\" не добавлена в контакт лист аккаунта \"%2\". %3")
+            .arg(a_group->caption(), a_account->caption(), error->info())));
 }
 
 void toContactNotMovedError(

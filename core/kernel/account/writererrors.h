@@ -40,6 +40,11 @@ void passAddContactError(
 // Never yields a value.
 QVariant toGroupNotFoundError(
     sequence::exception const& a_exception, Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account);
+// Tells the user of a group the account did not add, in words: a code
+// with the group, the account and the code's meaning, another error as
+// the older results carry it.
+void showGroupNotAddedError(
+    sequence::exception const& a_exception, Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account);
 void toContactNotMovedError(
     sequence::exception const& a_exception, Ptr<CContact> const& a_contact, Ptr<CAccount> const& a_account);
 void toContactNotRemovedError(

@@ -2,13 +2,19 @@
 #include "core/kernel/fakes/contact_list.h"
 #include "support/qt_printers.h"
 #include "support/test_application.h"
+#include <weftline/sequence/notification_interfaces.h>
 #include <zyl/protocol/iconnection.h>
+#include <zyl/protocol/protocolproperties.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
+
+using NZylNetwork::NErrors::ProtocolErrors;
 
 QHash<QString, QVariant> writerGroupRecord(QString const& a_caption)
 {
@@ -210,6 +216,56 @@ TEST_F(WriterEditsTest, AContactOutsideTheListCannotBeModified)
     EXPECT_EQ("Модификация контакта не в контакт листе невозможна", failure.text());
     processPostedEvents();
     EXPECT_TRUE(sentOperations().isEmpty());
+}
+
+// A server that refuses an edit: the edit fails, the user reads why once,
+// in words, the list stays as it was, and nothing but a notification
+// reaches the event loop's guard.
+TEST_F(WriterEditsTest, ARefusedEditFailsItselfIsToldOnceAndChangesNothing)
+{
+    m_account->onContactAdded("555", 5, {}, 0);
+    Ptr<NKernel::CZylContact> const zylContact = contact("555")->_zylContact();
+    Ptr<NKernel::CZylContactGroup> const friends = m_account->group(1);
+    Ptr<NKernel::CZylContactGroup> const work = m_account->group(5);
+    Ptr<NKernel::CZylAccount> const zylAccount = m_world.kernel.zylAccount;
+    struct Case
+    {
+        char const* name;
+        char const* operation;
+        int code;
+        // The edit; its result, when it gives one.
+        std::function<Ptr<defer::defer_base>()> edit;
+    };
+    std::vector<Case> const cases = {
+        { "a new group", "addGroup", ProtocolErrors::UnknownError,
+            [&] {
+                zylAccount->createNewGroup(QStringLiteral("Family"));
+                return Ptr<defer::defer_base>();
+            } },
+        { "a second group", "addContact", ProtocolErrors::UnknownError,
+            [&] { return zylContact->addToGroup(friends); } },
+        { "an empty group's removal", "removeGroup", ProtocolErrors::NotFound, [&] { return friends->remove(); } },
+    };
+    for (Case const& item : cases) {
+        SCOPED_TRACE(item.name);
+        m_world.takePopups();
+        CTestApplication::instance()->takeReports();
+        m_connection.script(item.operation, { FakeAnswer::AtOnce, item.code });
+        Ptr<defer::defer_base> const result = item.edit();
+        auto const outcome = result ? watchResult(result) : nullptr;
+        QStringList const shown = m_world.takePopups();
+        if (outcome) {
+            EXPECT_TRUE(outcome->failed);
+        }
+        ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        EXPECT_FALSE(shown.first().contains("protocol error")) << shown.first().toStdString();
+        for (CTestApplication::Report const& report : CTestApplication::instance()->takeReports())
+            EXPECT_TRUE(dynamic_cast<INotification const*>(report.exception.get())) << report.text;
+        EXPECT_EQ(contact("555")->allGroups().size(), 1);
+        EXPECT_TRUE(contact("555")->allGroups().contains(work));
+        EXPECT_EQ(m_account->group(1), friends);
+        m_connection.script(item.operation, { FakeAnswer::AtOnce, 0 });
+    }
 }
 
 } // namespace
