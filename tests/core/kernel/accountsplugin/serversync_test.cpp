@@ -450,6 +450,7 @@ TEST_F(ServerSyncTest, AChangeSavedLocallyOutlivesAServiceListOfALaterVersionWit
     // Nothing this run stores reaches the service.
     service.options.answers.insert("zyl.settings.post", NSandbox::ServiceAnswer::silence());
     ASSERT_TRUE(loginReady());
+    settleEvents();
     ASSERT_TRUE(zylAccount()->contactById(echo));
     ASSERT_EQ(zylAccount()->contactById(echo)->pureCaption(), QStringLiteral("Эхо"));
     // As the rename stands once its server has answered.
