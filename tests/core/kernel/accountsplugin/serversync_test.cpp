@@ -446,10 +446,11 @@ TEST_F(ServerSyncTest, AChangeSavedLocallyOutlivesAServiceListOfALaterVersionWit
     QString const before
         = QString::fromUtf8(plainProfileList(QStringLiteral("Я"), { plainProfileAccount("100", "fake://") }))
               .replace("<cl_format>", echoList(QStringLiteral("Эхо")) + "<cl_format>");
-    service.options.settings.insert("contact-list", { before.toStdString(), 3 });
-    // Nothing this run stores reaches the service.
-    service.options.answers.insert("zyl.settings.post", NSandbox::ServiceAnswer::silence());
-    ASSERT_TRUE(loginReady());
+    // Nothing of this run reaches the service: its only account stays
+    // offline.
+    offline = { "100" };
+    login();
+    ASSERT_TRUE(waitFor([&] { return bool(zylAccount() && zylAccount()->contactById(echo)); }));
     settleEvents();
     ASSERT_TRUE(zylAccount()->contactById(echo));
     ASSERT_EQ(zylAccount()->contactById(echo)->pureCaption(), QStringLiteral("Эхо"));
@@ -461,9 +462,9 @@ TEST_F(ServerSyncTest, AChangeSavedLocallyOutlivesAServiceListOfALaterVersionWit
     })) << "the rename is saved";
 
     restartUnsaved();
-    // The uploads of earlier runs, as the service keeps them.
+    // The client's own uploads of earlier runs, as the service keeps them.
     service.options.settings.insert("contact-list", { before.toStdString(), 5 });
-    service.options.answers.remove("zyl.settings.post");
+    offline.clear();
     ASSERT_TRUE(loginReady());
     ASSERT_TRUE(waitFor([&] { return service.options.settings.value("contact-list").second > 5; }))
         << "the local list goes up";
