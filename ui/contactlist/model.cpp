@@ -16,9 +16,11 @@
 #include <zyl/kernel/izylcore.h>
 
 #include <QGraphicsScene>
+#include <QSet>
 #include <QTimeLine>
 
 #include <algorithm>
+#include <utility>
 
 namespace NContactList {
 
@@ -72,6 +74,7 @@ CModel::~CModel()
     m_contextMenu = nullptr;
     delete m_root;
     m_root = nullptr;
+    qDeleteAll(std::exchange(m_discarded, {}));
     // A list that goes before it came to rest holds nothing back.
     firstShow::shown();
 }
@@ -175,7 +178,7 @@ void CModel::unregGroup(ZylContactGroupPtr a_group)
     CItem* const item = this->item(a_group);
     if (CItem* const parent = item->parent())
         parent->removeChild(item);
-    delete item;
+    discard(item);
     deferredArrange();
 }
 
@@ -208,7 +211,7 @@ void CModel::unregZylContact(ZylContactPtr a_zylContact, CItem* a_parent)
         CItem* const parent = item->parent();
         ZYL_ASSERT(parent && "zylContactParentItem");
         parent->removeChild(item);
-        delete item;
+        discard(item);
     }
     deferredArrange();
 }
@@ -229,8 +232,24 @@ void CModel::unregContact(ContactPtr a_contact)
     CItem* const parent = item->parent();
     ZYL_ASSERT(parent && "contactParentItem");
     parent->removeChild(item);
-    delete item;
+    discard(item);
     deferredArrange();
+}
+
+void CModel::discard(CItem* a_item)
+{
+    a_item->retire();
+    // The menu of a gone entry commands nothing.
+    if (m_objectMenuRequestedFor && m_objectMenuRequestedFor->isRetired())
+        m_objectMenuRequestedFor = nullptr;
+    m_discarded.append(a_item);
+    if (m_discarded.size() == 1)
+        QMetaObject::invokeMethod(this, &CModel::deleteDiscarded, Qt::QueuedConnection);
+}
+
+void CModel::deleteDiscarded()
+{
+    qDeleteAll(std::exchange(m_discarded, {}));
 }
 
 void CModel::registerSeparators()
@@ -298,16 +317,20 @@ void CModel::onZylAccountUpdateContacts()
 
 void CModel::updateZylContactsInGroup(CGroupItem* a_groupItem)
 {
+    // One pass over the group: its entries are checked against its members
+    // as a set, not each against its contact's own list of groups.
     Ptr<IZylContactGroup> const group = a_groupItem->group();
-    for (Ptr<IZylContact> const& zylContact : kernelList(group->zylContactsIterator()))
+    QList<Ptr<IZylContact>> const members = kernelList(group->zylContactsIterator());
+    QSet<IZylContact const*> memberSet;
+    memberSet.reserve(members.size());
+    for (Ptr<IZylContact> const& zylContact : members) {
+        memberSet.insert(zylContact.get());
         registerZylContact(zylContact, a_groupItem);
+    }
     QList<Ptr<IZylContact>> gone;
-    QList<CItem*> const children = a_groupItem->children();
-    for (CItem* const child : children) {
-        Ptr<IZylContact> const zylContact = dyn_cast<IZylContact>(child->link());
-        if (!zylContact)
-            continue;
-        if (!kernelList(zylContact->groups()).contains(group))
+    for (CItem* const child : a_groupItem->children()) {
+        Ptr<IZylContact> const zylContact = itemObjectAs<IZylContact>(child);
+        if (zylContact && !memberSet.contains(zylContact.get()))
             gone.append(zylContact);
     }
     for (Ptr<IZylContact> const& zylContact : gone)

@@ -357,6 +357,13 @@ private:
     void watchScrolling(QGraphicsView* a_view);
     CItem* ensureZylContactShown(Ptr<IZylContact> const& a_zylContact);
 
+    // Takes the detached item out of the tree at once and deletes it once
+    // the events queued for it are in: Qt searches the whole queue for
+    // those of each QObject deleted with some pending, and a group's rename
+    // queues one for each of its thousands of entries.
+    void discard(CItem* a_item);
+    void deleteDiscarded();
+
     // The tree of the current groups mode, built at once.
     void buildGroupsHidden();
     void buildGroupsShown();
@@ -396,6 +403,7 @@ private:
     bool m_sortingByName;
     EViewType m_viewType;
     CItem* m_root;
+    QList<CItem*> m_discarded;
     QList<Ptr<ISmartObject>> m_selection;
     QGraphicsScene* m_scene;
     CSeparatorItem* m_offlineSeparator;

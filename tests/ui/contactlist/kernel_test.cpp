@@ -14,11 +14,14 @@
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylcontact.h>
 #include <zyl/kernel/izylcontactgroup.h>
+#include <zyl/protocol/iaccountinternal.h>
+#include <zyl/protocol/protocolproperties.h>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 
 namespace {
 
@@ -166,6 +169,50 @@ TEST_F(ContactListKernelTest, TheTreeFollowsTheReaderAndItsViewStateTravelsWithT
     EXPECT_FALSE(viewProperty(serviceFriends, "expanded").isValid());
     EXPECT_FALSE(viewProperty(fromService.zylAccount, "offlineExpanded").isValid());
     EXPECT_EQ(viewProperty(servicePetr, "expanded"), QVariant(true));
+}
+
+// The server's report of a rename brings the group under its new caption,
+// with every member moved to it and the old group gone from the tree.
+TEST_F(ContactListKernelTest, ARenamedGroupShowsItsContactsUnderTheNewCaption)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    model.setGroupsVisible(1);
+    QStringList const friends { QStringLiteral("2001"), QStringLiteral("2002"), QStringLiteral("2003") };
+    QList<QPair<QString, QString>> contacts;
+    for (QString const& uin : friends)
+        contacts.append({ uin, QStringLiteral("Друзья") });
+    contacts.append({ QStringLiteral("2004"), QStringLiteral("Работа") });
+    world.reportContactList(account, contacts);
+    settleKernelTestEvents();
+    model.runDeferredPass();
+
+    dynamic_cast<IAccountInternal&>(*account).onGroupUpdated(
+        1, { { PROPERTIES::Caption, QStringLiteral("Семья") } }, 0);
+    settleKernelTestEvents();
+    model.runDeferredPass();
+
+    Ptr<IZylContactGroup> const family = kernelTestGroup(world.zylAccount, QStringLiteral("Семья"));
+    ASSERT_TRUE(family);
+    EXPECT_FALSE(kernelTestGroup(world.zylAccount, QStringLiteral("Друзья")));
+    ASSERT_TRUE(model.isRegistered(family, model.root()));
+    CItem* const familyItem = model.item(family);
+    EXPECT_EQ(familyItem->children().size(), friends.size());
+    for (QString const& uin : friends) {
+        Ptr<IZylContact> const zylContact = kernelTestZylContact(world.zylAccount, uin);
+        EXPECT_TRUE(model.isRegistered(zylContact, familyItem)) << qPrintable(uin);
+        EXPECT_EQ(model.items(zylContact).size(), 1) << qPrintable(uin);
+    }
+    Ptr<IZylContactGroup> const work = kernelTestGroup(world.zylAccount, QStringLiteral("Работа"));
+    ASSERT_TRUE(work);
+    EXPECT_EQ(model.item(work)->children().size(), 1);
+    for (CItem* const top : model.root()->children()) {
+        auto const* const group = qobject_cast<NContactList::CGroupItem*>(top);
+        EXPECT_FALSE(group && group->group()->caption() == QStringLiteral("Друзья")) << "the old group's entry is gone";
+    }
 }
 
 } // namespace

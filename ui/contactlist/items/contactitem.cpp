@@ -66,7 +66,7 @@ void CContactItem::setStatus(ContactStatus a_status)
     graphicsItem()->update();
 }
 
-void CContactItem::onUpdateProperties()
+void CContactItem::propertiesChanged()
 {
     fillGraphicsItem();
 }

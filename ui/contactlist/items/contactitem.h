@@ -24,8 +24,8 @@ public:
     CContactGraphicsItem* contactGraphicsItem() const;
     Ptr<IContact> contact() const;
 
-public slots:
-    void onUpdateProperties() override;
+protected:
+    void propertiesChanged() override;
 
 private:
     // The link as its interface; the link keeps it alive.

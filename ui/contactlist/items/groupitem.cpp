@@ -49,12 +49,24 @@ void CGroupItem::fillGraphicsItem()
     model()->deferredRefresh();
 }
 
-void CGroupItem::onUpdateChildren()
+void CGroupItem::childrenChanged()
 {
-    model()->updateZylContactsInGroup(this);
+    // A rename or a move of a whole group reports once per member: the
+    // reports of one turn come to one pass over the group after them.
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_updatePending = false;
+            if (!isRetired())
+                model()->updateZylContactsInGroup(this);
+        },
+        Qt::QueuedConnection);
 }
 
-void CGroupItem::onUpdateProperties()
+void CGroupItem::propertiesChanged()
 {
     fillGraphicsItem();
 }

@@ -20,13 +20,15 @@ public:
     CGroupGraphicsItem* groupGraphicsItem() const;
     Ptr<IZylContactGroup> group() const;
 
-public slots:
-    void onUpdateChildren() override;
-    void onUpdateProperties() override;
+protected:
+    void childrenChanged() override;
+    void propertiesChanged() override;
 
 private:
     // The link as its interface; the link keeps it alive.
     IZylContactGroup* m_typed;
+    // A pass over the members is asked for and not yet run.
+    bool m_updatePending = false;
 };
 
 } // namespace NContactList

@@ -93,8 +93,21 @@ CItem::~CItem()
     }
     deleteChildren();
     delete m_graphicsItem;
+    if (m_retired)
+        return;
     m_model->removeItem(this);
     m_model->deselect(m_link);
+}
+
+void CItem::retire()
+{
+    m_retired = true;
+    for (CItem* const child : std::as_const(m_children))
+        child->retire();
+    m_model->removeItem(this);
+    m_model->deselect(m_link);
+    if (m_graphicsItem)
+        m_graphicsItem->hide();
 }
 
 void CItem::forgetChild(CItem* a_child)
@@ -109,9 +122,11 @@ void CItem::forgetChild(CItem* a_child)
 
 void CItem::deleteChildren()
 {
+    // From the last: each removal is then a look at the list's end, where
+    // from the first it moved the rest of thousands of entries.
     int const count = m_children.size();
     for (int i = 0; i < count && !m_children.isEmpty(); ++i) {
-        CItem* const child = m_children.first();
+        CItem* const child = m_children.last();
         try {
             removeChild(child);
         } catch (std::runtime_error* a_error) {
@@ -169,8 +184,10 @@ void CItem::removeChild(CItem* a_child)
     if (a_child->hasNewMessages() && m_graphicsItem)
         m_graphicsItem->setNewMessage(false);
     a_child->m_parent = nullptr;
-    int const removed = m_children.removeAll(a_child);
-    ZYL_ASSERT(removed == 1);
+    // A child is in the list once: the search stops at it.
+    int const index = m_children.lastIndexOf(a_child);
+    ZYL_ASSERT(index != -1);
+    m_children.removeAt(index);
 }
 
 void CItem::setParent(CItem* a_parent)
@@ -185,9 +202,21 @@ CZylContactItem* CItem::asZylContactItem() const
 
 void CItem::fillGraphicsItem() { }
 
-void CItem::onUpdateChildren() { }
+void CItem::onUpdateChildren()
+{
+    if (!m_retired)
+        childrenChanged();
+}
 
-void CItem::onUpdateProperties() { }
+void CItem::onUpdateProperties()
+{
+    if (!m_retired)
+        propertiesChanged();
+}
+
+void CItem::childrenChanged() { }
+
+void CItem::propertiesChanged() { }
 
 int CItem::visibleChildrenCount()
 {

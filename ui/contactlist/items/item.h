@@ -106,11 +106,20 @@ public:
     // Called by the graphics item when it dies.
     void clearGraphicsItem();
 
+    // Takes the item and its children out of the model at once: out of its
+    // registry and selection, unseen, deaf to their objects' signals; the
+    // model deletes it later.
+    virtual void retire();
+    bool isRetired() const { return m_retired; }
+
 public slots:
-    virtual void onUpdateChildren();
-    virtual void onUpdateProperties();
+    // The object's change signals, for a live item.
+    void onUpdateChildren();
+    void onUpdateProperties();
 
 protected:
+    virtual void childrenChanged();
+    virtual void propertiesChanged();
     void setGraphicsItem(CContactListGraphicsItem* a_graphicsItem);
     // Detaches and deletes every child; a subclass whose removeChild does
     // more calls it from its own destructor.
@@ -135,6 +144,7 @@ private:
     CModel* m_model;
     mutable quint64 m_visibilityPass = 0;
     mutable bool m_passVisible = false;
+    bool m_retired = false;
 };
 
 } // namespace NContactList

@@ -96,6 +96,12 @@ CZylContactItem::~CZylContactItem()
     deleteChildren();
 }
 
+void CZylContactItem::retire()
+{
+    model()->forgetEntry(this);
+    CItem::retire();
+}
+
 CZylContactItem* CZylContactItem::asZylContactItem() const
 {
     return const_cast<CZylContactItem*>(this);
@@ -382,14 +388,14 @@ void CZylContactItem::orderGraphicsChildren()
         graphics->addContact(static_cast<CContactItem*>(child)->contactGraphicsItem());
 }
 
-void CZylContactItem::onUpdateChildren()
+void CZylContactItem::childrenChanged()
 {
     refreshChangedFilterKeys();
     if (isExpanded())
         model()->updateContactsInZylContact(this);
 }
 
-void CZylContactItem::onUpdateProperties()
+void CZylContactItem::propertiesChanged()
 {
     fillGraphicsItem();
 }

@@ -93,10 +93,15 @@ public:
     // were last read.
     bool hasFilterMatch(quint64 a_filter) const { return m_filterMatchKnown && m_filterMatchOf == a_filter; }
 
+    // Out of the scene's window too.
+    void retire() override;
+
 public slots:
-    void onUpdateChildren() override;
-    void onUpdateProperties() override;
     void requestInfo();
+
+protected:
+    void childrenChanged() override;
+    void propertiesChanged() override;
 
 private:
     // On the merged contact's own change signals: the folded texts too
