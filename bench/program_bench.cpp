@@ -147,6 +147,8 @@ struct ProgramRun
     double roundTripP99 = -1;
     double rawEchoP50 = -1;
     double rawEchoP99 = -1;
+    // From the quit's click to the list's window gone.
+    double quitToHiddenMs = -1;
 
     // How long the list's items moved to their places before its paint,
     // which waits for them: a new profile's closed groups slide on the
@@ -201,6 +203,16 @@ void readReport(ProgramRun& a_run, qint64 a_start)
     a_run.rawEchoP99 = raw.value(1).toDouble();
 }
 
+// The driver's marks of the quit, in their own file.
+void readQuit(ProgramRun& a_run, QString const& a_output)
+{
+    QString const text = QString::fromLatin1(contentOf(QDir(a_output).filePath(QStringLiteral("e2e-quit.txt"))));
+    QRegularExpressionMatch const clicked = QRegularExpression(QStringLiteral("quit clicked (\\d+)")).match(text);
+    QRegularExpressionMatch const hidden = QRegularExpression(QStringLiteral("list hidden (\\d+)")).match(text);
+    if (clicked.hasMatch() && hidden.hasMatch())
+        a_run.quitToHiddenMs = millis(hidden.captured(1).toLongLong() - clicked.captured(1).toLongLong());
+}
+
 ProgramRun programRun(int a_contacts, int a_roundTrips)
 {
     ProgramRun run;
@@ -236,6 +248,7 @@ ProgramRun programRun(int a_contacts, int a_roundTrips)
     run.report = QString::fromUtf8(contentOf(QDir(output).filePath(QStringLiteral("e2e-report.txt"))))
                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     readReport(run, start);
+    readQuit(run, output);
     QStringList const peak = QString::fromLatin1(contentOf(QDir(output).filePath(QStringLiteral("e2e-peak.txt"))))
                                  .simplified()
                                  .split(QLatin1Char(' '));
@@ -363,6 +376,41 @@ template <class Run> Spread loginOf(std::vector<Run> const& a_runs)
     return spreadOf(a_runs, [](Run const& a_run) { return a_run.loginToShownMs; });
 }
 
+// A figure of the user step's line in each run's report, -1 where a run
+// lacks it.
+Spread userStepOf(std::vector<ProgramRun> const& a_runs, QString const& a_step, int a_field)
+{
+    return spreadOf(a_runs, [&a_step, a_field](ProgramRun const& a_run) {
+        QStringList const figures
+            = a_run.line(a_step + QStringLiteral(" longest stall ([0-9.]+) ms busy ([0-9.]+) ms"));
+        return figures.isEmpty() ? -1.0 : figures.value(a_field).toDouble();
+    });
+}
+
+// The user's own steps on the list, each through the path the user takes:
+// the longest stall of each against the 100 ms a save may take; a group's
+// rename, one pass over a third of the list, all its work against the login
+// click to the list's first paint, which built the whole list; and the
+// quit's click to the list's window gone.
+void printUserSteps(World const& a_world, std::vector<ProgramRun> const& a_runs, QString const& a_load)
+{
+    QString const world = QStringLiteral("%1 contacts, ").arg(a_world.contacts);
+    QString const runs = QStringLiteral(", %1 runs").arg(a_world.runs);
+    Spread const stallGoal { kSaveStallMs, kSaveStallMs, kSaveStallMs };
+    QString const goalName = QStringLiteral("100 ms");
+    for (auto const& [step, name] : { std::pair { "group rename", "a group's rename through its caption editor" },
+             std::pair { "contact rename", "a contact's rename through its caption editor" },
+             std::pair { "move", "a contact's move to another group through its menu" } })
+        print(world + QLatin1String(name) + QStringLiteral(", longest stall until the list is at rest") + runs,
+            userStepOf(a_runs, QLatin1String(step), 0), goalName, stallGoal, "ms", "at most 1.0", a_load);
+    print(world + QStringLiteral("a group's rename through its caption editor, all its work") + runs,
+        userStepOf(a_runs, QStringLiteral("group rename"), 1), QStringLiteral("login click to first paint"),
+        loginOf(a_runs), "ms", "at most 1.0", a_load);
+    Spread const quit = spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.quitToHiddenMs; });
+    print(world + QStringLiteral("quit click to the list's window gone") + runs, quit, goalName, stallGoal, "ms",
+        "at most 1.0", a_load);
+}
+
 // The runs of a world of open groups and their figures; false when a run
 // did not reach its end.
 bool runLargeWorld(
@@ -407,6 +455,7 @@ bool runLargeWorld(
         a_world.contacts == kHugeWorld.contacts ? "at most 1.2" : "none", a_load);
     std::printf("%scontacts' entries at the paint: %s, visible scene items before and after the keystroke: %s\n",
         qPrintable(world), qPrintable(a_runs.back().shownContacts), qPrintable(a_runs.back().filteredItems));
+    printUserSteps(a_world, a_runs, a_load);
     return true;
 }
 

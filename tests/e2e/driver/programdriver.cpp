@@ -7,6 +7,9 @@
 #include "graphicsitems/groupgraphicsitem.h"
 #include "graphicsitems/zylcontactgraphicsitem.h"
 #include "graphicsitems/zylgraphicssimpletextitem.h"
+#include "graphicsitems/zylgraphicstextitem.h"
+#include "items/groupitem.h"
+#include "items/zylcontactitem.h"
 #include "modalanswer.h"
 #include "model.h"
 #include "protocolitem.h"
@@ -18,6 +21,7 @@
 #include <weftline/smartobject/smartobjectbase.h>
 #include <zyl/application/izylapplication.h>
 #include <zyl/controls/propertytree.h>
+#include <zyl/controls/zylmenu.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/gui/imessagewindowplugin.h>
 #include <zyl/kernel/iaccount.h>
@@ -136,6 +140,14 @@ constexpr qint64 kRawEchoLimitMs = 5000;
 // Typed into the contact list's filter: a digit that about a third of the
 // generated world's names hold.
 constexpr char kFilterKey = '7';
+
+// The user's steps that the measurement times on the list: the renamed
+// group, a third of the generated world, a contact's new name and the group
+// it moves to.
+QString const kRenamedGroup = QStringLiteral("Group 2");
+QString const kGroupNewName = QStringLiteral("Group 2, renamed");
+QString const kContactNewName = QStringLiteral("Renamed contact");
+QString const kMoveTarget = QStringLiteral("Group 3");
 
 constexpr qint64 kStepLimitMs = 60000;
 // How much of the page's end a timed-out step reports.
@@ -360,6 +372,23 @@ private:
     SteadyClock::time_point m_lastBeat;
 };
 
+// Calls back when the watched window is hidden.
+class CHideWatch : public QObject
+{
+public:
+    std::function<void()> onHidden;
+
+protected:
+    bool eventFilter(QObject* a_watched, QEvent* a_event) override
+    {
+        if (a_event->type() == QEvent::Hide && onHidden) {
+            a_watched->removeEventFilter(this);
+            onHidden();
+        }
+        return false;
+    }
+};
+
 struct Step
 {
     char const* name;
@@ -376,6 +405,7 @@ public:
     explicit CProgramDriver(Ptr<IPluginManager> const& a_manager)
         : CPlugin(a_manager)
         , m_report(environment("ZYL_E2E_OUTPUT"), QStringLiteral("e2e-report.txt"))
+        , m_quitReport(environment("ZYL_E2E_OUTPUT"), QStringLiteral("e2e-quit.txt"))
         , m_login(environment("ZYL_E2E_LOGIN"))
         , m_password(environment("ZYL_E2E_PASSWORD"))
         , m_port(environment("ZYL_E2E_OSCAR_PORT"))
@@ -420,6 +450,9 @@ public:
             for (Step& step : settingsKeySteps())
                 m_steps.push_back(std::move(step));
         }
+        if (m_scenario == QLatin1String("measure"))
+            for (Step& step : userListSteps())
+                m_steps.push_back(std::move(step));
         if (!m_serviceStore.isEmpty())
             m_steps.push_back(serviceKeptStep());
         for (Step& step : quitSteps())
@@ -1191,6 +1224,145 @@ private:
         };
     }
 
+    // The user's own steps on the list, each through the path the user
+    // takes, from its key or click to the list at rest with its result: the
+    // longest stall of the event loop and all its work. A group's rename
+    // through its header's caption editor, a contact's through its entry's,
+    // and a move of the contact to another group through its menu.
+    std::vector<Step> userListSteps()
+    {
+        return {
+            { "group rename typed", [this] { return listAtRest(m_keystroke) && groupItem(kRenamedGroup); },
+                [this] {
+                    m_groupEntries = groupItem(kRenamedGroup)->children().size();
+                    note(QStringLiteral("group entries ") + QString::number(m_groupEntries));
+                    typeCaption(groupItem(kRenamedGroup)->graphicsItem(), kGroupNewName);
+                } },
+            { "group renamed",
+                [this] {
+                    NContactList::CItem* const renamed = groupItem(kGroupNewName);
+                    return renamed && renamed->children().size() == m_groupEntries && !groupItem(kRenamedGroup)
+                        && listAtRest(m_stepStart);
+                },
+                [this] { noteUserStep("group rename"); } },
+            // The contacts' steps take the first entry in sight.
+            { "contact rename typed", [this] { return listAtRest(m_stepStart) && !shownContactEntries().isEmpty(); },
+                [this] {
+                    NContactList::CZylContactGraphicsItem* const entry = shownContactEntries().first();
+                    m_stepContact = entry->zylContactItem()->zylContact();
+                    typeCaption(entry, kContactNewName);
+                } },
+            { "contact renamed",
+                [this] { return m_stepContact->caption() == kContactNewName && listAtRest(m_stepStart); },
+                [this] { noteUserStep("contact rename"); } },
+            { "move chosen", [] { return true; },
+                [this] {
+                    QString const target = stepContactGroup() == kMoveTarget ? kRenamedGroup : kMoveTarget;
+                    m_stepTarget = groupItem(target) ? target : kGroupNewName;
+                    QMenu* const menu = listModel()->buildMenuForItem(listModel()->item(m_stepContact));
+                    for (QAction* const entry : menu->findChildren<QAction*>())
+                        if (entry->text() == m_stepTarget) {
+                            startUserStep();
+                            entry->trigger();
+                        }
+                } },
+            { "moved", [this] { return stepContactGroup() == m_stepTarget && listAtRest(m_stepStart); },
+                [this] { noteUserStep("move"); } },
+        };
+    }
+
+    // The quit's click and the moment the list's window went, in a file of
+    // their own: the window may go after the report's last line.
+    void watchQuit()
+    {
+        m_quitReport.note(QStringLiteral("quit clicked ") + QString::number(steadyNs(SteadyClock::now())));
+        if (QWidget* const list = contactListWindow()) {
+            m_hideWatch.onHidden = [this] {
+                m_quitReport.note(QStringLiteral("list hidden ") + QString::number(steadyNs(SteadyClock::now())));
+            };
+            list->installEventFilter(&m_hideWatch);
+        }
+    }
+
+    // The caption of the group whose entry holds the step's contact.
+    QString stepContactGroup() const
+    {
+        NContactList::CModel* const model = listModel();
+        if (!model || !model->isRegistered(m_stepContact))
+            return {};
+        auto const* const group = qobject_cast<NContactList::CGroupItem*>(model->item(m_stepContact)->parent());
+        return group ? group->group()->caption() : QString();
+    }
+
+    NContactList::CModel* listModel() const
+    {
+        auto* const window = qobject_cast<CContactListWidget*>(contactListWindow());
+        return window ? window->model() : nullptr;
+    }
+
+    // The group's entry at the top of the list.
+    NContactList::CItem* groupItem(QString const& a_caption) const
+    {
+        NContactList::CModel* const model = listModel();
+        if (!model)
+            return nullptr;
+        for (NContactList::CItem* const top : model->root()->children())
+            if (auto* const group = qobject_cast<NContactList::CGroupItem*>(top))
+                if (group->group()->caption() == a_caption)
+                    return group;
+        return nullptr;
+    }
+
+    // The list's passes and moves are over, and it has stayed still for a
+    // while since a_since.
+    bool listAtRest(SteadyClock::time_point a_since) const
+    {
+        NContactList::CModel* const model = listModel();
+        return model && !model->isFilterPassPending() && !model->isDeferredPassPending()
+            && model->timeLine()->state() != QTimeLine::Running && m_listWatch.quietSince(a_since);
+    }
+
+    void startUserStep()
+    {
+        m_stepStart = SteadyClock::now();
+        m_listWatch.startBeats();
+    }
+
+    void noteUserStep(char const* a_name)
+    {
+        m_listWatch.stopBeats();
+        note(QStringLiteral("%1 longest stall %2 ms busy %3 ms")
+                 .arg(QLatin1String(a_name))
+                 .arg(m_listWatch.longestStallMs, 0, 'f', 1)
+                 .arg(m_listWatch.busyMs, 0, 'f', 1));
+    }
+
+    // The entry's caption editor opened as its menu's "Переименовать" opens
+    // it, the new caption typed in it and the Return key, which the timing
+    // starts with; an editor without the focus of a window in the
+    // background gets it as a click gives it, and is left as a click
+    // elsewhere leaves it.
+    void typeCaption(NContactList::CContactListGraphicsItem* a_entry, QString const& a_caption)
+    {
+        a_entry->startEditCaption();
+        CZylGraphicsTextItem* const editor = a_entry->captionEditItem();
+        QGraphicsScene* const scene = a_entry->scene();
+        bool const focused = editor->hasFocus();
+        if (!focused) {
+            QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+            scene->sendEvent(editor, &in);
+        }
+        // The typing replaces the editor's text.
+        editor->QGraphicsTextItem::setPlainText(a_caption);
+        startUserStep();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        scene->sendEvent(editor, &press);
+        if (!focused) {
+            QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+            scene->sendEvent(editor, &out);
+        }
+    }
+
     static int chatPages()
     {
         QWidgetList const widgets = QApplication::allWidgets();
@@ -1250,6 +1422,8 @@ private:
                 [this] {
                     screenshot(QStringLiteral("e2e-traymenu.png"), trayMenu());
                     QMenu* const menu = trayMenu();
+                    if (m_scenario == QLatin1String("measure"))
+                        watchQuit();
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exitEntry(menu)).center());
                 } },
         };
@@ -1611,7 +1785,16 @@ private:
         QGraphicsView* const view = contactListView();
         QStringList groups;
         for (NContactList::CGroupGraphicsItem* const group : groupEntries())
-            groups << group->caption() + (group->isExpanded() ? QStringLiteral(" open") : QStringLiteral(" closed"));
+            groups << group->caption() + (group->isExpanded() ? QStringLiteral(" open") : QStringLiteral(" closed"))
+                    + QStringLiteral(" %1 entries").arg(group->item()->children().size())
+                    + (qobject_cast<NContactList::CGroupItem*>(group->item()) ? QStringLiteral(" \"%1\"").arg(
+                           qobject_cast<NContactList::CGroupItem*>(group->item())->group()->caption())
+                                                                              : QString());
+        if (NContactList::CModel* const model = listModel())
+            groups << QStringLiteral("model passes %1 %2 moves %3")
+                          .arg(model->isFilterPassPending())
+                          .arg(model->isDeferredPassPending())
+                          .arg(model->timeLine()->state() == QTimeLine::Running);
         NContactList::CZylContactGraphicsItem* const echo = contactEntry(kEcho);
         return QStringLiteral("list: sync panel %1, groups %2, contacts %3, echo %4")
             .arg(view && syncPanelGone(view) ? QStringLiteral("gone") : QStringLiteral("shown"),
@@ -1849,6 +2032,7 @@ private:
     }
 
     CDriverReport m_report;
+    CDriverReport m_quitReport;
     QString m_login;
     QString m_password;
     // The account the sign-on steps bring on: the ICQ one, then the AIM one.
@@ -1868,6 +2052,11 @@ private:
     std::vector<double> m_roundTrips;
     CDeliveries m_deliveries;
     CListWatch m_listWatch;
+    CHideWatch m_hideWatch;
+    SteadyClock::time_point m_stepStart;
+    Ptr<IZylContact> m_stepContact;
+    QString m_stepTarget;
+    int m_groupEntries = 0;
     int m_roundTripCount = kRoundTrips;
     SteadyClock::time_point m_keystroke;
     QFileInfo m_listFile;
