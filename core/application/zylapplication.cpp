@@ -27,6 +27,7 @@
 #include <zyl/settings/isettingsplugin.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QMetaType>
@@ -214,6 +215,10 @@ void CZylApplication::quit()
         LOG_TRACE << L"Процесс выхода уже начат. Игнорируем";
         return;
     }
+    // The windows go at once: the plug-ins' closing, and the save at its
+    // end, take seconds with a large list, and the user has asked to leave.
+    for (QWidget* const window : QApplication::topLevelWidgets())
+        window->hide();
     if (m_core)
         m_core->close(false);
     else
