@@ -388,6 +388,9 @@ private:
     void setExpandedZylContact(Ptr<IZylContact> const& a_zylContact, bool a_value);
     // Whether the item is still in the tree.
     bool isLiveItem(CItem* a_item) const;
+    // Each entry of the Zyl contact at its place among its siblings, which
+    // the sort left ordered.
+    void placeByKey(Ptr<IZylContact> const& a_zylContact);
     void openForMenuZylContact(void (IGuiCore::*a_open)(Ptr<IZylContact> const&));
     void askForDeletion(
         QString const& a_header, QString const& a_text, std::function<void(CModel&)> const& a_onAccepted);

@@ -1,6 +1,7 @@
 #include "model.h"
 
 #include "commanderrors.h"
+#include "comparators.h"
 #include "graphicsitems/contactlistgraphicsitem.h"
 #include "items/contactitem.h"
 #include "items/groupitem.h"
@@ -247,7 +248,22 @@ void CModel::onItemCaptionChangedByUser(CItem* a_item, QString a_caption)
         result->addCallback(refill);
         result->addErrback(refill);
     }
+    // A contact's new name moves its entries among their groups' others: a
+    // sort of the whole tree took most of a rename at 100,000 contacts.
+    if (auto* const zylContactItem = a_item->asZylContactItem()) {
+        placeByKey(zylContactItem->zylContact());
+        arrange();
+        return;
+    }
     refresh();
+}
+
+void CModel::placeByKey(Ptr<IZylContact> const& a_zylContact)
+{
+    m_registry.forEachItem(a_zylContact, [](CItem* a_item) {
+        if (CItem* const parent = a_item->parent())
+            parent->placeChildByKey(a_item, &CZylContactComp::keyOf, CZylContactComp());
+    });
 }
 
 void CModel::onItemDoubleClickedByUser(CItem* a_item)

@@ -290,6 +290,22 @@ TEST_F(CommandsTest, ARenameTheKernelRefusesIsShownToTheUserAndTheEntryKeepsTheC
     EXPECT_EQ(groupItem(work)->graphicsItem()->caption(), QStringLiteral("Работа"));
 }
 
+TEST_F(CommandsTest, ARenamedContactsEntryTakesItsPlaceByTheNewName)
+{
+    CListZylContact* const anna = world.addZylContact(QStringLiteral("Анна"), ContactStatus::Online, { work });
+    world.addZylContact(QStringLiteral("Борис"), ContactStatus::Online, { work });
+    world.addZylContact(QStringLiteral("Вера"), ContactStatus::Online, { work });
+    world.addZylContact(QStringLiteral("Ада"), ContactStatus::Offline, { work });
+    model->rebuildTree();
+    model->onItemCaptionChangedByUser(zylContactItem(anna, work), QStringLiteral("Галина"));
+    QStringList order;
+    for (CItem* const entry : groupItem(work)->children())
+        order << entry->asZylContactItem()->zylContact()->caption();
+    EXPECT_EQ(order,
+        QStringList(
+            { QStringLiteral("Борис"), QStringLiteral("Вера"), QStringLiteral("Галина"), QStringLiteral("Ада") }));
+}
+
 TEST_F(CommandsTest, ACaptionChangeArrivingAfterItsItemWentIsDropped)
 {
     CListZylContact* const ivan = world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { work });

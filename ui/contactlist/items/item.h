@@ -90,6 +90,22 @@ public:
             m_children[i] = keyed[size_t(i)].second;
     }
 
+    // Moves the child to its place among children that the key orders: a
+    // change of one entry's key costs a search, not a sort of thousands.
+    template <class KeyOf, class Less> void placeChildByKey(CItem* a_child, KeyOf a_keyOf, Less a_less)
+    {
+        int const from = m_children.indexOf(a_child);
+        if (from == -1)
+            return;
+        m_children.removeAt(from);
+        auto const key = a_keyOf(a_child);
+        auto const place = std::upper_bound(
+            m_children.begin(), m_children.end(), key, [&a_keyOf, &a_less](decltype(key) const& a_key, CItem* a_other) {
+                return a_less(a_key, a_keyOf(a_other));
+            });
+        m_children.insert(place, a_child);
+    }
+
     // The object's visibility as the model's pass a_pass found it, asked of
     // a_compute once per pass; pass 0 asks every time.
     template <class Compute> bool passVisibility(quint64 a_pass, Compute a_compute) const
