@@ -15,6 +15,7 @@
 #include <zyl/plugin/iplugin.h>
 
 #include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSimpleTextItem>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -30,6 +31,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CZylMenu;
@@ -125,6 +127,8 @@ public:
     // isVisible of the item's object.
     bool isObjectVisible(CItem const* a_item) const;
     bool isGroupVisible(CItem* a_item) const;
+    // The line that says the filter matches nothing, null until first shown.
+    QGraphicsSimpleTextItem* noHitsLine() const { return m_noHitsLine.get(); }
     // Applies the filter in slices of entries from the next turn of the
     // event loop on, without the deferred timer: the filter line has already
     // waited for the typing to pause. Only the entries' kept keys are asked
@@ -269,6 +273,8 @@ private:
         int z = 1;
         int entryZ = 0;
         int shownChildren = 0;
+        // While a filter is set: the shown top-level items holding hits.
+        int topLevelsWithHits = 0;
         bool appeared = false;
         // Which of the two lists of placed entries the walk fills.
         int placedList = 0;
@@ -311,6 +317,8 @@ private:
     void runPlaceSlice();
     // Goes on with the pass's top-level item; answers the entries it took.
     int filterTopLevel(CItem* a_top, int a_budget);
+    // The top-level item's entries are tested: whether it opens and shows.
+    void endTopLevelTests(CItem* a_top);
     // isGroupVisible with the count of visible children already taken; the
     // count matters only while empty groups are hidden.
     bool isGroupShown(CItem* a_item, int a_visibleChildren) const;
@@ -355,6 +363,8 @@ private:
     void unparkGraphics(CContactListGraphicsItem* a_graphics);
     void park(CContactListGraphicsItem* a_graphics);
     void watchScrolling(QGraphicsView* a_view);
+    // Shows or hides the line that says the filter matches nothing.
+    void showNoHitsLine(bool a_shown);
     CItem* ensureZylContactShown(Ptr<IZylContact> const& a_zylContact);
 
     // Takes the detached item out of the tree at once and deletes it once
@@ -447,7 +457,13 @@ private:
         int entry = 0;
         int shown = 0;
         bool topLevelShown = false;
+        // Whether the top-level item stands open after the pass: while a
+        // filter is set, the ones holding hits do; without one, the user's
+        // saved expansion comes back.
+        bool topLevelOpen = false;
         bool tested = false;
+        // The top-level items whose arrows turn, applied before the changes.
+        QVector<QPair<CItem*, bool>> openings;
         // What the pass shows and hides once every entry is tested; no
         // frame shows the list half filtered and not yet laid out.
         QVector<QPair<CItem*, bool>> changes;
@@ -490,6 +506,7 @@ private:
     QSet<CZylContactItem*> m_withGraphics;
     QPointer<QScrollBar> m_watchedBar;
     QMetaObject::Connection m_scrolling;
+    std::unique_ptr<QGraphicsSimpleTextItem> m_noHitsLine;
 };
 
 } // namespace NContactList

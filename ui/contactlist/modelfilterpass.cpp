@@ -1,10 +1,13 @@
 #include "model.h"
 
+#include "graphicsitems/contactlistgraphicsitem.h"
 #include "items/groupitem.h"
 #include "items/item.h"
 #include "items/separatoritem.h"
 #include "items/zylcontactitem.h"
 
+#include <QColor>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -23,6 +26,9 @@ namespace NContactList {
 namespace {
 // The entries between two looks at a slice's clock.
 constexpr int kFilterStepEntries = 100;
+// The line that says the filter matches nothing.
+constexpr qreal kNoHitsMargin = 6;
+QColor const kNoHitsColour(110, 110, 110);
 
 bool isFilteredTopLevel(CItem* a_item)
 {
@@ -61,6 +67,7 @@ void CModel::restartFilterPass()
     m_filterPass.shown = 0;
     m_filterPass.tested = false;
     m_filterPass.changes.clear();
+    m_filterPass.openings.clear();
     m_filterPass.applied = 0;
     m_filterPass.placing = false;
     m_filterPass.placed = false;
@@ -87,7 +94,7 @@ void CModel::runFilterSlice()
         m_filterPass.tested = true;
         // A filter that shows and hides nothing leaves the layout as it is:
         // at 100,000 entries its walk would take most of a frame.
-        if (m_filterPass.changes.isEmpty() && !m_filterPass.relayout) {
+        if (m_filterPass.changes.isEmpty() && m_filterPass.openings.isEmpty() && !m_filterPass.relayout) {
             stopFilterPass();
             return;
         }
@@ -99,7 +106,7 @@ void CModel::runFilterSlice()
         }
         return;
     }
-    if (m_filterPass.applied < m_filterPass.changes.size()) {
+    if (m_filterPass.applied < m_filterPass.changes.size() || !m_filterPass.openings.isEmpty()) {
         runSlice([this](int a_budget) { return applyFilterChanges(a_budget); });
         return;
     }
@@ -178,15 +185,11 @@ int CModel::filterTopLevel(CItem* a_top, int a_budget)
                 ++m_filterPass.shown;
         }
         m_filterPass.entry = end;
-        if (end == entries.size()) {
-            bool const empty = m_emptyGroupsVisible && !a_top->isExpanded();
-            m_filterPass.topLevelShown = isGroupShown(a_top, empty ? 0 : m_filterPass.shown);
-            if (m_filterPass.topLevelShown != a_top->isVisible())
-                m_filterPass.changes.append({ a_top, m_filterPass.topLevelShown });
-        }
+        if (end == entries.size())
+            endTopLevelTests(a_top);
         return end - first;
     }
-    bool const open = m_filterPass.topLevelShown && a_top->isExpanded();
+    bool const open = m_filterPass.topLevelShown && m_filterPass.topLevelOpen;
     for (int i = first; i < end; ++i) {
         auto* const entry = entries.at(i)->asZylContactItem();
         if (!entry)
@@ -199,14 +202,56 @@ int CModel::filterTopLevel(CItem* a_top, int a_budget)
     return end - first;
 }
 
+void CModel::endTopLevelTests(CItem* a_top)
+{
+    // A filter looks into closed groups as well: the ones holding hits
+    // stand open while it is set, and the user's saved expansion, which
+    // stays as it was, comes back with an empty filter.
+    bool const filtering = !m_foldedFilter.isEmpty();
+    bool const hits = m_filterPass.shown > 0;
+    a_top->setFilterHits(hits);
+    bool const open = filtering ? hits : isExpanded(a_top);
+    m_filterPass.topLevelOpen = open;
+    if (open != a_top->isExpanded())
+        m_filterPass.openings.append({ a_top, open });
+    bool const empty = m_emptyGroupsVisible && !open;
+    m_filterPass.topLevelShown = isGroupShown(a_top, empty ? 0 : m_filterPass.shown);
+    if (m_filterPass.topLevelShown != a_top->isVisible())
+        m_filterPass.changes.append({ a_top, m_filterPass.topLevelShown });
+}
+
 bool CModel::applyFilterChanges(int a_budget)
 {
+    // Only the arrows: the pass shows and hides the entries itself.
+    for (QPair<CItem*, bool> const& opening : std::exchange(m_filterPass.openings, {})) {
+        if (CContactListGraphicsItem* const graphics = opening.first->graphicsItem())
+            graphics->setExpanded(opening.second);
+    }
     // Top-level items come first in the list, each before its entries.
     QVector<QPair<CItem*, bool>> const& changes = m_filterPass.changes;
     int const end = m_filterPass.applied + qMin(int(changes.size()) - m_filterPass.applied, a_budget);
     for (; m_filterPass.applied < end; ++m_filterPass.applied)
         changes.at(m_filterPass.applied).first->setVisible(changes.at(m_filterPass.applied).second);
     return m_filterPass.applied >= changes.size();
+}
+
+void CModel::showNoHitsLine(bool a_shown)
+{
+    if (!a_shown) {
+        if (m_noHitsLine)
+            m_noHitsLine->hide();
+        return;
+    }
+    if (!m_noHitsLine) {
+        m_noHitsLine
+            = std::make_unique<QGraphicsSimpleTextItem>(QCoreApplication::translate("QObject", "Ничего не найдено"));
+        m_noHitsLine->setBrush(kNoHitsColour);
+        m_scene->addItem(m_noHitsLine.get());
+    }
+    // Below the headers that stay, in a row of its own.
+    m_noHitsLine->setPos(kNoHitsMargin, m_totalHeight + kNoHitsMargin);
+    m_noHitsLine->show();
+    m_totalHeight += m_noHitsLine->boundingRect().height() + 2 * kNoHitsMargin;
 }
 
 } // namespace NContactList

@@ -9,6 +9,7 @@
 #include "items/zylcontactitem.h"
 #include "kernellists.h"
 
+#include <weftline/application/first_show.h>
 #include <weftline/application/heap_return.h>
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
@@ -222,6 +223,7 @@ CModel::Placement CModel::endPlacement()
     if (!std::exchange(m_place.ended, true))
         m_placedLast = m_place.placedList;
     m_totalHeight = m_place.position.y();
+    showNoHitsLine(!m_nameFilter.isEmpty() && m_place.topLevelsWithHits == 0);
     int const shown = m_place.shownChildren;
     bool const jump = m_viewType == FullView ? shown >= kLayoutFullJumpCount : shown > kLayoutBriefJumpAbove;
     return { jump, m_place.appeared };
@@ -231,12 +233,23 @@ bool CModel::placeTopLevel(CItem* a_item)
 {
     if (!qobject_cast<CGroupItem*>(a_item) && !qobject_cast<CSeparatorItem*>(a_item))
         return false;
-    // Counted once: the group's visibility and the jump both need it.
-    int const visibleChildren = m_emptyGroupsVisible && !a_item->isExpanded() ? 0 : a_item->visibleChildrenCount();
+    // Counted once: the group's visibility and the jump both need it. While
+    // a filter is set, a closed group keeps the filter pass's count: the
+    // pass opened every group holding hits.
+    bool const filtering = !m_nameFilter.isEmpty();
+    int visibleChildren = 0;
+    if (a_item->isExpanded() || (!m_emptyGroupsVisible && !filtering))
+        visibleChildren = a_item->visibleChildrenCount();
+    else if (filtering)
+        visibleChildren = a_item->hasFilterHits() ? 1 : 0;
+    if (filtering && a_item->isExpanded())
+        a_item->setFilterHits(visibleChildren > 0);
     if (!isGroupShown(a_item, visibleChildren)) {
         a_item->setVisible(false);
         return false;
     }
+    if (visibleChildren > 0)
+        ++m_place.topLevelsWithHits;
     if (!a_item->isVisible())
         m_place.appeared = true;
     a_item->setVisible(true);

@@ -93,6 +93,10 @@ bool CModel::isItemVisible(CItem const* a_item) const
 
 bool CModel::isGroupVisible(CItem* a_item) const
 {
+    // While a filter is set, the last count of its hits: a count here would
+    // walk the group at each change of one of its entries.
+    if (!m_nameFilter.isEmpty())
+        return isGroupShown(a_item, a_item->hasFilterHits() ? 1 : 0);
     return isGroupShown(a_item, m_emptyGroupsVisible ? 0 : a_item->visibleChildrenCount());
 }
 

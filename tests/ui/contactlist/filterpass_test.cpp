@@ -108,6 +108,62 @@ TEST_F(FilterPassTest, AGroupHiddenAsEmptyComesBackWithItsEntriesAtOnce)
     EXPECT_FALSE(model->isDeferredPassPending()) << "no second pass to show them";
 }
 
+// "fyo" finds both Fyodors, the one in a closed group too: that group
+// stands open while the filter is set, and closed again once it is
+// cleared, as the user left it, whose saved expansion never changes.
+TEST_F(FilterPassTest, AFilterOpensTheClosedGroupsHoldingHitsAndTheClearedFilterClosesThemAgain)
+{
+    CListGroup* const general = world.addGroup(QStringLiteral("General"));
+    CListGroup* const work = world.addGroup(QStringLiteral("Work"));
+    world.addZylContact(QStringLiteral("Fyodor"), ContactStatus::Online, { friends });
+    world.addZylContact(QStringLiteral("Fyodor Ivanov"), ContactStatus::Online, { general });
+    world.addZylContact(QStringLiteral("Anna"), ContactStatus::Online, { general });
+    world.addZylContact(QStringLiteral("Boris"), ContactStatus::Online, { work });
+    auto const model = shownModel();
+    CItem* const generalItem = model->item(Ptr<IZylContactGroup>(general));
+    CItem* const workItem = model->item(Ptr<IZylContactGroup>(work));
+    ASSERT_FALSE(generalItem->isExpanded());
+
+    for (QString const& filter : { QStringLiteral("fyo"), QStringLiteral("FYO") }) {
+        SCOPED_TRACE(filter.toStdString());
+        typeAndWait(*model, filter);
+        EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Fyodor" }));
+        EXPECT_TRUE(generalItem->isExpanded());
+        EXPECT_EQ(shownUnder(generalItem), QStringList({ "Fyodor Ivanov" }));
+        EXPECT_FALSE(workItem->isExpanded()) << "no hits there";
+        EXPECT_FALSE(model->isExpanded(generalItem)) << "the saved expansion stays";
+        EXPECT_FALSE(model->noHitsLine() && model->noHitsLine()->isVisible());
+    }
+
+    typeAndWait(*model, QString());
+
+    EXPECT_FALSE(generalItem->isExpanded());
+    EXPECT_TRUE(shownUnder(generalItem).isEmpty());
+    EXPECT_TRUE(friendsItem(*model)->isExpanded());
+    EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Fyodor" }));
+}
+
+// A filter without hits says so in the list, below the headers that stay,
+// and the line goes with the next filter that finds something.
+TEST_F(FilterPassTest, AFilterWithoutHitsSaysSoInTheListUntilOneFindsAgain)
+{
+    world.addZylContact(QStringLiteral("Иван"), ContactStatus::Online, { friends });
+    auto const model = shownModel();
+
+    typeAndWait(*model, QStringLiteral("zz"));
+
+    ASSERT_TRUE(model->noHitsLine());
+    EXPECT_TRUE(model->noHitsLine()->isVisible());
+    EXPECT_EQ(model->noHitsLine()->text(), QStringLiteral("Ничего не найдено"));
+    EXPECT_GE(model->noHitsLine()->y(), friendsItem(*model)->graphicsItem()->sceneBoundingRect().bottom());
+    EXPECT_GE(model->totalHeight(), model->noHitsLine()->sceneBoundingRect().bottom());
+
+    typeAndWait(*model, QStringLiteral("ив"));
+
+    EXPECT_FALSE(model->noHitsLine()->isVisible());
+    EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Иван" }));
+}
+
 TEST_F(FilterPassTest, AGrowingFilterStillTestsTheEntriesThatChanged)
 {
     world.addZylContact(QStringLiteral("Anna"), ContactStatus::Online, { friends });

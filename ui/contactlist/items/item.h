@@ -119,6 +119,11 @@ public:
         return m_passVisible;
     }
 
+    // Whether the last filter that looked at this top-level item found
+    // shown entries under it.
+    bool hasFilterHits() const { return m_filterHits; }
+    void setFilterHits(bool a_hits) { m_filterHits = a_hits; }
+
     // Called by the graphics item when it dies.
     void clearGraphicsItem();
 
@@ -161,6 +166,7 @@ private:
     mutable quint64 m_visibilityPass = 0;
     mutable bool m_passVisible = false;
     bool m_retired = false;
+    bool m_filterHits = false;
 };
 
 } // namespace NContactList
