@@ -200,6 +200,16 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     // from it.
     EXPECT_TRUE(report.contains(QStringLiteral("chat opened by a double-click")));
 
+    // The synchronisation panel of the sign-on takes its own room above
+    // the rows.
+    EXPECT_TRUE(report.contains(QStringLiteral("sync panel covers rows 0")));
+    // The list's scroll bar and keys, as in every list of the desktop.
+    for (char const* line : { "thumb at the top with the list yes", "thumb darker than its groove yes",
+             "thumb dragged down scrolls down yes", "thumb follows the view yes",
+             "end selects the last row and the view follows yes", "home goes back to the top yes",
+             "down reaches the echo yes in sight yes", "chat opened by return" })
+        EXPECT_TRUE(report.contains(QLatin1String(line))) << line;
+
     // The profile keeps the conversation, the offline text and the list.
     QStringList histories;
     QStringList lists;
@@ -246,7 +256,8 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
              "e2e-history.png", "e2e-contactmenu.png", "e2e-filedialog.png", "e2e-file-sent.png", "e2e-file-offer.png",
              "e2e-folderdialog.png", "e2e-file-received.png", "e2e-contactcard.png", "e2e-search.png",
              "e2e-traymenu.png", "e2e-smile.png", "e2e-settings-keys.png", "e2e-popups.png",
-             "e2e-popups-gap-closed.png", "e2e-popups-two-accounts.png", "e2e-search-two-networks.png" })
+             "e2e-popups-gap-closed.png", "e2e-popups-two-accounts.png", "e2e-search-two-networks.png",
+             "e2e-sync-panel.png", "e2e-list-scrolled.png", "e2e-list-keys-end.png", "e2e-list-keys.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
 }
 

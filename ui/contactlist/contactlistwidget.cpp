@@ -35,9 +35,11 @@
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -46,6 +48,15 @@ char const kApplicationVersion[] = "1.0.4.3";
 QSize const kToolButtonSize(24, 24);
 constexpr int kLinkHeight = 16;
 QSize const kToolIconSize(18, 18);
+// The style's own bar drew a light thumb on a darker groove: over a short
+// list the long white thumb read as the list's background, and the grey
+// rest of the groove below it as the thumb.
+char const kListScrollBarStyle[] = "QScrollBar:vertical { background: rgb(240, 240, 240); width: 12px; margin: 0; }"
+                                   "QScrollBar::handle:vertical { background: rgb(160, 160, 160); min-height: 24px;"
+                                   " margin: 2px; border-radius: 4px; }"
+                                   "QScrollBar::handle:vertical:hover { background: rgb(128, 128, 128); }"
+                                   "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                   "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
 
 QString contactListText(char const* a_text)
 {
@@ -104,8 +115,10 @@ CContactListWidget::CContactListWidget(Ptr<IContactListPlugin> const& a_plugin)
     m_view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     gui->setupScrollBar(m_view);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->verticalScrollBar()->setStyleSheet(QLatin1String(kListScrollBarStyle));
     mainGrid->addWidget(m_view, 2, 0);
     m_view->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
 
     auto* const bottomRow = new QHBoxLayout;
     m_filterEditor = new CFilterEditor(this, core);
@@ -117,6 +130,10 @@ CContactListWidget::CContactListWidget(Ptr<IContactListPlugin> const& a_plugin)
     mainGrid->addLayout(bottomRow, 3, 0);
 
     m_syncItem = new CSyncItem(guiPicturePath(core, QStringLiteral("loader.svg")), m_scene, nullptr);
+    // The panel takes its own room above the list instead of covering its
+    // first rows.
+    isConnected = connect(m_syncItem, &CSyncItem::roomChanged, m_model, &NContactList::CModel::setTopRoom);
+    ZYL_ASSERT(isConnected);
 }
 
 CContactListWidget::~CContactListWidget()
@@ -327,6 +344,14 @@ void CContactListWidget::resizeEvent(QResizeEvent* a_event)
 
 bool CContactListWidget::eventFilter(QObject* a_watched, QEvent* a_event)
 {
+    // The list's keys, unless a caption being edited on the scene has them.
+    if (m_view && a_watched == m_view && a_event->type() == QEvent::KeyPress && !m_scene->focusItem()) {
+        auto* const key = static_cast<QKeyEvent*>(a_event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (m_model->handleKey(key->key()))
+                return true;
+        }
+    }
     // The viewport follows the window, and narrows when the vertical
     // scroll bar appears and widens when it goes: the entries take its width.
     if (m_view && a_watched == m_view->viewport() && a_event->type() == QEvent::Resize) {

@@ -217,6 +217,16 @@ public slots:
     void animationFinished();
     void ensureVisible(SmartObjectPtr a_object);
     void onSceneSelectionChanged();
+    // The room at the top of the scene that the list leaves free, for the
+    // synchronisation panel; the list moves down or back up with the next
+    // layout.
+    void setTopRoom(qreal a_height);
+    qreal topRoom() const { return m_topRoom; }
+    // The keys of a list: Up, Down, Page Up, Page Down, Home and End move
+    // the selection over the shown headers and entries and scroll to it;
+    // Return and Enter open the chat with the selected contact, or open or
+    // close the selected group. Answers whether the key was taken.
+    bool handleKey(int a_key);
     int cachedItemWidth() const { return m_cachedItemWidth; }
     int columnsCount() const { return m_columnsCount; }
     qreal totalHeight() const { return m_totalHeight; }
@@ -365,6 +375,11 @@ private:
     void watchScrolling(QGraphicsView* a_view);
     // Shows or hides the line that says the filter matches nothing.
     void showNoHitsLine(bool a_shown);
+    // The shown headers and entries, top to bottom.
+    QList<CItem*> shownRows() const;
+    CItem* selectedRow(QList<CItem*> const& a_rows) const;
+    // Selects the row alone and scrolls the view to it.
+    void selectRow(CItem* a_row);
     CItem* ensureZylContactShown(Ptr<IZylContact> const& a_zylContact);
 
     // Takes the detached item out of the tree at once and deletes it once
@@ -507,6 +522,9 @@ private:
     QPointer<QScrollBar> m_watchedBar;
     QMetaObject::Connection m_scrolling;
     std::unique_ptr<QGraphicsSimpleTextItem> m_noHitsLine;
+    // The row the keys selected last.
+    QPointer<CItem> m_keyRow;
+    qreal m_topRoom = 0;
 };
 
 } // namespace NContactList

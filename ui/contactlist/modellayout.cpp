@@ -182,6 +182,7 @@ void CModel::beginPlacement()
     itemsWidth();
     m_arrangeWindow = isSceneWindowed() ? sceneWindow(layoutView(m_scene)) : QRectF();
     m_place = PlaceWalk();
+    m_place.position.setY(m_topRoom);
     m_place.width = sceneWidth();
     m_place.placedList = 1 - m_placedLast;
     m_placed[m_place.placedList].entries.clear();
@@ -362,6 +363,16 @@ QPointF CModel::arrangeZylContact(CZylContactItem* a_item, QPointF const& a_posi
         a_item->setMoveTo(a_position);
     }
     return next;
+}
+
+void CModel::setTopRoom(qreal a_height)
+{
+    if (qFuzzyCompare(a_height + 1, m_topRoom + 1))
+        return;
+    m_topRoom = a_height;
+    // With the next pass: at 100,000 entries a layout of its own at each
+    // sign-on would take frames.
+    deferredArrange();
 }
 
 void CModel::correctSceneRect()

@@ -4,6 +4,7 @@
 // and writes one line per finished step to the report the test reads.
 #include "contactlistwidget.h"
 #include "driverreport.h"
+#include "graphicsitems/contactlistgraphicsitem.h"
 #include "graphicsitems/groupgraphicsitem.h"
 #include "graphicsitems/zylcontactgraphicsitem.h"
 #include "graphicsitems/zylgraphicssimpletextitem.h"
@@ -55,15 +56,20 @@
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -150,6 +156,12 @@ QString const kContactNewName = QStringLiteral("Renamed contact");
 QString const kMoveTarget = QStringLiteral("Group 3");
 
 constexpr qint64 kStepLimitMs = 60000;
+// Down presses that reach the echo from the list's top, and more.
+constexpr int kMostDowns = 60;
+// How much darker the list's scroll thumb is than its groove at least.
+constexpr int kThumbContrast = 30;
+// The part of the sync panel that has slid in when it is pictured.
+constexpr qreal kSyncPanelIn = 0.9;
 // How much of the page's end a timed-out step reports.
 constexpr int kPageTail = 1500;
 constexpr int kPollMs = 20;
@@ -439,6 +451,10 @@ public:
                 popupSteps.push_back(std::move(step));
             m_steps.insert(
                 request, std::make_move_iterator(popupSteps.begin()), std::make_move_iterator(popupSteps.end()));
+            auto const chat = std::find_if(m_steps.begin(), m_steps.end(),
+                [](Step const& a_step) { return a_step.name == std::string("chat asked for"); });
+            std::vector<Step> keySteps = listKeySteps();
+            m_steps.insert(chat, std::make_move_iterator(keySteps.begin()), std::make_move_iterator(keySteps.end()));
             for (Step& step : smileButtonSteps())
                 m_steps.push_back(std::move(step));
             for (Step& step : transferSteps())
@@ -676,6 +692,123 @@ private:
                     clickButton(done, QStringLiteral("Закрыть"));
                 } },
         };
+    }
+
+    // The list's scroll bar and keys, as in every list of the desktop: the
+    // thumb stands where the view does and a drag down scrolls down; the
+    // arrows, Home and End move the selection and the view keeps it in
+    // sight; Return opens the chat with the selected contact.
+    std::vector<Step> listKeySteps()
+    {
+        return {
+            { "list scrolled by its bar",
+                [] {
+                    QGraphicsView* const view = contactListView();
+                    return view && view->verticalScrollBar()->isVisible();
+                },
+                [this] {
+                    QGraphicsView* const view = contactListView();
+                    QScrollBar* const bar = view->verticalScrollBar();
+                    bar->setValue(bar->minimum());
+                    QRect const groove = bar->rect();
+                    QRect const thumb = thumbRect(bar);
+                    note(QStringLiteral("scroll bar value %1 of %2 to %3, thumb %4 to %5 of %6, view from %7")
+                             .arg(bar->value())
+                             .arg(bar->minimum())
+                             .arg(bar->maximum())
+                             .arg(thumb.top())
+                             .arg(thumb.bottom())
+                             .arg(groove.height())
+                             .arg(sightTop(view)));
+                    note(QStringLiteral("thumb at the top with the list ")
+                        + yesNo(thumb.top() < groove.height() / 4 && sightTop(view) < 1));
+                    // Told apart from the groove it runs in, as the eye
+                    // tells it: the thumb is the darker part.
+                    QImage const picture = bar->grab().toImage();
+                    QPoint const rest(groove.center().x(), (thumb.bottom() + groove.bottom()) / 2);
+                    note(QStringLiteral("thumb darker than its groove ")
+                        + yesNo(thumb.bottom() < groove.bottom()
+                            && qGray(picture.pixel(thumb.center())) + kThumbContrast < qGray(picture.pixel(rest))));
+                    qreal const before = sightTop(view);
+                    QPoint const grip = thumb.center();
+                    QPoint const dropped = grip + QPoint(0, groove.height() / 4);
+                    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+                    QMouseEvent drag(QEvent::MouseMove, dropped, bar->mapToGlobal(dropped), Qt::NoButton,
+                        Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(bar, &drag);
+                    QTest::mouseRelease(bar, Qt::LeftButton, {}, dropped);
+                    note(QStringLiteral("thumb dragged down scrolls down ") + yesNo(sightTop(view) > before));
+                    note(QStringLiteral("thumb follows the view ")
+                        + yesNo(thumbRect(bar).top() > thumb.top() && thumbRect(bar).top() < groove.height() / 2));
+                    screenshot(QStringLiteral("e2e-list-scrolled.png"), contactListWindow());
+                },
+                true },
+            { "end pressed", [] { return true; },
+                [this] {
+                    QGraphicsView* const view = contactListView();
+                    view->setFocus(Qt::OtherFocusReason);
+                    QTest::keyClick(view, Qt::Key_End);
+                    QScrollBar* const bar = view->verticalScrollBar();
+                    note(QStringLiteral("end selects the last row and the view follows ")
+                        + yesNo(!view->scene()->selectedItems().isEmpty() && bar->value() == bar->maximum()
+                            && selectionInSight(view)));
+                },
+                true },
+            // Pictured a turn later, once the window has painted the keys.
+            { "down pressed to the echo", [] { return true; },
+                [this] {
+                    screenshot(QStringLiteral("e2e-list-keys-end.png"), contactListWindow());
+                    QGraphicsView* const view = contactListView();
+                    QScrollBar* const bar = view->verticalScrollBar();
+                    QTest::keyClick(view, Qt::Key_Home);
+                    note(QStringLiteral("home goes back to the top ") + yesNo(bar->value() == bar->minimum()));
+                    for (int downs = 0; downs < kMostDowns && !isSelected(contactEntry(kEcho)); ++downs)
+                        QTest::keyClick(view, Qt::Key_Down);
+                    note(QStringLiteral("down reaches the echo ") + yesNo(isSelected(contactEntry(kEcho)))
+                        + QStringLiteral(" in sight ") + yesNo(selectionInSight(view)));
+                },
+                true },
+            { "return pressed", [] { return true; },
+                [this] {
+                    screenshot(QStringLiteral("e2e-list-keys.png"), contactListWindow());
+                    QTest::keyClick(contactListView(), Qt::Key_Return);
+                },
+                true },
+            { "chat opened by return", [] { return bool(editor()); },
+                [this] { note(QStringLiteral("chat opened by return")); }, true },
+        };
+    }
+
+    static QString yesNo(bool a_yes) { return a_yes ? QStringLiteral("yes") : QStringLiteral("no"); }
+
+    // The scene's y at the top of the view's sight.
+    static qreal sightTop(QGraphicsView* a_view) { return a_view->mapToScene(QPoint(0, 0)).y(); }
+
+    static bool isSelected(QGraphicsItem* a_item) { return a_item && a_item->isSelected(); }
+
+    static bool selectionInSight(QGraphicsView* a_view)
+    {
+        QRectF const sight = a_view->mapToScene(a_view->viewport()->rect()).boundingRect();
+        QList<QGraphicsItem*> const selected = a_view->scene()->selectedItems();
+        return !selected.isEmpty() && std::all_of(selected.begin(), selected.end(), [&](QGraphicsItem* a_item) {
+            return sight.contains(a_item->sceneBoundingRect());
+        });
+    }
+
+    // Where the bar's style draws its thumb.
+    static QRect thumbRect(QScrollBar* a_bar)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(a_bar);
+        option.orientation = a_bar->orientation();
+        option.minimum = a_bar->minimum();
+        option.maximum = a_bar->maximum();
+        option.sliderPosition = a_bar->sliderPosition();
+        option.sliderValue = a_bar->value();
+        option.singleStep = a_bar->singleStep();
+        option.pageStep = a_bar->pageStep();
+        option.upsideDown = a_bar->invertedAppearance();
+        return a_bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, a_bar);
     }
 
     // The contact's card from its entry's menu and the search window from
@@ -1587,9 +1720,35 @@ private:
         }
     }
 
+    // The synchronisation panel of the sign-on, pictured once it is nearly
+    // in over a list at rest: it takes its own room above the rows.
+    void recordSyncPanel()
+    {
+        if (m_syncPanelPictured || !m_withContactList || m_scenario == QLatin1String("measure"))
+            return;
+        auto* const window = qobject_cast<CContactListWidget*>(contactListWindow());
+        QGraphicsItem* const panel = window ? syncPanel(window->view()) : nullptr;
+        if (!panel || panel->sceneBoundingRect().bottom() < panel->boundingRect().height() * kSyncPanelIn
+            || window->model()->timeLine()->state() == QTimeLine::Running || groupEntries().isEmpty())
+            return;
+        m_syncPanelPictured = true;
+        // Where the panel ends up once it is in.
+        qreal const bottom = panel->boundingRect().height() - 1;
+        int covered = 0;
+        for (QGraphicsItem* const item : window->view()->scene()->items())
+            if (auto* const row = dynamic_cast<NContactList::CContactListGraphicsItem*>(item);
+                row && row->isVisible() && row->sceneBoundingRect().top() < bottom - 1)
+                ++covered;
+        note(QStringLiteral("sync panel covers rows ") + QString::number(covered));
+        // Saved with the next picture, as the start-up screen's: writing a
+        // picture before the list's check of the image plug-ins loads them.
+        m_report.heldScreenshot(QStringLiteral("e2e-sync-panel.png"), window);
+    }
+
     void poll()
     {
         recordOfflinePopup();
+        recordSyncPanel();
         if (m_scenario == QLatin1String("measure")) {
             openNewAccountsGroups();
             watchListArrival();
@@ -2045,6 +2204,7 @@ private:
     QString m_port;
     bool m_withContactList;
     QString m_scenario;
+    bool m_syncPanelPictured = false;
     int m_contacts;
     // The sandbox service's store, for a run to be restarted.
     QString m_serviceStore;

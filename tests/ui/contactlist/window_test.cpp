@@ -6,6 +6,7 @@
 #include "contactlistwidget.h"
 #include "filtereditor.h"
 #include "graphicsitems/contactlistgraphicsitem.h"
+#include "graphicsitems/syncitem.h"
 #include "items/item.h"
 #include "menus/sortmenu.h"
 #include "menus/statusmenu.h"
@@ -316,4 +317,122 @@ TEST_F(ContactListWindowTest, TheHeaderGivesTheAccountAllTheRoomItsControlsLeave
     QWidget const* const controls = window().settingsButton()->parentWidget();
     EXPECT_EQ(controls->width(), controls->sizeHint().width());
     EXPECT_EQ(window().accountEditor()->width(), window().width() - controls->width());
+}
+
+// The keys of a list: the selection walks the shown rows and the view
+// follows it, and Return opens the chat with the selected contact.
+TEST_F(ContactListWindowTest, TheKeysMoveTheSelectionTheViewFollowsAndReturnOpensTheChat)
+{
+    for (int i = 0; i < 40; ++i)
+        world.addZylContact(
+            QStringLiteral("Контакт %1").arg(i, 2, 10, QLatin1Char('0')), ContactStatus::Online, { friends });
+    window().resize(211, 400);
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    model().setGroupsVisible(1);
+    model().setExpanded(model().item(Ptr<IZylContactGroup>(friends)), true);
+    CContactListWorld::processQueuedSignals();
+    model().runDeferredPass();
+    QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
+    QGraphicsView* const view = window().view();
+    QScrollBar const* const bar = view->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_EQ(bar->value(), bar->minimum());
+    auto const selected = [this]() -> QString {
+        QList<Ptr<ISmartObject>> const selection = model().selection();
+        if (selection.size() != 1)
+            return QStringLiteral("%1 selected").arg(selection.size());
+        return dyn_cast<IContactListItem>(selection.first())->caption();
+    };
+    auto const press = [view](Qt::Key a_key) { QTest::keyClick(view, a_key); };
+    // The selected row lies wholly in the view.
+    auto const shown = [this, view] {
+        QRectF const sight = view->mapToScene(view->viewport()->rect()).boundingRect();
+        for (QGraphicsItem* const item : window().view()->scene()->selectedItems())
+            if (!sight.contains(item->sceneBoundingRect()))
+                return false;
+        return true;
+    };
+    view->setFocus();
+
+    press(Qt::Key_Down);
+    EXPECT_EQ(selected(), QStringLiteral("Друзья"));
+    press(Qt::Key_Down);
+    EXPECT_EQ(selected(), QStringLiteral("Анна")) << "online first";
+    press(Qt::Key_Down);
+    EXPECT_EQ(selected(), QStringLiteral("Контакт 00"));
+    EXPECT_EQ(bar->value(), bar->minimum()) << "the selection was in sight";
+    // The incoming and the no-group group's headers stand last.
+    press(Qt::Key_End);
+    EXPECT_EQ(selected(), QStringLiteral("Без группы"));
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(shown());
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_EQ(selected(), QStringLiteral("Глеб")) << "offline last";
+    press(Qt::Key_Up);
+    EXPECT_EQ(selected(), QStringLiteral("Контакт 39"));
+    press(Qt::Key_PageUp);
+    QString const pageUp = selected();
+    EXPECT_LT(pageUp, QStringLiteral("Контакт 36")) << "a page is several rows";
+    EXPECT_TRUE(shown());
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(selected(), QStringLiteral("Контакт 39"));
+    press(Qt::Key_Home);
+    EXPECT_EQ(selected(), QStringLiteral("Друзья"));
+    EXPECT_EQ(bar->value(), bar->minimum());
+    press(Qt::Key_Up);
+    EXPECT_EQ(selected(), QStringLiteral("Друзья")) << "the first row stays";
+
+    press(Qt::Key_Down);
+    requests();
+    press(Qt::Key_Return);
+    std::vector<CRecordingGuiCore::Request> const opened = requests();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].operation, QStringLiteral("openMessageWindow"));
+    EXPECT_EQ(opened[0].subject, Ptr<ISmartObject>(anna));
+
+    // Return on a group's header closes it, and the keys walk what is left.
+    press(Qt::Key_Home);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(model().item(Ptr<IZylContactGroup>(friends))->isExpanded());
+    press(Qt::Key_Down);
+    EXPECT_NE(selected(), QStringLiteral("Анна"));
+}
+
+// At each sign-on the synchronisation panel slides in above the list: the
+// rows move down below it and come back up once it has gone.
+TEST_F(ContactListWindowTest, TheSyncPanelTakesItsOwnRoomAboveTheRows)
+{
+    window().resize(211, 400);
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    model().setGroupsVisible(1);
+    CItem* const group = model().item(Ptr<IZylContactGroup>(friends));
+    model().setExpanded(group, true);
+    CContactListWorld::processQueuedSignals();
+    model().runDeferredPass();
+    QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
+    QGraphicsItem const* const header = group->graphicsItem();
+    ASSERT_EQ(header->y(), 0);
+
+    window().startSync(QStringLiteral("Идет синхронизация с сервером ZYL"));
+    QTRY_COMPARE(window().syncItem()->timeLine()->state(), QTimeLine::NotRunning);
+    QTRY_VERIFY(!model().isDeferredPassPending());
+    QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
+    QRectF const panel = window().syncItem()->sceneBoundingRect();
+    EXPECT_GT(panel.height(), 20);
+    EXPECT_GE(header->sceneBoundingRect().top(), panel.bottom() - 1) << "the first row lies below the panel";
+    for (QGraphicsItem* const item : window().view()->scene()->items()) {
+        auto const* const entry = dynamic_cast<NContactList::CContactListGraphicsItem const*>(item);
+        if (entry && entry->isVisible())
+            EXPECT_FALSE(entry->sceneBoundingRect().intersects(panel.adjusted(0, 0, 0, -1)))
+                << entry->caption().toStdString();
+    }
+
+    window().stopSync();
+    QTRY_COMPARE(window().syncItem()->timeLine()->state(), QTimeLine::NotRunning);
+    QTRY_VERIFY(!model().isDeferredPassPending());
+    QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
+    EXPECT_EQ(header->y(), 0);
 }

@@ -67,7 +67,9 @@ CSyncItem::CSyncItem(QString svgFile, QGraphicsScene* scene, QGraphicsItem* pare
     m_scene->addItem(this);
     m_hideItem->installSceneEventFilter(this);
     connect(m_timeLine, &QTimeLine::finished, this, [this] {
-        if (m_stopWhenIn && m_timeLine->direction() == QTimeLine::Forward)
+        if (m_timeLine->direction() == QTimeLine::Backward)
+            emit roomChanged(0);
+        else if (m_stopWhenIn)
             stop();
     });
 }
@@ -100,6 +102,7 @@ void CSyncItem::start(QString text)
     m_timeLine->setDirection(QTimeLine::Forward);
     if (m_timeLine->state() != QTimeLine::Running)
         m_timeLine->start();
+    emit roomChanged(m_rect.height());
 }
 
 // A synchronisation may end before the panel is in: the slide-in goes on,

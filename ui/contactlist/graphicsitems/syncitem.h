@@ -35,6 +35,11 @@ public:
     QGraphicsTextItem* hideItem() const { return m_hideItem; }
     QTimeLine* timeLine() const { return m_timeLine; }
 
+signals:
+    // The height the panel takes at the top of the list while it is shown,
+    // 0 once it has slid out.
+    void roomChanged(qreal a_height);
+
 protected:
     bool sceneEventFilter(QGraphicsItem* a_watched, QEvent* a_event) override;
 

@@ -1,0 +1,135 @@
+#include "model.h"
+
+#include "graphicsitems/contactlistgraphicsitem.h"
+#include "items/groupitem.h"
+#include "items/item.h"
+#include "items/separatoritem.h"
+#include "items/zylcontactitem.h"
+
+#include <QGraphicsItemAnimation>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+
+// The keys of the list, as in every list of the desktop: the selection
+// walks the shown headers and entries, and the view follows it.
+
+namespace NContactList {
+
+namespace {
+constexpr int kKeyScrollMarginY = 50;
+
+QGraphicsView* keysView(QGraphicsScene* a_scene)
+{
+    QList<QGraphicsView*> const views = a_scene->views();
+    return views.isEmpty() ? nullptr : views.first();
+}
+
+bool isHeader(CItem const* a_item)
+{
+    return qobject_cast<CGroupItem const*>(a_item) || qobject_cast<CSeparatorItem const*>(a_item);
+}
+
+// Where the row stands once the running move has ended.
+QRectF rowRect(CItem* a_row)
+{
+    if (CZylContactItem* const entry = a_row->asZylContactItem(); entry && entry->isStandingBy())
+        return QRectF(entry->entryPos(), QSizeF(1, entry->entryHeight()));
+    CContactListGraphicsItem* const graphics = a_row->graphicsItem();
+    QPointF const at = graphics->hasPendingMove() ? graphics->moveAnimation()->posAt(1.0) : graphics->pos();
+    return graphics->boundingRect().translated(at);
+}
+} // namespace
+
+QList<CItem*> CModel::shownRows() const
+{
+    QList<CItem*> rows;
+    for (CItem* const top : m_root->children()) {
+        if (!isHeader(top) || !top->isVisible())
+            continue;
+        rows.append(top);
+        if (!top->isExpanded())
+            continue;
+        for (CItem* const entry : top->children()) {
+            if (entry->asZylContactItem() && entry->isVisible())
+                rows.append(entry);
+        }
+    }
+    return rows;
+}
+
+CItem* CModel::selectedRow(QList<CItem*> const& a_rows) const
+{
+    // A contact in two groups has two entries: the one the keys reached
+    // last, when it is still selected.
+    if (m_keyRow && m_selection.contains(m_keyRow->link()) && a_rows.contains(m_keyRow.data()))
+        return m_keyRow;
+    for (CItem* const row : a_rows) {
+        if (m_selection.contains(row->link()))
+            return row;
+    }
+    return nullptr;
+}
+
+void CModel::selectRow(CItem* a_row)
+{
+    m_keyRow = a_row;
+    unpark(a_row);
+    m_scene->clearSelection();
+    if (CContactListGraphicsItem* const graphics = a_row->graphicsItem())
+        graphics->setSelected(true);
+    QGraphicsView* const view = keysView(m_scene);
+    if (view)
+        view->ensureVisible(rowRect(a_row), 0, kKeyScrollMarginY);
+}
+
+bool CModel::handleKey(int a_key)
+{
+    QList<CItem*> const rows = shownRows();
+    CItem* const current = selectedRow(rows);
+    int const at = current ? int(rows.indexOf(current)) : -1;
+    if (a_key == Qt::Key_Return || a_key == Qt::Key_Enter) {
+        if (!current)
+            return false;
+        if (isHeader(current))
+            onTopLevelExpandedByUser(current, !current->isExpanded());
+        else
+            onItemDoubleClickedByUser(current);
+        return true;
+    }
+    if (rows.isEmpty())
+        return a_key == Qt::Key_Up || a_key == Qt::Key_Down || a_key == Qt::Key_PageUp || a_key == Qt::Key_PageDown
+            || a_key == Qt::Key_Home || a_key == Qt::Key_End;
+    int const last = int(rows.size()) - 1;
+    // A page is the rows of the view's height, counted in the selected
+    // row's height.
+    QGraphicsView* const view = keysView(m_scene);
+    qreal const rowHeight = current ? qMax<qreal>(1, rowRect(current).height()) : 1;
+    int const page = view ? qMax(1, int(view->viewport()->height() / rowHeight) - 1) : 1;
+    int target = at;
+    switch (a_key) {
+    case Qt::Key_Up:
+        target = at < 0 ? 0 : at - 1;
+        break;
+    case Qt::Key_Down:
+        target = at + 1;
+        break;
+    case Qt::Key_PageUp:
+        target = at < 0 ? 0 : at - page;
+        break;
+    case Qt::Key_PageDown:
+        target = at < 0 ? 0 : at + page;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = last;
+        break;
+    default:
+        return false;
+    }
+    selectRow(rows.at(qBound(0, target, last)));
+    return true;
+}
+
+} // namespace NContactList
