@@ -371,8 +371,9 @@ void CModel::setTopRoom(qreal a_height)
         return;
     m_topRoom = a_height;
     // With the next pass: at 100,000 entries a layout of its own at each
-    // sign-on would take frames.
-    deferredArrange();
+    // sign-on would take frames, and a pass already waiting keeps its time.
+    if (!isDeferredPassPending())
+        deferredArrange();
 }
 
 void CModel::correctSceneRect()
