@@ -182,7 +182,10 @@ void CHistory::awaitServer(
     sequence::deferred_result_controller<bool> const& a_result, int a_polls, std::chrono::milliseconds a_poll)
 {
     if (serverSignedIn() || m_closed || a_polls <= 0) {
-        a_result.toResult(serverSignedIn() && !m_closed);
+        bool const answering = serverSignedIn() && !m_closed;
+        if (answering)
+            LOG_DEBUG << L"service signed in: the listing asks it";
+        a_result.toResult(answering);
         return;
     }
     Ptr<CHistory> const self = _this_ptr(this);

@@ -1,16 +1,5 @@
 #include "callerrors.h"
 
-namespace NZylServer {
-
-ConnectionNotFoundError::ConnectionNotFoundError(QString const& a_accountId)
-    : ZylServerError(QStringLiteral("connection for zyl account not found"))
-{
-    // An account without an id still names itself, as an empty id.
-    setProperty(QStringLiteral("id"), a_accountId.isNull() ? QLatin1String("") : a_accountId);
-}
-
-} // namespace NZylServer
-
 void ZylServerResponceError::method(QString const& a_method)
 {
     setProperty(QStringLiteral("method"), a_method);

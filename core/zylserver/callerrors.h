@@ -2,17 +2,6 @@
 
 #include <zyl/plugins/zylservererrors.h>
 
-namespace NZylServer {
-
-// The plug-in front holds no connection for the Zyl account named in "id".
-class ConnectionNotFoundError : public ZylServerError
-{
-public:
-    explicit ConnectionNotFoundError(QString const& a_accountId);
-};
-
-} // namespace NZylServer
-
 // A call that the service answered, but not with its result.
 class ZylServerResponceError : public ZylServerError
 {

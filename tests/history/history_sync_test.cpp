@@ -104,15 +104,16 @@ private:
 class HistorySyncTest : public KernelHistoryTest
 {
 protected:
-    // Logged in first, so that the first pass of the new history may sync;
-    // the exchange is stored before that pass.
+    // The exchange is stored before the service signs in: the passes until
+    // then find nothing to sync with, however long the storing takes, and
+    // the first one after it syncs the whole exchange.
     void startRecorded()
     {
         makeWorld();
-        login();
         m_started.start();
         activate();
         recordExchange();
+        login();
     }
 
     // Waits until both messages hold their service ids.
@@ -359,6 +360,62 @@ TEST_F(HistorySyncTest, AListingRefusedForALostLoginShowsNoError)
     settle();
     EXPECT_EQ(shown.take(), "");
     expectNoErrorLines();
+}
+
+// A listing that waits for a service that is away asks it a turn after a
+// poll found it signed in again; its connection, being made again, may be
+// gone by then. The viewer keeps the local history, and no error is logged
+// or shown.
+TEST_F(HistorySyncTest, AListingWhoseServiceConnectionGoesBeforeItsCallKeepsTheLocalHistoryQuietly)
+{
+    m_service.options.loginsOutliveStreams = true;
+    startRecorded();
+    waitSynced();
+    ShownPopups shown(m_world->application);
+    quint16 const port = m_service.port();
+    m_service.refuseConnections();
+    m_service.session()->drop();
+    Ptr<NZylServer::CZylServerConnection> const connection = m_world->server()->connection(m_world->zylAccount);
+    ASSERT_TRUE(waitFor([&connection] { return connection->isReconnecting(); }));
+    logRecords().take();
+    std::vector<std::wstring> errors;
+    bool answering = false;
+    bool serverAsked = false;
+    auto const read = [&] {
+        for (CRecordingSink::Record const& record : logRecords().take()) {
+            if (record.level <= mlog::LL_ERROR)
+                errors.push_back(record.message);
+            answering = answering || record.message == L"service signed in: the listing asks it";
+            serverAsked = serverAsked || record.message.rfind(L"query conversations from server", 0) == 0;
+        }
+    };
+    QueryWatch viewer(query());
+    {
+        // The listing's wait at full length, beyond the reconnection's.
+        timeSeam::CScopedScale const fullWait(1.0);
+        viewer.query->process();
+    }
+    ASSERT_TRUE(waitFor([&] { return viewer.conversations.count() == 1; })) << "the local one at once";
+    read();
+    ASSERT_FALSE(answering);
+    ASSERT_TRUE(m_service.start(port));
+    // One turn at a time: the poll that finds the service leaves the call
+    // to it to a later turn.
+    QElapsedTimer waited;
+    waited.start();
+    while (!answering && waited.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        read();
+    }
+    ASSERT_TRUE(answering);
+    ASSERT_FALSE(serverAsked);
+    m_world->server()->disconnect(m_world->zylAccount);
+    settle();
+    read();
+    EXPECT_TRUE(serverAsked);
+    EXPECT_EQ(shown.take(), "");
+    EXPECT_EQ(errors, std::vector<std::wstring>());
+    EXPECT_EQ(viewer.conversations.count(), 1);
 }
 
 // Queries still running when the history closes, as at the user's quit, end

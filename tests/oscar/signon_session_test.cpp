@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace NZylNetwork;
 using namespace NZylNetwork::NErrors;
 using sandbox::oscar::Fault;
@@ -295,12 +297,15 @@ public:
         CAccountRecorder::onStateChanged();
         if (signOnAgain && connection->state() == csDisconnected) {
             signOnAgain = false;
+            dropped();
             QMetaObject::invokeMethod(
                 qApp, [this] { connection->setStatus(ContactStatus::Online, 3); }, Qt::QueuedConnection);
         }
     }
 
     bool signOnAgain = false;
+    // What the test changes at the drop, before the new sign-on.
+    std::function<void()> dropped = [] {};
 };
 
 TEST_F(SignOnSessionTest, AStaleFailureOfADroppedSessionLeavesTheNewSignOnItsTarget)
@@ -313,11 +318,13 @@ TEST_F(SignOnSessionTest, AStaleFailureOfADroppedSessionLeavesTheNewSignOnItsTar
     account.connection = connection;
     connection->setStatus(ContactStatus::Online, 1);
     ASSERT_TRUE(waitFor([&] { return connection->state() == csConnected; }));
+    // The change of status drops the session; the new sign-on's own 01/1E
+    // goes through.
     m_bos.setFault(Trigger::snac(0x0001, 0x001E), { Fault::Close, 0 });
+    account.dropped = [this] { m_bos.clearFaults(); };
     account.signOnAgain = true;
     connection->setStatus(ContactStatus::Away, 2);
     ASSERT_TRUE(waitFor([&] { return account.texts().contains(QStringLiteral("onError(2, 16)")); }));
-    m_bos.clearFaults();
     ASSERT_TRUE(waitFor([&] { return account.texts().filter(QStringLiteral("onStatusChanged(3")).size() == 1; }));
     EXPECT_EQ(ContactStatus(ContactStatus::Online), connection->status()) << account.texts().join(' ').toStdString();
     delete connection;

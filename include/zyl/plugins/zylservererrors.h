@@ -62,6 +62,19 @@ inline bool droppedByStreamEnd(sequence::exception const& a_error)
     return dynamic_cast<RequestDroppedByStreamEnd const*>(a_error.get()) != nullptr;
 }
 
+// The plug-in front holds no connection for the Zyl account named in "id":
+// there is none yet, or it is being made again.
+class ConnectionNotFoundError : public ZylServerError
+{
+public:
+    explicit ConnectionNotFoundError(QString const& a_accountId)
+        : ZylServerError(QStringLiteral("connection for zyl account not found"))
+    {
+        // An account without an id still names itself, as an empty id.
+        setProperty(QStringLiteral("id"), a_accountId.isNull() ? QLatin1String("") : a_accountId);
+    }
+};
+
 // Groups the failures of proving that the user owns an account.
 class AuthorizeError : public ZylServerError
 {

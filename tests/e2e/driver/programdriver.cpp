@@ -13,6 +13,7 @@
 #include "items/zylcontactitem.h"
 #include "modalanswer.h"
 #include "model.h"
+#include "popupwatch.h"
 #include "protocolitem.h"
 #include "residentmemory.h"
 #include "startupscreen.h"
@@ -473,6 +474,7 @@ public:
             m_steps.push_back(serviceKeptStep());
         for (Step& step : quitSteps())
             m_steps.push_back(std::move(step));
+        m_popupWatch.start([this](QWidget* a_popup) { recordOfflinePopup(a_popup); });
         m_poll.setInterval(kPollMs);
         QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
         m_clock.start();
@@ -607,7 +609,7 @@ private:
                     note(QStringLiteral("editor ") + editor()->toPlainText());
                     screenshot(QStringLiteral("e2e-chat.png"), editor()->window());
                 } },
-            // Pictured when it shows (see recordOfflinePopup): it may have
+            // Recorded when it is made (see recordOfflinePopup): it may have
             // timed out by the end of the chat.
             { "offline message announced", [this] { return m_offlinePopupShown; }, [] {} },
             // Pyotr, a stranger, answers the anti-spam question, and his
@@ -1709,15 +1711,29 @@ private:
     }
 
     // Boris's offline text pops up when it arrives, which on a busy machine
-    // may be long before the steps come to it.
-    void recordOfflinePopup()
+    // may be long before the steps come to it, and its card may have gone
+    // before a poll finds the pop-up on the screen: it is recorded when the
+    // card is made, and pictured once the card has slid in.
+    void recordOfflinePopup(QWidget* a_popup)
     {
         if (m_offlinePopupShown || m_scenario == QLatin1String("recovery") || m_scenario == QLatin1String("measure"))
             return;
-        if (QWidget* const shown = offlinePopup()) {
-            m_offlinePopupShown = true;
-            screenshot(QStringLiteral("e2e-popup.png"), shown);
-        }
+        if (!popupText(a_popup).contains(kOfflineWords))
+            return;
+        m_offlinePopupShown = true;
+        note(QStringLiteral("offline message pop-up made"));
+        QPointer<QWidget> const popup = a_popup;
+        auto const picture = [this, popup] {
+            if (!popup || m_offlinePopupPictured)
+                return;
+            m_offlinePopupPictured = true;
+            screenshot(QStringLiteral("e2e-popup.png"), popup);
+        };
+        QTimeLine* const slide = a_popup->findChild<QTimeLine*>();
+        if (slide && slide->state() == QTimeLine::Running)
+            QObject::connect(slide, &QTimeLine::finished, &m_answers, picture);
+        else
+            picture();
     }
 
     // The synchronisation panel of the sign-on, pictured once it is nearly
@@ -1747,7 +1763,6 @@ private:
 
     void poll()
     {
-        recordOfflinePopup();
         recordSyncPanel();
         if (m_scenario == QLatin1String("measure")) {
             openNewAccountsGroups();
@@ -2233,6 +2248,8 @@ private:
     QString m_lastLine;
     QList<QWidget*> m_popupsBefore;
     bool m_offlinePopupShown = false;
+    bool m_offlinePopupPictured = false;
+    CPopupWatch m_popupWatch;
     QPointer<QTextEdit> m_echoEditor;
     int m_smilesBefore = 0;
     QPointer<QWidget> m_lowerPopup;
