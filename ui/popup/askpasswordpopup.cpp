@@ -40,10 +40,14 @@ CAskPasswordPopup::CAskPasswordPopup(Ptr<IGuiCore> const& a_guiCore, Ptr<IAccoun
 {
     setAttribute(Qt::WA_DeleteOnClose);
     QString const uin = m_account ? m_account->uin() : QString();
-    auto* const label
-        = new QLabel(tr("Сервер не принял пароль учетной записи <b>%1</b>: пароль неверен. Введите пароль ещё раз")
-                         .arg(uin.toHtmlEscaped()),
-            this);
+    // An account without a password sent none: it is asked for, and no
+    // refusal is told. A refused one may be right (a server whose database
+    // is away refuses every login), so the text says no more than that.
+    bool const refused = m_account && !m_account->password().isEmpty();
+    QString const text = refused
+        ? tr("Сервер не принял пароль учетной записи <b>%1</b>. Проверьте пароль и введите его ещё раз")
+        : tr("Для подключения учетной записи <b>%1</b> требуется ввести пароль");
+    auto* const label = new QLabel(text.arg(uin.toHtmlEscaped()), this);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     gridLayout()->addWidget(label, 1, 0, 1, 3);

@@ -25,9 +25,11 @@ class CUinAccount : public CNullAccount
 {
 public:
     QString uin() const override { return number; }
+    QString password() const override { return secret; }
     Ptr<IZylAccount> zylAccount() override { return zyl; }
 
     QString number = QStringLiteral("123456");
+    QString secret;
     Ptr<IZylAccount> zyl;
 };
 
@@ -100,13 +102,28 @@ TEST_F(AskPasswordPopupTest, disablingOrClosingThroughTheFrameFailsTheDeferred)
     EXPECT_TRUE(typed.isEmpty());
 }
 
-// It comes when the server refused the password, and says so.
-TEST_F(AskPasswordPopupTest, theTextSaysThePasswordWasWrongAndShowsTheUinAsText)
+// An account without a password, as one added without keeping it after a
+// restart, sent none: it is asked for, and no refusal is told. One the server
+// refused is told so, and no more: a server whose database is away refuses a
+// right password too.
+TEST_F(AskPasswordPopupTest, theTextTellsARefusalOnlyForAPasswordSentAndShowsTheUinAsText)
 {
-    account->number = QStringLiteral("<img src=x>");
-    QPointer<CAskPasswordPopup> const popup = ask();
-    QLabel const* const label = popup->findChild<QLabel*>();
-    EXPECT_TRUE(label->text().contains(QStringLiteral("&lt;img src=x&gt;")));
-    EXPECT_TRUE(label->text().contains(QStringLiteral("пароль неверен")));
-    delete popup;
+    struct Case
+    {
+        char const* password;
+        char const* says;
+    };
+    for (Case const& c :
+        { Case { "", "Для подключения учетной записи" }, Case { "secret", "Сервер не принял пароль" } }) {
+        SCOPED_TRACE(c.password);
+        account->number = QStringLiteral("<img src=x>");
+        account->secret = QString::fromLatin1(c.password);
+        QPointer<CAskPasswordPopup> const popup = ask();
+        QString const text = popup->findChild<QLabel*>()->text();
+        EXPECT_TRUE(text.contains(QStringLiteral("&lt;img src=x&gt;")));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("неверен"))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("не принял")), *c.password != 0) << text.toStdString();
+        delete popup;
+    }
 }
