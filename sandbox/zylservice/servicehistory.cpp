@@ -175,12 +175,15 @@ ServiceAnswer CServiceHistory::search(nlohmann::json const& a_params)
     if (!a_params.is_object() || !a_params.contains("subject") || !a_params["subject"].is_string())
         return ServiceAnswer::fault(kHistoryBadRequest, "no subject");
     lastSubject = a_params["subject"].get<std::string>();
+    // A search service finds a word whatever its letters' case, Cyrillic as
+    // Latin.
+    QString const subject = QString::fromStdString(lastSubject).toCaseFolded();
     nlohmann::json hits = nlohmann::json::array();
     for (auto const& [id, stored] : messages) {
         // Contents are kept as given: one without a text has nothing to find.
         auto const text = stored.content.is_object() ? stored.content.find("text") : stored.content.end();
         if (text != stored.content.end() && text->is_string()
-            && text->get_ref<std::string const&>().find(lastSubject) != std::string::npos)
+            && QString::fromStdString(text->get_ref<std::string const&>()).toCaseFolded().contains(subject))
             hits.push_back({ { "server_conversation_id", stored.conversation }, { "server_message_id", id } });
     }
     return ServiceAnswer::result({ { "termlist", nlohmann::json::array({ lastSubject }) }, { "search_result", hits } });

@@ -229,21 +229,25 @@ TEST_F(HistorySyncTest, AListingQueryAnnouncesTheLiveConversationFromBothSources
     EXPECT_EQ(watch.query->numberOfReceivedMessages(), 4);
 }
 
+// The pattern goes as typed; the service finds it whatever its case.
 TEST_F(HistorySyncTest, APatternQueryFindsTheMessageOnTheService)
 {
     startRecorded();
     waitSynced();
-    QueryWatch watch(query());
-    watch.query->setPattern(QStringLiteral("Ответ"));
-    watch.query->process();
-    ASSERT_TRUE(waitFor([&watch] { return watch.messages.count() == 1; }));
-    EXPECT_EQ(watch.announcedConversations(), (QList<Ptr<IConversation>> { m_incoming->conversation() }));
-    EXPECT_EQ(watch.announcedMessages(), (QList<Ptr<IMessage>> { m_reply }));
-    EXPECT_EQ(m_service.options.history.lastSubject, "Ответ");
-    // The result, the conversation, its id list and the message.
-    EXPECT_EQ(watch.progress.count(), 4);
-    EXPECT_EQ(watch.query->numberOfReceivedConversation(), 1);
-    EXPECT_EQ(watch.query->numberOfReceivedMessages(), 1);
+    for (char const* pattern : { "Ответ", "ответ", "ОТВЕТ" }) {
+        SCOPED_TRACE(pattern);
+        QueryWatch watch(query());
+        watch.query->setPattern(QString::fromUtf8(pattern));
+        watch.query->process();
+        ASSERT_TRUE(waitFor([&watch] { return watch.messages.count() == 1; }));
+        EXPECT_EQ(watch.announcedConversations(), (QList<Ptr<IConversation>> { m_incoming->conversation() }));
+        EXPECT_EQ(watch.announcedMessages(), (QList<Ptr<IMessage>> { m_reply }));
+        EXPECT_EQ(m_service.options.history.lastSubject, pattern);
+        // The result, the conversation, its id list and the message.
+        EXPECT_EQ(watch.progress.count(), 4);
+        EXPECT_EQ(watch.query->numberOfReceivedConversation(), 1);
+        EXPECT_EQ(watch.query->numberOfReceivedMessages(), 1);
+    }
 }
 
 TEST_F(HistorySyncTest, AStoppedQueryCountsWhatArrivesAndAnnouncesNothing)
