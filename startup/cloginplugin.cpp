@@ -216,7 +216,8 @@ void CLoginPlugin::createNewZylAccount()
     Ptr<CLoginPlugin> const self(this);
     result->addCallback(defer::callback::method(&CLoginPlugin::acceptNewZylAccount, self));
     result->addErrback(defer::callback::method(&CLoginPlugin::denayNewZylAccount, self));
-    result->addErrback(defer::callback::_callback<notification::CError>(&defer::callback::_post_error));
+    result->addErrback(defer::callback::_callback<notification::CError>(
+        [self](notification::CError const& a_error) { self->tellLoginError(a_error); }));
 }
 
 void CLoginPlugin::createNewAccount()
@@ -271,6 +272,17 @@ void CLoginPlugin::denayNewZylAccount()
         m_startUpWidget->show();
     }
     releaseLogin();
+}
+
+// A password the server did not accept is told at the form's password
+// field, where the user types it again; any other failure pops up.
+void CLoginPlugin::tellLoginError(notification::CError const& a_error)
+{
+    if (m_startUpWidget && m_startUpWidget->isVisible() && accountsPlugin()->isLoginRefusal(a_error)) {
+        m_startUpWidget->showPasswordRefused();
+        return;
+    }
+    defer::callback::_post_error(a_error);
 }
 
 void CLoginPlugin::denayNewAccount()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <weftline/notification/notification_error.h>
 #include <weftline/plugin/cplugin.h>
 #include <zyl/gui/iloginplugin.h>
 #include <zyl/gui/settingtabs.h>
@@ -41,6 +42,7 @@ private slots:
     void acceptNewZylAccount();
     void acceptNewAccount(QString uin);
     void denayNewZylAccount();
+    void tellLoginError(notification::CError const& a_error);
     void denayNewAccount();
     void doLogin();
 

@@ -1,6 +1,7 @@
 #include "accounterrors.h"
 
 #include "account.h"
+#include <zyl/kernel/accountrefusal.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylcontact.h>
 
@@ -70,6 +71,11 @@ notification::CErrorFactory const& connectionErrorKind(ProtocolErrors a_code)
 }
 
 } // namespace
+
+bool isLoginRefusal(notification::CError const& a_error)
+{
+    return a_error == authorizeConnectionError;
+}
 
 notification::CError makeConnectionError(Ptr<CAccount const> const& a_account, ProtocolErrors const& a_code)
 {

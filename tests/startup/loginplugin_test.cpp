@@ -18,7 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <optional>
 
@@ -59,6 +65,10 @@ public:
     int calls = 0;
 };
 
+// The kind of error the accounts call a refused login.
+ZYL_DECLARE_ERROR(refusedLogin);
+ZYL_DEFINE_ERROR(refusedLogin, "Ошибка авторизации учетной записи \"%1\".");
+
 // Hands out a deferred per login or add that the test completes or fails,
 // or refuses at once with a check error.
 class CScriptedAccounts : public CPlugin, public virtual IAccountsPlugin
@@ -82,6 +92,7 @@ public:
     }
     void showAccountsStatusSubMenu(QAction*) override { }
     QString lastCreatedAccountUin() const override { return lastCreated; }
+    bool isLoginRefusal(notification::CError const& a_error) const override { return a_error == refusedLogin; }
     QList<Profile> profiles() override { return {}; }
 
     QList<QPair<QString, QString>> logins;
@@ -242,6 +253,41 @@ TEST_F(LoginPluginTest, FailedLoginReenablesAndShowsTheScreenAndTheNextAttemptWo
     EXPECT_TRUE(screen->isVisible());
     request(QStringLiteral("1234"), QStringLiteral("good"));
     EXPECT_EQ(accounts().logins.size(), 2);
+}
+
+// A password the server did not accept is told beside the password field,
+// where the user types it again, and the note goes with the typing; any
+// other failure leaves the form without it.
+TEST_F(LoginPluginTest, ARefusedPasswordIsToldBesideThePasswordField)
+{
+    CStartUpWidget* screen = plugin->startupWidget();
+    QList<QGraphicsItem*> const items = screen->findChild<QGraphicsView*>()->scene()->items();
+    auto const noteShown = [&items] {
+        for (QGraphicsItem* const item : items)
+            if (auto* const text = dynamic_cast<QGraphicsTextItem*>(item);
+                text && text->isVisible() && text->toPlainText() == QStringLiteral("Сервер не принял пароль"))
+                return true;
+        return false;
+    };
+    QLineEdit* password = nullptr;
+    for (QGraphicsItem* const item : items)
+        if (auto* const proxy = dynamic_cast<QGraphicsProxyWidget*>(item))
+            if (auto* const field = qobject_cast<QLineEdit*>(proxy->widget());
+                field && field->echoMode() == QLineEdit::Password)
+                password = field;
+    ASSERT_TRUE(password);
+    request(QStringLiteral("1234"), QStringLiteral("bad"));
+    accounts().pending->error(notification::CError(refusedLogin, QStringLiteral("1234")));
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_TRUE(screen->isEnabled());
+    EXPECT_TRUE(noteShown());
+    QTest::keyClicks(password, QStringLiteral("x"));
+    EXPECT_FALSE(noteShown());
+
+    request(QStringLiteral("1234"), QStringLiteral("good"));
+    accounts().pending->error(notification::CError(notification::NoError));
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_FALSE(noteShown());
 }
 
 TEST_F(LoginPluginTest, CheckErrorAtTheStartReleasesTheGuardAndPassesOn)

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -46,6 +47,7 @@ constexpr int kStartUpButtonWidth = 77;
 constexpr int kStartUpButtonGap = 24;
 constexpr int kStartUpRowHeight = 90;
 constexpr qreal kStartUpButtonSlide = 300;
+QColor const kStartUpRefusalColour(190, 0, 0);
 
 QFont startUpFont(int a_pixelSize, bool a_underline = false)
 {
@@ -137,6 +139,12 @@ CStartUpWidget::CStartUpWidget(
     m_pwdLineEdit->selectAll();
     m_pwdProxy->setZValue(90);
 
+    m_pwdRefusedItem = addStartUpText(m_scene, tr("Сервер не принял пароль"), captionFont);
+    m_pwdRefusedItem->setDefaultTextColor(kStartUpRefusalColour);
+    m_pwdRefusedItem->setVisible(false);
+    ZYL_ASSERT(connect(
+        m_pwdLineEdit, &QLineEdit::textEdited, m_pwdRefusedItem, [this] { m_pwdRefusedItem->setVisible(false); }));
+
     m_chckbxSavePassword = new QCheckBox(tr("Запомнить"));
     m_chckbxSavePassword->setFont(captionFont);
     m_chckbxSavePassword->setPalette(startUpCheckBoxPalette());
@@ -218,6 +226,13 @@ void CStartUpWidget::setPassword(QString const& a_password)
     m_pwdLineEdit->setText(a_password);
 }
 
+void CStartUpWidget::showPasswordRefused()
+{
+    m_pwdRefusedItem->setVisible(true);
+    m_pwdLineEdit->setFocus(Qt::OtherFocusReason);
+    m_pwdLineEdit->selectAll();
+}
+
 void CStartUpWidget::setLogin(QString const& a_login)
 {
     m_loginLineEdit->setText(a_login);
@@ -249,6 +264,9 @@ void CStartUpWidget::arrange()
     m_loginProxy->setPos(m_loginCaptionItem->x(), bottom(m_loginCaptionItem));
     m_pwdCaptionItem->setPos(m_loginProxy->x(), bottom(m_loginProxy) + 2);
     m_pwdProxy->setPos(m_loginCaptionItem->x(), bottom(m_pwdCaptionItem));
+    // On the caption's line, ending where the field ends.
+    m_pwdRefusedItem->setPos(
+        m_pwdProxy->x() + kStartUpFieldWidth - m_pwdRefusedItem->boundingRect().width(), m_pwdCaptionItem->y());
     m_savePasswordProxy->setPos(m_pwdProxy->x(), bottom(m_pwdProxy) + 4);
     m_autoLoginProxy->setPos(m_savePasswordProxy->x(), bottom(m_savePasswordProxy));
     m_lowerLine->setPos(50, int(bottom(m_autoLoginProxy) + 20));
@@ -368,6 +386,7 @@ void CStartUpWidget::onAccepted(CProtocolItem* a_item)
         return;
     }
     m_protocolId = a_item->protocol()->signature();
+    m_pwdRefusedItem->setVisible(false);
     m_view->update();
     QCoreApplication::processEvents();
     emit accepted();

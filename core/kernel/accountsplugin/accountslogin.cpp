@@ -187,8 +187,8 @@ void CAccountsPlugin::createNewProfile(AccountUin const& a_uin, IProtocol* a_pro
     a_result->addErrback(loginStep([self, zylAccount] { self->callbackCreateNewProfileFailed(zylAccount); }));
     a_result->addCallback(
         loginStep([self, zylAccount, account] { self->callbackCreateNewProfileSuccess(zylAccount, account); }));
+    // The login's caller tells its error, as for a profile found.
     Ptr<defer::defer_base> const attempt = account->tryStatus(ContactStatus(-1));
-    attempt->addErrback(loginErrorStep(&defer::callback::_post_error));
     attempt->addCallback(defer::doneIfWait(a_result));
     attempt->addErrback(
         loginErrorStep([a_result](notification::CError const& a_error) { failLoginResult(a_result, a_error); }));

@@ -5,6 +5,7 @@
 
 #include <weftline/logger/log.h>
 #include <weftline/sequence/chain.h>
+#include <zyl/kernel/accountrefusal.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/pluginnames.h>
@@ -136,6 +137,11 @@ sequence::deferred_result<void> CAccountsPlugin::stopZylAccountController(Contro
     LOG_TRACE << L"Stop account controller for zyl account " << pluginText(a_controller->zylAccount()->id());
     a_controller->stop(true);
     return sequence::makeResult();
+}
+
+bool CAccountsPlugin::isLoginRefusal(notification::CError const& a_error) const
+{
+    return NKernel::NAccount::isLoginRefusal(a_error);
 }
 
 QString CAccountsPlugin::lastCreatedAccountUin() const

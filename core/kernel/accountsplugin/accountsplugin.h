@@ -54,6 +54,7 @@ public:
         IProtocol* a_protocol, QString const& a_password, AccountSettings const& a_settings) override;
     void showAccountsStatusSubMenu(QAction* a_action) override;
     QString lastCreatedAccountUin() const override;
+    bool isLoginRefusal(notification::CError const& a_error) const override;
     QList<Profile> profiles() override;
 
     QString findProfile(AccountBuddy const& a_buddy);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <weftline/defer/defer_base.h>
+#include <weftline/notification/notification_error.h>
 #include <weftline/reference/ptr.h>
 #include <zyl/plugin/iplugin.h>
 #include <zyl/plugins/accountprofile.h>
@@ -39,4 +40,7 @@ public:
     // The uin, as typed, of the last login that made a new profile.
     virtual QString lastCreatedAccountUin() const = 0;
     virtual QList<Profile> profiles() = 0;
+    // Whether a login's error says that the server did not accept the
+    // account's login and password.
+    virtual bool isLoginRefusal(notification::CError const& a_error) const = 0;
 };

@@ -40,6 +40,9 @@ public:
     QString pwd() const;
     bool autoLogin() const;
     bool savePassword() const;
+    // Tells, beside the password field, that the server did not accept the
+    // password; the note goes once the password is edited.
+    void showPasswordRefused();
 
     // Read by the login plug-in after accepted().
     QString m_protocolId;
@@ -91,6 +94,7 @@ private:
     QGraphicsTextItem* m_pwdCaptionItem;
     QLineEdit* m_pwdLineEdit;
     QGraphicsProxyWidget* m_pwdProxy;
+    QGraphicsTextItem* m_pwdRefusedItem;
     QCheckBox* m_chckbxSavePassword;
     QGraphicsProxyWidget* m_savePasswordProxy;
     QGraphicsPixmapItem* m_upperLine;

@@ -26,8 +26,9 @@ constexpr int kProgramLimitMs = 100000;
 QStringList const kSteps { QStringLiteral("screen shown"), QStringLiteral("login suits fake"),
     QStringLiteral("button zoomed in"), QStringLiteral("panel slid in"), QStringLiteral("proxy password editor open"),
     QStringLiteral("proxy password masked"), QStringLiteral("panel slid out"), QStringLiteral("button zoomed out"),
-    QStringLiteral("sign-on started"), QStringLiteral("network answers"), QStringLiteral("zyl account active"),
-    QStringLiteral("screen closed"), QStringLiteral("question asked") };
+    QStringLiteral("sign-on started"), QStringLiteral("refusal told"), QStringLiteral("signed on again"),
+    QStringLiteral("network answers"), QStringLiteral("zyl account active"), QStringLiteral("screen closed"),
+    QStringLiteral("question asked") };
 
 // A hard link where the file system allows one: the program finds its
 // plug-ins and pictures beside the path it was started from.
@@ -94,8 +95,9 @@ TEST(LoginEndToEnd, LoginFromTheScreenActivatesTheZylAccountClosesTheScreenAndSa
     ASSERT_TRUE(QDir().mkpath(home));
     QDir const output = QDir::current();
     QString const log = output.filePath(QStringLiteral("login-messenger.log"));
-    for (QString const& name : { QStringLiteral("login-report.txt"), QStringLiteral("login-screen.png"),
-             QStringLiteral("login-panel.png"), QStringLiteral("login-question.png"), log })
+    for (QString const& name :
+        { QStringLiteral("login-report.txt"), QStringLiteral("login-screen.png"), QStringLiteral("login-panel.png"),
+            QStringLiteral("login-refused.png"), QStringLiteral("login-question.png"), log })
         QFile::remove(output.filePath(name));
 
     QProcess messenger;
@@ -129,6 +131,11 @@ TEST(LoginEndToEnd, LoginFromTheScreenActivatesTheZylAccountClosesTheScreenAndSa
     for (QString const& step : kSteps)
         EXPECT_TRUE(lines.contains(QStringLiteral("done ") + step)) << step.toStdString();
     EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("end"));
+    // The first password, refused, is told at the form's password field, and
+    // nothing pops up in a corner; typing again takes the note away.
+    EXPECT_TRUE(lines.contains(QStringLiteral("refusal beside the password yes")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("pop-ups 0")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("refusal after typing gone")));
 
     // The "startup" group in the shared settings.
     QByteArray const settingsFile = contentOf(home + QStringLiteral("/.ZYL/local_setting.xml"));
@@ -154,6 +161,7 @@ TEST(LoginEndToEnd, LoginFromTheScreenActivatesTheZylAccountClosesTheScreenAndSa
     EXPECT_EQ(screen.size(), QImage(QStringLiteral(ZYL_STAGE_SHARE "/images/loginbg.png")).size());
     EXPECT_EQ(QImage(output.filePath(QStringLiteral("login-panel.png"))).size(), screen.size());
     EXPECT_FALSE(QImage(output.filePath(QStringLiteral("login-question.png"))).isNull());
+    EXPECT_EQ(QImage(output.filePath(QStringLiteral("login-refused.png"))).size(), screen.size());
 }
 
 } // namespace

@@ -85,7 +85,9 @@ TEST_F(LoginFlowTest, ANewProfileLeavesNothingWhenItsFirstAttemptFails)
     EXPECT_TRUE(result->m_error);
     EXPECT_TRUE(waitFor([&] { return zylAccountCount(world()) == 0; }));
     processPostedEvents();
-    EXPECT_EQ(world().gui->takeWarnings().size(), 1u) << "the user sees why";
+    // The login's caller tells why, from the result's error: a refused
+    // password at the form's field, as for a profile found.
+    EXPECT_EQ(world().gui->takeWarnings().size(), 0u);
     EXPECT_FALSE(QFileInfo::exists(profilePath(QStringLiteral("profile1"))));
 
     loginNewProfile(QStringLiteral("56"));

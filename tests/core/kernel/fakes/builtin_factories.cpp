@@ -44,6 +44,7 @@ public:
     }
     void showAccountsStatusSubMenu(QAction*) override { }
     QString lastCreatedAccountUin() const override { return QString(); }
+    bool isLoginRefusal(notification::CError const&) const override { return false; }
     QList<Profile> profiles() override { return {}; }
 };
 

@@ -16,6 +16,7 @@
 #include <zyl/protocol/iprotocol.h>
 #include <zyl/protocol/iprotocolplugin.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsTextItem>
@@ -37,6 +38,10 @@ QString const kPassword = QStringLiteral("pass-word-1");
 QString const kProxyPassword = QStringLiteral("pr0xy-secret");
 QString const kFakeSignature = QStringLiteral("fake://");
 QString const kQuestion = QStringLiteral("Добавлена учетная запись ");
+QString const kRefusal = QStringLiteral("Сервер не принял пароль");
+QString const kWrongPassword = QStringLiteral("wrong-1");
+// The code a protocol plug-in reports for a login the server refused.
+constexpr int kRefusedLogin = 1;
 
 // The bound of one step, which waits for what a user would wait for.
 constexpr qint64 kStepLimitMs = 20000;
@@ -79,7 +84,7 @@ private:
                 [this] {
                     note(QStringLiteral("title ") + m_screen.window()->windowTitle());
                     typeInto(m_screen.field(false), kLogin);
-                    typeInto(m_screen.field(true), kPassword);
+                    typeInto(m_screen.field(true), kWrongPassword);
                 } },
             // The login check is queued, and the buttons slide into place.
             { "login suits fake", [this] { return button() && button()->canLogin() && m_screen.settled(button()); },
@@ -117,7 +122,28 @@ private:
                     m_report.screenshot(QStringLiteral("login-screen.png"), m_screen.window());
                     m_screen.click(label(button(), QStringLiteral("войти")));
                 } },
+            // The server refuses the first password: the form says so at the
+            // password field, and nothing pops up.
             { "sign-on started", [this] { return fakeConnection(); },
+                [this] {
+                    note(QStringLiteral("signing on ") + QString::number(fakeControl()->connectionCount()));
+                    fakeConnection()->failSignOn(kRefusedLogin);
+                } },
+            { "refusal told", [this] { return m_screen.window() && m_screen.window()->isEnabled() && refusalNote(); },
+                [this] {
+                    m_report.screenshot(QStringLiteral("login-refused.png"), m_screen.window());
+                    note(QStringLiteral("refusal beside the password ")
+                        + QString::fromLatin1(besidePassword(refusalNote()) ? "yes" : "no"));
+                    note(QStringLiteral("pop-ups ") + QString::number(shownPopups()));
+                    QLineEdit* const password = m_screen.field(true);
+                    password->clear();
+                    typeInto(password, kPassword);
+                    note(QStringLiteral("refusal after typing ")
+                        + QString::fromLatin1(refusalNote() ? "shown" : "gone"));
+                    m_signOns = fakeControl()->connectionCount();
+                    m_screen.click(label(button(), QStringLiteral("войти")));
+                } },
+            { "signed on again", [this] { return fakeControl()->connectionCount() > m_signOns; },
                 [this] { note(QStringLiteral("signing on ") + QString::number(fakeControl()->connectionCount())); } },
             // The network answers: the account is ready.
             { "network answers", [this] { return fakeConnection()->completeNetwork(); }, [] {} },
@@ -202,9 +228,38 @@ private:
 
     static QWidget* question() { return windowShowing(kQuestion); }
 
+    // The form's note of a refused password, while it shows.
+    QGraphicsTextItem* refusalNote() const
+    {
+        for (QGraphicsItem* const item : m_screen.view()->scene()->items())
+            if (auto* const text = dynamic_cast<QGraphicsTextItem*>(item);
+                text && text->isVisible() && text->toPlainText() == kRefusal)
+                return text;
+        return nullptr;
+    }
+
+    // On the password's caption line, above the field and within its width.
+    bool besidePassword(QGraphicsTextItem* a_note) const
+    {
+        QGraphicsProxyWidget* const field = m_screen.field(true)->graphicsProxyWidget();
+        QRectF const note = a_note->sceneBoundingRect();
+        QRectF const place = field->sceneBoundingRect();
+        return note.bottom() <= place.top() + 2 && note.bottom() > place.top() - note.height()
+            && note.left() >= place.left() && note.right() <= place.right() + 2;
+    }
+
+    static int shownPopups()
+    {
+        int shown = 0;
+        for (QWidget* const widget : QApplication::topLevelWidgets())
+            shown += QByteArray(widget->metaObject()->className()).contains("Popup") && exposed(widget);
+        return shown;
+    }
+
     CDriverReport m_report;
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
+    int m_signOns = 0;
     QTimer m_poll;
     QElapsedTimer m_clock;
     CStartUpScreen m_screen;
