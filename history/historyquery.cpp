@@ -23,12 +23,11 @@ char const* source(bool a_local)
 // A request cut by the end of its source, the service's stream or the local
 // history's worker, as at the user's quit, is no fault of the query: the
 // source reports its own end. So is a request to a service whose connection
-// is being made again, gone since the query found it signed in: the query
-// keeps what the local history gives, as after a stream's end.
+// is being made again, gone or down since the query found it signed in: the
+// query keeps what the local history gives, as after a stream's end.
 int failureLevel(sequence::exception const& a_error)
 {
-    bool const sourceEnded = NZylServer::droppedByStreamEnd(a_error)
-        || dynamic_cast<NZylServer::ConnectionNotFoundError const*>(a_error.get()) != nullptr
+    bool const sourceEnded = NZylServer::droppedByStreamEnd(a_error) || NZylServer::noStreamForCall(a_error)
         || dynamic_cast<LocalHistoryStoppedError const*>(a_error.get()) != nullptr;
     return sourceEnded ? mlog::LL_INFO : mlog::LL_ERROR;
 }

@@ -19,8 +19,3 @@ void ZylServerInvalidJsonResponceError::invalideJson(QString const& a_json)
 {
     setProperty(QStringLiteral("invalideJson"), a_json);
 }
-
-ZylServerNotReadyError::ZylServerNotReadyError()
-    : ZylServerError(QStringLiteral("zyl server not ready"))
-{
-}

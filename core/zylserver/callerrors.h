@@ -27,10 +27,3 @@ public:
 
     void invalideJson(QString const& a_json);
 };
-
-// A call while the stream cannot send.
-class ZylServerNotReadyError : public ZylServerError
-{
-public:
-    ZylServerNotReadyError();
-};

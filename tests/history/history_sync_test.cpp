@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 char const kNewConversation[] = "zyl.history.conversation.new";
@@ -143,6 +145,61 @@ protected:
         Ptr<IHistoryQuery> const made = plugin()->createQuery(m_world->zylAccount);
         made->addTalker(m_incoming->from());
         return made;
+    }
+
+    // The service goes away under a signed-in history and comes back while
+    // a listing waits for it; a_go takes the connection away in the turn
+    // between the poll that found the service and the listing's call.
+    void expectAQuietListingWhenTheConnectionGoesBeforeTheCall(std::function<void()> const& a_go)
+    {
+        m_service.options.loginsOutliveStreams = true;
+        startRecorded();
+        waitSynced();
+        ShownPopups shown(m_world->application);
+        quint16 const port = m_service.port();
+        m_service.refuseConnections();
+        m_service.session()->drop();
+        Ptr<NZylServer::CZylServerConnection> const connection = m_world->server()->connection(m_world->zylAccount);
+        ASSERT_TRUE(waitFor([&connection] { return connection->isReconnecting(); }));
+        logRecords().take();
+        std::vector<std::wstring> errors;
+        bool answering = false;
+        bool serverAsked = false;
+        auto const read = [&] {
+            for (CRecordingSink::Record const& record : logRecords().take()) {
+                if (record.level <= mlog::LL_ERROR)
+                    errors.push_back(record.message);
+                answering = answering || record.message == L"service signed in: the listing asks it";
+                serverAsked = serverAsked || record.message.rfind(L"query conversations from server", 0) == 0;
+            }
+        };
+        QueryWatch viewer(query());
+        {
+            // The listing's wait at full length, beyond the reconnection's.
+            timeSeam::CScopedScale const fullWait(1.0);
+            viewer.query->process();
+        }
+        ASSERT_TRUE(waitFor([&] { return viewer.conversations.count() == 1; })) << "the local one at once";
+        read();
+        ASSERT_FALSE(answering);
+        ASSERT_TRUE(m_service.start(port));
+        // One turn at a time: the poll that finds the service leaves the
+        // call to it to a later turn.
+        QElapsedTimer waited;
+        waited.start();
+        while (!answering && waited.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            read();
+        }
+        ASSERT_TRUE(answering);
+        ASSERT_FALSE(serverAsked);
+        a_go();
+        settle();
+        read();
+        EXPECT_TRUE(serverAsked);
+        EXPECT_EQ(shown.take(), "");
+        EXPECT_EQ(errors, std::vector<std::wstring>());
+        EXPECT_EQ(viewer.conversations.count(), 1);
     }
 
     QElapsedTimer m_started;
@@ -368,58 +425,18 @@ TEST_F(HistorySyncTest, AListingRefusedForALostLoginShowsNoError)
 
 // A listing that waits for a service that is away asks it a turn after a
 // poll found it signed in again; its connection, being made again, may be
-// gone by then. The viewer keeps the local history, and no error is logged
-// or shown.
+// gone by then, or between two streams. The viewer keeps the local
+// history, and no error is logged or shown.
 TEST_F(HistorySyncTest, AListingWhoseServiceConnectionGoesBeforeItsCallKeepsTheLocalHistoryQuietly)
 {
-    m_service.options.loginsOutliveStreams = true;
-    startRecorded();
-    waitSynced();
-    ShownPopups shown(m_world->application);
-    quint16 const port = m_service.port();
-    m_service.refuseConnections();
-    m_service.session()->drop();
-    Ptr<NZylServer::CZylServerConnection> const connection = m_world->server()->connection(m_world->zylAccount);
-    ASSERT_TRUE(waitFor([&connection] { return connection->isReconnecting(); }));
-    logRecords().take();
-    std::vector<std::wstring> errors;
-    bool answering = false;
-    bool serverAsked = false;
-    auto const read = [&] {
-        for (CRecordingSink::Record const& record : logRecords().take()) {
-            if (record.level <= mlog::LL_ERROR)
-                errors.push_back(record.message);
-            answering = answering || record.message == L"service signed in: the listing asks it";
-            serverAsked = serverAsked || record.message.rfind(L"query conversations from server", 0) == 0;
-        }
-    };
-    QueryWatch viewer(query());
-    {
-        // The listing's wait at full length, beyond the reconnection's.
-        timeSeam::CScopedScale const fullWait(1.0);
-        viewer.query->process();
-    }
-    ASSERT_TRUE(waitFor([&] { return viewer.conversations.count() == 1; })) << "the local one at once";
-    read();
-    ASSERT_FALSE(answering);
-    ASSERT_TRUE(m_service.start(port));
-    // One turn at a time: the poll that finds the service leaves the call
-    // to it to a later turn.
-    QElapsedTimer waited;
-    waited.start();
-    while (!answering && waited.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        read();
-    }
-    ASSERT_TRUE(answering);
-    ASSERT_FALSE(serverAsked);
-    m_world->server()->disconnect(m_world->zylAccount);
-    settle();
-    read();
-    EXPECT_TRUE(serverAsked);
-    EXPECT_EQ(shown.take(), "");
-    EXPECT_EQ(errors, std::vector<std::wstring>());
-    EXPECT_EQ(viewer.conversations.count(), 1);
+    expectAQuietListingWhenTheConnectionGoesBeforeTheCall(
+        [this] { m_world->server()->disconnect(m_world->zylAccount); });
+}
+
+TEST_F(HistorySyncTest, AListingWhoseServiceStreamGoesDownBeforeItsCallKeepsTheLocalHistoryQuietly)
+{
+    expectAQuietListingWhenTheConnectionGoesBeforeTheCall(
+        [this] { m_world->server()->connection(m_world->zylAccount)->disconnectFromServer(); });
 }
 
 // Queries still running when the history closes, as at the user's quit, end

@@ -26,6 +26,17 @@ public:
     }
 };
 
+// A call while the stream cannot send: it is down, as while the connection
+// is being made again.
+class ZylServerNotReadyError : public ZylServerError
+{
+public:
+    ZylServerNotReadyError()
+        : ZylServerError(QStringLiteral("zyl server not ready"))
+    {
+    }
+};
+
 namespace NZylServer {
 
 // A request that was still waiting when its stream ended: the stream
@@ -74,6 +85,14 @@ public:
         setProperty(QStringLiteral("id"), a_accountId.isNull() ? QLatin1String("") : a_accountId);
     }
 };
+
+// A call that found no stream to go by: the account's connection is gone or
+// between two streams, as while it is being made again.
+inline bool noStreamForCall(sequence::exception const& a_error)
+{
+    return dynamic_cast<ConnectionNotFoundError const*>(a_error.get()) != nullptr
+        || dynamic_cast<::ZylServerNotReadyError const*>(a_error.get()) != nullptr;
+}
 
 // Groups the failures of proving that the user owns an account.
 class AuthorizeError : public ZylServerError
