@@ -26,9 +26,9 @@ constexpr int kProgramLimitMs = 100000;
 QStringList const kSteps { QStringLiteral("screen shown"), QStringLiteral("login suits fake"),
     QStringLiteral("button zoomed in"), QStringLiteral("panel slid in"), QStringLiteral("proxy password editor open"),
     QStringLiteral("proxy password masked"), QStringLiteral("panel slid out"), QStringLiteral("button zoomed out"),
-    QStringLiteral("sign-on started"), QStringLiteral("refusal told"), QStringLiteral("signed on again"),
-    QStringLiteral("network answers"), QStringLiteral("zyl account active"), QStringLiteral("screen closed"),
-    QStringLiteral("question asked") };
+    QStringLiteral("sign-on started"), QStringLiteral("server refuses"), QStringLiteral("refusal told"),
+    QStringLiteral("signed on again"), QStringLiteral("network answers"), QStringLiteral("zyl account active"),
+    QStringLiteral("screen closed"), QStringLiteral("question asked") };
 
 // A hard link where the file system allows one: the program finds its
 // plug-ins and pictures beside the path it was started from.

@@ -122,13 +122,11 @@ private:
                     m_report.screenshot(QStringLiteral("login-screen.png"), m_screen.window());
                     m_screen.click(label(button(), QStringLiteral("войти")));
                 } },
-            // The server refuses the first password: the form says so at the
-            // password field, and nothing pops up.
             { "sign-on started", [this] { return fakeConnection(); },
-                [this] {
-                    note(QStringLiteral("signing on ") + QString::number(fakeControl()->connectionCount()));
-                    fakeConnection()->failSignOn(kRefusedLogin);
-                } },
+                [this] { note(QStringLiteral("signing on ") + QString::number(fakeControl()->connectionCount())); } },
+            // The server refuses the first password once the sign-on runs:
+            // the form says so at the password field, and nothing pops up.
+            { "server refuses", [this] { return fakeConnection()->failSignOn(kRefusedLogin); }, [] {} },
             { "refusal told", [this] { return m_screen.window() && m_screen.window()->isEnabled() && refusalNote(); },
                 [this] {
                     m_report.screenshot(QStringLiteral("login-refused.png"), m_screen.window());
@@ -140,10 +138,10 @@ private:
                     typeInto(password, kPassword);
                     note(QStringLiteral("refusal after typing ")
                         + QString::fromLatin1(refusalNote() ? "shown" : "gone"));
-                    m_signOns = fakeControl()->connectionCount();
+                    m_signOns = connectionsMade();
                     m_screen.click(label(button(), QStringLiteral("войти")));
                 } },
-            { "signed on again", [this] { return fakeControl()->connectionCount() > m_signOns; },
+            { "signed on again", [this] { return connectionsMade() > m_signOns; },
                 [this] { note(QStringLiteral("signing on ") + QString::number(fakeControl()->connectionCount())); } },
             // The network answers: the account is ready.
             { "network answers", [this] { return fakeConnection()->completeNetwork(); }, [] {} },
@@ -227,6 +225,9 @@ private:
     }
 
     static QWidget* question() { return windowShowing(kQuestion); }
+
+    // Every connection the fake plug-in made, gone ones included.
+    int connectionsMade() const { return fakeControl()->connectionCount() + fakeControl()->destroyedCount(); }
 
     // The form's note of a refused password, while it shows.
     QGraphicsTextItem* refusalNote() const
