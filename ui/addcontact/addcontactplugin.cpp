@@ -143,6 +143,10 @@ void CAddContactPlugin::showParamSearch(Ptr<ISearchResults> a_searchResult)
     ZYL_ASSERT(connect(this, SIGNAL(searchFinishedWithError()), m_searchWidget, SLOT(searchError())));
     guiCore()->moveToCenter(m_searchWidget);
     ZYL_ASSERT(connect(m_searchWidget, &CParamSearchContactWidget::closed, this, &CAddContactPlugin::closeAll));
+    // The group the user chose in the add window goes on with the contacts
+    // it found.
+    if (m_addWidget)
+        m_searchWidget->chooseGroup(m_addWidget->groupsComboBox->currentGroup());
     showSearchWidget(a_searchResult);
     if (m_addWidget) {
         dispose(m_addWidget);

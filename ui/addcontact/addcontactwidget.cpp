@@ -1,9 +1,10 @@
 #include "addcontactwidget.h"
 
+#include "resultline.h"
+
 #include <weftline/reference/asserter.h>
 #include <weftline/sequence/check_exception.h>
 #include <zyl/application/izylapplication.h>
-#include <zyl/controls/tiplabel.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylaccount.h>
@@ -62,6 +63,7 @@ void CAddContactWidget::addContactClicked()
     if (lineEdit->text().isEmpty())
         return;
     setEnabled(false);
+    sayResult(labelResult, QString());
     // Searched as typed: the protocol decides what blanks mean.
     emit startSearch(lineEdit->text());
 }
@@ -78,8 +80,7 @@ void CAddContactWidget::searchError()
 
 void CAddContactWidget::showMessage(QString const& text)
 {
-    // The tip deletes itself.
-    new CTipLabel(text, this, lineEdit->mapToGlobal(QPoint(0, 0)));
+    sayResult(labelResult, text);
 }
 
 void CAddContactWidget::closeEvent(QCloseEvent* a_event)

@@ -36,6 +36,7 @@ private slots:
     void uinChanged(QString const& uin);
     void addContactClicked();
     void searchClicked();
+    // Under the line, until the next search.
     void showMessage(QString const& text);
 
 protected:

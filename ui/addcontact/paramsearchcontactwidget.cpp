@@ -1,12 +1,13 @@
 #include "paramsearchcontactwidget.h"
 
+#include "resultline.h"
+
 #include "emailpattern.h"
 #include "searchpalette.h"
 #include "searchresultmodel.h"
 #include <weftline/reference/asserter.h>
 #include <zyl/application/izylapplication.h>
 #include <zyl/controls/gendertext.h>
-#include <zyl/controls/tiplabel.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/kernel/izylcore.h>
 
@@ -88,7 +89,6 @@ void CParamSearchContactWidget::setUpTable()
     for (int const sex : { 0, 1, 2 })
         sexWidth = qMax(sexWidth, contactsTableView->fontMetrics().horizontalAdvance(zylGenderText(sex)));
     contactsTableView->setColumnWidth(kSexColumn, sexWidth + 2 * kCellMargin);
-    m_tipLabel = nullptr;
     contactsTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
@@ -133,21 +133,9 @@ void CParamSearchContactWidget::searchError()
     pushButtonAdd->setEnabled(true);
 }
 
-void CParamSearchContactWidget::SetTipLable(QString const& a_text)
+void CParamSearchContactWidget::chooseGroup(QString const& a_group)
 {
-    if (m_tipLabel) {
-        m_tipLabel->setText(a_text);
-        return;
-    }
-    // Under the Add button, clear of the results the tip is about.
-    m_tipLabel = new CTipLabel(a_text, this, pushButtonAdd->mapToGlobal(QPoint(0, pushButtonAdd->height())));
-    ZYL_ASSERT(
-        connect(m_tipLabel, &CTipLabel::beforeDeleteSignal, this, &CParamSearchContactWidget::onBeforeDeleteSignal));
-}
-
-void CParamSearchContactWidget::onBeforeDeleteSignal()
-{
-    m_tipLabel = nullptr;
+    groupsComboBox->chooseGroup(a_group);
 }
 
 void CParamSearchContactWidget::closeEvent(QCloseEvent* a_event)
@@ -169,6 +157,7 @@ void CParamSearchContactWidget::startSearch()
     m_contacts.clear();
     pushButtonAdd->setEnabled(false);
     m_model->Refresh();
+    sayResult(labelResult, QString());
 
     QString key;
     if (radioButtonEmail->isChecked())
@@ -193,7 +182,7 @@ void CParamSearchContactWidget::onSearchEnd(Ptr<ISearchResults> a_result)
             m_contacts.append(found->value());
     }
     m_model->Refresh();
-    SetTipLable(m_contacts.isEmpty() ? tr("Ничего не найдено") : tr("Поиск завершён"));
+    sayResult(labelResult, m_contacts.isEmpty() ? tr("Ничего не найдено") : tr("Поиск завершён"));
 }
 
 void CParamSearchContactWidget::addContact()
@@ -204,7 +193,7 @@ void CParamSearchContactWidget::addContact()
     bool const listed = row >= 0 && row < m_contacts.size();
     Ptr<IContact> const contact = listed ? m_contacts.at(row) : Ptr<IContact>();
     if (contact && contact->isInContactList()) {
-        SetTipLable(tr("Контакт присутствует в \n контакт листе"));
+        sayResult(labelResult, tr("Контакт уже находится в контакт листе"));
         return;
     }
     if (contact) {

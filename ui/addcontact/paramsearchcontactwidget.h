@@ -12,7 +12,6 @@
 #include <QWidget>
 
 class CSearchResultModel;
-class CTipLabel;
 class IZylCore;
 
 // The search window: finds contacts by e-mail, nickname or family name
@@ -25,6 +24,8 @@ public:
     CParamSearchContactWidget(QWidget* a_parent, Ptr<IZylCore> const& a_core);
     ~CParamSearchContactWidget() override;
 
+    // The group the contacts go to, chosen in the add window before.
+    void chooseGroup(QString const& a_group);
     // Whether the whole text is an address the search may be given.
     bool CheckEmail(QString const& a_text) const;
 
@@ -39,8 +40,6 @@ public slots:
 protected slots:
     void searchError();
     void onReturnPressed();
-    void onBeforeDeleteSignal();
-    void SetTipLable(QString const& a_text);
 
 private slots:
     void textChanged(QString const& a_text);
@@ -59,5 +58,4 @@ private:
     QList<Ptr<IContact>> m_contacts;
     CSearchResultModel* m_model = nullptr;
     Ptr<IZylCore> m_ZylCore;
-    CTipLabel* m_tipLabel = nullptr;
 };

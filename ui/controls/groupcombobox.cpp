@@ -10,6 +10,8 @@
 
 #include <QLineEdit>
 
+#include <utility>
+
 namespace {
 
 constexpr int kNewGroupIndex = 0;
@@ -53,6 +55,20 @@ void CGroupComboBox::fill(Ptr<IZylCore> const& a_core)
 QString CGroupComboBox::currentGroup() const
 {
     return currentText();
+}
+
+void CGroupComboBox::chooseGroup(QString const& a_group)
+{
+    int const found = findText(a_group);
+    if (found > kNewGroupIndex) {
+        setCurrentIndex(found);
+        return;
+    }
+    // Chosen for the user: no hint to type a name.
+    bool const hint = std::exchange(m_hint, false);
+    setCurrentIndex(kNewGroupIndex);
+    m_hint = hint;
+    lineEdit()->setText(a_group);
 }
 
 void CGroupComboBox::onCurrentIndexChanged(int index)

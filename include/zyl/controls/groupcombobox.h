@@ -20,6 +20,9 @@ public:
     void fill(Ptr<IZylCore> const& a_core);
     // A group's caption, or the name typed on the new-group entry.
     QString currentGroup() const;
+    // Selects the group of the caption, or puts the name on the new-group
+    // entry when there is none such.
+    void chooseGroup(QString const& a_group);
 
 private slots:
     void onCurrentIndexChanged(int index);

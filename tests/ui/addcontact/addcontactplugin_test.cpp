@@ -2,6 +2,7 @@
 #include "addcontactwidget.h"
 #include "fakes/addcontact_world.h"
 #include "paramsearchcontactwidget.h"
+#include <zyl/controls/groupcombobox.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcontactgroup.h>
 #include <zyl/network/protocolexceptions.h>
@@ -95,16 +96,27 @@ TEST_F(AddContactPluginTest, StartsNothingWithoutAnActiveZylAccount)
     EXPECT_FALSE(searchWindow());
 }
 
-TEST_F(AddContactPluginTest, TwoResultsOfTheAddWindowOpenTheSearchWindowListingBoth)
+// The search window lists both and goes on with the group the user chose
+// in the add window, a listed one or a new one's typed name.
+TEST_F(AddContactPluginTest, TwoResultsOfTheAddWindowOpenTheSearchWindowListingBothInTheChosenGroup)
 {
-    m_world.plugin().start();
-    QPointer<CAddContactWidget> const add = addWindow();
-    typeUin(QStringLiteral("55"));
-    m_world.answerSearch({ QStringLiteral("551"), QStringLiteral("552") });
-    settleAddContactEvents();
-    ASSERT_TRUE(searchWindow());
-    EXPECT_EQ(resultTable()->model()->rowCount(), 2);
-    EXPECT_FALSE(add) << "gone once the event loop has run";
+    for (QString const& group : { QStringLiteral("Работа"), QStringLiteral("Коллеги") }) {
+        SCOPED_TRACE(group.toStdString());
+        m_world.plugin().start();
+        QPointer<CAddContactWidget> const add = addWindow();
+        ASSERT_TRUE(add);
+        add->groupsComboBox->chooseGroup(group);
+        ASSERT_EQ(add->groupsComboBox->currentGroup(), group);
+        typeUin(QStringLiteral("55"));
+        m_world.answerSearch({ QStringLiteral("551"), QStringLiteral("552") });
+        settleAddContactEvents();
+        ASSERT_TRUE(searchWindow());
+        EXPECT_EQ(resultTable()->model()->rowCount(), 2);
+        EXPECT_FALSE(add) << "gone once the event loop has run";
+        EXPECT_EQ(child<CGroupComboBox>(searchWindow(), "groupsComboBox")->currentGroup(), group);
+        m_world.plugin().closeAll();
+        settleAddContactEvents();
+    }
 }
 
 TEST_F(AddContactPluginTest, ALaterSearchsCompletionIsTheOnlyOneShown)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -34,12 +35,14 @@ protected:
         m_window.searchEnd(m_search);
     }
 
-    QStringList tips() const
+    // What the window says of the outcome, in its own line; no tip floats
+    // beside it and vanishes.
+    QString said() const
     {
-        QStringList texts;
-        for (CTipLabel* tip : m_window.findChildren<CTipLabel*>())
-            texts.append(tip->text());
-        return texts;
+        EXPECT_TRUE(m_window.findChildren<CTipLabel*>().isEmpty());
+        QLabel const* const line = m_window.labelResult;
+        EXPECT_EQ(line->textFormat(), Qt::PlainText);
+        return line->isVisibleTo(&m_window) ? line->text() : QString();
     }
 
     AddContactWorld m_world;
@@ -63,12 +66,16 @@ TEST_F(AddContactWidgetTest, AnEmptyLineSearchesNothingAndBlanksAreSearchedAsTyp
     EXPECT_FALSE(m_window.isEnabled()) << "while the search runs";
 }
 
-TEST_F(AddContactWidgetTest, NoResultReenablesTheWindowAndTipsAtTheLine)
+TEST_F(AddContactWidgetTest, NoResultReenablesTheWindowAndSaysSoInIt)
 {
     searchFinding(QStringLiteral("555"), {});
     EXPECT_TRUE(m_window.isEnabled());
     EXPECT_EQ(m_window.focusWidget(), m_window.lineEdit);
-    EXPECT_EQ(tips(), QStringList { QStringLiteral("Контакт не найден") });
+    EXPECT_EQ(said(), QStringLiteral("Контакт не найден"));
+    // It stays until the next search, which starts without it.
+    m_window.lineEdit->setText(QStringLiteral("556"));
+    QTest::keyClick(m_window.lineEdit, Qt::Key_Return);
+    EXPECT_EQ(said(), QString());
 }
 
 TEST_F(AddContactWidgetTest, OneResultAlreadyListedOpensTheContactListAtIt)
@@ -81,7 +88,7 @@ TEST_F(AddContactWidgetTest, OneResultAlreadyListedOpensTheContactListAtIt)
     ASSERT_EQ(calls.size(), 1);
     EXPECT_TRUE(calls.first().contains(QStringLiteral("openContactList"))) << calls.first().toStdString();
     EXPECT_FALSE(calls.first().endsWith(QStringLiteral("null"))) << calls.first().toStdString();
-    EXPECT_EQ(tips(), QStringList { QStringLiteral("Контакт уже находится в контакт листе") });
+    EXPECT_EQ(said(), QStringLiteral("Контакт уже находится в контакт листе"));
 }
 
 TEST_F(AddContactWidgetTest, OneNewResultIsHandedOnWithTheChosenGroupsText)
@@ -108,7 +115,7 @@ TEST_F(AddContactWidgetTest, SeveralResultsGoToTheSearchWindowAndNoneOnlyReenabl
     m_window.searchEnd(Ptr<ISearchResults>());
     EXPECT_TRUE(m_window.isEnabled());
     EXPECT_EQ(searchWindow.count(), 1);
-    EXPECT_TRUE(tips().isEmpty());
+    EXPECT_EQ(said(), QString());
 }
 
 TEST(AddContactWidget, NeedsAnActiveZylAccount)

@@ -78,12 +78,16 @@ protected:
         return texts;
     }
 
-    QStringList tips() const
+    // What the window says of the outcome, in its own line; no tip floats
+    // beside it and vanishes.
+    QString said() const
     {
-        QStringList texts;
-        for (CTipLabel* tip : m_window.findChildren<CTipLabel*>())
-            texts.append(tip->text());
-        return texts;
+        EXPECT_TRUE(m_window.findChildren<CTipLabel*>().isEmpty());
+        auto const* const line = m_window.findChild<QLabel*>(QStringLiteral("labelResult"));
+        if (!line)
+            return QStringLiteral("no line");
+        EXPECT_EQ(line->textFormat(), Qt::PlainText);
+        return line->isVisibleTo(&m_window) ? line->text() : QString();
     }
 
     AddContactWorld m_world;
@@ -159,12 +163,7 @@ TEST_F(ParamSearchTest, TheTableHasSixColumnsAndShowsTheResults)
     EXPECT_FALSE(table()->model()->index(0, 1).data(Qt::DecorationRole).isValid());
     EXPECT_TRUE(table()->isEnabled());
     EXPECT_FALSE(addButton()->isEnabled()) << "until a row is clicked";
-    EXPECT_EQ(tips(), QStringList { QStringLiteral("Поиск завершён") });
-    // Clear of the table: a tip over the first row hid the result it
-    // announced.
-    CTipLabel const* const tip = m_window.findChild<CTipLabel*>();
-    QRect const shown(table()->mapToGlobal(QPoint()), table()->size());
-    EXPECT_FALSE(shown.intersects(tip->geometry())) << tip->geometry().y() << " " << shown.bottom();
+    EXPECT_EQ(said(), QStringLiteral("Поиск завершён"));
 }
 
 TEST_F(ParamSearchTest, ASearchThatFindsNobodySaysSo)
@@ -173,10 +172,15 @@ TEST_F(ParamSearchTest, ASearchThatFindsNobodySaysSo)
     m_window.onSearchEnd(found({}));
     EXPECT_EQ(table()->model()->rowCount(), 0);
     EXPECT_TRUE(table()->isEnabled());
-    EXPECT_EQ(tips(), QStringList { QStringLiteral("Ничего не найдено") });
+    EXPECT_EQ(said(), QStringLiteral("Ничего не найдено"));
+    // A new search starts without the old outcome.
+    child<QRadioButton>("radioButtonNick")->click();
+    line()->setText(QStringLiteral("abc"));
+    QTest::keyClick(line(), Qt::Key_Return);
+    EXPECT_EQ(said(), QString());
 }
 
-TEST_F(ParamSearchTest, AddingHandsOnANewContactAndTipsAtAListedOne)
+TEST_F(ParamSearchTest, AddingHandsOnANewContactAndSaysSoOfAListedOne)
 {
     m_window.show();
     QSignalSpy adds(&m_window, SIGNAL(addSearched(ContactPtr, QString)));
@@ -186,7 +190,7 @@ TEST_F(ParamSearchTest, AddingHandsOnANewContactAndTipsAtAListedOne)
     ASSERT_TRUE(addButton()->isEnabled());
     QTest::mouseClick(addButton(), Qt::LeftButton);
     EXPECT_EQ(adds.count(), 0);
-    EXPECT_EQ(tips(), QStringList { QStringLiteral("Контакт присутствует в \n контакт листе") });
+    EXPECT_EQ(said(), QStringLiteral("Контакт уже находится в контакт листе"));
 
     m_window.onSearchEnd(found({ QStringLiteral("555") }));
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, firstRow.center());
