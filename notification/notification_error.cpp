@@ -111,6 +111,7 @@ CError& CError::operator=(CError const& a_other)
     m_icon = a_other.m_icon;
     m_subErrors = a_other.m_subErrors;
     m_messageText = a_other.m_messageText;
+    setAbout(a_other.about());
     return *this;
 }
 
@@ -227,7 +228,9 @@ void CError::post_as_notify() const
             text += translated(i == m_subErrors.size() - 1 ? " и " : ", ");
         text += m_subErrors.at(i).messageAsSubError();
     }
-    post(new CNotify(header(), text, icon(), type()));
+    auto* const notify = new CNotify(header(), text, icon(), type());
+    notify->setAbout(about());
+    post(notify);
 }
 
 } // namespace notification

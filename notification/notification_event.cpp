@@ -40,6 +40,11 @@ QString CNotify::type() const
     return m_type;
 }
 
+QString aboutAccount(QString const& a_protocol, QString const& a_uin)
+{
+    return QStringLiteral("account:") + a_protocol + QLatin1Char('/') + a_uin;
+}
+
 void post(QString const& a_message, QString const& a_header)
 {
     post(new CNotify(a_header, a_message, QIcon(), QStringLiteral("undefined")));
@@ -98,7 +103,10 @@ void CEventHandler::processNotify(CNotify* a_notify)
     Ptr<IGuiCore> const guiCore = application->guiCore();
     if (!guiCore)
         return;
-    guiCore->popupWarning(displayHeader(a_notify->header()), a_notify->message());
+    if (a_notify->about().isEmpty())
+        guiCore->popupWarning(displayHeader(a_notify->header()), a_notify->message());
+    else
+        guiCore->popupWarningAbout(a_notify->about(), displayHeader(a_notify->header()), a_notify->message());
 }
 
 } // namespace notification

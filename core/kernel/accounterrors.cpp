@@ -42,10 +42,18 @@ namespace {
 using namespace NErrors::NAccount;
 using NZylNetwork::NErrors::ProtocolErrors;
 
+// Shown in place of the account's warning still showing.
+notification::CError aboutAccount(notification::CError a_error, Ptr<CAccount const> const& a_account)
+{
+    a_error.setAbout(notification::aboutAccount(a_account->protocolName(), a_account->uin()));
+    return a_error;
+}
+
 // The error of the kind with the account's caption, uin and protocol name.
 notification::CError accountError(notification::CErrorFactory const& a_kind, Ptr<CAccount const> const& a_account)
 {
-    return notification::CError(a_kind, a_account->caption(), a_account->uin(), a_account->protocolName());
+    return aboutAccount(
+        notification::CError(a_kind, a_account->caption(), a_account->uin(), a_account->protocolName()), a_account);
 }
 
 notification::CErrorFactory const& connectionErrorKind(ProtocolErrors a_code)
@@ -104,7 +112,7 @@ notification::CError makeDisableConnectionError(Ptr<CAccount const> const& a_acc
 
 notification::CError makeSetMyAvatarError(Ptr<CAccount const> const& a_account, ProtocolErrors const&)
 {
-    return notification::CError(setMyAvatarError, a_account->caption());
+    return aboutAccount(notification::CError(setMyAvatarError, a_account->caption()), a_account);
 }
 
 notification::CError makeSendMessageError(
@@ -112,14 +120,16 @@ notification::CError makeSendMessageError(
 {
     Ptr<IZylContact> const zylContact = a_contact->zylContact();
     QString const contactCaption = zylContact ? zylContact->caption() : a_contact->caption();
-    return notification::CError(messageNotDelivered, a_account->caption(), contactCaption,
-        QCoreApplication::translate("QObject", "ошибка протокола"));
+    return aboutAccount(notification::CError(messageNotDelivered, a_account->caption(), contactCaption,
+                            QCoreApplication::translate("QObject", "ошибка протокола")),
+        a_account);
 }
 
 notification::CError makeProtocolError(Ptr<CAccount const> const& a_account, QString const& a_text)
 {
-    return notification::CError(
-        protocolError, a_account->caption(), a_account->uin(), a_account->protocolName(), a_text);
+    return aboutAccount(
+        notification::CError(protocolError, a_account->caption(), a_account->uin(), a_account->protocolName(), a_text),
+        a_account);
 }
 
 } // namespace NKernel::NAccount

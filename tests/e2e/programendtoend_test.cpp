@@ -232,6 +232,11 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     // the one above a pop-up that goes moves down into its place.
     EXPECT_TRUE(report.contains(QStringLiteral("pop-ups clear of the list yes")));
     EXPECT_TRUE(report.contains(QStringLiteral("pop-ups are tool windows yes")));
+    // With the list at the screen's left edge no pop-up stands on its header
+    // or buttons, and none over the buttons of a modal dialog.
+    EXPECT_TRUE(report.contains(QStringLiteral("pop-ups on the list at the left edge 0")));
+    EXPECT_TRUE(report.contains(QStringLiteral("pop-ups clear of e2e-folderdialog.png yes")));
+    EXPECT_TRUE(report.contains(QStringLiteral("pop-ups clear of e2e-filedialog.png yes")));
     // A second account's request stands with the first one's, and a number
     // both networks know is listed once for each, each with its own icon.
     EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^pop-ups of both accounts [2-9]"))).isEmpty());
@@ -257,7 +262,8 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
              "e2e-folderdialog.png", "e2e-file-received.png", "e2e-contactcard.png", "e2e-search.png",
              "e2e-traymenu.png", "e2e-smile.png", "e2e-settings-keys.png", "e2e-popups.png",
              "e2e-popups-gap-closed.png", "e2e-popups-two-accounts.png", "e2e-search-two-networks.png",
-             "e2e-sync-panel.png", "e2e-list-scrolled.png", "e2e-list-keys-end.png", "e2e-list-keys.png" })
+             "e2e-sync-panel.png", "e2e-list-scrolled.png", "e2e-list-keys-end.png", "e2e-list-keys.png",
+             "e2e-popups-left-list.png", "e2e-folderdialog-screen.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
 }
 
@@ -297,7 +303,9 @@ TEST_F(ProgramEndToEnd, ADroppedConnectionComesBackByItselfAndATextSentOfflineIs
     expectCleanEnd({ QStringLiteral("[exception] аккаунт отключен"), QStringLiteral("sync conversation ") });
     EXPECT_FALSE(report.filter(QRegularExpression(QStringLiteral("^lines before the drop [1-9]"))).isEmpty());
     EXPECT_TRUE(report.contains(QStringLiteral("editor kept Без связи")));
-    for (char const* picture : { "e2e-recovery-failed.png", "e2e-recovery-chat.png" })
+    // The loss and the text that could not go are one warning.
+    EXPECT_TRUE(report.contains(QStringLiteral("warnings about the account 1")));
+    for (char const* picture : { "e2e-recovery-failed.png", "e2e-recovery-chat.png", "e2e-recovery-warnings.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
 }
 

@@ -5,6 +5,7 @@
 #include "requestdesk.h"
 #include "requestfilter.h"
 #include "smile_set.h"
+#include "windowsintheway.h"
 #include <weftline/defer/defer_callbacks.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
@@ -82,8 +83,11 @@ CGuiCore::CGuiCore(Ptr<IZylApplication> const& a_application, GuiPluginFactories
 
     // A child of the GUI core's QObject, deleted with it.
     m_geometryController = new CGeometryController(this);
-    m_popupPool->setKeepClearOf([this] { return contactListFrame(); });
-    // Pop-ups placed before the list came stand aside when it does.
+    // Pop-ups placed before the list or a dialog came stand aside when it
+    // does, and come back when it goes.
+    auto* const inTheWay = new CWindowsInTheWay([this] { return contactListWindow(); }, this);
+    m_popupPool->setKeepClearOf([inTheWay] { return inTheWay->frames(); });
+    ZYL_ASSERT(connect(inTheWay, &CWindowsInTheWay::changed, this, [this] { m_popupPool->restack(); }));
     ZYL_ASSERT(connect(m_geometryController, &CGeometryController::windowPlaced, this, [this](QString const& a_name) {
         if (a_name == NSettings::NWindowsNames::contactList)
             m_popupPool->restack();
@@ -344,11 +348,16 @@ Ptr<defer::defer_base> CGuiCore::askPassword(Ptr<IAccount> a_account)
     return result;
 }
 
-QRect CGuiCore::contactListFrame() const
+QWidget* CGuiCore::contactListWindow() const
 {
     CWindowItem const* const item
         = m_geometryController ? m_geometryController->windowByName(NSettings::NWindowsNames::contactList) : nullptr;
-    QWidget const* const window = item ? item->widget.data() : nullptr;
+    return item ? item->widget.data() : nullptr;
+}
+
+QRect CGuiCore::contactListFrame() const
+{
+    QWidget const* const window = contactListWindow();
     return window && window->isVisible() ? window->frameGeometry() : QRect();
 }
 

@@ -100,6 +100,8 @@ namespace {
 
 // The property of a warning pop-up that names what it shows.
 char const kWarningKey[] = "zylWarning";
+// The property of a warning pop-up that names what it is about.
+char const kWarningAboutKey[] = "zylWarningAbout";
 
 QString warningKey(QString const& a_subject, QString const& a_message)
 {
@@ -110,9 +112,23 @@ QString warningKey(QString const& a_subject, QString const& a_message)
 
 void CGuiCore::popupWarning(QString const& a_subject, QString const& a_message)
 {
+    popupWarningAbout(QString(), a_subject, a_message);
+}
+
+void CGuiCore::popupWarningAbout(QString const& a_about, QString const& a_subject, QString const& a_message)
+{
+    // One account's warnings after an outage would stack up; the newest
+    // says where it stands.
+    if (!a_about.isEmpty()) {
+        for (CPopupWindow* const popup : popups()) {
+            if (popup->property(kWarningAboutKey).toString() == a_about)
+                popup->close();
+        }
+    }
     auto* const popup = new CWarningPopup(_this_ptr<IGuiCore>(this));
     popup->setWarning(a_subject, a_message);
     popup->setProperty(kWarningKey, warningKey(a_subject, a_message));
+    popup->setProperty(kWarningAboutKey, a_about);
     showPopup(popup);
 }
 

@@ -4,6 +4,7 @@
 #include "messagewidget.h"
 #include "translated.h"
 #include <weftline/logger/log.h>
+#include <weftline/notification/cnotify.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/smartobject/propertiescontainer.h>
 #include <zyl/application/izylapplication.h>
@@ -280,7 +281,8 @@ bool CMessageWindowPlugin::sendThrough(Ptr<IContact> const& a_contact, QString c
         return false;
     }
     if (!account->IsConnected()) {
-        gui->popupWarning(translated(kConnection), translated(kAccountOffline).arg(account->uin()));
+        gui->popupWarningAbout(notification::aboutAccount(account->protocolName(), account->uin()),
+            translated(kConnection), translated(kAccountOffline).arg(account->uin()));
         return false;
     }
     core()->messagePool()->messageFactory()->createOutgoing(

@@ -7,6 +7,8 @@
 #include <zyl/settings/settingnames.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -17,6 +19,32 @@ int stackingWidth()
     ISettingsPlugin const* const settings = quickSettings()->plugin();
     return settings ? settings->setting(NSettings::NNotification::width, NSettings::NNotification::groupName).toInt()
                     : 0;
+}
+
+// The lowest place, in the first column from the home place leftwards with
+// room, where a frame of the size covers none of the taken rectangles. A
+// column ends where it would leave the screen at the top (against 0, not the
+// work area's top); the next one stands left of what filled it.
+std::optional<QPoint> freePlace(QSize const& a_size, QPoint const& a_home, QList<QRect> const& a_taken)
+{
+    for (int x = a_home.x(); x >= 0;) {
+        int nextX = x - a_size.width();
+        for (int y = a_home.y(); y >= 0;) {
+            QRect const place(QPoint(x, y), a_size);
+            int lowestTop = std::numeric_limits<int>::max();
+            for (QRect const& taken : a_taken) {
+                if (!taken.intersects(place))
+                    continue;
+                lowestTop = std::min(lowestTop, taken.top());
+                nextX = std::max(nextX, taken.left() - a_size.width());
+            }
+            if (lowestTop == std::numeric_limits<int>::max())
+                return place.topLeft();
+            y = lowestTop - a_size.height();
+        }
+        x = nextX;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -84,52 +112,35 @@ CPopupWindow* CPopupWindowsPool::findLike(CPopupWindow* a_popup) const
     return nullptr;
 }
 
-QRect CPopupWindowsPool::stackingArea(int a_width) const
-{
-    QRect area = NControls::workArea();
-    QRect const window = m_keepClearOf ? m_keepClearOf() : QRect();
-    QRect const corner(area.right() + 1 - a_width, area.top(), a_width, area.height());
-    if (window.isNull() || !window.intersects(corner))
-        return area;
-    // Beside the window, on the side with room for a column.
-    if (window.left() - a_width >= area.left())
-        area.setRight(window.left() - 1);
-    else if (window.right() + 1 + a_width <= area.right())
-        area.setLeft(window.right() + 1);
-    return area;
-}
-
 void CPopupWindowsPool::moveToRightBottom(CPopupWindow* a_popup)
 {
-    QRect const frame = a_popup->frameGeometry();
-    int const width = std::max(stackingWidth(), frame.width());
-    QRect const area = stackingArea(width);
-    int const homeX = area.right() + 1 - width;
-    int const homeY = area.bottom() + 1 - frame.height();
-    int x = homeX;
-    int y = homeY;
+    QRect const area = NControls::workArea();
+    QSize const size = a_popup->frameGeometry().size();
+    QPoint const home(area.right() + 1 - std::max(stackingWidth(), size.width()), area.bottom() + 1 - size.height());
+    QList<QRect> const windows = m_keepClearOf ? m_keepClearOf() : QList<QRect>();
+    QList<QRect> taken = windows;
     for (CPopupWindow* const listed : popups()) {
-        if (!listed->isVisible())
-            continue;
         if (listed == a_popup)
             break;
-        QRect const below = listed->frameGeometry();
-        x = below.left();
-        y = below.top() - frame.height();
+        if (listed->isVisible())
+            taken.append(listed->frameGeometry());
     }
-    // Against 0, not the work area's top.
-    if (y < 0) {
-        x -= frame.width();
-        y = homeY;
+    // Over another pop-up rather than over a window; over a window only on
+    // a screen with no other place, and then on its middle, clear of its
+    // caption and of the buttons at its edges.
+    std::optional<QPoint> place = freePlace(size, home, taken);
+    if (!place)
+        place = freePlace(size, home, windows);
+    if (!place) {
+        QRect const homeFrame(home, size);
+        for (QRect const& window : windows) {
+            if (window.intersects(homeFrame)) {
+                place = window.center() - QPoint(size.width() / 2, size.height() / 2);
+                break;
+            }
+        }
     }
-    if (x < 0) {
-        x = homeX;
-        y = homeY;
-    } else if (x > homeX) {
-        x = homeX;
-    }
-    y = std::min(y, homeY);
-    a_popup->move(x, y);
+    a_popup->move(place.value_or(home));
 }
 
 void CPopupWindowsPool::restackFrom(int a_index)

@@ -18,11 +18,20 @@ public:
     virtual QIcon icon() const;
     virtual QString type() const;
 
+    // What the notice is about (an account), empty when about nothing in
+    // particular: a newer notice about the same thing takes its place.
+    QString about() const { return m_about; }
+    void setAbout(QString const& a_about) { m_about = a_about; }
+
 private:
     QString m_header;
     QString m_message;
     QIcon m_icon;
     QString m_type;
+    QString m_about;
 };
+
+// What the notices about one account are about.
+QString aboutAccount(QString const& a_protocol, QString const& a_uin);
 
 } // namespace notification

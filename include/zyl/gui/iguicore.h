@@ -50,6 +50,9 @@ public:
     virtual void toogleAntiboss() = 0;
     // A warning pop-up, owned by the pop-up machinery.
     virtual void popupWarning(QString const& a_subject, QString const& a_message) = 0;
+    // A warning about one thing (an account, by its warningAbout key): it
+    // takes the place of the warning about it still showing.
+    virtual void popupWarningAbout(QString const& a_about, QString const& a_subject, QString const& a_message) = 0;
     // Closes the warning pop-ups still showing this subject and message:
     // what they warned of is over.
     virtual void withdrawWarning(QString const& a_subject, QString const& a_message) = 0;

@@ -94,6 +94,7 @@ public slots:
     void openInfo(Ptr<IContact> const& a_contact) override;
     void toogleAntiboss() override;
     void popupWarning(QString const& a_subject, QString const& a_message) override;
+    void popupWarningAbout(QString const& a_about, QString const& a_subject, QString const& a_message) override;
     void withdrawWarning(QString const& a_subject, QString const& a_message) override;
     void popupMessage(Ptr<IMessage> a_message) override;
     void sendFilesTo(Ptr<IZylContact> const& a_contact, QStringList a_files) override;
@@ -136,6 +137,8 @@ private:
     QIcon windowIcon();
     void changeWidgetsIcon();
     Ptr<ISettingsPlugin> settingsPlugin();
+    // The contact list's window, null while there is none.
+    QWidget* contactListWindow() const;
     // The contact list window's frame while it is shown, else null.
     QRect contactListFrame() const;
     // Moves a pop-up that stays until answered off the contact list.

@@ -26,6 +26,7 @@
 #include <zyl/controls/zylmenu.h>
 #include <zyl/gui/iguicore.h>
 #include <zyl/gui/imessagewindowplugin.h>
+#include <zyl/guicore/geometrycontroller.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/icontact.h>
@@ -40,6 +41,7 @@
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/izylserverplugin.h>
 #include <zyl/protocol/iprotocol.h>
+#include <zyl/settings/settingnames.h>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -167,6 +169,8 @@ constexpr qreal kSyncPanelIn = 0.9;
 constexpr int kPageTail = 1500;
 constexpr int kPollMs = 20;
 constexpr qint64 kSearchAgainMs = 1000;
+// More than the screen's part right of a list at its left edge holds.
+constexpr int kLeftEdgeWarnings = 20;
 
 QString environment(char const* a_name)
 {
@@ -469,6 +473,9 @@ public:
         }
         if (m_scenario == QLatin1String("measure"))
             for (Step& step : userListSteps())
+                m_steps.push_back(std::move(step));
+        if (m_scenario == QLatin1String("newcomer"))
+            for (Step& step : leftEdgeSteps())
                 m_steps.push_back(std::move(step));
         if (!m_serviceStore.isEmpty())
             m_steps.push_back(serviceKeptStep());
@@ -1045,6 +1052,60 @@ private:
         return table ? table->model() : nullptr;
     }
 
+    // The list moved to the screen's left edge, as a user may keep it, and
+    // more warnings than the screen's right part holds: none stands on the
+    // list's header ("Настройки...") or its buttons. The list then goes
+    // back to its place.
+    std::vector<Step> leftEdgeSteps()
+    {
+        return {
+            { "list moved to the left edge", [] { return bool(contactListWindow()); },
+                [this] {
+                    m_listPlace = contactListWindow()->frameGeometry().topLeft();
+                    moveListKeepingItsPlace(QPoint(0, 0));
+                },
+                true },
+            { "warnings shown beside the list",
+                [] { return contactListWindow() && contactListWindow()->frameGeometry().left() <= 0; },
+                [this] {
+                    Ptr<IGuiCore> const gui = pluginManager()->core()->application()->guiCore();
+                    for (int index = 1; index <= kLeftEdgeWarnings; ++index)
+                        gui->popupWarning(
+                            QStringLiteral("Проверка"), QStringLiteral("Предупреждение номер %1").arg(index));
+                },
+                true },
+            { "warnings clear of the list", [] { return popups().size() >= kLeftEdgeWarnings; },
+                [this] {
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(
+                        outputPath(QStringLiteral("e2e-popups-left-list.png")));
+                    QRect const list = contactListWindow()->frameGeometry();
+                    int covering = 0;
+                    for (QWidget* const shownPopup : popups()) {
+                        covering += shownPopup->frameGeometry().intersects(list) ? 1 : 0;
+                        if (popupText(shownPopup).startsWith(QStringLiteral("Проверка")))
+                            shownPopup->close();
+                    }
+                    note(QStringLiteral("pop-ups on the list at the left edge ") + QString::number(covering));
+                    moveListKeepingItsPlace(m_listPlace);
+                },
+                true },
+        };
+    }
+
+    // Moves the list's frame there as the geometry controller's own placing:
+    // the place the user keeps stays stored as it was, and no settings copy
+    // for the service is left pending at the quit.
+    void moveListKeepingItsPlace(QPoint const& a_frame) const
+    {
+        QWidget* const list = contactListWindow();
+        CWindowItem* const item = pluginManager()->core()->application()->guiCore()->geometryController()->windowByName(
+            NSettings::NWindowsNames::contactList);
+        if (item)
+            item->lastApplied
+                = QRect(a_frame + (list->geometry().topLeft() - list->frameGeometry().topLeft()), list->size());
+        list->move(a_frame);
+    }
+
     std::vector<Step> popupStackSteps()
     {
         return {
@@ -1180,12 +1241,21 @@ private:
     }
 
     // The next file dialog is pictured and answered with the path.
+    // The dialog pictured, and the whole screen with it: no pop-up stands
+    // over its buttons.
     void answerFileDialog(QString const& a_picture, QString const& a_path)
     {
         new CModalAnswer(
             &shownFileDialog,
             [this, a_picture, a_path](QWidget* a_dialog) {
                 screenshot(a_picture, a_dialog);
+                QString screen = a_picture;
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    outputPath(screen.replace(QStringLiteral(".png"), QStringLiteral("-screen.png"))));
+                bool clear = true;
+                for (QWidget* const shownPopup : popups())
+                    clear = clear && !shownPopup->frameGeometry().intersects(a_dialog->frameGeometry());
+                note(QStringLiteral("pop-ups clear of ") + a_picture + QString::fromLatin1(clear ? " yes" : " no"));
                 choosePath(a_dialog, a_path);
             },
             &m_answers);
@@ -1237,9 +1307,17 @@ private:
             { "not delivered reported", [this] { return bool(newPopup()); },
                 [this] {
                     screenshot(QStringLiteral("e2e-recovery-failed.png"), newPopup());
-                    for (QWidget* const shownPopup : popups())
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(
+                        outputPath(QStringLiteral("e2e-recovery-warnings.png")));
+                    int aboutTheAccount = 0;
+                    for (QWidget* const shownPopup : popups()) {
                         if (!m_popupsBefore.contains(shownPopup))
                             note(QStringLiteral("popup ") + popupText(shownPopup));
+                        aboutTheAccount += shownPopup->inherits("CWarningPopup") ? 1 : 0;
+                    }
+                    // The loss and the text that could not go: one warning,
+                    // the newer in the older one's place.
+                    note(QStringLiteral("warnings about the account ") + QString::number(aboutTheAccount));
                     note(QStringLiteral("editor kept ") + editor()->toPlainText());
                 } },
             { "signed on again", [this] { return icqOnline(); }, [this] { say(QString()); } },
@@ -2247,6 +2325,8 @@ private:
     int m_searches = 1;
     QString m_lastLine;
     QList<QWidget*> m_popupsBefore;
+    // Where the list stood before it went to the screen's left edge.
+    QPoint m_listPlace;
     bool m_offlinePopupShown = false;
     bool m_offlinePopupPictured = false;
     CPopupWatch m_popupWatch;

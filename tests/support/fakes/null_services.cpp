@@ -146,6 +146,10 @@ void CNullGuiCore::openInfo(Ptr<IZylContact> const&) { }
 void CNullGuiCore::openInfo(Ptr<IContact> const&) { }
 void CNullGuiCore::toogleAntiboss() { }
 void CNullGuiCore::popupWarning(QString const&, QString const&) { }
+void CNullGuiCore::popupWarningAbout(QString const&, QString const& a_subject, QString const& a_message)
+{
+    popupWarning(a_subject, a_message);
+}
 void CNullGuiCore::withdrawWarning(QString const&, QString const&) { }
 void CNullGuiCore::popupMessage(Ptr<IMessage>) { }
 void CNullGuiCore::sendFilesTo(Ptr<IZylContact> const&, QStringList) { }

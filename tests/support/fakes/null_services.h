@@ -75,6 +75,8 @@ public:
     void openInfo(Ptr<IContact> const&) override;
     void toogleAntiboss() override;
     void popupWarning(QString const&, QString const&) override;
+    // As a plain warning.
+    void popupWarningAbout(QString const& a_about, QString const& a_subject, QString const& a_message) override;
     void withdrawWarning(QString const&, QString const&) override;
     void popupMessage(Ptr<IMessage>) override;
     void sendFilesTo(Ptr<IZylContact> const&, QStringList) override;

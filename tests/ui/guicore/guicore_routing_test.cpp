@@ -6,6 +6,7 @@
 #include "support/test_application.h"
 #include "ui/popup/fakes/popup_fakes.h"
 #include <weftline/defer/defer_base.h>
+#include <weftline/notification/cnotify.h>
 #include <weftline/notification/inotification_center.h>
 #include <weftline/sequence/notification_interfaces.h>
 #include <zyl/controls/workarea.h>
@@ -19,6 +20,7 @@
 #include <QApplication>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QPointer>
 #include <QPushButton>
@@ -197,6 +199,46 @@ TEST_F(GuiCoreRoutingTest, aWithdrawnWarningClosesAndTheOthersStay)
     QList<CWarningPopup*> const left = shown<CWarningPopup>();
     ASSERT_EQ(left.size(), 1);
     EXPECT_TRUE(left.first()->id().contains(QStringLiteral("вторая")));
+}
+
+// After an outage one account's warnings would stack up: each takes the
+// place of the one before; another account's, and plain ones, stay.
+TEST_F(GuiCoreRoutingTest, oneAccountsWarningsReplaceEachOtherAndOthersStay)
+{
+    QString const icq = notification::aboutAccount(QStringLiteral("ICQ"), QStringLiteral("100100"));
+    QString const aim = notification::aboutAccount(QStringLiteral("AIM"), QStringLiteral("zyldemo"));
+    world.gui->popupWarningAbout(icq, QStringLiteral("Ошибка"), QStringLiteral("связь прервалась"));
+    world.gui->popupWarningAbout(aim, QStringLiteral("Ошибка"), QStringLiteral("связь прервалась у AIM"));
+    world.gui->popupWarning(QStringLiteral("Информация"), QStringLiteral("просто так"));
+    world.gui->popupWarningAbout(icq, QStringLiteral("Подключение"), QStringLiteral("не в сети"));
+    world.gui->popupWarningAbout(icq, QStringLiteral("Ошибка"), QStringLiteral("не доставлено"));
+    QCoreApplication::sendPostedEvents();
+    QStringList ids;
+    for (CWarningPopup const* const warning : shown<CWarningPopup>())
+        ids << warning->id();
+    EXPECT_EQ(ids,
+        (QStringList { QStringLiteral("msgWarningОшибка: связь прервалась у AIM"),
+            QStringLiteral("msgWarningИнформация: просто так"), QStringLiteral("msgWarningОшибка: не доставлено") }));
+}
+
+// A modal dialog (the folder chooser of a file offer) keeps its buttons:
+// the pop-ups over it stand aside while it is open and come back after.
+TEST_F(GuiCoreRoutingTest, popupsStandAsideForAModalDialog)
+{
+    world.gui->popupWarning(QStringLiteral("Ошибка"), QStringLiteral("первая"));
+    QList<CWarningPopup*> const warnings = shown<CWarningPopup>();
+    ASSERT_EQ(warnings.size(), 1);
+    QPoint const home = warnings.first()->frameGeometry().topLeft();
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.setGeometry(QRect(home - QPoint(100, 100), QSize(600, 400)));
+    dialog.show();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(warnings.first()->frameGeometry().intersects(dialog.frameGeometry()))
+        << warnings.first()->frameGeometry().y();
+    dialog.hide();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(warnings.first()->frameGeometry().bottomRight(), QPoint(1279, 799)) << "in the corner again";
 }
 
 TEST_F(GuiCoreRoutingTest, theLoginWindowsNewUinIsRelayedOnceHoweverOftenItOpens)

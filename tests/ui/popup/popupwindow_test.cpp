@@ -135,7 +135,8 @@ TEST_F(PopupWindowTest, aPopupThatGoesLeavesTheListAndTheOthersCloseTheGap)
 }
 
 // A window in the corner (the contact list) keeps the stack beside it, on
-// the side with room; a window elsewhere changes nothing.
+// the side with room; a window elsewhere changes nothing; with no room
+// beside it the pop-up sits on its middle.
 TEST_F(PopupWindowTest, theStackStandsClearOfTheWindowInTheCorner)
 {
     struct Case
@@ -145,14 +146,49 @@ TEST_F(PopupWindowTest, theStackStandsClearOfTheWindowInTheCorner)
     };
     for (Case const& checked :
         { Case { QRect(1030, 100, 250, 700), QPoint(730, 650) }, Case { QRect(0, 300, 400, 500), QPoint(980, 650) },
-            Case { QRect(), QPoint(980, 650) }, Case { QRect(100, 0, 1180, 800), QPoint(980, 650) } }) {
+            Case { QRect(), QPoint(980, 650) }, Case { QRect(100, 0, 1180, 800), QPoint(539, 324) } }) {
         SCOPED_TRACE(checked.window.x());
         CPopupHost own;
-        own.pool.setKeepClearOf([&checked] { return checked.window; });
+        own.pool.setKeepClearOf([&checked] { return QList<QRect> { checked.window }; });
         auto* const popup = new CBoxPopup(world.gui, QStringLiteral("box"));
         own.showPopup(popup);
         EXPECT_EQ(popup->frameGeometry().topLeft(), checked.first);
     }
+}
+
+// A list at the left edge keeps its header and buttons: the columns stop
+// short of it, and a pop-up with no free place left stands over the first
+// pop-up, never over the list.
+TEST_F(PopupWindowTest, noPopupCoversAListAtTheLeftEdge)
+{
+    QRect const list(0, 0, 250, 800);
+    host.pool.setKeepClearOf([list] { return QList<QRect> { list }; });
+    QList<QPointer<CBoxPopup>> shown;
+    for (int index = 0; index < 16; ++index) {
+        shown.append(show(QStringLiteral("box%1").arg(index)));
+        EXPECT_FALSE(shown.last()->frameGeometry().intersects(list)) << index;
+    }
+    EXPECT_EQ(shown.at(10)->frameGeometry().topLeft(), QPoint(380, 650));
+    EXPECT_EQ(shown.at(15)->frameGeometry().topLeft(), QPoint(980, 650));
+}
+
+// A modal dialog keeps its buttons: pop-ups take the places below and
+// above it, then the next column; when it goes they close up again.
+TEST_F(PopupWindowTest, popupsLeaveAModalDialogFreeAndComeBackWhenItGoes)
+{
+    QList<QRect> windows { QRect(400, 200, 500, 400) };
+    host.pool.setKeepClearOf([&windows] { return windows; });
+    QList<QPointer<CBoxPopup>> shown;
+    for (int index = 0; index < 8; ++index)
+        shown.append(show(QStringLiteral("box%1").arg(index)));
+    QList<QPoint> const expected { { 980, 650 }, { 980, 500 }, { 980, 350 }, { 980, 200 }, { 980, 50 }, { 680, 650 },
+        { 680, 50 }, { 380, 650 } };
+    for (int index = 0; index < expected.size(); ++index)
+        EXPECT_EQ(shown.at(index)->frameGeometry().topLeft(), expected.at(index)) << index;
+    windows.clear();
+    host.pool.restack();
+    EXPECT_EQ(shown.at(6)->frameGeometry().topLeft(), QPoint(680, 500));
+    EXPECT_EQ(shown.at(7)->frameGeometry().topLeft(), QPoint(680, 350));
 }
 
 // Pop-ups are tool windows: the window manager keeps them out of the

@@ -46,4 +46,22 @@ TEST_F(AccountErrorsTest, ABanNamesTheUinBeforeTheCaption)
         QStringLiteral("Учетная запись 123 (Work) временно заблокирована IM сервером fake"));
 }
 
+// Every warning of the account is about it, and so takes the place of the
+// one before it on the screen; the copy that a failed operation carries,
+// and what it posts, keep that.
+TEST_F(AccountErrorsTest, EveryErrorIsAboutItsAccount)
+{
+    QString const about = notification::aboutAccount(QStringLiteral("fake"), QStringLiteral("123"));
+    ProtocolErrors const code = ProtocolErrors(12);
+    for (notification::CError const& error :
+        { connectionError(12), connectionError(16), NKernel::NAccount::makeSetMyAvatarError(m_account, code),
+            NKernel::NAccount::makeProtocolError(m_account, QStringLiteral("x")) }) {
+        notification::CError const copy(error);
+        EXPECT_EQ(copy.about(), about) << error.message().toStdString();
+    }
+    notification::CError assigned = connectionError(12);
+    assigned = NKernel::NAccount::makeConnectionError(m_world.account(QStringLiteral("456")), code);
+    EXPECT_EQ(assigned.about(), notification::aboutAccount(QStringLiteral("fake"), QStringLiteral("456")));
+}
+
 } // namespace

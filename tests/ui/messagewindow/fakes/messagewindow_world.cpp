@@ -44,6 +44,11 @@ void CWarningsGuiCore::popupWarning(QString const& a_subject, QString const& a_m
     warnings.append(a_subject + QLatin1Char('|') + a_message);
 }
 
+void CWarningsGuiCore::popupWarningAbout(QString const&, QString const& a_subject, QString const& a_message)
+{
+    popupWarning(a_subject, a_message);
+}
+
 int CWarningsGuiCore::stringWidth(QString const& a_text, QFont const& a_font)
 {
     ++measured;

@@ -25,6 +25,7 @@ class CWarningsGuiCore : public CGuiCore
 public:
     using CGuiCore::CGuiCore;
     void popupWarning(QString const& a_subject, QString const& a_message) override;
+    void popupWarningAbout(QString const& a_about, QString const& a_subject, QString const& a_message) override;
     int stringWidth(QString const& a_text, QFont const& a_font) override;
 
     // "<caption>|<text>"
