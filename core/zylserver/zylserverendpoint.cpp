@@ -12,7 +12,8 @@ int const kMaxPort = 65535;
 
 bool Endpoint::operator==(Endpoint const& a_other) const
 {
-    return host == a_other.host && port == a_other.port && transport == a_other.transport && caFile == a_other.caFile;
+    return host == a_other.host && port == a_other.port && transport == a_other.transport && caFile == a_other.caFile
+        && attemptLimit == a_other.attemptLimit;
 }
 
 Endpoint resolveEndpoint(EndpointSetting const& a_setting, QString const& a_certificatesPath)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 
 namespace NZylServer {
@@ -23,6 +24,11 @@ struct Endpoint
     // The service's CA certificate (PEM); empty or unreadable leaves the
     // system's authorities alone to verify the service.
     QString caFile;
+    // How long each step of an attempt (the connection with its TLS
+    // handshake, then the exchange of stream headers) waits for the
+    // service. Not run faster with the program's other intervals: a test
+    // that does so still leaves a loaded machine the whole of it.
+    std::chrono::milliseconds attemptLimit { 30000 };
 
     bool operator==(Endpoint const& a_other) const;
 };

@@ -104,6 +104,10 @@ CZylServerStream::CZylServerStream(Ptr<IZylServerStreamOwner> const& a_owner)
 
     LOG_TRACE << L"create wait defer";
     m_closeDefer = _new_ptr(new defer::defer_base);
+    m_attemptTimer.setSingleShot(true);
+    // A limit: it may not end a step early.
+    m_attemptTimer.setTimerType(Qt::PreciseTimer);
+    ZYL_ASSERT(connect(&m_attemptTimer, &QTimer::timeout, this, &CZylServerStream::attemptTimedOut));
     LOG_TRACE << L"reser xml parser";
     m_parser->reset();
 }
@@ -150,6 +154,7 @@ Ptr<defer::defer_base> CZylServerStream::connectToServer()
         defer::callback::event_callback<VoidCallback>(defer::callback::method(&CZylServerStream::toConnected, self)));
     m_connectDefer->addErrback(defer::callback::method(&CZylServerStream::toClose, self));
 
+    m_attemptTimer.start(m_endpoint.attemptLimit);
     m_host = m_endpoint.host;
     m_port = m_endpoint.port;
     ZYL_ASSERT(m_socket);
@@ -259,6 +264,7 @@ void CZylServerStream::beginExchange()
     LOG_TRACE << L"begin exchange";
     ZYL_ASSERT(!isStreaming());
     ZYL_ASSERT(isConnected());
+    m_attemptTimer.start(m_endpoint.attemptLimit);
     Ptr<defer::defer_base> const opened = openStreamToServer();
     Ptr<CZylServerStream> const self = _this_ptr(this);
     opened->addCallback(
@@ -286,6 +292,7 @@ void CZylServerStream::toStreaming()
     ZYL_ASSERT(!m_closing);
     ZYL_ASSERT(!m_close);
     m_streaming = true;
+    m_attemptTimer.stop();
     Ptr<CZylServerStream> const self = _this_ptr(this);
     m_waitDefer->done();
     emit openStream();
@@ -486,6 +493,19 @@ void CZylServerStream::failAttempt()
     }
 }
 
+void CZylServerStream::attemptTimedOut()
+{
+    if (isClose() || m_streaming)
+        return;
+    LOG_WARN << L"[socket] the zyl server did not answer within " << m_endpoint.attemptLimit.count()
+             << L" ms: the attempt is given up";
+    Ptr<CZylServerStream> const self = _this_ptr(this);
+    failAttempt();
+    // Nothing more is awaited from that connection.
+    if (m_socket)
+        m_socket->abort();
+}
+
 void CZylServerStream::onSslErrors(QList<QSslError> const& a_errors)
 {
     qDebug() << "SSL error in Zyl Server connection";
@@ -566,6 +586,7 @@ void CZylServerStream::toClose(notification::CError const& a_error)
     if (m_close && !open)
         return;
     Ptr<CZylServerStream> const self = _this_ptr(this);
+    m_attemptTimer.stop();
     if (!m_close) {
         m_close = true;
         m_closeDefer->done();

@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QSslError>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 
 #include <memory>
@@ -42,7 +43,11 @@ namespace NZylServer {
 // States: New, Connecting, Opening (headers exchanged), Streaming, Closing
 // (waiting for the answers still due), Closed. connectToServer's deferred
 // succeeds when the stream is streaming and fails when it closes before;
-// the close deferred succeeds exactly once, when it closes.
+// the close deferred succeeds exactly once, when it closes. A step of the
+// attempt (connecting with the TLS handshake, then the headers) that has not
+// ended within the endpoint's attempt limit fails the attempt as the socket
+// failing would: a service that takes the connection and then stays silent
+// does not hold it for ever.
 class CZylServerStream : public QObject,
                          public NReference::CRefCounter,
                          public AdvancedRequestIdGenerator,
@@ -98,6 +103,7 @@ private slots:
     void onSslErrors(QList<QSslError> const& a_errors);
     void proxyAuthenticationRequired(QNetworkProxy const& a_proxy, QAuthenticator* a_auth);
     void closeTimeOutSlot();
+    void attemptTimedOut();
 
 private:
     // A call waiting for its stanza, made on a worker when large, to keep
@@ -177,6 +183,7 @@ private:
     Ptr<defer::defer_base> m_connectDefer;
     Ptr<defer::defer_base> m_openDefer;
     Ptr<defer::defer_base> m_closeDefer;
+    QTimer m_attemptTimer;
     CPendingRequests m_requests;
     QList<std::shared_ptr<Outgoing>> m_outgoing;
 };

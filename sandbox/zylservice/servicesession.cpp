@@ -127,7 +127,8 @@ void CServiceSession::onReadyRead()
     // TLS socket take in the next request and announce it from inside that
     // write: the reader would meet it one level too deep. It waits for this
     // loop instead.
-    if (m_reading || m_readingHeld)
+    // Without a handshake the client's hello stays unread.
+    if (m_reading || m_readingHeld || m_options.onAccept == ServiceOptions::OnAccept::NoHandshake)
         return;
     m_reading = true;
     while (m_socket->bytesAvailable() > 0) {

@@ -31,6 +31,8 @@ struct ServiceOptions
         Serve,
         // Closes the connection at once.
         Drop,
+        // Keeps the connection and never answers its TLS handshake.
+        NoHandshake,
         // Reads the client's header and never sends its own.
         NoHeader,
         // Sends bytes that are no XML in place of its header.

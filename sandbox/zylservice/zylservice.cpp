@@ -69,7 +69,9 @@ void CZylService::incomingConnection(qintptr a_descriptor)
         emit requestReceived();
     });
     m_sessions.append(session);
-    if (m_transport == Transport::Tls && options.onAccept != ServiceOptions::OnAccept::Drop) {
+    bool const encrypts = options.onAccept != ServiceOptions::OnAccept::Drop
+        && options.onAccept != ServiceOptions::OnAccept::NoHandshake;
+    if (m_transport == Transport::Tls && encrypts) {
         socket->setLocalCertificate(m_certificate);
         socket->setPrivateKey(m_key);
         socket->setPeerVerifyMode(QSslSocket::VerifyNone);

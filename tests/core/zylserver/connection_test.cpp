@@ -221,4 +221,22 @@ TEST_F(ConnectionTest, CloseWhileAReconnectionWaitsEndsAtOnce)
     EXPECT_FALSE(connection->isReconnecting());
 }
 
+// A service that never answers the handshake fails the attempt at its
+// limit, and the connection tries again as after any failed attempt.
+TEST_F(ConnectionTest, AnAttemptTheServiceNeverAnswersFailsAndIsMadeAgain)
+{
+    world.service.options.onAccept = ServiceOptions::OnAccept::NoHandshake;
+    NZylServer::Endpoint endpoint = world.endpoint();
+    endpoint.attemptLimit = std::chrono::milliseconds(300);
+    Ptr<CConnectionHost> const silentHost = _new_ptr(new CConnectionHost(endpoint));
+    Ptr<CZylServerConnection> const silent = _new_ptr(new CZylServerConnection(silentHost))->init(nullptr);
+    auto const failed = std::make_shared<bool>(false);
+    silent->connectToServer().add_exception_callback([failed](sequence::exception) { *failed = true; });
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return *failed; }));
+    ASSERT_TRUE(waitForRecord(mlog::LL_DEBUG, L"reconect in 30 seccond"));
+    EXPECT_TRUE(CStreamWorld::waitFor([&] { return world.service.sessionCount() >= 2; })) << "tried again";
+    silent->close();
+    EXPECT_TRUE(CStreamWorld::waitFor([&] { return silentHost->closedCount == 1; }));
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QNetworkProxy>
 #include <QSslSocket>
 #include <QTemporaryFile>
@@ -245,6 +246,51 @@ TEST_F(StreamTest, SilentServiceLeavesTheStreamOpeningUntilClosed)
     EXPECT_TRUE(*world.opened->error == notification::NoError);
     EXPECT_EQ(world.signalNames, QStringList({ "beginStream", "beginStreamCancel" }));
     EXPECT_TRUE(world.stream->closeDefer()->m_success);
+}
+
+// A service that takes the connection and then says nothing, in the TLS
+// handshake or in place of its header, is given up once the step it is
+// silent in has waited the attempt's limit, as a failed socket would be.
+// The header's case goes over plain TCP, whose connection the system makes
+// without the test's process.
+TEST(StreamSilenceTest, ASilentServiceIsGivenUpAfterTheAttemptsLimit)
+{
+    struct Case
+    {
+        char const* name;
+        CZylService::Transport transport;
+        ServiceOptions::OnAccept silence;
+        notification::CErrorFactory const* error;
+        QStringList signalNames;
+    };
+    Case const cases[] = {
+        { "no handshake", CZylService::Transport::Tls, ServiceOptions::OnAccept::NoHandshake,
+            &connectionToZylServerError, { "beginStreamError" } },
+        { "no header", CZylService::Transport::Plain, ServiceOptions::OnAccept::NoHeader, &openZylStreamError,
+            { "beginStream", "beginStreamError" } },
+    };
+    std::chrono::milliseconds const limit(500);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStreamWorld silent(c.transport);
+        silent.service.options.onAccept = c.silence;
+        Endpoint endpoint = silent.endpoint();
+        endpoint.attemptLimit = limit;
+        if (c.transport == CZylService::Transport::Plain)
+            endpoint.transport = Endpoint::Transport::Plain;
+        silent.makeStream(endpoint);
+        logRecords().take();
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_FALSE(silent.open());
+        ASSERT_TRUE(silent.opened->failed) << "the attempt ended";
+        EXPECT_GE(clock.elapsed(), limit.count());
+        EXPECT_TRUE(*silent.opened->error == *c.error);
+        EXPECT_EQ(silent.signalNames, c.signalNames);
+        EXPECT_TRUE(silent.stream->closeDefer()->m_success);
+        EXPECT_TRUE(
+            hasRecord(logRecords().take(), mlog::LL_WARN, L"[socket] the zyl server did not answer within 500 ms"));
+    }
 }
 
 TEST_F(StreamTest, CloseBeforeOrWhileConnectingCompletesTheCloseAtOnce)

@@ -59,11 +59,14 @@ protected:
         return made;
     }
 
+    // Whether the connection came up; ends as soon as it succeeds or fails.
     bool connect()
     {
-        auto const done = std::make_shared<bool>(false);
-        connection->connectToServer().add_callback([done] { *done = true; });
-        return CStreamWorld::waitFor([&] { return *done; });
+        auto const outcome = std::make_shared<std::optional<bool>>();
+        sequence::deferred_result<void> const result = connection->connectToServer();
+        result.add_callback([outcome] { outcome->emplace(true); });
+        result.add_exception_callback([outcome](sequence::exception) { outcome->emplace(false); });
+        return CStreamWorld::waitFor([&] { return outcome->has_value(); }) && **outcome;
     }
 
     QStringList methods() const
