@@ -3,6 +3,7 @@
 #include "core/kernel/fakes/builtin_factories.h"
 #include "core/kernel/fakes/fake_smiles_plugin.h"
 #include "support/fakes/memory_keystore.h"
+#include "support/qt_printers.h"
 
 #include "factory/accountfactory.h"
 #include "factory/zylaccountfactory.h"
@@ -19,6 +20,8 @@
 #include <zyl/settings/settingnames.h>
 
 #include <QCoreApplication>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -54,6 +57,8 @@ BuiltinPluginFactories loginFactories(BuiltinPluginFactories const& a_builtins)
 CListeningService::CListeningService()
 {
     NSandbox::CServiceCertificates const& certificates = NSandbox::CServiceCertificates::shared();
+    // Without them no handshake is ever answered.
+    EXPECT_EQ(certificates.error(), QString()) << "the stand-in's certificates";
     service.setCertificate(certificates.serverCertificate(), certificates.serverKey());
     service.start();
 }
@@ -172,9 +177,11 @@ int LoginWorld::deliverHeld()
 
 bool LoginWorld::connect()
 {
-    auto const done = std::make_shared<bool>(false);
-    server()->connect(zylAccount).add_callback([done] { *done = true; });
-    return CStreamWorld::waitFor([&] { return *done; });
+    auto const outcome = std::make_shared<std::optional<bool>>();
+    sequence::deferred_result<void> const result = server()->connect(zylAccount);
+    result.add_callback([outcome] { outcome->emplace(true); });
+    result.add_exception_callback([outcome](sequence::exception) { outcome->emplace(false); });
+    return CStreamWorld::waitFor([&] { return outcome->has_value(); }) && **outcome;
 }
 
 sequence::exception LoginWorld::login()

@@ -56,7 +56,7 @@ public:
     void receive(Ptr<NKernel::CAccount> const& a_account, QString const& a_from, QString const& a_text) const;
     // Hands every held bot message on; the count handed.
     int deliverHeld();
-    // connect, waited for.
+    // connect, waited for: whether it succeeded, known as soon as it ends.
     bool connect();
     // login with both accounts; waits until it ends and gives its failure
     // (empty on success).
