@@ -161,7 +161,8 @@ void CZylContactGroup::removeAllZylContactSuccess(Ptr<defer::defer_base> const& 
     }
     accounts->wait_all_done();
     accounts->addCallback(defer::callback::method(&CZylContactGroup::removeFromAllAccountSuccess, self, a_result));
-    accounts->addErrback(defer::callback::method(&CZylContactGroup::removeFromAllAccountFailed, self, a_result));
+    // Each refused account was told already: the user reads why once.
+    accounts->addErrback(defer::callback::_callback<void>([a_result] { a_result->error(); }));
 }
 
 void CZylContactGroup::removeAllZylContactFailed(Ptr<defer::defer_base> const& a_result)

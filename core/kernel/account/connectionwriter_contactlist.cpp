@@ -68,14 +68,17 @@ Ptr<defer::defer_base> CConnectionWriter::_removeGroup(Ptr<CZylContactGroup> con
             ids.append(id.value());
     }
     Ptr<CConnectionWriter> const self = _this_ptr(this);
-    return makeDefer(addOperation(
-        [self, ids] {
-            sequence::node<void, void> chain = sequence::new_started();
-            for (QVariant const& id : ids)
-                chain = chain.dtry_([self, id] { return self->_sendRemoveGroup(id); });
-            return sequence::deferred_result<void>(chain);
-        },
-        otRoasterEdit));
+    return makeDefer(
+        sequence::node<void, void>(addOperation(
+                                       [self, ids] {
+                                           sequence::node<void, void> chain = sequence::new_started();
+                                           for (QVariant const& id : ids)
+                                               chain = chain.dtry_([self, id] { return self->_sendRemoveGroup(id); });
+                                           return sequence::deferred_result<void>(chain);
+                                       },
+                                       otRoasterEdit))
+            .catch_([a_group, account](
+                        sequence::exception const& a_error) { toGroupNotRemovedError(a_error, a_group, account); }));
 }
 
 Ptr<defer::defer_base> CConnectionWriter::_renameGroup(Ptr<CZylContactGroup> const& a_group, QString const& a_caption)

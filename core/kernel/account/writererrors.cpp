@@ -88,6 +88,18 @@ void showGroupNotAddedError(
             .arg(a_group->caption(), a_account->caption(), error->info())));
 }
 
+void toGroupNotRemovedError(
+    sequence::exception const& a_exception, Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account)
+{
+    kernel::operationError const* const error = writerErrorAs<kernel::operationError>(a_exception);
+    if (!error || writerErrorAs<INotification>(a_exception))
+        throw a_exception;
+    throw new notify<kernel::operationError>(error->code(),
+        writerErrorText("Группа \"%1\" не удалена из контакт листа аккаунта \"%2\". %3")
+            .arg(a_group->caption(), a_account->caption(), error->info()),
+        kWriterErrorCaption, QString());
+}
+
 void toContactNotMovedError(
     sequence::exception const& a_exception, Ptr<CContact> const& a_contact, Ptr<CAccount> const& a_account)
 {

@@ -45,6 +45,10 @@ QVariant toGroupNotFoundError(
 // the older results carry it.
 void showGroupNotAddedError(
     sequence::exception const& a_exception, Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account);
+// Rethrows a code the server gave for a group's removal in words: the
+// group, the account and the code's meaning.
+void toGroupNotRemovedError(
+    sequence::exception const& a_exception, Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account);
 void toContactNotMovedError(
     sequence::exception const& a_exception, Ptr<CContact> const& a_contact, Ptr<CAccount> const& a_account);
 void toContactNotRemovedError(

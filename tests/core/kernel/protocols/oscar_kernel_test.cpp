@@ -2,7 +2,16 @@
 
 #include "bosserver.h"
 #include "loginserver.h"
+#include "support/test_application.h"
 #include "world.h"
+#include "zylaccount.h"
+#include "zylcontact.h"
+#include "zylcontactgroup.h"
+#include <weftline/defer/defer_callbacks.h>
+#include <weftline/sequence/notification_interfaces.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -51,6 +60,55 @@ TEST_F(OscarKernelTest, AMessageGoesEachWayAndIsReportedDelivered)
     ASSERT_TRUE(atAlice);
     EXPECT_EQ(atAlice->formattedtext(), answer);
     EXPECT_TRUE(waitForDelivery(toAlice));
+}
+
+// Edits the server refuses, made as the contact list's commands make them
+// (their results' errors shown to the user): each fails, is told once in
+// words, leaves the list as it was, and nothing but a notification reaches
+// the event loop's guard.
+TEST_F(OscarKernelTest, ARefusedListEditFailsItselfIsToldOnceAndChangesNothing)
+{
+    Ptr<NKernel::CAccount> const alice = icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    ASSERT_TRUE(signOn());
+    Ptr<NKernel::CZylAccount> const zylAccount = m_world.kernel.zylAccount;
+    Ptr<NKernel::CZylContact> const bob = contactOf(alice, kOscarKernelBob)->_zylContact();
+    ASSERT_TRUE(bob);
+    Ptr<NKernel::CZylContactGroup> const work
+        = check_cast<NKernel::CZylContactGroup>(zylAccount->createNewGroup(QStringLiteral("Colleagues")));
+    ASSERT_TRUE(waitFor([&] { return work->hasAnyProtocolInfo(alice); }));
+    int const groupsBefore = bob->allGroups().size();
+    m_world.takePopups();
+    CTestApplication::instance()->takeReports();
+
+    struct Case
+    {
+        char const* name;
+        std::function<Ptr<defer::defer_base>()> edit;
+    };
+    std::vector<Case> const cases = {
+        { "a second group", [&] { return bob->addToGroup(work); } },
+        { "an empty group's removal", [&] { return work->remove(); } },
+    };
+    m_bos.setEditResult(0x000A);
+    for (Case const& item : cases) {
+        SCOPED_TRACE(item.name);
+        Ptr<defer::defer_base> const result = item.edit();
+        result->addErrback(defer::callback::_callback<notification::CError>(&defer::callback::_post_error));
+        auto const outcome = watchResult(result);
+        ASSERT_TRUE(waitFor([&] { return outcome->done || outcome->failed; }));
+        settleEvents();
+        EXPECT_TRUE(outcome->failed);
+        QStringList const shown = m_world.takePopups();
+        EXPECT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+        for (QString const& text : shown)
+            EXPECT_FALSE(text.contains("protocol error")) << text.toStdString();
+        for (CTestApplication::Report const& report : CTestApplication::instance()->takeReports())
+            EXPECT_TRUE(dynamic_cast<INotification const*>(report.exception.get())) << report.text;
+        EXPECT_EQ(bob->allGroups().size(), groupsBefore);
+        EXPECT_FALSE(bob->allGroups().contains(work));
+        EXPECT_TRUE(work->hasAnyProtocolInfo(alice));
+        EXPECT_TRUE(zylAccount->allZylGroups().contains(work));
+    }
 }
 
 } // namespace
