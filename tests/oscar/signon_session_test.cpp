@@ -142,7 +142,8 @@ TEST_F(SignOnSessionTest, ASignOnThatCannotFinishEndsOffline)
             },
             UnknownError },
     };
-    setTimeScale(0.01);
+    // Each failure ends the sign-on by itself, at full time: under a scaled
+    // deadline a host lookup on a busy machine outlasts it.
     quint64 cookie = 0;
     for (Failure const& failure : failures) {
         pointAt(QStringLiteral("127.0.0.1"), m_login.port());
