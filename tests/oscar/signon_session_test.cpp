@@ -1,4 +1,5 @@
 #include "oscar/fakes/oscarsession.h"
+#include "oscar/fakes/refusingport.h"
 
 #include "aolprotocol.h"
 #include "support/qt_printers.h"
@@ -7,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QRegExp>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -124,13 +124,10 @@ TEST_F(SignOnSessionTest, ASignOnThatCannotFinishEndsOffline)
         std::function<void()> arrange;
         ProtocolErrors heard;
     };
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    quint16 const refusingPort = closed.serverPort();
-    closed.close();
+    RefusingPort const refusing;
     Failure const failures[] = {
         { "unknown host", [&] { pointAt(QStringLiteral("no-such-host.invalid"), 5190); }, NetworkError },
-        { "refused port", [&] { pointAt(QStringLiteral("127.0.0.1"), refusingPort); }, UnknownError },
+        { "refused port", [&] { pointAt(QStringLiteral("127.0.0.1"), refusing.port()); }, UnknownError },
         { "rates refused",
             [&] {
                 m_bos.setFault(Trigger::snac(0x0001, 0x0006), { Fault::ErrorReply, 0 });

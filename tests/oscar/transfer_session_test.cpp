@@ -1,3 +1,4 @@
+#include "oscar/fakes/refusingport.h"
 #include "oscar/fakes/transferbytes.h"
 #include "oscar/fakes/transfersession.h"
 #include "support/qt_printers.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -37,14 +37,6 @@ QByteArray randomBytes(int a_size)
     for (char& byte : bytes)
         byte = char(QRandomGenerator::global()->bounded(256));
     return bytes;
-}
-
-// A port of the loopback address that nothing listens on.
-quint16 closedLoopbackPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
 }
 
 QByteArray beBytes(quint32 a_value, int a_width)
@@ -110,7 +102,8 @@ TEST_F(TransferSessionTest, WithTheDirectPortRefusedTheFilesComeThroughTheProxy)
 {
     ASSERT_TRUE(goOnline(m_ann));
     ASSERT_TRUE(goOnline(m_bob));
-    m_bos.messaging().setRelayedPort(closedLoopbackPort());
+    RefusingPort const refusing;
+    m_bos.messaging().setRelayedPort(refusing.port());
     QByteArray const content = randomBytes(200 * 1024);
     TransferWatch* const ann = sendFromAnn(
         { writeFile(QStringLiteral("out/photo.jpg"), content), writeFile(QStringLiteral("out/empty"), {}) });
@@ -291,7 +284,8 @@ TEST_F(TransferSessionTest, AProxyThatAnswersWronglyKeepsSilentOrClosesFailsTheR
 {
     ASSERT_TRUE(goOnline(m_ann));
     ASSERT_TRUE(goOnline(m_bob));
-    m_bos.messaging().setRelayedPort(closedLoopbackPort());
+    RefusingPort const refusing;
+    m_bos.messaging().setRelayedPort(refusing.port());
     setTimeScale(0.01);
     using Fault = sandbox::oftproxy::OftProxy::Fault;
     int offers = 0;
@@ -354,7 +348,8 @@ TEST_F(TransferSessionTest, TheDirectAttemptsTimerLeavesAProxyAttemptAloneWhichH
     m_bob->account.settingValues.insert(QStringLiteral("fileProxyHost"), hanging.address().toString());
     ASSERT_TRUE(goOnline(m_ann));
     ASSERT_TRUE(goOnline(m_bob));
-    m_bos.messaging().setRelayedPort(closedLoopbackPort());
+    RefusingPort const refusing;
+    m_bos.messaging().setRelayedPort(refusing.port());
     TransferWatch* const ann = sendFromAnn({ writeFile(QStringLiteral("out/a.txt"), "abc") });
     TransferWatch* const bob = offered(m_bob);
     ASSERT_TRUE(ann && bob && bob->request);
