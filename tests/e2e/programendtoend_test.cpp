@@ -257,13 +257,13 @@ TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSends
     EXPECT_TRUE(report.contains(QStringLiteral("done file sent")));
     EXPECT_TRUE(report.contains(QStringLiteral("received Hello from the demo world: this file came over OSCAR.")));
 
-    for (char const* picture : { "e2e-startup.png", "e2e-chat.png", "e2e-popup.png", "e2e-authorisation.png",
-             "e2e-history.png", "e2e-contactmenu.png", "e2e-filedialog.png", "e2e-file-sent.png", "e2e-file-offer.png",
-             "e2e-folderdialog.png", "e2e-file-received.png", "e2e-contactcard.png", "e2e-search.png",
-             "e2e-traymenu.png", "e2e-smile.png", "e2e-settings-keys.png", "e2e-popups.png",
-             "e2e-popups-gap-closed.png", "e2e-popups-two-accounts.png", "e2e-search-two-networks.png",
-             "e2e-sync-panel.png", "e2e-list-scrolled.png", "e2e-list-keys-end.png", "e2e-list-keys.png",
-             "e2e-popups-left-list.png", "e2e-folderdialog-screen.png" })
+    for (char const* picture :
+        { "e2e-startup.png", "e2e-chat.png", "e2e-popup.png", "e2e-authorisation.png", "e2e-history.png",
+            "e2e-contactmenu.png", "e2e-filedialog.png", "e2e-file-sent.png", "e2e-file-offer.png",
+            "e2e-folderdialog.png", "e2e-file-received.png", "e2e-contactcard.png", "e2e-search.png",
+            "e2e-traymenu.png", "e2e-smile.png", "e2e-settings-keys.png", "e2e-popups.png", "e2e-popups-gap-closed.png",
+            "e2e-popups-two-accounts.png", "e2e-search-two-networks.png", "e2e-sync-panel.png", "e2e-list-scrolled.png",
+            "e2e-list-keys-end.png", "e2e-list-keys.png", "e2e-popups-left-list.png", "e2e-folderdialog-screen.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
 }
 
