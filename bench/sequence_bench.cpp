@@ -34,6 +34,18 @@ template <class F> double secondsOf(F&& a_work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The baseline of both: as many lambdas queued with invokeMethod and
+// delivered by the event loop, each adding one to the sum.
+double queuedLambdas(long& a_sum)
+{
+    return secondsOf([&a_sum] {
+        for (int i = 0; i < kResults; ++i)
+            QMetaObject::invokeMethod(
+                qApp, [&a_sum] { a_sum += 1; }, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents();
+    });
+}
+
 // 100,000 results completed, each with one callback, against the same number
 // of lambdas queued with invokeMethod; both delivered by the event loop.
 // "ratio" is deferred results over queued lambdas.
@@ -51,12 +63,7 @@ void BM_DeferredResultsAgainstQueuedLambdas(benchmark::State& a_state)
             }
             QCoreApplication::sendPostedEvents();
         });
-        queued += secondsOf([&] {
-            for (int i = 0; i < kResults; ++i)
-                QMetaObject::invokeMethod(
-                    qApp, [&sum] { sum += 1; }, Qt::QueuedConnection);
-            QCoreApplication::sendPostedEvents();
-        });
+        queued += queuedLambdas(sum);
     }
     benchmark::DoNotOptimize(sum);
     a_state.counters["deferred_s"] = deferred / a_state.iterations();
@@ -85,12 +92,7 @@ void BM_ChainStepsAgainstQueuedLambdas(benchmark::State& a_state)
             while (sum < goal)
                 QCoreApplication::sendPostedEvents();
         });
-        queued += secondsOf([&] {
-            for (int i = 0; i < kResults; ++i)
-                QMetaObject::invokeMethod(
-                    qApp, [&sum] { sum += 1; }, Qt::QueuedConnection);
-            QCoreApplication::sendPostedEvents();
-        });
+        queued += queuedLambdas(sum);
     }
     benchmark::DoNotOptimize(sum);
     a_state.counters["chains_s"] = chains / a_state.iterations();
