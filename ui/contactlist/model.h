@@ -362,6 +362,8 @@ private:
     // The region of the scene where the entries stay in it: the view's sight
     // and a view's height above and below.
     QRectF sceneWindow(QGraphicsView const* a_view) const;
+    // The view the scene is shown in; none offscreen before the window.
+    QGraphicsView* sceneView() const;
     bool isInSceneWindow(CContactListGraphicsItem* a_graphics, QRectF const& a_window) const;
     // Whether the parked entry's cell at the target lies outside the window
     // of the running layout.

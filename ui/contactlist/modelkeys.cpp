@@ -18,12 +18,6 @@ namespace NContactList {
 namespace {
 constexpr int kKeyScrollMarginY = 50;
 
-QGraphicsView* keysView(QGraphicsScene* a_scene)
-{
-    QList<QGraphicsView*> const views = a_scene->views();
-    return views.isEmpty() ? nullptr : views.first();
-}
-
 bool isHeader(CItem const* a_item)
 {
     return qobject_cast<CGroupItem const*>(a_item) || qobject_cast<CSeparatorItem const*>(a_item);
@@ -77,7 +71,7 @@ void CModel::selectRow(CItem* a_row)
     m_scene->clearSelection();
     if (CContactListGraphicsItem* const graphics = a_row->graphicsItem())
         graphics->setSelected(true);
-    QGraphicsView* const view = keysView(m_scene);
+    QGraphicsView* const view = sceneView();
     if (view)
         view->ensureVisible(rowRect(a_row), 0, kKeyScrollMarginY);
 }
@@ -102,7 +96,7 @@ bool CModel::handleKey(int a_key)
     int const last = int(rows.size()) - 1;
     // A page is the rows of the view's height, counted in the selected
     // row's height.
-    QGraphicsView* const view = keysView(m_scene);
+    QGraphicsView* const view = sceneView();
     qreal const rowHeight = current ? qMax<qreal>(1, rowRect(current).height()) : 1;
     int const page = view ? qMax(1, int(view->viewport()->height() / rowHeight) - 1) : 1;
     int target = at;

@@ -26,16 +26,17 @@ namespace {
 // scene.
 constexpr qreal kWindowMarginViews = 1.0;
 
-QGraphicsView* windowView(QGraphicsScene* a_scene)
+} // namespace
+
+QGraphicsView* CModel::sceneView() const
 {
-    QList<QGraphicsView*> const views = a_scene->views();
+    QList<QGraphicsView*> const views = m_scene->views();
     return views.isEmpty() ? nullptr : views.first();
 }
-} // namespace
 
 bool CModel::isSceneWindowed() const
 {
-    return windowView(m_scene) != nullptr;
+    return sceneView() != nullptr;
 }
 
 QRectF CModel::sceneWindow(QGraphicsView const* a_view) const
@@ -80,7 +81,7 @@ void CModel::syncSceneWindow()
     // The view may scroll while the tree goes.
     if (!m_root)
         return;
-    QGraphicsView* const view = windowView(m_scene);
+    QGraphicsView* const view = sceneView();
     watchScrolling(view);
     QRectF const window = view ? sceneWindow(view) : QRectF();
     // Taken first: the entries that make their items below are in the
