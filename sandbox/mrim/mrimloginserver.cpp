@@ -2,12 +2,23 @@
 
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace NSandbox::NMrim {
 
 CMrimLoginServer::CMrimLoginServer(QObject* a_parent)
     : QObject(a_parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &CMrimLoginServer::onNewConnection);
+}
+
+CMrimLoginServer::~CMrimLoginServer()
+{
+    if (m_refusingSocket >= 0)
+        ::close(m_refusingSocket);
 }
 
 bool CMrimLoginServer::listen(quint16 a_port)
@@ -70,11 +81,17 @@ void CMrimLoginServer::onNewConnection()
 
 QString CMrimLoginServer::closedAddress()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    quint16 const port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("127.0.0.1:%1").arg(port);
+    if (m_refusingSocket < 0) {
+        m_refusingSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in where {};
+        where.sin_family = AF_INET;
+        where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(where);
+        if (m_refusingSocket >= 0 && ::bind(m_refusingSocket, reinterpret_cast<sockaddr*>(&where), length) == 0
+            && ::getsockname(m_refusingSocket, reinterpret_cast<sockaddr*>(&where), &length) == 0)
+            m_refusingPort = ntohs(where.sin_port);
+    }
+    return QStringLiteral("127.0.0.1:%1").arg(m_refusingPort);
 }
 
 } // namespace NSandbox::NMrim

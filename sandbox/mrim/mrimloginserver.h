@@ -28,6 +28,7 @@ public:
     };
 
     explicit CMrimLoginServer(QObject* a_parent = nullptr);
+    ~CMrimLoginServer() override;
 
     // On 127.0.0.1; port 0 takes a free one.
     bool listen(quint16 a_port = 0);
@@ -45,6 +46,10 @@ private:
     QString closedAddress();
 
     QTcpServer m_server;
+    // Bound without listening while the server lives, so that the port it
+    // names refuses and no other program takes it meanwhile.
+    int m_refusingSocket = -1;
+    quint16 m_refusingPort = 0;
     QString m_serverAddress;
     Fault m_fault = Fault::None;
     int m_connections = 0;

@@ -1,4 +1,5 @@
 #include "fakes/transfer_fixture.h"
+#include "network/fakes/refusingport.h"
 #include "support/event_wait.h"
 #include "support/qt_printers.h"
 
@@ -221,8 +222,10 @@ TEST_F(MrimTransferTest, WhenNoAddressConnectsBothSidesFail)
     // addresses refuse him, under the same cookie.
     TransferWatch* const annWatch = heldOffer(annSession);
     ASSERT_TRUE(annWatch);
-    QString const first = QStringLiteral("127.0.0.1:%1").arg(closedPort());
-    QString const second = QStringLiteral("127.0.0.1:%1").arg(closedPort());
+    RefusingPort const refusingFirst;
+    RefusingPort const refusingSecond;
+    QString const first = QStringLiteral("127.0.0.1:%1").arg(refusingFirst.port());
+    QString const second = QStringLiteral("127.0.0.1:%1").arg(refusingSecond.port());
     m_standIn.injectFileOffer(kAnn, kBob, 1, 3, "a.txt;3;", first + ';' + second + ';');
     ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
     TransferWatch* const bobWatch = watchLast(bobSession);

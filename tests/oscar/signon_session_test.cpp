@@ -1,5 +1,5 @@
+#include "network/fakes/refusingport.h"
 #include "oscar/fakes/oscarsession.h"
-#include "oscar/fakes/refusingport.h"
 
 #include "aolprotocol.h"
 #include "support/qt_printers.h"

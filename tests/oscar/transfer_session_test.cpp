@@ -1,4 +1,4 @@
-#include "oscar/fakes/refusingport.h"
+#include "network/fakes/refusingport.h"
 #include "oscar/fakes/transferbytes.h"
 #include "oscar/fakes/transfersession.h"
 #include "support/qt_printers.h"

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -160,14 +159,6 @@ protected:
     static bool waitForLog(QString const& a_line)
     {
         return eventWait::until([&] { return logged(a_line); });
-    }
-
-    // A port of the loopback address that nothing listens on.
-    static quint16 closedPort()
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost);
-        return server.serverPort();
     }
 
     static inline QStringList s_lines;

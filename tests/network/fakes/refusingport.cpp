@@ -1,4 +1,4 @@
-#include "refusingport.h"
+#include "network/fakes/refusingport.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
