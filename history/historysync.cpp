@@ -183,8 +183,9 @@ void CHistory::awaitServer(
 {
     if (serverSignedIn() || m_closed || a_polls <= 0) {
         bool const answering = serverSignedIn() && !m_closed;
-        if (answering)
+        if (answering) {
             LOG_DEBUG << L"service signed in: the listing asks it";
+        }
         a_result.toResult(answering);
         return;
     }

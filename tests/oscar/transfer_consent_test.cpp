@@ -192,8 +192,9 @@ TEST_P(TransferStrangerTest, TheRecipientGetsTheFileAndNoStrangerWhateverTheOrde
     m_bos.messaging().setUserAddressesShown(run.addressKnown);
     ASSERT_TRUE(goOnline(m_ann));
     ASSERT_TRUE(goOnline(m_bob));
-    if (run.addressKnown)
+    if (run.addressKnown) {
         ASSERT_TRUE(waitFor([&] { return m_ann->connection->contactAddress(kBob) != 0; }));
+    }
     m_bos.messaging().setAcceptsHeld(true);
     QByteArray const content(20000, 'r');
     TransferWatch* const ann = offerFromAnn(content);

@@ -425,9 +425,10 @@ TEST_F(ContactListWindowTest, TheSyncPanelTakesItsOwnRoomAboveTheRows)
     EXPECT_GE(header->sceneBoundingRect().top(), panel.bottom() - 1) << "the first row lies below the panel";
     for (QGraphicsItem* const item : window().view()->scene()->items()) {
         auto const* const entry = dynamic_cast<NContactList::CContactListGraphicsItem const*>(item);
-        if (entry && entry->isVisible())
+        if (entry && entry->isVisible()) {
             EXPECT_FALSE(entry->sceneBoundingRect().intersects(panel.adjusted(0, 0, 0, -1)))
                 << entry->caption().toStdString();
+        }
     }
 
     window().stopSync();
