@@ -163,13 +163,13 @@ constexpr qint64 kStepLimitMs = 60000;
 constexpr int kMostDowns = 60;
 // How much darker the list's scroll thumb is than its groove at least.
 constexpr int kThumbContrast = 30;
-// The part of the sync panel that has slid in when it is pictured.
+// How much of the sync panel has slid in when it is pictured.
 constexpr qreal kSyncPanelIn = 0.9;
 // How much of the page's end a timed-out step reports.
 constexpr int kPageTail = 1500;
 constexpr int kPollMs = 20;
 constexpr qint64 kSearchAgainMs = 1000;
-// More than the screen's part right of a list at its left edge holds.
+// More warnings than the screen beside a list at its left edge holds.
 constexpr int kLeftEdgeWarnings = 20;
 
 QString environment(char const* a_name)
@@ -1053,7 +1053,7 @@ private:
     }
 
     // The list moved to the screen's left edge, as a user may keep it, and
-    // more warnings than the screen's right part holds: none stands on the
+    // more warnings than the screen right of the list holds: none stands on the
     // list's header ("Настройки...") or its buttons. The list then goes
     // back to its place.
     std::vector<Step> leftEdgeSteps()
