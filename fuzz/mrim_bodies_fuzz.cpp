@@ -1,9 +1,12 @@
 // The MRIM body readers on one complete body each: the first byte picks the
-// command whose reader runs, the rest is the body.
+// command whose reader runs, the rest is the body. A contact list's records
+// are then read to their end in slices, as the connection takes them.
 #include "support/input.h"
 
 #include "mrimcommands.h"
+#include "mrimconstants.h"
 #include "mrimpacketheader.h"
+#include "parsers/mrimcontactlistparser.h"
 #include "parsers/mrimpacketparser.h"
 #include <zyl/network/protocolexceptions.h>
 
@@ -15,6 +18,9 @@
 namespace {
 
 using namespace NZylNetwork::NMailRu;
+
+// Small, so that a short input still spans several slices.
+constexpr int kRecordsPerSlice = 3;
 
 constexpr quint32 kCommands[] = { kMrimHelloAck, kMrimConnectionParams, kMrimLoginAck, kMrimLoginReject, kMrimLogout,
     kMrimUserStatus, kMrimContactList, kMrimMessageAck, kMrimMessageStatus, kMrimAddContactAck, kMrimModifyContactAck,
@@ -40,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_
     device.open(QIODevice::ReadOnly);
     try {
         reader->parse(&device);
+        if (packet.contains(kMrimListBodyValue)) {
+            CMrimContactListReader records(packet.value<MrimContactListBody>(kMrimListBodyValue));
+            while (!records.atEnd())
+                records.next(kRecordsPerSlice);
+        }
     } catch (NZylNetwork::CProtocolException const&) {
         // A body cut short: the socket ends the connection.
     }

@@ -2,6 +2,7 @@
 
 #include "mailrucontactlist.h"
 #include "mrimendpoints.h"
+#include "mrimlistintake.h"
 #include "mrimpacketheader.h"
 #include "mrimproperties.h"
 #include "mrimsocket.h"
@@ -41,6 +42,9 @@ constexpr unsigned int kAnyGroup = 0xFFFFFFFF;
 CMailRuConnection::CMailRuConnection(IAccountInternal* a_account, CBaseProtocol* a_protocol)
     : CBaseConnection(a_account, a_protocol)
 {
+    m_listTurn.setSingleShot(true);
+    m_listTurn.setInterval(0);
+    QObject::connect(&m_listTurn, &QTimer::timeout, this, &CMailRuConnection::onListTurn);
 }
 
 CMailRuConnection::~CMailRuConnection()
@@ -121,14 +125,69 @@ void CMailRuConnection::processPacket(XPacket<CMailRuParser>* a_packet)
 
 void CMailRuConnection::onNewPacket()
 {
-    if (!m_socket || sender() != m_socket || !m_socket->hasPackets())
-        return;
-    std::unique_ptr<XPacket<CMailRuParser>> const packet = m_socket->takePacket();
-    try {
-        processPacket(packet.get());
-    } catch (CProtocolException const&) {
-        ZYL_NETWORK_CHECK(!"a received MRIM packet could not be handled");
+    if (m_socket && sender() == m_socket)
+        takeWaitingPackets(1);
+}
+
+void CMailRuConnection::takeWaitingPackets(int a_count)
+{
+    for (int taken = 0; m_socket && !m_listIntake && m_socket->hasPackets(); ++taken) {
+        if (taken == a_count) {
+            m_listTurn.start();
+            return;
+        }
+        std::unique_ptr<XPacket<CMailRuParser>> const packet = m_socket->takePacket();
+        try {
+            processPacket(packet.get());
+        } catch (CProtocolException const&) {
+            ZYL_NETWORK_CHECK(!"a received MRIM packet could not be handled");
+        }
     }
+}
+
+void CMailRuConnection::takeList(MrimContactListBody a_body)
+{
+    if (!m_contactList)
+        return;
+    // Only a packet handed on past the socket can bring a list while one is
+    // being taken: the earlier one goes in whole first.
+    while (m_listIntake)
+        takeListSlice();
+    m_listIntake = std::make_unique<CMrimListIntake>(*this, *m_contactList, std::move(a_body));
+    takeListSlice();
+}
+
+void CMailRuConnection::onListTurn()
+{
+    if (m_listIntake)
+        takeListSlice();
+    else
+        takeWaitingPackets(kListRecordsPerTurn);
+}
+
+void CMailRuConnection::takeListSlice()
+{
+    switch (m_listIntake->takeSlice(kListRecordsPerTurn)) {
+    case CMrimListIntake::Step::More:
+        m_listTurn.start();
+        break;
+    case CMrimListIntake::Step::Done:
+        m_listIntake.reset();
+        onListArrived();
+        m_listTurn.start();
+        break;
+    case CMrimListIntake::Step::Fault:
+        m_listIntake.reset();
+        if (m_socket)
+            m_socket->endOnFault();
+        break;
+    }
+}
+
+void CMailRuConnection::dropList()
+{
+    m_listIntake.reset();
+    m_listTurn.stop();
 }
 
 void CMailRuConnection::onConnectionStateChanged()
@@ -161,6 +220,7 @@ void CMailRuConnection::endSocket(bool a_report)
         // Nobody asked for this end.
         error = ConnectionLost;
     failWaitingQueries();
+    dropList();
     m_listIn = false;
     for (QPointer<CHeldListEdit> const& edit : std::exchange(m_heldEdits, {})) {
         if (edit)
@@ -194,6 +254,7 @@ void CMailRuConnection::failWaitingQueries()
 CQuery* CMailRuConnection::connect()
 {
     m_listIn = false;
+    dropList();
     delete m_contactList;
     m_contactList = new CMailRuContactList(this);
     QObject::connect(m_contactList, &CMailRuContactList::newItem, this, &CMailRuConnection::onNewItem);

@@ -6,8 +6,10 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QTimerEvent;
 
@@ -17,10 +19,12 @@ class CAcceptFilesRequest;
 class CHeldListEdit;
 class CLoginRequest;
 class CMailRuContactList;
+class CMrimListIntake;
 class CMrimFileTransferRequest;
 class CMrimQuery;
 class CMrimSocket;
 class CRosterEditQuery;
+struct MrimContactListBody;
 struct MrimContactListItem;
 
 // One MRIM account's connection: it signs on through the login server,
@@ -48,6 +52,11 @@ public:
     void setDefaultHandler(CMrimQuery* a_handler);
     // Null before the first sign-on.
     CMailRuContactList* contactList() const;
+    // The server's list goes into the mirror a slice of records per turn of
+    // the event loop, so that a list of 100,000 contacts holds the thread
+    // for no turn longer than one slice. The packets that came after it wait
+    // in the socket until it is in, so that they still come after it.
+    void takeList(MrimContactListBody a_body);
     // The server's list is in the mirror: held edits go out, the account hears.
     void onListArrived();
     // The mirror's next free group number; 0xFFFFFFFF without a mirror.
@@ -101,6 +110,9 @@ public:
     void onMessageFrom(QString const& a_uin);
 
     static constexpr int kTypingNoticeMs = 10000;
+    // The records of the server's list, and the packets held behind it,
+    // taken in one turn.
+    static constexpr int kListRecordsPerTurn = 500;
 
 protected:
     CQuery* connect() override;
@@ -129,6 +141,9 @@ protected:
 private slots:
     void onSocketConnected();
     void onNewPacket();
+    // The next slice of the list being taken, else of the packets held
+    // behind it.
+    void onListTurn();
     void onConnectionStateChanged();
     void sendPing();
     void onNewItem(MrimContactListItem* a_item);
@@ -143,6 +158,11 @@ private slots:
 
 private:
     CQuery* failing(NErrors::ProtocolErrors a_code);
+    // At most a_count of the packets waiting in the socket, none while a
+    // list is being taken; the next turn takes more.
+    void takeWaitingPackets(int a_count);
+    void takeListSlice();
+    void dropList();
     QString settingOr(char const* a_key, char const* a_fallback) const;
     // The edit a_make answers from the list; 9 without a socket or before
     // the sign-on; held until the list is in when it is still on its way.
@@ -185,6 +205,8 @@ private:
     CMailRuContactList* m_contactList = nullptr;
     // The server's list of this sign-on has come.
     bool m_listIn = false;
+    std::unique_ptr<CMrimListIntake> m_listIntake;
+    QTimer m_listTurn;
     QList<QPointer<CHeldListEdit>> m_heldEdits;
     QPointer<CLoginRequest> m_login;
     // The sign-on's failure has been reported; the end of its socket is not.

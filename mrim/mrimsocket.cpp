@@ -9,10 +9,15 @@ void CMrimSocket::onDataReady()
     try {
         parseData();
     } catch (CProtocolException const&) {
-        qCWarning(networkLog) << "An MRIM packet cannot be read; the connection ends";
-        m_fault = true;
-        abort();
+        endOnFault();
     }
+}
+
+void CMrimSocket::endOnFault()
+{
+    qCWarning(networkLog) << "An MRIM packet cannot be read; the connection ends";
+    m_fault = true;
+    abort();
 }
 
 } // namespace NZylNetwork::NMailRu

@@ -15,6 +15,8 @@ public:
     using XIMSocket<CMailRuParser>::XIMSocket;
 
     void onDataReady() override;
+    // Ends the connection on a reading fault, with its warning.
+    void endOnFault();
 
     // Whether the connection ended on a reading fault.
     bool endedByFault() const { return m_fault; }

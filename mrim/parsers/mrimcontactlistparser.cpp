@@ -5,6 +5,7 @@
 #include <zyl/protocol/protocolproperties.h>
 
 #include <iterator>
+#include <utility>
 
 namespace NZylNetwork::NMailRu {
 
@@ -56,17 +57,35 @@ qint64 CMrimContactListParser::parse(QIODevice* a_body)
         packet()->appendValue(result, kMrimListResultValue);
         return before - a_body->bytesAvailable();
     }
-    quint32 const groupCount = read<quint32>(a_body, false);
-    QString const groupMask = readMrimString(a_body);
-    QString const contactMask = readMrimString(a_body);
-    MrimContactListItems items;
-    parseGroups(a_body, groupCount, groupMask, items);
-    parseContacts(a_body, contactMask, items);
-    packet()->appendValue(items, kMrimListItemsValue);
+    MrimContactListBody list;
+    list.groupCount = read<quint32>(a_body, false);
+    list.groupMask = readMrimString(a_body);
+    list.contactMask = readMrimString(a_body);
+    list.records = a_body->readAll();
+    packet()->appendValue(list, kMrimListBodyValue);
     return before - a_body->bytesAvailable();
 }
 
-MrimContactListItem CMrimContactListParser::readGroup(QIODevice* a_body, QString const& a_mask)
+CMrimContactListReader::CMrimContactListReader(MrimContactListBody a_body)
+    : m_body(std::move(a_body))
+{
+    m_device.setBuffer(&m_body.records);
+    m_device.open(QIODevice::ReadOnly);
+}
+
+MrimContactListItems CMrimContactListReader::next(int a_count)
+{
+    MrimContactListItems slice;
+    while (!m_atEnd && slice.size() < a_count) {
+        if (m_inContacts)
+            m_atEnd = !readNextContact(slice);
+        else
+            m_inContacts = !readNextGroup(slice);
+    }
+    return slice;
+}
+
+MrimContactListItem CMrimContactListReader::readGroup(QIODevice* a_body, QString const& a_mask)
 {
     MrimContactListItem group;
     group.type = MrimGroup;
@@ -87,7 +106,7 @@ MrimContactListItem CMrimContactListParser::readGroup(QIODevice* a_body, QString
     return group;
 }
 
-MrimContactListItem CMrimContactListParser::readContact(QIODevice* a_body, QString const& a_mask)
+MrimContactListItem CMrimContactListReader::readContact(QIODevice* a_body, QString const& a_mask)
 {
     MrimContactListItem contact;
     contact.type = MrimContact;
@@ -105,32 +124,35 @@ MrimContactListItem CMrimContactListParser::readContact(QIODevice* a_body, QStri
     return contact;
 }
 
-void CMrimContactListParser::parseGroups(
-    QIODevice* a_body, quint32 a_count, QString const& a_mask, MrimContactListItems& a_list)
+bool CMrimContactListReader::readNextGroup(MrimContactListItems& a_slice)
 {
+    if (m_groupsRead == m_body.groupCount)
+        return false;
     MrimContactListItem group;
-    for (quint32 index = 0; index < a_count; ++index) {
-        if (!readRecord(
-                a_body, [&] { return readGroup(a_body, a_mask); }, group))
-            return;
-        if (group.id == kUnnumberedGroup)
-            group.id = index;
-        a_list.append(group);
-    }
+    if (!readRecord(
+            &m_device, [this] { return readGroup(&m_device, m_body.groupMask); }, group))
+        return false;
+    if (group.id == kUnnumberedGroup)
+        group.id = m_groupsRead;
+    ++m_groupsRead;
+    a_slice.append(group);
+    return true;
 }
 
-void CMrimContactListParser::parseContacts(QIODevice* a_body, QString const& a_mask, MrimContactListItems& a_list)
+bool CMrimContactListReader::readNextContact(MrimContactListItems& a_slice)
 {
-    MrimContactListItem contact;
-    quint32 position = 0;
-    readRecordsToEnd(a_body, "a contact list", [&] {
-        if (!readRecord(
-                a_body, [&] { return readContact(a_body, a_mask); }, contact))
-            return false;
-        contact.id = kMrimFirstContactId + position++;
-        a_list.append(contact);
-        return true;
+    bool read = false;
+    CMrimPacketParser::readRecordsToEnd(&m_device, "a contact list", [&] {
+        MrimContactListItem contact;
+        read = readRecord(
+            &m_device, [this] { return readContact(&m_device, m_body.contactMask); }, contact);
+        if (read) {
+            contact.id = kMrimFirstContactId + m_contactsRead++;
+            a_slice.append(contact);
+        }
+        return false;
     });
+    return read;
 }
 
 } // namespace NZylNetwork::NMailRu

@@ -3,25 +3,65 @@
 #include "mrimcontactlistitem.h"
 #include "parsers/mrimpacketparser.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+
 namespace NZylNetwork::NMailRu {
 
-// The reader of the server contact list (0x1037): a result, the group
-// count, the group and contact masks, then the records the masks lay out.
-// A result other than 0 goes under value 6 and nothing more is read; else
-// the groups, then the contacts, go under value 10 as one list.
+// The server contact list (0x1037) as its head lays it out, its records
+// still unread: a list of 100,000 contacts is a body of megabytes, read a
+// slice of records at a time.
+struct MrimContactListBody
+{
+    quint32 groupCount = 0;
+    QString groupMask;
+    QString contactMask;
+    // The body after the head: the groups, then the contacts.
+    QByteArray records;
+};
+
+// The reader of the server contact list's head: a result, the group count,
+// the group and contact masks. A result other than 0 goes under value 6 and
+// nothing more is read; else the rest of the body goes, unread, under value
+// 10 as an MrimContactListBody.
 class CMrimContactListParser : public CMrimPacketParser
 {
 public:
     using CMrimPacketParser::CMrimPacketParser;
 
-    // CInsufficientDataException when the body ends before the contacts; a
-    // contact cut short ends the contacts.
+    // CInsufficientDataException when the body ends within the head.
     qint64 parse(QIODevice* a_body) override;
+};
+
+// The records of one list body, read in slices: the groups, then the
+// contacts, in their order.
+class CMrimContactListReader
+{
+public:
+    explicit CMrimContactListReader(MrimContactListBody a_body);
+
+    // The next records, at most a_count. CInsufficientDataException when
+    // the body ends before the contacts; a contact cut short ends the
+    // contacts. Records of one kind end at one that takes no bytes: with
+    // such a mask every further record would be the same empty one.
+    MrimContactListItems next(int a_count);
+    bool atEnd() const { return m_atEnd; }
 
     static MrimContactListItem readGroup(QIODevice* a_body, QString const& a_mask);
     static MrimContactListItem readContact(QIODevice* a_body, QString const& a_mask);
-    static void parseGroups(QIODevice* a_body, quint32 a_count, QString const& a_mask, MrimContactListItems& a_list);
-    static void parseContacts(QIODevice* a_body, QString const& a_mask, MrimContactListItems& a_list);
+
+private:
+    // Each false once its records are over.
+    bool readNextGroup(MrimContactListItems& a_slice);
+    bool readNextContact(MrimContactListItems& a_slice);
+
+    MrimContactListBody m_body;
+    QBuffer m_device;
+    quint32 m_groupsRead = 0;
+    quint32 m_contactsRead = 0;
+    bool m_inContacts = false;
+    bool m_atEnd = false;
 };
 
 } // namespace NZylNetwork::NMailRu

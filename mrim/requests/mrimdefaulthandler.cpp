@@ -1,19 +1,17 @@
 #include "requests/mrimdefaulthandler.h"
 
 #include "mailruconnection.h"
-#include "mailrucontactlist.h"
 #include "messagecoders.h"
 #include "mrimcommands.h"
 #include "mrimconstants.h"
-#include "mrimcontactlistitem.h"
 #include "mrimpacketheader.h"
 #include "mrimproperties.h"
 #include "mrimsocket.h"
 #include "offlinemessagetext.h"
+#include "parsers/mrimcontactlistparser.h"
 #include "requests/checkmailrequest.h"
 #include <zyl/network/check.h>
 
-#include <QDateTime>
 #include <QHash>
 
 #include <limits>
@@ -146,33 +144,14 @@ void CMrimDefaultHandler::handleUserStatus(XPacket<CMailRuParser>* a_packet)
 void CMrimDefaultHandler::handleContactList(XPacket<CMailRuParser>* a_packet)
 {
     CMailRuConnection* const owner = session();
-    CMailRuContactList* const mirror = owner ? owner->contactList() : nullptr;
-    if (!mirror) {
+    if (!owner || !owner->contactList()) {
         addError(UnknownError);
         return;
     }
-    if (a_packet->contains(kMrimListItemsValue)) {
-        MrimContactListItems const items = a_packet->value<MrimContactListItems>(kMrimListItemsValue);
-        // One clock read for the list, in UTC: a local reading looks up the time zone each time.
-        QDateTime const arrival = QDateTime::currentDateTimeUtc();
-        for (MrimContactListItem const& item : items) {
-            mirror->addItem(item);
-            if (item.type != MrimContact)
-                continue;
-            XPacket<CMailRuParser> presence;
-            presence.appendValue(item.name, kMrimUinValue);
-            QVariant const word = item.properties.value(PROPERTIES::mailRuStatus);
-            presence.appendValue(word.isValid() ? word.toUInt() : 0xFFFFFFFF, kMrimStatusValue);
-            presence.appendValue(item.properties.value(PROPERTIES::StatusIcon).toString(), kMrimXStatusIdValue);
-            presence.appendValue(
-                item.properties.value(PROPERTIES::StatusTextHeader).toString(), kMrimXStatusTitleValue);
-            presence.appendValue(
-                item.properties.value(PROPERTIES::StatusText).toString(), kMrimXStatusDescriptionValue);
-            handleUserStatus(&presence);
-            owner->setContactInfo(item.name, { { PROPERTIES::IconHash, arrival } });
-        }
-    }
-    owner->onListArrived();
+    if (a_packet->contains(kMrimListBodyValue))
+        owner->takeList(a_packet->value<MrimContactListBody>(kMrimListBodyValue));
+    else
+        owner->onListArrived();
 }
 
 void CMrimDefaultHandler::handleMessage(XPacket<CMailRuParser>* a_packet)

@@ -34,8 +34,8 @@ public:
     // The server said goodbye (0x1013) before the connection ended.
     bool loggedOut() const { return m_loggedOut; }
     void handleUserStatus(XPacket<CMailRuParser>* a_packet);
-    // Merges the list into the connection's mirror, passes on each
-    // contact's presence and reports the list loaded.
+    // Hands the list to the connection, which merges it into its mirror,
+    // passes on each contact's presence and reports the list loaded.
     void handleContactList(XPacket<CMailRuParser>* a_packet);
     // Acknowledges every message (0x1011), then passes on the authorisation
     // request, the typing notice or the text; a message without text is

@@ -4,8 +4,10 @@
 #include "mrimwire.h"
 #include "support/event_wait.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -115,6 +117,92 @@ TEST_F(MrimContactListTest, ListsWithoutRecordsOrWithMasksTakingNoBytesEnd)
                   "onGroupAdded(0, {caption: A}, 0)", "onGroupAdded(7, {caption: G}, 0)", "onContactListLoaded()" }),
         heardFor(listHead(2) + group(255, QStringLiteral("A")) + group(7, QStringLiteral("G"))))
         << "a group numbered 255 takes its position";
+}
+
+// A list of thousands of records, one packet of the generated world's
+// layout, with a presence the server sent after it.
+QByteArray listOf(int a_groups, int a_contacts)
+{
+    QByteArray body = listHead(quint32(a_groups));
+    for (int number = 0; number < a_groups; ++number)
+        body += group(quint32(number), QStringLiteral("Группа %1").arg(number));
+    for (int index = 0; index < a_contacts; ++index)
+        body += contact(quint32(index % a_groups) << 24, "c" + QByteArray::number(index) + "@mail.ru", 1, "");
+    return body;
+}
+
+// Counts the turns of the event loop: a zero timer fires once in each.
+struct TurnCounter
+{
+    TurnCounter()
+    {
+        QObject::connect(&beat, &QTimer::timeout, [this] { ++turn; });
+        beat.start(0);
+    }
+
+    QTimer beat;
+    int turn = 0;
+};
+
+// A list of thousands reaches the account in slices over many turns, each a
+// small part of it, whole; what the server sent after the list comes after
+// it, so that the later presence stays.
+TEST_F(MrimContactListTest, AListOfThousandsComesInSmallSlicesOverManyTurnsWholeAndBeforeWhatFollowsIt)
+{
+    constexpr int kGroups = 3;
+    constexpr int kContacts = 6000;
+    TurnCounter turns;
+    QHash<int, int> recordsInTurn;
+    cat->account.afterCall = [&](AccountCall const& a_call) {
+        if (a_call.name == "onContactAdded" || a_call.name == "onGroupAdded")
+            ++recordsInTurn[turns.turn];
+    };
+    QByteArray const away = ul(0) + lps(QByteArray()) + lps(QByteArray()) + lps(QByteArray())
+        + lps(QByteArray("c5999@mail.ru")) + ul(0) + lps(QByteArray("client"));
+    m_standIn.push(0x1037, listOf(kGroups, kContacts));
+    m_standIn.push(0x100F, away);
+    QString const last = QStringLiteral("onContactStatusChanged(c5999@mail.ru, 1)");
+    ASSERT_TRUE(eventWait::until([&] { return cat->heard().contains(last); }, std::chrono::milliseconds(120000)));
+    cat->account.afterCall = nullptr;
+
+    int most = 0;
+    for (int const records : recordsInTurn)
+        most = std::max(most, records);
+    EXPECT_LE(most, kContacts / 4) << "in " << recordsInTurn.size() << " turns";
+    QStringList const heard = cat->heard();
+    EXPECT_EQ(kGroups, heard.filter(QRegularExpression(QStringLiteral("^onGroupAdded\\("))).size());
+    QSet<QString> added;
+    for (AccountCall const& call : cat->account.calls) {
+        if (call.name == "onContactAdded")
+            added.insert(call.arguments.value(0).toString());
+    }
+    EXPECT_EQ(kContacts, added.size());
+    EXPECT_TRUE(added.contains("c0@mail.ru"));
+    EXPECT_TRUE(added.contains("c5999@mail.ru"));
+    EXPECT_EQ(1, heard.count(QStringLiteral("onContactListLoaded()")));
+    EXPECT_LT(heard.indexOf(QStringLiteral("onContactListLoaded()")), heard.indexOf(last));
+    EXPECT_EQ(last, heard.filter(QStringLiteral("onContactStatusChanged(c5999@mail.ru")).last())
+        << "the presence sent after the list is the one that stays";
+}
+
+// A list whose groups the body cuts short cannot be trusted: the connection
+// ends with a network error, also when the cut is found slices into it.
+TEST_F(MrimContactListTest, AListCutWithinItsGroupsEndsTheConnection)
+{
+    for (int const groups : { 2, 2000 }) {
+        QByteArray const body = listOf(groups, 0);
+        cat->account.calls.clear();
+        m_standIn.push(0x1037, body.left(body.size() - 3));
+        ASSERT_TRUE(eventWait::until([&] { return cat->heardState(csDisconnected); })) << groups;
+        EXPECT_TRUE(cat->heard().contains("onError(0, 12)")) << groups;
+        EXPECT_FALSE(cat->heard().contains("onContactListLoaded()")) << groups;
+        EXPECT_EQ(nullptr, cat->connection->socket()) << groups;
+        if (groups == 2) {
+            cat->connection->setStatus(ContactStatus::Online, 2);
+            ASSERT_TRUE(eventWait::until([&] { return cat->heardState(csConnected); }));
+            ASSERT_TRUE(eventWait::until([&] { return cat->heard().contains("onContactListLoaded()"); }));
+        }
+    }
 }
 
 // The mirror merges later records of an entry into it.
