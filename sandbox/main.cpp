@@ -6,6 +6,7 @@
 #include "http/httpstandin.h"
 #include "iconserver.h"
 #include "loginserver.h"
+#include "mrim/mrimgeneratedworld.h"
 #include "mrim/mrimloginserver.h"
 #include "mrim/mrimstandin.h"
 #include "mrim/mrimworld.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 using namespace sandbox::oscar;
 
@@ -145,7 +147,8 @@ int main(int argc, char** argv)
         QString::number(kHttpPort));
     parser.addOption(httpPortOption);
     QCommandLineOption const contactsOption(QStringLiteral("contacts"),
-        QStringLiteral("Serve a generated world: the ICQ account 100100 (password demo100) with this many contacts."),
+        QStringLiteral("Serve a generated world: the ICQ account 100100 (password demo100) and the MRIM account "
+                       "demo@mail.ru (password demo), each with this many contacts."),
         QStringLiteral("count"));
     parser.addOption(contactsOption);
     QCommandLineOption const faultOption(QStringLiteral("fault"),
@@ -238,7 +241,10 @@ int main(int argc, char** argv)
     if (iconsListen)
         bos.setIconServer(&icons);
     NSandbox::NMrim::CMrimStandIn mrim;
-    mrim.setWorld(NSandbox::NMrim::MrimWorld::fromJson(json));
+    NSandbox::NMrim::MrimWorld mrimWorld = NSandbox::NMrim::MrimWorld::fromJson(json);
+    if (parser.isSet(contactsOption))
+        NSandbox::NMrim::addGeneratedMrimUser(mrimWorld, contacts);
+    mrim.setWorld(std::move(mrimWorld));
     NSandbox::NMrim::CMrimLoginServer mrimLogin;
     if (!mrim.listen(*mrimPort) || !mrimLogin.listen(*mrimLoginPort)) {
         err << "zyl-sandbox: MRIM cannot listen on port " << *mrimPort << " or " << *mrimLoginPort << '\n';

@@ -1,7 +1,7 @@
 #!/bin/bash
 # check_faults.sh <zyl-sandbox> <signon-probe> <demo world>: the demo world's
 # accounts sign on, echo and hear their restless contact; a generated world
-# signs on; and behind each fault switch a sign-on through the relay fails,
+# signs on, over OSCAR and MRIM; and behind each fault switch a sign-on through the relay fails,
 # while a fault that comes late lets it pass, and so does a connection
 # after the faulty ones.
 set -u
@@ -52,6 +52,9 @@ grep -qx 'state 5' <<<"$heard" || { echo "the demo's AIM account did not sign on
 start --contacts 300
 heard=$(probe icq:// 100100 demo100 --timeout 60)
 grep -qx 'state 5' <<<"$heard" || { echo "the generated world did not sign on: $heard"; exit 1; }
+mrimport=$(sed -n 's/^mrim login 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$output")
+heard=$("$probe" --protocol mailru:// --server 127.0.0.1 --port "$mrimport" --uin demo@mail.ru --password demo --timeout 60)
+grep -qx 'state 5' <<<"$heard" || { echo "the generated world's MRIM account did not sign on: $heard"; exit 1; }
 
 for fault in drop garbage silent; do
   start --world "$world" --fault "$fault" --fault-after 2
