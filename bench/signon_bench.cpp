@@ -4,7 +4,10 @@
 // gets. Against it, in the same run, a baseline fills a hash with the same
 // records. Each run prints the cost per contact of both, their ratio and the
 // load average; the stand-in writes its list in this process too, so its
-// own share (the list built alone) is printed beside them.
+// own share (the list built alone) is printed beside them. For MRIM, whose
+// list is one packet, the longest turn of the event loop from the stand-in's
+// list written to the list loaded is printed against the 100 ms a turn may
+// take.
 
 #include "network/fakes/recording_account.h"
 #include "network/fakes/sample_protocol.h"
@@ -28,7 +31,9 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -37,6 +42,9 @@ namespace {
 using namespace NZylNetwork;
 
 constexpr int kSignOnWaitMs = 900000;
+// The longest turn of the GUI thread that handling a list may take.
+constexpr double kTurnGoalMs = 100.0;
+constexpr quint32 kMrimLogin = 0x1038;
 // Nobody listens there: the own picture is not fetched from outside.
 QString const kNoPictureHost = QStringLiteral("127.0.0.1:1");
 
@@ -64,13 +72,55 @@ double hashBaselineNs(int a_contacts, std::function<QString(int)> const& a_addre
     return double(timer.nsecsElapsed());
 }
 
+// The longest turn of the event loop while it runs: a zero timer fires once
+// in each turn, so no turn is longer than the longest gap between firings.
+class CTurnWatch
+{
+public:
+    CTurnWatch()
+    {
+        m_beat.setInterval(0);
+        QObject::connect(&m_beat, &QTimer::timeout, [this] { beat(); });
+    }
+
+    void start()
+    {
+        m_longestNs = 0;
+        m_sinceBeat.start();
+        m_beat.start();
+    }
+    void stop()
+    {
+        if (!m_beat.isActive())
+            return;
+        beat();
+        m_beat.stop();
+    }
+    // -1 when it never ran.
+    double longestMs() const { return m_sinceBeat.isValid() ? double(m_longestNs) / 1e6 : -1; }
+
+private:
+    void beat()
+    {
+        m_longestNs = std::max(m_longestNs, m_sinceBeat.nsecsElapsed());
+        m_sinceBeat.start();
+    }
+
+    QTimer m_beat;
+    QElapsedTimer m_sinceBeat;
+    qint64 m_longestNs = 0;
+};
+
 // Waits for the loaded list at the account; the time from a_login in ns, or
-// -1 when the sign-on failed.
-double untilListLoaded(CAccountRecorder& a_account, std::function<void()> const& a_login)
+// -1 when the sign-on failed. a_loaded runs in the turn the list is loaded.
+double untilListLoaded(
+    CAccountRecorder& a_account, std::function<void()> const& a_login, std::function<void()> const& a_loaded = {})
 {
     bool loaded = false;
     bool offline = false;
     a_account.afterCall = [&](AccountCall const& a_call) {
+        if (a_call.name == QLatin1String("onContactListLoaded") && a_loaded)
+            a_loaded();
         loaded |= a_call.name == QLatin1String("onContactListLoaded");
         offline |= a_call.name == QLatin1String("onError");
     };
@@ -125,6 +175,13 @@ void mrimSignOn(benchmark::State& a_state)
     CSampleProtocolPlugin plugin;
     auto* const protocol = registeredIn<NMailRu::CMailRuProtocol>(plugin);
     QString const demo = QStringLiteral("demo@mail.ru");
+    CTurnWatch turns;
+    // From the turn after the stand-in's answer to the login, which writes
+    // the list in this process: the turns after it are the client's.
+    QObject::connect(&standIn, &NSandbox::NMrim::CMrimStandIn::packetReceived, [&turns](int, quint32 a_msg) {
+        if (a_msg == kMrimLogin)
+            QTimer::singleShot(0, [&turns] { turns.start(); });
+    });
     for (auto _ : a_state) {
         QElapsedTimer standInTimer;
         standInTimer.start();
@@ -140,13 +197,15 @@ void mrimSignOn(benchmark::State& a_state)
         account.settingValues.insert(QStringLiteral("avatarHost"), kNoPictureHost);
         auto* const connection = new NMailRu::CMailRuConnection(&account, protocol);
         account.connection = connection;
-        double const signOnNs
-            = untilListLoaded(account, [connection] { connection->setStatus(ContactStatus::Online, 1); });
+        double const signOnNs = untilListLoaded(
+            account, [connection] { connection->setStatus(ContactStatus::Online, 1); }, [&turns] { turns.stop(); });
         delete connection;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         report(
             a_state, signOnNs, standInNs, [](int a_index) { return QStringLiteral("c%1@mail.ru").arg(a_index); },
             "the MRIM sign-on did not load the list");
+        a_state.counters["longest_turn_ms"] = turns.longestMs();
+        a_state.counters["longest_turn_to_goal"] = turns.longestMs() / kTurnGoalMs;
     }
 }
 
