@@ -2,9 +2,26 @@
 
 #include "charsetguess.h"
 
+#include <QHash>
 #include <QTextCodec>
 
 namespace NZylNetwork {
+
+namespace {
+
+// The codec of a name the guess gives. A look-up by name goes through the
+// ICU's aliases each time, and a list of 100,000 contacts holds half a
+// million texts.
+QTextCodec const* codecNamed(QByteArray const& a_name)
+{
+    thread_local QHash<QByteArray, QTextCodec const*> known;
+    auto found = known.constFind(a_name);
+    if (found == known.constEnd())
+        found = known.insert(a_name, QTextCodec::codecForName(a_name));
+    return *found;
+}
+
+} // namespace
 
 CParser::~CParser() = default;
 
@@ -36,7 +53,7 @@ QByteArray CParser::readRawData(QIODevice* a_device, qint64 a_length)
 QString CParser::readString(QIODevice* a_device, qint64 a_length)
 {
     QByteArray const bytes = readRawData(a_device, a_length);
-    QTextCodec const* codec = QTextCodec::codecForName(guessCharset(bytes));
+    QTextCodec const* const codec = codecNamed(guessCharset(bytes));
     return codec ? codec->toUnicode(bytes) : QString();
 }
 
