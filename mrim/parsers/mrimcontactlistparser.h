@@ -48,10 +48,9 @@ public:
     MrimContactListItems next(int a_count);
     bool atEnd() const { return m_atEnd; }
 
+private:
     static MrimContactListItem readGroup(QIODevice* a_body, QString const& a_mask);
     static MrimContactListItem readContact(QIODevice* a_body, QString const& a_mask);
-
-private:
     // Each false once its records are over.
     bool readNextGroup(MrimContactListItems& a_slice);
     bool readNextContact(MrimContactListItems& a_slice);
