@@ -312,10 +312,15 @@ Ptr<defer::defer_base> CAccount::sendMessage(Ptr<IMessage> const& a_message)
 
 sequence::deferred_result<void> CAccount::addGroup(Ptr<CZylContactGroup> const& a_group)
 {
-    Ptr<CAccount> const self = _this_ptr(this);
-    return sequence::new_started()
-        .dtry_([self, a_group] { return self->_addGroup(a_group); })
-        .try_([](QVariant const&) {});
+    // Known to be on its way at once, so that a removal made before the
+    // next turn waits for it.
+    sequence::deferred_result<QVariant> added;
+    try {
+        added = _addGroup(a_group);
+    } catch (...) {
+        return sequence::makeException<void>(sequence::capture_exception());
+    }
+    return sequence::node<void, QVariant>(added).try_([](QVariant const&) {});
 }
 
 Ptr<defer::defer_base> CAccount::renameGroup(Ptr<CZylContactGroup> const& a_group, QString const& a_caption)
@@ -333,7 +338,8 @@ Ptr<defer::defer_base> CAccount::addContact(Ptr<CContact> const& a_contact, Ptr<
     CSmallSet<Ptr<CZylContactGroup>> const groups = a_contact->allGroups();
     if (groups.contains(a_group))
         return defer::create_success();
-    if (!groups.isEmpty() && a_contact->isInProtocolContactList())
+    // An add on its way makes a second group as much as one the server has.
+    if ((!groups.isEmpty() && a_contact->isInProtocolContactList()) || isContactBeingAdded(a_contact))
         return defer::create_error(notification::CError(accountNotSupportMultigroupError, caption()));
     return _addContact(a_contact, a_group);
 }

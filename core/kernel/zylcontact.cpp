@@ -20,8 +20,6 @@
 
 namespace NKernel {
 
-ZYL_DEFINE_ERROR(removeZylContactError, "Не удалось удалить контакт %1");
-
 namespace {
 
 using ZylContactGroupCall = std::function<Ptr<defer::defer_base>(Ptr<CContact> const&)>;
@@ -199,7 +197,8 @@ void CZylContact::removeFromAllGroupsSuccess(Ptr<defer::defer_base> const& a_res
 
 void CZylContact::removeFromAllGroupsFailed(Ptr<defer::defer_base> const& a_result)
 {
-    a_result->error(notification::CError(removeZylContactError, caption()));
+    // Each refused removal was told already: the user reads why once.
+    a_result->error();
 }
 
 bool CZylContact::hasNewMessages() const
@@ -257,6 +256,9 @@ Ptr<defer::defer_base> CZylContact::move(Ptr<IZylContactGroup> const& a_from, Pt
     Ptr<CZylContactGroup> const to = check_cast<CZylContactGroup>(a_to);
     LOG_INFO << L"Переместить зыл контакт из группы " << from->id().toStdWString() << L" в группу "
              << to->id().toStdWString();
+    // Taken out of the group it stays in, the contact would leave the list.
+    if (from == to)
+        return defer::create_success();
     Ptr<defer::wait_list<void>> const list = spreadOverZylContactMembers(allContacts(), from, true, false,
         [&a_from, &a_to](Ptr<CContact> const& a_contact) { return a_contact->move(a_from, a_to); });
     list->wait_all_done();

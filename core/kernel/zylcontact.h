@@ -13,9 +13,6 @@ namespace NKernel {
 
 class CConversation;
 
-// %1 the Zyl contact's caption.
-ZYL_DECLARE_ERROR(removeZylContactError);
-
 // One person of the merged contact list over protocol contacts of one Zyl
 // account; its id is its uuid's text.
 class CZylContact : public CZylContactNode,

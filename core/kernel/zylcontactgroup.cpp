@@ -19,7 +19,6 @@
 
 namespace NKernel {
 
-ZYL_DEFINE_ERROR(removeAllZylContactError, "Не удалось удалить все контакты из группы \"%1\"");
 ZYL_DEFINE_ERROR(removeGroupFromAllAccountError, "Не удалось удалить группу \"%1\" из некоторых аккаунтов");
 ZYL_DEFINE_ERROR(deleteNonUserGroupError, "Специальная группа \"%1\" не может быть удалена");
 ZYL_DEFINE_ERROR(removeNonUserGroupError, "Специальная группа \"%1\" не может быть переименована");
@@ -99,10 +98,15 @@ Ptr<defer::defer_base> CZylContactGroup::setCaption(QString const& a_caption)
     QSet<Ptr<CAccount>> const accounts = allAccounts();
     if (!accounts.isEmpty()) {
         // The group under the new caption comes back from the accounts'
-        // reports of the rename.
-        for (Ptr<CAccount> const& account : accounts)
-            postFailureOf(account->renameGroup(_this_ptr(this), a_caption));
-        return defer::create_success();
+        // reports of the rename. Each refusal is told as it comes.
+        Ptr<defer::wait_list<void>> const renames = defer::create_wait_list();
+        for (Ptr<CAccount> const& account : accounts) {
+            Ptr<defer::defer_base> const renamed = account->renameGroup(_this_ptr(this), a_caption);
+            postFailureOf(renamed);
+            renames->addDefer(renamed);
+        }
+        renames->wait_all_done();
+        return renames;
     }
 
     LOG_INFO << L"Группы нет в протоколах. Если нет контактов, то удалим и добавим новую";
@@ -154,7 +158,10 @@ void CZylContactGroup::removeAllZylContactSuccess(Ptr<defer::defer_base> const& 
     LOG_TRACE << L"Удалим из всех аккаунтов группу";
     Ptr<CZylContactGroup> const self = _this_ptr(this);
     Ptr<defer::wait_list<void>> const accounts = defer::create_wait_list();
-    for (Ptr<CAccount> const& account : allAccounts()) {
+    // Every account, not only those that list it: one that is adding it
+    // removes it once the add has ended.
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    for (Ptr<CAccount> const& account : zylAccount ? zylAccount->allAccounts() : allAccounts()) {
         Ptr<defer::defer_base> const removed = account->removeGroup(self);
         postFailureOf(removed);
         accounts->addDefer(removed);
@@ -168,7 +175,8 @@ void CZylContactGroup::removeAllZylContactSuccess(Ptr<defer::defer_base> const& 
 void CZylContactGroup::removeAllZylContactFailed(Ptr<defer::defer_base> const& a_result)
 {
     LOG_INFO << L"Не удалось завершить удалнение, потому что все контакты не были удалены";
-    a_result->error(notification::CError(removeAllZylContactError, caption()));
+    // Each refused member was told already: the user reads why once.
+    a_result->error();
 }
 
 void CZylContactGroup::removeFromAllAccountSuccess(Ptr<defer::defer_base> const& a_result)

@@ -12,7 +12,6 @@
 namespace NKernel {
 
 // %1 the group's caption.
-ZYL_DECLARE_ERROR(removeAllZylContactError);
 ZYL_DECLARE_ERROR(removeGroupFromAllAccountError);
 ZYL_DECLARE_ERROR(deleteNonUserGroupError);
 ZYL_DECLARE_ERROR(removeNonUserGroupError);

@@ -125,6 +125,8 @@ public:
     Ptr<defer::defer_base> _removeGroup(Ptr<CZylContactGroup> const& a_group);
     Ptr<defer::defer_base> _renameGroup(Ptr<CZylContactGroup> const& a_group, QString const& a_caption);
     Ptr<defer::defer_base> _addContact(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group);
+    // An add of the contact to a group is on its way to the server.
+    bool isContactBeingAdded(Ptr<CContact> const& a_contact) const;
     Ptr<defer::defer_base> _removeContact(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group);
     Ptr<defer::defer_base> _moveContact(
         Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_from, Ptr<CZylContactGroup> const& a_to);

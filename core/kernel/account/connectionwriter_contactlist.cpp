@@ -7,6 +7,7 @@
 #include "zylaccount.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
+#include <weftline/defer/defer_callbacks.h>
 #include <weftline/logger/log.h>
 #include <weftline/sequence/chain.h>
 
@@ -57,6 +58,22 @@ sequence::deferred_result<QVariant> CConnectionWriter::_addGroup(Ptr<CZylContact
 Ptr<defer::defer_base> CConnectionWriter::_removeGroup(Ptr<CZylContactGroup> const& a_group)
 {
     LOG_INFO << L"Удалить группу " << a_group->id().toStdWString();
+    Ptr<CConnectionWriter> const self = _this_ptr(this);
+    if (m_groupsInAction.contains(a_group)) {
+        // Removed before the server has answered its add, the group would
+        // come back with the answer: it goes once the add has ended.
+        Ptr<defer::defer_base> const result = _new_ptr(new defer::defer_base);
+        auto const removeNow = [self, a_group, result] {
+            Ptr<defer::defer_base> const removed = self->_removeGroup(a_group);
+            removed->addCallback(defer::callback::_toDone_void(result));
+            removed->addErrback(
+                defer::callback::toError(result, &defer::callback::_const_builder_e<notification::CError>));
+        };
+        sequence::deferred_result<QVariant> const adding = m_groupsInAction.value(a_group);
+        adding.add_callback([removeNow](QVariant const&) { removeNow(); });
+        adding.add_exception_callback([removeNow](sequence::exception const&) { removeNow(); });
+        return result;
+    }
     Ptr<CAccount> const account = _account();
     if (!a_group->hasAnyProtocolInfo(account))
         return defer::create_success();
@@ -67,7 +84,6 @@ Ptr<defer::defer_base> CConnectionWriter::_removeGroup(Ptr<CZylContactGroup> con
         if (CGroupId(ids.first()) != id)
             ids.append(id.value());
     }
-    Ptr<CConnectionWriter> const self = _this_ptr(this);
     return makeDefer(
         sequence::node<void, void>(addOperation(
                                        [self, ids] {
@@ -90,9 +106,12 @@ Ptr<defer::defer_base> CConnectionWriter::_renameGroup(Ptr<CZylContactGroup> con
     if (oldCaption == a_caption)
         return defer::create_success();
     Ptr<CConnectionWriter> const self = _this_ptr(this);
-    return makeDefer(
+    return makeDefer(sequence::node<void, void>(
         addOperation([self, id, oldCaption, a_caption] { return self->_sendRenameGroup(id, oldCaption, a_caption); },
-            otRoasterEdit));
+            otRoasterEdit))
+                         .catch_([a_group, account](sequence::exception const& a_error) {
+                             toGroupNotRenamedError(a_error, a_group, account);
+                         }));
 }
 
 Ptr<defer::defer_base> CConnectionWriter::_addContact(
@@ -111,10 +130,20 @@ Ptr<defer::defer_base> CConnectionWriter::_addContact(
         = sequence::node<void, void>(
             addOperation([self, uin, a_group, name] { return self->_doAddContact(uin, a_group, name); }, otRoasterEdit))
               .finalize_([self, a_contact, a_group] { self->finishAddContact(a_contact, a_group); })
-              .catch_([a_contact, account](
-                          sequence::exception const& a_error) { passAddContactError(a_error, a_contact, account); });
+              .catch_([a_contact, a_group, account](sequence::exception const& a_error) {
+                  toContactNotAddedError(a_error, a_contact, a_group, account);
+              });
     m_contactsInAction.insert(key, added);
     return makeDefer(added);
+}
+
+bool CConnectionWriter::isContactBeingAdded(Ptr<CContact> const& a_contact) const
+{
+    for (auto it = m_contactsInAction.cbegin(); it != m_contactsInAction.cend(); ++it) {
+        if (it.key().first == a_contact)
+            return true;
+    }
+    return false;
 }
 
 sequence::deferred_result<void> CConnectionWriter::_doAddContact(
@@ -142,8 +171,8 @@ Ptr<defer::defer_base> CConnectionWriter::_removeContact(
     Uin const uin(a_contact->_uin());
     return makeDefer(sequence::node<void, void>(
         addOperation([self, uin, ids] { return self->_sendRemoveContact(uin, ids); }, otRoasterEdit))
-                         .catch_([a_contact, account](sequence::exception const& a_error) {
-                             toContactNotRemovedError(a_error, a_contact, account);
+                         .catch_([a_contact, a_group, account](sequence::exception const& a_error) {
+                             toContactNotRemovedError(a_error, a_contact, a_group, account);
                          }));
 }
 

@@ -9,6 +9,8 @@
 #include <weftline/sequence/notify.h>
 #include <zyl/kernel/kernelerrors.h>
 
+#include <functional>
+
 // Registered in this order at start, each taking the next error number.
 ZYL_DEFINE_ERROR(accountDisabledError, "Аккаунт %1 отключен");
 ZYL_DEFINE_ERROR(accountNotConnectedError, "Аккаунт %1 не подлючен");
@@ -39,15 +41,28 @@ template <class E> E const* writerErrorAs(sequence::exception const& a_exception
     return dynamic_cast<E const*>(a_exception.get());
 }
 
-// Rethrows as a shown objectNotFound with the contact's uin and the account's
-// caption, when the failure is one.
-void throwContactNotFound(sequence::exception const& a_exception, char const* a_text, Ptr<CContact> const& a_contact,
+// Rethrows a contact the server does not know as a shown objectNotFound with
+// the contact's uin and the account's caption; returns for any other failure.
+void throwIfContactNotFound(sequence::exception const& a_exception, char const* a_text, Ptr<CContact> const& a_contact,
     Ptr<CAccount> const& a_account)
 {
-    if (!writerErrorAs<kernel::objectNotFound>(a_exception))
-        throw a_exception;
+    if (!writerErrorAs<kernel::objectNotFound>(a_exception) || writerErrorAs<INotification>(a_exception))
+        return;
     throw new notify<kernel::objectNotFound>(ProtocolErrors::NotFound,
         writerErrorText(a_text).arg(a_contact->uin(), a_account->caption()), kWriterErrorCaption, QString());
+}
+
+// Rethrows the server's code for a list edit it refused with the text the
+// user reads, made from the code's meaning: what was refused, in which
+// account, and why. Any other failure, or one told in words already, goes
+// on as it is.
+[[noreturn]] void throwRefusedEdit(
+    sequence::exception const& a_exception, std::function<QString(QString const&)> const& a_text)
+{
+    kernel::operationError const* const error = writerErrorAs<kernel::operationError>(a_exception);
+    if (!error || writerErrorAs<INotification>(a_exception))
+        throw a_exception;
+    throw new notify<kernel::operationError>(error->code(), a_text(error->info()), kWriterErrorCaption, QString());
 }
 
 } // namespace
@@ -58,9 +73,13 @@ void absorbOperationError(sequence::exception const& a_exception)
         throw a_exception;
 }
 
-void passAddContactError(sequence::exception const& a_exception, Ptr<CContact> const&, Ptr<CAccount> const&)
+void toContactNotAddedError(sequence::exception const& a_exception, Ptr<CContact> const& a_contact,
+    Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account)
 {
-    throw a_exception;
+    throwRefusedEdit(a_exception, [&](QString const& a_why) {
+        return writerErrorText("Контакт \"%1\" не добавлен в группу \"%2\" контакт листа аккаунта \"%3\". %4")
+            .arg(a_contact->caption(), a_group->caption(), a_account->caption(), a_why);
+    });
 }
 
 QVariant toGroupNotFoundError(
@@ -91,37 +110,55 @@ void showGroupNotAddedError(
 void toGroupNotRemovedError(
     sequence::exception const& a_exception, Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account)
 {
-    kernel::operationError const* const error = writerErrorAs<kernel::operationError>(a_exception);
-    if (!error || writerErrorAs<INotification>(a_exception))
-        throw a_exception;
-    throw new notify<kernel::operationError>(error->code(),
-        writerErrorText("Группа \"%1\" не удалена из контакт листа аккаунта \"%2\". %3")
-            .arg(a_group->caption(), a_account->caption(), error->info()),
-        kWriterErrorCaption, QString());
+    throwRefusedEdit(a_exception, [&](QString const& a_why) {
+        return writerErrorText("Группа \"%1\" не удалена из контакт листа аккаунта \"%2\". %3")
+            .arg(a_group->caption(), a_account->caption(), a_why);
+    });
+}
+
+void toGroupNotRenamedError(
+    sequence::exception const& a_exception, Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account)
+{
+    throwRefusedEdit(a_exception, [&](QString const& a_why) {
+        return writerErrorText("Группа \"%1\" не переименована в контакт листе аккаунта \"%2\". %3")
+            .arg(a_group->caption(), a_account->caption(), a_why);
+    });
 }
 
 void toContactNotMovedError(
     sequence::exception const& a_exception, Ptr<CContact> const& a_contact, Ptr<CAccount> const& a_account)
 {
-    throwContactNotFound(a_exception,
+    throwIfContactNotFound(a_exception,
         "Контакт \"%1\" не может быть перемещен, т.к. он отсутсвует в Вашем списке контактов аккаунта \"%2\"",
         a_contact, a_account);
+    throwRefusedEdit(a_exception, [&](QString const& a_why) {
+        return writerErrorText("Контакт \"%1\" не перемещен в контакт листе аккаунта \"%2\". %3")
+            .arg(a_contact->caption(), a_account->caption(), a_why);
+    });
 }
 
-void toContactNotRemovedError(
-    sequence::exception const& a_exception, Ptr<CContact> const& a_contact, Ptr<CAccount> const& a_account)
+void toContactNotRemovedError(sequence::exception const& a_exception, Ptr<CContact> const& a_contact,
+    Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account)
 {
-    throwContactNotFound(a_exception,
+    throwIfContactNotFound(a_exception,
         "Контакт \"%1\" не может быть удален, т.к. он отсутсвует в Вашем списке контактов аккаунта \"%2\"", a_contact,
         a_account);
+    throwRefusedEdit(a_exception, [&](QString const& a_why) {
+        return writerErrorText("Контакт \"%1\" не удален из группы \"%2\" контакт листа аккаунта \"%3\". %4")
+            .arg(a_contact->caption(), a_group->caption(), a_account->caption(), a_why);
+    });
 }
 
 void toContactNotModifiedError(
     sequence::exception const& a_exception, Ptr<CContact> const& a_contact, Ptr<CAccount> const& a_account)
 {
-    throwContactNotFound(a_exception,
+    throwIfContactNotFound(a_exception,
         "Контакт \"%1\" не может быть изменен, т.к. он отсутсвует в Вашем списке контактов аккаунта \"%2\"", a_contact,
         a_account);
+    throwRefusedEdit(a_exception, [&](QString const& a_why) {
+        return writerErrorText("Контакт \"%1\" не изменен в контакт листе аккаунта \"%2\". %3")
+            .arg(a_contact->caption(), a_account->caption(), a_why);
+    });
 }
 
 void toAccountBlockedError(

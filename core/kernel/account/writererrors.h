@@ -35,8 +35,6 @@ ZYL_DECLARE_ERROR(errorFromNotification);
 // The operation queues' handler: an operation error ends only its own
 // operation.
 void absorbOperationError(sequence::exception const& a_exception);
-void passAddContactError(
-    sequence::exception const& a_exception, Ptr<CContact> const& a_contact, Ptr<CAccount> const& a_account);
 // Never yields a value.
 QVariant toGroupNotFoundError(
     sequence::exception const& a_exception, Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account);
@@ -45,14 +43,19 @@ QVariant toGroupNotFoundError(
 // the older results carry it.
 void showGroupNotAddedError(
     sequence::exception const& a_exception, Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account);
-// Rethrows a code the server gave for a group's removal in words: the
-// group, the account and the code's meaning.
+// Each of these rethrows a code the server gave for a list edit in words:
+// what was refused, in which account, and the code's meaning.
+void toContactNotAddedError(sequence::exception const& a_exception, Ptr<CContact> const& a_contact,
+    Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account);
 void toGroupNotRemovedError(
     sequence::exception const& a_exception, Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account);
+void toGroupNotRenamedError(
+    sequence::exception const& a_exception, Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account);
+// A contact the server does not know is told so, with its uin.
 void toContactNotMovedError(
     sequence::exception const& a_exception, Ptr<CContact> const& a_contact, Ptr<CAccount> const& a_account);
-void toContactNotRemovedError(
-    sequence::exception const& a_exception, Ptr<CContact> const& a_contact, Ptr<CAccount> const& a_account);
+void toContactNotRemovedError(sequence::exception const& a_exception, Ptr<CContact> const& a_contact,
+    Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account);
 void toContactNotModifiedError(
     sequence::exception const& a_exception, Ptr<CContact> const& a_contact, Ptr<CAccount> const& a_account);
 // %1 the account's caption, %2 the protocol's name.

@@ -3,6 +3,13 @@
 #include "mrimloginserver.h"
 #include "mrimstandin.h"
 #include "mrimworld.h"
+#include "support/qt_printers.h"
+#include "support/test_application.h"
+#include "zylaccount.h"
+#include "zylcontact.h"
+#include "zylcontactgroup.h"
+#include <weftline/defer/defer_callbacks.h>
+#include <weftline/sequence/notification_interfaces.h>
 
 #include <zyl/plugins/ihistoryplugin.h>
 #include <zyl/plugins/kernelpluginfactories.h>
@@ -13,6 +20,8 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -67,6 +76,18 @@ protected:
                 m_pooledAtDeletion = int(std::count_if(m_created.cbegin(), m_created.cend(),
                     [](MessagePtr const& a_message) { return a_message->isIncoming(); }));
         });
+    }
+
+    // The groups ann's list holds on the server, without the removed ones.
+    QStringList serverGroups()
+    {
+        NSandbox::NMrim::MrimUser const* const ann = m_standIn.world().user(QStringLiteral("ann@mail.ru"));
+        QStringList groups;
+        for (int i = 0; ann && i < ann->groups.size(); ++i) {
+            if (!ann->removedGroups.contains(quint32(i)))
+                groups << ann->groups.at(i);
+        }
+        return groups;
     }
 
     NSandbox::NMrim::CMrimStandIn m_standIn;
@@ -139,6 +160,101 @@ TEST_F(MrimKernelTest, AnOfflineTextInMailFormIsStoredInTheHistory)
     bool closed = false;
     store->close().add_callback([&closed] { closed = true; });
     EXPECT_TRUE(waitFor([&closed] { return closed; }));
+}
+
+// Edits made while an earlier one is still on its way to the server, and a
+// move to the group the contact is in, as the contact list's commands make
+// them (their results' errors shown to the user). A group removed before
+// the server has added it goes from both lists and tells nothing; a second
+// group is refused in words once, as for a contact the server lists; a
+// contact moved to its own group stays there. Nothing but a notification
+// reaches the event loop's guard.
+TEST_F(MrimKernelTest, AnEditOverlappingAnotherIsToldOnceInWordsAndLeavesTheListsAlike)
+{
+    Ptr<NKernel::CAccount> const ann = addAccount(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"),
+        Protocol(QStringLiteral("mailru://")), Network(QStringLiteral("mailru")), m_login.port());
+    ASSERT_TRUE(signOn());
+    Ptr<NKernel::CZylAccount> const zylAccount = m_world.kernel.zylAccount;
+    auto const group = [&](QString const& a_caption) {
+        for (Ptr<NKernel::CZylContactGroup> const& each : zylAccount->allZylGroups()) {
+            if (each->caption() == a_caption && each->hasAnyProtocolInfo(ann))
+                return each;
+        }
+        return Ptr<NKernel::CZylContactGroup>();
+    };
+    Ptr<NKernel::CZylContactGroup> const general = group(QStringLiteral("General"));
+    Ptr<NKernel::CZylContactGroup> const work = group(QStringLiteral("Work"));
+    ASSERT_TRUE(general && work);
+    Ptr<NKernel::CContact> const bob = contactOf(ann, QStringLiteral("bob@mail.ru"));
+    Ptr<NKernel::CContact> const carol = contactOf(ann, QStringLiteral("carol@mail.ru"));
+    auto const groupsOf = [](Ptr<NKernel::CContact> const& a_contact) {
+        QStringList captions;
+        for (Ptr<NKernel::CZylContactGroup> const& each : a_contact->allGroups())
+            captions << each->caption();
+        return captions;
+    };
+    m_world.takePopups();
+    CTestApplication::instance()->takeReports();
+
+    // Each edit's result, its failure shown to the user as the commands show it.
+    std::vector<std::shared_ptr<ResultOutcome>> parts;
+    auto const made = [&](Ptr<defer::defer_base> const& a_result) {
+        a_result->addErrback(defer::callback::_callback<notification::CError>(&defer::callback::_post_error));
+        parts.push_back(watchResult(a_result));
+    };
+    struct Case
+    {
+        char const* name;
+        std::function<void()> edits;
+        // What the user is told of the last edit; empty when it succeeds.
+        QString told;
+        // ann's groups on the server and the contacts' groups after it.
+        QStringList serverGroups;
+        QStringList bobGroups;
+        QStringList carolGroups;
+    };
+    std::vector<Case> const cases = {
+        { "an empty group removed before the server has added it",
+            [&] {
+                made(check_cast<NKernel::CZylContactGroup>(zylAccount->createNewGroup(QStringLiteral("Family")))
+                         ->remove());
+            },
+            QString(), { "General", "Work" }, { "General" }, {} },
+        { "a second group before the server has added the first",
+            [&] {
+                made(carol->addToGroup(work));
+                made(carol->addToGroup(general));
+            },
+            QStringLiteral("Аккаунт ann@mail.ru не поддерживает множественные группы."), { "General", "Work" },
+            { "General" }, { "Work" } },
+        { "a move to the group the contact is in", [&] { made(bob->_zylContact()->move(general, general)); }, QString(),
+            { "General", "Work" }, { "General" }, { "Work" } },
+    };
+    for (Case const& item : cases) {
+        SCOPED_TRACE(item.name);
+        parts.clear();
+        item.edits();
+        ASSERT_TRUE(waitFor([&] {
+            return std::all_of(parts.cbegin(), parts.cend(),
+                [](std::shared_ptr<ResultOutcome> const& a_part) { return a_part->done || a_part->failed; });
+        }));
+        settleEvents();
+        EXPECT_EQ(parts.back()->failed, !item.told.isEmpty());
+        QStringList const shown = m_world.takePopups();
+        EXPECT_EQ(shown, item.told.isEmpty() ? QStringList() : QStringList { item.told });
+        for (CTestApplication::Report const& report : CTestApplication::instance()->takeReports())
+            EXPECT_TRUE(dynamic_cast<INotification const*>(report.exception.get())) << report.text;
+        EXPECT_EQ(serverGroups(), item.serverGroups);
+        QStringList local;
+        for (Ptr<NKernel::CZylContactGroup> const& each : zylAccount->allZylGroups()) {
+            if (each->hasAnyProtocolInfo(ann))
+                local << each->caption();
+        }
+        local.sort();
+        EXPECT_EQ(local, item.serverGroups);
+        EXPECT_EQ(groupsOf(bob), item.bobGroups);
+        EXPECT_EQ(groupsOf(carol), item.carolGroups);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "bosserver.h"
 #include "loginserver.h"
+#include "support/qt_printers.h"
 #include "support/test_application.h"
 #include "world.h"
 #include "zylaccount.h"
@@ -64,19 +65,26 @@ TEST_F(OscarKernelTest, AMessageGoesEachWayAndIsReportedDelivered)
 
 // Edits the server refuses, made as the contact list's commands make them
 // (their results' errors shown to the user): each fails, is told once in
-// words, leaves the list as it was, and nothing but a notification reaches
-// the event loop's guard.
+// words naming what was refused and the account, leaves the list as it was,
+// and nothing but a notification reaches the event loop's guard.
 TEST_F(OscarKernelTest, ARefusedListEditFailsItselfIsToldOnceAndChangesNothing)
 {
     Ptr<NKernel::CAccount> const alice = icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
     ASSERT_TRUE(signOn());
     Ptr<NKernel::CZylAccount> const zylAccount = m_world.kernel.zylAccount;
-    Ptr<NKernel::CZylContact> const bob = contactOf(alice, kOscarKernelBob)->_zylContact();
+    Ptr<NKernel::CContact> const bobContact = contactOf(alice, kOscarKernelBob);
+    Ptr<NKernel::CZylContact> const bob = bobContact->_zylContact();
     ASSERT_TRUE(bob);
     Ptr<NKernel::CZylContactGroup> const work
         = check_cast<NKernel::CZylContactGroup>(zylAccount->createNewGroup(QStringLiteral("Colleagues")));
     ASSERT_TRUE(waitFor([&] { return work->hasAnyProtocolInfo(alice); }));
-    int const groupsBefore = bob->allGroups().size();
+    Ptr<NKernel::CZylContactGroup> general;
+    for (Ptr<NKernel::CZylContactGroup> const& group : zylAccount->allZylGroups()) {
+        if (group->caption() == QLatin1String("General") && group->hasAnyProtocolInfo(alice))
+            general = group;
+    }
+    ASSERT_TRUE(general);
+    Ptr<NKernel::CContact> const stranger = contactOf(alice, QStringLiteral("100003"));
     m_world.takePopups();
     CTestApplication::instance()->takeReports();
 
@@ -84,10 +92,18 @@ TEST_F(OscarKernelTest, ARefusedListEditFailsItselfIsToldOnceAndChangesNothing)
     {
         char const* name;
         std::function<Ptr<defer::defer_base>()> edit;
+        // What the one text names besides the account.
+        char const* names;
     };
     std::vector<Case> const cases = {
-        { "a second group", [&] { return bob->addToGroup(work); } },
-        { "an empty group's removal", [&] { return work->remove(); } },
+        { "a second group", [&] { return bob->addToGroup(work); }, "Alice" },
+        { "an empty group's removal", [&] { return work->remove(); }, "Colleagues" },
+        { "a group's rename", [&] { return work->setCaption(QStringLiteral("Team")); }, "Colleagues" },
+        { "a contact's rename", [&] { return bob->setCaption(QStringLiteral("Bobby")); }, "Bob" },
+        { "a move", [&] { return bob->move(general, work); }, "Bob" },
+        { "a contact's removal", [&] { return bob->remove(); }, "Bob" },
+        { "the removal of the group that holds it", [&] { return general->remove(); }, "Bob" },
+        { "a contact from outside the list", [&] { return stranger->addToGroup(work); }, "100003" },
     };
     m_bos.setEditResult(0x000A);
     for (Case const& item : cases) {
@@ -100,15 +116,23 @@ TEST_F(OscarKernelTest, ARefusedListEditFailsItselfIsToldOnceAndChangesNothing)
         EXPECT_TRUE(outcome->failed);
         QStringList const shown = m_world.takePopups();
         EXPECT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
-        for (QString const& text : shown)
-            EXPECT_FALSE(text.contains("protocol error")) << text.toStdString();
+        for (QString const& text : shown) {
+            EXPECT_TRUE(text.contains(QLatin1String("Alice"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(item.names))) << text.toStdString();
+            EXPECT_FALSE(text.startsWith(QStringLiteral("Ошибка протокола"))) << text.toStdString();
+        }
         for (CTestApplication::Report const& report : CTestApplication::instance()->takeReports())
             EXPECT_TRUE(dynamic_cast<INotification const*>(report.exception.get())) << report.text;
-        EXPECT_EQ(bob->allGroups().size(), groupsBefore);
-        EXPECT_FALSE(bob->allGroups().contains(work));
+        EXPECT_EQ(bob->allGroups(), NKernel::CSmallSet<Ptr<NKernel::CZylContactGroup>> { general });
+        EXPECT_EQ(bobContact->caption(), QStringLiteral("Bob"));
+        EXPECT_TRUE(stranger->allGroups().isEmpty());
+        EXPECT_EQ(work->caption(), QStringLiteral("Colleagues"));
         EXPECT_TRUE(work->hasAnyProtocolInfo(alice));
+        EXPECT_TRUE(general->hasAnyProtocolInfo(alice));
         EXPECT_TRUE(zylAccount->allZylGroups().contains(work));
+        EXPECT_TRUE(zylAccount->allZylGroups().contains(general));
     }
+    m_bos.setEditResult(0);
 }
 
 } // namespace

@@ -76,8 +76,8 @@ TEST_F(SpreadOverAccountsTest, ARenameOfAGroupTwoAccountsKnowGoesToEachAndKeepsT
     ASSERT_TRUE(group);
 
     Ptr<defer::defer_base> const renamed = group->setCaption(QStringLiteral("Работа"));
-    EXPECT_TRUE(renamed->m_success);
     processPostedEvents();
+    EXPECT_TRUE(renamed->m_success) << "done once both accounts have taken the rename";
     EXPECT_EQ(spreadCalls(m_firstConnection, QStringLiteral("renameGroup")).size(), 1);
     EXPECT_EQ(spreadCalls(m_secondConnection, QStringLiteral("renameGroup")).size(), 1);
     EXPECT_EQ(group->caption(), QStringLiteral("Друзья"));

@@ -188,7 +188,9 @@ TEST_F(ZylContactTest, AMergedContactOutsideItsListMovesOnlyOnceItsAccountAddedI
     EXPECT_FALSE(other->isInZylAccount());
 }
 
-TEST_F(ZylContactTest, ARemovalThatAContactRefusesFailsWithTheCaptionAndKeepsTheContact)
+// A refusing member tells its own refusal, naming what and where: the whole
+// removal fails without a second text of its own.
+TEST_F(ZylContactTest, ARemovalThatAContactRefusesFailsWithoutASecondTextAndKeepsTheContact)
 {
     Ptr<CEditScriptedContact> const first = contact(QStringLiteral("5"), { m_work });
     Ptr<CEditScriptedContact> const second = contact(QStringLiteral("6"), { m_home });
@@ -196,8 +198,10 @@ TEST_F(ZylContactTest, ARemovalThatAContactRefusesFailsWithTheCaptionAndKeepsThe
     merged->setCaption(QStringLiteral("Ann"));
     second->answers.next = EScriptedAnswer::Fail;
 
-    FailureText const failure(merged->remove());
-    EXPECT_EQ(failure.text(), QStringLiteral("Не удалось удалить контакт Ann"));
+    Ptr<defer::defer_base> const removal = merged->remove();
+    FailureText const failure(removal);
+    EXPECT_TRUE(removal->m_error);
+    EXPECT_EQ(failure.text(), QString());
     EXPECT_TRUE(merged->isInZylAccount());
     EXPECT_TRUE(m_zylAccount->allZylContacts().contains(merged));
     EXPECT_TRUE(m_shown.take().isEmpty());

@@ -101,8 +101,11 @@ TEST_F(GroupRenameRemoveTest, AMemberThatCannotLeaveStopsTheRemovalBeforeTheAcco
     Ptr<CEditScriptedContact> const third = member(QStringLiteral("7"), { m_work });
     refusing->answers.next = EScriptedAnswer::Fail;
 
-    FailureText const failure(m_work->remove());
-    EXPECT_EQ(failure.text(), QStringLiteral("Не удалось удалить все контакты из группы \"Work\""));
+    Ptr<defer::defer_base> const removal = m_work->remove();
+    FailureText const failure(removal);
+    EXPECT_TRUE(removal->m_error);
+    // The refusing member's text, below, is the one the user reads.
+    EXPECT_EQ(failure.text(), QString());
     for (Ptr<CEditScriptedContact> const& asked : { first, refusing, third })
         EXPECT_EQ(asked->calls, QStringList { QStringLiteral("remove Work") });
     EXPECT_EQ(m_shown.take(), QStringList { scriptedRefusalText(QStringLiteral("6")) });
