@@ -50,8 +50,9 @@ MrimContactListItem* CMailRuContactList::findContactItem(QString const& a_uin, u
 
 quint32 CMailRuContactList::nextGroupId() const
 {
+    // A removed group's number is free until a new group has taken it.
     for (auto const& group : m_groups.entries) {
-        if (group->isRemoved())
+        if (group->isRemoved() && !m_groups.live.contains(group->id))
             return group->id;
     }
     return quint32(m_groups.entries.size());

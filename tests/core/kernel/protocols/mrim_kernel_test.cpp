@@ -87,6 +87,7 @@ protected:
             if (!ann->removedGroups.contains(quint32(i)))
                 groups << ann->groups.at(i);
         }
+        groups.sort();
         return groups;
     }
 
@@ -162,13 +163,14 @@ TEST_F(MrimKernelTest, AnOfflineTextInMailFormIsStoredInTheHistory)
     EXPECT_TRUE(waitFor([&closed] { return closed; }));
 }
 
-// Edits made while an earlier one is still on its way to the server, and a
-// move to the group the contact is in, as the contact list's commands make
-// them (their results' errors shown to the user). A group removed before
-// the server has added it goes from both lists and tells nothing; a second
-// group is refused in words once, as for a contact the server lists; a
-// contact moved to its own group stays there. Nothing but a notification
-// reaches the event loop's guard.
+// Edits made while an earlier one is still on its way to the server, a move
+// to the group the contact is in and new groups after a removed one, as the
+// contact list's commands make them (their results' errors shown to the
+// user). A group removed before the server has added it goes from both
+// lists and tells nothing; a second group is refused in words once, as for
+// a contact the server lists; a contact moved to its own group stays there;
+// a removed group's place on the server goes to one new group, not to each
+// that follows. Nothing but a notification reaches the event loop's guard.
 TEST_F(MrimKernelTest, AnEditOverlappingAnotherIsToldOnceInWordsAndLeavesTheListsAlike)
 {
     Ptr<NKernel::CAccount> const ann = addAccount(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"),
@@ -229,6 +231,14 @@ TEST_F(MrimKernelTest, AnEditOverlappingAnotherIsToldOnceInWordsAndLeavesTheList
             { "General" }, { "Work" } },
         { "a move to the group the contact is in", [&] { made(bob->_zylContact()->move(general, general)); }, QString(),
             { "General", "Work" }, { "General" }, { "Work" } },
+        { "two new groups, the first in the removed group's place",
+            [&] {
+                for (QString const& caption : { QStringLiteral("Family"), QStringLiteral("Friends") }) {
+                    Ptr<IZylContactGroup> const added = zylAccount->createNewGroup(caption);
+                    EXPECT_TRUE(waitFor([&] { return Ptr<IZylContactGroup>(group(caption)) == added; }));
+                }
+            },
+            QString(), { "Family", "Friends", "General", "Work" }, { "General" }, { "Work" } },
     };
     for (Case const& item : cases) {
         SCOPED_TRACE(item.name);
@@ -239,7 +249,7 @@ TEST_F(MrimKernelTest, AnEditOverlappingAnotherIsToldOnceInWordsAndLeavesTheList
                 [](std::shared_ptr<ResultOutcome> const& a_part) { return a_part->done || a_part->failed; });
         }));
         settleEvents();
-        EXPECT_EQ(parts.back()->failed, !item.told.isEmpty());
+        EXPECT_EQ(!parts.empty() && parts.back()->failed, !item.told.isEmpty());
         QStringList const shown = m_world.takePopups();
         EXPECT_EQ(shown, item.told.isEmpty() ? QStringList() : QStringList { item.told });
         for (CTestApplication::Report const& report : CTestApplication::instance()->takeReports())
