@@ -330,13 +330,44 @@ Ptr<IZylContactGroup> CZylAccount::createNewGroup(QString const& a_caption)
     Ptr<CZylContactGroup> const made = factory->_create(caption, _this_ptr(this), QString());
     if (!made->isInContactList()) {
         factory->_attache(made);
-        for (Ptr<CAccount> const& account : allAccounts()) {
-            account->addGroup(made).add_exception_callback([made, account](sequence::exception const& a_error) {
-                showGroupNotAddedError(a_error, made, account);
-            });
-        }
+        addToAccounts(made);
     }
     return made;
+}
+
+void CZylAccount::addToAccounts(Ptr<CZylContactGroup> const& a_group)
+{
+    QSet<Ptr<CAccount>> const accounts = allAccounts();
+    // A group no server took and one refused goes again, as it came, once
+    // every account has answered: the list is left as it was.
+    struct Answers
+    {
+        int pending = 0;
+        bool taken = false;
+        bool refused = false;
+    };
+    auto const answers = std::make_shared<Answers>();
+    answers->pending = accounts.size();
+    Ptr<CZylAccount> const self = _this_ptr(this);
+    auto const answered = [self, a_group, answers] {
+        if (--answers->pending > 0 || answers->taken || !answers->refused || !a_group->allAccounts().isEmpty()
+            || a_group->zylContactsCount() > 0 || !self->allZylGroups().contains(a_group))
+            return;
+        self->detachGroup(a_group);
+        emit self->contactListChangedByUser(true);
+    };
+    for (Ptr<CAccount> const& account : accounts) {
+        sequence::deferred_result<void> const added = account->addGroup(a_group);
+        added.add_callback([answers, answered] {
+            answers->taken = true;
+            answered();
+        });
+        added.add_exception_callback([a_group, account, answers, answered](sequence::exception const& a_error) {
+            showGroupNotAddedError(a_error, a_group, account);
+            answers->refused = answers->refused || isServerRefusal(a_error);
+            answered();
+        });
+    }
 }
 
 void CZylAccount::setStatus(ContactStatus const& a_status)

@@ -137,6 +137,8 @@ private:
     // The search of a_results is over: found is whether an account's search
     // succeeded.
     void endSearch(Ptr<CSearchResults> const& a_results, bool a_found);
+    // Asks every account to add a new group, telling each refusal.
+    void addToAccounts(Ptr<CZylContactGroup> const& a_group);
 
     // The history's worker thread asks the storage folder, so the id is
     // read and written under a lock.

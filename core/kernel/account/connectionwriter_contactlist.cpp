@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace NKernel {
 
 sequence::deferred_result<QVariant> CConnectionWriter::_getGroupId(Ptr<CZylContactGroup> const& a_group)
@@ -126,9 +128,20 @@ Ptr<defer::defer_base> CConnectionWriter::_addContact(
     Ptr<CConnectionWriter> const self = _this_ptr(this);
     Ptr<CAccount> const account = _account();
     Uin const uin(a_contact->_uin());
+    // A group on its way to the server, as the add window makes one for the
+    // contact it adds: its own add tells a refusal, which ends this one too.
+    std::optional<sequence::deferred_result<QVariant>> groupAdd;
+    if (m_groupsInAction.contains(a_group))
+        groupAdd = m_groupsInAction.value(a_group);
+    auto const addOnServer = [self, uin, a_group, name, groupAdd]() -> sequence::deferred_result<void> {
+        if (!groupAdd)
+            return self->_doAddContact(uin, a_group, name);
+        return sequence::node<void, QVariant>(*groupAdd)
+            .catch_([](sequence::exception const&) -> QVariant { throw new toldRefusalError; })
+            .dtry_([self, uin, a_group, name](QVariant const&) { return self->_doAddContact(uin, a_group, name); });
+    };
     sequence::deferred_result<void> const added
-        = sequence::node<void, void>(
-            addOperation([self, uin, a_group, name] { return self->_doAddContact(uin, a_group, name); }, otRoasterEdit))
+        = sequence::node<void, void>(addOperation(addOnServer, otRoasterEdit))
               .finalize_([self, a_contact, a_group] { self->finishAddContact(a_contact, a_group); })
               .catch_([a_contact, a_group, account](sequence::exception const& a_error) {
                   toContactNotAddedError(a_error, a_contact, a_group, account);

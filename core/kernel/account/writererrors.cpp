@@ -25,6 +25,11 @@ namespace NKernel {
 
 ZYL_DEFINE_ERROR(errorFromNotification, "%1");
 
+toldRefusalError::toldRefusalError()
+    : kernel::operationError(NZylNetwork::NErrors::UnknownError)
+{
+}
+
 namespace {
 
 using NZylNetwork::NErrors::ProtocolErrors;
@@ -60,7 +65,7 @@ void throwIfContactNotFound(sequence::exception const& a_exception, char const* 
     sequence::exception const& a_exception, std::function<QString(QString const&)> const& a_text)
 {
     kernel::operationError const* const error = writerErrorAs<kernel::operationError>(a_exception);
-    if (!error || writerErrorAs<INotification>(a_exception))
+    if (!error || writerErrorAs<INotification>(a_exception) || writerErrorAs<toldRefusalError>(a_exception))
         throw a_exception;
     throw new notify<kernel::operationError>(error->code(), a_text(error->info()), kWriterErrorCaption, QString());
 }
@@ -216,9 +221,16 @@ QVariant protocolGroupIdOf(Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> c
     return a_group->anyProtocolGroupId(a_account);
 }
 
+bool isServerRefusal(sequence::exception const& a_exception)
+{
+    return writerErrorAs<kernel::operationError>(a_exception) && !writerErrorAs<toldRefusalError>(a_exception);
+}
+
 void toErrorFromException(sequence::exception const& a_exception, Ptr<defer::defer_base> const& a_result)
 {
     std::exception const* const error = a_exception.get();
+    if (dynamic_cast<toldRefusalError const*>(error))
+        return a_result->error();
     if (auto const* const shown = dynamic_cast<notification::CError const*>(error))
         return a_result->error(*shown);
     if (auto const* const notification = dynamic_cast<INotification const*>(error))

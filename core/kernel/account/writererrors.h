@@ -5,6 +5,7 @@
 #include <weftline/reference/ptr.h>
 #include <weftline/sequence/deferred_result.h>
 #include <weftline/sequence/exception.h>
+#include <zyl/kernel/kernelerrors.h>
 
 #include <QString>
 #include <QVariant>
@@ -28,6 +29,14 @@ class CZylContactGroup;
 
 // Passes the message of another error on as it is.
 ZYL_DECLARE_ERROR(errorFromNotification);
+
+// Ends an edit that needed another, refused, whose refusal the user was
+// told: the edit fails without a text of its own.
+class toldRefusalError : public kernel::operationError
+{
+public:
+    toldRefusalError();
+};
 
 // Handlers of catch steps: each turns one family of failures into a shown
 // notification and rethrows every other failure unchanged.
@@ -71,6 +80,10 @@ void sendSetStatusToOldError(sequence::exception const& a_exception, Ptr<CAccoun
 // The group's protocol id in the account; a plain objectNotFound when it has
 // none there.
 QVariant protocolGroupIdOf(Ptr<CZylContactGroup> const& a_group, Ptr<CAccount> const& a_account);
+
+// A code the server gave for an edit it refused, rather than an account
+// not ready for one.
+bool isServerRefusal(sequence::exception const& a_exception);
 
 // Fails the callback result with a user error made from the exception.
 void toErrorFromException(sequence::exception const& a_exception, Ptr<defer::defer_base> const& a_result);

@@ -85,6 +85,7 @@ TEST_F(OscarKernelTest, ARefusedListEditFailsItselfIsToldOnceAndChangesNothing)
     }
     ASSERT_TRUE(general);
     Ptr<NKernel::CContact> const stranger = contactOf(alice, QStringLiteral("100003"));
+    auto const groupsBefore = zylAccount->allZylGroups();
     m_world.takePopups();
     CTestApplication::instance()->takeReports();
 
@@ -104,6 +105,9 @@ TEST_F(OscarKernelTest, ARefusedListEditFailsItselfIsToldOnceAndChangesNothing)
         { "a contact's removal", [&] { return bob->remove(); }, "Bob" },
         { "the removal of the group that holds it", [&] { return general->remove(); }, "Bob" },
         { "a contact from outside the list", [&] { return stranger->addToGroup(work); }, "100003" },
+        // As the add window adds one to a group it names.
+        { "a contact from outside the list into a new group",
+            [&] { return stranger->addToGroup(zylAccount->createNewGroup(QStringLiteral("Family"))); }, "Family" },
     };
     m_bos.setEditResult(0x000A);
     for (Case const& item : cases) {
@@ -131,6 +135,7 @@ TEST_F(OscarKernelTest, ARefusedListEditFailsItselfIsToldOnceAndChangesNothing)
         EXPECT_TRUE(general->hasAnyProtocolInfo(alice));
         EXPECT_TRUE(zylAccount->allZylGroups().contains(work));
         EXPECT_TRUE(zylAccount->allZylGroups().contains(general));
+        EXPECT_EQ(zylAccount->allZylGroups(), groupsBefore);
     }
     m_bos.setEditResult(0);
 }
