@@ -204,12 +204,12 @@ void CZylContactGroup::removeFromAllAccountFailed(Ptr<defer::defer_base> const& 
 
 Ptr<IIterator<IZylContact>> CZylContactGroup::zylContactsIterator()
 {
-    return makeIterator<IZylContact>(allZylContacts());
+    return makeIterator<IZylContact>(zylContactsSnapshot());
 }
 
 Ptr<IConstIterator<IZylContact>> CZylContactGroup::zylContactsIterator() const
 {
-    return makeConstIterator<IZylContact>(allZylContacts());
+    return makeConstIterator<IZylContact>(zylContactsSnapshot());
 }
 
 Ptr<IZylAccount> CZylContactGroup::zylAccount()

@@ -56,9 +56,14 @@ void CZylGroupNode::unsignZylContactPropertiesChanged(Ptr<CZylContact> const&)
     // No group watches its members.
 }
 
+std::vector<Ptr<CZylContact>> CZylGroupNode::zylContactsSnapshot() const
+{
+    return m_links->zylContacts.snapshot();
+}
+
 QSet<Ptr<CZylContact>> CZylGroupNode::allZylContacts() const
 {
-    std::vector<Ptr<CZylContact>> const members = m_links->zylContacts.snapshot();
+    std::vector<Ptr<CZylContact>> const members = zylContactsSnapshot();
     QSet<Ptr<CZylContact>> snapshot;
     snapshot.reserve(int(members.size()));
     for (Ptr<CZylContact> const& member : members)

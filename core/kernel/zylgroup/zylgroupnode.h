@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <functional>
+#include <vector>
 
 namespace NKernel {
 
@@ -32,6 +33,9 @@ public:
     bool isAttachedToZylAccount() const;
     // A snapshot of the live members, taken in one step.
     QSet<Ptr<CZylContact>> allZylContacts() const;
+    // The members alive now, in no order, without the set's hashing: a
+    // list's model walks groups of tens of thousands after each change.
+    std::vector<Ptr<CZylContact>> zylContactsSnapshot() const;
     void forAllZylContact(std::function<void(Ptr<CZylContact>)> const& a_function) const;
 
     void onAttachedToZylAccount(Ptr<CZylAccount> const& a_zylAccount);
