@@ -20,6 +20,7 @@
 #include <QTimeLine>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace NContactList {
@@ -317,24 +318,46 @@ void CModel::onZylAccountUpdateContacts()
 
 void CModel::updateZylContactsInGroup(CGroupItem* a_groupItem)
 {
+    GroupPass pass;
+    continueGroupPass(a_groupItem, pass, std::numeric_limits<int>::max());
+}
+
+bool CModel::continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int a_budget)
+{
     // One pass over the group: its entries are checked against its members
-    // as a set, not each against its contact's own list of groups.
-    Ptr<IZylContactGroup> const group = a_groupItem->group();
-    QList<Ptr<IZylContact>> const members = kernelList(group->zylContactsIterator());
-    QSet<IZylContact const*> memberSet;
-    memberSet.reserve(members.size());
-    for (Ptr<IZylContact> const& zylContact : members) {
-        memberSet.insert(zylContact.get());
+    // as a set, not each against its contact's own list of groups. The
+    // snapshot is walked straight from the kernel's iterator: a copy of it
+    // would be one more allocation per member.
+    if (!a_pass.members) {
+        a_pass.members = a_groupItem->group()->zylContactsIterator();
+        a_pass.walked.clear();
+        a_pass.walked.reserve(a_pass.members->count());
+    }
+    int walked = 0;
+    for (; walked < a_budget && a_pass.members->isValid(); a_pass.members->next(), ++walked) {
+        Ptr<IZylContact> const zylContact = a_pass.members->value();
+        a_pass.walked.insert(zylContact.get());
         registerZylContact(zylContact, a_groupItem);
     }
+    m_frameCalls.groupPassMembers += walked;
+    if (a_pass.members->isValid())
+        return false;
+    // A member that left while the pass walked has asked for the next one.
     QList<Ptr<IZylContact>> gone;
     for (CItem* const child : a_groupItem->children()) {
         Ptr<IZylContact> const zylContact = itemObjectAs<IZylContact>(child);
-        if (zylContact && !memberSet.contains(zylContact.get()))
+        if (zylContact && !a_pass.walked.contains(zylContact.get()))
             gone.append(zylContact);
     }
+    a_pass = {};
     for (Ptr<IZylContact> const& zylContact : gone)
         unregZylContact(zylContact, a_groupItem);
+    return true;
+}
+
+void CModel::noteGroupPass(bool a_running)
+{
+    m_groupPassesPending += a_running ? 1 : -1;
 }
 
 void CModel::updateContactsInZylContact(CZylContactItem* a_zylContactItem)

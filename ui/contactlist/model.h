@@ -79,6 +79,19 @@ public:
         int placeSlices = 0;
         // The entries the scene's window looked at, over all its syncs.
         int windowLooks = 0;
+        // The members the groups' passes walked, over all of them.
+        int groupPassMembers = 0;
+    };
+
+    // Members per turn of the pass that follows a change of a group.
+    static constexpr int kGroupPassSliceMembers = 1000;
+
+    // A pass over a group's members: a snapshot of them, walked in turns,
+    // and those walked so far.
+    struct GroupPass
+    {
+        Ptr<IIterator<IZylContact>> members;
+        QSet<IZylContact const*> walked;
     };
 
     CModel(Ptr<IZylAccount> const& a_account, QGraphicsScene* a_scene, QObject* a_parent, Ptr<IPlugin> const& a_plugin);
@@ -110,7 +123,14 @@ public:
     void noteAnimated(CItem* a_item);
     bool isMerging() const { return bool(m_mergingZylContact); }
 
+    // New members of the group get entries and the entries of members gone
+    // leave: the whole group at once, or a_budget members of the pass per
+    // call, true once it is over.
     void updateZylContactsInGroup(CGroupItem* a_groupItem);
+    bool continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int a_budget);
+    // A group's pass is under way in turns.
+    bool isGroupPassPending() const { return m_groupPassesPending > 0; }
+    void noteGroupPass(bool a_running);
     void updateContactsInZylContact(CZylContactItem* a_zylContactItem);
 
     // Group order.
@@ -498,6 +518,7 @@ private:
     bool m_groupsSorted;
     Ptr<ISmartObject> m_pendingObject;
     FrameCalls m_frameCalls;
+    int m_groupPassesPending = 0;
     // The number of the running deferred pass, 0 outside one. Within a
     // pass the kernel's objects stay as they are, so each entry's
     // visibility is asked once for the filter and the layout's counts.

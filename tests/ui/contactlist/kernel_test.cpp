@@ -10,6 +10,7 @@
 #include "model.h"
 #include <weftline/plugin/cplugin.h>
 #include <weftline/smartobject/propertiescontainer.h>
+#include <zyl/controls/zylmenu.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylcontact.h>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -213,6 +215,68 @@ TEST_F(ContactListKernelTest, ARenamedGroupShowsItsContactsUnderTheNewCaption)
         auto const* const group = qobject_cast<NContactList::CGroupItem*>(top);
         EXPECT_FALSE(group && group->group()->caption() == QStringLiteral("Друзья")) << "the old group's entry is gone";
     }
+}
+
+// A merge through the entries, as the user makes it, in a group of
+// thousands: one entry is left for the merged ones, and the group's pass
+// after each change walks it a slice per turn of the event loop.
+TEST_F(ContactListKernelTest, AMergeInALargeGroupLeavesOneEntryAndWalksTheGroupInSlices)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    model.setGroupsVisible(1);
+    int const members = 3 * CModel::kGroupPassSliceMembers;
+    QList<QPair<QString, QString>> contacts;
+    for (int i = 0; i < members; ++i)
+        contacts.append({ QString::number(20000 + i), QStringLiteral("Друзья") });
+    world.reportContactList(account, contacts);
+    settleKernelTestEvents();
+    model.runDeferredPass();
+    Ptr<IZylContact> const merging = kernelTestZylContact(world.zylAccount, QStringLiteral("20000"));
+    Ptr<IZylContact> const other = kernelTestZylContact(world.zylAccount, QStringLiteral("20001"));
+    Ptr<IZylContact> const third = kernelTestZylContact(world.zylAccount, QStringLiteral("20002"));
+    ASSERT_TRUE(merging && other && third);
+    CItem* const group = model.item(kernelTestGroup(world.zylAccount, QStringLiteral("Друзья")));
+    ASSERT_EQ(group->children().size(), members);
+
+    auto* const mergingItem = qobject_cast<NContactList::CZylContactItem*>(model.item(merging));
+    bool edited = false;
+    for (QAction* const entry : model.buildMenuForItem(mergingItem)->actions()) {
+        if (entry->text() == QStringLiteral("&Редактировать")) {
+            entry->trigger();
+            edited = true;
+        }
+    }
+    ASSERT_TRUE(edited);
+    model.startMerging(mergingItem);
+    model.onItemClickedByUser(model.item(other));
+    // The group's report comes in the first turn, its pass in those after;
+    // a second merge while it walks brings one more pass.
+    int turns = 0;
+    int walked = model.frameCalls().groupPassMembers;
+    do {
+        if (turns == 2)
+            model.onItemClickedByUser(model.item(third));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_LE(model.frameCalls().groupPassMembers - walked, CModel::kGroupPassSliceMembers) << turns;
+        walked = model.frameCalls().groupPassMembers;
+    } while (model.isGroupPassPending() && ++turns < 64);
+    settleKernelTestEvents();
+    model.runDeferredPass();
+
+    EXPECT_GE(turns, 3);
+    EXPECT_FALSE(model.isGroupPassPending());
+    EXPECT_EQ(merging->contactsIterator()->count(), 3);
+    for (Ptr<IZylContact> const& merged : { other, third }) {
+        EXPECT_EQ(merged->contactsIterator()->count(), 0);
+        EXPECT_FALSE(model.isRegistered(merged));
+    }
+    EXPECT_EQ(group->children().size(), members - 2);
+    EXPECT_EQ(model.items(merging).size(), 1);
+    EXPECT_EQ(model.item(merging)->children().size(), 3) << "the open entry shows every contact";
 }
 
 } // namespace

@@ -27,6 +27,8 @@ CGroupItem::CGroupItem(CModel* a_model, Ptr<IZylContactGroup> const& a_group)
 
 CGroupItem::~CGroupItem()
 {
+    if (m_pass)
+        model()->noteGroupPass(false);
     delete groupGraphicsItem();
 }
 
@@ -52,18 +54,40 @@ void CGroupItem::fillGraphicsItem()
 void CGroupItem::childrenChanged()
 {
     // A rename or a move of a whole group reports once per member: the
-    // reports of one turn come to one pass over the group after them.
+    // reports of one turn come to one pass over the group after them, and
+    // those during a pass to one more after it.
     if (m_updatePending)
         return;
     m_updatePending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_updatePending = false;
-            if (!isRetired())
-                model()->updateZylContactsInGroup(this);
-        },
-        Qt::QueuedConnection);
+    if (m_pass)
+        return;
+    m_pass = std::make_unique<CModel::GroupPass>();
+    model()->noteGroupPass(true);
+    QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
+}
+
+void CGroupItem::continueUpdate()
+{
+    if (isRetired()) {
+        m_pass.reset();
+        model()->noteGroupPass(false);
+        return;
+    }
+    // The pass takes its snapshot of the members after the reports.
+    if (!m_pass->members)
+        m_updatePending = false;
+    // A slice per turn: a merge or a move changes one member of a group of
+    // tens of thousands, and the whole pass in one turn held the window.
+    if (!model()->continueGroupPass(this, *m_pass, CModel::kGroupPassSliceMembers)) {
+        QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
+        return;
+    }
+    if (m_updatePending) {
+        QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
+        return;
+    }
+    m_pass.reset();
+    model()->noteGroupPass(false);
 }
 
 void CGroupItem::propertiesChanged()

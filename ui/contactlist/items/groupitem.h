@@ -1,6 +1,9 @@
 #pragma once
 
 #include "item.h"
+#include "model.h"
+
+#include <memory>
 
 class IZylContactGroup;
 
@@ -25,10 +28,16 @@ protected:
     void propertiesChanged() override;
 
 private:
+    // One slice of the pass under way, and the next one queued if it is
+    // not over or a report came meanwhile.
+    void continueUpdate();
+
     // The link as its interface; the link keeps it alive.
     IZylContactGroup* m_typed;
     // A pass over the members is asked for and not yet run.
     bool m_updatePending = false;
+    // The pass under way, in turns of the event loop.
+    std::unique_ptr<CModel::GroupPass> m_pass;
 };
 
 } // namespace NContactList
