@@ -400,7 +400,8 @@ void printUserSteps(World const& a_world, std::vector<ProgramRun> const& a_runs,
     QString const goalName = QStringLiteral("100 ms");
     for (auto const& [step, name] : { std::pair { "group rename", "a group's rename through its caption editor" },
              std::pair { "contact rename", "a contact's rename through its caption editor" },
-             std::pair { "move", "a contact's move to another group through its menu" } })
+             std::pair { "move", "a contact's move to another group through its menu" },
+             std::pair { "merge", "a contact's merge with another through its entry's links" } })
         print(world + QLatin1String(name) + QStringLiteral(", longest stall until the list is at rest") + runs,
             userStepOf(a_runs, QLatin1String(step), 0), goalName, stallGoal, "ms", "at most 1.0", a_load);
     print(world + QStringLiteral("a group's rename through its caption editor, all its work") + runs,

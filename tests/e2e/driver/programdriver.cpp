@@ -1441,7 +1441,8 @@ private:
     // takes, from its key or click to the list at rest with its result: the
     // longest stall of the event loop and all its work. A group's rename
     // through its header's caption editor, a contact's through its entry's,
-    // and a move of the contact to another group through its menu.
+    // a move of the contact to another group through its menu, and a merge
+    // of two contacts through the entry's links.
     std::vector<Step> userListSteps()
     {
         return {
@@ -1481,7 +1482,79 @@ private:
                 } },
             { "moved", [this] { return stepContactGroup() == m_stepTarget && listAtRest(m_stepStart); },
                 [this] { noteUserStep("move"); } },
+            // A merge from its first command: the top entry in sight opened
+            // through its menu's "Редактировать", a click on its link
+            // "Объединить с ..." and one on the next entry in sight.
+            { "merge opened", [this] { return listAtRest(m_stepStart) && contactEntriesInSight().size() > 1; },
+                [this] {
+                    NContactList::CZylContactItem* const item = contactEntriesInSight().first()->zylContactItem();
+                    m_stepContact = item->zylContact();
+                    QMenu* const menu = listModel()->buildMenuForItem(item);
+                    for (QAction* const entry : menu->findChildren<QAction*>())
+                        if (entry->text() == QStringLiteral("&Редактировать")) {
+                            startUserStep();
+                            entry->trigger();
+                        }
+                } },
+            { "merge link shown", [this] { return mergeLink() && listAtRest(m_stepStart); },
+                [this] { clickInList(mergeLink()); } },
+            { "merge started",
+                [this] { return listModel()->isMerging() && listAtRest(m_stepStart) && mergeCandidate(); },
+                [this] {
+                    NContactList::CZylContactGraphicsItem* const other = mergeCandidate();
+                    m_mergedContact = other->zylContactItem()->zylContact();
+                    clickInList(other->captionItem());
+                } },
+            { "merged",
+                [this] {
+                    return !listModel()->isRegistered(m_mergedContact)
+                        && m_mergedContact->contactsIterator()->count() == 0
+                        && m_stepContact->contactsIterator()->count() == 2 && listAtRest(m_stepStart);
+                },
+                [this] { noteUserStep("merge"); } },
         };
+    }
+
+    // The entries wholly in the list's sight, from its top.
+    static QList<NContactList::CZylContactGraphicsItem*> contactEntriesInSight()
+    {
+        QList<NContactList::CZylContactGraphicsItem*> found;
+        QGraphicsView* const view = contactListView();
+        if (!view)
+            return found;
+        QRectF const sight = view->mapToScene(view->viewport()->rect()).boundingRect();
+        for (NContactList::CZylContactGraphicsItem* const entry : shownContactEntries())
+            if (sight.contains(entry->sceneBoundingRect()))
+                found << entry;
+        std::sort(found.begin(), found.end(), [](auto const* a_one, auto const* a_other) {
+            return a_one->sceneBoundingRect().top() < a_other->sceneBoundingRect().top();
+        });
+        return found;
+    }
+
+    // The open entry's link that starts a merge, once it is in sight.
+    QGraphicsItem* mergeLink() const
+    {
+        NContactList::CModel* const model = listModel();
+        NContactList::CItem* const item = model ? model->item(m_stepContact) : nullptr;
+        auto* const entry = item ? dynamic_cast<NContactList::CZylContactGraphicsItem*>(item->graphicsItem()) : nullptr;
+        QGraphicsItem* const link = entry ? entry->mergeWithItem() : nullptr;
+        return link && link->isVisible() ? link : nullptr;
+    }
+
+    // The first entry in sight of another Zyl contact than the merging one.
+    NContactList::CZylContactGraphicsItem* mergeCandidate() const
+    {
+        for (NContactList::CZylContactGraphicsItem* const entry : contactEntriesInSight())
+            if (entry->zylContactItem()->zylContact() != m_stepContact)
+                return entry;
+        return nullptr;
+    }
+
+    // A left click on the item where the list's view shows it.
+    static void clickInList(QGraphicsItem* a_item)
+    {
+        QTest::mouseClick(contactListView()->viewport(), Qt::LeftButton, {}, onView(a_item));
     }
 
     // The quit's click and the moment the list's window went, in a file of
@@ -1526,12 +1599,12 @@ private:
         return nullptr;
     }
 
-    // The list's passes and moves are over, and it has stayed still for a
-    // while since a_since.
+    // The list's passes, its groups' included, and its moves are over, and
+    // it has stayed still for a while since a_since.
     bool listAtRest(SteadyClock::time_point a_since) const
     {
         NContactList::CModel* const model = listModel();
-        return model && !model->isFilterPassPending() && !model->isDeferredPassPending()
+        return model && !model->isFilterPassPending() && !model->isDeferredPassPending() && !model->isGroupPassPending()
             && model->timeLine()->state() != QTimeLine::Running && m_listWatch.quietSince(a_since);
     }
 
@@ -2308,6 +2381,7 @@ private:
     CHideWatch m_hideWatch;
     SteadyClock::time_point m_stepStart;
     Ptr<IZylContact> m_stepContact;
+    Ptr<IZylContact> m_mergedContact;
     QString m_stepTarget;
     int m_groupEntries = 0;
     int m_roundTripCount = kRoundTrips;
