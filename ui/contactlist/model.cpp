@@ -71,6 +71,7 @@ CModel::~CModel()
 {
     // The views paint again.
     stopFilterPass();
+    stopDeferredPass();
     delete m_contextMenu;
     m_contextMenu = nullptr;
     delete m_root;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comparators.h"
 #include "itemregistry.h"
 #include "items/contactitem.h"
 #include "items/item.h"
@@ -68,6 +69,14 @@ public:
     // entry slower.
     static constexpr int kFilterSliceEntries = 1500;
     static constexpr std::chrono::milliseconds kFilterSliceTime { 4 };
+    // The work of one slice of the deferred pass at most, whatever the
+    // load, and what an entry costs of it in the pass's filter, in its
+    // sort's keys and in its layout: the kernel's answers make a filter
+    // cost about as much as 16 places.
+    static constexpr int kDeferredSliceWork = 40000;
+    static constexpr int kDeferredFilterCost = 16;
+    static constexpr int kDeferredKeyCost = 4;
+    static constexpr int kDeferredPlaceCost = 1;
 
     // How often a refresh and a layout were asked for, for the tests.
     struct FrameCalls
@@ -81,6 +90,9 @@ public:
         int windowLooks = 0;
         // The members the groups' passes walked, over all of them.
         int groupPassMembers = 0;
+        // The turns deferred passes took, and the most work one took.
+        int deferredSlices = 0;
+        int largestDeferredSlice = 0;
     };
 
     // Members per turn of the pass that follows a change of a group.
@@ -160,7 +172,6 @@ public:
     void setOfflinesVisible(bool a_visible);
     void setEmptyGroupsVisible(bool a_visible);
     void setGroupsVisible(int a_mode);
-    void filterTree();
     CItem* findSuitableSeparator(Ptr<IZylContact> const& a_zylContact, QList<CItem*> a_candidates);
     bool isExpanded(CItem* a_item) const;
     void setExpanded(CItem* a_item, bool a_value);
@@ -192,10 +203,12 @@ public:
     void setViewType(EViewType a_viewType);
     void deselect(Ptr<ISmartObject> const& a_object);
     QList<Ptr<ISmartObject>> const& selection() const { return m_selection; }
-    // What the deferred timer runs: the filter and the sort when a refresh
-    // asked for them, then the layout.
+    // The deferred pass at once: the filter and the sort when a refresh
+    // asked for them, then the layout. The deferred timer starts the same
+    // pass in slices, one per turn of the event loop.
     void runDeferredPass();
-    bool isDeferredPassPending() const { return m_deferredTimerId != -1; }
+    // The deferred timer waits or its pass is under way.
+    bool isDeferredPassPending() const { return m_deferredTimerId != -1 || m_deferredPass.active; }
     int itemsWidth();
     int sceneWidth() const;
     Ptr<ISmartObject> const& pendingObject() const { return m_pendingObject; }
@@ -353,6 +366,29 @@ private:
     // count matters only while empty groups are hidden.
     bool isGroupShown(CItem* a_item, int a_visibleChildren) const;
     void restartDeferredTimer();
+    // The deferred pass in slices: its start when the timer fires, each
+    // next slice, one slice of at most a_work (answers true once the pass
+    // has ended) taken off a_work, and its stop, after which the views
+    // paint again.
+    void startDeferredPass();
+    void runDeferredSlice();
+    void beginDeferredPass();
+    bool deferredSlice(int& a_work);
+    void stopDeferredPass();
+    // The pass's filter over the kernel's groups and its sort of each
+    // top-level item's entries, each spending a_work; each answers true
+    // once done.
+    bool filterGroupsSlice(int& a_work);
+    bool sortEntriesSlice(int& a_work);
+    bool placeEntriesSlice(int& a_work);
+    // The top-level items by their order, and the protocol contacts of a
+    // merged contact that shows them.
+    void sortTopLevels();
+    void sortContactsOf(CItem* a_entry);
+    // The views keep their last frame while a pass's changes are made over
+    // several turns; the viewports of the list paint again once thawed.
+    void freezeViews(QList<QPointer<QWidget>>& a_frozen) const;
+    static void thawViews(QList<QPointer<QWidget>>& a_frozen);
     QVariant layoutSetting(QString const& a_key) const;
     struct Placement
     {
@@ -361,10 +397,10 @@ private:
     };
     // Gives every shown item its target; the moves start after.
     Placement placeItems();
-    // placeItems in steps: the start, at most a_budget items at a time
-    // (true once every top-level item is placed), and the end.
+    // placeItems in steps: the start, at most a_budget items at a time,
+    // taken off it (true once every top-level item is placed), and the end.
     void beginPlacement();
-    bool placeSlice(int a_budget);
+    bool placeSlice(int& a_budget);
     Placement endPlacement();
     // The top-level item's header; answers whether its entries come next.
     bool placeTopLevel(CItem* a_item);
@@ -515,6 +551,34 @@ private:
         QList<QPointer<QWidget>> frozenViewports;
     };
     FilterPass m_filterPass;
+    // Where the deferred pass that the timer started goes on.
+    struct DeferredPass
+    {
+        bool active = false;
+        int timerId = -1;
+        // What the refreshes asked for, and what of it is still to do.
+        bool filterAsked = false;
+        bool sortAsked = false;
+        bool filter = false;
+        bool sort = false;
+        bool placing = false;
+        // The timer waited when the layout began, which stopped it: it
+        // starts again after the pass.
+        bool again = false;
+        // The filter: the groups, the next one, and the members of the one
+        // under way, the iterator's own copy of them.
+        QList<Ptr<IZylContactGroup>> groups;
+        int group = 0;
+        Ptr<IIterator<IZylContact>> members;
+        // The sort: the top-level items ordered, the one under way, compared
+        // as a pointer only, and its entries' keys so far.
+        bool topLevelsSorted = false;
+        int topLevel = 0;
+        CItem* keyedTop = nullptr;
+        std::vector<std::pair<CZylContactComp::Key, CItem*>> keyed;
+        QList<QPointer<QWidget>> frozenViewports;
+    };
+    DeferredPass m_deferredPass;
     bool m_groupsSorted;
     Ptr<ISmartObject> m_pendingObject;
     FrameCalls m_frameCalls;

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
-#include <QGraphicsView>
 
 // The filter pass of a keystroke: it walks the model's own entries in
 // slices, one per turn of the event loop, and asks each entry's kept keys;
@@ -40,6 +39,17 @@ void CModel::setNameFilter(QString const& a_filter)
 {
     if (a_filter == m_nameFilter)
         return;
+    // A keystroke takes the layout over from a deferred pass under way,
+    // which comes again after it; what that pass changed so far is laid
+    // out and painted with the keystroke's result.
+    bool const deferredStopped = m_deferredPass.active;
+    QList<QPointer<QWidget>> frozen;
+    if (deferredStopped) {
+        m_needsFilter = m_needsFilter || m_deferredPass.filterAsked;
+        m_needsSort = m_needsSort || m_deferredPass.sortAsked;
+        frozen = std::exchange(m_deferredPass.frozenViewports, {});
+        stopDeferredPass();
+    }
     QString const previous = std::exchange(m_foldedFilter, a_filter.toCaseFolded());
     m_nameFilter = a_filter;
     ++m_filterNumber;
@@ -52,7 +62,9 @@ void CModel::setNameFilter(QString const& a_filter)
     stopFilterPass();
     m_filterPass.active = true;
     m_filterPass.narrowing = narrowing;
-    m_filterPass.relayout = relayout;
+    m_filterPass.relayout = relayout || deferredStopped;
+    m_filterPass.deferred = deferredStopped;
+    m_filterPass.frozenViewports = frozen;
     m_filterPass.timerId = startTimer(0);
 }
 
@@ -77,10 +89,7 @@ void CModel::stopFilterPass()
 {
     if (m_filterPass.timerId != -1)
         killTimer(m_filterPass.timerId);
-    for (QPointer<QWidget> const& viewport : std::exchange(m_filterPass.frozenViewports, {})) {
-        if (viewport)
-            viewport->setUpdatesEnabled(true);
-    }
+    thawViews(m_filterPass.frozenViewports);
     m_filterPass = FilterPass();
 }
 
@@ -100,10 +109,7 @@ void CModel::runFilterSlice()
         }
         // The views keep their last frame while the entries change over
         // several turns, and paint once the list is laid out.
-        for (QGraphicsView* const view : m_scene->views()) {
-            m_filterPass.frozenViewports.append(view->viewport());
-            view->viewport()->setUpdatesEnabled(false);
-        }
+        freezeViews(m_filterPass.frozenViewports);
         return;
     }
     if (m_filterPass.applied < m_filterPass.changes.size() || !m_filterPass.openings.isEmpty()) {

@@ -21,7 +21,6 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QScopedValueRollback>
 #include <QTimeLine>
 #include <QTimerEvent>
 
@@ -90,39 +89,15 @@ void CModel::timerEvent(QTimerEvent* a_event)
         runFilterSlice();
         return;
     }
+    if (m_deferredPass.timerId != -1 && a_event->timerId() == m_deferredPass.timerId) {
+        runDeferredSlice();
+        return;
+    }
     if (m_deferredTimerId == -1 || a_event->timerId() != m_deferredTimerId) {
         QObject::timerEvent(a_event);
         return;
     }
-    runDeferredPass();
-}
-
-void CModel::runDeferredPass()
-{
-    if (m_deferredTimerId != -1) {
-        killTimer(m_deferredTimerId);
-        m_deferredTimerId = -1;
-    }
-    // A keystroke's filter pass ends here at once; this pass lays out.
-    while (m_filterPass.active && !filterSlice(std::numeric_limits<int>::max())) { }
-    applyFilterChanges(std::numeric_limits<int>::max());
-    stopFilterPass();
-    // The pass number goes back to the one before, also when the pass throws.
-    QScopedValueRollback<quint64> const pass(m_visibilityPass, ++m_passesRun);
-    {
-        // What filtering and sorting ask for on the way is this pass.
-        ++m_deferredPassDepth;
-        if (m_needsFilter) {
-            m_needsFilter = false;
-            filterTree();
-        }
-        if (m_needsSort) {
-            m_needsSort = false;
-            sortTree();
-        }
-        --m_deferredPassDepth;
-    }
-    arrange();
+    startDeferredPass();
 }
 
 QVariant CModel::layoutSetting(QString const& a_key) const
@@ -167,7 +142,8 @@ void CModel::arrange()
 CModel::Placement CModel::placeItems()
 {
     beginPlacement();
-    placeSlice(std::numeric_limits<int>::max());
+    int all = std::numeric_limits<int>::max();
+    placeSlice(all);
     return endPlacement();
 }
 
@@ -189,7 +165,7 @@ void CModel::beginPlacement()
     m_placed[m_place.placedList].tallest = 0;
 }
 
-bool CModel::placeSlice(int a_budget)
+bool CModel::placeSlice(int& a_budget)
 {
     ++m_frameCalls.placeSlices;
     // Indices, not items: the tree may change between two slices.
@@ -372,7 +348,8 @@ void CModel::setTopRoom(qreal a_height)
     m_topRoom = a_height;
     // With the next pass: at 100,000 entries a layout of its own at each
     // sign-on would take frames, and a pass already waiting keeps its time.
-    if (!isDeferredPassPending())
+    // One under way may have placed the list already.
+    if (m_deferredTimerId == -1)
         deferredArrange();
 }
 

@@ -9,17 +9,11 @@ namespace NContactList {
 
 void CModel::sortTree()
 {
-    if (isGroupsVisible())
-        m_root->sortChildren(CItem2PtrComp<CGroupComp, IZylContactGroup>(CGroupComp(this, true)));
+    sortTopLevels();
     for (CItem* const top : m_root->children()) {
         top->sortChildrenByKey(&CZylContactComp::keyOf, CZylContactComp());
-        for (CItem* const child : top->children()) {
-            auto* const zylContactItem = child->asZylContactItem();
-            if (!zylContactItem || zylContactItem->children().isEmpty())
-                continue;
-            zylContactItem->sortChildren(CItem2PtrComp<CContactComp, IContact>());
-            zylContactItem->orderGraphicsChildren();
-        }
+        for (CItem* const child : top->children())
+            sortContactsOf(child);
     }
 }
 

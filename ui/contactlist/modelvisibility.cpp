@@ -115,23 +115,6 @@ bool CModel::isZylContactItemShown(CZylContactItem const* a_item, bool a_matched
     return (keys.connected || m_offlinesVisible || keys.newMessages) && a_matched;
 }
 
-void CModel::filterTree()
-{
-    // Every entry gets the filter here too.
-    stopFilterPass();
-    QList<Ptr<IZylContactGroup>> groups = userGroups();
-    groups << m_account->incomGroup() << m_account->nullGroup();
-    for (Ptr<IZylContactGroup> const& group : groups) {
-        if (!group)
-            continue;
-        // Straight from the kernel's iterator: a copy of each group's list
-        // would be one more allocation per contact.
-        for (Ptr<IIterator<IZylContact>> zylContacts = group->zylContactsIterator();
-             zylContacts && zylContacts->isValid(); zylContacts->next())
-            refreshZylContactStatus(zylContacts->value());
-    }
-}
-
 void CModel::setOfflinesVisible(bool a_visible)
 {
     if (a_visible == m_offlinesVisible)

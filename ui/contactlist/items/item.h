@@ -80,14 +80,31 @@ public:
         using Key = decltype(a_keyOf(m_children.first()));
         std::vector<std::pair<Key, CItem*>> keyed;
         keyed.reserve(size_t(m_children.size()));
-        for (CItem* const child : m_children)
+        for (CItem* const child : std::as_const(m_children))
             keyed.emplace_back(a_keyOf(child), child);
-        std::stable_sort(keyed.begin(), keyed.end(),
-            [&a_less](std::pair<Key, CItem*> const& a_left, std::pair<Key, CItem*> const& a_right) {
-                return a_less(a_left.first, a_right.first);
-            });
+        orderChildrenByKeys(keyed, a_less);
+    }
+    // Orders the children by the keys taken of them in a_keyed, in their
+    // order, equal ones keeping theirs; a list in order already stays as it
+    // is. Answers false, changing nothing, once the children are no longer
+    // the ones keyed: keys taken over several turns may be out of date.
+    template <class Key, class Less> bool orderChildrenByKeys(std::vector<std::pair<Key, CItem*>>& a_keyed, Less a_less)
+    {
+        if (a_keyed.size() != size_t(m_children.size()))
+            return false;
+        for (int i = 0; i < m_children.size(); ++i) {
+            if (a_keyed[size_t(i)].second != m_children.at(i))
+                return false;
+        }
+        auto const less = [&a_less](std::pair<Key, CItem*> const& a_left, std::pair<Key, CItem*> const& a_right) {
+            return a_less(a_left.first, a_right.first);
+        };
+        if (std::is_sorted(a_keyed.begin(), a_keyed.end(), less))
+            return true;
+        std::stable_sort(a_keyed.begin(), a_keyed.end(), less);
         for (int i = 0; i < m_children.size(); ++i)
-            m_children[i] = keyed[size_t(i)].second;
+            m_children[i] = a_keyed[size_t(i)].second;
+        return true;
     }
 
     // Moves the child to its place among children that the key orders: a

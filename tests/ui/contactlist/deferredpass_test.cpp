@@ -1,0 +1,160 @@
+#include "ui/contactlist/fakes/contactlist_world.h"
+
+#include "items/item.h"
+#include "items/zylcontactitem.h"
+#include "model.h"
+
+#include <weftline/application/time_seam.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGraphicsView>
+#include <QTimeLine>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using NContactList::CItem;
+using NContactList::CModel;
+
+// The deferred pass as the timer runs it, shown in a view, over a list
+// whose filter ends near the end of its third slice: the sort's keys are
+// taken in that slice and the next.
+class DeferredPassTest : public testing::Test
+{
+protected:
+    static constexpr int kContacts = 3 * CModel::kDeferredSliceWork / CModel::kDeferredFilterCost - 100;
+
+    DeferredPassTest()
+        : view(&world.scene)
+    {
+        world.useSettings();
+        groups = { world.addGroup(QStringLiteral("Друзья")), world.addGroup(QStringLiteral("Работа")) };
+        // Added in the reverse of their order: the first sort has work.
+        for (int i = kContacts; i > 0; --i)
+            contacts.append(world.addZylContact(QStringLiteral("c%1").arg(i, 5, 10, QLatin1Char('0')),
+                i % 2 ? ContactStatus::Online : ContactStatus::Offline, { groups.at(i % 2) }));
+        view.resize(300, 600);
+        view.show();
+        model = world.makeModel();
+        model->setGroupsVisible(1);
+        for (CListGroup* const group : groups)
+            model->setExpanded(groupItem(group), true);
+        model->setOfflinesVisible(false);
+        CContactListWorld::processQueuedSignals();
+        model->runDeferredPass();
+        endMoves();
+    }
+
+    CItem* groupItem(CListGroup* a_group) const { return model->item(Ptr<IZylContactGroup>(a_group)); }
+
+    void endMoves() const { model->timeLine()->setCurrentTime(model->timeLine()->duration()); }
+
+    // Every third contact changes its status and its name, which moves it
+    // among the others and shows or hides it; then a refresh is asked for.
+    void changeEveryThird()
+    {
+        for (int i = 0; i < contacts.size(); i += 3) {
+            CListZylContact* const zylContact = contacts.at(i);
+            bool const online = zylContact->m_status == ContactStatus::Online;
+            zylContact->m_status = online ? ContactStatus::Offline : ContactStatus::Online;
+            zylContact->m_caption = QStringLiteral("b") + zylContact->m_caption;
+        }
+        model->deferredRefresh();
+    }
+
+    // Turns of the event loop until the timer's pass has taken a slice.
+    void untilSlices(int a_slices) const
+    {
+        timeSeam::CScopedScale const soon(0.005);
+        while (model->frameCalls().deferredSlices < a_slices)
+            QCoreApplication::processEvents();
+    }
+
+    // Each group's entries in their order, whether shown and where.
+    std::vector<std::string> placement() const
+    {
+        std::vector<std::string> rows;
+        for (CListGroup* const group : groups) {
+            for (CItem* const child : groupItem(group)->children()) {
+                auto* const entry = child->asZylContactItem();
+                QPointF const at = entry->entryPos();
+                rows.push_back(QStringLiteral("%1 %2 %3,%4")
+                                   .arg(entry->zylContact()->caption())
+                                   .arg(entry->isVisible())
+                                   .arg(at.x())
+                                   .arg(at.y())
+                                   .toStdString());
+            }
+        }
+        return rows;
+    }
+
+    // The placement once the pass's moves have ended, and what a pass at
+    // once over the same objects makes of it.
+    void expectAsAPassAtOnce()
+    {
+        endMoves();
+        std::vector<std::string> const sliced = placement();
+        model->deferredRefresh();
+        model->runDeferredPass();
+        endMoves();
+        EXPECT_EQ(sliced, placement());
+    }
+
+    CContactListWorld world;
+    QGraphicsView view;
+    QList<CListGroup*> groups;
+    QList<CListZylContact*> contacts;
+    std::unique_ptr<CModel> model;
+};
+
+// The view shows the last placement until the pass has ended, each turn
+// takes no more than a slice's work, and the list comes out as the pass at
+// once leaves it.
+TEST_F(DeferredPassTest, TheTimersPassTakesTurnsOfBoundedWorkAndEndsWhereAPassAtOnceWould)
+{
+    changeEveryThird();
+    int const first = model->frameCalls().deferredSlices + 1;
+    untilSlices(first);
+    ASSERT_TRUE(model->isDeferredPassPending()) << "more than one turn";
+    EXPECT_FALSE(view.viewport()->updatesEnabled()) << "the views keep their last frame";
+
+    {
+        timeSeam::CScopedScale const soon(0.005);
+        while (!view.viewport()->updatesEnabled())
+            QCoreApplication::processEvents();
+    }
+
+    EXPECT_GE(model->frameCalls().deferredSlices - first, 3) << "the filter and the sort take four slices";
+    EXPECT_LE(model->frameCalls().largestDeferredSlice, CModel::kDeferredSliceWork);
+    expectAsAPassAtOnce();
+}
+
+// A keystroke in the middle of the pass takes the layout over, the view
+// still keeping its last frame, and the pass comes again after it.
+TEST_F(DeferredPassTest, AKeystrokeInTheMiddleOfThePassLaysOutBoth)
+{
+    changeEveryThird();
+    untilSlices(model->frameCalls().deferredSlices + 1);
+    ASSERT_TRUE(model->isDeferredPassPending());
+
+    model->setNameFilter(QStringLiteral("c0"));
+    {
+        timeSeam::CScopedScale const soon(0.005);
+        while (model->isFilterPassPending()) {
+            ASSERT_FALSE(view.viewport()->updatesEnabled()) << "no frame of either pass half done";
+            QCoreApplication::processEvents();
+        }
+        while (model->isDeferredPassPending())
+            QCoreApplication::processEvents();
+    }
+
+    EXPECT_TRUE(view.viewport()->updatesEnabled());
+    expectAsAPassAtOnce();
+}
+
+} // namespace
