@@ -186,9 +186,15 @@ void CModel::unregGroup(ZylContactGroupPtr a_group)
 
 void CModel::registerZylContact(ZylContactPtr a_zylContact, CItem* a_parent)
 {
+    if (addZylContactItem(a_zylContact, a_parent))
+        deferredRefresh();
+}
+
+CZylContactItem* CModel::addZylContactItem(Ptr<IZylContact> const& a_zylContact, CItem* a_parent)
+{
     ZYL_ASSERT(a_parent);
     if (!a_zylContact || isRegistered(a_zylContact, a_parent))
-        return;
+        return nullptr;
     auto* const item = new CZylContactItem(this, a_zylContact);
     LOG_INFO << L"Регистрируем zyl контакт " << a_zylContact->caption().toStdWString();
     a_parent->addChild(item);
@@ -196,7 +202,7 @@ void CModel::registerZylContact(ZylContactPtr a_zylContact, CItem* a_parent)
     if (item->isExpanded())
         setExpanded(item, false);
     item->setVisible(isItemVisible(item));
-    deferredRefresh();
+    return item;
 }
 
 void CModel::unregZylContact(ZylContactPtr a_zylContact, CItem* a_parent)
@@ -338,7 +344,8 @@ bool CModel::continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int a
     for (; walked < a_budget && a_pass.members->isValid(); a_pass.members->next(), ++walked) {
         Ptr<IZylContact> const zylContact = a_pass.members->value();
         a_pass.walked.insert(zylContact.get());
-        registerZylContact(zylContact, a_groupItem);
+        if (CZylContactItem* const item = addZylContactItem(zylContact, a_groupItem))
+            placeJoinedEntry(a_groupItem, item, a_pass);
     }
     m_frameCalls.groupPassMembers += walked;
     if (a_pass.members->isValid())
@@ -354,6 +361,19 @@ bool CModel::continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int a
     for (Ptr<IZylContact> const& zylContact : gone)
         unregZylContact(zylContact, a_groupItem);
     return true;
+}
+
+// A contact moved here takes its place among the others, which the last
+// sort left ordered: a refresh would filter and sort the whole list for it.
+// A pending sort orders these too, and many new ones are left to a refresh.
+void CModel::placeJoinedEntry(CGroupItem* a_groupItem, CZylContactItem* a_item, GroupPass& a_pass)
+{
+    if (++a_pass.joined > kPlacedByKeyAtMost || m_needsSort) {
+        deferredRefresh();
+        return;
+    }
+    a_groupItem->placeChildByKey(a_item, &CZylContactComp::keyOf, CZylContactComp());
+    deferredArrange();
 }
 
 void CModel::noteGroupPass(bool a_running)

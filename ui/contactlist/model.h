@@ -77,6 +77,9 @@ public:
     static constexpr int kDeferredFilterCost = 16;
     static constexpr int kDeferredKeyCost = 4;
     static constexpr int kDeferredPlaceCost = 1;
+    // New entries of a group up to this many take their places by key; more
+    // wait for the sort of a refresh.
+    static constexpr int kPlacedByKeyAtMost = 64;
 
     // How often a refresh and a layout were asked for, for the tests.
     struct FrameCalls
@@ -104,6 +107,8 @@ public:
     {
         Ptr<IIterator<IZylContact>> members;
         QSet<IZylContact const*> walked;
+        // The entries it added, placed by key up to a bound.
+        int joined = 0;
     };
 
     CModel(Ptr<IZylAccount> const& a_account, QGraphicsScene* a_scene, QObject* a_parent, Ptr<IPlugin> const& a_plugin);
@@ -389,6 +394,10 @@ private:
     // several turns; the viewports of the list paint again once thawed.
     void freezeViews(QList<QPointer<QWidget>>& a_frozen) const;
     static void thawViews(QList<QPointer<QWidget>>& a_frozen);
+    // The Zyl contact's entry under a_parent, made unless it was there;
+    // null when it was.
+    CZylContactItem* addZylContactItem(Ptr<IZylContact> const& a_zylContact, CItem* a_parent);
+    void placeJoinedEntry(CGroupItem* a_groupItem, CZylContactItem* a_item, GroupPass& a_pass);
     QVariant layoutSetting(QString const& a_key) const;
     struct Placement
     {

@@ -157,4 +157,44 @@ TEST_F(DeferredPassTest, AKeystrokeInTheMiddleOfThePassLaysOutBoth)
     expectAsAPassAtOnce();
 }
 
+// A contact moved to another group takes its place among that group's
+// entries at once; the next pass lays the list out without a refresh,
+// which would filter and sort every entry.
+TEST_F(DeferredPassTest, AContactMovedToAnotherGroupTakesItsPlaceThereWithoutARefresh)
+{
+    struct Case
+    {
+        char const* caption;
+        ContactStatus status;
+    };
+    for (Case const& c : { Case { "c00004b", ContactStatus::Online }, Case { "a", ContactStatus::Online },
+             Case { "c99999", ContactStatus::Offline } }) {
+        SCOPED_TRACE(c.caption);
+        CListZylContact* const moved = contacts.at(1);
+        CListGroup* const from = moved->m_groups.first();
+        CListGroup* const to = groups.at(from == groups.first() ? 1 : 0);
+        moved->m_caption = QString::fromLatin1(c.caption);
+        moved->m_status = c.status;
+        model->runDeferredPass();
+        int const refreshes = model->frameCalls().deferredRefresh;
+
+        world.leaveGroup(moved, from);
+        moved->m_groups.append(to);
+        to->m_zylContacts.append(moved);
+        CContactListWorld::childrenChanged(from);
+        CContactListWorld::childrenChanged(to);
+        CContactListWorld::processQueuedSignals();
+
+        EXPECT_EQ(model->frameCalls().deferredRefresh, refreshes);
+        EXPECT_TRUE(model->isDeferredPassPending()) << "laid out with the next pass";
+        model->runDeferredPass();
+        endMoves();
+        std::vector<std::string> const laidOut = placement();
+        model->deferredRefresh();
+        model->runDeferredPass();
+        endMoves();
+        EXPECT_EQ(laidOut, placement()) << "in its place as a sort puts it";
+    }
+}
+
 } // namespace
