@@ -422,7 +422,10 @@ void CModel::refreshZylContactStatus(ZylContactPtr a_zylContact)
             if (a_item->parent())
                 a_item->setVisible(isItemVisible(a_item));
         });
-        deferredRefresh();
+        // Its visibility is set: only its place among the others may have
+        // changed, which a refresh would find by filtering and sorting the
+        // whole list.
+        deferredPlaceByKey(a_zylContact);
         return;
     }
     if (isGroupsVisible()) {
@@ -463,6 +466,7 @@ void CModel::refresh()
         killTimer(m_deferredTimerId);
         m_deferredTimerId = -1;
     }
+    m_keyChanged.clear();
     sortTree();
     arrange();
 }

@@ -77,8 +77,8 @@ public:
     static constexpr int kDeferredFilterCost = 16;
     static constexpr int kDeferredKeyCost = 4;
     static constexpr int kDeferredPlaceCost = 1;
-    // New entries of a group up to this many take their places by key; more
-    // wait for the sort of a refresh.
+    // New entries of a group, or entries whose keys changed, up to this
+    // many take their places by key; more wait for the sort of a refresh.
     static constexpr int kPlacedByKeyAtMost = 64;
 
     // How often a refresh and a layout were asked for, for the tests.
@@ -93,6 +93,9 @@ public:
         int windowLooks = 0;
         // The members the groups' passes walked, over all of them.
         int groupPassMembers = 0;
+        // The entries whose places changed with their keys alone, for the
+        // next pass to place by key.
+        int keyChanges = 0;
         // The turns deferred passes took, and the most work one took.
         int deferredSlices = 0;
         int largestDeferredSlice = 0;
@@ -394,6 +397,9 @@ private:
     // several turns; the viewports of the list paint again once thawed.
     void freezeViews(QList<QPointer<QWidget>>& a_frozen) const;
     static void thawViews(QList<QPointer<QWidget>>& a_frozen);
+    // The Zyl contact's entries take their places by key with the next
+    // pass, unless it sorts anyway.
+    void deferredPlaceByKey(Ptr<IZylContact> const& a_zylContact);
     // The Zyl contact's entry under a_parent, made unless it was there;
     // null when it was.
     CZylContactItem* addZylContactItem(Ptr<IZylContact> const& a_zylContact, CItem* a_parent);
@@ -522,6 +528,8 @@ private:
     bool m_deferredTimerHeld = false;
     bool m_needsFilter;
     bool m_needsSort;
+    // The Zyl contacts whose entries the next pass places by key.
+    QList<Ptr<IZylContact>> m_keyChanged;
     QString m_nameFilter;
     QString m_foldedFilter;
     // The number of the filter, counted up at each change.

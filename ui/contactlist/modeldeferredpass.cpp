@@ -71,11 +71,32 @@ void CModel::runDeferredSlice()
         freezeViews(m_deferredPass.frozenViewports);
 }
 
+void CModel::deferredPlaceByKey(Ptr<IZylContact> const& a_zylContact)
+{
+    // A pass under way orders its entries with the others.
+    if (m_deferredPassDepth > 0)
+        return;
+    if (m_needsSort || m_keyChanged.size() >= kPlacedByKeyAtMost) {
+        m_keyChanged.clear();
+        deferredRefresh();
+        return;
+    }
+    if (!m_keyChanged.contains(a_zylContact)) {
+        ++m_frameCalls.keyChanges;
+        m_keyChanged.append(a_zylContact);
+    }
+    deferredArrange();
+}
+
 void CModel::beginDeferredPass()
 {
     m_deferredPass.active = true;
     m_deferredPass.filterAsked = m_deferredPass.filter = std::exchange(m_needsFilter, false);
     m_deferredPass.sortAsked = m_deferredPass.sort = std::exchange(m_needsSort, false);
+    for (Ptr<IZylContact> const& zylContact : std::exchange(m_keyChanged, {})) {
+        if (!m_deferredPass.sort)
+            placeByKey(zylContact);
+    }
     if (m_deferredPass.filter) {
         m_deferredPass.groups = userGroups();
         m_deferredPass.groups << m_account->incomGroup() << m_account->nullGroup();

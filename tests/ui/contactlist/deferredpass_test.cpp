@@ -197,4 +197,32 @@ TEST_F(DeferredPassTest, AContactMovedToAnotherGroupTakesItsPlaceThereWithoutARe
     }
 }
 
+// A contact whose status changes takes its place by its new key with the
+// next pass, which sorts nothing else.
+TEST_F(DeferredPassTest, AContactWhoseStatusChangesTakesItsPlaceByKeyWithoutARefresh)
+{
+    for (ContactStatus const status : { ContactStatus::Online, ContactStatus::Offline }) {
+        SCOPED_TRACE(status.toString().toStdString());
+        CListZylContact* const changed = contacts.at(status == ContactStatus::Online ? 0 : 1);
+        ASSERT_NE(changed->m_status, status);
+        model->runDeferredPass();
+        int const refreshes = model->frameCalls().deferredRefresh;
+        int const keyChanges = model->frameCalls().keyChanges;
+
+        changed->m_status = status;
+        CContactListWorld::propertiesChanged(changed);
+        CContactListWorld::processQueuedSignals();
+
+        EXPECT_EQ(model->frameCalls().deferredRefresh, refreshes);
+        EXPECT_EQ(model->frameCalls().keyChanges, keyChanges + 1);
+        model->runDeferredPass();
+        endMoves();
+        std::vector<std::string> const laidOut = placement();
+        model->deferredRefresh();
+        model->runDeferredPass();
+        endMoves();
+        EXPECT_EQ(laidOut, placement()) << "in its place as a sort puts it";
+    }
+}
+
 } // namespace
