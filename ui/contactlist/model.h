@@ -71,8 +71,8 @@ public:
     static constexpr std::chrono::milliseconds kFilterSliceTime { 4 };
     // The work of one slice of the deferred pass at most, whatever the
     // load, and what an entry costs of it in the pass's filter, in its
-    // sort's keys and in its layout: the kernel's answers make a filter
-    // cost about as much as 16 places.
+    // sort's keys and in its layout: at 100,000 entries an entry's filter
+    // took about as long as 16 places, its key about as long as 4.
     static constexpr int kDeferredSliceWork = 40000;
     static constexpr int kDeferredFilterCost = 16;
     static constexpr int kDeferredKeyCost = 4;
