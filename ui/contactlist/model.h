@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comparators.h"
+#include "grouppass.h"
 #include "itemregistry.h"
 #include "items/contactitem.h"
 #include "items/item.h"
@@ -99,19 +100,6 @@ public:
         // The turns deferred passes took, and the most work one took.
         int deferredSlices = 0;
         int largestDeferredSlice = 0;
-    };
-
-    // Members per turn of the pass that follows a change of a group.
-    static constexpr int kGroupPassSliceMembers = 1000;
-
-    // A pass over a group's members: a snapshot of them, walked in turns,
-    // and those walked so far.
-    struct GroupPass
-    {
-        Ptr<IIterator<IZylContact>> members;
-        QSet<IZylContact const*> walked;
-        // The entries it added, placed by key up to a bound.
-        int joined = 0;
     };
 
     CModel(Ptr<IZylAccount> const& a_account, QGraphicsScene* a_scene, QObject* a_parent, Ptr<IPlugin> const& a_plugin);

@@ -184,6 +184,10 @@ TEST_F(DeferredPassTest, AContactMovedToAnotherGroupTakesItsPlaceThereWithoutARe
         CContactListWorld::childrenChanged(from);
         CContactListWorld::childrenChanged(to);
         CContactListWorld::processQueuedSignals();
+        // The groups' passes walk their members a slice a turn; posted
+        // events alone, so that no timer runs the layout meanwhile.
+        while (model->isGroupPassPending())
+            QCoreApplication::sendPostedEvents();
 
         EXPECT_EQ(model->frameCalls().deferredRefresh, refreshes);
         EXPECT_TRUE(model->isDeferredPassPending()) << "laid out with the next pass";

@@ -228,7 +228,7 @@ TEST_F(ContactListKernelTest, AMergeInALargeGroupLeavesOneEntryAndWalksTheGroupI
     QGraphicsView view(&scene);
     CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
     model.setGroupsVisible(1);
-    int const members = 3 * CModel::kGroupPassSliceMembers;
+    int const members = 3 * NContactList::kGroupPassSliceMembers;
     QList<QPair<QString, QString>> contacts;
     for (int i = 0; i < members; ++i)
         contacts.append({ QString::number(20000 + i), QStringLiteral("Друзья") });
@@ -261,7 +261,7 @@ TEST_F(ContactListKernelTest, AMergeInALargeGroupLeavesOneEntryAndWalksTheGroupI
         if (turns == 2)
             model.onItemClickedByUser(model.item(third));
         QCoreApplication::sendPostedEvents();
-        EXPECT_LE(model.frameCalls().groupPassMembers - walked, CModel::kGroupPassSliceMembers) << turns;
+        EXPECT_LE(model.frameCalls().groupPassMembers - walked, NContactList::kGroupPassSliceMembers) << turns;
         walked = model.frameCalls().groupPassMembers;
     } while (model.isGroupPassPending() && ++turns < 64);
     settleKernelTestEvents();

@@ -61,7 +61,7 @@ void CGroupItem::childrenChanged()
     m_updatePending = true;
     if (m_pass)
         return;
-    m_pass = std::make_unique<CModel::GroupPass>();
+    m_pass = std::make_unique<GroupPass>();
     model()->noteGroupPass(true);
     QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
 }
@@ -78,7 +78,7 @@ void CGroupItem::continueUpdate()
         m_updatePending = false;
     // A slice per turn: a merge or a move changes one member of a group of
     // tens of thousands, and the whole pass in one turn held the window.
-    if (!model()->continueGroupPass(this, *m_pass, CModel::kGroupPassSliceMembers)) {
+    if (!model()->continueGroupPass(this, *m_pass, kGroupPassSliceMembers)) {
         QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
         return;
     }

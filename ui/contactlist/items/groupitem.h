@@ -1,7 +1,7 @@
 #pragma once
 
+#include "grouppass.h"
 #include "item.h"
-#include "model.h"
 
 #include <memory>
 
@@ -37,7 +37,7 @@ private:
     // A pass over the members is asked for and not yet run.
     bool m_updatePending = false;
     // The pass under way, in turns of the event loop.
-    std::unique_ptr<CModel::GroupPass> m_pass;
+    std::unique_ptr<GroupPass> m_pass;
 };
 
 } // namespace NContactList
