@@ -103,19 +103,64 @@ void CZylAccountController::stop(bool a_save)
 {
     LOG_INFO << L"Остановка контроллера, сохранение: " << a_save;
     m_stopped = true;
+    stopServerController();
+    endSaveSteps();
+    if (a_save)
+        saveLocal();
+    endStop();
+}
+
+// At a large list the whole save holds the GUI thread for seconds: the
+// quit's runs as the timed one does, started at once.
+sequence::deferred_result<void> CZylAccountController::stopSaving()
+{
+    if (m_stopped)
+        return sequence::makeResult();
+    if (m_stopping)
+        return *m_stopping;
+    LOG_INFO << L"Остановка контроллера, сохранение по шагам";
+    m_stopping = sequence::deferred_result_controller<void>();
+    stopServerController();
+    m_stopLimitTimerId = startTimer(timeSeam::scaled(kStopSaveLimit));
+    planSave();
+    return *m_stopping;
+}
+
+void CZylAccountController::stopServerController()
+{
+    if (m_serverStopped)
+        return;
+    m_serverStopped = true;
     if (m_serverController)
         m_serverController->stop();
+}
+
+void CZylAccountController::endSaveSteps()
+{
     if (m_saveTimerId) {
         killTimer(m_saveTimerId);
         m_saveTimerId = 0;
     }
     dropSaveSteps();
-    if (a_save)
-        saveLocal();
+}
+
+void CZylAccountController::endStop()
+{
+    m_stopped = true;
+    endSaveSteps();
+    if (m_stopLimitTimerId) {
+        killTimer(m_stopLimitTimerId);
+        m_stopLimitTimerId = 0;
+    }
     // The files are complete when the controller stops.
     if (!m_fileWriter.flush()) {
         LOG_ERROR << L"the profile's files were not written in time";
     }
+    if (!m_stopping)
+        return;
+    sequence::deferred_result_controller<void> const stopping = *m_stopping;
+    m_stopping.reset();
+    stopping.toResult();
 }
 
 void CZylAccountController::saveLocal()
@@ -149,8 +194,18 @@ void CZylAccountController::saveLocalStep()
     }
     if (stepDone)
         m_saveStep = (m_saveStep + 1) % steps;
-    if (m_saveStep != 0)
+    if (m_saveStep != 0) {
         m_saveTimerId = startTimer(0);
+        return;
+    }
+    // A change while the files are written starts the steps again, which
+    // wait for the writes once more.
+    if (m_stopping) {
+        m_fileWriter.afterWrites([this] {
+            if (m_stopping && !m_saveTimerId)
+                endStop();
+        });
+    }
 }
 
 void CZylAccountController::dropSaveSteps()
@@ -261,6 +316,12 @@ void CZylAccountController::planSave()
     if (m_saveTimerId)
         killTimer(m_saveTimerId);
     dropSaveSteps();
+    // A stopping controller saves at once, and its server controller is
+    // stopped.
+    if (m_stopping) {
+        m_saveTimerId = startTimer(0);
+        return;
+    }
     m_saveTimerId = startTimer(timeSeam::scaled(kLocalSaveDelay));
     if (m_serverController)
         m_serverController->roasterChange();
@@ -299,6 +360,14 @@ void CZylAccountController::setLastServerVerstion(int a_version)
 
 void CZylAccountController::timerEvent(QTimerEvent* a_event)
 {
+    if (m_stopLimitTimerId && a_event->timerId() == m_stopLimitTimerId) {
+        LOG_WARN << L"the save at the stop outlasted its limit: the rest is saved at once";
+        if (m_saveTimerId)
+            stop(true);
+        else
+            endStop();
+        return;
+    }
     if (a_event->timerId() != m_saveTimerId || !m_saveTimerId)
         return;
     killTimer(m_saveTimerId);

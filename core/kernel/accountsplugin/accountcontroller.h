@@ -22,6 +22,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class IAccountsPlugin;
 class IPluginManager;
@@ -38,6 +39,10 @@ class CZylServerController;
 
 // A change of the contact list is saved this long after the last one.
 constexpr std::chrono::milliseconds kLocalSaveDelay { 10000 };
+// The save at a stop runs a step a turn for this long at most, and the rest
+// in one go: a list changing all the while, or a machine too busy, would
+// keep the quit waiting.
+constexpr std::chrono::milliseconds kStopSaveLimit { 5000 };
 
 // The account controller of one logged-in Zyl account: it loads and saves
 // the profile's "cl.xml" and property files, owns the serializers of the
@@ -65,7 +70,12 @@ public:
     // Then the server controller's start is chained; it is not awaited.
     void init(bool a_skipLocal);
     // Stops the server controller; with a_save writes what changed at once.
+    // A save begun by stopSaving() ends with it.
     void stop(bool a_save);
+    // Stops the server controller and saves what changed as the timed save
+    // does, one step a turn from now on, a change meanwhile counted; the
+    // result completes once every file is written.
+    sequence::deferred_result<void> stopSaving();
 
     Ptr<IZylAccount> zylAccount() const { return m_zylAccount; }
     std::shared_ptr<CZylServerController> serverController() const { return m_serverController; }
@@ -145,6 +155,12 @@ private:
     bool parseConectList(QString const& a_text, int a_version);
 
     void startSync();
+    void stopServerController();
+    // The timer and the steps of a save dropped.
+    void endSaveSteps();
+    // No save from now on; the files are complete, and a stopSaving()
+    // waiting is told.
+    void endStop();
     // The save timer restarted and the server controller told.
     void planSave();
     // The contact list and the five property files.
@@ -209,6 +225,11 @@ private:
     // copy: their trees wait for it, and their files stay as they are.
     QSet<ObjectType> m_heldPropertyKinds;
     int m_saveTimerId = 0;
+    // The save of stopSaving(), until its files are written.
+    std::optional<sequence::deferred_result_controller<void>> m_stopping;
+    int m_stopLimitTimerId = 0;
+    // The first stop stops the server controller; a later one leaves it.
+    bool m_serverStopped = false;
     // A stopped controller saves no more: its profile may be gone.
     bool m_stopped = false;
     // The timed save's next step: each property kind, then the list's

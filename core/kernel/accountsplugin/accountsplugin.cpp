@@ -135,8 +135,8 @@ sequence::deferred_result<void> CAccountsPlugin::saveLocal()
 sequence::deferred_result<void> CAccountsPlugin::stopZylAccountController(ControllerPtr const& a_controller)
 {
     LOG_TRACE << L"Stop account controller for zyl account " << pluginText(a_controller->zylAccount()->id());
-    a_controller->stop(true);
-    return sequence::makeResult();
+    // The save runs over turns: the controller lives until it is over.
+    return sequence::node<void, void>(a_controller->stopSaving()).try_([a_controller] {});
 }
 
 bool CAccountsPlugin::isLoginRefusal(notification::CError const& a_error) const

@@ -58,6 +58,13 @@ void CLocalFileWriter::write(QString const& a_path, Content a_content, Done a_do
     });
 }
 
+void CLocalFileWriter::afterWrites(std::function<void()> a_then)
+{
+    // The one thread reaches it after the writes before it, whose reports
+    // are queued ahead of it.
+    m_worker.start([this, then = std::move(a_then)] { QMetaObject::invokeMethod(this, then, Qt::QueuedConnection); });
+}
+
 bool CLocalFileWriter::flush()
 {
     bool const ended = m_worker.waitForDone(kFlushLimitMs);

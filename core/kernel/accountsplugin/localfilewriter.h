@@ -35,6 +35,9 @@ public:
     ~CLocalFileWriter() override;
 
     void write(QString const& a_path, Content a_content, Done a_done);
+    // a_then runs on the owner's thread once the writes asked so far have
+    // ended and been reported; never if the writer goes first.
+    void afterWrites(std::function<void()> a_then);
     // Waits for the writes asked so far and reports them now; false when
     // they did not end within the limit.
     bool flush();

@@ -9,6 +9,7 @@
 #include "support/test_application.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
+#include <weftline/sequence/deferred_result.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/iaccountfactory.h>
 #include <zyl/kernel/iaccountmanager.h>
@@ -26,6 +27,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QList>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -607,6 +609,225 @@ TEST_F(LocalFilesTest, TextsOfBlanksOnlyComeBackAsWritten)
     EXPECT_EQ(group->caption(), tabs);
     EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("note"), QStringLiteral("cl")), QVariant(spaces));
     EXPECT_EQ(group->propertyValue(QStringLiteral("note"), QStringLiteral("cl")), QVariant(spaces));
+}
+
+// A long list, and a change of it and of an object of each property kind.
+class StopSaveTest : public LocalFilesTest
+{
+protected:
+    static int longList() { return int(NAccountsPlugins::CZylAccountSerailizator::kSaveSlice) * 2 + 1; }
+
+    void writeLongList()
+    {
+        QDir(profilePath(kFilesProfile)).removeRecursively();
+        QByteArray list = plainProfileList("Я", { plainProfileAccount("1001", "fake://") });
+        list.replace("<cl_format>", plainProfileContacts("1001", longList()).toUtf8() + "<cl_format>");
+        writeProfileFile(kFilesProfile, "cl.xml", list);
+    }
+
+    static void changeEveryFile(Ptr<IZylAccount> const& a_zylAccount)
+    {
+        Ptr<IContact> const contact = a_zylAccount->contactById("fake://5000#1001");
+        ASSERT_TRUE(contact);
+        contact->setPureCaption(QStringLiteral("Петя <2>"));
+        std::vector<Ptr<ISmartObject>> const objects { a_zylAccount, a_zylAccount->accountById("fake://1001"),
+            a_zylAccount->groupById(QStringLiteral("Друзья")), contact->zylContact(), contact };
+        for (Ptr<ISmartObject> const& object : objects) {
+            ASSERT_TRUE(object);
+            object->properties(QStringLiteral("cl")).setSerializable(true, true);
+            object->setPropertyValue(QStringLiteral("note"), QStringLiteral("да"), QStringLiteral("cl"));
+        }
+    }
+
+    // The Zyl contact that the sign-on makes has an id of its own each run.
+    std::map<std::string, QByteArray> savedFiles()
+    {
+        QRegularExpression const madeAnew(QStringLiteral("\\{(?!00000000-)[0-9a-f-]{36}\\}"));
+        std::map<std::string, QByteArray> files;
+        for (char const* name :
+            { "cl.xml", "zylaccount.xml", "accounts.xml", "groups.xml", "zylcontacts.xml", "contacts.xml" }) {
+            QFile file(profilePath(kFilesProfile) + name);
+            QString const text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+            files[name] = QString(text).replace(madeAnew, QStringLiteral("{made anew}")).toUtf8();
+        }
+        return files;
+    }
+
+    QByteArray savedListText()
+    {
+        QFile file(profilePath(kFilesProfile) + "cl.xml");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+// Empty when equal, else the texts from a little before where they part:
+// a comparison's own diff of two long files would take gigabytes.
+std::string firstDifference(QByteArray const& a_text, QByteArray const& a_expected)
+{
+    if (a_text == a_expected)
+        return {};
+    int at = 0;
+    while (at < a_text.size() && at < a_expected.size() && a_text[at] == a_expected[at])
+        ++at;
+    int const from = std::max(0, at - 80);
+    return "at " + std::to_string(at) + ": " + a_text.mid(from, 160).toStdString() + " / expected "
+        + a_expected.mid(from, 160).toStdString();
+}
+
+// The step lines of each turn of the controller's timers, and whether the
+// awaited result had completed before it.
+struct StopTurn
+{
+    std::vector<std::wstring> steps;
+    bool stopDone = false;
+};
+
+std::vector<std::wstring> saveStepLines()
+{
+    std::wstring const prefixes[] = { L"Сохранить контакт лист локально", L"Сохранить локально свойства ",
+        L"Сохранить часть контакт листа локально: " };
+    std::vector<std::wstring> steps;
+    for (CRecordingSink::Record const& record : logRecords().take()) {
+        for (std::wstring const& prefix : prefixes) {
+            if (record.message.rfind(prefix, 0) == 0)
+                steps.push_back(record.message);
+        }
+    }
+    return steps;
+}
+
+// The quit's save of a long list, through the plug-ins' close, takes one
+// step a turn, the list last, and the close ends only once the files are
+// written; they are those that a timed save and a save in one go write.
+TEST_F(StopSaveTest, TheQuitSavesAStepATurnAndEndsWithTheFilesOfTheOtherSaves)
+{
+    enum class Save
+    {
+        Whole,
+        Timed,
+        Quit
+    };
+    std::map<Save, std::map<std::string, QByteArray>> saved;
+    for (Save const save : { Save::Whole, Save::Timed, Save::Quit }) {
+        SCOPED_TRACE(int(save));
+        restart();
+        writeLongList();
+        Ptr<defer::defer_base> const login = world().accounts->login(
+            QStringLiteral("1001"), world().protocol(QStringLiteral("fake://")), QStringLiteral("pw"), {});
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(login) && login->m_success);
+        Ptr<IZylAccount> const zylAccount = world().activeZylAccount();
+        std::shared_ptr<CZylAccountController> const saving = world().accounts->zylAccountController(zylAccount);
+        ASSERT_TRUE(saving);
+        QByteArray const before = savedListText();
+        // A timed save comes soon after the change.
+        timeSeam::CScopedScale const fast(save == Save::Timed ? 0.01 : 1.0);
+        changeEveryFile(zylAccount);
+        saving->contactListModify(true);
+        switch (save) {
+        case Save::Whole:
+            saving->stop(true);
+            break;
+        case Save::Timed:
+            ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
+            saving->stop(false);
+            break;
+        case Save::Quit: {
+            logRecords().take();
+            std::vector<StopTurn> turns;
+            sequence::deferred_result<void> closed;
+            CTimerEventWatch watch([&] { turns.push_back({ saveStepLines(), closed.is_complited() }); });
+            saving->installEventFilter(&watch);
+            // Its bound stays far off, however busy the machine.
+            timeSeam::CScopedScale const patient(1000);
+            closed = world().plugins().close();
+            ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+            saving->removeEventFilter(&watch);
+            EXPECT_TRUE(closed.is_execute_callback());
+            turns.push_back({ saveStepLines(), true });
+            std::vector<std::wstring> steps;
+            for (StopTurn const& turn : turns) {
+                EXPECT_LE(turn.steps.size(), 1u) << "one step a turn";
+                steps.insert(steps.end(), turn.steps.begin(), turn.steps.end());
+                EXPECT_TRUE(turn.steps.empty() || !turn.stopDone) << "the close waits for the save";
+            }
+            EXPECT_GE(steps.size(), 10u) << "five kinds, the list's sections, the list";
+            ASSERT_FALSE(steps.empty());
+            EXPECT_EQ(steps.back(), L"Сохранить контакт лист локально");
+            EXPECT_GE(std::count(steps.begin(), steps.end(), L"Сохранить часть контакт листа локально: 3"), 3)
+                << "a long walk takes a slice a turn";
+            break;
+        }
+        }
+        saved[save] = savedFiles();
+        EXPECT_EQ(saved[save]["cl.xml"].count("<contact>"), longList());
+        EXPECT_TRUE(saved[save]["cl.xml"].contains("Петя &lt;2>"));
+    }
+    for (auto const& file : saved[Save::Whole]) {
+        SCOPED_TRACE(file.first);
+        EXPECT_EQ(firstDifference(saved[Save::Timed][file.first], file.second), "");
+        EXPECT_EQ(firstDifference(saved[Save::Quit][file.first], file.second), "");
+    }
+}
+
+// A change by the user while the stop saves starts the steps again: the
+// files get it, and the list its mark beside the recorded version.
+TEST_F(StopSaveTest, AChangeWhileTheStopSavesReachesTheFilesWithItsMarks)
+{
+    writeLongList();
+    start(false);
+    controller->setLastServerVerstion(17);
+    Ptr<IContact> const contact = controller->zylAccount()->contactById("fake://5001#1001");
+    ASSERT_TRUE(contact);
+    logRecords().take();
+    bool changed = false;
+    CTimerEventWatch watch([&] {
+        std::vector<std::wstring> const steps = saveStepLines();
+        if (!changed && std::count(steps.begin(), steps.end(), L"Сохранить часть контакт листа локально: 3")) {
+            changed = true;
+            contact->setPureCaption(QStringLiteral("Поздний"));
+            controller->contactListModify(true);
+        }
+    });
+    controller->installEventFilter(&watch);
+    timeSeam::CScopedScale const patient(1000);
+    sequence::deferred_result<void> const stopped = controller->stopSaving();
+    EXPECT_FALSE(stopped.is_complited());
+    ASSERT_TRUE(waitFor([&] { return stopped.is_complited(); }));
+    controller->removeEventFilter(&watch);
+    EXPECT_TRUE(changed);
+    QByteArray const text = savedListText();
+    EXPECT_TRUE(text.contains("<caption>Поздний</caption>"));
+    EXPECT_TRUE(text.contains("<version>17</version>"));
+    EXPECT_TRUE(text.contains("<not_sync"));
+    EXPECT_EQ(text.count("<contact>"), longList());
+    EXPECT_TRUE(controller->stopSaving().is_complited()) << "a stopped controller has nothing to save";
+}
+
+// A list that changes at every turn never lets the steps end: at the
+// bound the rest is saved in one go, the last change with it.
+TEST_F(StopSaveTest, AStopSaveThatOutlastsItsBoundEndsInOneGo)
+{
+    writeLongList();
+    start(false);
+    Ptr<IContact> const contact = controller->zylAccount()->contactById("fake://5001#1001");
+    ASSERT_TRUE(contact);
+    int changes = 0;
+    CTimerEventWatch watch([&] {
+        contact->setPureCaption(QStringLiteral("Имя %1").arg(++changes));
+        controller->contactListModify(false);
+    });
+    controller->installEventFilter(&watch);
+    logRecords().take();
+    timeSeam::CScopedScale const fast(0.01);
+    sequence::deferred_result<void> const stopped = controller->stopSaving();
+    ASSERT_TRUE(waitFor([&] { return stopped.is_complited(); }));
+    controller->removeEventFilter(&watch);
+    std::vector<std::wstring> const warnings = logRecords().take(mlog::LL_WARN);
+    EXPECT_EQ(filesLineCount(warnings, L"the save at the stop outlasted its limit"), 1);
+    QByteArray const text = savedListText();
+    EXPECT_TRUE(text.contains(QStringLiteral("<caption>Имя %1</caption>").arg(changes).toUtf8())) << changes;
+    EXPECT_EQ(text.count("<contact>"), longList());
 }
 
 TEST(LocalFilesDelayTest, TheSaveWaitsTenSecondsAfterTheLastChange)
