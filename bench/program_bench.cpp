@@ -149,6 +149,8 @@ struct ProgramRun
     double rawEchoP99 = -1;
     // From the quit's click to the list's window gone.
     double quitToHiddenMs = -1;
+    // From the quit's click to the end of the event loop.
+    double quitStallMs = -1;
 
     // How long the list's items moved to their places before its paint,
     // which waits for them: a new profile's closed groups slide on the
@@ -211,6 +213,10 @@ void readQuit(ProgramRun& a_run, QString const& a_output)
     QRegularExpressionMatch const hidden = QRegularExpression(QStringLiteral("list hidden (\\d+)")).match(text);
     if (clicked.hasMatch() && hidden.hasMatch())
         a_run.quitToHiddenMs = millis(hidden.captured(1).toLongLong() - clicked.captured(1).toLongLong());
+    QRegularExpressionMatch const stall
+        = QRegularExpression(QStringLiteral("quit longest stall ([0-9.]+) ms")).match(text);
+    if (stall.hasMatch())
+        a_run.quitStallMs = stall.captured(1).toDouble();
 }
 
 ProgramRun programRun(int a_contacts, int a_roundTrips)
@@ -391,7 +397,7 @@ Spread userStepOf(std::vector<ProgramRun> const& a_runs, QString const& a_step, 
 // the longest stall of each against the 100 ms a save may take; a group's
 // rename, one pass over a third of the list, all its work against the login
 // click to the list's first paint, which built the whole list; and the
-// quit's click to the list's window gone.
+// quit's click to the list's window gone, and the quit's longest stall.
 void printUserSteps(World const& a_world, std::vector<ProgramRun> const& a_runs, QString const& a_load)
 {
     QString const world = QStringLiteral("%1 contacts, ").arg(a_world.contacts);
@@ -410,6 +416,9 @@ void printUserSteps(World const& a_world, std::vector<ProgramRun> const& a_runs,
     Spread const quit = spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.quitToHiddenMs; });
     print(world + QStringLiteral("quit click to the list's window gone") + runs, quit, goalName, stallGoal, "ms",
         "at most 1.0", a_load);
+    Spread const quitStall = spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.quitStallMs; });
+    print(world + QStringLiteral("quit, longest stall from the click to the end of the event loop") + runs, quitStall,
+        goalName, stallGoal, "ms", "at most 1.0", a_load);
 }
 
 // The runs of a world of open groups and their figures; false when a run

@@ -1557,8 +1557,10 @@ private:
         QTest::mouseClick(contactListView()->viewport(), Qt::LeftButton, {}, onView(a_item));
     }
 
-    // The quit's click and the moment the list's window went, in a file of
-    // their own: the window may go after the report's last line.
+    // The quit's click, the moment the list's window went, and the longest
+    // stall of the event loop from the click to its end, its last turn
+    // included, in a file of their own: the window may go after the
+    // report's last line, and the driver, a plug-in, goes before the save.
     void watchQuit()
     {
         m_quitReport.note(QStringLiteral("quit clicked ") + QString::number(steadyNs(SteadyClock::now())));
@@ -1568,6 +1570,17 @@ private:
             };
             list->installEventFilter(&m_hideWatch);
         }
+        auto* const stalls = new CListWatch;
+        stalls->setParent(QCoreApplication::instance());
+        stalls->start();
+        stalls->startBeats();
+        QObject::connect(
+            QCoreApplication::instance(), &QCoreApplication::aboutToQuit, stalls, [stalls, report = m_quitReport] {
+                stalls->stopBeats();
+                report.note(QStringLiteral("quit longest stall %1 ms busy %2 ms")
+                                .arg(stalls->longestStallMs, 0, 'f', 1)
+                                .arg(stalls->busyMs, 0, 'f', 1));
+            });
     }
 
     // The caption of the group whose entry holds the step's contact.
