@@ -126,17 +126,18 @@ sequence::deferred_result<void> CAccountsPlugin::saveLocal()
     LOG_INFO << L"Сохранить все контакт локално (доделать)";
     Ptr<CAccountsPlugin> const self = _this_ptr(this);
     sequence::node<void, void> chain = sequence::new_started();
+    // Each controller is forgotten once its save is over: the changes its
+    // Zyl account reports meanwhile still reach it.
     for (ControllerPtr const& controller : allZylAccountControllers())
-        chain = chain.dtry_([self, controller] { return self->stopZylAccountController(controller); });
-    m_zylAccountControllers.clear();
+        chain = chain.dtry_([self, controller] { return self->stopZylAccountController(controller); })
+                    .try_([self, controller] { self->m_zylAccountControllers.remove(controller->zylAccount()); });
     return chain;
 }
 
 sequence::deferred_result<void> CAccountsPlugin::stopZylAccountController(ControllerPtr const& a_controller)
 {
     LOG_TRACE << L"Stop account controller for zyl account " << pluginText(a_controller->zylAccount()->id());
-    // The save runs over turns: the controller lives until it is over.
-    return sequence::node<void, void>(a_controller->stopSaving()).try_([a_controller] {});
+    return a_controller->stopSaving();
 }
 
 bool CAccountsPlugin::isLoginRefusal(notification::CError const& a_error) const

@@ -625,6 +625,20 @@ protected:
         writeProfileFile(kFilesProfile, "cl.xml", list);
     }
 
+    // The profile of the long list, logged into; its controller. The
+    // plug-in follows its Zyl account's changes, as once the program's
+    // plug-ins are prepared.
+    std::shared_ptr<CZylAccountController> loginLongList()
+    {
+        writeLongList();
+        world().accounts->setupInterconnections();
+        Ptr<defer::defer_base> const login = world().accounts->login(
+            QStringLiteral("1001"), world().protocol(QStringLiteral("fake://")), QStringLiteral("pw"), {});
+        EXPECT_TRUE(signOn());
+        EXPECT_TRUE(settles(login) && login->m_success);
+        return world().accounts->zylAccountController(world().activeZylAccount());
+    }
+
     static void changeEveryFile(Ptr<IZylAccount> const& a_zylAccount)
     {
         Ptr<IContact> const contact = a_zylAccount->contactById("fake://5000#1001");
@@ -711,14 +725,9 @@ TEST_F(StopSaveTest, TheQuitSavesAStepATurnAndEndsWithTheFilesOfTheOtherSaves)
     for (Save const save : { Save::Whole, Save::Timed, Save::Quit }) {
         SCOPED_TRACE(int(save));
         restart();
-        writeLongList();
-        Ptr<defer::defer_base> const login = world().accounts->login(
-            QStringLiteral("1001"), world().protocol(QStringLiteral("fake://")), QStringLiteral("pw"), {});
-        ASSERT_TRUE(signOn());
-        ASSERT_TRUE(settles(login) && login->m_success);
-        Ptr<IZylAccount> const zylAccount = world().activeZylAccount();
-        std::shared_ptr<CZylAccountController> const saving = world().accounts->zylAccountController(zylAccount);
+        std::shared_ptr<CZylAccountController> const saving = loginLongList();
         ASSERT_TRUE(saving);
+        Ptr<IZylAccount> const zylAccount = saving->zylAccount();
         QByteArray const before = savedListText();
         // A timed save comes soon after the change.
         timeSeam::CScopedScale const fast(save == Save::Timed ? 0.01 : 1.0);
@@ -770,38 +779,46 @@ TEST_F(StopSaveTest, TheQuitSavesAStepATurnAndEndsWithTheFilesOfTheOtherSaves)
     }
 }
 
-// A change by the user while the stop saves starts the steps again: the
-// files get it, and the list its mark beside the recorded version.
-TEST_F(StopSaveTest, AChangeWhileTheStopSavesReachesTheFilesWithItsMarks)
+// Changes while the quit saves, one its Zyl account reports and then a
+// user's edit, each made once every section is in line, start the steps
+// again: the list gets both, and the edit's mark beside the recorded
+// version.
+TEST_F(StopSaveTest, ChangesWhileTheQuitSavesReachTheListWithTheirMarks)
 {
-    writeLongList();
-    start(false);
-    controller->setLastServerVerstion(17);
-    Ptr<IContact> const contact = controller->zylAccount()->contactById("fake://5001#1001");
-    ASSERT_TRUE(contact);
+    std::shared_ptr<CZylAccountController> const saving = loginLongList();
+    ASSERT_TRUE(saving);
+    saving->setLastServerVerstion(17);
+    QObject* const zylAccount = saving->zylAccount()->getQObject();
+    Ptr<IContact> const reported = saving->zylAccount()->contactById("fake://5001#1001");
+    Ptr<IContact> const edited = saving->zylAccount()->contactById("fake://5002#1001");
+    ASSERT_TRUE(reported && edited);
     logRecords().take();
-    bool changed = false;
+    int listSteps = 0;
     CTimerEventWatch watch([&] {
         std::vector<std::wstring> const steps = saveStepLines();
-        if (!changed && std::count(steps.begin(), steps.end(), L"Сохранить часть контакт листа локально: 3")) {
-            changed = true;
-            contact->setPureCaption(QStringLiteral("Поздний"));
-            controller->contactListModify(true);
+        if (!std::count(steps.begin(), steps.end(), L"Сохранить контакт лист локально"))
+            return;
+        if (++listSteps == 1) {
+            reported->setPureCaption(QStringLiteral("Поздний"));
+            QMetaObject::invokeMethod(zylAccount, "contactListDataChanged");
+        } else if (listSteps == 2) {
+            edited->setPureCaption(QStringLiteral("Правка"));
+            QMetaObject::invokeMethod(zylAccount, "contactListChangedByUser", Q_ARG(bool, true));
         }
     });
-    controller->installEventFilter(&watch);
+    saving->installEventFilter(&watch);
     timeSeam::CScopedScale const patient(1000);
-    sequence::deferred_result<void> const stopped = controller->stopSaving();
-    EXPECT_FALSE(stopped.is_complited());
-    ASSERT_TRUE(waitFor([&] { return stopped.is_complited(); }));
-    controller->removeEventFilter(&watch);
-    EXPECT_TRUE(changed);
+    sequence::deferred_result<void> const closed = world().plugins().close();
+    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+    saving->removeEventFilter(&watch);
+    EXPECT_EQ(listSteps, 3);
     QByteArray const text = savedListText();
     EXPECT_TRUE(text.contains("<caption>Поздний</caption>"));
+    EXPECT_TRUE(text.contains("<caption>Правка</caption>"));
     EXPECT_TRUE(text.contains("<version>17</version>"));
     EXPECT_TRUE(text.contains("<not_sync"));
     EXPECT_EQ(text.count("<contact>"), longList());
-    EXPECT_TRUE(controller->stopSaving().is_complited()) << "a stopped controller has nothing to save";
+    EXPECT_TRUE(saving->stopSaving().is_complited()) << "a stopped controller has nothing to save";
 }
 
 // A list that changes at every turn never lets the steps end: at the
