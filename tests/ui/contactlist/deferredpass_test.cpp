@@ -192,12 +192,8 @@ TEST_F(DeferredPassTest, AContactMovedToAnotherGroupTakesItsPlaceThereWithoutARe
         EXPECT_EQ(model->frameCalls().deferredRefresh, refreshes);
         EXPECT_TRUE(model->isDeferredPassPending()) << "laid out with the next pass";
         model->runDeferredPass();
-        endMoves();
-        std::vector<std::string> const laidOut = placement();
-        model->deferredRefresh();
-        model->runDeferredPass();
-        endMoves();
-        EXPECT_EQ(laidOut, placement()) << "in its place as a sort puts it";
+        // In its place as a sort puts it.
+        expectAsAPassAtOnce();
     }
 }
 
@@ -220,12 +216,8 @@ TEST_F(DeferredPassTest, AContactWhoseStatusChangesTakesItsPlaceByKeyWithoutARef
         EXPECT_EQ(model->frameCalls().deferredRefresh, refreshes);
         EXPECT_EQ(model->frameCalls().keyChanges, keyChanges + 1);
         model->runDeferredPass();
-        endMoves();
-        std::vector<std::string> const laidOut = placement();
-        model->deferredRefresh();
-        model->runDeferredPass();
-        endMoves();
-        EXPECT_EQ(laidOut, placement()) << "in its place as a sort puts it";
+        // In its place as a sort puts it.
+        expectAsAPassAtOnce();
     }
 }
 
