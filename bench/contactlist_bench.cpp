@@ -3,6 +3,8 @@
 #include "core/kernel/fakeprotocol/fakeprotocolcontrol.h"
 #include "factory/zylaccountfactory.h"
 #include "pluginmanager.h"
+#include "support/loadaverage.h"
+#include "support/turnwatch.h"
 #include "zylaccount.h"
 #include "zylcore.h"
 #include <weftline/application/application.h>
@@ -16,8 +18,10 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QPluginLoader>
+#include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -50,6 +54,8 @@ public:
 };
 
 QVariant const kContactListGroupId(1);
+// The longest turn of the GUI thread that handling a list may take.
+constexpr double kContactListTurnGoalMs = 100.0;
 // Event-loop passes a sign-on may take, at most.
 constexpr int kContactListSignOnPasses = 100;
 
@@ -190,6 +196,42 @@ void kernelArrival(benchmark::State& a_state)
     a_state.SetItemsProcessed(a_state.iterations() * a_state.range(0));
 }
 
+// The turns from the end of the list to its watchers told that it is in:
+// each contact placed in its groups and, unless the server spoke of it,
+// offline. The longest is printed against the 100 ms a turn may take.
+void listLoadedTurns(benchmark::State& a_state)
+{
+    ContactListReport const report(int(a_state.range(0)));
+    double longestMs = 0;
+    for (auto _ : a_state) {
+        a_state.PauseTiming();
+        auto fresh = std::make_unique<ContactListAccount>();
+        NKernel::CAccount& account = *fresh->account;
+        account.onGroupAdded(kContactListGroupId, report.group, 0);
+        for (size_t i = 0; i < report.uins.size(); ++i)
+            account.onContactAdded(report.uins[i], kContactListGroupId, report.properties[i], 0);
+        bool told = false;
+        QObject::connect(&account, &NKernel::CAccount::updateProperties, [&told] { told = true; });
+        CTurnWatch turns;
+        a_state.ResumeTiming();
+
+        turns.start();
+        QTimer::singleShot(0, &account, [&account] { account.onContactListLoaded(); });
+        while (!told || !account.isContactListLoaded())
+            QCoreApplication::processEvents();
+        turns.stop();
+
+        a_state.PauseTiming();
+        longestMs = std::max(longestMs, turns.longestMs());
+        fresh.reset();
+        a_state.ResumeTiming();
+    }
+    a_state.counters["longest_turn_ms"] = longestMs;
+    a_state.counters["longest_turn_to_goal"] = longestMs / kContactListTurnGoalMs;
+    a_state.counters["load1"] = lastMinuteLoad();
+    a_state.SetItemsProcessed(a_state.iterations() * a_state.range(0));
+}
+
 // The same prepared data as plain records in a QHash keyed by uin.
 void hashBaseline(benchmark::State& a_state)
 {
@@ -210,6 +252,7 @@ void hashBaseline(benchmark::State& a_state)
 
 BENCHMARK(hashBaseline)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(kernelArrival)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(listLoadedTurns)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int a_argc, char** a_argv)
 {

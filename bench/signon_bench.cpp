@@ -13,6 +13,7 @@
 #include "network/fakes/sample_protocol.h"
 #include "support/loadaverage.h"
 #include "support/oscarparty.h"
+#include "support/turnwatch.h"
 
 #include "bosserver.h"
 #include "generatedworld.h"
@@ -33,7 +34,6 @@
 #include <QHash>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -71,45 +71,6 @@ double hashBaselineNs(int a_contacts, std::function<QString(int)> const& a_addre
     benchmark::DoNotOptimize(records);
     return double(timer.nsecsElapsed());
 }
-
-// The longest turn of the event loop while it runs: a zero timer fires once
-// in each turn, so no turn is longer than the longest gap between firings.
-class CTurnWatch
-{
-public:
-    CTurnWatch()
-    {
-        m_beat.setInterval(0);
-        QObject::connect(&m_beat, &QTimer::timeout, [this] { beat(); });
-    }
-
-    void start()
-    {
-        m_longestNs = 0;
-        m_sinceBeat.start();
-        m_beat.start();
-    }
-    void stop()
-    {
-        if (!m_beat.isActive())
-            return;
-        beat();
-        m_beat.stop();
-    }
-    // -1 when it never ran.
-    double longestMs() const { return m_sinceBeat.isValid() ? double(m_longestNs) / 1e6 : -1; }
-
-private:
-    void beat()
-    {
-        m_longestNs = std::max(m_longestNs, m_sinceBeat.nsecsElapsed());
-        m_sinceBeat.start();
-    }
-
-    QTimer m_beat;
-    QElapsedTimer m_sinceBeat;
-    qint64 m_longestNs = 0;
-};
 
 // Waits for the loaded list at the account; the time from a_login in ns, or
 // -1 when the sign-on failed. a_loaded runs in the turn the list is loaded.
