@@ -11,6 +11,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace NKernel {
 
 namespace {
@@ -100,6 +102,14 @@ QSet<Ptr<CContact>> CAccountCache::allContacts() const
         if (Ptr<CContact> const contact = it.value())
             contacts.insert(contact);
     }
+    return contacts;
+}
+
+std::vector<Ptr<CContact>> CAccountCache::allContactsListed() const
+{
+    std::vector<Ptr<CContact>> contacts = m_contacts.snapshot();
+    // A dying contact comes as null.
+    contacts.erase(std::remove(contacts.begin(), contacts.end(), nullptr), contacts.end());
     return contacts;
 }
 

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <unordered_map>
+#include <vector>
 
 namespace NKernel {
 
@@ -38,6 +39,9 @@ public:
     // Null when none is cached or it is dying.
     Ptr<CContact> contact(CContactId const& a_id);
     QSet<Ptr<CContact>> allContacts() const;
+    // The same in a list, for a walk over them: at 100,000 contacts building
+    // and freeing the set was most of a turn.
+    std::vector<Ptr<CContact>> allContactsListed() const;
 
 private:
     struct IdHash

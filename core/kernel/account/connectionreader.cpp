@@ -12,7 +12,9 @@
 #include <zyl/protocol/iconnection.h>
 #include <zyl/protocol/protocolproperties.h>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace NKernel {
 
@@ -40,6 +42,10 @@ CConnectionReader::CConnectionReader(Ptr<CZylCore> const& a_core, Ptr<CZylAccoun
     , m_loggedInElsewhere(false)
     , m_connectionErrorShown(false)
 {
+    m_listPlacingTurn.setSingleShot(true);
+    m_listPlacingTurn.setInterval(0);
+    QObject::connect(
+        &m_listPlacingTurn, &QTimer::timeout, [this] { guardCallback(L"placeListSlice", [&] { placeListSlice(); }); });
 }
 
 CConnectionReader::~CConnectionReader() = default;
@@ -148,21 +154,44 @@ void CConnectionReader::onContactListLoaded()
         }
         LOG_INFO << L"[notify] " << L"контакт лист загружен";
         m_isContactListLoaded = true;
-        for (Ptr<CContact> const& contact : _allContacts()) {
-            contact->syncGroupIds();
-            // Servers tell only of the contacts that are online: one that
-            // the server left unspoken of is offline, also after a
-            // reconnection has forgotten what it was.
-            if (contact->CPerson::status() == ContactStatus::Unknown)
-                contact->updateProtocolStatus(ContactStatus::Offline);
-        }
-        // The account's state changed: its watchers learn that the whole
-        // list is in.
-        if (Ptr<CAccount> const account = _account())
-            emit account->updateProperties();
-        // The list's records and the buffers that carried them are freed.
-        heapReturn::whenIdle();
+        m_listPlacing = _cache().allContactsListed();
+        m_listPlaced = 0;
+        placeListSlice();
     });
+}
+
+// A long list's contacts are placed a slice a turn: at 100,000 the whole
+// pass held the thread for a fifth of a second.
+void CConnectionReader::placeListSlice()
+{
+    size_t const end = std::min(m_listPlacing.size(), m_listPlaced + kListPlacingSlice);
+    for (; m_listPlaced < end; ++m_listPlaced) {
+        Ptr<CContact> const contact = std::exchange(m_listPlacing[m_listPlaced], nullptr);
+        contact->syncGroupIds();
+        // Servers tell only of the contacts that are online: one that the
+        // server left unspoken of is offline, also after a reconnection has
+        // forgotten what it was.
+        if (contact->CPerson::status() == ContactStatus::Unknown)
+            contact->updateProtocolStatus(ContactStatus::Offline);
+    }
+    if (m_listPlaced < m_listPlacing.size()) {
+        m_listPlacingTurn.start();
+        return;
+    }
+    dropListPlacing();
+    // The account's state changed: its watchers learn that the whole list is
+    // in.
+    if (Ptr<CAccount> const account = _account())
+        emit account->updateProperties();
+    // The list's records and the buffers that carried them are freed.
+    heapReturn::whenIdle();
+}
+
+void CConnectionReader::dropListPlacing()
+{
+    m_listPlacingTurn.stop();
+    m_listPlacing = {};
+    m_listPlaced = 0;
 }
 
 void CConnectionReader::onSettingsChanged() { }
@@ -176,6 +205,7 @@ void CConnectionReader::onContactListUnloaded()
 {
     ZYL_ASSERT(m_isContactListLoaded);
     m_isContactListLoaded = false;
+    dropListPlacing();
 }
 
 void CConnectionReader::clearAfterDisconnect()

@@ -4,7 +4,10 @@
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/textconvertor/smile_table.h>
 
+#include <QTimer>
+
 #include <functional>
+#include <vector>
 
 class IContact;
 
@@ -60,6 +63,11 @@ public:
     virtual void onConnected() = 0;
     virtual void onDisconnected(bool a_wasConnected) = 0;
 
+    // How many contacts of a list just in are placed in a turn.
+    static constexpr size_t kListPlacingSlice = 2000;
+
+    // True from the server's end of its list; its watchers are told once its
+    // contacts are all placed.
     bool isContactListLoaded() const;
     // Drops what the server's list gave the account.
     void onContactListUnloaded();
@@ -125,6 +133,12 @@ private:
     void moveRenamedGroup(Ptr<CZylContactGroup> const& a_old, QVariant const& a_gid, QString const& a_caption,
         QHash<QString, QVariant> const& a_props);
 
+    // Places a slice of the list's contacts in their groups, offline unless
+    // the server spoke of them; once the last is, tells the watchers.
+    void placeListSlice();
+    // Forgets the contacts still to be placed.
+    void dropListPlacing();
+
     int m_previousState;
     int m_settingsNotifyType;
     AccountSettings m_settings;
@@ -133,6 +147,10 @@ private:
     bool m_loggedInElsewhere;
     bool m_connectionErrorShown;
     bool m_reconnectingAfterLoss = false;
+    // The contacts of the list just in, each let go once placed.
+    std::vector<Ptr<CContact>> m_listPlacing;
+    size_t m_listPlaced = 0;
+    QTimer m_listPlacingTurn;
 };
 
 } // namespace NKernel

@@ -1,3 +1,4 @@
+#include "account/connectionreader.h"
 #include "core/kernel/fakes/account_world.h"
 #include "support/recording_sink.h"
 #include <weftline/logger/levels.h>
@@ -5,6 +6,7 @@
 #include <zyl/protocol/iconnection.h>
 #include <zyl/protocol/iprotocol.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -145,6 +147,96 @@ TEST_F(ConnectionReaderTest, AfterADisconnectNothingTheConnectionToldRemains)
     // The next list is taken again.
     m_connection.account()->onContactListLoaded();
     EXPECT_TRUE(m_account->isContactListLoaded());
+}
+
+// A list of many thousand contacts reported by the server after a
+// reconnection: their statuses forgotten, one of them reported away.
+class LongListReaderTest : public ConnectionReaderTest
+{
+protected:
+    static constexpr int kSlice = int(NKernel::CConnectionReader::kListPlacingSlice);
+    static constexpr int kContacts = 5 * kSlice + 7;
+
+    void reportList()
+    {
+        IAccountInternal& reader = *m_connection.account();
+        reader.onGroupAdded(5, { { QStringLiteral("caption"), QStringLiteral("Друзья") } }, 0);
+        for (int index = 0; index < kContacts; ++index) {
+            reader.onContactAdded(uin(index), 5, {}, 0);
+            m_account->contact(uin(index))->cleanProtocolInfo();
+        }
+        reader.onContactStatusChanged(uin(1), ContactStatus::Away);
+    }
+
+    static QString uin(int a_index) { return QStringLiteral("c%1").arg(a_index); }
+
+    std::vector<Ptr<NKernel::CContact>> contacts() const
+    {
+        std::vector<Ptr<NKernel::CContact>> listed;
+        for (int index = 0; index < kContacts; ++index)
+            listed.push_back(m_account->contact(uin(index)));
+        return listed;
+    }
+
+    // How many of a_contacts have a known status.
+    static int placed(std::vector<Ptr<NKernel::CContact>> const& a_contacts)
+    {
+        return int(std::count_if(a_contacts.cbegin(), a_contacts.cend(), [](Ptr<NKernel::CContact> const& a_contact) {
+            return a_contact->CPerson::status() != ContactStatus::Unknown;
+        }));
+    }
+};
+
+TEST_F(LongListReaderTest, ItsContactsArePlacedASliceATurnAndItsWatchersToldOnceAtTheEnd)
+{
+    signOn();
+    reportList();
+    std::vector<Ptr<NKernel::CContact>> const listed = contacts();
+    QSignalSpy told(m_account.get(), &NKernel::CAccount::updateProperties);
+    m_connection.account()->onContactListLoaded();
+    EXPECT_TRUE(m_account->isContactListLoaded());
+    int done = placed(listed);
+    EXPECT_LE(done, kSlice + 1);
+    for (int turn = 1; done < kContacts && turn < kContacts; ++turn) {
+        EXPECT_EQ(told.count(), 0);
+        QCoreApplication::processEvents();
+        int const now = placed(listed);
+        EXPECT_GT(now, done) << "turn " << turn;
+        EXPECT_LE(now - done, kSlice) << "turn " << turn;
+        done = now;
+    }
+    EXPECT_EQ(told.count(), 1);
+    Ptr<NKernel::CZylContactGroup> const friends = m_account->group(5);
+    ASSERT_TRUE(friends);
+    for (int index = 0; index < kContacts; ++index) {
+        Ptr<NKernel::CContact> const& contact = listed[size_t(index)];
+        ContactStatus const expected(index == 1 ? ContactStatus::Away : ContactStatus::Offline);
+        ASSERT_EQ(contact->CPerson::status(), expected) << index;
+        ASSERT_EQ(contact->allGroups(), QSet<Ptr<NKernel::CZylContactGroup>> { friends }) << index;
+    }
+}
+
+// The connection goes while the list is placed: the rest is not, and the
+// next connection's list is placed whole.
+TEST_F(LongListReaderTest, ADisconnectAmidItsPlacingDropsTheRestAndTheNextListIsPlaced)
+{
+    signOn();
+    reportList();
+    std::vector<Ptr<NKernel::CContact>> const listed = contacts();
+    m_connection.account()->onContactListLoaded();
+    m_connection.loseConnection(0);
+    for (int turn = 0; turn < 8; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(m_account->isContactListLoaded());
+    EXPECT_FALSE(m_account->contact(uin(0)));
+    EXPECT_EQ(placed(listed), 0);
+
+    signOn();
+    reportList();
+    m_connection.account()->onContactListLoaded();
+    for (int turn = 0; turn < kContacts && placed(listed) < kContacts; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(placed(listed), kContacts);
 }
 
 TEST_F(ConnectionReaderTest, ConnectingClearsTheShownConnectionError)
