@@ -312,6 +312,9 @@ Ptr<defer::defer_base> CAccount::sendMessage(Ptr<IMessage> const& a_message)
 
 sequence::deferred_result<void> CAccount::addGroup(Ptr<CZylContactGroup> const& a_group)
 {
+    // An edit is sent as of the whole list, a rename's last contacts in
+    // line.
+    finishRegroup();
     // Known to be on its way at once, so that a removal made before the
     // next turn waits for it.
     sequence::deferred_result<QVariant> added;
@@ -325,16 +328,19 @@ sequence::deferred_result<void> CAccount::addGroup(Ptr<CZylContactGroup> const& 
 
 Ptr<defer::defer_base> CAccount::renameGroup(Ptr<CZylContactGroup> const& a_group, QString const& a_caption)
 {
+    finishRegroup();
     return _renameGroup(a_group, a_caption);
 }
 
 Ptr<defer::defer_base> CAccount::removeGroup(Ptr<CZylContactGroup> const& a_group)
 {
+    finishRegroup();
     return _removeGroup(a_group);
 }
 
 Ptr<defer::defer_base> CAccount::addContact(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group)
 {
+    finishRegroup();
     CSmallSet<Ptr<CZylContactGroup>> const groups = a_contact->allGroups();
     if (groups.contains(a_group))
         return defer::create_success();
@@ -346,12 +352,14 @@ Ptr<defer::defer_base> CAccount::addContact(Ptr<CContact> const& a_contact, Ptr<
 
 Ptr<defer::defer_base> CAccount::removeContact(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group)
 {
+    finishRegroup();
     return _removeContact(a_contact, a_group);
 }
 
 Ptr<defer::defer_base> CAccount::moveContact(
     Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_from, Ptr<CZylContactGroup> const& a_to)
 {
+    finishRegroup();
     return _moveContact(a_contact, a_from, a_to);
 }
 

@@ -28,6 +28,17 @@ namespace NContactList {
 namespace {
 constexpr int kModelTimeLineMs = 250;
 constexpr int kModelTimeLineFrames = 50;
+
+// Asked only of an entry whose contact a pass's members lack: one that
+// joined the group after the pass took them stays.
+bool isInGroup(Ptr<IZylContact> const& a_zylContact, Ptr<IZylContactGroup> const& a_group)
+{
+    for (Ptr<IIterator<IZylContactGroup>> it = a_zylContact->groups(); it && it->isValid(); it->next()) {
+        if (it->value() == a_group)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 CModel::CModel(
@@ -180,6 +191,12 @@ void CModel::unregGroup(ZylContactGroupPtr a_group)
     CItem* const item = this->item(a_group);
     if (CItem* const parent = item->parent())
         parent->removeChild(item);
+    // Its entries go apart, to be deleted a slice a turn.
+    while (!item->children().isEmpty()) {
+        CItem* const entry = item->children().last();
+        item->removeChild(entry);
+        discard(entry);
+    }
     discard(item);
     deferredArrange();
 }
@@ -257,7 +274,11 @@ void CModel::discard(CItem* a_item)
 
 void CModel::deleteDiscarded()
 {
-    qDeleteAll(std::exchange(m_discarded, {}));
+    // A group's thousands of entries are a slice's deletions a turn.
+    for (int deleted = 0; deleted < kGroupPassSliceMembers && !m_discarded.isEmpty(); ++deleted)
+        delete m_discarded.takeLast();
+    if (!m_discarded.isEmpty())
+        QMetaObject::invokeMethod(this, &CModel::deleteDiscarded, Qt::QueuedConnection);
 }
 
 void CModel::registerSeparators()
@@ -350,16 +371,27 @@ bool CModel::continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int a
     m_frameCalls.groupPassMembers += walked;
     if (a_pass.members->isValid())
         return false;
-    // A member that left while the pass walked has asked for the next one.
-    QList<Ptr<IZylContact>> gone;
-    for (CItem* const child : a_groupItem->children()) {
-        Ptr<IZylContact> const zylContact = itemObjectAs<IZylContact>(child);
-        if (zylContact && !a_pass.walked.contains(zylContact.get()))
-            gone.append(zylContact);
+    // The entries are looked at once, after the walk, so that none it
+    // registered counts as gone; a member that left while the pass walked
+    // has asked for the next one.
+    if (!a_pass.checked) {
+        a_pass.checked = true;
+        for (CItem* const child : a_groupItem->children()) {
+            Ptr<IZylContact> const zylContact = itemObjectAs<IZylContact>(child);
+            if (zylContact && !a_pass.walked.contains(zylContact.get()))
+                a_pass.gone.append(zylContact);
+        }
     }
+    // Taken out a slice a turn too: a rename empties the old group while its
+    // pass walks it. A contact that joined after the snapshot stays.
+    for (; walked < a_budget && !a_pass.gone.isEmpty(); ++walked) {
+        Ptr<IZylContact> const zylContact = a_pass.gone.takeLast();
+        if (!isInGroup(zylContact, a_groupItem->group()))
+            unregZylContact(zylContact, a_groupItem);
+    }
+    if (!a_pass.gone.isEmpty())
+        return false;
     a_pass = {};
-    for (Ptr<IZylContact> const& zylContact : gone)
-        unregZylContact(zylContact, a_groupItem);
     return true;
 }
 
@@ -430,8 +462,11 @@ void CModel::refreshZylContactStatus(ZylContactPtr a_zylContact)
     }
     if (isGroupsVisible()) {
         for (Ptr<IZylContactGroup> const& group : kernelList(a_zylContact->groups())) {
+            // The group's pass brings it: a pass of its own for each of
+            // thousands of contacts new to a group was the group's size
+            // squared.
             if (auto* const groupItem = qobject_cast<CGroupItem*>(topLevelItem(group)))
-                updateZylContactsInGroup(groupItem);
+                groupItem->requestPass();
         }
     } else {
         onZylAccountUpdateContacts();

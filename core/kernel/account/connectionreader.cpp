@@ -148,6 +148,7 @@ void CConnectionReader::onStateChanged()
 void CConnectionReader::onContactListLoaded()
 {
     guardCallback(L"onContactListLoaded", [&] {
+        finishRegroup();
         if (m_isContactListLoaded) {
             LOG_ERROR << L"Протокол более чем один раз сообщает, что контакт лист загружен";
             return;
@@ -203,6 +204,7 @@ bool CConnectionReader::isContactListLoaded() const
 
 void CConnectionReader::onContactListUnloaded()
 {
+    finishRegroup();
     ZYL_ASSERT(m_isContactListLoaded);
     m_isContactListLoaded = false;
     dropListPlacing();
@@ -210,6 +212,7 @@ void CConnectionReader::onContactListUnloaded()
 
 void CConnectionReader::clearAfterDisconnect()
 {
+    finishRegroup();
     for (Ptr<CContact> const& contact : _allContacts()) {
         contact->cleanProtocolInfo();
         contact->clearGroupIds();

@@ -4,9 +4,11 @@
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/textconvertor/smile_table.h>
 
+#include <QList>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class IContact;
@@ -69,6 +71,15 @@ public:
     // True from the server's end of its list; its watchers are told once its
     // contacts are all placed.
     bool isContactListLoaded() const;
+    // The contacts whose groups a renamed server group brings in line in
+    // one turn at most; the rest follow in the next turns.
+    static constexpr int kRegroupSlice = 1000;
+    // Whether a rename still brings contacts in line.
+    bool isRegrouping() const { return bool(m_regroup); }
+    // Brings the rest of the pending rename's contacts in line at once:
+    // every change of the list that follows, and every edit sent, sees
+    // the rename whole.
+    void finishRegroup();
     // Drops what the server's list gave the account.
     void onContactListUnloaded();
     // Forgets what the connection told: presences, protocol groups, ids.
@@ -139,6 +150,21 @@ private:
     // Forgets the contacts still to be placed.
     void dropListPlacing();
 
+    // The contacts of a rename still to be brought in line, and the old
+    // group, removed once none of them is in it.
+    struct Regroup
+    {
+        QList<Ptr<CContact>> contacts;
+        int next = 0;
+        Ptr<CZylContactGroup> old;
+    };
+    // At most a_budget of the pending rename's contacts; the old group is
+    // checked after the last.
+    void regroupSlice(int a_budget);
+
+    std::unique_ptr<Regroup> m_regroup;
+    // The next slice is asked for: one slice a turn.
+    bool m_regroupQueued = false;
     int m_previousState;
     int m_settingsNotifyType;
     AccountSettings m_settings;

@@ -15,6 +15,9 @@
 
 #include <QBrush>
 #include <QDebug>
+#include <QMetaObject>
+
+#include <limits>
 
 namespace NKernel {
 
@@ -90,6 +93,7 @@ QString contactListCaption(QHash<QString, QVariant> const& a_record)
 void CConnectionReader::onGroupAdded(QVariant const& a_gid, QHash<QString, QVariant> const& a_props, quint64 a_cookie)
 {
     guardCallback(L"onGroupAdded", [&] {
+        finishRegroup();
         LOG_INFO << L"[notify] " << L"добавить группу в КЛ. id " << a_gid << L", cookie " << a_cookie;
         LOG_TRACE << L"Протокольная информация о группе: " << contactListRecordText(a_props);
         if (group(a_gid)) {
@@ -115,6 +119,7 @@ void CConnectionReader::onGroupAdded(QVariant const& a_gid, QHash<QString, QVari
 void CConnectionReader::onGroupUpdated(QVariant const& a_gid, QHash<QString, QVariant> const& a_props, quint64 a_cookie)
 {
     guardCallback(L"onGroupUpdated", [&] {
+        finishRegroup();
         LOG_INFO << L"[notify] " << L"обновить группу из КЛ. id " << a_gid << L", cookie " << a_cookie;
         LOG_TRACE << L"Протокольная информация о группе: " << contactListRecordText(a_props);
         Ptr<CZylContactGroup> const old = group(a_gid);
@@ -144,14 +149,57 @@ void CConnectionReader::moveRenamedGroup(Ptr<CZylContactGroup> const& a_old, QVa
     a_old->removeProtocolInfo(_account(), a_gid);
     detachGroup(a_gid);
     attachGroup(target, a_gid);
-    if (isContactListLoaded())
-        forAllContacts([](Ptr<CContact> const& a_contact) { a_contact->syncGroupIds(); });
-    checkGroup(a_old);
+    if (!isContactListLoaded()) {
+        checkGroup(a_old);
+        return;
+    }
+    // A group of 100,000 contacts took seconds of one turn, with the list's
+    // answer to each of them after it: a slice a turn.
+    m_regroup.reset(new Regroup { _allContacts().values(), 0, a_old });
+    regroupSlice(kRegroupSlice);
+}
+
+void CConnectionReader::regroupSlice(int a_budget)
+{
+    if (!m_regroup)
+        return;
+    Regroup& regroup = *m_regroup;
+    int const end
+        = regroup.contacts.size() - regroup.next > a_budget ? regroup.next + a_budget : regroup.contacts.size();
+    // Taken before it is synced: a contact that throws is not tried again.
+    while (regroup.next < end)
+        regroup.contacts.at(regroup.next++)->syncGroupIds();
+    if (regroup.next < regroup.contacts.size()) {
+        // The timed save and the sync wait for the whole rename, also
+        // behind a slice that moved nobody.
+        if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+            emit zylAccount->contactListDataChanged();
+        if (!m_regroupQueued) {
+            m_regroupQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_regroupQueued = false;
+                    guardCallback(L"regroupSlice", [this] { regroupSlice(kRegroupSlice); });
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    Ptr<CZylContactGroup> const old = regroup.old;
+    m_regroup.reset();
+    checkGroup(old);
+}
+
+void CConnectionReader::finishRegroup()
+{
+    regroupSlice(std::numeric_limits<int>::max());
 }
 
 void CConnectionReader::onGroupRemoved(QVariant const& a_gid, quint64 a_cookie)
 {
     guardCallback(L"onGroupRemoved", [&] {
+        finishRegroup();
         LOG_INFO << L"[notify] " << L"удлаить группу из КЛ: id " << a_gid << L", cookie " << a_cookie;
         Ptr<CZylContactGroup> const removed = group(a_gid);
         if (!removed) {
@@ -177,6 +225,7 @@ void CConnectionReader::onContactAdded(
     QString const& a_uin, QVariant const& a_gid, QHash<QString, QVariant> const& a_props, quint64 a_cookie)
 {
     guardCallback(L"onContactAdded", [&] {
+        finishRegroup();
         LOG_INFO << L"[notify] " << L"добавить контакт в группу: uin " << a_uin.toStdWString() << L", group id "
                  << a_gid << L". cookie " << a_cookie;
         LOG_TRACE << L"Протокольная информация о контакте: " << contactListRecordText(a_props);
@@ -237,6 +286,7 @@ void CConnectionReader::onContactMoved(
     QString const& a_uin, QVariant const& a_fromGid, QVariant const& a_toGid, quint64 a_cookie)
 {
     guardCallback(L"onContactMoved", [&] {
+        finishRegroup();
         LOG_INFO << L"[notify] " << L"перемещестить контакт с uin " << a_uin.toStdWString() << L" из группы с id "
                  << a_fromGid << L" в группу с id " << a_toGid << L", cookie" << a_cookie;
         Ptr<CContact> const moved = contact(a_uin);
@@ -260,6 +310,7 @@ void CConnectionReader::onContactMoved(
 void CConnectionReader::onContactRemoved(QString const& a_uin, QVariant const& a_gid, quint64 a_cookie)
 {
     guardCallback(L"onContactRemoved", [&] {
+        finishRegroup();
         LOG_INFO << L"[notify] " << L"контакт удалить из группы: uin " << a_uin.toStdWString() << L", group id "
                  << a_gid << L", cookie" << a_cookie;
         Ptr<CContact> const removed = contact(a_uin);

@@ -3,6 +3,8 @@
 // model's view state travels with the contact list's serializers.
 #include "core/kernel/accountsplugin/fakes/storage_world.h"
 
+#include "account/connectionreader.h"
+
 #include "items/groupitem.h"
 #include "items/item.h"
 #include "items/separatoritem.h"
@@ -92,6 +94,12 @@ Ptr<IZylContact> kernelTestZylContact(Ptr<IZylAccount> const& a_account, QString
         }
     }
     return nullptr;
+}
+
+int kernelTestMembers(Ptr<IZylAccount> const& a_account, QString const& a_caption)
+{
+    Ptr<IZylContactGroup> const group = kernelTestGroup(a_account, a_caption);
+    return group ? group->zylContactsIterator()->count() : 0;
 }
 
 QVariant viewProperty(Ptr<ISmartObject> const& a_object, char const* a_key)
@@ -277,6 +285,87 @@ TEST_F(ContactListKernelTest, AMergeInALargeGroupLeavesOneEntryAndWalksTheGroupI
     EXPECT_EQ(group->children().size(), members - 2);
     EXPECT_EQ(model.items(merging).size(), 1);
     EXPECT_EQ(model.item(merging)->children().size(), 3) << "the open entry shows every contact";
+}
+
+// A rename of a group of thousands brings its contacts to the new group a
+// slice a turn, in the kernel and in the tree, each slice bounded, and ends
+// as a rename in one turn did.
+TEST_F(ContactListKernelTest, ARenameOfALargeGroupMovesItsContactsASliceATurn)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    model.setGroupsVisible(1);
+    int const friends = NKernel::CConnectionReader::kRegroupSlice * 5 / 2;
+    QList<QPair<QString, QString>> contacts;
+    for (int i = 0; i < friends; ++i)
+        contacts.append({ QString::number(200000 + i), QStringLiteral("Друзья") });
+    contacts.append({ QStringLiteral("2004"), QStringLiteral("Работа") });
+    world.reportContactList(account, contacts);
+    settleKernelTestEvents();
+    model.runDeferredPass();
+
+    dynamic_cast<IAccountInternal&>(*account).onGroupUpdated(
+        1, { { PROPERTIES::Caption, QStringLiteral("Семья") } }, 0);
+    int moved = kernelTestMembers(world.zylAccount, QStringLiteral("Семья"));
+    EXPECT_GT(moved, 0);
+    EXPECT_LE(moved, NKernel::CConnectionReader::kRegroupSlice) << "the report moved more than a slice";
+    int turns = 0;
+    int shown = 0;
+    for (; turns < 64 && (moved < friends || shown < friends); ++turns) {
+        QCoreApplication::sendPostedEvents();
+        int const nowMoved = kernelTestMembers(world.zylAccount, QStringLiteral("Семья"));
+        EXPECT_LE(nowMoved - moved, NKernel::CConnectionReader::kRegroupSlice) << "turn " << turns;
+        moved = nowMoved;
+        Ptr<IZylContactGroup> const family = kernelTestGroup(world.zylAccount, QStringLiteral("Семья"));
+        int const nowShown = model.isRegistered(family) ? model.item(family)->children().size() : 0;
+        EXPECT_LE(nowShown - shown, NContactList::kGroupPassSliceMembers) << "turn " << turns;
+        shown = nowShown;
+    }
+    EXPECT_GT(turns, 2);
+    settleKernelTestEvents();
+    model.runDeferredPass();
+
+    Ptr<IZylContactGroup> const family = kernelTestGroup(world.zylAccount, QStringLiteral("Семья"));
+    ASSERT_TRUE(family);
+    EXPECT_FALSE(kernelTestGroup(world.zylAccount, QStringLiteral("Друзья")));
+    EXPECT_EQ(kernelTestMembers(world.zylAccount, QStringLiteral("Семья")), friends);
+    ASSERT_TRUE(model.isRegistered(family, model.root()));
+    EXPECT_EQ(model.item(family)->children().size(), friends);
+    for (int i = 0; i < friends; i += 97) {
+        Ptr<IZylContact> const zylContact = kernelTestZylContact(world.zylAccount, QString::number(200000 + i));
+        ASSERT_TRUE(zylContact);
+        EXPECT_EQ(model.items(zylContact).size(), 1) << i;
+    }
+    EXPECT_EQ(model.item(kernelTestGroup(world.zylAccount, QStringLiteral("Работа")))->children().size(), 1);
+    for (CItem* const top : model.root()->children()) {
+        auto const* const group = qobject_cast<NContactList::CGroupItem*>(top);
+        EXPECT_FALSE(group && group->group()->caption() == QStringLiteral("Друзья")) << "the old group's entry is gone";
+    }
+}
+
+// A report that follows a rename sees the rename whole: the contacts still
+// to be moved are moved first.
+TEST_F(ContactListKernelTest, AReportThatFollowsARenameSeesItWhole)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const friends = NKernel::CConnectionReader::kRegroupSlice * 2;
+    QList<QPair<QString, QString>> contacts;
+    for (int i = 0; i < friends; ++i)
+        contacts.append({ QString::number(200000 + i), QStringLiteral("Друзья") });
+    world.reportContactList(account, contacts);
+    settleKernelTestEvents();
+    IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*account);
+
+    connection.onGroupUpdated(1, { { PROPERTIES::Caption, QStringLiteral("Семья") } }, 0);
+    ASSERT_LT(kernelTestMembers(world.zylAccount, QStringLiteral("Семья")), friends);
+    connection.onContactAdded(QStringLiteral("300000"), 1, {}, 0);
+
+    EXPECT_EQ(kernelTestMembers(world.zylAccount, QStringLiteral("Семья")), friends + 1);
+    EXPECT_FALSE(kernelTestGroup(world.zylAccount, QStringLiteral("Друзья")));
 }
 
 } // namespace

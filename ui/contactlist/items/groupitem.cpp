@@ -53,6 +53,11 @@ void CGroupItem::fillGraphicsItem()
 
 void CGroupItem::childrenChanged()
 {
+    requestPass();
+}
+
+void CGroupItem::requestPass()
+{
     // A rename or a move of a whole group reports once per member: the
     // reports of one turn come to one pass over the group after them, and
     // those during a pass to one more after it.

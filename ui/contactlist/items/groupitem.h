@@ -22,6 +22,10 @@ public:
     void fillGraphicsItem() override;
     CGroupGraphicsItem* groupGraphicsItem() const;
     Ptr<IZylContactGroup> group() const;
+    // The group's entries are brought in line with its members from the
+    // next turn on, a slice a turn; a change meanwhile brings one more pass
+    // after it.
+    void requestPass();
 
 protected:
     void childrenChanged() override;
