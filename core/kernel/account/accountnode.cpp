@@ -128,6 +128,11 @@ QSet<Ptr<CContact>> CAccountNode::_allContacts() const
     return m_links->cache.allContacts();
 }
 
+std::vector<Ptr<CContact>> CAccountNode::_allContactsList() const
+{
+    return m_links->cache.allContactsListed();
+}
+
 Ptr<CContact> CAccountNode::contact(QString const& a_uin) const
 {
     LOG_TRACE << L"Получить контакт по его uin " << a_uin.toStdWString();

@@ -70,6 +70,7 @@ public:
 
     CAccountCache& _cache();
     QSet<Ptr<CContact>> _allContacts() const;
+    std::vector<Ptr<CContact>> _allContactsList() const;
     // Null when gone.
     Ptr<CZylCore> _core() const;
     Ptr<CAccountManager> _accountManager() const;

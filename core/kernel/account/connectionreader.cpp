@@ -155,7 +155,7 @@ void CConnectionReader::onContactListLoaded()
         }
         LOG_INFO << L"[notify] " << L"контакт лист загружен";
         m_isContactListLoaded = true;
-        m_listPlacing = _cache().allContactsListed();
+        m_listPlacing = _allContactsList();
         m_listPlaced = 0;
         placeListSlice();
     });

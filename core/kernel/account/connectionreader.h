@@ -133,6 +133,9 @@ private:
     Ptr<CZylContactGroup> createGroup(QString const& a_caption);
     // Removes a user group that no contact and no account needs.
     void checkGroup(Ptr<CZylContactGroup> const& a_group);
+    // A user group that no account needs.
+    static bool isRemovableGroup(Ptr<CZylContactGroup> const& a_group);
+    void removeUnusedGroup(Ptr<CZylContactGroup> const& a_group);
     // A contact of the uin taken into the account's list under the id.
     Ptr<CContact> createContact(Uin const& a_uin, QVariant const& a_gid);
     void addContactGroup(Ptr<CContact> const& a_contact, QVariant const& a_gid);
@@ -154,9 +157,11 @@ private:
     // group, removed once none of them is in it.
     struct Regroup
     {
-        QList<Ptr<CContact>> contacts;
-        int next = 0;
+        std::vector<Ptr<CContact>> contacts;
+        size_t next = 0;
         Ptr<CZylContactGroup> old;
+        // A contact brought in line is still in the old group.
+        bool oldInUse = false;
     };
     // At most a_budget of the pending rename's contacts; the old group is
     // checked after the last.

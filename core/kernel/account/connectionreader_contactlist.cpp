@@ -155,7 +155,7 @@ void CConnectionReader::moveRenamedGroup(Ptr<CZylContactGroup> const& a_old, QVa
     }
     // A group of 100,000 contacts took seconds of one turn, with the list's
     // answer to each of them after it: a slice a turn.
-    m_regroup.reset(new Regroup { _allContacts().values(), 0, a_old });
+    m_regroup.reset(new Regroup { _allContactsList(), 0, a_old });
     regroupSlice(kRegroupSlice);
 }
 
@@ -164,11 +164,16 @@ void CConnectionReader::regroupSlice(int a_budget)
     if (!m_regroup)
         return;
     Regroup& regroup = *m_regroup;
-    int const end
-        = regroup.contacts.size() - regroup.next > a_budget ? regroup.next + a_budget : regroup.contacts.size();
+    size_t const end = regroup.contacts.size() - regroup.next > size_t(a_budget) ? regroup.next + size_t(a_budget)
+                                                                                 : regroup.contacts.size();
     // Taken before it is synced: a contact that throws is not tried again.
-    while (regroup.next < end)
-        regroup.contacts.at(regroup.next++)->syncGroupIds();
+    // Its groups are final once synced: no scan of the whole list is left
+    // for the old group's check.
+    while (regroup.next < end) {
+        Ptr<CContact> const& contact = regroup.contacts[regroup.next++];
+        contact->syncGroupIds();
+        regroup.oldInUse = regroup.oldInUse || contact->allGroups().contains(regroup.old);
+    }
     if (regroup.next < regroup.contacts.size()) {
         // The timed save and the sync wait for the whole rename, also
         // behind a slice that moved nobody.
@@ -187,8 +192,10 @@ void CConnectionReader::regroupSlice(int a_budget)
         return;
     }
     Ptr<CZylContactGroup> const old = regroup.old;
+    bool const oldInUse = regroup.oldInUse;
     m_regroup.reset();
-    checkGroup(old);
+    if (!oldInUse && isRemovableGroup(old))
+        removeUnusedGroup(old);
 }
 
 void CConnectionReader::finishRegroup()
@@ -353,12 +360,21 @@ Ptr<CZylContactGroup> CConnectionReader::createGroup(QString const& a_caption)
 
 void CConnectionReader::checkGroup(Ptr<CZylContactGroup> const& a_group)
 {
-    if (!a_group->isUserGroup() || !a_group->allAccounts().isEmpty())
+    if (!isRemovableGroup(a_group))
         return;
     bool inUse = false;
     forAllContacts([&](Ptr<CContact> const& a_contact) { inUse = inUse || a_contact->allGroups().contains(a_group); });
-    if (inUse)
-        return;
+    if (!inUse)
+        removeUnusedGroup(a_group);
+}
+
+bool CConnectionReader::isRemovableGroup(Ptr<CZylContactGroup> const& a_group)
+{
+    return a_group->isUserGroup() && a_group->allAccounts().isEmpty();
+}
+
+void CConnectionReader::removeUnusedGroup(Ptr<CZylContactGroup> const& a_group)
+{
     LOG_TRACE << L"Группа " << a_group->id().toStdWString() << L" не имеет контактов и протокольных групп. Удалим";
     // The removal is not waited for: one that cannot start does not undo the
     // report that made the group unused.
