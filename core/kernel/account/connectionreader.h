@@ -74,8 +74,6 @@ public:
     // The contacts whose groups a renamed server group brings in line in
     // one turn at most; the rest follow in the next turns.
     static constexpr int kRegroupSlice = 1000;
-    // Whether a rename still brings contacts in line.
-    bool isRegrouping() const { return bool(m_regroup); }
     // Brings the rest of the pending rename's contacts in line at once:
     // every change of the list that follows, and every edit sent, sees
     // the rename whole.

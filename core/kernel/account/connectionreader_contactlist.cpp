@@ -161,41 +161,41 @@ void CConnectionReader::moveRenamedGroup(Ptr<CZylContactGroup> const& a_old, QVa
 
 void CConnectionReader::regroupSlice(int a_budget)
 {
-    if (!m_regroup)
+    // Held here while its contacts change: a handler of their signals that
+    // asks for the rest finds none, and a contact that throws drops the
+    // rest, as the walk over them all did.
+    std::unique_ptr<Regroup> regroup = std::move(m_regroup);
+    if (!regroup)
         return;
-    Regroup& regroup = *m_regroup;
-    size_t const end = regroup.contacts.size() - regroup.next > size_t(a_budget) ? regroup.next + size_t(a_budget)
-                                                                                 : regroup.contacts.size();
-    // Taken before it is synced: a contact that throws is not tried again.
-    // Its groups are final once synced: no scan of the whole list is left
-    // for the old group's check.
-    while (regroup.next < end) {
-        Ptr<CContact> const& contact = regroup.contacts[regroup.next++];
+    size_t const end = regroup->contacts.size() - regroup->next > size_t(a_budget) ? regroup->next + size_t(a_budget)
+                                                                                   : regroup->contacts.size();
+    // A contact's groups are final once synced: no walk over the whole list
+    // is left for the old group's check.
+    for (; regroup->next < end; ++regroup->next) {
+        Ptr<CContact> const& contact = regroup->contacts[regroup->next];
         contact->syncGroupIds();
-        regroup.oldInUse = regroup.oldInUse || contact->allGroups().contains(regroup.old);
+        regroup->oldInUse = regroup->oldInUse || contact->allGroups().contains(regroup->old);
     }
-    if (regroup.next < regroup.contacts.size()) {
-        // The timed save and the sync wait for the whole rename, also
-        // behind a slice that moved nobody.
-        if (Ptr<CZylAccount> const zylAccount = _zylAccount())
-            emit zylAccount->contactListDataChanged();
-        if (!m_regroupQueued) {
-            m_regroupQueued = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_regroupQueued = false;
-                    guardCallback(L"regroupSlice", [this] { regroupSlice(kRegroupSlice); });
-                },
-                Qt::QueuedConnection);
-        }
+    if (regroup->next == regroup->contacts.size()) {
+        if (!regroup->oldInUse && isRemovableGroup(regroup->old))
+            removeUnusedGroup(regroup->old);
         return;
     }
-    Ptr<CZylContactGroup> const old = regroup.old;
-    bool const oldInUse = regroup.oldInUse;
-    m_regroup.reset();
-    if (!oldInUse && isRemovableGroup(old))
-        removeUnusedGroup(old);
+    // The timed save and the sync wait for the whole rename, also behind a
+    // slice that moved nobody.
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        emit zylAccount->contactListDataChanged();
+    m_regroup = std::move(regroup);
+    if (m_regroupQueued)
+        return;
+    m_regroupQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_regroupQueued = false;
+            guardCallback(L"regroupSlice", [this] { regroupSlice(kRegroupSlice); });
+        },
+        Qt::QueuedConnection);
 }
 
 void CConnectionReader::finishRegroup()
