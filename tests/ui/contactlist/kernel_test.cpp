@@ -107,6 +107,43 @@ QVariant viewProperty(Ptr<ISmartObject> const& a_object, char const* a_key)
     return a_object->propertyValue(QString::fromLatin1(a_key), CModel::kViewProperties);
 }
 
+// A model over the kernel's Zyl account, with one fake account and a view
+// of the scene.
+struct KernelListModel
+{
+    explicit KernelListModel(StorageDisk& a_disk)
+        : world(a_disk)
+        , account(world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001")))
+        , view(&scene)
+        , model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())))
+    {
+        model.setGroupsVisible(1);
+    }
+
+    // The server's list in, and the tree laid out.
+    void load(QList<QPair<QString, QString>> const& a_contacts)
+    {
+        world.reportContactList(account, a_contacts);
+        settleKernelTestEvents();
+        model.runDeferredPass();
+    }
+
+    StorageWorld world;
+    Ptr<IAccount> const account;
+    QGraphicsScene scene;
+    QGraphicsView view;
+    CModel model;
+};
+
+// a_count contacts numbered from a_first, in one group.
+QList<QPair<QString, QString>> kernelTestGroupOf(int a_count, int a_first, QString const& a_group)
+{
+    QList<QPair<QString, QString>> contacts;
+    for (int i = 0; i < a_count; ++i)
+        contacts.append({ QString::number(a_first + i), a_group });
+    return contacts;
+}
+
 class ContactListKernelTest : public testing::Test
 {
 protected:
@@ -185,20 +222,13 @@ TEST_F(ContactListKernelTest, TheTreeFollowsTheReaderAndItsViewStateTravelsWithT
 // with every member moved to it and the old group gone from the tree.
 TEST_F(ContactListKernelTest, ARenamedGroupShowsItsContactsUnderTheNewCaption)
 {
-    StorageWorld world(disk);
-    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
-    QGraphicsScene scene;
-    QGraphicsView view(&scene);
-    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
-    model.setGroupsVisible(1);
+    KernelListModel list(disk);
+    StorageWorld& world = list.world;
+    Ptr<IAccount> const& account = list.account;
+    CModel& model = list.model;
     QStringList const friends { QStringLiteral("2001"), QStringLiteral("2002"), QStringLiteral("2003") };
-    QList<QPair<QString, QString>> contacts;
-    for (QString const& uin : friends)
-        contacts.append({ uin, QStringLiteral("Друзья") });
-    contacts.append({ QStringLiteral("2004"), QStringLiteral("Работа") });
-    world.reportContactList(account, contacts);
-    settleKernelTestEvents();
-    model.runDeferredPass();
+    list.load(kernelTestGroupOf(friends.size(), 2001, QStringLiteral("Друзья"))
+        << qMakePair(QStringLiteral("2004"), QStringLiteral("Работа")));
 
     dynamic_cast<IAccountInternal&>(*account).onGroupUpdated(
         1, { { PROPERTIES::Caption, QStringLiteral("Семья") } }, 0);
@@ -230,19 +260,11 @@ TEST_F(ContactListKernelTest, ARenamedGroupShowsItsContactsUnderTheNewCaption)
 // after each change walks it a slice per turn of the event loop.
 TEST_F(ContactListKernelTest, AMergeInALargeGroupLeavesOneEntryAndWalksTheGroupInSlices)
 {
-    StorageWorld world(disk);
-    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
-    QGraphicsScene scene;
-    QGraphicsView view(&scene);
-    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
-    model.setGroupsVisible(1);
+    KernelListModel list(disk);
+    StorageWorld& world = list.world;
+    CModel& model = list.model;
     int const members = 3 * NContactList::kGroupPassSliceMembers;
-    QList<QPair<QString, QString>> contacts;
-    for (int i = 0; i < members; ++i)
-        contacts.append({ QString::number(20000 + i), QStringLiteral("Друзья") });
-    world.reportContactList(account, contacts);
-    settleKernelTestEvents();
-    model.runDeferredPass();
+    list.load(kernelTestGroupOf(members, 20000, QStringLiteral("Друзья")));
     Ptr<IZylContact> const merging = kernelTestZylContact(world.zylAccount, QStringLiteral("20000"));
     Ptr<IZylContact> const other = kernelTestZylContact(world.zylAccount, QStringLiteral("20001"));
     Ptr<IZylContact> const third = kernelTestZylContact(world.zylAccount, QStringLiteral("20002"));
@@ -292,20 +314,13 @@ TEST_F(ContactListKernelTest, AMergeInALargeGroupLeavesOneEntryAndWalksTheGroupI
 // as a rename in one turn did.
 TEST_F(ContactListKernelTest, ARenameOfALargeGroupMovesItsContactsASliceATurn)
 {
-    StorageWorld world(disk);
-    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
-    QGraphicsScene scene;
-    QGraphicsView view(&scene);
-    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
-    model.setGroupsVisible(1);
+    KernelListModel list(disk);
+    StorageWorld& world = list.world;
+    Ptr<IAccount> const& account = list.account;
+    CModel& model = list.model;
     int const friends = NKernel::CConnectionReader::kRegroupSlice * 5 / 2;
-    QList<QPair<QString, QString>> contacts;
-    for (int i = 0; i < friends; ++i)
-        contacts.append({ QString::number(200000 + i), QStringLiteral("Друзья") });
-    contacts.append({ QStringLiteral("2004"), QStringLiteral("Работа") });
-    world.reportContactList(account, contacts);
-    settleKernelTestEvents();
-    model.runDeferredPass();
+    list.load(kernelTestGroupOf(friends, 200000, QStringLiteral("Друзья"))
+        << qMakePair(QStringLiteral("2004"), QStringLiteral("Работа")));
 
     dynamic_cast<IAccountInternal&>(*account).onGroupUpdated(
         1, { { PROPERTIES::Caption, QStringLiteral("Семья") } }, 0);
@@ -353,10 +368,7 @@ TEST_F(ContactListKernelTest, AReportThatFollowsARenameSeesItWhole)
     StorageWorld world(disk);
     Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
     int const friends = NKernel::CConnectionReader::kRegroupSlice * 2;
-    QList<QPair<QString, QString>> contacts;
-    for (int i = 0; i < friends; ++i)
-        contacts.append({ QString::number(200000 + i), QStringLiteral("Друзья") });
-    world.reportContactList(account, contacts);
+    world.reportContactList(account, kernelTestGroupOf(friends, 200000, QStringLiteral("Друзья")));
     settleKernelTestEvents();
     IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*account);
 
