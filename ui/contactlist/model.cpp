@@ -246,7 +246,10 @@ void CModel::registerContact(ContactPtr a_contact, CItem* a_parent)
     if (!a_contact || isRegistered(a_contact, a_parent) || !isVisible(a_contact))
         return;
     a_parent->addChild(new CContactItem(this, a_contact));
-    deferredRefresh();
+    // It takes its place among its Zyl contact's own: a refresh would
+    // filter and sort the whole list for it.
+    sortContactsOf(a_parent);
+    deferredArrange();
 }
 
 void CModel::unregContact(ContactPtr a_contact)

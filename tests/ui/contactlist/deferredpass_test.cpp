@@ -5,13 +5,17 @@
 #include "model.h"
 
 #include <weftline/application/time_seam.h>
+#include <zyl/controls/zylmenu.h>
+#include <zyl/kernel/icontact.h>
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGraphicsView>
 #include <QTimeLine>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -219,6 +223,51 @@ TEST_F(DeferredPassTest, AContactWhoseStatusChangesTakesItsPlaceByKeyWithoutARef
         // In its place as a sort puts it.
         expectAsAPassAtOnce();
     }
+}
+
+// A contact opened for editing orders its own contacts at once and leaves
+// the layout to the next pass: the list's other entries are not sorted
+// again, which at 100,000 contacts held the window a quarter of a second.
+TEST_F(DeferredPassTest, AContactOpenedForEditingOrdersItsOwnContactsAndLeavesTheLayoutToThePass)
+{
+    CListGroup* const online = groups.at(1);
+    CListZylContact* const edited = world.addZylContact(
+        QStringLiteral("c00000a"), ContactStatus::Online, { online }, { QStringLiteral("456"), QStringLiteral("123") });
+    CContactListWorld::childrenChanged(online);
+    {
+        timeSeam::CScopedScale const soon(0.005);
+        while (!model->isRegistered(Ptr<IZylContact>(edited)))
+            QCoreApplication::processEvents();
+    }
+    model->runDeferredPass();
+    endMoves();
+    // A name changed without a word to the model: only a sort of every
+    // entry would move it.
+    CItem* const last = groupItem(online)->children().last();
+    CListZylContact* const unsorted = *std::find_if(contacts.begin(), contacts.end(),
+        [last](CListZylContact* a_one) { return Ptr<IZylContact>(a_one) == last->asZylContactItem()->zylContact(); });
+    QString const caption = unsorted->m_caption;
+    unsorted->m_caption = QStringLiteral("a");
+
+    CItem* const entry = model->item(Ptr<IZylContact>(edited));
+    QAction* edit = nullptr;
+    for (QAction* const action : model->buildMenuForItem(entry)->actions())
+        if (action->text() == QStringLiteral("&Редактировать"))
+            edit = action;
+    ASSERT_TRUE(edit);
+    edit->trigger();
+
+    EXPECT_EQ(model->expandedZylContact(), Ptr<IZylContact>(edited));
+    QStringList uins;
+    for (CItem* const child : entry->children())
+        uins << dyn_cast<IContact>(child->link())->uin();
+    EXPECT_EQ(uins, QStringList({ QStringLiteral("123"), QStringLiteral("456") }));
+    EXPECT_EQ(groupItem(online)->children().last(), last) << "the other entries keep their order";
+    EXPECT_TRUE(model->isDeferredPassPending()) << "laid out with the next pass";
+
+    model->runDeferredPass();
+    unsorted->m_caption = caption;
+    expectAsAPassAtOnce();
 }
 
 } // namespace
