@@ -145,7 +145,7 @@ struct TurnCounter
 };
 
 // A list of thousands reaches the account in slices over many turns, each a
-// small part of it, whole; what the server sent after the list comes after
+// small share of it, and whole; what the server sent after the list comes after
 // it, so that the later presence stays.
 TEST_F(MrimContactListTest, AListOfThousandsComesInSmallSlicesOverManyTurnsWholeAndBeforeWhatFollowsIt)
 {

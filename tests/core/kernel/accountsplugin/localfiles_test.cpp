@@ -674,7 +674,7 @@ protected:
     }
 };
 
-// Empty when equal, else the texts from a little before where they part:
+// Empty when equal, else the texts from a little before where they first differ:
 // a comparison's own diff of two long files would take gigabytes.
 std::string firstDifference(QByteArray const& a_text, QByteArray const& a_expected)
 {
