@@ -147,6 +147,19 @@ protected:
         return made;
     }
 
+    // The service refuses new connections and drops its session: the
+    // history's connection is found reconnecting, and the log so far is
+    // read. a_port is where the service can start again.
+    void takeTheServiceAway(quint16& a_port)
+    {
+        a_port = m_service.port();
+        m_service.refuseConnections();
+        m_service.session()->drop();
+        Ptr<NZylServer::CZylServerConnection> const connection = m_world->server()->connection(m_world->zylAccount);
+        ASSERT_TRUE(waitFor([&connection] { return connection->isReconnecting(); }));
+        logRecords().take();
+    }
+
     // The service goes away under a signed-in history and comes back while
     // a listing waits for it; a_go takes the connection away in the turn
     // between the poll that found the service and the listing's call.
@@ -156,12 +169,8 @@ protected:
         startRecorded();
         waitSynced();
         ShownPopups shown(m_world->application);
-        quint16 const port = m_service.port();
-        m_service.refuseConnections();
-        m_service.session()->drop();
-        Ptr<NZylServer::CZylServerConnection> const connection = m_world->server()->connection(m_world->zylAccount);
-        ASSERT_TRUE(waitFor([&connection] { return connection->isReconnecting(); }));
-        logRecords().take();
+        quint16 port = 0;
+        ASSERT_NO_FATAL_FAILURE(takeTheServiceAway(port));
         std::vector<std::wstring> errors;
         bool answering = false;
         bool serverAsked = false;
@@ -361,12 +370,8 @@ TEST_F(HistorySyncTest, WhileTheServiceIsAwayAListingShowsTheLocalHistoryAndTheS
     startRecorded();
     waitSynced();
     ShownPopups shown(m_world->application);
-    quint16 const port = m_service.port();
-    m_service.refuseConnections();
-    m_service.session()->drop();
-    Ptr<NZylServer::CZylServerConnection> const connection = m_world->server()->connection(m_world->zylAccount);
-    ASSERT_TRUE(waitFor([&connection] { return connection->isReconnecting(); }));
-    logRecords().take();
+    quint16 port = 0;
+    ASSERT_NO_FATAL_FAILURE(takeTheServiceAway(port));
     std::vector<std::wstring> lines;
     auto const logged = [&lines](std::wstring const& a_text) {
         for (CRecordingSink::Record const& record : logRecords().take()) {
