@@ -439,6 +439,7 @@ private:
     // The shown headers and entries, top to bottom.
     QList<CItem*> shownRows() const;
     CItem* selectedRow(QList<CItem*> const& a_rows) const;
+    int pageTarget(QList<CItem*> const& a_rows, int a_from, int a_step) const;
     // Selects the row alone and scrolls the view to it.
     void selectRow(CItem* a_row);
     CItem* ensureZylContactShown(Ptr<IZylContact> const& a_zylContact);
@@ -614,7 +615,7 @@ private:
     QPointer<QScrollBar> m_watchedBar;
     QMetaObject::Connection m_scrolling;
     std::unique_ptr<QGraphicsSimpleTextItem> m_noHitsLine;
-    // The row the keys selected last.
+    // The row chosen last, by the keys or a click.
     QPointer<CItem> m_keyRow;
     qreal m_topRoom = 0;
 };

@@ -51,10 +51,31 @@ QList<CItem*> CModel::shownRows() const
     return rows;
 }
 
+int CModel::pageTarget(QList<CItem*> const& a_rows, int a_from, int a_step) const
+{
+    // A page is the rows that fill one view from the selected row, whatever
+    // their heights: the last row that still lies wholly within a view's
+    // height, and at least the next one.
+    QGraphicsView* const view = sceneView();
+    if (!view)
+        return a_from + a_step;
+    qreal const sight = view->viewport()->height();
+    QRectF const from = rowRect(a_rows.at(a_from));
+    int target = a_from + a_step;
+    for (int at = target; at >= 0 && at < a_rows.size(); at += a_step) {
+        QRectF const row = rowRect(a_rows.at(at));
+        qreal const span = a_step > 0 ? row.bottom() - from.top() : from.bottom() - row.top();
+        if (span > sight)
+            break;
+        target = at;
+    }
+    return target;
+}
+
 CItem* CModel::selectedRow(QList<CItem*> const& a_rows) const
 {
-    // A contact in two groups has two entries: the one the keys reached
-    // last, when it is still selected.
+    // A contact in two groups has two entries: the one chosen last, by a
+    // click or the keys, when it is still selected.
     if (m_keyRow && m_selection.contains(m_keyRow->link()) && a_rows.contains(m_keyRow.data()))
         return m_keyRow;
     for (CItem* const row : a_rows) {
@@ -94,11 +115,6 @@ bool CModel::handleKey(int a_key)
         return a_key == Qt::Key_Up || a_key == Qt::Key_Down || a_key == Qt::Key_PageUp || a_key == Qt::Key_PageDown
             || a_key == Qt::Key_Home || a_key == Qt::Key_End;
     int const last = int(rows.size()) - 1;
-    // A page is the rows of the view's height, counted in the selected
-    // row's height.
-    QGraphicsView* const view = sceneView();
-    qreal const rowHeight = current ? qMax<qreal>(1, rowRect(current).height()) : 1;
-    int const page = view ? qMax(1, int(view->viewport()->height() / rowHeight) - 1) : 1;
     int target = at;
     switch (a_key) {
     case Qt::Key_Up:
@@ -108,10 +124,10 @@ bool CModel::handleKey(int a_key)
         target = at + 1;
         break;
     case Qt::Key_PageUp:
-        target = at < 0 ? 0 : at - page;
+        target = at < 0 ? 0 : pageTarget(rows, at, -1);
         break;
     case Qt::Key_PageDown:
-        target = at < 0 ? 0 : at + page;
+        target = at < 0 ? 0 : pageTarget(rows, at, +1);
         break;
     case Qt::Key_Home:
         target = 0;

@@ -496,11 +496,21 @@ void CModel::onSceneSelectionChanged()
     if (m_windowing)
         return;
     m_selection.clear();
+    bool keyRowSelected = false;
+    CItem* firstSelected = nullptr;
     for (QGraphicsItem* const selected : m_scene->selectedItems()) {
         auto* const graphics = dynamic_cast<CContactListGraphicsItem*>(selected);
-        if (graphics && graphics->item())
-            m_selection.append(graphics->item()->link());
+        if (!graphics || !graphics->item())
+            continue;
+        m_selection.append(graphics->item()->link());
+        keyRowSelected = keyRowSelected || graphics->item() == m_keyRow;
+        if (!firstSelected)
+            firstSelected = graphics->item();
     }
+    // The keys go on from the entry the user chose, which for a contact in
+    // two groups is not always its first.
+    if (!keyRowSelected)
+        m_keyRow = firstSelected;
 }
 
 void CModel::actualizeSelection()

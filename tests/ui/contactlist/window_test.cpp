@@ -400,6 +400,88 @@ TEST_F(ContactListWindowTest, TheKeysMoveTheSelectionTheViewFollowsAndReturnOpen
     EXPECT_NE(selected(), QStringLiteral("Анна"));
 }
 
+// A contact in two groups has an entry under each: the keys go on from the
+// entry the user clicked, and a page is the rows one view holds from the
+// selected row, a header's 18 px and an entry's height alike.
+TEST_F(ContactListWindowTest, TheKeysGoOnFromTheClickedEntryAndAPageIsWhatOneViewHolds)
+{
+    CListGroup* const work = world.addGroup(QStringLiteral("Работа"));
+    CListZylContact* const vera = world.addZylContact(QStringLiteral("Вера"), ContactStatus::Online, { friends, work });
+    world.addZylContact(QStringLiteral("Юрий"), ContactStatus::Online, { work });
+    for (int i = 0; i < 30; ++i)
+        world.addZylContact(
+            QStringLiteral("Коллега %1").arg(i, 2, 10, QLatin1Char('0')), ContactStatus::Offline, { work });
+    window().resize(211, 400);
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    model().setGroupsVisible(1);
+    for (CListGroup* const group : { friends, work })
+        model().setExpanded(model().item(Ptr<IZylContactGroup>(group)), true);
+    CContactListWorld::processQueuedSignals();
+    model().runDeferredPass();
+    QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
+    QGraphicsView* const view = window().view();
+    view->setFocus();
+    auto const press = [view](Qt::Key a_key) { QTest::keyClick(view, a_key); };
+    auto const selectedGraphics = [this]() -> QGraphicsItem* {
+        QList<QGraphicsItem*> const selected = window().view()->scene()->selectedItems();
+        return selected.size() == 1 ? selected.first() : nullptr;
+    };
+    auto const selected = [this]() -> QString {
+        QList<Ptr<ISmartObject>> const selection = model().selection();
+        if (selection.size() != 1)
+            return QStringLiteral("%1 selected").arg(selection.size());
+        return dyn_cast<IContactListItem>(selection.first())->caption();
+    };
+    auto const entryOf = [this](CListZylContact* a_contact, CListGroup* a_group) -> CItem* {
+        for (CItem* const entry : model().item(Ptr<IZylContactGroup>(a_group))->children())
+            if (entry->link() == Ptr<ISmartObject>(a_contact))
+                return entry;
+        return nullptr;
+    };
+    auto const click = [this, view](CItem* a_entry) {
+        QGraphicsItem* const graphics = a_entry->graphicsItem();
+        view->ensureVisible(graphics);
+        QPointF const middle = graphics->mapToScene(graphics->boundingRect().center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(middle));
+        model().runDeferredPass();
+    };
+
+    CItem* const veraAtWork = entryOf(vera, work);
+    CItem* const veraAmongFriends = entryOf(vera, friends);
+    ASSERT_TRUE(veraAtWork && veraAmongFriends);
+    click(veraAtWork);
+    ASSERT_EQ(selectedGraphics(), veraAtWork->graphicsItem());
+    press(Qt::Key_Down);
+    EXPECT_EQ(selected(), QStringLiteral("Юрий")) << "the row below the clicked entry";
+    press(Qt::Key_Up);
+    EXPECT_EQ(selectedGraphics(), veraAtWork->graphicsItem());
+    click(veraAmongFriends);
+    press(Qt::Key_Down);
+    EXPECT_EQ(selected(), QStringLiteral("Глеб")) << "the row below the entry clicked after the keys";
+
+    // From a header at the view's top, a page goes to the last row the view
+    // showed whole, and back again.
+    press(Qt::Key_Home);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    ASSERT_EQ(selected(), QStringLiteral("Работа"));
+    QGraphicsItem* const header = selectedGraphics();
+    view->verticalScrollBar()->setValue(int(header->sceneBoundingRect().top()));
+    QRectF const sight = view->mapToScene(view->viewport()->rect()).boundingRect();
+    press(Qt::Key_PageDown);
+    QGraphicsItem* const paged = selectedGraphics();
+    ASSERT_TRUE(paged);
+    EXPECT_TRUE(sight.contains(paged->sceneBoundingRect())) << "a row the user saw";
+    press(Qt::Key_Down);
+    EXPECT_FALSE(sight.contains(selectedGraphics()->sceneBoundingRect())) << "the page ended at the view's last row";
+    press(Qt::Key_Up);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(selected(), QStringLiteral("Работа"));
+}
+
 // At each sign-on the synchronisation panel slides in above the list: the
 // rows move down below it and come back up once it has gone.
 TEST_F(ContactListWindowTest, TheSyncPanelTakesItsOwnRoomAboveTheRows)
