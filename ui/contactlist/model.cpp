@@ -219,6 +219,7 @@ CZylContactItem* CModel::addZylContactItem(Ptr<IZylContact> const& a_zylContact,
     if (item->isExpanded())
         setExpanded(item, false);
     item->setVisible(isItemVisible(item));
+    followFilterHits(item, false);
     return item;
 }
 

@@ -155,6 +155,9 @@ public:
     // isVisible of the item's object.
     bool isObjectVisible(CItem const* a_item) const;
     bool isGroupVisible(CItem* a_item) const;
+    // An entry changed or came while a filter may be set: its group shows
+    // and opens if it now holds a hit, and closes if its last one went.
+    void followFilterHits(CItem* a_entry, bool a_wasShown);
     // The line that says the filter matches nothing, null until first shown.
     QGraphicsSimpleTextItem* noHitsLine() const { return m_noHitsLine.get(); }
     // Applies the filter in slices of entries from the next turn of the

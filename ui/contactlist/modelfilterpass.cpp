@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 
+#include <algorithm>
+
 // The filter pass of a keystroke: it walks the model's own entries in
 // slices, one per turn of the event loop, and asks each entry's kept keys;
 // only an entry that never read its uins asks the kernel for them and folds
@@ -224,6 +226,30 @@ void CModel::endTopLevelTests(CItem* a_top)
     m_filterPass.topLevelShown = isGroupShown(a_top, empty ? 0 : m_filterPass.shown);
     if (m_filterPass.topLevelShown != a_top->isVisible())
         m_filterPass.changes.append({ a_top, m_filterPass.topLevelShown });
+}
+
+void CModel::followFilterHits(CItem* a_entry, bool a_wasShown)
+{
+    // While a filter is set, a group is shown and open by the hits the last
+    // keystroke counted; an entry that changed counts them again for its
+    // group alone, and only when it came or went as a hit.
+    CItem* const top = a_entry->parent();
+    if (m_nameFilter.isEmpty() || !top || top->parent() != m_root)
+        return;
+    a_entry->setVisible(isItemVisible(a_entry));
+    bool hits = top->hasFilterHits();
+    if (objectVisibility(a_entry))
+        hits = true;
+    else if (a_wasShown)
+        hits = std::any_of(top->children().cbegin(), top->children().cend(),
+            [this](CItem* a_child) { return a_child->asZylContactItem() && objectVisibility(a_child); });
+    if (hits == top->hasFilterHits())
+        return;
+    top->setFilterHits(hits);
+    top->setVisible(isGroupVisible(top));
+    // The arrow and the entries only: the user's saved expansion stays.
+    top->setExpanded(hits);
+    deferredArrange();
 }
 
 bool CModel::applyFilterChanges(int a_budget)

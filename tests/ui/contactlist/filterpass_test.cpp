@@ -47,6 +47,16 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    // The turns after a change, until the deferred work it asked for is
+    // done, with the list's own timers shortened.
+    static void settle(CModel& a_model)
+    {
+        timeSeam::CScopedScale const quick(0.05);
+        CContactListWorld::processQueuedSignals();
+        for (int turn = 0; turn < kTurns || (a_model.isDeferredPassPending() && turn < kSettleTurns); ++turn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+
     QStringList shownUnder(CItem* a_parent) const
     {
         QStringList captions;
@@ -60,6 +70,7 @@ protected:
     CItem* friendsItem(CModel const& a_model) const { return a_model.item(Ptr<IZylContactGroup>(friends)); }
 
     static constexpr int kTurns = 20;
+    static constexpr int kSettleTurns = 2000;
     CContactListWorld world;
     CListGroup* friends;
 };
@@ -141,6 +152,62 @@ TEST_F(FilterPassTest, AFilterOpensTheClosedGroupsHoldingHitsAndTheClearedFilter
     EXPECT_TRUE(shownUnder(generalItem).isEmpty());
     EXPECT_TRUE(friendsItem(*model)->isExpanded());
     EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Fyodor" }));
+}
+
+// While a filter is set, a contact that comes to match counts its group's
+// hits again: the group shows and opens without another keystroke, and
+// closes and hides again when its last hit goes.
+TEST_F(FilterPassTest, AContactThatComesToMatchWhileFilteredShowsItsGroupOpenUntilItsLastHitGoes)
+{
+    enum class Change
+    {
+        ComesOnline,
+        IsAdded,
+        IsRenamed
+    };
+    for (Change const change : { Change::ComesOnline, Change::IsAdded, Change::IsRenamed }) {
+        SCOPED_TRACE(int(change));
+        CListGroup* const work = world.addGroup(QStringLiteral("Работа %1").arg(int(change)));
+        world.addZylContact(QStringLiteral("Boris"), ContactStatus::Online, { work });
+        CListZylContact* vera = nullptr;
+        if (change == Change::ComesOnline)
+            vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Offline, { work });
+        else if (change == Change::IsRenamed)
+            vera = world.addZylContact(QStringLiteral("Anna"), ContactStatus::Online, { work });
+        auto const model = shownModel();
+        model->setOfflinesVisible(false);
+        model->setEmptyGroupsVisible(false);
+        typeAndWait(*model, QStringLiteral("ver"));
+        CItem* const workItem = model->item(Ptr<IZylContactGroup>(work));
+        ASSERT_FALSE(workItem->isVisible());
+
+        switch (change) {
+        case Change::ComesOnline:
+            vera->m_status = ContactStatus::Online;
+            CContactListWorld::propertiesChanged(vera);
+            break;
+        case Change::IsAdded:
+            vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Online, { work });
+            CContactListWorld::childrenChanged(work);
+            break;
+        case Change::IsRenamed:
+            vera->m_caption = QStringLiteral("Vera");
+            CContactListWorld::propertiesChanged(vera);
+            break;
+        }
+        settle(*model);
+
+        EXPECT_TRUE(workItem->isVisible());
+        EXPECT_TRUE(workItem->isExpanded());
+        EXPECT_EQ(shownUnder(workItem), QStringList({ "Vera" }));
+
+        vera->m_caption = QStringLiteral("Zoe");
+        CContactListWorld::propertiesChanged(vera);
+        settle(*model);
+
+        EXPECT_FALSE(workItem->isVisible()) << "its last hit went";
+        EXPECT_FALSE(workItem->isExpanded());
+    }
 }
 
 // A filter without hits says so in the list, below the headers that stay,

@@ -241,6 +241,7 @@ void CZylContactItem::removeChild(CItem* a_child)
 void CZylContactItem::fillGraphicsItem()
 {
     Ptr<IZylContact> const contact = zylContact();
+    bool const wasShown = isVisible();
     refreshChangedFilterKeys();
     // An entry standing by keeps what its group and the layout ask of it;
     // its item reads the rest when made.
@@ -262,6 +263,7 @@ void CZylContactItem::fillGraphicsItem()
         m_standby.newMessages = newMessages;
     if (newMessages != hadNewMessages && parent() && parent()->graphicsItem())
         parent()->graphicsItem()->setNewMessage(newMessages);
+    model()->followFilterHits(this, wasShown);
 }
 
 void CZylContactItem::setCaption(QString const& a_caption)
