@@ -601,6 +601,8 @@ private:
     // Set once the first layout that moved entries has ended and the heap
     // the build and the layout freed was offered back to the system.
     bool m_firstLayoutEnded = false;
+    // A deferred pass has laid out the list with its entries.
+    bool m_listLaidOut = false;
     // Set while entries enter or leave the scene: the scene's selection
     // changes then, the user's does not.
     bool m_windowing = false;

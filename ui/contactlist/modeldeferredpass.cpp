@@ -123,6 +123,8 @@ bool CModel::deferredSlice(int& a_work)
     bool const again = pass.again;
     stopDeferredPass();
     finishArrange(endPlacement());
+    // Laid out with entries in it, beyond its top-level items.
+    m_listLaidOut = m_listLaidOut || m_registry.objectCount() > int(m_root->children().size());
     if (again)
         restartDeferredTimer();
     return true;

@@ -59,7 +59,11 @@ void CModel::restartDeferredTimer()
         return;
     if (m_deferredTimerId != -1)
         killTimer(m_deferredTimerId);
-    m_deferredTimerId = startTimer(int(timeSeam::scaled(kLayoutDeferredDelay).count()));
+    // The list's first layout goes with the next turn, behind the
+    // registrations of this one: the user waits for it. The delay only
+    // folds the bursts of changes that follow.
+    std::chrono::milliseconds const delay = m_listLaidOut ? kLayoutDeferredDelay : std::chrono::milliseconds(0);
+    m_deferredTimerId = startTimer(int(timeSeam::scaled(delay).count()));
 }
 
 void CModel::deferredRefresh()

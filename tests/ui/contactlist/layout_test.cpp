@@ -107,6 +107,30 @@ TEST_F(LayoutTest, FixedAndAutomaticColumnsDivideTheSceneWidth)
     }
 }
 
+// The user waits for the list's first layout: it goes with the next turn
+// of the event loop once the contacts are in, and only the changes after
+// it wait for the delay that folds their bursts.
+TEST_F(LayoutTest, TheFirstLayoutOfAListGoesAtOnceAndLaterChangesAreFolded)
+{
+    timeSeam::CScopedScale const longDelay(1000);
+    CListGroup* const friends = world.addGroup(QStringLiteral("Друзья"));
+    addMany(friends, 3);
+    model = world.makeModel();
+    model->setGroupsVisible(1);
+    CContactListWorld::processQueuedSignals();
+    for (int turn = 0; turn < 5 && model->isDeferredPassPending(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(model->isDeferredPassPending()) << "the first layout did not wait";
+    EXPECT_GT(model->frameCalls().placeSlices, 0);
+
+    world.addZylContact(QStringLiteral("d000"), ContactStatus::Online, { friends });
+    CContactListWorld::childrenChanged(friends);
+    CContactListWorld::processQueuedSignals();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(model->isDeferredPassPending()) << "a later change waits to be folded with others";
+}
+
 // The sign-on's pictures wait for the list: they go once its layout is at
 // rest, not while the pass its build asked for is still to come.
 TEST_F(LayoutTest, WorkWaitingForTheListGoesOnceItsLayoutIsAtRest)
@@ -121,8 +145,8 @@ TEST_F(LayoutTest, WorkWaitingForTheListGoesOnceItsLayoutIsAtRest)
     addMany(world.addGroup(QStringLiteral("Друзья")), 3);
     model = world.makeModel();
     model->setGroupsVisible(1);
-    CContactListWorld::processQueuedSignals();
-    QCoreApplication::processEvents();
+    // The queued signals, before the turn that runs the build's pass.
+    QCoreApplication::sendPostedEvents();
     ASSERT_TRUE(model->isDeferredPassPending());
     EXPECT_FALSE(*ran) << "the build's pass is still to come";
 
