@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class IGuiCore;
 class IMessage;
@@ -137,6 +138,9 @@ private:
     bool m_enabled;
     QString m_resourceName;
     ContactStatus m_expectedStatus;
+    // The status an account kept when it was switched off, which it takes
+    // again when switched on.
+    std::optional<ContactStatus> m_statusBeforeDisable;
     bool m_keepExpectedStatus;
     int m_keepStatusTimer;
     Ptr<defer::defer_base> m_statusDefer;

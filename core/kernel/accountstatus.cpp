@@ -301,10 +301,22 @@ void CAccount::enable(bool a_enabled)
             statusKeepingText("Нельзя включить указанную учетную запись, потому что не найден подходящий протокол"));
     if (m_enabled == a_enabled)
         return;
-    if (!a_enabled && status().isConnected())
-        setStatus(ContactStatus::Offline);
+    if (!a_enabled) {
+        m_statusBeforeDisable = isKeepExpectedStatus() ? m_expectedStatus : ContactStatus(ContactStatus::Offline);
+        if (status().isConnected())
+            setStatus(ContactStatus::Offline);
+    }
     m_enabled = a_enabled;
     emit updateProperties();
+    // Switched on again, the account signs on as it was before, asking for
+    // a password it does not hold.
+    std::optional<ContactStatus> const before
+        = a_enabled ? std::exchange(m_statusBeforeDisable, std::nullopt) : std::nullopt;
+    if (before) {
+        m_expectedStatus = *before;
+        if (expectedStatus().isConnected())
+            setStatus(*before);
+    }
 }
 
 } // namespace NKernel

@@ -36,6 +36,8 @@ public:
     // The number of rows whose account is not being removed.
     int rowsNotBeingRemoved() const;
     void removeAccountErrorHandler(Ptr<IAccount> const& a_account);
+    // The texts of the state column: switched on, switched off.
+    static QStringList stateTexts();
 
 signals:
     void updateAccounts();

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -224,6 +225,20 @@ TEST_F(AccountsPageTest, TheModelSwitchesAccountsAndShowsTheirState)
     EXPECT_TRUE(model->setData(model->index(off, 0), false));
     EXPECT_TRUE(accounts[1]->isEnabled());
     EXPECT_FALSE(model->setData(QModelIndex(), true));
+}
+
+// The page opens with every account switched on; switched off later, the
+// longer state still shows whole.
+TEST_F(AccountsPageTest, TheStateColumnShowsEitherStateWhole)
+{
+    withAccounts({ "100" });
+    open();
+    accounts[0]->enable(false);
+    QModelIndex const state = table->model()->index(rowOfAccount(accounts[0]), 1);
+    ASSERT_EQ(state.data().toString(), QStringLiteral("Не активен"));
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    EXPECT_LE(table->itemDelegate()->sizeHint(option, state).width(), table->columnWidth(1));
 }
 
 TEST_F(AccountsPageTest, TheEditorWindowSavesWithoutTheProtocolSignatureAndGoesWithTheWindow)

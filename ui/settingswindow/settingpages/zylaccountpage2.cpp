@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 
 namespace {
 
@@ -31,8 +32,18 @@ enum AccountColumn
     SettingsColumn = 3
 };
 
-constexpr int kStateColumnWidth = 80;
 constexpr int kFewestRowsToRemove = 2;
+
+// As wide as the wider of the two states in the table's own font, so
+// that neither is cut whichever the accounts hold when the page opens.
+int stateColumnWidth(QTableView const& a_table)
+{
+    int const margins = 2 * (a_table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &a_table) + 1);
+    int width = 0;
+    for (QString const& text : CAccountsItemModel::stateTexts())
+        width = qMax(width, a_table.fontMetrics().horizontalAdvance(text) + margins);
+    return width;
+}
 
 } // namespace
 
@@ -76,7 +87,7 @@ void CZylAccountPage2::initAccountsModel()
     QHeaderView* const header = table->horizontalHeader();
     header->setStretchLastSection(true);
     header->setSectionResizeMode(1, QHeaderView::Fixed);
-    header->resizeSection(1, kStateColumnWidth);
+    header->resizeSection(1, stateColumnWidth(*table));
     header->setSectionResizeMode(2, QHeaderView::Stretch);
     refreshRemoveButton();
     ZYL_ASSERT(connect(table, SIGNAL(clicked(QModelIndex)), this, SLOT(onAccountItemClicked(QModelIndex))));

@@ -135,6 +135,58 @@ TEST_F(StatusKeepingTest, ARefusedPasswordSwitchesTheAccountOff)
     EXPECT_EQ(keptStatuses().size(), 1);
 }
 
+// Switched off by a refused password or by its switch, an account switched
+// on again signs on as it was; one switched off while offline stays so.
+TEST_F(StatusKeepingTest, AnAccountSwitchedOnAgainSignsOnAsItWasBefore)
+{
+    enum class Off
+    {
+        RefusedPassword,
+        Switch,
+        SwitchWhileOffline
+    };
+    for (Off const off : { Off::RefusedPassword, Off::Switch, Off::SwitchWhileOffline }) {
+        SCOPED_TRACE(int(off));
+        Ptr<NKernel::CAccount> const account = m_world.makeAccount(QStringLiteral("3%1").arg(int(off)));
+        IFakeConnectionControl& connection = m_world.lastConnection();
+        auto const statuses = [&connection] {
+            QList<int> sent;
+            for (FakeCall const& call : connection.calls()) {
+                if (call.operation == QLatin1String("setStatus"))
+                    sent.append(call.arguments.front().toInt());
+            }
+            return sent;
+        };
+        watchResult(account->setStatus(off == Off::SwitchWhileOffline ? ContactStatus::Offline : ContactStatus::Away));
+        settleEvents();
+        if (off == Off::RefusedPassword) {
+            connection.failSignOn(ProtocolErrors::InvalidPassword);
+            settleEvents();
+            ASSERT_TRUE(m_world.gui->refusePassword());
+        } else {
+            connection.completeNetwork();
+            settleEvents();
+            account->enable(false);
+        }
+        settleEvents();
+        connection.completeNetwork();
+        settleEvents();
+        ASSERT_FALSE(account->isEnabled());
+        int const sent = statuses().size();
+
+        account->enable(true);
+        settleEvents();
+
+        if (off == Off::SwitchWhileOffline) {
+            EXPECT_EQ(statuses().size(), sent) << "nothing to sign on";
+            continue;
+        }
+        ASSERT_EQ(statuses().size(), sent + 1);
+        EXPECT_EQ(statuses().back(), int(ContactStatus::Away));
+        EXPECT_TRUE(account->isKeepExpectedStatus());
+    }
+}
+
 TEST_F(StatusKeepingTest, APasswordGivenLateIsStoredAndFollowsTheLatestRequest)
 {
     keep(ContactStatus::Online);

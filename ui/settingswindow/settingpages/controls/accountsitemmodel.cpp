@@ -74,7 +74,7 @@ QVariant CAccountsItemModel::data(QModelIndex const& a_index, int a_role) const
         break;
     case StateColumn:
         if (a_role == Qt::DisplayRole)
-            return acc->isEnabled() ? tr("Активен") : tr("Не активен");
+            return stateTexts().at(acc->isEnabled() ? 0 : 1);
         break;
     case UinColumn:
         if (a_role == Qt::DisplayRole)
@@ -104,6 +104,11 @@ QVariant CAccountsItemModel::data(QModelIndex const& a_index, int a_role) const
         break;
     }
     return QVariant();
+}
+
+QStringList CAccountsItemModel::stateTexts()
+{
+    return { tr("Активен"), tr("Не активен") };
 }
 
 bool CAccountsItemModel::setData(QModelIndex const& a_index, QVariant const&, int)
