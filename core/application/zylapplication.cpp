@@ -260,6 +260,7 @@ void CZylApplication::quit()
         LOG_TRACE << L"Процесс выхода уже начат. Игнорируем";
         return;
     }
+    quitting::mark(*this);
     // The windows go at once: the plug-ins' closing, and the save at its
     // end, take seconds with a large list, and the user has asked to leave.
     for (QWidget* const window : QApplication::topLevelWidgets())
