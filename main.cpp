@@ -118,13 +118,14 @@ int main(int argc, char** argv)
     paths::makePrivateFolder(QDir::homePath() + QDir::separator() + QLatin1String(".ZYL"));
 
     Ptr<IZylApplication> application;
+    int code = 0;
     try {
         qDebug() << __FILE__ << __LINE__ << "creating the application object";
         application = gCreateZylApplication(argc, argv, gBuiltinGuiPluginFactories());
         if (QCoreApplication::arguments().contains(QStringLiteral("-c")))
             NApplicationInfo::outConfiguration(QCoreApplication::applicationDirPath(), QSslSocket::supportsSsl());
         else
-            application->exec();
+            code = application->exec();
     } catch (std::exception const* error) {
         delete error;
         showMainFailure(argc, argv);
@@ -140,5 +141,6 @@ int main(int argc, char** argv)
     // The application object is a Qt object deleted later: let it go now
     // that the event loop has ended.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return 0;
+    // Not 0 when the start gave way to another run.
+    return code;
 }

@@ -30,7 +30,7 @@ int CErrorFactory::s_lastRegisterErrorType = 0;
 CErrorFactory::CErrorFactory(generator_type const& a_generator, QIcon const& a_icon)
     : m_header(kErrorWord)
     , m_generator(a_generator)
-    , m_typeName(QStringLiteral("error"))
+    , m_typeName(QLatin1String(kErrorNoticeType))
     , m_icon(a_icon)
     , m_errorType(++s_lastRegisterErrorType)
 {

@@ -103,6 +103,11 @@ void CEventHandler::processNotify(CNotify* a_notify)
     Ptr<IGuiCore> const guiCore = application->guiCore();
     if (!guiCore)
         return;
+    // A failed save is still told; a request's failure is the quit's doing.
+    if (a_notify->type() == QLatin1String(kErrorNoticeType) && quitting::hasBegun(*application)) {
+        LOG_INFO << L"not told, the quit has begun: " << a_notify->message().toStdWString();
+        return;
+    }
     if (a_notify->about().isEmpty())
         guiCore->popupWarning(displayHeader(a_notify->header()), a_notify->message());
     else

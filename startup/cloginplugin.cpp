@@ -269,7 +269,10 @@ void CLoginPlugin::denayNewZylAccount()
 {
     if (m_startUpWidget) {
         m_startUpWidget->setZYLEnabled(true);
-        m_startUpWidget->show();
+        // The quit hid the screen and ended the sign-on: the user is leaving.
+        Ptr<IZylApplication> const zylApplication = application();
+        if (!zylApplication || !quitting::hasBegun(*zylApplication))
+            m_startUpWidget->show();
     }
     releaseLogin();
 }

@@ -20,6 +20,7 @@
 #include <zyl/netwm/netwm.h>
 #include <zyl/paths/imagerepository.h>
 #include <zyl/paths/pathresolver.h>
+#include <zyl/paths/userfolderlock.h>
 #include <zyl/plugin/ipluginmanager.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
@@ -29,7 +30,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMetaType>
 #include <QNetworkProxy>
 #include <QStyle>
@@ -46,6 +49,13 @@ char const kIconPicture[] = "zyl.png";
 char const kApplicationName[] = "ZYL";
 constexpr std::chrono::milliseconds kStartDelay { 500 };
 constexpr std::chrono::milliseconds kCounterPeriod { 5000 };
+// A run that is quitting writes its files for some seconds after its windows
+// have gone (at 100,000 contacts some 3 s, and its save is finished in one go
+// after 5 s): a start meanwhile waits that long for it, looking again and
+// again.
+constexpr std::chrono::milliseconds kAnotherRunWait { 15000 };
+constexpr std::chrono::milliseconds kAnotherRunLook { 100 };
+constexpr int kAnotherRunExitCode = 1;
 
 // Only the first quit request of the process goes ahead; never reset.
 std::atomic_flag g_quitStarted = ATOMIC_FLAG_INIT;
@@ -117,9 +127,44 @@ int CZylApplication::exec()
     return QApplication::exec();
 }
 
+// Nothing reads or makes a profile before the lock is this run's: another
+// run still quitting would have its list read before its last save, or a
+// new account's profile made a second time.
 void CZylApplication::checkAnother()
 {
-    emit anotherExit();
+    if (!m_userFolderLock)
+        m_userFolderLock = std::make_unique<paths::CUserFolderLock>(QDir::homePath() + QLatin1String("/.ZYL"));
+    switch (m_userFolderLock->tryTake()) {
+    case paths::CUserFolderLock::Take::Taken:
+        LOG_INFO << L"the user's profiles are this run's";
+        emit anotherExit();
+        return;
+    case paths::CUserFolderLock::Take::Failed:
+        LOG_ERROR << L"cannot lock " << m_userFolderLock->path().toStdWString() << L": "
+                  << m_userFolderLock->errorText().toStdWString() << L"; going on without the lock";
+        emit anotherExit();
+        return;
+    case paths::CUserFolderLock::Take::HeldElsewhere:
+        break;
+    }
+    if (!m_anotherRunWait.isValid()) {
+        LOG_INFO << L"another run holds the user's profiles; waiting for it to end";
+        m_anotherRunWait.start();
+    }
+    if (m_anotherRunWait.hasExpired(timeSeam::scaled(kAnotherRunWait).count())) {
+        refuseBesideAnotherRun();
+        return;
+    }
+    QTimer::singleShot(int(timeSeam::scaled(kAnotherRunLook).count()), this, SLOT(checkAnother()));
+}
+
+void CZylApplication::refuseBesideAnotherRun()
+{
+    LOG_WARN << L"another run still holds the user's profiles; this one ends";
+    QMessageBox::warning(nullptr, tr("ZYL"),
+        tr("Программа уже запущена и работает с вашими профилями. Закройте её или дождитесь, пока она завершится, "
+           "и запустите программу снова."));
+    QCoreApplication::exit(kAnotherRunExitCode);
 }
 
 void CZylApplication::start()
@@ -215,6 +260,7 @@ void CZylApplication::quit()
         LOG_TRACE << L"Процесс выхода уже начат. Игнорируем";
         return;
     }
+    quitting::mark(*this);
     // The windows go at once: the plug-ins' closing, and the save at its
     // end, take seconds with a large list, and the user has asked to leave.
     for (QWidget* const window : QApplication::topLevelWidgets())

@@ -6,6 +6,7 @@
 #include <weftline/defer/defer_base.h>
 #include <weftline/notification/notification_error.h>
 #include <weftline/sequence/check_exception.h>
+#include <zyl/application/izylapplication.h>
 #include <zyl/controls/workarea.h>
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
@@ -253,6 +254,17 @@ TEST_F(LoginPluginTest, FailedLoginReenablesAndShowsTheScreenAndTheNextAttemptWo
     EXPECT_TRUE(screen->isVisible());
     request(QStringLiteral("1234"), QStringLiteral("good"));
     EXPECT_EQ(accounts().logins.size(), 2);
+}
+
+// The quit hides the screen and ends the sign-on: its failure brings the
+// screen no more back.
+TEST_F(LoginPluginTest, ALoginTheQuitEndsLeavesTheScreenHidden)
+{
+    request(QStringLiteral("1234"), QStringLiteral("pw"));
+    quitting::mark(*world.application);
+    plugin->startupWidget()->hide();
+    accounts().pending->error(notification::CError(notification::NoError));
+    EXPECT_FALSE(plugin->startupWidget()->isVisible());
 }
 
 // A password the server did not accept is told beside the password field,

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,13 +55,13 @@ CAskPasswordPopup::CAskPasswordPopup(Ptr<IGuiCore> const& a_guiCore, Ptr<IAccoun
     m_password->setEchoMode(QLineEdit::Password);
     gridLayout()->addWidget(m_password, 2, 0, 1, 3);
     auto* const buttons = new QHBoxLayout();
-    auto* const connectButton = new QPushButton(tr("Подключиться"), this);
+    m_connect = new QPushButton(tr("Подключиться"), this);
     auto* const disableButton = new QPushButton(tr("Отключить"), this);
-    buttons->addWidget(connectButton);
+    buttons->addWidget(m_connect);
     buttons->addWidget(disableButton);
     gridLayout()->addLayout(buttons, 4, 1, Qt::AlignCenter);
-    ZYL_ASSERT(connect(connectButton, SIGNAL(clicked()), this, SLOT(onAccepted())));
-    ZYL_ASSERT(connect(connectButton, SIGNAL(clicked()), this, SLOT(close())));
+    ZYL_ASSERT(connect(m_connect, SIGNAL(clicked()), this, SLOT(onAccepted())));
+    ZYL_ASSERT(connect(m_connect, SIGNAL(clicked()), this, SLOT(close())));
     ZYL_ASSERT(connect(disableButton, SIGNAL(clicked()), this, SLOT(onRejected())));
     ZYL_ASSERT(connect(disableButton, SIGNAL(clicked()), this, SLOT(close())));
     Ptr<ISettingsPlugin> const settings = settingsOf(m_account);
@@ -78,6 +79,16 @@ QString CAskPasswordPopup::id() const
 {
     QString const ask = QStringLiteral("askPassword");
     return m_account ? ask + m_account->uin() : ask;
+}
+
+void CAskPasswordPopup::keyPressEvent(QKeyEvent* a_event)
+{
+    if (a_event->key() != Qt::Key_Return && a_event->key() != Qt::Key_Enter) {
+        CPopupWindow::keyPressEvent(a_event);
+        return;
+    }
+    auto* const focused = qobject_cast<QPushButton*>(focusWidget());
+    (focused ? focused : m_connect)->click();
 }
 
 void CAskPasswordPopup::onAccepted()

@@ -11,6 +11,8 @@
 #include <zyl/settingswindow/settingpagetable.h>
 #include <zyl/settingswindow/settingsbasepage.h>
 
+#include <QKeyEvent>
+
 #include <array>
 
 namespace {
@@ -104,4 +106,12 @@ void CSettingsWidget::onTreeWidgetItemSelected()
     QString const part = partOfItem(row, parentRow);
     if (!part.isEmpty())
         m_pages.at(page)->showPart(part);
+}
+
+void CSettingsWidget::keyPressEvent(QKeyEvent* a_event)
+{
+    if (a_event->key() == Qt::Key_Escape && a_event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(a_event);
 }

@@ -11,6 +11,7 @@ class CSettingsBasePage;
 class IGuiCore;
 class ISettingsPlugin;
 class ISettingsWindowPlugin;
+class QKeyEvent;
 
 // The settings window: a tree of page names beside the stack of the nine
 // pages, each page with the setting widgets the external plug-ins offer
@@ -29,6 +30,10 @@ public:
 public slots:
     // Shows the page; the tree's selection and the title stay as they are.
     void setTab(SettingTabs tab);
+
+protected:
+    // Esc closes, as in a dialog.
+    void keyPressEvent(QKeyEvent* a_event) override;
 
 private slots:
     // Only while a Zyl account is active: the page and the title follow.

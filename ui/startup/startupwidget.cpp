@@ -31,6 +31,7 @@
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <chrono>
@@ -245,6 +246,19 @@ void CStartUpWidget::setZYLEnabled(bool a_enabled)
         resetProtocolButtons();
 }
 
+// The fields answer their own Return, and the settings panel its own, and
+// pass the key on: only what they leave signs on here.
+void CStartUpWidget::keyPressEvent(QKeyEvent* a_event)
+{
+    bool const enter = a_event->key() == Qt::Key_Return || a_event->key() == Qt::Key_Enter;
+    QGraphicsItem* const focus = m_scene->focusItem();
+    if (!enter || (focus && focus != m_savePasswordProxy && focus != m_autoLoginProxy)) {
+        QWidget::keyPressEvent(a_event);
+        return;
+    }
+    onPasswordReturnPressed();
+}
+
 void CStartUpWidget::closeEvent(QCloseEvent* a_event)
 {
     QWidget::closeEvent(a_event);
@@ -339,9 +353,13 @@ void CStartUpWidget::onLoginChanged(QString const& a_login)
     isLoginCorrect(a_login);
 }
 
+// A saved password is there already: Return signs on, as in the password.
 void CStartUpWidget::onLoginReturnPressed()
 {
-    m_pwdLineEdit->setFocus(Qt::OtherFocusReason);
+    if (m_pwdLineEdit->text().isEmpty())
+        m_pwdLineEdit->setFocus(Qt::OtherFocusReason);
+    else
+        onPasswordReturnPressed();
 }
 
 void CStartUpWidget::onPasswordReturnPressed()

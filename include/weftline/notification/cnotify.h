@@ -5,6 +5,9 @@
 
 namespace notification {
 
+// The type of the notices that errors post.
+inline constexpr char kErrorNoticeType[] = "error";
+
 // Something to show the user as a warning pop-up.
 class CNotify
 {

@@ -2,6 +2,7 @@
 
 #include <weftline/reference/ptr.h>
 #include <weftline/smartobject/ismartobject.h>
+#include <weftline/smartobject/propertiescontainer.h>
 
 #include <QDateTime>
 
@@ -38,3 +39,22 @@ public:
     // An entry of the tray menu, above the exit entry.
     virtual void addIconAction(QAction* a_action) = 0;
 };
+
+// The first quit() marks the application object, for good: from then on a
+// request that fails was most likely cancelled by the quit itself, and its
+// error is no news to the user who asked to leave.
+namespace quitting {
+
+inline constexpr char kFlag[] = "quitting";
+
+inline void mark(IZylApplication& a_application)
+{
+    a_application.flags().insert(QLatin1String(kFlag));
+}
+
+inline bool hasBegun(IZylApplication const& a_application)
+{
+    return a_application.flags().contains(QLatin1String(kFlag));
+}
+
+} // namespace quitting

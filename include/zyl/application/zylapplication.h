@@ -8,7 +8,10 @@
 #include <QApplication>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSystemTrayIcon>
+
+#include <memory>
 
 class CApplication;
 class CImageRepository;
@@ -20,6 +23,9 @@ class ISettingsPlugin;
 class IZylCore;
 class QAction;
 class QTimer;
+namespace paths {
+class CUserFolderLock;
+}
 
 // The application object: owns the Qt application object, the tray icon,
 // the pixmap cache and the cores, starts them in order and shuts them down.
@@ -81,6 +87,8 @@ private:
     void createImageRepository();
     void createZylCore();
     void createUiCore();
+    // Says that another run holds the profiles and ends the event loop.
+    void refuseBesideAnotherRun();
 
     int m_argc;
     char** m_argv;
@@ -98,6 +106,9 @@ private:
     QAction* m_exitAction = nullptr;
     QTimer* m_counterTimer;
     std::unique_ptr<CStartWarmUp> m_warmUp;
+    // Held to the end of the process.
+    std::unique_ptr<paths::CUserFolderLock> m_userFolderLock;
+    QElapsedTimer m_anotherRunWait;
 };
 
 // Constructs the application object, takes its first reference and runs init().

@@ -6,7 +6,9 @@
 
 class IAccount;
 class QCheckBox;
+class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 
 // Asks for the password of a protocol account whose password was refused.
 // The deferred completes with the typed password, or fails on "Отключить"
@@ -25,9 +27,14 @@ public slots:
     void onAccepted();
     void onRejected();
 
+protected:
+    // Return or Enter presses the focused button, or else "Подключиться".
+    void keyPressEvent(QKeyEvent* a_event) override;
+
 private:
     void failOpenResult();
 
+    QPushButton* m_connect = nullptr;
     QLineEdit* m_password;
     Ptr<IAccount> m_account;
     QCheckBox* m_remember;

@@ -59,6 +59,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* a_event) override;
+    // Return or Enter on a check box, or with nothing in focus, signs on.
+    void keyPressEvent(QKeyEvent* a_event) override;
 
 private slots:
     void onLoginChanged(QString const& a_login);

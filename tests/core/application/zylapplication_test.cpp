@@ -139,6 +139,8 @@ TEST(ApplicationLife, startsInTheEventLoopShowsTheTrayAndQuits)
                 });
         });
     EXPECT_EQ(application->exec(), 0);
+    // What fails from now on is not told as an error.
+    EXPECT_TRUE(quitting::hasBegun(*application));
     if (offscreen)
         NControls::setWorkArea(std::nullopt);
 

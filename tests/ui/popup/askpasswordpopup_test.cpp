@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -87,6 +88,46 @@ TEST_F(AskPasswordPopupTest, connectingDeliversThePasswordAndStoresTheCheckBox)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup.isNull());
     EXPECT_EQ(failures, 0);
+}
+
+// As a dialog's default button: Return or Enter in the password or on the
+// check box connects; on the focused "Отключить" it presses that one.
+TEST_F(AskPasswordPopupTest, returnPressesConnectUnlessDisableHasTheFocus)
+{
+    struct Case
+    {
+        char const* focus;
+        Qt::Key key;
+        int typed;
+        int failures;
+    };
+    Case const cases[] = {
+        { "password", Qt::Key_Return, 1, 0 },
+        { "password", Qt::Key_Enter, 1, 0 },
+        { "check box", Qt::Key_Return, 1, 0 },
+        { "Отключить", Qt::Key_Return, 0, 1 },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + " " + std::to_string(c.key));
+        typed.clear();
+        failures = 0;
+        QPointer<CAskPasswordPopup> const popup = ask();
+        popup->findChild<QLineEdit*>()->setText(QStringLiteral("секрет"));
+        QWidget* const target = QLatin1String(c.focus) == QLatin1String("password")
+            ? static_cast<QWidget*>(popup->findChild<QLineEdit*>())
+            : QLatin1String(c.focus) == QLatin1String("check box")
+            ? static_cast<QWidget*>(popup->findChild<QCheckBox*>())
+            : button(popup, QString::fromUtf8(c.focus));
+        ASSERT_TRUE(target);
+        popup->activateWindow();
+        target->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(target, c.key);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(typed.size(), c.typed);
+        EXPECT_EQ(failures, c.failures);
+        EXPECT_TRUE(popup.isNull()) << "the popup closes as a click would close it";
+        delete popup;
+    }
 }
 
 TEST_F(AskPasswordPopupTest, disablingOrClosingThroughTheFrameFailsTheDeferred)

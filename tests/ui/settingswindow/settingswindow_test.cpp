@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -210,6 +212,24 @@ TEST_F(SettingsWindowTest, AfterTheWindowIsClosedStartBuildsANewOneOnTheCommonPa
     EXPECT_EQ(CommonSettingsTab, world.stack()->currentIndex());
     EXPECT_TRUE(world.tree()->isEnabled());
     EXPECT_EQ(kEveryPageOnce + kEveryPageOnce, world.askedPages());
+}
+
+// As every dialog: Esc closes the window from the tree or from a page's
+// control, and the next start builds a new one.
+TEST_F(SettingsWindowTest, EscapeClosesTheWindowFromTheTreeOrAPage)
+{
+    for (bool const fromThePage : { false, true }) {
+        SCOPED_TRACE(fromThePage);
+        world.plugin->start();
+        QPointer<CSettingsWidget> const window = world.window();
+        ASSERT_TRUE(window);
+        QWidget* const target = fromThePage ? world.stack()->currentWidget()->findChild<QWidget*>() : world.tree();
+        ASSERT_TRUE(target);
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+        EXPECT_FALSE(world.plugin->isActiveWindow());
+    }
 }
 
 TEST_F(SettingsWindowTest, ThePlugInIsNamedAndFinishes)

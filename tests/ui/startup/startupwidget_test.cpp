@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -188,6 +189,53 @@ TEST_F(StartUpWidgetTest, ReturnInThePasswordLogsInThroughTheOneAcceptingProtoco
             EXPECT_TRUE(warnings.empty());
             EXPECT_EQ(screen->m_protocolId, "fake");
         }
+        screen->setZYLEnabled(true);
+    }
+}
+
+// Return anywhere on the screen signs on, as a dialog's default button
+// would: in the login with the password filled (a saved one), or on a
+// check box. In the login with no password yet it goes on to the password.
+TEST_F(StartUpWidgetTest, ReturnOnTheLoginOrACheckBoxSignsOnOnceThePasswordIsThere)
+{
+    struct Case
+    {
+        char const* focus;
+        char const* password;
+        Qt::Key key;
+        int accepts;
+        bool passwordFocused;
+    };
+    Case const cases[] = {
+        { "login", "pw", Qt::Key_Return, 1, false },
+        { "login", "pw", Qt::Key_Enter, 1, false },
+        { "login", "", Qt::Key_Return, 0, true },
+        { "password", "pw", Qt::Key_Return, 1, true },
+        { "Запомнить", "pw", Qt::Key_Return, 1, false },
+        { "Подключаться автоматически", "pw", Qt::Key_Enter, 1, false },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + " " + c.password + " " + std::to_string(c.key));
+        accepts = 0;
+        type(QStringLiteral("12-34"), QString::fromUtf8(c.password));
+        QWidget* target = nullptr;
+        for (QGraphicsItem* item : view()->scene()->items())
+            if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item)) {
+                auto* const edit = qobject_cast<QLineEdit*>(proxy->widget());
+                auto* const box = qobject_cast<QAbstractButton*>(proxy->widget());
+                bool const password = edit && edit->echoMode() == QLineEdit::Password;
+                if ((edit && QLatin1String(c.focus) == QLatin1String(password ? "password" : "login"))
+                    || (box && box->text() == QString::fromUtf8(c.focus)))
+                    target = proxy->widget();
+            }
+        ASSERT_TRUE(target);
+        target->setFocus(Qt::OtherFocusReason);
+        // As the user's key comes: to the view, through the scene's focus.
+        QTest::keyClick(view(), c.key);
+        processPostedEvents();
+        EXPECT_EQ(accepts, c.accepts);
+        EXPECT_EQ(field(true)->hasFocus(), c.passwordFocused);
+        EXPECT_TRUE(gui->takeWarnings().empty());
         screen->setZYLEnabled(true);
     }
 }
