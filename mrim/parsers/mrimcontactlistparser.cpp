@@ -2,6 +2,8 @@
 
 #include "mrimconstants.h"
 #include "mrimproperties.h"
+#include <zyl/network/check.h>
+#include <zyl/network/protocolexceptions.h>
 #include <zyl/protocol/protocolproperties.h>
 
 #include <iterator>
@@ -26,6 +28,10 @@ QString const& contactKey(int a_position)
         PROPERTIES::StatusTextHeader, PROPERTIES::StatusText, none, PROPERTIES::mailRuClient };
     return a_position < int(std::size(keys)) ? keys[a_position] : none;
 }
+
+// The fields read of each record, first in its mask.
+QString const kGroupFields = QStringLiteral("us");
+QString const kContactFields = QStringLiteral("uus");
 
 // One field as its mask letter says: 's' an LPS, 'u' a UL, anything else no
 // bytes and an invalid value.
@@ -124,10 +130,21 @@ MrimContactListItem CMrimContactListReader::readContact(QIODevice* a_body, QStri
     return contact;
 }
 
+void CMrimContactListReader::refuse(char const* a_reason)
+{
+    QString const message = QStringLiteral("An MRIM contact list is refused: ") + QLatin1String(a_reason);
+    qCWarning(networkLog).noquote() << message;
+    throw CInvalidPacketException(message);
+}
+
 bool CMrimContactListReader::readNextGroup(MrimContactListItems& a_slice)
 {
     if (m_groupsRead == m_body.groupCount)
         return false;
+    if (m_groupsRead == 0 && m_body.groupCount > kMaxGroups)
+        refuse("too many groups");
+    if (m_groupsRead == 0 && !m_body.groupMask.startsWith(kGroupFields))
+        refuse("its group mask lacks the flags or the name");
     MrimContactListItem group;
     if (!readRecord(
             &m_device, [this] { return readGroup(&m_device, m_body.groupMask); }, group))
@@ -141,6 +158,12 @@ bool CMrimContactListReader::readNextGroup(MrimContactListItems& a_slice)
 
 bool CMrimContactListReader::readNextContact(MrimContactListItems& a_slice)
 {
+    if (m_device.atEnd())
+        return false;
+    if (m_contactsRead == 0 && !m_body.contactMask.startsWith(kContactFields))
+        refuse("its contact mask lacks the flags, the group or the address");
+    if (m_contactsRead == kMaxContacts)
+        refuse("too many contacts");
     bool read = false;
     CMrimPacketParser::readRecordsToEnd(&m_device, "a contact list", [&] {
         MrimContactListItem contact;
