@@ -110,7 +110,7 @@ TEST_F(AvatarTest, AnAvatarStoredAsItCameIsRewrittenAsJudgedAtItsFirstRead)
     ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
     QByteArray const bytes = rewritten.readAll();
     EXPECT_EQ(paths::freshPng(original), bytes);
-    for (QByteArray const type : pngChunks::types(bytes))
+    for (QByteArray const& type : pngChunks::types(bytes))
         EXPECT_FALSE(type == "zTXt" || type == "iTXt" || type == "iCCP" || type == "tEXt") << type.constData();
 
     struct Reader
