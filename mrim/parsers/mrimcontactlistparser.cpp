@@ -44,15 +44,6 @@ QVariant readField(QIODevice* a_body, QChar a_letter)
     return QVariant();
 }
 
-// Records of one kind end at one that takes no bytes: with such a mask every
-// further record would be the same empty one.
-template <class Read> bool readRecord(QIODevice* a_body, Read&& a_read, MrimContactListItem& a_item)
-{
-    qint64 const before = a_body->bytesAvailable();
-    a_item = a_read();
-    return a_body->bytesAvailable() < before;
-}
-
 } // namespace
 
 qint64 CMrimContactListParser::parse(QIODevice* a_body)
@@ -145,10 +136,7 @@ bool CMrimContactListReader::readNextGroup(MrimContactListItems& a_slice)
         refuse("too many groups");
     if (m_groupsRead == 0 && !m_body.groupMask.startsWith(kGroupFields))
         refuse("its group mask lacks the flags or the name");
-    MrimContactListItem group;
-    if (!readRecord(
-            &m_device, [this] { return readGroup(&m_device, m_body.groupMask); }, group))
-        return false;
+    MrimContactListItem group = readGroup(&m_device, m_body.groupMask);
     if (group.id == kUnnumberedGroup)
         group.id = m_groupsRead;
     ++m_groupsRead;
@@ -166,13 +154,10 @@ bool CMrimContactListReader::readNextContact(MrimContactListItems& a_slice)
         refuse("too many contacts");
     bool read = false;
     CMrimPacketParser::readRecordsToEnd(&m_device, "a contact list", [&] {
-        MrimContactListItem contact;
-        read = readRecord(
-            &m_device, [this] { return readContact(&m_device, m_body.contactMask); }, contact);
-        if (read) {
-            contact.id = kMrimFirstContactId + m_contactsRead++;
-            a_slice.append(contact);
-        }
+        MrimContactListItem contact = readContact(&m_device, m_body.contactMask);
+        contact.id = kMrimFirstContactId + m_contactsRead++;
+        a_slice.append(contact);
+        read = true;
         return false;
     });
     return read;

@@ -52,8 +52,7 @@ public:
     // kMaxContacts, and for one whose groups or contacts come with a mask
     // that lacks the fields read (a group's flags and name, a contact's
     // flags, group and address): with such masks a record takes a few
-    // bytes, and a body of megabytes makes millions. Records of one kind end at one that takes no bytes: with
-    // such a mask every further record would be the same empty one.
+    // bytes, or none, and a body of megabytes makes millions.
     MrimContactListItems next(int a_count);
     bool atEnd() const { return m_atEnd; }
 

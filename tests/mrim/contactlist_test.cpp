@@ -368,17 +368,21 @@ TEST(MailRuContactList, IdsThatShareTheirLowSixteenBitsStayApart)
 // it, is refused whole: the plug-in holds no more than its body.
 TEST_F(MrimSignOnTest, ACraftedListOfAMillionGroupsIsRefusedWithinTheMemoryOfItsBody)
 {
-    m_standIn.world().users << NSandbox::NMrim::MrimUser { QStringLiteral("cat@mail.ru"), QStringLiteral("c") };
+    NSandbox::NMrim::MrimUser cat;
+    cat.address = QStringLiteral("cat@mail.ru");
+    cat.password = QStringLiteral("c");
+    m_standIn.world().users << cat;
     m_standIn.setCraftedList(QStringLiteral("u"), 1000000);
     long const before = peakResidentKb();
-    MrimSession& cat = session(QStringLiteral("cat@mail.ru"), QStringLiteral("c"));
-    cat.connection->setStatus(ContactStatus::Online, 1);
-    ASSERT_TRUE(eventWait::until([&] { return cat.heardState(csDisconnected); }, std::chrono::milliseconds(240000)));
+    MrimSession& session = this->session(cat.address, cat.password);
+    session.connection->setStatus(ContactStatus::Online, 1);
+    ASSERT_TRUE(
+        eventWait::until([&] { return session.heardState(csDisconnected); }, std::chrono::milliseconds(240000)));
     long const grown = peakResidentKb() - before;
     RecordProperty("peak_growth_kb", int(grown));
     std::printf("peak resident growth %ld kB\n", grown);
-    EXPECT_TRUE(cat.heard().contains("onError(0, 12)"));
-    EXPECT_TRUE(cat.heard().filter("onGroupAdded").isEmpty());
+    EXPECT_TRUE(session.heard().contains("onError(0, 12)"));
+    EXPECT_TRUE(session.heard().filter("onGroupAdded").isEmpty());
     // The body, its copies in the stand-in and the parse's buffers, and what
     // the sanitizer keeps of freed memory; a million groups took 778 MB.
     EXPECT_LT(grown, 200 * 1024);
