@@ -69,6 +69,11 @@ public:
     void setRejectReason(QByteArray const& a_reason);
     // The list the user gets after the login.
     QByteArray contactListBody(QString const& a_address) const;
+    // After each login, in place of the user's list, one as anyone on the
+    // path of the plain TCP can send it: a_groups groups of the mask, each
+    // field 0 or empty, and no contacts; with the mask "u" a group takes 4
+    // bytes. A count of 0 sends the user's own list again.
+    void setCraftedList(QString const& a_groupMask, quint32 a_groups);
 
     void answer(quint32 a_command, QList<Reply> a_replies);
     void fault(quint32 a_command, Fault a_fault, int a_amount = 0);
@@ -246,6 +251,8 @@ private:
     int m_loginsUnanswered = 0;
     bool m_mailKeyRefused = false;
     OfferLie m_offerLie;
+    QString m_craftedGroupMask;
+    quint32 m_craftedGroups = 0;
 };
 
 } // namespace NSandbox::NMrim

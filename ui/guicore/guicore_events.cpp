@@ -176,7 +176,7 @@ void CGuiCore::onRequest(Ptr<IRequest> a_request)
     case IConnectionRequest::Authorization:
     case IConnectionRequest::IncomingFiles:
         if (!m_requestDesk->offer(a_request)) {
-            LOG_DEBUG << L"Too many requests wait for an answer; one more is ignored";
+            LOG_DEBUG << L"Too many requests wait for an answer; one more is turned away";
         }
         return;
     case IConnectionRequest::OutgoingFiles:
