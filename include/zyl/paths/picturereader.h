@@ -62,6 +62,10 @@ QImage readOutsidePicture(QString const& a_path);
 // from outside, so that every reader of the file, Qt's own among them,
 // reads only what was judged.
 QByteArray freshPng(QByteArray const& a_bytes);
+// Whether the bytes are a PNG that readOutsidePicture passes and that holds
+// none of the chunks it skips: a picture stored as judged, told without
+// Qt's writer, whose look-up of a format loads every image plug-in.
+bool isJudgedPng(QByteArray const& a_bytes);
 
 // The picture in the file as an icon, when its first bytes name its format;
 // QIcon's own reading of a file asks every image plug-in. Any other file

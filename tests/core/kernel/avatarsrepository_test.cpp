@@ -64,7 +64,7 @@ TEST_F(AvatarsRepositoryTest, OnePictureIsOneFileNamedByItsDigest)
 
     QFile stored(avatars->path(first.id));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    EXPECT_EQ(picture, stored.readAll());
+    EXPECT_EQ(paths::freshPng(picture), stored.readAll());
 }
 
 // What is stored is the judged picture, not the bytes it came in: none of
@@ -84,7 +84,7 @@ TEST_F(AvatarsRepositoryTest, APictureIsStoredAsItsPixelsWrittenAnew)
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     QByteArray const written = stored.readAll();
     EXPECT_EQ(paths::freshPng(bytes), written);
-    EXPECT_EQ((QList<QByteArray> { "IHDR", "pHYs", "IDAT", "IEND" }), pngChunks::types(written));
+    EXPECT_EQ((QList<QByteArray> { "IHDR", "IDAT", "IEND" }), pngChunks::types(written));
     QImage const read = QImage::fromData(written);
     EXPECT_TRUE(read.textKeys().isEmpty());
     EXPECT_EQ(paths::readOutsidePicture(bytes).convertToFormat(QImage::Format_RGB32),
