@@ -85,10 +85,23 @@ protected:
 
 // From the second session on a large list's copy came back in one answer
 // larger than the reader took, and its stream ended on every attempt.
-TEST_F(ServiceCopyTest, TheLargestListsCopyUploadedByAnotherClientIsReadWhole)
+TEST_F(ServiceCopyTest, TheServicesCopyOfTheLargestListIsReadWhole)
 {
     // Pings at their own pace: behind tens of megabytes a fast one would
     // find its answer late and end the stream.
+    timeSeam::CScopedScale const unscaled { 1 };
+    NSandbox::holdGeneratedCopy(service.options, kSetting.toStdString(), NSandbox::kLargestGeneratedCopy);
+    ASSERT_TRUE(world.connect());
+    sequence::exception error;
+    std::optional<QPair<int, QString>> const stored = read(error);
+    ASSERT_TRUE(stored) << sequence::info(error).toStdString();
+    EXPECT_EQ(stored->first, 1);
+    EXPECT_TRUE(stored->second.toStdString() == service.options.settings.value(kSetting).first);
+    EXPECT_TRUE(world.server()->connection(world.zylAccount)->isStreaming()) << "the stream lives on";
+}
+
+TEST_F(ServiceCopyTest, TheLargestListsCopyUploadedByAnotherClientIsReadWhole)
+{
     timeSeam::CScopedScale const unscaled { 1 };
     QString const copy = QString::fromStdString(NSandbox::generatedContactListCopy(NSandbox::kLargestGeneratedCopy));
     Ptr<NZylServer::CZylServerConnection> const other
