@@ -60,9 +60,14 @@ private:
     // Connections not served yet, the oldest first.
     QList<QTcpSocket*> m_waiting;
     bool m_recipientAccepted = false;
-    // Where the server says the recipient is: the acceptance's address,
-    // else the contact's user info; 0 when it did not say.
+    // Where the server says the recipient is: the contact's user info at
+    // the offer, else the acceptance's address; 0 when it did not say.
     unsigned int m_recipientAddress = 0;
+    // Connections from the recipient's address not judged yet, the turned
+    // away among them.
+    int m_fromRecipient = 0;
+    // A connection was turned away before the address was known.
+    bool m_turnedAway = false;
     // The files go through a relay of our own.
     bool m_viaRelay = false;
     // The offer as it stood, for a fresh start after a refused peer.
