@@ -97,6 +97,10 @@ void CPutFileRequest::onRecipientAccepted(OscarPacket const& a_packet)
 {
     if (m_recipientAccepted)
         return;
+    // The recipient connected before it accepted: its connection, which
+    // the event loop may not have taken yet, counts.
+    if (m_pServer && m_pServer->isListening())
+        m_pServer->waitForNewConnection(0);
     m_recipientAccepted = true;
     COscarConnection const* const owner = session();
     if (m_recipientAddress == 0 && a_packet.contains(NValues::IpAddress))
@@ -109,6 +113,11 @@ void CPutFileRequest::onRecipientAccepted(OscarPacket const& a_packet)
                 dropWaiting(socket);
         }
         m_fromRecipient = int(m_waiting.size());
+    }
+    // None from the address: the recipient's came from elsewhere, or failed.
+    if (m_recipientAddress != 0 && m_fromRecipient == 0 && !connection()) {
+        proposeRelay();
+        return;
     }
     serveWaitingPeer();
 }

@@ -95,19 +95,20 @@ TEST_F(TransferConsentTest, AStrangerConnectedBeforeTheAcceptanceGetsNothingAndT
     EXPECT_TRUE(stranger->data().isEmpty());
 }
 
-// After the acceptance a peer at the recipient's address gets the prompt;
-// one that answers it with another cookie, or not at all, is closed, and
-// the next connection is served from the start.
+// At the acceptance the one peer at the recipient's address gets the
+// prompt; one that answers it with another cookie, or not at all, is
+// closed, and the next connection is served from the start.
 TEST_F(TransferConsentTest, APeerThatDoesNotGiveTheCookieBackIsClosedAndTheListenerWaitsOn)
 {
     ASSERT_TRUE(goOnline(m_ann));
     QByteArray const content(5000, 'c');
     TransferWatch* const ann = offerFromAnn(content);
     ASSERT_TRUE(ann && ann->request);
-    acceptAsBob(ann);
-
     OftPeer* const guesser = connectPeer(Answer::WrongCookie);
     ASSERT_TRUE(guesser);
+    ASSERT_TRUE(waitFor([&] { return heldBy(ann) == 1; }));
+    acceptAsBob(ann);
+
     ASSERT_TRUE(waitFor([&] { return guesser->wasClosed(); }));
     EXPECT_EQ(1, guesser->frames().size());
     EXPECT_TRUE(guesser->data().isEmpty());
@@ -174,12 +175,14 @@ struct StrangerCase
     // gives the address Bob's acceptance came from.
     bool addressKnown;
     bool acceptanceAddress;
+    // Shown in Bob's presence in place of the one he connects from.
+    char const* shownAddress;
     // Strangers from Bob's address and from elsewhere, and whether they
     // connect before Bob's client.
     int fromBobsAddress;
     int fromElsewhere;
     bool beforeBob;
-    // Whether Bob's connection finds the waiting list full; whether the
+    // Whether Bob's connection is turned away or refused; whether the
     // files go through a relay Ann proposes.
     bool bobTurnedAway;
     bool viaRelay;
@@ -218,6 +221,8 @@ TEST_P(TransferStrangerTest, TheRecipientGetsTheFileAndNoStrangerWhateverTheOrde
 {
     StrangerCase const& run = GetParam();
     m_bos.messaging().setUserAddressesShown(run.addressKnown);
+    if (run.shownAddress)
+        m_bos.messaging().setShownAddress(QHostAddress(QString::fromLatin1(run.shownAddress)).toIPv4Address());
     if (run.acceptanceAddress)
         m_bos.messaging().setSenderAddress(QHostAddress(QHostAddress::LocalHost).toIPv4Address());
     ASSERT_TRUE(goOnline(m_ann));
@@ -262,13 +267,16 @@ TEST_P(TransferStrangerTest, TheRecipientGetsTheFileAndNoStrangerWhateverTheOrde
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, TransferStrangerTest,
-    testing::Values(StrangerCase { "NoAddressGiven", false, false, 0, 1, false, false, true },
-        StrangerCase { "FromTheRecipientsAddress", true, false, 1, 0, false, false, true },
-        StrangerCase { "AFloodFromElsewhere", true, false, 0, kFill + 1, false, false, false },
-        StrangerCase { "OneFromTheAddressTheRestFromElsewhereFirst", true, false, 1, kFill - 1, true, false, true },
-        StrangerCase { "TheListFilledFromTheAddressFirst", true, false, kFill, 0, true, true, true },
+    testing::Values(StrangerCase { "NoAddressGiven", false, false, nullptr, 0, 1, false, false, true },
+        StrangerCase { "FromTheRecipientsAddress", true, false, nullptr, 1, 0, false, false, true },
+        StrangerCase { "AFloodFromElsewhere", true, false, nullptr, 0, kFill + 1, false, false, false },
         StrangerCase {
-            "TheListFilledFromElsewhereFirstAddressAtTheAcceptance", false, true, 0, kFill, true, true, true }),
+            "OneFromTheAddressTheRestFromElsewhereFirst", true, false, nullptr, 1, kFill - 1, true, false, true },
+        StrangerCase { "TheListFilledFromTheAddressFirst", true, false, nullptr, kFill, 0, true, true, true },
+        StrangerCase {
+            "TheListFilledFromElsewhereFirstAddressAtTheAcceptance", false, true, nullptr, 0, kFill, true, true, true },
+        StrangerCase {
+            "BobConnectsFromAnotherAddressThanHisPresenceShows", true, false, "127.0.0.3", 0, 0, true, true, true }),
     [](testing::TestParamInfo<StrangerCase> const& a_info) { return std::string(a_info.param.name); });
 
 } // namespace
