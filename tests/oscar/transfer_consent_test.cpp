@@ -182,9 +182,7 @@ struct StrangerCase
     int fromBobsAddress;
     int fromElsewhere;
     bool beforeBob;
-    // Whether Bob's connection is turned away or refused; whether the
-    // files go through a relay Ann proposes.
-    bool bobTurnedAway;
+    // Whether the files go through a relay Ann proposes.
     bool viaRelay;
 };
 
@@ -249,14 +247,9 @@ TEST_P(TransferStrangerTest, TheRecipientGetsTheFileAndNoStrangerWhateverTheOrde
     }
     m_bos.messaging().releaseAccepts();
 
-    // Bob's client says its transfer failed when its connection is turned
-    // away, and takes the file through the relay all the same.
-    auto const ended = [](TransferWatch* a_watch) { return a_watch->completed || a_watch->failed; };
-    ASSERT_TRUE(waitFor([&] { return ended(ann) && (run.bobTurnedAway ? bob->completed : ended(bob)); }));
-    EXPECT_TRUE(ann->completed);
-    EXPECT_FALSE(ann->failed);
-    EXPECT_TRUE(bob->completed);
-    EXPECT_EQ(run.bobTurnedAway, bob->failed);
+    // Bob's client, turned away, waits for the relay and says nothing of it.
+    ASSERT_TRUE(waitFor([&] { return (ann->completed && bob->completed) || ann->failed || bob->failed; }));
+    EXPECT_FALSE(ann->failed || bob->failed);
     EXPECT_EQ(content, readFile(m_dir.filePath(QStringLiteral("in/a.bin"))));
     EXPECT_EQ(run.viaRelay ? 1 : 0, m_proxy.relays());
     for (OftPeer* const stranger : m_strangers) {
@@ -267,16 +260,15 @@ TEST_P(TransferStrangerTest, TheRecipientGetsTheFileAndNoStrangerWhateverTheOrde
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, TransferStrangerTest,
-    testing::Values(StrangerCase { "NoAddressGiven", false, false, nullptr, 0, 1, false, false, true },
-        StrangerCase { "FromTheRecipientsAddress", true, false, nullptr, 1, 0, false, false, true },
-        StrangerCase { "AFloodFromElsewhere", true, false, nullptr, 0, kFill + 1, false, false, false },
+    testing::Values(StrangerCase { "NoAddressGiven", false, false, nullptr, 0, 1, false, true },
+        StrangerCase { "FromTheRecipientsAddress", true, false, nullptr, 1, 0, false, true },
+        StrangerCase { "AFloodFromElsewhere", true, false, nullptr, 0, kFill + 1, false, false },
+        StrangerCase { "OneFromTheAddressTheRestFromElsewhereFirst", true, false, nullptr, 1, kFill - 1, true, true },
+        StrangerCase { "TheListFilledFromTheAddressFirst", true, false, nullptr, kFill, 0, true, true },
         StrangerCase {
-            "OneFromTheAddressTheRestFromElsewhereFirst", true, false, nullptr, 1, kFill - 1, true, false, true },
-        StrangerCase { "TheListFilledFromTheAddressFirst", true, false, nullptr, kFill, 0, true, true, true },
+            "TheListFilledFromElsewhereFirstAddressAtTheAcceptance", false, true, nullptr, 0, kFill, true, true },
         StrangerCase {
-            "TheListFilledFromElsewhereFirstAddressAtTheAcceptance", false, true, nullptr, 0, kFill, true, true, true },
-        StrangerCase {
-            "BobConnectsFromAnotherAddressThanHisPresenceShows", true, false, "127.0.0.3", 0, 0, true, true, true }),
+            "BobConnectsFromAnotherAddressThanHisPresenceShows", true, false, "127.0.0.3", 0, 0, true, true }),
     [](testing::TestParamInfo<StrangerCase> const& a_info) { return std::string(a_info.param.name); });
 
 } // namespace
