@@ -102,12 +102,15 @@ void CPutFileRequest::onRecipientAccepted(OscarPacket const& a_packet)
     if (m_pServer && m_pServer->isListening())
         m_pServer->waitForNewConnection(0);
     m_recipientAccepted = true;
+    // Known at the offer, every connection from the address has been
+    // counted as it came, those gone since too.
+    bool const countedAlready = m_recipientAddress != 0;
     COscarConnection const* const owner = session();
     if (m_recipientAddress == 0 && a_packet.contains(NValues::IpAddress))
         m_recipientAddress = a_packet.value<unsigned int>(NValues::IpAddress);
     if (m_recipientAddress == 0 && owner)
         m_recipientAddress = owner->contactAddress(recipient());
-    if (m_recipientAddress != 0) {
+    if (m_recipientAddress != 0 && !countedAlready) {
         for (QTcpSocket* const socket : QList<QTcpSocket*>(m_waiting)) {
             if (!isRecipientAddress(socket))
                 dropWaiting(socket);

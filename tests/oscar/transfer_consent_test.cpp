@@ -178,10 +178,11 @@ struct StrangerCase
     // Shown in Bob's presence in place of the one he connects from.
     char const* shownAddress;
     // Strangers from Bob's address and from elsewhere, and whether they
-    // connect before Bob's client.
+    // connect before Bob's client; how many of them leave after it.
     int fromBobsAddress;
     int fromElsewhere;
     bool beforeBob;
+    int leaving;
     // Whether the files go through a relay Ann proposes.
     bool viaRelay;
 };
@@ -245,6 +246,10 @@ TEST_P(TransferStrangerTest, TheRecipientGetsTheFileAndNoStrangerWhateverTheOrde
         connectStrangers(run);
         ASSERT_TRUE(waitFor([&] { return heldBy(ann) + turnedAway() == 1 + strangers; }));
     }
+    int const held = heldBy(ann);
+    for (int count = 0; count < run.leaving; ++count)
+        m_strangers.at(std::size_t(count))->leave();
+    ASSERT_TRUE(waitFor([&] { return heldBy(ann) == held - run.leaving; }));
     m_bos.messaging().releaseAccepts();
 
     // Bob's client, turned away, waits for the relay and says nothing of it.
@@ -260,15 +265,18 @@ TEST_P(TransferStrangerTest, TheRecipientGetsTheFileAndNoStrangerWhateverTheOrde
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, TransferStrangerTest,
-    testing::Values(StrangerCase { "NoAddressGiven", false, false, nullptr, 0, 1, false, true },
-        StrangerCase { "FromTheRecipientsAddress", true, false, nullptr, 1, 0, false, true },
-        StrangerCase { "AFloodFromElsewhere", true, false, nullptr, 0, kFill + 1, false, false },
-        StrangerCase { "OneFromTheAddressTheRestFromElsewhereFirst", true, false, nullptr, 1, kFill - 1, true, true },
-        StrangerCase { "TheListFilledFromTheAddressFirst", true, false, nullptr, kFill, 0, true, true },
+    testing::Values(StrangerCase { "NoAddressGiven", false, false, nullptr, 0, 1, false, 0, true },
+        StrangerCase { "FromTheRecipientsAddress", true, false, nullptr, 1, 0, false, 0, true },
+        StrangerCase { "AFloodFromElsewhere", true, false, nullptr, 0, kFill + 1, false, 0, false },
         StrangerCase {
-            "TheListFilledFromElsewhereFirstAddressAtTheAcceptance", false, true, nullptr, 0, kFill, true, true },
+            "OneFromTheAddressTheRestFromElsewhereFirst", true, false, nullptr, 1, kFill - 1, true, 0, true },
+        StrangerCase { "TheListFilledFromTheAddressFirst", true, false, nullptr, kFill, 0, true, 0, true },
         StrangerCase {
-            "BobConnectsFromAnotherAddressThanHisPresenceShows", true, false, "127.0.0.3", 0, 0, true, true }),
+            "TheListFilledFromTheAddressFirstAndLeftButOne", true, false, nullptr, kFill, 0, true, kFill - 1, true },
+        StrangerCase {
+            "TheListFilledFromElsewhereFirstAddressAtTheAcceptance", false, true, nullptr, 0, kFill, true, 0, true },
+        StrangerCase {
+            "BobConnectsFromAnotherAddressThanHisPresenceShows", true, false, "127.0.0.3", 0, 0, true, 0, true }),
     [](testing::TestParamInfo<StrangerCase> const& a_info) { return std::string(a_info.param.name); });
 
 } // namespace
