@@ -256,7 +256,7 @@ void CPutFileRequest::onPeerRefused()
     m_answerTimer.stop();
     qCDebug(networkLog) << "[OSCAR_TRANSFER]\tThe peer was not the recipient; waiting for another";
     // Judged, it no longer counts among those that may be the recipient.
-    --m_fromRecipient;
+    m_fromRecipient = qMax(0, m_fromRecipient - 1);
     discardConnection();
     closeFile();
     m_files = m_offeredNames;

@@ -13,8 +13,11 @@ namespace NZylNetwork::NOscar {
 // address, or joins the proxy relay the contact proposes. Nothing is sent
 // on a connection to the listener before the contact's acceptance has come
 // through the server, and then only to the one connection from the address
-// the server gives for the contact; where it gives none, or more than one
-// connection came from there, it proposes a proxy relay of its own instead.
+// the server gives for the contact, a connection from elsewhere being
+// refused as soon as the address is known; where it gives none, none or
+// more than one connection came from there by the acceptance, or one was
+// turned away from a full list, it proposes a proxy relay of its own
+// instead.
 // A connection whose first answer lacks the offer's cookie is closed and
 // the listener waits on. The listener closes once the contact is served,
 // when the offer ends, or when it times out.
