@@ -187,6 +187,7 @@ void CZylAccountController::saveLocalStep()
         int const section = int(m_saveStep - kinds);
         LOG_DEBUG << L"Сохранить часть контакт листа локально: " << section;
         CZylAccountSerailizator::SectionStep const step = m_localSerializer.saveSectionStep(section);
+        noteHeldChange();
         m_listSectionChanged = step.changed || m_listSectionChanged;
         stepDone = step.done;
     } else {
@@ -206,6 +207,12 @@ void CZylAccountController::saveLocalStep()
                 endStop();
         });
     }
+}
+
+void CZylAccountController::noteHeldChange()
+{
+    if (m_localSerializer.takeHeldChange())
+        m_heldChanges = m_listChanges;
 }
 
 void CZylAccountController::dropSaveSteps()
@@ -347,7 +354,7 @@ bool CZylAccountController::hasChangesToUpload() const
 {
     // Without a recorded version the list was never the service's: a
     // service copy is the one to take, as it always was.
-    return m_notSynced || (m_lastServerVersion > 0 && m_listChanges != m_storedChanges);
+    return m_notSynced || (m_lastServerVersion > 0 && m_heldChanges > m_storedChanges);
 }
 
 void CZylAccountController::setLastServerVerstion(int a_version)

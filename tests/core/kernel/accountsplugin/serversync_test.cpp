@@ -427,11 +427,14 @@ TEST_F(ServerSyncTest, AServiceListNoNewerThanTheOneReadIsSkippedWithoutAnError)
     EXPECT_FALSE(says(mlog::LL_ERROR, L"Версия контакт листа на сервере"));
 }
 
-// The list of "100" with its contact Echo under the caption given.
+// The list of "100" with its contact Echo under the caption given, as the
+// program writes it: its Zyl contact's id is not the null one, which a load
+// makes anew.
 QString echoList(QString const& a_caption)
 {
     return plainProfileContacts(QStringLiteral("100"), 1)
-        .replace("<uin>5000</uin>", "<uin>5000</uin><caption>" + a_caption + "</caption>");
+        .replace("<uin>5000</uin>", "<uin>5000</uin><caption>" + a_caption + "</caption>")
+        .replace("-000000000000}", "-000000000001}");
 }
 
 // A kill took the saves that would have recorded the client's own uploads:
@@ -472,6 +475,43 @@ TEST_F(ServerSyncTest, AChangeSavedLocallyOutlivesAServiceListOfALaterVersionWit
     ASSERT_TRUE(zylAccount()->contactById(echo));
     EXPECT_EQ(zylAccount()->contactById(echo)->pureCaption(), QStringLiteral("Эхо-2"));
     EXPECT_EQ(warningsAfter(1), std::vector<Warning>({ synced(kIgnoredText) }));
+}
+
+// Another machine renamed Echo and stored the list while a session here,
+// without the service, only chose a status: the status is the file's own,
+// and the next start takes the other machine's list.
+TEST_F(ServerSyncTest, AnotherMachinesRenameOutlivesASessionHereThatOnlyChoseAStatus)
+{
+    QString const echo = QStringLiteral("fake://5000#100");
+    writeProfile({ "100" }, echoList(QStringLiteral("Эхо")) + "<version>3</version>");
+    addIdentity({ "100" });
+    QString const path = profilePath("profile1") + "cl.xml";
+    offline = { "100" };
+    login();
+    ASSERT_TRUE(waitFor([&] { return bool(zylAccount() && zylAccount()->contactById(echo)); }));
+    settleEvents();
+    zylAccount()->setStatus(ContactStatus(ContactStatus::Away));
+    QByteArray saved;
+    ASSERT_TRUE(waitFor([&] {
+        QFile local(path);
+        saved = local.open(QIODevice::ReadOnly) ? local.readAll() : QByteArray();
+        return saved.contains("<status>away");
+    })) << "the status is saved";
+    EXPECT_FALSE(saved.contains("not_sync")) << saved.toStdString();
+
+    restartUnsaved();
+    QString const theirs
+        = QString::fromUtf8(plainProfileList(QStringLiteral("Я"), { plainProfileAccount("100", "fake://") }))
+              .replace("<cl_format>", echoList(QStringLiteral("Эхо-2")) + "<cl_format>");
+    service.options.settings.insert("contact-list", { theirs.toStdString(), 4 });
+    offline.clear();
+    ASSERT_TRUE(loginReady());
+    settleEvents();
+    ASSERT_TRUE(zylAccount()->contactById(echo));
+    EXPECT_EQ(zylAccount()->contactById(echo)->pureCaption(), QStringLiteral("Эхо-2"));
+    std::vector<Warning> const shown = warnings();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), synced(kIgnoredText)), 0);
+    EXPECT_NE(service.options.settings.value("contact-list").first.find("Эхо-2"), std::string::npos);
 }
 
 TEST_F(ServerSyncTest, AListOfANewerFormatFailsTheAttemptWhichIsTriedAgainLater)
