@@ -14,6 +14,7 @@
 #include <zyl/plugins/izylserverplugin.h>
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QTimerEvent>
 
 #include <iterator>
@@ -165,6 +166,7 @@ void CZylAccountController::endStop()
 
 void CZylAccountController::saveLocal()
 {
+    finishSlicedWorkBeforeSave();
     saveLocalContactList();
     for (ObjectType const kind : kControllerPropertyKinds)
         saveLocalProperties(kind, true);
@@ -207,6 +209,12 @@ void CZylAccountController::saveLocalStep()
                 endStop();
         });
     }
+}
+
+void CZylAccountController::finishSlicedWorkBeforeSave()
+{
+    QScopedValueRollback<bool> const finishing(m_finishingSlicedWork, true);
+    m_zylAccount->finishSlicedWork();
 }
 
 void CZylAccountController::noteHeldChange()
@@ -306,14 +314,15 @@ void CZylAccountController::resetServerRoster()
 void CZylAccountController::contactListModify(bool a_byUser)
 {
     LOG_TRACE << L"Сигнал об измнении в контакт листе";
-    if (m_stopped)
+    if (m_stopped && !m_finishingSlicedWork)
         return;
     ++m_listChanges;
     if (a_byUser) {
         LOG_DEBUG << L"Изменение в контакт листе не совместимы с его обновлением с сервера";
         m_notSynced = true;
     }
-    planSave();
+    if (!m_finishingSlicedWork)
+        planSave();
 }
 
 void CZylAccountController::planSave()
@@ -379,6 +388,8 @@ void CZylAccountController::timerEvent(QTimerEvent* a_event)
         return;
     killTimer(m_saveTimerId);
     m_saveTimerId = 0;
+    if (m_saveStep == 0)
+        finishSlicedWorkBeforeSave();
     saveLocalStep();
 }
 

@@ -168,6 +168,10 @@ private:
     void saveLocal();
     // The timed save's next step; the rest follow one a turn.
     void saveLocalStep();
+    // The list's work left to the next turns is finished before a save
+    // walks the list, as before a report: the files hold only whole states.
+    // What it changes goes into that save, which no change starts again.
+    void finishSlicedWorkBeforeSave();
     // Notes a change that a save found and the service's copy holds too:
     // made at the latest at the count of changes so far.
     void noteHeldChange();
@@ -223,6 +227,8 @@ private:
     // The count of changes at which a save last found one that the
     // service's copy holds.
     quint64 m_heldChanges = 0;
+    // A save finishes the sliced work: the changes it reports go into it.
+    bool m_finishingSlicedWork = false;
     bool m_serverStateChanged = false;
     // The last write of "cl.xml" failed: the next save writes even without
     // a change.
