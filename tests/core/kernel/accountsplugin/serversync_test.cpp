@@ -477,15 +477,39 @@ TEST_F(ServerSyncTest, AChangeSavedLocallyOutlivesAServiceListOfALaterVersionWit
     EXPECT_EQ(warningsAfter(1), std::vector<Warning>({ synced(kIgnoredText) }));
 }
 
-// Another machine renamed Echo and stored the list while a session here,
-// without the service, only chose a status: the status is the file's own,
-// and the next start takes the other machine's list.
+// Two machines share the synced list; the other renames Echo, and its
+// copy goes up. A session here without the service then chooses only a
+// status: the status is the file's own, and the next start takes the
+// other machine's list.
 TEST_F(ServerSyncTest, AnotherMachinesRenameOutlivesASessionHereThatOnlyChoseAStatus)
 {
     QString const echo = QStringLiteral("fake://5000#100");
-    writeProfile({ "100" }, echoList(QStringLiteral("Эхо")) + "<version>3</version>");
-    addIdentity({ "100" });
     QString const path = profilePath("profile1") + "cl.xml";
+    auto const savedList = [&] {
+        QFile local(path);
+        return local.open(QIODevice::ReadOnly) ? local.readAll() : QByteArray();
+    };
+    auto const stored = [&] { return service.options.settings.value("contact-list"); };
+    writeProfile({ "100" }, echoList(QStringLiteral("Эхо")));
+    addIdentity({ "100" });
+    ASSERT_TRUE(loginReady());
+    QByteArray here;
+    ASSERT_TRUE(waitFor([&] {
+        here = savedList();
+        return stored().second > 0 && here.contains(QStringLiteral("<version>%1<").arg(stored().second).toUtf8());
+    })) << "both machines hold the list the service stored";
+    ASSERT_FALSE(here.contains("not_sync"));
+
+    int const shared = stored().second;
+    ASSERT_TRUE(zylAccount()->contactById(echo));
+    // As the rename stands once its server has answered, and is reported.
+    zylAccount()->contactById(echo)->setPureCaption(QStringLiteral("Эхо-2"));
+    QMetaObject::invokeMethod(zylAccount()->getQObject(), "contactListDataChanged");
+    ASSERT_TRUE(waitFor([&] { return stored().second > shared && stored().first.find("Эхо-2") != std::string::npos; }))
+        << "the other machine's rename goes up";
+
+    restartUnsaved();
+    writeProfileFile("profile1", "cl.xml", here);
     offline = { "100" };
     login();
     ASSERT_TRUE(waitFor([&] { return bool(zylAccount() && zylAccount()->contactById(echo)); }));
@@ -493,17 +517,12 @@ TEST_F(ServerSyncTest, AnotherMachinesRenameOutlivesASessionHereThatOnlyChoseASt
     zylAccount()->setStatus(ContactStatus(ContactStatus::Away));
     QByteArray saved;
     ASSERT_TRUE(waitFor([&] {
-        QFile local(path);
-        saved = local.open(QIODevice::ReadOnly) ? local.readAll() : QByteArray();
+        saved = savedList();
         return saved.contains("<status>away");
     })) << "the status is saved";
-    EXPECT_FALSE(saved.contains("not_sync")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("not_sync"));
 
     restartUnsaved();
-    QString const theirs
-        = QString::fromUtf8(plainProfileList(QStringLiteral("Я"), { plainProfileAccount("100", "fake://") }))
-              .replace("<cl_format>", echoList(QStringLiteral("Эхо-2")) + "<cl_format>");
-    service.options.settings.insert("contact-list", { theirs.toStdString(), 4 });
     offline.clear();
     ASSERT_TRUE(loginReady());
     settleEvents();
@@ -511,7 +530,7 @@ TEST_F(ServerSyncTest, AnotherMachinesRenameOutlivesASessionHereThatOnlyChoseASt
     EXPECT_EQ(zylAccount()->contactById(echo)->pureCaption(), QStringLiteral("Эхо-2"));
     std::vector<Warning> const shown = warnings();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), synced(kIgnoredText)), 0);
-    EXPECT_NE(service.options.settings.value("contact-list").first.find("Эхо-2"), std::string::npos);
+    EXPECT_NE(stored().first.find("Эхо-2"), std::string::npos);
 }
 
 TEST_F(ServerSyncTest, AListOfANewerFormatFailsTheAttemptWhichIsTriedAgainLater)
