@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -22,6 +23,11 @@ struct HeldCase
     std::function<void(StorageWorld& a_world, Ptr<IAccount> const& a_account, Ptr<IContact> const& a_contact)> change;
     bool held;
 };
+
+void PrintTo(HeldCase const& a_case, std::ostream* a_out)
+{
+    *a_out << a_case.name;
+}
 
 class HeldChangeTest : public ::testing::TestWithParam<std::tuple<HeldCase, bool>>
 {
