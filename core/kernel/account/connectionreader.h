@@ -78,6 +78,8 @@ public:
     // every change of the list that follows, and every edit sent, sees
     // the rename whole.
     void finishRegroup();
+    // The rename's contacts and the list's placing, each finished at once.
+    void finishSlicedWork();
     // Drops what the server's list gave the account.
     void onContactListUnloaded();
     // Forgets what the connection told: presences, protocol groups, ids.
@@ -145,9 +147,10 @@ private:
     void moveRenamedGroup(Ptr<CZylContactGroup> const& a_old, QVariant const& a_gid, QString const& a_caption,
         QHash<QString, QVariant> const& a_props);
 
-    // Places a slice of the list's contacts in their groups, offline unless
-    // the server spoke of them; once the last is, tells the watchers.
-    void placeListSlice();
+    // Places at most a_budget of the list's contacts in their groups,
+    // offline unless the server spoke of them; once the last is, tells the
+    // watchers.
+    void placeListSlice(size_t a_budget = kListPlacingSlice);
     // Forgets the contacts still to be placed.
     void dropListPlacing();
 

@@ -18,6 +18,7 @@
 #include <zyl/kernel/izylcontact.h>
 #include <zyl/kernel/izylcontactgroup.h>
 #include <zyl/kernel/izylcontactgroupfactory.h>
+#include <zyl/protocol/iaccountinternal.h>
 
 #include <gtest/gtest.h>
 
@@ -846,6 +847,95 @@ TEST_F(StopSaveTest, AStopSaveThatOutlastsItsBoundEndsInOneGo)
     EXPECT_TRUE(text.contains(QStringLiteral("<caption>Имя %1</caption>").arg(changes).toUtf8())) << changes;
     EXPECT_EQ(text.count("<contact>"), longList());
 }
+
+// The work on the list that the kernel does a slice a turn, begun by the
+// server of the long list's account, which renames the group of every
+// contact; and the saves that may begin while slices of it are to come.
+enum class SlicedWork
+{
+    // Renamed while the list came in: its contacts go to the new group as
+    // they are placed.
+    Placing,
+    // Renamed once the list is in.
+    Rename,
+};
+
+enum class SliceSave
+{
+    // The Zyl account closed, and the quit past its bound: a save in one go.
+    Whole,
+    // The quit's save a step a turn.
+    Quit,
+};
+
+struct SliceCase
+{
+    char const* name;
+    SlicedWork work;
+    SliceSave save;
+};
+
+// The contacts of the saved list whose groups are just the one of the id.
+int contactsOnlyIn(QByteArray const& a_list, QString const& a_groupId)
+{
+    QDomDocument document;
+    EXPECT_TRUE(document.setContent(a_list));
+    int found = 0;
+    QDomElement const contacts = document.documentElement().firstChildElement("contacts");
+    for (QDomElement contact = contacts.firstChildElement("contact"); !contact.isNull();
+         contact = contact.nextSiblingElement("contact")) {
+        QDomElement const id = contact.firstChildElement("groups").firstChildElement("id");
+        if (id.text() == a_groupId && id.nextSiblingElement("id").isNull())
+            ++found;
+    }
+    return found;
+}
+
+class SlicedWorkSaveTest : public StopSaveTest, public ::testing::WithParamInterface<SliceCase>
+{
+};
+
+// A save begun while the slices go on writes the work whole: every contact
+// of the long list in the new group, none left in the old one.
+TEST_P(SlicedWorkSaveTest, ASaveAmidTheSlicesWritesTheWholeWork)
+{
+    SliceCase const& c = GetParam();
+    std::shared_ptr<CZylAccountController> const saving = loginLongList();
+    ASSERT_TRUE(saving);
+    IAccountInternal* const server = world().lastConnection()->account();
+    Ptr<IZylAccount> const zylAccount = saving->zylAccount();
+    QVariant const gid(7);
+    QString const renamed = QStringLiteral("Подруги");
+    server->onGroupAdded(gid, { { QStringLiteral("caption"), QStringLiteral("Друзья") } }, 0);
+    for (int i = 0; i < longList(); ++i)
+        server->onContactAdded(QString::number(5000 + i), gid, {}, 0);
+    if (c.work == SlicedWork::Placing) {
+        server->onGroupUpdated(gid, { { QStringLiteral("caption"), renamed } }, 0);
+        server->onContactListLoaded();
+    } else {
+        server->onContactListLoaded();
+        Ptr<IContact> const last = zylAccount->contactById(QStringLiteral("fake://%1#1001").arg(5000 + longList() - 1));
+        ASSERT_TRUE(last);
+        ASSERT_TRUE(waitFor([&] { return last->status() == ContactStatus::Offline; })) << "the list is placed";
+        server->onGroupUpdated(gid, { { QStringLiteral("caption"), renamed } }, 0);
+    }
+    if (c.save == SliceSave::Whole) {
+        saving->stop(true);
+    } else {
+        sequence::deferred_result<void> const closed = world().plugins().close();
+        ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+    }
+    Ptr<IZylContactGroup> const group = zylAccount->group(renamed);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(contactsOnlyIn(savedListText(), group->id()), longList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SlicedWorkSaveTest,
+    ::testing::Values(SliceCase { "placing_whole", SlicedWork::Placing, SliceSave::Whole },
+        SliceCase { "placing_quit", SlicedWork::Placing, SliceSave::Quit },
+        SliceCase { "rename_whole", SlicedWork::Rename, SliceSave::Whole },
+        SliceCase { "rename_quit", SlicedWork::Rename, SliceSave::Quit }),
+    [](::testing::TestParamInfo<SliceCase> const& a_info) { return std::string(a_info.param.name); });
 
 TEST(LocalFilesDelayTest, TheSaveWaitsTenSecondsAfterTheLastChange)
 {
