@@ -43,6 +43,12 @@ void markStoreMayHoldPassword(bool a_may)
         settings->setSharedSetting(NSettings::NStartUp::passwordInStore, a_may, NSettings::NStartUp::groupName);
 }
 
+bool storeMayHoldPassword()
+{
+    return loginStartUpSetting(NSettings::NStartUp::passwordInStore).toBool()
+        || loginStartUpSetting(NSettings::NStartUp::doSavePassword).toBool();
+}
+
 } // namespace
 
 CLoginPlugin::CLoginPlugin(Ptr<IPluginManager> const& a_manager, std::shared_ptr<ILoginSecretStore> a_store)
@@ -147,8 +153,7 @@ void CLoginPlugin::setLoginSettings(Request const& a_request)
 {
     Ptr<IPluginManager> const manager = pluginManager();
     Ptr<ISettingsPlugin> const settings = manager ? manager->settings() : Ptr<ISettingsPlugin>();
-    bool const storeMayHoldPassword = loginStartUpSetting(NSettings::NStartUp::passwordInStore).toBool()
-        || loginStartUpSetting(NSettings::NStartUp::doSavePassword).toBool();
+    bool const storeMayHold = storeMayHoldPassword();
     if (settings) {
         settings->setSharedSetting(
             NSettings::NStartUp::doSavePassword, a_request.savePassword, NSettings::NStartUp::groupName);
@@ -163,9 +168,28 @@ void CLoginPlugin::setLoginSettings(Request const& a_request)
     if (a_request.savePassword) {
         markStoreMayHoldPassword(true);
         m_store->write({ a_request.login, a_request.password });
-    } else if (storeMayHoldPassword) {
-        markStoreMayHoldPassword(m_store->remove() != ILoginSecretStore::Answer::Done);
+    } else if (storeMayHold) {
+        forgetStoredPassword();
     }
+}
+
+// "Запомнить" on the screen that adds an account is the program's one
+// switch, which the profile's save applies to every account's password; the
+// default login and its stored password stay the first account's.
+void CLoginPlugin::setSavePasswordOfAdded(bool a_save)
+{
+    Ptr<IPluginManager> const manager = pluginManager();
+    Ptr<ISettingsPlugin> const settings = manager ? manager->settings() : Ptr<ISettingsPlugin>();
+    bool const storeMayHold = storeMayHoldPassword();
+    if (settings)
+        settings->setSharedSetting(NSettings::NStartUp::doSavePassword, a_save, NSettings::NStartUp::groupName);
+    if (!a_save && m_store && storeMayHold)
+        forgetStoredPassword();
+}
+
+void CLoginPlugin::forgetStoredPassword()
+{
+    markStoreMayHoldPassword(m_store->remove() != ILoginSecretStore::Answer::Done);
 }
 
 void CLoginPlugin::onLoginAccepted()
@@ -262,6 +286,7 @@ void CLoginPlugin::acceptNewAccount(QString uin)
         m_startUpWidget->close();
     }
     releaseLogin();
+    setSavePasswordOfAdded(m_request.savePassword);
     askForAnother(uin);
 }
 

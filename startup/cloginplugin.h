@@ -61,6 +61,8 @@ private:
 
     void getLoginSettings();
     void setLoginSettings(Request const& a_request);
+    void setSavePasswordOfAdded(bool a_save);
+    void forgetStoredPassword();
     void createNewZylAccount();
     void createNewAccount();
     Ptr<IAccountsPlugin> accountsPlugin();

@@ -430,6 +430,35 @@ TEST_F(LoginPluginTest, ClosingTheScreenDuringAnAddCrashesNothing)
     EXPECT_EQ(popup->questionText(), "Добавлена учетная запись 5678.\nДобавить еще одну?");
 }
 
+// "Запомнить" on the screen that adds an account is the program's one
+// switch: an account added with it ticked has its password kept with the
+// others', one added with it cleared has every password forgotten. The
+// profile's default login stays the first account's, and so does the
+// password kept for it.
+TEST_F(LoginPluginTest, TheSwitchOfTheAddScreenIsTheProgramsOwn)
+{
+    for (bool const save : { true, false }) {
+        SCOPED_TRACE(save ? "ticked" : "cleared");
+        saveStartUp(NSettings::NStartUp::doSavePassword, !save);
+        saveStartUp(NSettings::NStartUp::login, QStringLiteral("1234"));
+        store->entry = ILoginSecretStore::Entry { QStringLiteral("1234"), QStringLiteral("first") };
+        world.accounts->active = _new_ptr(new CFakeZylAccount);
+        request(QStringLiteral("user@mail.ru"), QStringLiteral("pw"), save);
+        accounts().pending->done();
+        EXPECT_EQ(startUp(NSettings::NStartUp::doSavePassword), QVariant(save));
+        EXPECT_EQ(startUp(NSettings::NStartUp::login), QVariant(QStringLiteral("1234")));
+        if (save) {
+            ASSERT_TRUE(store->entry);
+            EXPECT_EQ(store->entry->password, "first");
+        } else {
+            EXPECT_FALSE(store->entry);
+        }
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<CQuestionPopup*>(widget))
+                delete widget;
+    }
+}
+
 TEST_F(LoginPluginTest, NoLogRecordHoldsTheLoginOrProxyPassword)
 {
     logRecords().take();

@@ -66,6 +66,7 @@ CAskPasswordPopup::CAskPasswordPopup(Ptr<IGuiCore> const& a_guiCore, Ptr<IAccoun
     ZYL_ASSERT(connect(disableButton, SIGNAL(clicked()), this, SLOT(close())));
     Ptr<ISettingsPlugin> const settings = settingsOf(m_account);
     m_remember->setChecked(settings && settings->sharedSetting(doSavePassword, groupName).toBool());
+    m_remember->setToolTip(tr("Запомнить пароли всех учетных записей"));
     gridLayout()->addWidget(m_remember, 5, 0, 1, 2);
     present();
 }

@@ -147,6 +147,7 @@ CStartUpWidget::CStartUpWidget(
         m_pwdLineEdit, &QLineEdit::textEdited, m_pwdRefusedItem, [this] { m_pwdRefusedItem->setVisible(false); }));
 
     m_chckbxSavePassword = new QCheckBox(tr("Запомнить"));
+    m_chckbxSavePassword->setToolTip(tr("Запомнить пароли всех учетных записей"));
     m_chckbxSavePassword->setFont(captionFont);
     m_chckbxSavePassword->setPalette(startUpCheckBoxPalette());
     m_savePasswordProxy = m_scene->addWidget(m_chckbxSavePassword);
