@@ -243,19 +243,23 @@ void CConnectionReader::onContactAdded(
         }
         if (a_uin == _account()->uin())
             _account()->CTalker::updateProtocolInfo(a_props);
-        if (!group(a_gid)) {
-            LOG_ERROR << L"Попытка добавить контакт в несуществующую группу";
-            onConnectionError(a_cookie);
-            return;
+        Ptr<CContact> const listed = contact(a_uin);
+        bool const orphan = !group(a_gid);
+        QVariant const gid = orphan ? QVariant() : a_gid;
+        if (orphan) {
+            // Real servers keep contacts under groups gone from their list.
+            LOG_WARN << L"Контакт " << a_uin.toStdWString() << L" указан в группе с id " << a_gid
+                     << L", которой нет в КЛ сервера. Оставим его среди контактов без группы";
         }
-        if (Ptr<CContact> const listed = contact(a_uin)) {
+        if (listed) {
             LOG_DEBUG << L"Такой контакт уже добавлен. Информация будет обновлена";
             setContactProtocolInfo(listed, a_props);
             LOG_TRACE << L"Добавим группу в контакт";
-            addContactGroup(listed, a_gid);
+            if (!orphan || listed->groupIds().isEmpty())
+                addContactGroup(listed, gid);
         } else {
-            LOG_TRACE << L"Создаем контакт с uin: " << a_uin.toStdWString() << L"  в группе " << a_gid;
-            Ptr<CContact> const created = createContact(Uin(a_uin), a_gid);
+            LOG_TRACE << L"Создаем контакт с uin: " << a_uin.toStdWString() << L"  в группе " << gid;
+            Ptr<CContact> const created = createContact(Uin(a_uin), gid);
             LOG_TRACE << L"Установим протокольную информаци о контакте";
             setContactProtocolInfo(created, a_props);
         }

@@ -191,8 +191,6 @@ TEST_F(ReaderContactListTest, ReportsTheAccountCannotMatchFailTheirCookieAndChan
         char const* name;
         std::function<void(NKernel::CAccount&, quint64)> report;
     } const cases[] = {
-        { "a contact added under an unknown id",
-            [](NKernel::CAccount& a_account, quint64 a_cookie) { a_account.onContactAdded("400", 9, {}, a_cookie); } },
         { "a contact with an empty uin",
             [](NKernel::CAccount& a_account, quint64 a_cookie) { a_account.onContactAdded("", 1, {}, a_cookie); } },
         { "a group without a caption",
@@ -216,6 +214,34 @@ TEST_F(ReaderContactListTest, ReportsTheAccountCannotMatchFailTheirCookieAndChan
         EXPECT_FALSE(account().contact("400"));
         EXPECT_FALSE(account().group(9));
         EXPECT_EQ(QStringList { "Friends" }, groupCaptions(account().contact("100")));
+    }
+}
+
+// Real servers keep contacts under groups gone from their list.
+TEST_F(ReaderContactListTest, AContactUnderAnIdTheListLacksStaysWithoutAGroupUnlessListedInOne)
+{
+    account().onGroupAdded(1, readerGroupRecord("Friends"), 0);
+    ReaderCookie const orphan(*list.world.zylAccount);
+    logRecords().take();
+
+    account().onContactAdded("400", 9, {}, orphan.cookie());
+
+    EXPECT_TRUE(orphan.succeeded());
+    ASSERT_TRUE(account().contact("400"));
+    EXPECT_EQ(QSet<Ptr<NKernel::CZylContactGroup>> { list.world.zylAccount->_nullGroup() },
+        account().contact("400")->allGroups());
+    std::vector<std::wstring> const warnings = logRecords().take(mlog::LL_WARN);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_NE(std::wstring::npos, warnings.front().find(L"400"));
+
+    // Listed in a real group too, in either order: there alone.
+    account().onContactAdded("400", 1, {}, 0);
+    account().onContactAdded("100", 1, {}, 0);
+    account().onContactAdded("100", 9, {}, 0);
+    account().onContactListLoaded();
+    for (QString const uin : { "400", "100" }) {
+        SCOPED_TRACE(uin.toStdString());
+        EXPECT_EQ(QStringList { "Friends" }, groupCaptions(account().contact(uin)));
     }
 }
 

@@ -3,14 +3,21 @@
 #include "bosserver.h"
 #include "loginserver.h"
 #include "support/qt_printers.h"
+#include "support/recording_sink.h"
 #include "support/test_application.h"
 #include "world.h"
 #include "zylaccount.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
 #include <weftline/defer/defer_callbacks.h>
+#include <weftline/logger/levels.h>
 #include <weftline/sequence/notification_interfaces.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -35,6 +42,14 @@ protected:
     {
         return addAccount(
             a_uin, a_password, Protocol(QStringLiteral("icq://")), Network(QStringLiteral("icq")), m_login.port());
+    }
+
+    QStringList captionsOf(Ptr<NKernel::CContact> const& a_contact) const
+    {
+        QStringList captions;
+        for (Ptr<NKernel::CZylContactGroup> const& group : a_contact->allGroups())
+            captions << group->caption();
+        return captions;
     }
 
     sandbox::oscar::World m_oscarWorld = sandbox::oscar::World::fromJson(defaultWorld());
@@ -138,6 +153,37 @@ TEST_F(OscarKernelTest, ARefusedListEditFailsItselfIsToldOnceAndChangesNothing)
         EXPECT_EQ(zylAccount->allZylGroups(), groupsBefore);
     }
     m_bos.setEditResult(0);
+}
+
+// Real servers keep contacts under a group their list no longer holds.
+TEST_F(OscarKernelTest, AContactUnderAGroupTheListLacksIsKeptWithoutAGroup)
+{
+    QJsonObject root = QJsonDocument::fromJson(defaultWorld()).object();
+    QJsonArray users = root.value(QStringLiteral("users")).toArray();
+    for (int index = 0; index < users.size(); ++index) {
+        QJsonObject user = users.at(index).toObject();
+        if (user.value(QStringLiteral("uin")).toString() == kOscarKernelAlice)
+            user.insert(QStringLiteral("orphans"), QJsonArray { QStringLiteral("100003") });
+        users.replace(index, user);
+    }
+    root.insert(QStringLiteral("users"), users);
+    m_oscarWorld = sandbox::oscar::World::fromJson(QJsonDocument(root).toJson());
+    Ptr<NKernel::CAccount> const alice = icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    logRecords().take();
+
+    ASSERT_TRUE(signOn());
+
+    Ptr<NKernel::CContact> const orphan = alice->contact(QStringLiteral("100003"));
+    ASSERT_TRUE(orphan);
+    EXPECT_EQ(orphan->allGroups(),
+        NKernel::CSmallSet<Ptr<NKernel::CZylContactGroup>> { m_world.kernel.zylAccount->_nullGroup() });
+    ASSERT_TRUE(orphan->_zylContact());
+    EXPECT_TRUE(orphan->_zylContact()->isInZylAccount());
+    ASSERT_TRUE(alice->contact(kOscarKernelBob));
+    EXPECT_EQ(captionsOf(alice->contact(kOscarKernelBob)), QStringList { QStringLiteral("General") });
+    std::vector<std::wstring> const warnings = logRecords().take(mlog::LL_WARN);
+    EXPECT_TRUE(std::any_of(warnings.cbegin(), warnings.cend(),
+        [](std::wstring const& a_text) { return a_text.find(L"100003") != std::wstring::npos; }));
 }
 
 } // namespace
