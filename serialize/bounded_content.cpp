@@ -1,6 +1,7 @@
 #include <weftline/serialize/xml.h>
 
 #include <QHash>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 
 namespace NSerialize {
@@ -11,12 +12,53 @@ namespace {
 // the element's place in document order: the DOM parser drops them.
 using BlankTexts = QHash<int, QString>;
 
-// The stream reader keeps its open elements on the heap, so it measures the
-// depth of any text; what it cannot parse is left to the DOM parser to
-// report. With a_blanks it notes the texts of blanks only as well.
-template <typename Text>
-bool nestsWithinLimit(Text const& a_text, QString* a_error, int* a_line = nullptr, BlankTexts* a_blanks = nullptr)
+// XML's white space: a "\r" written as a character reference is one too,
+// though the stream reader does not call it white space.
+bool isBlank(QStringRef const& a_text)
 {
+    for (QChar const c : a_text) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            return false;
+    }
+    return true;
+}
+
+void tellRefusal(
+    QXmlStreamReader const& a_reader, QString const& a_error, QString* a_errorOut, int* a_line, int* a_column)
+{
+    if (a_errorOut)
+        *a_errorOut = a_error;
+    if (a_line)
+        *a_line = int(a_reader.lineNumber());
+    if (a_column)
+        *a_column = int(a_reader.columnNumber());
+}
+
+// What the stream reader made of a text.
+struct Measure
+{
+    enum Outcome
+    {
+        Within,
+        TooDeep,
+        Unreadable,
+    } outcome
+        = Within;
+    // Of an unreadable text: the characters read before the fault, and the
+    // encoding the text declared.
+    qint64 readCharacters = 0;
+    QString encoding;
+};
+
+// The stream reader keeps its open elements on the heap, so it measures the
+// depth of any text. It stops at what it cannot read (a NUL), where the DOM
+// parser may read on into nesting beyond measure, so only the part it read
+// is left to the DOM parser then. With a_blanks it notes the texts of
+// blanks only as well.
+template <typename Text>
+Measure measure(Text const& a_text, QString* a_error, int* a_line, int* a_column, BlankTexts* a_blanks)
+{
+    Measure result;
     QXmlStreamReader reader(a_text);
     int depth = 0;
     int elements = 0;
@@ -31,19 +73,18 @@ bool nestsWithinLimit(Text const& a_text, QString* a_error, int* a_line = nullpt
         QXmlStreamReader::TokenType const token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (++depth > kMaxXmlDepth) {
-                if (a_error) {
-                    *a_error = QStringLiteral("elements nested deeper than %1 levels at line %2")
-                                   .arg(kMaxXmlDepth)
-                                   .arg(reader.lineNumber());
-                }
-                if (a_line)
-                    *a_line = int(reader.lineNumber());
-                return false;
+                tellRefusal(reader,
+                    QStringLiteral("elements nested deeper than %1 levels at line %2")
+                        .arg(kMaxXmlDepth)
+                        .arg(reader.lineNumber()),
+                    a_error, a_line, a_column);
+                result.outcome = Measure::TooDeep;
+                return result;
             }
             blankElement = elements++;
             blank.truncate(0);
         } else if (token == QXmlStreamReader::Characters && a_blanks && blankElement >= 0) {
-            if (reader.isWhitespace())
+            if (isBlank(reader.text()))
                 blank += reader.text();
             else
                 blankElement = -1;
@@ -52,9 +93,30 @@ bool nestsWithinLimit(Text const& a_text, QString* a_error, int* a_line = nullpt
             if (a_blanks && blankElement >= 0 && !blank.isEmpty())
                 a_blanks->insert(blankElement, QString(blank.constData(), blank.size()));
             blankElement = -1;
+        } else if (token == QXmlStreamReader::StartDocument) {
+            result.encoding = reader.documentEncoding().toString();
+        } else if (token == QXmlStreamReader::Invalid) {
+            tellRefusal(reader, reader.errorString(), a_error, a_line, a_column);
+            result.outcome = Measure::Unreadable;
+            result.readCharacters = reader.characterOffset();
         }
     }
-    return true;
+    return result;
+}
+
+QString readPart(QString const& a_text, Measure const& a_measure)
+{
+    return a_text.left(int(a_measure.readCharacters));
+}
+
+// Decoded as the stream reader decoded it.
+QString readPart(QByteArray const& a_text, Measure const& a_measure)
+{
+    QTextCodec* codec
+        = a_measure.encoding.isEmpty() ? nullptr : QTextCodec::codecForName(a_measure.encoding.toLatin1());
+    if (!codec)
+        codec = QTextCodec::codecForUtfText(a_text, QTextCodec::codecForName("UTF-8"));
+    return codec->toUnicode(a_text).left(int(a_measure.readCharacters));
 }
 
 // Gives the noted texts back to their elements, walked in document order.
@@ -88,11 +150,19 @@ template <typename Text>
 bool setContentWithin(QDomDocument& a_document, Text const& a_text, QString* a_error, int* a_line = nullptr,
     int* a_column = nullptr, BlankTexts* a_blanks = nullptr)
 {
-    if (!nestsWithinLimit(a_text, a_error, a_line, a_blanks)) {
+    Measure const measured = measure(a_text, a_error, a_line, a_column, a_blanks);
+    switch (measured.outcome) {
+    case Measure::Within:
+        return a_document.setContent(a_text, false, a_error, a_line, a_column);
+    case Measure::TooDeep:
         a_document.clear();
         return false;
+    case Measure::Unreadable:
+        // What precedes the fault stays in the document, as of a cut text.
+        a_document.setContent(readPart(a_text, measured), false);
+        return false;
     }
-    return a_document.setContent(a_text, false, a_error, a_line, a_column);
+    return false;
 }
 
 template <typename Text>

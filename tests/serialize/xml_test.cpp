@@ -4,6 +4,7 @@
 #include <weftline/serialize/variant.h>
 
 #include <QDomDocument>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,53 @@ TEST(XmlTest, BoundedContentRefusesNestingPastTheLimit)
     }
 }
 
+// The stream reader stopped at a NUL and the DOM parser read on into the
+// nesting past it: a profile file of this kind crashed every start.
+TEST(XmlTest, BoundedContentRefusesNestingBehindWhatTheReaderCannotRead)
+{
+    struct Case
+    {
+        char stop;
+        char const* keptRoot;
+    } const cases[] = {
+        // What precedes the fault is kept, as of a cut text.
+        { '\0', "contact_list" },
+        { 'x', "" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(int(c.stop));
+        QByteArray const text = QByteArray("<contact_list>") + c.stop + nestedElements(300000).toUtf8();
+        QDomDocument document;
+        QString error;
+        int line = 0;
+        int column = 0;
+        EXPECT_FALSE(NSerialize::setBoundedContent(document, text, &error, &line, &column));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(line, 1);
+        EXPECT_GT(column, 0);
+        EXPECT_FALSE(NSerialize::setTreeContent(document, text));
+        EXPECT_FALSE(NSerialize::setBoundedContent(document, QString::fromUtf8(text)));
+        EXPECT_EQ(document.documentElement().tagName(), c.keptRoot);
+        EXPECT_FALSE(document.documentElement().hasChildNodes());
+    }
+}
+
+// A cut file keeps in the document what was read before the cut, in the
+// encoding the text declared.
+TEST(XmlTest, BoundedContentKeepsWhatPrecedesTheFault)
+{
+    QString const text = QStringLiteral("<a><b>Привет</b><c>ещё");
+    QTextCodec* const cp1251 = QTextCodec::codecForName("windows-1251");
+    ASSERT_TRUE(cp1251);
+    QByteArray const declared = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+    for (QByteArray const& bytes : { text.toUtf8(), declared + cp1251->fromUnicode(text) }) {
+        SCOPED_TRACE(bytes.left(20).toStdString());
+        QDomDocument document;
+        EXPECT_FALSE(NSerialize::setBoundedContent(document, bytes));
+        EXPECT_EQ(document.documentElement().firstChildElement("b").text(), "Привет");
+    }
+}
+
 TEST(XmlTest, BoundedContentTellsTheParseErrorOfMalformedText)
 {
     QDomDocument document;
@@ -255,6 +303,10 @@ TEST(XmlTest, TreeContentKeepsTextsOfBlanksOnly)
         { "<a>   </a>", "a=[   ]" },
         { "<a>\t \t</a>", "a=[\t \t]" },
         { "<a>\n</a>", "a=[\n]" },
+        { "<a>&#xd;</a>", "a=[\r]" },
+        { "<a> &#xd;\n </a>", "a=[ \r\n ]" },
+        { "<a>\n&#xd;\t</a>", "a=[\n\r\t]" },
+        { "<r>&#xd;<a>&#x9;&#xd;</a>&#xd;</r>", "r(a=[\t\r])" },
         { "<r>\n <a> </a>\n <b>x</b>\n <c/>\n <d><![CDATA[]]></d>\n</r>", "r(a=[ ] b=[x] c d=[])" },
         { "<r> <a>  <e> </e>  </a> </r>", "r(a(e=[ ]))" },
         { "<r>x <a/> </r>", "r=[x ](a)" },
