@@ -148,6 +148,12 @@ TEST_F(LocalFilesTest, AMissingListRefusesTheStartWithItsError)
     EXPECT_TRUE(expected);
 }
 
+// Deep enough to overflow the stack of the DOM parser.
+QByteArray deepNesting()
+{
+    return QByteArray("<a>").repeated(300000);
+}
+
 // A list that is there but cannot be read is copied aside, the user is
 // told where, and the profile opens with an empty list.
 TEST_F(LocalFilesTest, ADamagedListIsKeptAsideAndTheProfileOpensEmpty)
@@ -160,6 +166,8 @@ TEST_F(LocalFilesTest, ADamagedListIsKeptAsideAndTheProfileOpensEmpty)
         { "truncated", "<zyl_account><accounts><account>" },
         { "foreign", "<html><body/></html>" },
         { "a plain list under another root", "<notes><cl_format>p_xml</cl_format></notes>" },
+        { "nested too deep", "<zyl_account>" + deepNesting() },
+        { "a NUL before deep nesting", QByteArray("<contact_list>\0", 15) + deepNesting() },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +228,7 @@ TEST_F(LocalFilesTest, ADamagedPropertyFileIsKeptAsideAndTheUserTold)
         { "accounts.xml", "<groups/>" },
         { "zylaccount.xml", "not xml" },
         { "zylcontacts.xml", "<zyl_contacts><zyl_contact id=" },
+        { "groups.xml", QByteArray("<groups>\0", 9) + deepNesting() },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
