@@ -1,7 +1,8 @@
 #include <weftline/serialize/xml.h>
 
+#include "measurabletext.h"
+
 #include <QHash>
-#include <QTextCodec>
 #include <QXmlStreamReader>
 
 namespace NSerialize {
@@ -44,19 +45,16 @@ struct Measure
         Unreadable,
     } outcome
         = Within;
-    // Of an unreadable text: the characters read before the fault, and the
-    // encoding the text declared.
+    // Of an unreadable text: the characters read before the fault.
     qint64 readCharacters = 0;
-    QString encoding;
 };
 
 // The stream reader keeps its open elements on the heap, so it measures the
-// depth of any text. It stops at what it cannot read (a NUL), where the DOM
-// parser may read on into nesting beyond measure, so only the part it read
-// is left to the DOM parser then. With a_blanks it notes the texts of
-// blanks only as well.
-template <typename Text>
-Measure measure(Text const& a_text, QString* a_error, int* a_line, int* a_column, BlankTexts* a_blanks)
+// depth of any text. What it cannot read of a_text, a measurable text, the
+// DOM parser cannot read either, but the DOM parser may read on past that
+// point into nesting beyond measure: only the part read is left to the DOM
+// parser then. With a_blanks it notes the texts of blanks only as well.
+Measure measure(QString const& a_text, QString* a_error, int* a_line, int* a_column, BlankTexts* a_blanks)
 {
     Measure result;
     QXmlStreamReader reader(a_text);
@@ -93,8 +91,6 @@ Measure measure(Text const& a_text, QString* a_error, int* a_line, int* a_column
             if (a_blanks && blankElement >= 0 && !blank.isEmpty())
                 a_blanks->insert(blankElement, QString(blank.constData(), blank.size()));
             blankElement = -1;
-        } else if (token == QXmlStreamReader::StartDocument) {
-            result.encoding = reader.documentEncoding().toString();
         } else if (token == QXmlStreamReader::Invalid) {
             tellRefusal(reader, reader.errorString(), a_error, a_line, a_column);
             result.outcome = Measure::Unreadable;
@@ -104,19 +100,14 @@ Measure measure(Text const& a_text, QString* a_error, int* a_line, int* a_column
     return result;
 }
 
-QString readPart(QString const& a_text, Measure const& a_measure)
+QString textOf(QString const& a_text)
 {
-    return a_text.left(int(a_measure.readCharacters));
+    return a_text;
 }
 
-// Decoded as the stream reader decoded it.
-QString readPart(QByteArray const& a_text, Measure const& a_measure)
+QString textOf(QByteArray const& a_text)
 {
-    QTextCodec* codec
-        = a_measure.encoding.isEmpty() ? nullptr : QTextCodec::codecForName(a_measure.encoding.toLatin1());
-    if (!codec)
-        codec = QTextCodec::codecForUtfText(a_text, QTextCodec::codecForName("UTF-8"));
-    return codec->toUnicode(a_text).left(int(a_measure.readCharacters));
+    return decodedXml(a_text);
 }
 
 // Gives the noted texts back to their elements, walked in document order.
@@ -150,7 +141,7 @@ template <typename Text>
 bool setContentWithin(QDomDocument& a_document, Text const& a_text, QString* a_error, int* a_line = nullptr,
     int* a_column = nullptr, BlankTexts* a_blanks = nullptr)
 {
-    Measure const measured = measure(a_text, a_error, a_line, a_column, a_blanks);
+    Measure const measured = measure(measurableXml(textOf(a_text)), a_error, a_line, a_column, a_blanks);
     switch (measured.outcome) {
     case Measure::Within:
         return a_document.setContent(a_text, false, a_error, a_line, a_column);
@@ -159,7 +150,7 @@ bool setContentWithin(QDomDocument& a_document, Text const& a_text, QString* a_e
         return false;
     case Measure::Unreadable:
         // What precedes the fault stays in the document, as of a cut text.
-        a_document.setContent(readPart(a_text, measured), false);
+        a_document.setContent(textOf(a_text).left(int(measured.readCharacters)), false);
         return false;
     }
     return false;

@@ -1,7 +1,9 @@
 #include <weftline/serialize/xml.h>
 
 #include "support/assertion.h"
+#include <weftline/serialize/flattree.h>
 #include <weftline/serialize/variant.h>
+#include <weftline/serialize/xmlstream.h>
 
 #include <QDomDocument>
 #include <QTextCodec>
@@ -235,32 +237,52 @@ TEST(XmlTest, BoundedContentRefusesNestingPastTheLimit)
 
 // The stream reader stopped at a NUL and the DOM parser read on into the
 // nesting past it: a profile file of this kind crashed every start.
-TEST(XmlTest, BoundedContentRefusesNestingBehindWhatTheReaderCannotRead)
+TEST(XmlTest, BoundedContentRefusesNestingBehindWhatTheStreamReaderRefuses)
 {
-    struct Case
-    {
-        char stop;
-        char const* keptRoot;
-    } const cases[] = {
-        // What precedes the fault is kept, as of a cut text.
-        { '\0', "contact_list" },
-        { 'x', "" },
-    };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(int(c.stop));
-        QByteArray const text = QByteArray("<contact_list>") + c.stop + nestedElements(300000).toUtf8();
+    for (char const stop : { '\0', '\x01', 'x' }) {
+        SCOPED_TRACE(int(stop));
+        QByteArray const text = QByteArray("<contact_list>") + stop + nestedElements(300000).toUtf8();
         QDomDocument document;
         QString error;
         int line = 0;
         int column = 0;
         EXPECT_FALSE(NSerialize::setBoundedContent(document, text, &error, &line, &column));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(error.contains("nested deeper")) << error.toStdString();
         EXPECT_EQ(line, 1);
         EXPECT_GT(column, 0);
         EXPECT_FALSE(NSerialize::setTreeContent(document, text));
-        EXPECT_FALSE(NSerialize::setBoundedContent(document, QString::fromUtf8(text)));
-        EXPECT_EQ(document.documentElement().tagName(), c.keptRoot);
-        EXPECT_FALSE(document.documentElement().hasChildNodes());
+        EXPECT_FALSE(NSerialize::setBoundedContent(document, QString::fromUtf8(text.constData(), text.size())));
+        EXPECT_FALSE(document.hasChildNodes());
+    }
+}
+
+// The DOM parser takes control characters, raw as the files are written
+// and as references, which the stream reader refuses: a caption holding
+// one reads back.
+TEST(XmlTest, BoundedContentReadsTheControlCharactersTheDomParserTakes)
+{
+    QString const control = QStringLiteral("x") + QChar(0) + QChar(1) + QChar(0xb) + QChar(0x1f) + QStringLiteral("y");
+    auto root = std::make_shared<CNode>("zyl_account", QString());
+    root->append("caption", control);
+    struct Case
+    {
+        char const* name;
+        QByteArray text;
+    } const cases[] = {
+        { "as written", NSerialize::xmlUtf8(NSerialize::CFlatTree(root)) },
+        { "as references", "<zyl_account><caption>x&#0;&#x1;&#11;&#x1F;y</caption></zyl_account>" },
+        { "as references with leading zeros",
+            "<zyl_account><caption>x&#x000;&#0001;&#x0B;&#31;y</caption></zyl_account>" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDomDocument document;
+        QString error;
+        ASSERT_TRUE(NSerialize::setTreeContent(document, c.text, &error)) << error.toStdString();
+        EXPECT_EQ(fromXml(document)->value("caption")->text(), control);
+        QString const text = QString::fromUtf8(c.text.constData(), c.text.size());
+        ASSERT_TRUE(NSerialize::setBoundedContent(document, text, &error)) << error.toStdString();
+        EXPECT_EQ(fromXml(document)->value("caption")->text(), control);
     }
 }
 
