@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace NSerialize {
 
 namespace {
@@ -13,15 +15,12 @@ namespace {
 // the element's place in document order: the DOM parser drops them.
 using BlankTexts = QHash<int, QString>;
 
-// XML's white space: a "\r" written as a character reference is one too,
-// though the stream reader does not call it white space.
+// What the DOM parser drops as white space: any blank character, a no-break
+// space too, and a "\r" written as a reference, which the stream reader
+// does not call white space.
 bool isBlank(QStringRef const& a_text)
 {
-    for (QChar const c : a_text) {
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            return false;
-    }
-    return true;
+    return std::all_of(a_text.begin(), a_text.end(), [](QChar a_char) { return a_char.isSpace(); });
 }
 
 void tellRefusal(

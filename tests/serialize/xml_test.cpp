@@ -329,6 +329,7 @@ TEST(XmlTest, TreeContentKeepsTextsOfBlanksOnly)
         { "<a> &#xd;\n </a>", "a=[ \r\n ]" },
         { "<a>\n&#xd;\t</a>", "a=[\n\r\t]" },
         { "<r>&#xd;<a>&#x9;&#xd;</a>&#xd;</r>", "r(a=[\t\r])" },
+        { "<a>\u00a0 \u3000</a>", "a=[\u00a0 \u3000]" },
         { "<r>\n <a> </a>\n <b>x</b>\n <c/>\n <d><![CDATA[]]></d>\n</r>", "r(a=[ ] b=[x] c d=[])" },
         { "<r> <a>  <e> </e>  </a> </r>", "r(a(e=[ ]))" },
         { "<r>x <a/> </r>", "r=[x ](a)" },

@@ -582,7 +582,8 @@ TEST_F(LocalFilesTest, ASavedProfileKeepsEveryByte)
 
 // Captions, a group's texts and string properties of blanks only, in the
 // list and in the property files, read back as they were written: a "\r"
-// is written as a character reference.
+// is written as a character reference. So do control characters, which
+// are written raw, and the other blanks of Unicode.
 TEST_F(LocalFilesTest, TextsOfBlanksOnlyComeBackAsWritten)
 {
     struct Case
@@ -598,6 +599,8 @@ TEST_F(LocalFilesTest, TextsOfBlanksOnlyComeBackAsWritten)
         { "\r", " \r\n ", "\n\r\t", "\r" },
         { " \r\n ", "\n\r\t", "\r", " " },
         { "\n\r\t", "\r", " \r\n ", "\t" },
+        { "\x01", "a\x1f", "\x02", "\x1f" },
+        { "\u00a0", "\u3000", "\u2003", "\u00a0 " },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(QString(c.contact + '|' + c.zylContact + '|' + c.group + '|' + c.property)
