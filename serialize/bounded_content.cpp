@@ -140,16 +140,18 @@ template <typename Text>
 bool setContentWithin(QDomDocument& a_document, Text const& a_text, QString* a_error, int* a_line = nullptr,
     int* a_column = nullptr, BlankTexts* a_blanks = nullptr)
 {
-    Measure const measured = measure(measurableXml(textOf(a_text)), a_error, a_line, a_column, a_blanks);
+    // The DOM parser reads the very text that was measured, decoded once.
+    QString const text = textOf(a_text);
+    Measure const measured = measure(measurableXml(text), a_error, a_line, a_column, a_blanks);
     switch (measured.outcome) {
     case Measure::Within:
-        return a_document.setContent(a_text, false, a_error, a_line, a_column);
+        return a_document.setContent(text, false, a_error, a_line, a_column);
     case Measure::TooDeep:
         a_document.clear();
         return false;
     case Measure::Unreadable:
         // What precedes the fault stays in the document, as of a cut text.
-        a_document.setContent(textOf(a_text).left(int(measured.readCharacters)), false);
+        a_document.setContent(text.left(int(measured.readCharacters)), false);
         return false;
     }
     return false;

@@ -302,6 +302,29 @@ TEST(XmlTest, BoundedContentKeepsWhatPrecedesTheFault)
     }
 }
 
+// The bytes of a file are read in the encoding they declare or mark.
+TEST(XmlTest, BoundedContentReadsTheEncodingOfTheBytes)
+{
+    QString const text = QStringLiteral("<a><b>Привет</b></a>");
+    QTextCodec* const utf16 = QTextCodec::codecForName("UTF-16LE");
+    QTextCodec* const cp1251 = QTextCodec::codecForName("windows-1251");
+    ASSERT_TRUE(utf16 && cp1251);
+    QByteArray const cases[] = {
+        text.toUtf8(),
+        "\xef\xbb\xbf" + text.toUtf8(),
+        // With its byte order mark.
+        utf16->fromUnicode(text),
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + cp1251->fromUnicode(text),
+    };
+    for (QByteArray const& bytes : cases) {
+        SCOPED_TRACE(bytes.left(8).toHex().toStdString());
+        QDomDocument document;
+        QString error;
+        EXPECT_TRUE(NSerialize::setTreeContent(document, bytes, &error)) << error.toStdString();
+        EXPECT_EQ(document.documentElement().firstChildElement("b").text(), "Привет");
+    }
+}
+
 TEST(XmlTest, BoundedContentTellsTheParseErrorOfMalformedText)
 {
     QDomDocument document;
