@@ -257,6 +257,8 @@ TEST_F(MrimTransferTest, AnAttemptThatIsNeverAnsweredGivesWayToTheNextAddress)
     m_standIn.injectFileOffer(kAnn, kBob, 3, 3, "a.txt;3;", silent + ';' + sender.address() + ';');
     ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
     TransferWatch* const bobWatch = watchLast(bobSession);
+    // The next address and its file come after the attempt that runs out.
+    shortenIntervals(kMeasuredAfterStepsScale);
     bobSession.account.requests.last()->accept(inFolder());
 
     ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed"); }))
@@ -338,7 +340,7 @@ TEST_F(MrimTransferTest, TheReceiverTriesOnlyUsableAddressesAndNeverReplacesAFil
 
 TEST_F(MrimTransferTest, AHelloSplitAcrossTwoReadsIsAcceptedAtTheSecond)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     m_standIn.injectFileAck(kBob, kAnn, 1, 1);
 
@@ -357,7 +359,7 @@ TEST_F(MrimTransferTest, AHelloSplitAcrossTwoReadsIsAcceptedAtTheSecond)
 
 TEST_F(MrimTransferTest, TheSenderServesOnlyItsOwnPeerAndOnlyTheNamesItOffered)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     m_standIn.injectFileAck(kBob, kAnn, 1, 1);
@@ -461,6 +463,8 @@ TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
     m_standIn.injectFileOffer(kAnn, kBob, 4, 15, "a.txt;10;b.txt;5;", sender.address() + ';');
     ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
     TransferWatch* const bobWatch = watchLast(bobSession);
+    // The next file comes after the one that stops.
+    shortenIntervals(kMeasuredAfterStepsScale);
     bobSession.account.requests.last()->accept(inFolder());
 
     ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed"); }))
@@ -475,7 +479,7 @@ TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
 // served once it has; a later hello finds the listener closed.
 TEST_F(MrimTransferTest, NoPeerIsServedBeforeTheRecipientsAcknowledgement)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     QString const held = QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement");
@@ -510,7 +514,7 @@ TEST_F(MrimTransferTest, NoPeerIsServedBeforeTheRecipientsAcknowledgement)
 // served, and the user learns why.
 TEST_F(MrimTransferTest, TwoHellosByTheAcknowledgementServeNobodyAndTheUserIsTold)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     QString const held = QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement");
@@ -536,6 +540,7 @@ TEST_F(MrimTransferTest, TwoHellosByTheAcknowledgementServeNobodyAndTheUserIsTol
 TEST_F(MrimTransferTest, PeersThatNeverSayHelloAreBoundedInNumberAndTime)
 {
     ASSERT_TRUE(heldOffer(ann()));
+    shortenIntervals();
     quint16 const port = annListeningPort();
     CMrimFilePeer idle(kBob);
     idle.connectTo(port);
