@@ -180,6 +180,7 @@ void CConnectionReader::placeListSlice(size_t a_budget)
         return;
     }
     dropListPlacing();
+    removeGroupsLeftByList();
     // The account's state changed: its watchers learn that the whole list is
     // in.
     if (Ptr<CAccount> const account = _account())
@@ -217,11 +218,13 @@ void CConnectionReader::onContactListUnloaded()
     ZYL_ASSERT(m_isContactListLoaded);
     m_isContactListLoaded = false;
     dropListPlacing();
+    m_groupsBeforeList.clear();
 }
 
 void CConnectionReader::clearAfterDisconnect()
 {
     finishRegroup();
+    m_groupsBeforeList.clear();
     for (Ptr<CContact> const& contact : _allContacts()) {
         contact->cleanProtocolInfo();
         contact->clearGroupIds();
