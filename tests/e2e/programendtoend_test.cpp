@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <string>
 
 // The staged program as a user meets it, with its real plug-ins and the
 // driver plug-in that plays the user, signed on to zyl-sandbox's demo world
@@ -285,6 +286,28 @@ TEST_F(ProgramEndToEnd, AfterARestartASearchFindsTheConversationAndOneWithoutHit
     EXPECT_TRUE(report.contains(QStringLiteral("search without hits Ничего не найдено: «котлета»")));
     for (char const* picture : { "e2e-return-search.png", "e2e-return-nohits.png" })
         EXPECT_FALSE(QImage(output.filePath(QLatin1String(picture))).isNull()) << picture;
+}
+
+// Ten sign-ons of one profile, as a user starts the program day after day:
+// at each the synchronisation panel shows its message on the screen while it
+// stands, and the open groups' rows under it stand in the list's order.
+TEST_F(ProgramEndToEnd, AtEachOfTenSignOnsTheSyncPanelShowsItsMessageOverRowsInOrder)
+{
+    // The dark pixels of "Идет синхронизация с сервером ZYL" at 11 pixels
+    // are some hundreds; a lost message leaves none.
+    constexpr int kMessageInk = 100;
+    static QRegularExpression const inkLine(QStringLiteral("^sync panel text ink (\\d+)$"));
+    for (int signOn = 1; signOn <= 10; ++signOn) {
+        SCOPED_TRACE("sign-on " + std::to_string(signOn));
+        run(QStringLiteral("signon"), {}, QStringLiteral("signon-%1").arg(signOn));
+        SCOPED_TRACE(report.join(QLatin1Char('\n')).toStdString());
+        expectCleanEnd();
+        QStringList const ink = report.filter(inkLine);
+        ASSERT_EQ(ink.size(), 1);
+        EXPECT_GE(inkLine.match(ink.first()).captured(1).toInt(), kMessageInk);
+        EXPECT_TRUE(report.contains(QStringLiteral("sync panel rows in order yes")));
+        EXPECT_FALSE(QImage(output.filePath(QStringLiteral("e2e-sync-panel.png"))).isNull());
+    }
 }
 
 // The sandbox drops the first OSCAR connection a little after the sign-on,

@@ -155,7 +155,10 @@ void CModel::beginPlacement()
 {
     ++m_frameCalls.arrange;
     LOG_TRACE << L"Запуск пересчета координат объектов сцены";
-    if (m_deferredTimerId != -1) {
+    // This layout makes a waiting one needless, not the filter, the sort or
+    // the places by key that the waiting pass was asked for: at a sign-on
+    // the rows stood in the order they came in until the next change.
+    if (m_deferredTimerId != -1 && !m_needsFilter && !m_needsSort && m_keyChanged.isEmpty()) {
         killTimer(m_deferredTimerId);
         m_deferredTimerId = -1;
     }

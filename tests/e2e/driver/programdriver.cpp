@@ -168,6 +168,8 @@ constexpr qreal kSyncPanelIn = 0.9;
 // How much of the page's end a timed-out step reports.
 constexpr int kPageTail = 1500;
 constexpr int kPollMs = 20;
+// Darker than the sync panel's grey and its picture's light blue: the text.
+constexpr int kInkGray = 128;
 constexpr qint64 kSearchAgainMs = 1000;
 // More warnings than the screen beside a list at its left edge holds.
 constexpr int kLeftEdgeWarnings = 20;
@@ -444,6 +446,7 @@ public:
         for (Step& step : m_scenario == QLatin1String("recovery") ? recoverySteps()
                 : m_scenario == QLatin1String("measure")          ? measureSteps()
                 : m_scenario == QLatin1String("return")           ? returnSteps()
+                : m_scenario == QLatin1String("signon")           ? dailySignOnSteps()
                                                                   : newcomerSteps())
             m_steps.push_back(std::move(step));
         if (m_scenario == QLatin1String("newcomer")) {
@@ -543,8 +546,7 @@ private:
             { "screen closed", [this] { return m_screen.isClosed(); }, [] {} },
             // The first sign-on creates the account and offers another one;
             // a newcomer declines.
-            { "question answered",
-                [this] { return question() || (m_scenario == QLatin1String("return") && icqOnline()); },
+            { "question answered", [this] { return question() || (returning() && icqOnline()); },
                 [] {
                     if (!question())
                         return;
@@ -555,6 +557,20 @@ private:
             { "signed on", [this] { return online(m_signOn.login); }, [] {} },
             { "contacts arrived", [this] { return zylContactCount() > m_contacts && zylContact(kEcho); },
                 [this] { note(QStringLiteral("contacts ") + QString::number(zylContactCount())); } },
+        };
+    }
+
+    // A profile's later runs meet no question after the sign-on.
+    bool returning() const { return m_scenario == QLatin1String("return") || m_scenario == QLatin1String("signon"); }
+
+    // A sign-on as on any day: the synchronisation panel looked at while it
+    // stands, then every group opened, so that the next sign-on shows their
+    // rows under it.
+    std::vector<Step> dailySignOnSteps()
+    {
+        return {
+            { "sync panel looked at", [this] { return m_syncPanelPictured; }, [] {}, true },
+            { "contact list shown", [this] { return contactListSettled(); }, [] {}, true },
         };
     }
 
@@ -1920,9 +1936,59 @@ private:
                 row && row->isVisible() && row->sceneBoundingRect().top() < bottom - 1)
                 ++covered;
         note(QStringLiteral("sync panel covers rows ") + QString::number(covered));
+        note(QStringLiteral("sync panel text ink ") + QString::number(syncTextInk(window, panel)));
+        note(QStringLiteral("sync panel rows in order ")
+            + (rowsInOrder() ? QStringLiteral("yes") : QStringLiteral("no")));
         // Saved with the next picture, as the start-up screen's: writing a
         // picture before the list's check of the image plug-ins loads them.
         m_report.heldScreenshot(QStringLiteral("e2e-sync-panel.png"), window);
+    }
+
+    // The dark pixels the screen shows where the panel's message stands: a
+    // message lost leaves the panel's grey there.
+    static int syncTextInk(CContactListWidget* a_window, QGraphicsItem* a_panel)
+    {
+        QGraphicsTextItem* message = nullptr;
+        for (QGraphicsItem* const child : a_panel->childItems())
+            if (auto* const text = dynamic_cast<QGraphicsTextItem*>(child);
+                text && !message && text->toPlainText() != QStringLiteral("Скрыть"))
+                message = text;
+        if (!message)
+            return 0;
+        QGraphicsView* const view = a_window->view();
+        QRect const onView = view->mapFromScene(message->sceneBoundingRect()).boundingRect() & view->viewport()->rect();
+        QRect const place(view->viewport()->mapTo(a_window, onView.topLeft()), onView.size());
+        QImage const shot = a_window->screen()->grabWindow(a_window->winId()).toImage();
+        int ink = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                if (shot.valid(x, y) && qGray(shot.pixel(x, y)) < kInkGray)
+                    ++ink;
+        return ink;
+    }
+
+    // Whether the shown entries of each open group stand from the top in
+    // the list's order: the higher status first, then the name.
+    static bool rowsInOrder()
+    {
+        for (NContactList::CGroupGraphicsItem* const group : groupEntries()) {
+            QList<NContactList::CZylContactGraphicsItem*> rows;
+            for (NContactList::CZylContactGraphicsItem* const entry : shownContactEntries())
+                if (entry->zylContactItem()->parent() == group->item())
+                    rows << entry;
+            std::sort(rows.begin(), rows.end(), [](auto const* a_left, auto const* a_right) {
+                return a_left->sceneBoundingRect().top() < a_right->sceneBoundingRect().top();
+            });
+            for (int at = 1; at < rows.size(); ++at) {
+                Ptr<IZylContact> const above = rows.at(at - 1)->zylContactItem()->zylContact();
+                Ptr<IZylContact> const below = rows.at(at)->zylContactItem()->zylContact();
+                int const aboveStatus = above->status().value();
+                int const belowStatus = below->status().value();
+                if (aboveStatus < belowStatus || (aboveStatus == belowStatus && below->caption() < above->caption()))
+                    return false;
+            }
+        }
+        return true;
     }
 
     void poll()

@@ -13,9 +13,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGraphicsView>
+#include <QTest>
 #include <QTimeLine>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,61 @@ TEST_F(DeferredPassTest, AContactWhoseStatusChangesTakesItsPlaceByKeyWithoutARef
         // In its place as a sort puts it.
         expectAsAPassAtOnce();
     }
+}
+
+// At a sign-on the contacts' nicknames and statuses come in one by one: each
+// change of what the order reads moves the entry to its place, whether or
+// not its status colour changes with it.
+TEST_F(DeferredPassTest, AContactWhoseNameOrStatusOfTheSameColourChangesTakesItsPlace)
+{
+    // The online contacts, first and last by name.
+    QList<CListZylContact*> online;
+    for (CListZylContact* const zylContact : contacts)
+        if (zylContact->m_status == ContactStatus::Online)
+            online.prepend(zylContact);
+    struct Case
+    {
+        char const* name;
+        CListZylContact* zylContact;
+        std::function<void(CListZylContact*)> change;
+    };
+    Case const cases[] = {
+        { "a nickname after the number", online.first(),
+            [](CListZylContact* a_zylContact) { a_zylContact->m_caption = QStringLiteral("zz"); } },
+        { "free for chat after online", online.last(),
+            [](CListZylContact* a_zylContact) { a_zylContact->m_status = ContactStatus::FreeForChat; } },
+    };
+    for (Case const& change : cases) {
+        SCOPED_TRACE(change.name);
+        CListZylContact* const changed = change.zylContact;
+        QString const caption = changed->m_caption;
+        model->runDeferredPass();
+        change.change(changed);
+        CContactListWorld::propertiesChanged(changed);
+        CContactListWorld::processQueuedSignals();
+        model->runDeferredPass();
+        expectAsAPassAtOnce();
+        changed->m_status = ContactStatus::Online;
+        changed->m_caption = caption;
+        model->deferredRefresh();
+        model->runDeferredPass();
+    }
+}
+
+// The list's contacts register at a sign-on each with a refresh asked for,
+// and a layout at once (a group opened, the sync panel's room) follows: the
+// sort still comes with the timer's pass, or the rows stay in the order they
+// came in until the next change.
+TEST_F(DeferredPassTest, ALayoutAtOnceLeavesTheSortAskedForToTheTimersPass)
+{
+    for (int i = 0; i < 40; i += 3)
+        contacts.at(i)->m_caption = QStringLiteral("a") + contacts.at(i)->m_caption;
+    model->deferredRefresh();
+    model->arrange();
+    ASSERT_TRUE(model->isDeferredPassPending()) << "the sort asked for waits";
+    untilSlices(model->frameCalls().deferredSlices + 1);
+    QTRY_VERIFY(!model->isDeferredPassPending());
+    expectAsAPassAtOnce();
 }
 
 // A contact opened for editing orders its own contacts at once and leaves

@@ -296,16 +296,33 @@ void CZylContactItem::setStatus(ContactStatus a_status)
     CZylContactGraphicsItem* const graphics = zylContactGraphicsItem();
     setPresence(a_status);
     QColor const color = gui->colorByStatus(a_status);
-    if (color == CZylContactGraphicsItem::shownStatusColor(m_statusColor))
-        return;
-    m_statusColor = color;
-    if (graphics)
-        graphics->setStatusColor(color, zylContactStatusToolTip(a_status));
+    bool const recoloured = color != CZylContactGraphicsItem::shownStatusColor(m_statusColor);
+    if (recoloured) {
+        m_statusColor = color;
+        if (graphics)
+            graphics->setStatusColor(color, zylContactStatusToolTip(a_status));
+    }
+    // Two statuses share a colour and a nickname follows the number: the
+    // entry moves whenever what the order reads changed, or its group keeps
+    // it where the old one put it while the others take their places by it.
+    bool const reordered = takeOrderChange();
     // An item not yet attached takes its place and visibility from addChild.
-    if (!parent())
+    if (!parent() || !(recoloured || reordered))
         return;
     parent()->setVisible(model()->isGroupVisible(parent()));
     model()->refreshZylContactStatus(zylContact());
+}
+
+bool CZylContactItem::takeOrderChange()
+{
+    Ptr<IZylContact> const contact = zylContact();
+    int const status = contact->status().value();
+    QString const caption = contact->caption();
+    if (status == m_orderStatus && caption == m_orderCaption)
+        return false;
+    m_orderStatus = status;
+    m_orderCaption = caption;
+    return true;
 }
 
 void CZylContactItem::setPresence(ContactStatus a_status)

@@ -63,6 +63,8 @@ public:
     // protocol contact; called on every status report, since two statuses
     // may share a colour.
     void setPresence(ContactStatus a_status);
+    // Whether the status or the caption changed since the last call.
+    bool takeOrderChange();
     void setUserStatus(int a_icon, QString const& a_header, QString const& a_text);
     void setViewType(EViewType a_viewType);
     // Reads the avatar and presence pictures that the entry left for later
@@ -141,6 +143,10 @@ private:
     // it: kept here too, so that an entry standing by tells its group a
     // change and its next item shows it.
     QColor m_statusColor;
+    // What the order read of the Zyl contact when the entry last took its
+    // place among the others.
+    int m_orderStatus = ContactStatus::Unknown;
+    QString m_orderCaption;
 };
 
 } // namespace NContactList
