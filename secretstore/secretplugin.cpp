@@ -7,7 +7,9 @@
 #include <weftline/reference/asserter.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcore.h>
+#include <zyl/plugin/ipluginmanager.h>
 #include <zyl/plugin/pluginnames.h>
+#include <zyl/plugin/pluginwaitcloseother.h>
 #include <zyl/plugins/secretpluginfactory.h>
 #include <zyl/zylutils/damagedcopy.h>
 
@@ -22,6 +24,7 @@ namespace {
 
 QString const kAuthor = QStringLiteral("Weftline");
 QString const kFileName = QStringLiteral("ss.scs");
+char const kWaitText[] = "the secret plugin waits for the accounts plugin to close";
 QFileDevice::Permissions const kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 std::wstring idOf(Ptr<IZylAccount const> const& a_zylAccount)
@@ -48,6 +51,19 @@ bool CPlugin::init()
     properties(QString::fromLatin1(pluginInfoProperties)).setValue(Value_Author, kAuthor);
     properties(QString::fromLatin1(pluginInfoProperties)).setValue(Value_Name, NPluginNames::secret);
     return true;
+}
+
+// The accounts plug-in's save at the close stores the passwords entered
+// since its last one: the store closes after it.
+sequence::deferred_result<void> CPlugin::close()
+{
+    Ptr<IPluginManager> const manager = pluginManager();
+    if (manager && manager->_plugin(NPluginNames::accounts)) {
+        LOG_INFO << L"secret plugin closes after the accounts plugin";
+        return sequence::makeException<void>(
+            sequence::exception(new PluginWaitCloseOther(kWaitText, QString::fromLatin1(kWaitText))));
+    }
+    return ::CPlugin::close();
 }
 
 QString CPlugin::secretPath(Ptr<IZylAccount const> const& a_zylAccount)

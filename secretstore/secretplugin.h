@@ -28,6 +28,7 @@ public:
     ~CPlugin() override;
 
     bool init() override;
+    sequence::deferred_result<void> close() override;
     bool hasSecret(Ptr<IZylAccount const> const& a_zylAccount, QString const& a_name) const override;
     QString getSecret(Ptr<IZylAccount const> const& a_zylAccount, QString const& a_name) const override;
     void setSecret(Ptr<IZylAccount const> const& a_zylAccount, QString const& a_name, QString const& a_value) override;

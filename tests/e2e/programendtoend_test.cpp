@@ -94,8 +94,10 @@ protected:
         log = output.filePath(QStringLiteral("messenger.log"));
         QString const sandboxLog = output.filePath(QStringLiteral("sandbox.log"));
         CSandbox const sandbox(m_root.filePath(QStringLiteral("certificates")),
-            QStringList { QStringLiteral("--world"), QStringLiteral(ZYL_DEMO_WORLD) } + a_sandboxSwitches, sandboxLog);
+            QStringList { QStringLiteral("--world"), QStringLiteral(ZYL_DEMO_WORLD) } + a_sandboxSwitches, sandboxLog,
+            keepOscarPort && !m_oscarPort.isEmpty() ? m_oscarPort : QStringLiteral("0"));
         ASSERT_FALSE(sandbox.oscarPort.isEmpty()) << contentOf(sandboxLog).data();
+        m_oscarPort = sandbox.oscarPort;
         // Once for every run of the test: a restart runs the same program.
         if (m_program.isEmpty())
             m_program = prepareInstallation(m_root.filePath(QStringLiteral("prefix")));
@@ -163,12 +165,16 @@ protected:
 
     // The run ends once the sandbox's service has stored its history.
     bool waitForTheServiceStore = false;
+    // The next run's sandbox takes the OSCAR port of the last one, where an
+    // account added in the program stays pointed.
+    bool keepOscarPort = false;
     // Where the sandbox's service keeps what it is given, across runs.
     QString serviceStore() const { return m_root.filePath(QStringLiteral("service/service.json")); }
 
 private:
     QTemporaryDir m_root;
     QString m_program;
+    QString m_oscarPort;
 };
 
 TEST_F(ProgramEndToEnd, ANewcomerSignsOnChatsWithTheEchoHearsTheOfflineTextSendsAndGetsAFileAndQuits)
@@ -307,6 +313,44 @@ TEST_F(ProgramEndToEnd, AtEachOfTenSignOnsTheSyncPanelShowsItsMessageOverRowsInO
         EXPECT_GE(inkLine.match(ink.first()).captured(1).toInt(), kMessageInk);
         EXPECT_TRUE(report.contains(QStringLiteral("sync panel rows in order yes")));
         EXPECT_FALSE(QImage(output.filePath(QStringLiteral("e2e-sync-panel.png"))).isNull());
+    }
+}
+
+// "Запомнить" is one switch for the whole program: a password entered while
+// it is on is there at the next start, whichever way it was entered, and one
+// cleared forgets every password. The AIM account is added on the add screen
+// with the box ticked after ICQ signed on with it cleared, then forgotten,
+// then signed on through its password pop-up with the box ticked; each run
+// is a restart of the program over the same profile.
+TEST_F(ProgramEndToEnd, APasswordEnteredWithRememberOnIsKeptAtTheNextStartWhicheverWayItWasEntered)
+{
+    keepOscarPort = true;
+    struct Run
+    {
+        char const* scenario;
+        char const* asked;
+        QStringList expectedFaults;
+    };
+    // The sign-on without a password fails before the pop-up asks for it.
+    QStringList const withoutPassword { QStringLiteral("При применении статуса получили ошибку"),
+        QStringLiteral("Ошибка подключения. Надо запросить пароль") };
+    Run const runs[] = {
+        { "password-add", nullptr, {} },
+        { "password-kept", "aim asked for its password no", {} },
+        { "password-forget", "aim asked for its password no", {} },
+        { "password-popup", "aim asked for its password yes", withoutPassword },
+        { "password-kept", "aim asked for its password no", {} },
+    };
+    int at = 0;
+    for (Run const& step : runs) {
+        QString const folder = QStringLiteral("%1-%2").arg(++at).arg(QLatin1String(step.scenario));
+        SCOPED_TRACE(folder.toStdString());
+        run(QLatin1String(step.scenario), {}, folder);
+        SCOPED_TRACE(report.join(QLatin1Char('\n')).toStdString());
+        expectCleanEnd(step.expectedFaults);
+        if (step.asked) {
+            EXPECT_TRUE(report.contains(QLatin1String(step.asked)));
+        }
     }
 }
 

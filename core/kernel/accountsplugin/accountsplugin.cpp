@@ -104,7 +104,10 @@ bool CAccountsPlugin::finish()
 sequence::deferred_result<void> CAccountsPlugin::close()
 {
     Ptr<IPluginManager> const manager = pluginManager();
-    if (manager && manager->pluginsIterator()->count() > 2) {
+    // Its save outlives every plug-in but the two it writes through: the
+    // settings and the secret store.
+    int const outliving = manager && manager->_plugin(NPluginNames::secret) ? 3 : 2;
+    if (manager && manager->pluginsIterator()->count() > outliving) {
         LOG_INFO << L"account plugin must close only before settings";
         return sequence::makeException<void>(sequence::exception(
             new PluginWaitCloseOther(kAccountsWaitCloseText, QString::fromLatin1(kAccountsWaitCloseText))));

@@ -45,6 +45,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDateTime>
@@ -89,6 +90,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -442,12 +444,14 @@ public:
     {
         bool const base = CPlugin::init();
         setPropertyValue(QStringLiteral("name"), QStringLiteral("program driver"), QStringLiteral("info"));
+        m_signOn.remember = rememberOnScreen(m_scenario);
         m_steps = signOnSteps();
-        for (Step& step : m_scenario == QLatin1String("recovery") ? recoverySteps()
-                : m_scenario == QLatin1String("measure")          ? measureSteps()
-                : m_scenario == QLatin1String("return")           ? returnSteps()
-                : m_scenario == QLatin1String("signon")           ? dailySignOnSteps()
-                                                                  : newcomerSteps())
+        for (Step& step : m_scenario == QLatin1String("recovery")   ? recoverySteps()
+                : m_scenario == QLatin1String("measure")            ? measureSteps()
+                : m_scenario == QLatin1String("return")             ? returnSteps()
+                : m_scenario == QLatin1String("signon")             ? dailySignOnSteps()
+                : m_scenario.startsWith(QLatin1String("password-")) ? passwordSteps()
+                                                                    : newcomerSteps())
             m_steps.push_back(std::move(step));
         if (m_scenario == QLatin1String("newcomer")) {
             auto const request = std::find_if(m_steps.begin(), m_steps.end(),
@@ -511,6 +515,9 @@ private:
                         typeInto(login, m_signOn.login);
                     }
                     typeInto(m_screen.field(true), m_signOn.password);
+                    if (QCheckBox* const remember = rememberBox(QStringLiteral("Запомнить"));
+                        remember && m_signOn.remember && remember->isChecked() != *m_signOn.remember)
+                        remember->click();
                 } },
             { "login suits icq", [this] { return button() && button()->canLogin() && m_screen.settled(button()); },
                 [this] { m_screen.hover(label(button(), QStringLiteral("войти"))); } },
@@ -561,7 +568,80 @@ private:
     }
 
     // A profile's later runs meet no question after the sign-on.
-    bool returning() const { return m_scenario == QLatin1String("return") || m_scenario == QLatin1String("signon"); }
+    bool returning() const
+    {
+        return m_scenario == QLatin1String("return") || m_scenario == QLatin1String("signon")
+            || (m_scenario.startsWith(QLatin1String("password-")) && m_scenario != QLatin1String("password-add"));
+    }
+
+    // How the ICQ account's sign-on on the start-up screen sets "Запомнить"
+    // in the password scenarios: cleared where the run forgets, as shown
+    // elsewhere.
+    static std::optional<bool> rememberOnScreen(QString const& a_scenario)
+    {
+        if (a_scenario == QLatin1String("password-add") || a_scenario == QLatin1String("password-forget"))
+            return false;
+        return std::nullopt;
+    }
+
+    // The runs of one profile through which the AIM account's password is
+    // entered and kept: added on the add screen with "Запомнить" ticked
+    // after ICQ's sign-on with it cleared ("password-add"), forgotten with
+    // the box cleared on the start-up screen ("password-forget"), typed into
+    // its pop-up with the box ticked ("password-popup"); "password-kept"
+    // only looks. Each run tells whether AIM asked for its password.
+    std::vector<Step> passwordSteps()
+    {
+        std::vector<Step> steps;
+        if (m_scenario == QLatin1String("password-add")) {
+            steps.push_back({ "aim account asked for", [] { return true; },
+                [this] {
+                    m_signOn = { kAimLogin, kAimPassword, kAimSignature, true };
+                    pluginManager()->core()->application()->guiCore()->addAccount();
+                } });
+            for (Step& step : signOnSteps())
+                steps.push_back(std::move(step));
+            steps.push_back(listSettled());
+            return steps;
+        }
+        steps.push_back({ "aim signed on or asked", [this] { return online(kAimLogin) || passwordPopup(); },
+            [this] {
+                QWidget* const popup = passwordPopup();
+                note(QStringLiteral("aim asked for its password ")
+                    + (popup ? QStringLiteral("yes") : QStringLiteral("no")));
+                if (!popup || m_scenario != QLatin1String("password-popup"))
+                    return;
+                QLineEdit* const field = popup->findChild<QLineEdit*>();
+                typeInto(field, kAimPassword);
+                if (QCheckBox* const remember = popup->findChild<QCheckBox*>(); remember && !remember->isChecked())
+                    remember->click();
+                clickButton(popup, QStringLiteral("Подключиться"));
+            } });
+        steps.push_back({ "aim signed on", [this] { return online(kAimLogin); }, [] {} });
+        steps.push_back(listSettled());
+        return steps;
+    }
+
+    // The shown pop-up that asks for the AIM account's password.
+    static QWidget* passwordPopup()
+    {
+        for (QWidget* const shown : popups())
+            for (QLabel* const text : shown->findChildren<QLabel*>())
+                if (text->text().contains(QStringLiteral("требуется ввести пароль"))
+                    && text->text().contains(kAimLogin))
+                    return shown;
+        return nullptr;
+    }
+
+    // The start-up screen's check box of the text: it stands on the screen's
+    // scene, outside the window's children.
+    static QCheckBox* rememberBox(QString const& a_text)
+    {
+        for (QWidget* const widget : QApplication::allWidgets())
+            if (auto* const box = qobject_cast<QCheckBox*>(widget); box && box->text() == a_text)
+                return box;
+        return nullptr;
+    }
 
     // A sign-on as on any day: the synchronisation panel looked at while it
     // stands, then every group opened, so that the next sign-on shows their
@@ -570,8 +650,15 @@ private:
     {
         return {
             { "sync panel looked at", [this] { return m_syncPanelPictured; }, [] {}, true },
-            { "contact list shown", [this] { return contactListSettled(); }, [] {}, true },
+            listSettled(),
         };
+    }
+
+    // The list at rest with every group open: the sign-on's requests are
+    // answered before the user quits.
+    Step listSettled()
+    {
+        return { "contact list shown", [this] { return contactListSettled(); }, [] {}, true };
     }
 
     // A newcomer's first conversation, and the offline text announced.
@@ -998,7 +1085,7 @@ private:
         std::vector<Step> steps {
             { "second account asked for", [] { return bool(windowShowing(kAuthorisationText)); },
                 [this] {
-                    m_signOn = { kAimLogin, kAimPassword, kAimSignature };
+                    m_signOn = { kAimLogin, kAimPassword, kAimSignature, std::nullopt };
                     pluginManager()->core()->application()->guiCore()->addAccount();
                 } },
         };
@@ -2445,7 +2532,10 @@ private:
         QString login;
         QString password;
         QString signature;
-    } m_signOn { m_login, m_password, kIcqSignature };
+        // "Запомнить" as the user sets it on the screen; left as shown when
+        // unset.
+        std::optional<bool> remember;
+    } m_signOn { m_login, m_password, kIcqSignature, std::nullopt };
     QString m_port;
     bool m_withContactList;
     QString m_scenario;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -93,23 +94,54 @@ CSandbox::~CSandbox()
     m_process.waitForFinished();
 }
 
+namespace {
+
+// Sets a text setting of a settings file's group, made when missing; the
+// file's other settings stay.
+void setTextSetting(QDomDocument& a_document, QString const& a_group, QString const& a_name, QString const& a_text)
+{
+    QDomElement root = a_document.documentElement();
+    QDomElement group;
+    for (QDomElement at = root.firstChildElement(QStringLiteral("group")); !at.isNull() && group.isNull();
+         at = at.nextSiblingElement(QStringLiteral("group")))
+        if (at.attribute(QStringLiteral("name")) == a_group)
+            group = at;
+    if (group.isNull()) {
+        group = root.appendChild(a_document.createElement(QStringLiteral("group"))).toElement();
+        group.setAttribute(QStringLiteral("name"), a_group);
+    }
+    QDomElement setting;
+    for (QDomElement at = group.firstChildElement(QStringLiteral("setting")); !at.isNull() && setting.isNull();
+         at = at.nextSiblingElement(QStringLiteral("setting")))
+        if (at.firstChildElement(QStringLiteral("name")).text() == a_name)
+            setting = at;
+    if (!setting.isNull())
+        group.removeChild(setting);
+    setting = group.appendChild(a_document.createElement(QStringLiteral("setting"))).toElement();
+    setting.appendChild(a_document.createElement(QStringLiteral("name")))
+        .appendChild(a_document.createTextNode(a_name));
+    setting.appendChild(a_document.createElement(QStringLiteral("value")))
+        .appendChild(a_document.createElement(QStringLiteral("string")))
+        .appendChild(a_document.createTextNode(a_text));
+}
+
+} // namespace
+
 bool writeSettings(QString const& a_home, QString const& a_login, CSandbox const& a_sandbox)
 {
     if (!QDir().mkpath(a_home + QStringLiteral("/.ZYL")))
         return false;
     QFile settings(a_home + QStringLiteral("/.ZYL/local_setting.xml"));
-    if (!settings.open(QIODevice::WriteOnly))
-        return false;
-    QString const text
-        = QStringLiteral("<settings>\n<group name=\"startup\">\n"
-                         "<setting><name>default login</name><value><string>%1</string></value></setting>\n"
-                         "<setting><name>default protocolId</name><value><string>icq://</string></value></setting>\n"
-                         "</group>\n<group name=\"zyl server\">\n"
-                         "<setting><name>server port</name><value><string>%2</string></value></setting>\n"
-                         "<setting><name>server ca file</name><value><string>%3</string></value></setting>\n"
-                         "</group>\n</settings>\n")
-              .arg(a_login, a_sandbox.servicePort, a_sandbox.caFile);
-    return settings.write(text.toUtf8()) > 0;
+    // What an earlier run of the program stored stays.
+    QDomDocument document;
+    if (!settings.open(QIODevice::ReadOnly) || !document.setContent(&settings))
+        document.setContent(QStringLiteral("<settings/>"));
+    settings.close();
+    setTextSetting(document, QStringLiteral("startup"), QStringLiteral("default login"), a_login);
+    setTextSetting(document, QStringLiteral("startup"), QStringLiteral("default protocolId"), QStringLiteral("icq://"));
+    setTextSetting(document, QStringLiteral("zyl server"), QStringLiteral("server port"), a_sandbox.servicePort);
+    setTextSetting(document, QStringLiteral("zyl server"), QStringLiteral("server ca file"), a_sandbox.caFile);
+    return settings.open(QIODevice::WriteOnly | QIODevice::Truncate) && settings.write(document.toByteArray(1)) > 0;
 }
 
 QProcessEnvironment driverEnvironment(QString const& a_home, QString const& a_output, QString const& a_scenario)

@@ -38,7 +38,8 @@ private:
 };
 
 // The shared settings run.sh prepares: the login on the start-up screen and
-// the service where the sandbox runs it.
+// the service where the sandbox runs it. What an earlier run of the program
+// stored in the file stays.
 bool writeSettings(QString const& a_home, QString const& a_login, CSandbox const& a_sandbox);
 
 // The environment of one run of the driver's scenario.
