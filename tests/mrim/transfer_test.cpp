@@ -615,6 +615,60 @@ INSTANTIATE_TEST_SUITE_P(Floods, MrimTransferFloodTest,
         FloodCase { "HelloAfterFromElsewhere", "127.0.0.2", true }),
     [](testing::TestParamInfo<FloodCase> const& a_info) { return std::string(a_info.param.name); });
 
+// Bob's client acknowledges through the server first and says its hello on
+// its own connection after: on the way, the hello may come in after the
+// acknowledgement. A stranger connected meanwhile who said bob's hello,
+// before the acknowledgement or after it, must not get a byte.
+struct LateHelloCase
+{
+    char const* name;
+    bool strangerAfterAcknowledgement;
+};
+
+void PrintTo(LateHelloCase const& a_case, std::ostream* a_out)
+{
+    *a_out << a_case.name;
+}
+
+class MrimLateHelloTest : public MrimTransferTest, public testing::WithParamInterface<LateHelloCase>
+{
+};
+
+TEST_P(MrimLateHelloTest, DISABLED_AStrangersHelloAheadOfTheRecipientsLateOneGetsNoByte)
+{
+    TransferWatch* const annWatch = handPlayedOffer(ann());
+    ASSERT_TRUE(annWatch);
+    quint16 const port = annListeningPort();
+    QByteArray const request
+        = CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru") + CMrimFilePeer::line("MRA_FT_GET_FILE a.txt");
+    CMrimFilePeer receiver(kBob);
+    CMrimFilePeer stranger(kBob);
+    for (CMrimFilePeer* const peer : { &receiver, &stranger }) {
+        peer->connectTo(port);
+        ASSERT_TRUE(eventWait::until([&] { return peer->isConnected(); }));
+    }
+    if (!GetParam().strangerAfterAcknowledgement) {
+        stranger.write(request);
+        ASSERT_TRUE(waitForLog(QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement")));
+    }
+    // Bob's client, connected, acknowledges.
+    m_standIn.injectFileAck(kBob, kAnn, 1, 1);
+    ASSERT_TRUE(waitForLog(QStringLiteral("[MAILRU_TRANSFER]\tThe recipient acknowledged")));
+    if (GetParam().strangerAfterAcknowledgement)
+        stranger.write(request);
+    // Bob's hello, held up on the way, comes once the stranger was dealt with.
+    eventWait::until([&] { return annWatch->ended() || !stranger.received().isEmpty() || stranger.wasClosed(); });
+    receiver.write(CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru"));
+    ASSERT_TRUE(eventWait::until([&] { return annWatch->ended(); }));
+    EXPECT_TRUE(stranger.received().isEmpty()) << stranger.received().toStdString();
+    EXPECT_FALSE(annWatch->has("complete"));
+}
+
+INSTANTIATE_TEST_SUITE_P(LateHellos, MrimLateHelloTest,
+    testing::Values(LateHelloCase { "StrangerBeforeTheAcknowledgement", false },
+        LateHelloCase { "StrangerAfterTheAcknowledgement", true }),
+    [](testing::TestParamInfo<LateHelloCase> const& a_info) { return std::string(a_info.param.name); });
+
 TEST_F(MrimTransferTest, PeersThatNeverSayHelloAreBoundedInNumberAndTime)
 {
     TransferWatch* const annWatch = heldOffer(ann());
