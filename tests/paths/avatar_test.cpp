@@ -5,6 +5,7 @@
 #include <weftline/sequence/check_exception.h>
 #include <zyl/paths/picturereader.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -293,3 +294,36 @@ TEST_F(AvatarTest, FolderThatCannotBeMadeRaisesTheCheckErrorAndKeepsTheCache)
 }
 
 } // namespace
+
+// A 1x1 PNG an older version stored, its image data followed in the same
+// stream by half a megabyte that inflates a thousandfold: libpng inflates
+// what follows the rows to its end at each decode, so that every reader
+// that shows it spends seconds on it. The judge passes its one pixel: the
+// store keeps that pixel alone.
+TEST_F(AvatarTest, DISABLED_AStoredPngWhoseImageDataInflatesPastItsRowsIsRewrittenAsItsPixels)
+{
+    auto const u32 = [](quint32 a_value) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(a_value, bytes.data());
+        return bytes;
+    };
+    QByteArray const rows = QByteArray("\x00\xff\x00\x00", 4) + QByteArray(512 * 1024 * 1024, '\0');
+    QByteArray const header = u32(1) + u32(1) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    QByteArray const png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunks::chunk("IHDR", header)
+        + pngChunks::chunk("IDAT", pngChunks::deflated(rows)) + pngChunks::chunk("IEND", {});
+    ASSERT_LT(png.size(), paths::kOutsidePictureBytes);
+
+    QDir().mkpath(avatarsFolder());
+    QString const stored = avatarsFolder() + "/inflating";
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(png.size(), file.write(png));
+    file.close();
+
+    QElapsedTimer clock;
+    clock.start();
+    QString const path = m_resolver->avatar("inflating", true);
+    std::printf("%d bytes judged in %lld ms\n", int(png.size()), static_cast<long long>(clock.elapsed()));
+    ASSERT_EQ(stored, path);
+    EXPECT_LT(QFileInfo(path).size(), 1024) << "the one pixel, not the stream behind it";
+}
