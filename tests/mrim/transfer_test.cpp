@@ -659,7 +659,8 @@ TEST_P(MrimLateHelloTest, DISABLED_AStrangersHelloAheadOfTheRecipientsLateOneGet
     // Bob's hello, held up on the way, comes once the stranger was dealt with.
     eventWait::until([&] { return annWatch->ended() || !stranger.received().isEmpty() || stranger.wasClosed(); });
     receiver.write(CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru"));
-    ASSERT_TRUE(eventWait::until([&] { return annWatch->ended(); }));
+    // Ann fails the transfer as contested, or greets bob alone.
+    ASSERT_TRUE(eventWait::until([&] { return annWatch->ended() || !receiver.received().isEmpty(); }));
     EXPECT_TRUE(stranger.received().isEmpty()) << stranger.received().toStdString();
     EXPECT_FALSE(annWatch->has("complete"));
 }
