@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -663,6 +665,87 @@ TEST_P(MrimLateHelloTest, DISABLED_AStrangersHelloAheadOfTheRecipientsLateOneGet
     ASSERT_TRUE(eventWait::until([&] { return annWatch->ended() || !receiver.received().isEmpty(); }));
     EXPECT_TRUE(stranger.received().isEmpty()) << stranger.received().toStdString();
     EXPECT_FALSE(annWatch->has("complete"));
+}
+
+// Between bob's client and ann's listener: what bob writes is held until
+// released, what ann writes goes through, and a close of either side
+// closes the other.
+class HoldingForwarder
+{
+public:
+    explicit HoldingForwarder(quint16 a_target)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this, a_target] {
+            m_in = m_server.nextPendingConnection();
+            m_out.connectToHost(QHostAddress::LocalHost, a_target);
+            QObject::connect(m_in, &QTcpSocket::readyRead, [this] {
+                QByteArray const bytes = m_in->readAll();
+                if (m_released)
+                    m_out.write(bytes);
+                else
+                    m_held += bytes;
+            });
+            QObject::connect(&m_out, &QTcpSocket::readyRead, [this] { m_in->write(m_out.readAll()); });
+            QObject::connect(&m_out, &QTcpSocket::disconnected, m_in, &QTcpSocket::disconnectFromHost);
+            QObject::connect(m_in, &QTcpSocket::disconnected, &m_out, &QTcpSocket::disconnectFromHost);
+        });
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    bool holds() const { return !m_held.isEmpty(); }
+    void release()
+    {
+        m_released = true;
+        m_out.write(m_held);
+        m_held.clear();
+    }
+
+private:
+    QTcpServer m_server;
+    QTcpSocket* m_in = nullptr;
+    QTcpSocket m_out;
+    QByteArray m_held;
+    bool m_released = false;
+};
+
+// The same against bob's own client, whose hello the way holds up until
+// his acknowledgement has reached ann through the server.
+TEST_P(MrimLateHelloTest, DISABLED_AgainstTheRecipientsClientNoStrangerGetsAByteAndBobGetsTheFileOrIsTold)
+{
+    MrimSession& annSession = ann();
+    MrimSession& bobSession = bob();
+    TransferWatch* const annWatch = handPlayedOffer(annSession);
+    ASSERT_TRUE(annWatch);
+    quint16 const port = annListeningPort();
+    QByteArray const request
+        = CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru") + CMrimFilePeer::line("MRA_FT_GET_FILE a.txt");
+    CMrimFilePeer stranger(kBob);
+    stranger.connectTo(port);
+    ASSERT_TRUE(eventWait::until([&] { return stranger.isConnected(); }));
+    if (!GetParam().strangerAfterAcknowledgement) {
+        stranger.write(request);
+        ASSERT_TRUE(waitForLog(QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement")));
+    }
+
+    HoldingForwarder way(port);
+    m_standIn.injectFileOffer(kAnn, kBob, 1, 3, "a.txt;3;", way.address() + ';');
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+    TransferWatch* const bobWatch = watchLast(bobSession);
+    bobSession.account.requests.last()->accept(inFolder());
+    ASSERT_TRUE(waitForLog(QStringLiteral("[MAILRU_TRANSFER]\tThe recipient acknowledged")));
+    ASSERT_TRUE(eventWait::until([&] { return way.holds(); })) << "bob's hello";
+    if (GetParam().strangerAfterAcknowledgement)
+        stranger.write(request);
+    eventWait::until([&] { return annWatch->ended() || !stranger.received().isEmpty() || stranger.wasClosed(); });
+    way.release();
+
+    ASSERT_TRUE(eventWait::until([&] { return annWatch->ended() && bobWatch->ended(); }))
+        << annWatch->events.join(", ").toStdString() << " / " << bobWatch->events.join(", ").toStdString();
+    EXPECT_TRUE(stranger.received().isEmpty()) << stranger.received().toStdString();
+    if (bobWatch->has("complete"))
+        EXPECT_TRUE(annWatch->has("complete"));
+    else
+        EXPECT_EQ(NRequests::failureContested, annWatch->failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(LateHellos, MrimLateHelloTest,
