@@ -2,6 +2,7 @@
 
 #include "conversationpageloader.h"
 #include "linkpolicy.h"
+#include "pagebounds.h"
 #include "qtversion.h"
 #include "specialmessage.h"
 #include "statuslines.h"
@@ -27,13 +28,12 @@ namespace {
 
 constexpr qint64 kGroupingGapSeconds = 179;
 // The page keeps the latest messages, in whole blocks, so that a flood
-// costs no more than this, in messages and in characters of their HTML
-// (QtWebKit holds about 8 bytes a character); the older ones stay in the
-// history. A block takes a bounded share of each, or one block would be all
-// the page holds; the newest block stays whatever its length.
+// costs no more than this in messages and than its bound in characters; the
+// older ones stay in the history. A block takes a bounded share of each, or
+// one block would be all the page holds; the newest block stays whatever
+// its length.
 constexpr int kPageMessages = 1000;
 constexpr int kBlockMessages = 100;
-constexpr qint64 kPageCharacters = 2000000;
 constexpr qint64 kBlockCharacters = kPageCharacters / 10;
 // Scripts of one frame run together, so that a flood of messages lays the
 // page out once per frame instead of once per message.
