@@ -40,10 +40,11 @@ constexpr qint64 kBlockCharacters = kPageCharacters / 10;
 constexpr std::chrono::milliseconds kScriptFrame { 16 };
 // The page's engine lets go of removed blocks only at a full collection,
 // which a burst of long messages did not bring about: their memory grew
-// with the burst although the page kept its bound. A collection costs tens
-// of milliseconds, so it comes once the blocks removed since the last one
-// reach the page's bound, and once a pause follows removals.
-constexpr qint64 kReleaseCharacters = kPageCharacters;
+// with the burst although the page kept its bound. A collection and what
+// the engine reloads after it cost a few hundred milliseconds in a burst,
+// so it comes once the blocks removed since the last one reach four pages,
+// some 30 MB, and once a pause follows removals.
+constexpr qint64 kReleaseCharacters = 4 * kPageCharacters;
 constexpr std::chrono::milliseconds kReleasePause { 1000 };
 QString const kScrollToBottom = QStringLiteral("scrollToBottom();");
 QString const kKeepToTheEnd = QStringLiteral("keepToTheEnd();");

@@ -26,13 +26,13 @@ void burst(CMessageWebView* a_view, Ptr<IContact> const& a_contact, int a_first,
     }
 }
 
-// A burst of long messages: the page keeps its latest 2 M characters (some
-// 16-32 MB in its engine), and the blocks that leave it must leave the
-// process too, however long the burst. 1,100 messages of 60,000 characters
-// held +628 MB, 3,300 +1,618 MB.
+// A burst of long messages: the page keeps its latest 2 M characters, and
+// the blocks that leave it must leave the process too, however long the
+// burst; what waits for the engine's next collection is bounded. 1,100
+// messages of 60,000 characters held +628 MB, 3,300 +1,618 MB.
 TEST(ConversationMemoryTest, ABurstOfLongMessagesHoldsTheProcessWithinABound)
 {
-    constexpr long kGrowthMb = 40;
+    constexpr long kGrowthMb = 48;
     timeSeam::setCurrentDateTime(QDateTime(QDate(2024, 3, 31), QTime(12, 0)));
     MessageWindowWorld world;
     world.signOn({ QStringLiteral("300") });
