@@ -16,6 +16,7 @@
 #include <zyl/kernel/iaccountfactory.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylcontactgroup.h>
+#include <zyl/protocol/iaccountinternal.h>
 
 #include <gtest/gtest.h>
 
@@ -544,6 +545,36 @@ TEST_F(ServerSyncTest, AnotherMachinesRenameOutlivesASessionHereThatOnlyChoseASt
     std::vector<Warning> const shown = warnings();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), synced(kIgnoredText)), 0);
     EXPECT_NE(stored().first.find("Эхо-2"), std::string::npos);
+}
+
+// The account signs on and its server lists Echo as the file holds it, but
+// the service is down: the list the server placed is no change of the
+// user's, and a status chosen then leaves the list synced.
+TEST_F(ServerSyncTest, AServerListLikeTheFileAndAStatusWithTheServiceDownLeaveTheListSynced)
+{
+    QString const echo = QStringLiteral("fake://5000#100");
+    writeProfile({ "100" }, echoList(QStringLiteral("Эхо")) + "<version>3</version>");
+    addIdentity({ "100" });
+    service.refuseConnections();
+    QString const path = profilePath("profile1") + "cl.xml";
+    login();
+    ASSERT_TRUE(waitFor([&] {
+        return zylAccount() && zylAccount()->contactById(echo) && account("100")
+            && account("100")->status().value() > ContactStatus::Offline;
+    }));
+    IAccountInternal* const network = world().lastConnection()->account();
+    network->onGroupAdded(1, { { QStringLiteral("caption"), QStringLiteral("Друзья") } }, 0);
+    network->onContactAdded(QStringLiteral("5000"), 1, { { QStringLiteral("caption"), QStringLiteral("Эхо") } }, 0);
+    network->onContactListLoaded();
+    settleEvents();
+    zylAccount()->setStatus(ContactStatus(ContactStatus::Away));
+    QByteArray saved;
+    ASSERT_TRUE(waitFor([&] {
+        QFile local(path);
+        saved = local.open(QIODevice::ReadOnly) ? local.readAll() : QByteArray();
+        return saved.contains("<status>away");
+    })) << "the status is saved";
+    EXPECT_FALSE(saved.contains("not_sync")) << saved.toStdString();
 }
 
 TEST_F(ServerSyncTest, AListOfANewerFormatFailsTheAttemptWhichIsTriedAgainLater)
