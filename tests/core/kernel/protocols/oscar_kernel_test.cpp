@@ -388,4 +388,30 @@ TEST_F(OscarKernelTest, DISABLED_AnOrphanMovedOrRemovedStaysSoAtTheNextSignOn)
     }
 }
 
+// A second client of the account renames, then deletes, an empty group
+// while this one is online: the server's edits reach it at once.
+TEST_F(OscarKernelTest, AnEmptyGroupRenamedThenDeletedOnAnotherClientOnlineGoesHereToo)
+{
+    m_oscarWorld.user(kOscarKernelAlice)->list << sandbox::oscar::ListItem { QStringLiteral("Empty"), 7, 0, 1, {} };
+    Ptr<NKernel::CAccount> const alice = icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(alice->group(7));
+    auto const captions = [&] {
+        QStringList all;
+        for (Ptr<NKernel::CZylContactGroup> const& group : m_world.kernel.zylAccount->allZylGroups())
+            all << group->caption();
+        return all;
+    };
+
+    m_bos.push(kOscarKernelAlice, 0x0009, sandbox::oscar::ListItem { QStringLiteral("Vacant"), 7, 0, 1, {} }, 0x80000101);
+    ASSERT_TRUE(waitFor([&] { return alice->group(7) && alice->group(7)->caption() == QStringLiteral("Vacant"); }));
+    settleEvents();
+    EXPECT_FALSE(captions().contains(QStringLiteral("Empty"))) << captions().join(", ").toStdString();
+
+    m_bos.push(kOscarKernelAlice, 0x000A, sandbox::oscar::ListItem { QStringLiteral("Vacant"), 7, 0, 1, {} }, 0x80000102);
+    ASSERT_TRUE(waitFor([&] { return !alice->group(7); }));
+    settleEvents();
+    EXPECT_FALSE(captions().contains(QStringLiteral("Vacant"))) << captions().join(", ").toStdString();
+}
+
 } // namespace
