@@ -329,9 +329,9 @@ TEST_F(OscarKernelTest, DISABLED_AnEmptyGroupRenamedOrDeletedElsewhereLeavesNoGr
 }
 
 // A contact the server keeps under a group gone from its list, which the
-// user then moves into a group or removes: the next sign-on shows it as the
+// user then moves into a group, renames or removes: the next sign-on shows it as the
 // user left it.
-TEST_F(OscarKernelTest, DISABLED_AnOrphanMovedOrRemovedStaysSoAtTheNextSignOn)
+TEST_F(OscarKernelTest, DISABLED_AnOrphanMovedRenamedOrRemovedStaysSoAtTheNextSignOn)
 {
     QString const orphanUin = QStringLiteral("100003");
     struct Case
@@ -348,6 +348,9 @@ TEST_F(OscarKernelTest, DISABLED_AnOrphanMovedOrRemovedStaysSoAtTheNextSignOn)
         { "moved", [&](auto const& a_orphan, auto const& a_general) { return a_orphan->move(none, a_general); },
             { QStringLiteral("General") } },
         { "removed", [&](auto const& a_orphan, auto const&) { return a_orphan->remove(); }, {} },
+        { "renamed",
+            [&](auto const& a_orphan, auto const&) { return a_orphan->setCaption(QStringLiteral("Carol")); },
+            { none->caption() } },
     };
     Ptr<NKernel::CAccount> const alice = icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
     sandbox::oscar::User* const user = m_oscarWorld.user(kOscarKernelAlice);
@@ -375,6 +378,8 @@ TEST_F(OscarKernelTest, DISABLED_AnOrphanMovedOrRemovedStaysSoAtTheNextSignOn)
         Ptr<NKernel::CContact> const again = alice->contact(orphanUin);
         QStringList const captions = again ? captionsOf(again) : QStringList();
         EXPECT_EQ(captions, item.captions);
+        if (again && std::string(item.name) == "renamed")
+            EXPECT_EQ(again->caption(), QStringLiteral("Carol"));
         QStringList serverItems;
         for (sandbox::oscar::ListItem const& listed : user->list) {
             if (listed.name == orphanUin)
