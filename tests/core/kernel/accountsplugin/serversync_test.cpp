@@ -11,9 +11,6 @@
 #include "zylservercontroller.h"
 #include "zylserverplugin.h"
 #include <weftline/logger/levels.h>
-#include <weftline/logger/log.h>
-#include <weftline/logger/sink.h>
-#include <weftline/logger/module_logger.h>
 #include <weftline/sequence/event.h>
 #include <weftline/sequence/logic_error.h>
 #include <zyl/kernel/iaccountfactory.h>
@@ -32,7 +29,6 @@
 #include <QSet>
 #include <QTest>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -591,9 +587,8 @@ TEST_F(ServerSyncTest, ACopyWalkedWhileALargeGroupIsRenamedHoldsTheRenameWholeOr
     writeProfile({ "100" }, plainProfileContacts(QStringLiteral("100"), contacts) + "<version>3</version><not_sync/>");
     addIdentity({ "100" });
     login();
-    ASSERT_TRUE(waitFor([&] {
-        return zylAccount() && account("100") && account("100")->status().value() > ContactStatus::Offline;
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return zylAccount() && account("100") && account("100")->status().value() > ContactStatus::Offline; }));
     IAccountInternal* const network = world().lastConnection()->account();
     network->onGroupAdded(7, { { QStringLiteral("caption"), QStringLiteral("Друзья") } }, 0);
     for (int i = 0; i < contacts; ++i)

@@ -274,7 +274,6 @@ TEST_F(OscarKernelTest, AContactUnderAGroupTheListLacksIsKeptWithoutAGroup)
         [](std::wstring const& a_text) { return a_text.find(L"100003") != std::wstring::npos; }));
 }
 
-
 // A group with no contacts, renamed or deleted on a second client while this
 // one was offline: the server's list holds its id under the new caption, or
 // not at all, and no group of the old caption is left here.
@@ -348,8 +347,7 @@ TEST_F(OscarKernelTest, DISABLED_AnOrphanMovedRenamedOrRemovedStaysSoAtTheNextSi
         { "moved", [&](auto const& a_orphan, auto const& a_general) { return a_orphan->move(none, a_general); },
             { QStringLiteral("General") } },
         { "removed", [&](auto const& a_orphan, auto const&) { return a_orphan->remove(); }, {} },
-        { "renamed",
-            [&](auto const& a_orphan, auto const&) { return a_orphan->setCaption(QStringLiteral("Carol")); },
+        { "renamed", [&](auto const& a_orphan, auto const&) { return a_orphan->setCaption(QStringLiteral("Carol")); },
             { none->caption() } },
     };
     Ptr<NKernel::CAccount> const alice = icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
@@ -408,12 +406,14 @@ TEST_F(OscarKernelTest, AnEmptyGroupRenamedThenDeletedOnAnotherClientOnlineGoesH
         return all;
     };
 
-    m_bos.push(kOscarKernelAlice, 0x0009, sandbox::oscar::ListItem { QStringLiteral("Vacant"), 7, 0, 1, {} }, 0x80000101);
+    m_bos.push(
+        kOscarKernelAlice, 0x0009, sandbox::oscar::ListItem { QStringLiteral("Vacant"), 7, 0, 1, {} }, 0x80000101);
     ASSERT_TRUE(waitFor([&] { return alice->group(7) && alice->group(7)->caption() == QStringLiteral("Vacant"); }));
     settleEvents();
     EXPECT_FALSE(captions().contains(QStringLiteral("Empty"))) << captions().join(", ").toStdString();
 
-    m_bos.push(kOscarKernelAlice, 0x000A, sandbox::oscar::ListItem { QStringLiteral("Vacant"), 7, 0, 1, {} }, 0x80000102);
+    m_bos.push(
+        kOscarKernelAlice, 0x000A, sandbox::oscar::ListItem { QStringLiteral("Vacant"), 7, 0, 1, {} }, 0x80000102);
     ASSERT_TRUE(waitFor([&] { return !alice->group(7); }));
     settleEvents();
     EXPECT_FALSE(captions().contains(QStringLiteral("Vacant"))) << captions().join(", ").toStdString();
