@@ -123,8 +123,11 @@ TEST_F(ServiceCopyTest, TheLargestListsCopyUploadedByAnotherClientIsReadWhole)
 TEST_F(ServiceCopyTest, AnAnswerPastTheBoundIsAskedForLessOftenAndToldOnce)
 {
     using NZylServer::CReadBackoff;
+    // The rule at a smaller bound than the program's hundred million
+    // characters.
+    XMPP::Parser::CScopedBound const bound(1024 * 1024);
     service.options.settings.insert(kSetting, { "<cl/>", 1 });
-    service.options.settingPadding = XMPP::Parser::kMaxEventLength;
+    service.options.settingPadding = XMPP::Parser::maxEventLength();
     CNotificationCatcher notices;
     std::chrono::milliseconds const first = timeSeam::scaled(CReadBackoff::kFirstWait);
 

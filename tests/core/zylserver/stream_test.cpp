@@ -191,6 +191,9 @@ TEST_F(StreamTest, ServiceEndingItsStreamFailsEveryPendingRequestWithoutAnError)
 
 TEST_F(StreamTest, StreamErrorStanzaAndDropCloseWithTheirErrors)
 {
+    // The program's bound is a hundred million characters.
+    constexpr int kTestBound = 1024 * 1024;
+    XMPP::Parser::CScopedBound const bound(kTestBound);
     struct Case
     {
         char const* name;
@@ -204,7 +207,7 @@ TEST_F(StreamTest, StreamErrorStanzaAndDropCloseWithTheirErrors)
         { "garbage", [](NSandbox::CServiceSession& a_session) { a_session.send("<<&&>>"); }, streamZylServerError },
         { "stanza past the limit",
             [](NSandbox::CServiceSession& a_session) {
-                a_session.send("<response id='1'>" + QByteArray(XMPP::Parser::kMaxEventLength + 1, 'x'));
+                a_session.send("<response id='1'>" + QByteArray(kTestBound + 1, 'x'));
             },
             stanzaPastBoundZylServerError },
     };
