@@ -165,4 +165,31 @@ TEST_F(ServiceCopyTest, AnAnswerPastTheBoundIsAskedForLessOftenAndToldOnce)
     EXPECT_EQ(wait().count(), 0) << "a copy read ends the waits";
 }
 
+// Another setting of the account read in between, the settings' own copy
+// at a reload say, does not read the list's copy: the list's next end still
+// doubles the wait and is not told again.
+TEST_F(ServiceCopyTest, DISABLED_AnotherSettingReadDoesNotEndTheListsWaitsNorTellItAgain)
+{
+    using NZylServer::CReadBackoff;
+    QString const other = QStringLiteral("settings");
+    service.options.settings.insert(kSetting, { std::string(std::size_t(XMPP::Parser::kMaxEventLength), 'x'), 1 });
+    service.options.settings.insert(other, { "<settings/>", 1 });
+    CNotificationCatcher notices;
+    std::chrono::milliseconds const first = timeSeam::scaled(CReadBackoff::kFirstWait);
+
+    ASSERT_TRUE(connectQuietly());
+    sequence::exception error;
+    EXPECT_FALSE(read(error));
+    ASSERT_EQ(notices.take().size(), 1);
+
+    world.server()->disconnect(world.zylAccount);
+    ASSERT_TRUE(connected(world.server()->connect(world.zylAccount)));
+    world.server()->connection(world.zylAccount)->pinger()->end();
+    error = sequence::exception();
+    EXPECT_TRUE(await(world.server()->getSetting(world.zylAccount, other), error));
+    EXPECT_FALSE(read(error));
+    EXPECT_TRUE(notices.take().isEmpty()) << "told once";
+    EXPECT_GT(wait(), first) << "each end of the list's answer doubles the wait";
+}
+
 } // namespace
