@@ -192,4 +192,25 @@ TEST_F(ServiceCopyTest, DISABLED_AnotherSettingReadDoesNotEndTheListsWaitsNorTel
     EXPECT_GT(wait(), first) << "each end of the list's answer doubles the wait";
 }
 
+// A copy's blanks, raw or as the files write them, come back from the
+// service as they were uploaded, to a second client of the account too.
+TEST_F(ServiceCopyTest, BlanksOfACopyComeBackAsUploaded)
+{
+    QString const copy = QStringLiteral("<contact_list>\r\n <group caption=\"&#xd;\" id=\" &#xd;\n \">"
+                                        "<caption>\r</caption><id> \r\n </id><x>\n\r\t</x><y>&#xd;</y>"
+                                        "<z>\u00a0</z></group>\r</contact_list>\r\n");
+    Ptr<NZylServer::CZylServerConnection> const other
+        = check_cast<NZylServer::CZylServerConnection>(world.server()->newConnection(world.zylAccount));
+    ASSERT_TRUE(connected(other->connectToServer()));
+    sequence::exception error;
+    EXPECT_EQ(await(other->setSetting(kSetting, 0, copy), error), std::optional<int>(1))
+        << sequence::info(error).toStdString();
+    other->disconnectFromServer();
+
+    ASSERT_TRUE(connectQuietly());
+    std::optional<QPair<int, QString>> const stored = read(error);
+    ASSERT_TRUE(stored) << sequence::info(error).toStdString();
+    EXPECT_EQ(stored->second.toUtf8().toPercentEncoding().toStdString(), copy.toUtf8().toPercentEncoding().toStdString());
+}
+
 } // namespace
