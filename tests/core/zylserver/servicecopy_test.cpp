@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <optional>
 
@@ -211,6 +213,30 @@ TEST_F(ServiceCopyTest, BlanksOfACopyComeBackAsUploaded)
     std::optional<QPair<int, QString>> const stored = read(error);
     ASSERT_TRUE(stored) << sequence::info(error).toStdString();
     EXPECT_EQ(stored->second.toUtf8().toPercentEncoding().toStdString(), copy.toUtf8().toPercentEncoding().toStdString());
+}
+
+// The client's reading of the largest list's copy holds no turn of the event
+// loop longer than the 100 ms a turn may take.
+TEST_F(ServiceCopyTest, DISABLED_ReadingTheLargestListsCopyHoldsNoLongTurn)
+{
+    timeSeam::CScopedScale const unscaled { 1 };
+    NSandbox::holdGeneratedCopy(service.options, kSetting.toStdString(), NSandbox::kLargestGeneratedCopy);
+    ASSERT_TRUE(world.connect());
+    QTimer beat;
+    beat.setInterval(0);
+    QElapsedTimer since;
+    qint64 longest = 0;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = std::max(longest, since.nsecsElapsed());
+        since.restart();
+    });
+    since.start();
+    beat.start();
+    sequence::exception error;
+    std::optional<QPair<int, QString>> const stored = read(error);
+    beat.stop();
+    ASSERT_TRUE(stored) << sequence::info(error).toStdString();
+    EXPECT_LE(longest / 1000000, 100) << "the longest turn in ms";
 }
 
 } // namespace
