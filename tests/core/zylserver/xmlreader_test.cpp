@@ -372,3 +372,15 @@ TEST(XmlStreamReader, AStanzaWithinTheLimitIsWhole)
     ASSERT_EQ((std::vector<int> { Parser::Event::DocumentOpen, Parser::Event::Element }), types(seen));
     EXPECT_TRUE(seen.back().element.contains(QString::fromLatin1(text)));
 }
+
+// One long text is one node however it arrives and whatever references it
+// holds: the service's copy of a large list is a single escaped text, and a
+// socket may hand it over in more pieces than a stanza may hold nodes.
+TEST(XmlStreamReader, OneLongTextInManyChunksIsOneNode)
+{
+    std::vector<QByteArray> chunks { kHeader, "<response id='1'>" };
+    for (int i = 0; i < XMPP::ParserHandler::kMaxNodes + 10; ++i)
+        chunks.push_back("x&lt;");
+    chunks.push_back("</response>");
+    EXPECT_EQ((std::vector<int> { Parser::Event::DocumentOpen, Parser::Event::Element }), types(feed(chunks)));
+}
