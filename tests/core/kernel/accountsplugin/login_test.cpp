@@ -8,6 +8,7 @@
 #include <weftline/logger/levels.h>
 #include <weftline/reference/weak.h>
 #include <weftline/sequence/check_exception.h>
+#include <weftline/serialize/xml.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/protocol/iprotocol.h>
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -133,9 +135,16 @@ TEST_F(LoginFlowTest, AnExistingProfileLoadsItsFilesAndConnectsAfterTheInvisible
     }));
 }
 
-// A list damaged past its accounts still names the profile: the login
-// opens it with the account alone, once the damaged file is copied aside.
-TEST_F(LoginFlowTest, AProfileWhoseListIsDamagedOpensWithTheAccountAlone)
+// A list damaged past its accounts still names the profile, which is found
+// from the accounts alone: the login opens it with the account, once the
+// damaged file is copied aside.
+class DamagedListLoginTest : public LoginFlowTest, public ::testing::WithParamInterface<char const*>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedListLoginTest, ::testing::Values("cut", "deep"));
+
+TEST_P(DamagedListLoginTest, AProfileWhoseListIsDamagedOpensWithTheAccountAlone)
 {
     loginNewProfile(QStringLiteral("12-34"), QStringLiteral("pw"), settings());
     sequence::deferred_result<void> const closed = world().plugins().close();
@@ -148,7 +157,10 @@ TEST_F(LoginFlowTest, AProfileWhoseListIsDamagedOpensWithTheAccountAlone)
     file.close();
     int const cut = whole.indexOf("</accounts>") + int(qstrlen("</accounts>"));
     ASSERT_GT(cut, 20);
-    QByteArray const damaged = whole.left(cut) + "\n <groups><gro";
+    QByteArray const rest = GetParam() == std::string("cut")
+        ? QByteArray("\n <groups><gro")
+        : "<groups>" + QByteArray("<group>").repeated(NSerialize::kMaxXmlDepth + 1) + whole.mid(cut);
+    QByteArray const damaged = whole.left(cut) + rest;
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(damaged);
     file.close();

@@ -1,0 +1,66 @@
+#include <weftline/serialize/xml.h>
+#include <weftline/serialize/xmlread.h>
+
+#include <QXmlStreamReader>
+
+namespace NSerialize {
+
+namespace {
+
+// The open elements of the read, the node and its text so far.
+struct OpenElement
+{
+    CNodePtr node;
+    QString text;
+    QString blanks;
+    bool hasText = false;
+    bool hasChildren = false;
+};
+
+void closeElement(OpenElement& a_open)
+{
+    if (a_open.hasText)
+        a_open.node->setText(a_open.text.isNull() ? QStringLiteral("") : a_open.text);
+    else if (!a_open.hasChildren && !a_open.blanks.isEmpty())
+        a_open.node->setText(a_open.blanks);
+}
+
+} // namespace
+
+CNodePtr readElement(QXmlStreamReader& a_reader)
+{
+    if (!a_reader.isStartElement())
+        return nullptr;
+    // Kept on the heap, so that no text nests the read into the stack.
+    QVector<OpenElement> open;
+    open.append({ std::make_shared<CNode>(a_reader.qualifiedName().toString()) });
+    while (!a_reader.atEnd()) {
+        QXmlStreamReader::TokenType const token = a_reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (open.size() >= kMaxXmlDepth) {
+                a_reader.raiseError(QStringLiteral("elements nested deeper than %1 levels").arg(kMaxXmlDepth));
+                break;
+            }
+            auto node = std::make_shared<CNode>(a_reader.qualifiedName().toString());
+            open.last().hasChildren = true;
+            open.last().node->append(node);
+            open.append({ std::move(node) });
+        } else if (token == QXmlStreamReader::Characters) {
+            OpenElement& current = open.last();
+            if (a_reader.isWhitespace() && !a_reader.isCDATA()) {
+                current.blanks += a_reader.text();
+            } else {
+                current.text += a_reader.text();
+                current.hasText = true;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            closeElement(open.last());
+            CNodePtr const done = open.takeLast().node;
+            if (open.isEmpty())
+                return done;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace NSerialize
