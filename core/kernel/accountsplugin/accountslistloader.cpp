@@ -28,7 +28,6 @@ namespace NAccountsPlugins {
 namespace {
 
 QString const kContactListFileName = QStringLiteral("cl.xml");
-QString const kPlainMark = QStringLiteral("p_xml");
 QLatin1String const kMarkerStart("<cl_format");
 QLatin1String const kMarkerEnd("</cl_format>");
 // The marker is written among the root's last children, after the lists.
@@ -129,7 +128,7 @@ bool CAccountsListLoader::loadPlainStart(QXmlStreamReader& a_reader, QFile& a_fi
 {
     qint64 const position = a_file.pos();
     QString const marker = tailMarker(a_file);
-    if (!marker.isNull() && marker != kPlainMark)
+    if (!marker.isNull() && markedFormat(marker) != plainFormat)
         refuse("unknown format");
     a_file.seek(position);
     std::optional<QString> caption;
