@@ -17,12 +17,12 @@ struct OpenElement
     bool hasChildren = false;
 };
 
-void closeElement(OpenElement& a_open)
+void closeElement(OpenElement& a_open, Loader& a_strings)
 {
     if (a_open.hasText)
-        a_open.node->setText(a_open.text.isNull() ? QStringLiteral("") : a_open.text);
+        a_open.node->setText(a_open.text.isNull() ? QStringLiteral("") : a_strings.sharedText(a_open.text));
     else if (!a_open.hasChildren && !a_open.blanks.isEmpty())
-        a_open.node->setText(a_open.blanks);
+        a_open.node->setText(a_strings.sharedText(a_open.blanks));
 }
 
 } // namespace
@@ -31,9 +31,11 @@ CNodePtr readElement(QXmlStreamReader& a_reader)
 {
     if (!a_reader.isStartElement())
         return nullptr;
+    // Equal tags and texts share one string, as a DOM's read does.
+    Loader strings;
     // Kept on the heap, so that no text nests the read into the stack.
     QVector<OpenElement> open;
-    open.append({ std::make_shared<CNode>(a_reader.qualifiedName().toString()) });
+    open.append({ std::make_shared<CNode>(strings.sharedTag(a_reader.qualifiedName().toString())) });
     while (!a_reader.atEnd()) {
         QXmlStreamReader::TokenType const token = a_reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -41,7 +43,7 @@ CNodePtr readElement(QXmlStreamReader& a_reader)
                 a_reader.raiseError(QStringLiteral("elements nested deeper than %1 levels").arg(kMaxXmlDepth));
                 break;
             }
-            auto node = std::make_shared<CNode>(a_reader.qualifiedName().toString());
+            auto node = std::make_shared<CNode>(strings.sharedTag(a_reader.qualifiedName().toString()));
             open.last().hasChildren = true;
             open.last().node->append(node);
             open.append({ std::move(node) });
@@ -54,7 +56,7 @@ CNodePtr readElement(QXmlStreamReader& a_reader)
                 current.hasText = true;
             }
         } else if (token == QXmlStreamReader::EndElement) {
-            closeElement(open.last());
+            closeElement(open.last(), strings);
             CNodePtr const done = open.takeLast().node;
             if (open.isEmpty())
                 return done;

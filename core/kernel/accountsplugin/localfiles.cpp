@@ -119,6 +119,24 @@ NSerialize::CNodePtr takeLastChild(NSerialize::CNode& a_root, QString const& a_t
     return nullptr;
 }
 
+// The file's root element read in one pass of the stream reader, without
+// a DOM: at a large list the DOM took hundreds of megabytes and a pass of
+// its own. Null when the root is not a_rootTag (when given) or the stream
+// cannot read it; the DOM parser then tells why, or takes what the stream
+// refuses (control characters).
+NSerialize::CNodePtr streamedTree(QFile& a_file, QString const& a_rootTag = QString())
+{
+    QXmlStreamReader reader(&a_file);
+    if (!reader.readNextStartElement() || (!a_rootTag.isEmpty() && reader.qualifiedName() != a_rootTag))
+        return nullptr;
+    NSerialize::CNodePtr const root = NSerialize::readElement(reader);
+    if (!root) {
+        LOG_INFO << L"Файл читается через DOM: " << localText(a_file.fileName()) << L": "
+                 << localText(reader.errorString());
+    }
+    return root;
+}
+
 // Parses what the file holds. Empty on success, else the error with its line and column, as logged.
 QString parseLocalFile(QFile& a_file, QDomDocument& a_document)
 {
@@ -188,20 +206,12 @@ void CZylAccountController::localContactListLoad()
     LOG_DEBUG << L"Загрузка контак листа завершена";
 }
 
-// A plain list is read in one pass of the stream reader, without a DOM: at
-// a large list the DOM took hundreds of megabytes and a pass of its own.
-// Null when the stream reader cannot read it; the DOM parser then tells why,
-// or takes what the stream refuses (control characters).
+// A plain list through the stream reader; null when it cannot read it.
 NSerialize::CNodePtr CZylAccountController::streamedContactList(QFile& a_file)
 {
-    QXmlStreamReader reader(&a_file);
-    if (!reader.readNextStartElement() || reader.qualifiedName() != NTags::zylAccountTag)
+    NSerialize::CNodePtr const root = streamedTree(a_file, NTags::zylAccountTag);
+    if (!root)
         return nullptr;
-    NSerialize::CNodePtr const root = NSerialize::readElement(reader);
-    if (!root) {
-        LOG_INFO << L"Контакт лист читается через DOM: " << localText(reader.errorString());
-        return nullptr;
-    }
     LOG_TRACE << L"Ищем флаги состояния синхронизаии с сервом";
     NSerialize::CNodePtr const version = takeLastChild(*root, kLocalVersionMark);
     applySyncMarks(version ? version->text() : QString(), bool(takeLastChild(*root, kLocalNotSyncMark)));
@@ -366,13 +376,18 @@ void CZylAccountController::loadLocalProperties(ObjectType a_kind)
         m_localSerializer.skipLoadProperties(a_kind);
         return;
     }
-    QDomDocument document;
-    if (QString const failure = parseLocalFile(file, document); !failure.isEmpty()) {
-        LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
-        skipDamagedProperties(a_kind);
-        return;
+    NSerialize::CNodePtr tree = streamedTree(file);
+    if (!tree) {
+        file.seek(0);
+        QDomDocument document;
+        if (QString const failure = parseLocalFile(file, document); !failure.isEmpty()) {
+            LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
+            skipDamagedProperties(a_kind);
+            return;
+        }
+        tree = NSerialize::fromXml(document);
     }
-    m_localSerializer.m_propertyRoots.insert(a_kind, NSerialize::fromXml(document));
+    m_localSerializer.m_propertyRoots.insert(a_kind, tree);
     if (!m_localSerializer.loadProperties(a_kind)) {
         LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
         skipDamagedProperties(a_kind);
