@@ -12,5 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_
     QImage const picture = paths::readOutsidePicture(bytes);
     if (picture.width() > paths::kOutsidePictureEdge || picture.height() > paths::kOutsidePictureEdge)
         std::abort();
+    // What is stored of it reads back as itself, so a stored avatar is
+    // written once.
+    QByteArray const stored = paths::freshPng(bytes);
+    if (!stored.isEmpty() && paths::freshPng(stored) != stored)
+        std::abort();
     return 0;
 }

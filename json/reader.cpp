@@ -97,13 +97,16 @@ QVariant toVariant(nlohmann::json const& a_value)
 
 QVariant CReader::read(QString const& a_text)
 {
-    QByteArray const utf8 = a_text.toUtf8();
-    checkBytesAndNesting(utf8);
     nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(utf8.constData(), utf8.constData() + utf8.size());
-    } catch (nlohmann::json::exception const& error) {
-        throw new std::logic_error(error.what());
+    {
+        // Gone before the tree is converted: a text may be tens of megabytes.
+        QByteArray const utf8 = a_text.toUtf8();
+        checkBytesAndNesting(utf8);
+        try {
+            parsed = nlohmann::json::parse(utf8.constData(), utf8.constData() + utf8.size());
+        } catch (nlohmann::json::exception const& error) {
+            throw new std::logic_error(error.what());
+        }
     }
     return toVariant(parsed);
 }

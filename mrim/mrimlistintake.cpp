@@ -31,6 +31,8 @@ CMrimListIntake::Step CMrimListIntake::takeSlice(int a_records)
         slice = m_reader.next(a_records);
     } catch (CInsufficientDataException const&) {
         return Step::Fault;
+    } catch (CInvalidPacketException const&) {
+        return Step::Fault;
     }
     for (MrimContactListItem const& item : slice) {
         m_mirror.addItem(item);

@@ -19,7 +19,8 @@ public:
     {
         More,
         Done,
-        // The body ended before its contacts: the list cannot be trusted.
+        // The body ended before its contacts, or the list is past its
+        // bounds: it cannot be trusted.
         Fault,
     };
 

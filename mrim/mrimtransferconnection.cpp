@@ -224,13 +224,14 @@ void CMrimTransferConnection::onNewConnection()
             peer->deleteLater();
             continue;
         }
-        // The recipient may be among those waiting: a newer peer does not
-        // push it out.
+        // The one turned away may be the recipient, whose hello another
+        // may then say for it, before or after its acknowledgement.
         if (m_candidates.size() >= kMaxWaitingPeers) {
             qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tToo many peers wait: one more is turned away";
             peer->abort();
             peer->deleteLater();
-            continue;
+            contest();
+            return;
         }
         peer->setParent(this);
         connect(peer, &QIODevice::readyRead, this, &CMrimTransferConnection::onNewPacket);
@@ -290,6 +291,7 @@ void CMrimTransferConnection::allowServing()
     if (m_servingAllowed)
         return;
     m_servingAllowed = true;
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\tThe recipient acknowledged";
     QList<int> greeted;
     for (int index = 0; index < m_candidates.size(); ++index) {
         if (m_candidates.at(index).greeted)
@@ -303,7 +305,16 @@ void CMrimTransferConnection::allowServing()
         return;
     qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\t" << greeted.size()
                                   << "peers said the recipient's hello; none is served";
+    contest();
+}
+
+void CMrimTransferConnection::contest()
+{
     m_server->close();
+    while (QTcpSocket* const peer = m_server->nextPendingConnection()) {
+        peer->abort();
+        peer->deleteLater();
+    }
     while (!m_candidates.isEmpty())
         dropCandidate(m_candidates.first().socket);
     emit contested();

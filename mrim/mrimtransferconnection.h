@@ -66,8 +66,8 @@ public:
 
     // An attempt that has not connected by then is given up for the next.
     static constexpr int kConnectTimeoutMs = 10000;
-    // Listening side: at most this many peers wait to be served, a further
-    // one turned away, and each for so long.
+    // Listening side: at most this many peers wait to be served, each for
+    // so long; a further one makes the transfer contested.
     static constexpr int kMaxWaitingPeers = 8;
     static constexpr int kPeerWaitMs = 120000;
 
@@ -82,8 +82,9 @@ signals:
     // Listening side: the file of this name has been handed to the socket
     // whole.
     void served(QString const& a_name);
-    // Listening side: another peer than the recipient said its hello too;
-    // the listener is closed and nobody is served.
+    // Listening side: another peer than the recipient said its hello too,
+    // or a peer was turned away while the transfer waited; the listener is
+    // closed and nobody is served.
     void contested();
 
 public slots:
@@ -109,6 +110,8 @@ private:
     void installFileServer(QByteArray const& a_pending);
     void dropCandidate(QTcpSocket* a_socket);
     void serve(int a_index);
+    // Nobody can be told from the recipient: nobody is served.
+    void contest();
 
     // A peer connected to the listener and not served yet.
     struct Candidate

@@ -233,6 +233,11 @@ void CIMSocket::onDisconnect()
     stopPing();
 }
 
+void CIMSocket::readLater()
+{
+    m_readTurn.start();
+}
+
 void CIMSocket::onNewPacket()
 {
     emit newPacket();

@@ -195,7 +195,12 @@ void CFileTransferRequest::connectConnection()
     connect(m_connection, &CFileConnection::fileRequested, this, &CFileTransferRequest::onFileHeaderReceived);
     connect(m_connection, &CFileConnection::fileComplete, this, &CFileTransferRequest::onFileCompleted);
     connect(m_connection, &CFileConnection::complete, this, &CFileTransferRequest::onComplete);
-    connect(m_connection, &CFileConnection::failed, this, &CFileTransferRequest::fail);
+    connect(m_connection, &CFileConnection::failed, this, &CFileTransferRequest::onConnectionFailed);
+}
+
+void CFileTransferRequest::onConnectionFailed()
+{
+    fail();
 }
 
 void CFileTransferRequest::createConnection(QTcpSocket* a_socket)

@@ -82,6 +82,8 @@ public slots:
     virtual void onFileHeaderReceived(QString const& a_name, quint64 a_size, quint64 a_received);
     virtual void onFileCompleted();
     virtual void onComplete();
+    // The data connection broke off; the transfer fails.
+    virtual void onConnectionFailed();
 
 protected:
     void createRequest();

@@ -5,6 +5,7 @@
 #include "requests/setuptransferrequest.h"
 #include <zyl/network/check.h>
 #include <zyl/network/incomingfile.h>
+#include <zyl/network/timescale.h>
 #include <zyl/protocol/protocolproperties.h>
 
 #include <QFile>
@@ -30,6 +31,13 @@ CGetFileRequest::CGetFileRequest(QString const& a_uin, COscarConnection* a_sessi
     }
     if (!m_offeredName.isEmpty())
         setParameterValue(NRequests::filesList, QStringList { m_offeredName });
+    m_relayWait.setSingleShot(true);
+    connect(&m_relayWait, &QTimer::timeout, this, [this] {
+        if (connection())
+            return;
+        qCDebug(networkLog) << "[OSCAR_TRANSFER]\tNo relay came after the sender closed our connection";
+        fail();
+    });
 }
 
 QString CGetFileRequest::refusal() const
@@ -59,8 +67,22 @@ void CGetFileRequest::onConnectionStateChanged()
         pRequest->setPort(conn->arsPort());
         pRequest->request();
     } else if (conn->state() == CFileConnection::Connected) {
+        m_acceptSent = true;
         pRequest->accept();
     }
+}
+
+void CGetFileRequest::onConnectionFailed()
+{
+    CFileConnection const* const conn = connection();
+    if (conn && !conn->isArs() && m_acceptSent && m_filesPrompted == 0 && !m_relayWait.isActive()) {
+        qCDebug(networkLog) << "[OSCAR_TRANSFER]\tThe sender closed our connection before its prompt; waiting for "
+                               "its relay";
+        discardConnection();
+        m_relayWait.start(scaledInterval(kRelayWaitMs));
+        return;
+    }
+    CFileTransferRequest::onConnectionFailed();
 }
 
 QString CGetFileRequest::offerBreach(QString const& a_name, quint64 a_size) const

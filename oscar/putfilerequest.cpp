@@ -72,6 +72,8 @@ void CPutFileRequest::onAccepted(QString const& a_folder)
     m_pRequest->setTransferSize(transferSize());
     m_pRequest->setUin(recipient());
     setCookie(m_pRequest->cookie());
+    // Known now, connections from elsewhere are refused as they come.
+    m_recipientAddress = owner->contactAddress(recipient());
     owner->onFileTransfer(this);
     m_offerTimer.start(scaledInterval(kOfferWaitMs));
     if (m_pRequest)
@@ -95,17 +97,30 @@ void CPutFileRequest::onRecipientAccepted(OscarPacket const& a_packet)
 {
     if (m_recipientAccepted)
         return;
+    // The recipient connected before it accepted: its connection, which
+    // the event loop may not have taken yet, counts.
+    if (m_pServer && m_pServer->isListening())
+        m_pServer->waitForNewConnection(0);
     m_recipientAccepted = true;
+    // Known at the offer, every connection from the address has been
+    // counted as it came, those gone since too.
+    bool const countedAlready = m_recipientAddress != 0;
     COscarConnection const* const owner = session();
-    if (a_packet.contains(NValues::IpAddress))
+    if (m_recipientAddress == 0 && a_packet.contains(NValues::IpAddress))
         m_recipientAddress = a_packet.value<unsigned int>(NValues::IpAddress);
-    else if (owner)
+    if (m_recipientAddress == 0 && owner)
         m_recipientAddress = owner->contactAddress(recipient());
-    if (m_recipientAddress != 0) {
+    if (m_recipientAddress != 0 && !countedAlready) {
         for (QTcpSocket* const socket : QList<QTcpSocket*>(m_waiting)) {
             if (!isRecipientAddress(socket))
                 dropWaiting(socket);
         }
+        m_fromRecipient = int(m_waiting.size());
+    }
+    // None from the address: the recipient's came from elsewhere, or failed.
+    if (m_recipientAddress != 0 && m_fromRecipient == 0 && !connection()) {
+        proposeRelay();
+        return;
     }
     serveWaitingPeer();
 }
@@ -119,26 +134,31 @@ void CPutFileRequest::onNewConnection()
 {
     ZYL_NETWORK_CHECK(m_pServer);
     while (QTcpSocket* const socket = m_pServer ? m_pServer->nextPendingConnection() : nullptr) {
-        if (m_recipientAccepted && !isRecipientAddress(socket)) {
+        if (m_recipientAddress != 0 && !isRecipientAddress(socket)) {
             qCDebug(networkLog).noquote() << "[OSCAR_TRANSFER]\tA connection from elsewhere than the recipient:"
                                           << socket->peerAddress().toString();
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        // Turned away or held, each may be the recipient's.
+        if (m_recipientAddress != 0)
+            ++m_fromRecipient;
         hold(socket);
     }
     serveWaitingPeer();
 }
 
 // Bounded in number and time. The recipient connects before it accepts, so
-// that a full list may hold it: a newer connection is turned away.
+// that a full list may hold it: a newer connection is turned away, and it
+// may have been the recipient's.
 void CPutFileRequest::hold(QTcpSocket* a_socket)
 {
     if (m_waiting.size() >= kMaxWaitingPeers) {
         qCDebug(networkLog) << "[OSCAR_TRANSFER]\tToo many connections wait: one more is turned away";
         a_socket->abort();
         a_socket->deleteLater();
+        m_turnedAway = m_turnedAway || m_recipientAddress == 0;
         return;
     }
     a_socket->setParent(this);
@@ -164,24 +184,20 @@ void CPutFileRequest::dropWaiting(QTcpSocket* a_socket)
 // The cookie went out with the offer, and the order of connections says
 // nothing of who made them: only the one connection from the recipient's
 // address is served. With none yet the listener waits for it; where the
-// address is not known, or more than one came from it, the files go
-// through a relay that only a peer given the cookie by the server joins.
+// address is not known, more than one came from it, or one was turned
+// away, the files go through a relay that only a peer given the cookie by
+// the server joins.
 void CPutFileRequest::serveWaitingPeer()
 {
     if (!m_recipientAccepted || connection() || m_viaRelay)
         return;
-    QList<QTcpSocket*> qualified;
-    for (QTcpSocket* const socket : m_waiting) {
-        if (isRecipientAddress(socket))
-            qualified << socket;
-    }
-    if (m_recipientAddress != 0 && qualified.isEmpty())
+    if (m_recipientAddress != 0 && m_fromRecipient == 0 && !m_turnedAway)
         return;
-    if (qualified.size() != 1) {
+    if (m_recipientAddress == 0 || m_fromRecipient != 1 || m_turnedAway || m_waiting.size() != 1) {
         proposeRelay();
         return;
     }
-    QTcpSocket* const socket = qualified.first();
+    QTcpSocket* const socket = m_waiting.first();
     m_waiting.removeOne(socket);
     socket->disconnect(this);
     createConnection(socket);
@@ -239,6 +255,8 @@ void CPutFileRequest::onPeerRefused()
 {
     m_answerTimer.stop();
     qCDebug(networkLog) << "[OSCAR_TRANSFER]\tThe peer was not the recipient; waiting for another";
+    // Judged, it no longer counts among those that may be the recipient.
+    m_fromRecipient = qMax(0, m_fromRecipient - 1);
     discardConnection();
     closeFile();
     m_files = m_offeredNames;

@@ -13,8 +13,11 @@ namespace NZylNetwork::NOscar {
 // address, or joins the proxy relay the contact proposes. Nothing is sent
 // on a connection to the listener before the contact's acceptance has come
 // through the server, and then only to the one connection from the address
-// the server gives for the contact; where it gives none, or more than one
-// connection came from there, it proposes a proxy relay of its own instead.
+// the server gives for the contact, a connection from elsewhere being
+// refused as soon as the address is known; where it gives none, none or
+// more than one connection came from there by the acceptance, or one was
+// turned away from a full list, it proposes a proxy relay of its own
+// instead.
 // A connection whose first answer lacks the offer's cookie is closed and
 // the listener waits on. The listener closes once the contact is served,
 // when the offer ends, or when it times out.
@@ -60,9 +63,14 @@ private:
     // Connections not served yet, the oldest first.
     QList<QTcpSocket*> m_waiting;
     bool m_recipientAccepted = false;
-    // Where the server says the recipient is: the acceptance's address,
-    // else the contact's user info; 0 when it did not say.
+    // Where the server says the recipient is: the contact's user info at
+    // the offer, else the acceptance's address; 0 when it did not say.
     unsigned int m_recipientAddress = 0;
+    // Connections from the recipient's address not judged yet, the turned
+    // away among them.
+    int m_fromRecipient = 0;
+    // A connection was turned away before the address was known.
+    bool m_turnedAway = false;
     // The files go through a relay of our own.
     bool m_viaRelay = false;
     // The offer as it stood, for a fresh start after a refused peer.

@@ -11,6 +11,8 @@
 #include <zyl/paths/safename.h>
 
 #include <QDir>
+#include <QFile>
+#include <QSaveFile>
 
 #include <sstream>
 
@@ -38,6 +40,34 @@ void ensureFolder(QString const& a_folder)
     if (QDir(a_folder).exists() || QDir().mkpath(a_folder))
         return;
     throw new CCheckException(CImagePathResolver::tr("Невозможно создать директорию %1").arg(a_folder));
+}
+
+// Whether the stored picture passes the judge of pictures from outside; one
+// stored otherwise, by an older version, is written anew as what the judge
+// passed, so that no reader of the file meets what was refused.
+bool holdsJudgedPicture(QString const& a_path)
+{
+    QFile file(a_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // One byte more than the bound, so that a longer file is seen as such.
+    QByteArray const stored = file.read(paths::kOutsidePictureBytes + 1);
+    file.close();
+    // A PNG with none of the chunks the judge skips is stored as judged:
+    // checked so, without the writer, whose format look-up loads every
+    // image-format plug-in of the system at the list's first paint.
+    if (paths::isJudgedPng(stored))
+        return true;
+    QByteArray const fresh = paths::freshPng(stored);
+    if (fresh.isEmpty())
+        return false;
+    if (fresh == stored)
+        return true;
+    QSaveFile rewritten(a_path);
+    if (rewritten.open(QIODevice::WriteOnly) && rewritten.write(fresh) == fresh.size() && rewritten.commit())
+        return true;
+    LOG_WARN << L"stored avatar not rewritten as judged: " << rewritten.errorString();
+    return false;
 }
 
 } // namespace
@@ -143,9 +173,9 @@ QString CImagePathResolver::avatar(QString const& a_name, bool a_checked) const
     QString const folder = writablePath() + QStringLiteral("avatars");
     ensureFolder(folder);
     QString path = folder + separator() + withoutSeparators(a_name);
-    // A stored avatar is shown under the bound it was taken with: a file an
-    // older version kept is read no further than a new one.
-    if (a_checked && paths::readOutsidePicture(path).isNull())
+    // A stored avatar is shown as judged when it was taken: a file an older
+    // version kept as it came is judged and rewritten at its first read.
+    if (a_checked && !holdsJudgedPicture(path))
         path = defaultAvatar();
     m_avatarCache.insert(a_name, path);
     return path;

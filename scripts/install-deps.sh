@@ -7,7 +7,7 @@ build_packages=(
   cmake g++ ccache qtbase5-dev qttools5-dev qttools5-dev-tools libqt5webkit5-dev
   libqt5svg5-dev libqt5sql5-sqlite qtmultimedia5-dev libqt5x11extras5-dev libx11-dev
   libboost-dev nlohmann-json3-dev qtkeychain-qt5-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libssl-dev libfontconfig-dev lld ninja-build
+  libbenchmark-dev libssl-dev libfontconfig-dev libpng-dev lld ninja-build
 )
 run_packages=(
   xvfb xauth dbus-x11 gnome-keyring qt5-style-plugins qt5-image-formats-plugins

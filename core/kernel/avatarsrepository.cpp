@@ -76,7 +76,9 @@ QString CAvatarsRepository::path(QString const& a_name) const
 AvatarId CAvatarsRepository::save(QByteArray const& a_image)
 {
     LOG_DEBUG << L"Сохранить аватарку";
-    if (!checkImage(a_image)) {
+    // What is stored is what the judge passed, not the bytes it came in.
+    QByteArray const judged = boundedPictureAsPng(a_image);
+    if (judged.isEmpty()) {
         LOG_WARN << L"Аватарка не являетяся поддерживаемым форматом картинки";
         return AvatarId();
     }
@@ -88,7 +90,7 @@ AvatarId CAvatarsRepository::save(QByteArray const& a_image)
     // Written aside and renamed, so that a failed write leaves no partial
     // file and an earlier file of the same picture stays whole.
     QSaveFile file(path(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(a_image) != a_image.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(judged) != judged.size() || !file.commit()) {
         LOG_WARN << L"Не удалось записать аватрку:" << file.errorString().toStdWString();
         return AvatarId();
     }

@@ -27,7 +27,9 @@ struct AvatarId
 };
 
 // The avatar pictures of one Zyl account, stored as files named by the MD5
-// of their bytes, so that one picture is one file.
+// of the bytes they came in, so that one picture is one file. Each is
+// stored as the judge of pictures from outside passed it: its pixels
+// written anew as a PNG.
 class CAvatarsRepository : public std::enable_shared_from_this<CAvatarsRepository>
 {
 public:
@@ -41,7 +43,8 @@ public:
     QString hash(QByteArray const& a_image) const;
     // Raises the resolver's check exception when the folder cannot be made.
     QString path(QString const& a_name) const;
-    // An empty id when nothing was stored.
+    // An empty id when nothing was stored: the bytes are no picture the
+    // judge passes, or the file cannot be written.
     AvatarId save(QByteArray const& a_image);
     // The resolver resolves the id's name anew next time.
     void reset(AvatarId const& a_id);

@@ -5,7 +5,10 @@
 
 namespace NKernel {
 
-bool isBoundedPicture(QByteArray const& a_bytes)
+namespace {
+
+// What the headers tell is within the bound; a warning for a picture past it.
+bool headersWithinBound(QByteArray const& a_bytes)
 {
     QSize const size = paths::decodedPictureExtent(a_bytes);
     if (!size.isValid())
@@ -14,7 +17,19 @@ bool isBoundedPicture(QByteArray const& a_bytes)
         LOG_WARN << L"Картинка " << size.width() << L"x" << size.height() << L" больше допустимой";
         return false;
     }
-    return !paths::readOutsidePicture(a_bytes).isNull();
+    return true;
+}
+
+} // namespace
+
+bool isBoundedPicture(QByteArray const& a_bytes)
+{
+    return headersWithinBound(a_bytes) && !paths::readOutsidePicture(a_bytes).isNull();
+}
+
+QByteArray boundedPictureAsPng(QByteArray const& a_bytes)
+{
+    return headersWithinBound(a_bytes) ? paths::freshPng(a_bytes) : QByteArray();
 }
 
 } // namespace NKernel

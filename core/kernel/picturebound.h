@@ -11,4 +11,8 @@ namespace NKernel {
 // header that names no size, are refused as well.
 bool isBoundedPicture(QByteArray const& a_bytes);
 
+// Such a picture written anew as a PNG of its pixels alone
+// (paths::freshPng); empty for bytes isBoundedPicture refuses.
+QByteArray boundedPictureAsPng(QByteArray const& a_bytes);
+
 } // namespace NKernel

@@ -503,6 +503,12 @@ Ptr<IContact> CZylAccount::contactById(QString const& a_id)
     return _contactById(a_id);
 }
 
+void CZylAccount::finishSlicedWork()
+{
+    for (Ptr<CAccount> const& account : allAccounts())
+        account->finishSlicedWork();
+}
+
 bool CZylAccount::IsConnected() const
 {
     return status().value() > ContactStatus::Offline;

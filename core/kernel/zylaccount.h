@@ -90,6 +90,7 @@ public:
     Ptr<IZylContactGroup> groupById(QString const& a_id) override;
     Ptr<IZylContact> zylContactById(QString const& a_id) override;
     Ptr<IContact> contactById(QString const& a_id) override;
+    void finishSlicedWork() override;
 
     bool IsConnected() const override;
     void enable(bool a_enabled) override;

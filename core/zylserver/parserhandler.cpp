@@ -39,6 +39,10 @@ bool ParserHandler::startElement(
 {
     if (m_depth >= kMaxDepth)
         return false;
+    if (m_depth == 1)
+        m_nodes = 0;
+    if (m_depth >= 1 && ++m_nodes > kMaxNodes)
+        return false;
     if (m_depth == 0) {
         QXmlAttributes atts;
         for (int i = 0; i < a_atts.count(); ++i) {
@@ -92,8 +96,11 @@ bool ParserHandler::endElement(QString const& a_namespaceURI, QString const& a_l
 bool ParserHandler::characters(QString const& a_text)
 {
     // Text between stanzas is dropped.
-    if (m_depth >= 1 && !a_text.isEmpty() && !m_currentElement.isNull())
+    if (m_depth >= 1 && !a_text.isEmpty() && !m_currentElement.isNull()) {
+        if (++m_nodes > kMaxNodes)
+            return false;
         m_currentElement.appendChild(m_document->createTextNode(a_text));
+    }
     return true;
 }
 

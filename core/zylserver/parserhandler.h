@@ -26,6 +26,11 @@ public:
     // Deeper elements are refused: the SAX reader descends into each one
     // by recursion, and a peer could nest until the stack runs out.
     static constexpr int kMaxDepth = 256;
+    // The most elements and text nodes of one stanza: the service's answers
+    // carry a few, their data as text. The length bound alone would let a
+    // peer fill it with tens of millions of tiny elements, each a node of
+    // the tree many times its size.
+    static constexpr int kMaxNodes = 64 * 1024;
 
     ParserHandler(StreamInput* a_input, QDomDocument* a_document, bool a_invertHasAttribute);
 
@@ -52,6 +57,8 @@ private:
     QDomDocument* m_document;
     bool m_invertHasAttribute;
     int m_depth = 0;
+    // Of the stanza being built.
+    int m_nodes = 0;
     QStringList m_prefixNames;
     QStringList m_prefixUris;
     QDomElement m_topElement;

@@ -8,6 +8,7 @@
 #include <weftline/logger/log.h>
 #include <weftline/sequence/exception.h>
 
+#include <QDomElement>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -54,6 +55,27 @@ sequence::deferred_result<QVariant> CPendingRequests::add(
     return request.result;
 }
 
+namespace {
+
+// The stanza's text. The DOM's text() copies it even from a single text
+// node; a list's copy is tens of megabytes, so that node's value is shared.
+QString stanzaText(QDomElement const& a_element)
+{
+    QDomNode node = a_element;
+    for (;;) {
+        QDomNode const child = node.firstChild();
+        if (child.isNull() || !child.nextSibling().isNull())
+            return a_element.text();
+        if (child.isText())
+            return child.nodeValue();
+        if (!child.isElement())
+            return a_element.text();
+        node = child;
+    }
+}
+
+} // namespace
+
 void CPendingRequests::parseJsonResponce(QDomElement const& a_element, QString const& a_id)
 {
     LOG_TRACE << L"parse json responce with id " << a_id.toStdWString();
@@ -62,7 +84,7 @@ void CPendingRequests::parseJsonResponce(QDomElement const& a_element, QString c
         LOG_ERROR << L"Request with id " << a_id.toStdWString() << L"not found";
         return;
     }
-    QString const text = a_element.text();
+    QString const text = stanzaText(a_element);
     ZYL_LOG_AT(8) << L"parse json responce" << maskCookies(text).toStdWString();
 
     QVariant value;

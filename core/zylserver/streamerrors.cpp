@@ -10,5 +10,6 @@ ZYL_DEFINE_ERROR(socketZylServerError, "Ошибка связи");
 ZYL_DEFINE_ERROR(streamZylServerError, "Ошибка потока общения с сервером");
 ZYL_DEFINE_ERROR(zylServerDisconnectError, "ZYL сервер неожидано завершил соединение");
 ZYL_DEFINE_ERROR(serverZylStreamError, "ZYL сервер завершил поток с ошибкой");
+ZYL_DEFINE_ERROR(stanzaPastBoundZylServerError, "Ответ ZYL сервера больше, чем может принять программа");
 
 } // namespace NZylServer

@@ -13,5 +13,6 @@ ZYL_DECLARE_ERROR(socketZylServerError);
 ZYL_DECLARE_ERROR(streamZylServerError);
 ZYL_DECLARE_ERROR(zylServerDisconnectError);
 ZYL_DECLARE_ERROR(serverZylStreamError);
+ZYL_DECLARE_ERROR(stanzaPastBoundZylServerError);
 
 } // namespace NZylServer

@@ -142,6 +142,8 @@ bool StreamInput::hasTextBeforeTag(QString const& a_piece)
 
 bool StreamInput::tryExtractPart(QString* a_out)
 {
+    if (m_consumed.size() > m_consumedLimit)
+        return false;
     QString text;
     while (text.isEmpty() && m_position < m_bytes.size())
         text = m_decoder->toUnicode(m_bytes.constData() + m_position++, 1);

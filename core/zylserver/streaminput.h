@@ -10,6 +10,7 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <QXmlInputSource>
 
+#include <limits>
 #include <memory>
 
 namespace XMPP {
@@ -48,6 +49,9 @@ public:
     QString takeConsumed();
     void clearConsumed() { m_consumed.clear(); }
     int consumedLength() const { return m_consumed.size(); }
+    // Past this many characters decoded since the last take, the input
+    // answers end-of-data: one large chunk cannot carry an event past it.
+    void setConsumedLimit(int a_limit) { m_consumedLimit = a_limit; }
     // The received bytes still held, decoded or not.
     int heldBytes() const { return m_bytes.size(); }
 
@@ -58,6 +62,7 @@ private:
     bool tryExtractPart(QString* a_out);
 
     QTextCodec* m_codec = nullptr;
+    int m_consumedLimit = std::numeric_limits<int>::max();
     // The bytes of a byte-order mark at the front of the stream.
     int m_markLength = 0;
     std::unique_ptr<QTextDecoder> m_decoder;

@@ -167,6 +167,7 @@ public:
         tooLong = false;
         document = std::make_unique<QDomDocument>();
         input = std::make_unique<StreamInput>();
+        input->setConsumedLimit(kMaxEventLength);
         handler = std::make_unique<ParserHandler>(input.get(), document.get(), invertedHasAttribute(*document));
         reader = std::make_unique<QXmlSimpleReader>();
         reader->setContentHandler(handler.get());
@@ -225,6 +226,11 @@ Parser::Event Parser::readNext()
         return error;
     }
     return Event();
+}
+
+bool Parser::pastBound() const
+{
+    return d->tooLong;
 }
 
 QByteArray Parser::unprocessed() const

@@ -24,11 +24,18 @@ namespace XMPP {
 class Parser
 {
 public:
+    // The largest contact list the program keeps, and the characters a
+    // contact may take in the service's answer with its stored copy: about
+    // 360 bytes a contact as the copy is kept, some 580 characters once its
+    // markup is escaped for the JSON and the stanza; the rest is room.
+    static constexpr int kLargestList = 100000;
+    static constexpr int kCharactersAContact = 1024;
     // The most characters read towards one event: a stanza, markup included,
-    // or the text between two. Far more than any answer of the service; a
-    // peer past it would grow the reader, the tree and the event's text
-    // without end, so the stream ends with an Error.
-    static constexpr int kMaxEventLength = 4 * 1024 * 1024;
+    // or the text between two. The service's largest answer is its copy of
+    // the largest list; a peer past the bound would grow the reader, the
+    // tree and the event's text without end, so the stream ends with an
+    // Error and pastBound() tells why.
+    static constexpr int kMaxEventLength = kLargestList * kCharactersAContact;
 
     class Event
     {
@@ -86,6 +93,8 @@ public:
     // event or an Error; past kMaxEventLength every call answers an Error.
     void appendData(QByteArray const& a_data);
     Event readNext();
+    // The stream ended because an event grew past kMaxEventLength.
+    bool pastBound() const;
     // The bytes received and not yet decoded.
     QByteArray unprocessed() const;
     QString encoding() const;

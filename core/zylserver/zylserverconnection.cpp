@@ -5,6 +5,7 @@
 #include "commands/faultcode.h"
 #include "commands/infocmd.h"
 #include "components/zylserverping.h"
+#include "streamerrors.h"
 #include "unknownerror.h"
 #include "zylserverstream.h"
 
@@ -51,6 +52,10 @@ CZylServerConnection::CZylServerConnection(Ptr<IZylServerConnectionHost> const& 
     // A deadline: it may not end early.
     m_waitChatbackTimer.setTimerType(Qt::PreciseTimer);
     ZYL_ASSERT(connect(&m_waitChatbackTimer, SIGNAL(timeout()), this, SLOT(waitChatbackTimeout())));
+    m_connectWait.setSingleShot(true);
+    // A wait: it may not end early.
+    m_connectWait.setTimerType(Qt::PreciseTimer);
+    ZYL_ASSERT(connect(&m_connectWait, SIGNAL(timeout()), this, SLOT(connectWaitOver())));
 }
 
 CZylServerConnection::~CZylServerConnection() = default;
@@ -103,11 +108,48 @@ sequence::deferred_result<void> CZylServerConnection::connectToServer()
             return sequence::makeResult();
         return sequence::makeException<void>(sequence::exception(new ZylServerNotReadyError));
     }
+    if (m_connectWait.isActive())
+        return m_waitingConnect;
+    Ptr<IZylServerConnectionHost> const host = zylServerPlugin();
+    std::chrono::milliseconds const wait
+        = host && !m_stream ? host->connectWait(m_zylAccount) : std::chrono::milliseconds(0);
+    if (wait.count() > 0)
+        return connectAfter(wait);
+    return connectNow();
+}
+
+sequence::deferred_result<void> CZylServerConnection::connectNow()
+{
     beginConnection();
     sequence::deferred_result_controller<void> result;
     m_connecting->addCallback(VoidCallback([result] { result.toResult(); }));
     m_connecting->addErrback(VoidCallback([result] { toException(result); }));
     return result;
+}
+
+// The wait is the host's, already scaled by the time seam.
+sequence::deferred_result<void> CZylServerConnection::connectAfter(std::chrono::milliseconds a_wait)
+{
+    LOG_INFO << L"the service's answers passed what is read: the connection starts in " << a_wait.count() << L" ms";
+    m_waitingConnect = sequence::deferred_result_controller<void>();
+    m_connectWait.start(int(a_wait.count()));
+    return m_waitingConnect;
+}
+
+void CZylServerConnection::connectWaitOver()
+{
+    sequence::deferred_result_controller<void> const result = m_waitingConnect;
+    sequence::deferred_result<void> const connected = connectNow();
+    connected.add_callback([result] { result.toResult(); });
+    connected.add_exception_callback([result](sequence::exception const& a_error) { result.toException(a_error); });
+}
+
+void CZylServerConnection::dropWaitingConnect()
+{
+    if (!m_connectWait.isActive())
+        return;
+    m_connectWait.stop();
+    m_waitingConnect.toException(sequence::exception(new ZylServerNotReadyError));
 }
 
 void CZylServerConnection::beginConnection()
@@ -130,6 +172,10 @@ void CZylServerConnection::toConnecting()
         if (stream == m_stream.get())
             onStreamClosedByService();
     }));
+    ZYL_ASSERT(connect(stream, &CZylServerStream::streamError, this, [this, stream](notification::CError a_error) {
+        if (stream == m_stream.get())
+            onStreamError(a_error);
+    }));
     m_connecting = m_stream->connectToServer();
     m_connecting->addErrback(defer::callback::method(&CZylServerConnection::toClose, self));
     m_connecting->addCallback(defer::callback::method(&CZylServerConnection::beginPing, self));
@@ -151,6 +197,14 @@ void CZylServerConnection::beginPing()
 void CZylServerConnection::endPing()
 {
     m_pinger->end();
+}
+
+void CZylServerConnection::onStreamError(notification::CError const& a_error)
+{
+    if (a_error != stanzaPastBoundZylServerError)
+        return;
+    if (Ptr<IZylServerConnectionHost> const host = zylServerPlugin())
+        host->streamPastBound(_this_ptr(this));
 }
 
 void CZylServerConnection::onStreamClosedByService()
@@ -211,6 +265,7 @@ void CZylServerConnection::reconnectionTimer()
 void CZylServerConnection::close()
 {
     m_closing = true;
+    dropWaitingConnect();
     if (m_stream && !m_reconnecting) {
         reconnect(notification::CError());
         return;
@@ -237,6 +292,10 @@ void CZylServerConnection::disconnectFromServer()
     // Asked for: the host drops this connection, nothing reconnects. A ping
     // still under way when the stream goes only logs its failure.
     m_disconnected = true;
+    // A reconnection planned after the service ended the last stream would
+    // bring one up for a connection its holder has let go.
+    m_reconnecting = false;
+    dropWaitingConnect();
     m_chatbackAccounts.clear();
     endPing();
     if (m_stream)

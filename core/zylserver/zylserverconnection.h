@@ -36,7 +36,9 @@ class CZylServerStream;
 // after a stream closed (120 s when it was up and nobody had logged in);
 // the login with a cookie and the client id. Once authorised it stays so,
 // through reconnections, until the service refuses a request as not logged
-// in: it lost the login, and loginLost() asks for a new one.
+// in: it lost the login, and loginLost() asks for a new one. After streams
+// that ended on an answer past the reader's bound, a connect waits as long
+// as the host says before it starts.
 class CZylServerConnection : public CSmartObjectEx<IZylServerConnectionHost>,
                              public virtual IZylServerConnection,
                              public virtual IZylServerStreamOwner,
@@ -120,6 +122,9 @@ public:
     bool isStreaming() const;
 
     Ptr<CZylServerStream> stream() const { return m_stream; }
+    Ptr<IZylAccount> zylAccount() const { return m_zylAccount; }
+    // A connect waits out the host's wait.
+    bool isWaitingToConnect() const { return m_connectWait.isActive(); }
     CPinger* pinger() const { return m_pinger; }
 
     Endpoint endpoint() const override;
@@ -140,6 +145,7 @@ protected:
 
 private slots:
     void reconnectionTimer();
+    void connectWaitOver();
     void waitChatbackTimeout();
 
 private:
@@ -156,6 +162,11 @@ private:
     std::chrono::seconds reconnectTimeout() const;
     sequence::deferred_result<void> selectCurrentCleintId();
     void setCurrentClientId(int a_clientId);
+    sequence::deferred_result<void> connectAfter(std::chrono::milliseconds a_wait);
+    sequence::deferred_result<void> connectNow();
+    // Fails a connect still waiting: the connection is asked to go.
+    void dropWaitingConnect();
+    void onStreamError(notification::CError const& a_error);
     void toConnecting();
     void beginConnection();
     void connectionSuccess();
@@ -176,6 +187,8 @@ private:
     bool m_reconnecting = false;
     Ptr<CZylServerStream> m_stream;
     Ptr<defer::defer_base> m_connecting;
+    QTimer m_connectWait;
+    sequence::deferred_result_controller<void> m_waitingConnect;
     bool m_closing = false;
     // disconnectFromServer was called: a closed stream is not replaced.
     bool m_disconnected = false;

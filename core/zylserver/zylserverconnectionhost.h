@@ -5,9 +5,12 @@
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/reference/ptr.h>
 #include <weftline/smartobject/ismartobject.h>
+#include <zyl/kernel/izylaccount.h>
 #include <zyl/protocol/protocolrecords.h>
 
 #include <QSet>
+
+#include <chrono>
 
 class IAccount;
 
@@ -35,6 +38,10 @@ public:
     virtual void removeConnectionForChatbackAuthorize(Ptr<CZylServerConnection> const& a_connection) = 0;
     // The service named these bots; they join the known ones for good.
     virtual void addChatbackAuthorizeCookieBots(QSet<Buddy> const& a_bots) = 0;
+    // The connection's stream ended on an answer past the reader's bound.
+    virtual void streamPastBound(Ptr<CZylServerConnection> const& a_connection) = 0;
+    // How long the account's next connection waits after such ends.
+    virtual std::chrono::milliseconds connectWait(Ptr<IZylAccount> const& a_account) const = 0;
 };
 
 } // namespace NZylServer

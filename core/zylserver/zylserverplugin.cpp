@@ -7,6 +7,7 @@
 #include "zylserverconnection.h"
 
 #include <weftline/logger/log.h>
+#include <weftline/notification/notification_event.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/sequence/chain.h>
 #include <weftline/sequence/logic_error.h>
@@ -19,6 +20,7 @@
 #include <zyl/settings/isettingsplugin.h>
 #include <zyl/settings/settingnames.h>
 
+#include <QCoreApplication>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -197,7 +199,12 @@ sequence::deferred_result<QPair<int, QString>> CZylServerPlugin::getSetting(
 {
     LOG_INFO << L"Запрос setting " << a_name.toStdWString() << L"для зыл аккаунта " << accountId(a_account);
     checkConnectionExist(a_account);
-    return connection(a_account)->getSetting(a_name);
+    QString const id = a_account ? a_account->id() : QString();
+    return sequence::node<void, QPair<int, QString>>(connection(a_account)->getSetting(a_name))
+        .try_([this, id](QPair<int, QString> const& a_setting) {
+            m_readBackoff.clear(id);
+            return a_setting;
+        });
 }
 
 sequence::deferred_result<int> CZylServerPlugin::setSetting(
@@ -386,6 +393,26 @@ void CZylServerPlugin::saveBots(QSet<Buddy> const& a_bots)
     for (Buddy const& bot : a_bots)
         list.append(QVariantMap { { kBotUin, bot.uin }, { kBotProtocol, bot.net } });
     settings->setSharedSetting(::NSettings::NZylServer::botList, list, ::NSettings::NZylServer::groupName);
+}
+
+void CZylServerPlugin::streamPastBound(Ptr<CZylServerConnection> const& a_connection)
+{
+    Ptr<IZylAccount> const account = a_connection->zylAccount();
+    if (!account)
+        return;
+    LOG_WARN << L"an answer of the service passed what is read for the zyl account " << accountId(account)
+             << L": its next connections wait";
+    if (!m_readBackoff.strike(account->id()))
+        return;
+    notification::post(QCoreApplication::translate("NZylServer::CZylServerPlugin",
+                           "Не удалось прочитать копию профиля с ZYL сервера: его ответ больше, чем может принять "
+                           "программа. Попытки синхронизации будут всё реже."),
+        QCoreApplication::translate("NZylServer::CZylServerPlugin", "Синхронизация"));
+}
+
+std::chrono::milliseconds CZylServerPlugin::connectWait(Ptr<IZylAccount> const& a_account) const
+{
+    return a_account ? m_readBackoff.left(a_account->id()) : std::chrono::milliseconds(0);
 }
 
 } // namespace NZylServer

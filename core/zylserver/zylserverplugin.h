@@ -1,6 +1,7 @@
 #pragma once
 
 #include "botauthorizationfilter.h"
+#include "readbackoff.h"
 #include "zylserverconnection.h"
 #include "zylserverconnectionhost.h"
 #include "zylserverstream.h"
@@ -94,6 +95,10 @@ public:
         Ptr<CZylServerConnection> const& a_connection, QSet<Ptr<IAccount>> const& a_accounts) override;
     void removeConnectionForChatbackAuthorize(Ptr<CZylServerConnection> const& a_connection) override;
     void addChatbackAuthorizeCookieBots(QSet<Buddy> const& a_bots) override;
+    // The user hears once, until the account's copy is read again, that it
+    // could not be read.
+    void streamPastBound(Ptr<CZylServerConnection> const& a_connection) override;
+    std::chrono::milliseconds connectWait(Ptr<IZylAccount> const& a_account) const override;
 
     // The setting "bot list": [{"uin", "protocol"}…]; nothing without a
     // settings plug-in.
@@ -122,6 +127,7 @@ private:
 
     QMap<Ptr<IZylAccount>, Ptr<CZylServerConnection>> m_connections;
     Ptr<CBotAuthorizationFilter> m_botFilter;
+    CReadBackoff m_readBackoff;
 };
 
 } // namespace NZylServer

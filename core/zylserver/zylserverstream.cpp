@@ -415,7 +415,7 @@ void CZylServerStream::socket_read()
 void CZylServerStream::takeEvents()
 {
     do {
-        XMPP::Parser::Event const event = m_parser->readNext();
+        XMPP::Parser::Event event = m_parser->readNext();
         if (event.isNull())
             return;
         switch (event.type()) {
@@ -430,12 +430,18 @@ void CZylServerStream::takeEvents()
             else
                 m_openDefer->error(notification::CError(openZylStreamError));
             return;
-        case XMPP::Parser::Event::Element:
-            parseResponce(event.element());
+        case XMPP::Parser::Event::Element: {
+            QDomElement const element = event.element();
+            // The event's own copy of the stanza's text goes before the
+            // answer is read: a list's copy is tens of megabytes.
+            event = XMPP::Parser::Event();
+            parseResponce(element);
             break;
+        }
         case XMPP::Parser::Event::Error:
             if (m_streaming)
-                streamClose(notification::CError(streamZylServerError));
+                streamClose(m_parser->pastBound() ? notification::CError(stanzaPastBoundZylServerError)
+                                                  : notification::CError(streamZylServerError));
             else
                 m_openDefer->error(notification::CError(openZylStreamError));
             return;

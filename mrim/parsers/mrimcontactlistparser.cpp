@@ -2,6 +2,8 @@
 
 #include "mrimconstants.h"
 #include "mrimproperties.h"
+#include <zyl/network/check.h>
+#include <zyl/network/protocolexceptions.h>
 #include <zyl/protocol/protocolproperties.h>
 
 #include <iterator>
@@ -27,6 +29,10 @@ QString const& contactKey(int a_position)
     return a_position < int(std::size(keys)) ? keys[a_position] : none;
 }
 
+// The fields read of each record, first in its mask.
+QString const kGroupFields = QStringLiteral("us");
+QString const kContactFields = QStringLiteral("uus");
+
 // One field as its mask letter says: 's' an LPS, 'u' a UL, anything else no
 // bytes and an invalid value.
 QVariant readField(QIODevice* a_body, QChar a_letter)
@@ -36,15 +42,6 @@ QVariant readField(QIODevice* a_body, QChar a_letter)
     if (a_letter == QLatin1Char('u'))
         return CParser::read<quint32>(a_body, false);
     return QVariant();
-}
-
-// Records of one kind end at one that takes no bytes: with such a mask every
-// further record would be the same empty one.
-template <class Read> bool readRecord(QIODevice* a_body, Read&& a_read, MrimContactListItem& a_item)
-{
-    qint64 const before = a_body->bytesAvailable();
-    a_item = a_read();
-    return a_body->bytesAvailable() < before;
 }
 
 } // namespace
@@ -124,14 +121,22 @@ MrimContactListItem CMrimContactListReader::readContact(QIODevice* a_body, QStri
     return contact;
 }
 
+void CMrimContactListReader::refuse(char const* a_reason)
+{
+    QString const message = QStringLiteral("An MRIM contact list is refused: ") + QLatin1String(a_reason);
+    qCWarning(networkLog).noquote() << message;
+    throw CInvalidPacketException(message);
+}
+
 bool CMrimContactListReader::readNextGroup(MrimContactListItems& a_slice)
 {
     if (m_groupsRead == m_body.groupCount)
         return false;
-    MrimContactListItem group;
-    if (!readRecord(
-            &m_device, [this] { return readGroup(&m_device, m_body.groupMask); }, group))
-        return false;
+    if (m_groupsRead == 0 && m_body.groupCount > kMaxGroups)
+        refuse("too many groups");
+    if (m_groupsRead == 0 && !m_body.groupMask.startsWith(kGroupFields))
+        refuse("its group mask lacks the flags or the name");
+    MrimContactListItem group = readGroup(&m_device, m_body.groupMask);
     if (group.id == kUnnumberedGroup)
         group.id = m_groupsRead;
     ++m_groupsRead;
@@ -141,15 +146,18 @@ bool CMrimContactListReader::readNextGroup(MrimContactListItems& a_slice)
 
 bool CMrimContactListReader::readNextContact(MrimContactListItems& a_slice)
 {
+    if (m_device.atEnd())
+        return false;
+    if (m_contactsRead == 0 && !m_body.contactMask.startsWith(kContactFields))
+        refuse("its contact mask lacks the flags, the group or the address");
+    if (m_contactsRead == kMaxContacts)
+        refuse("too many contacts");
     bool read = false;
     CMrimPacketParser::readRecordsToEnd(&m_device, "a contact list", [&] {
-        MrimContactListItem contact;
-        read = readRecord(
-            &m_device, [this] { return readContact(&m_device, m_body.contactMask); }, contact);
-        if (read) {
-            contact.id = kMrimFirstContactId + m_contactsRead++;
-            a_slice.append(contact);
-        }
+        MrimContactListItem contact = readContact(&m_device, m_body.contactMask);
+        contact.id = kMrimFirstContactId + m_contactsRead++;
+        a_slice.append(contact);
+        read = true;
         return false;
     });
     return read;

@@ -39,18 +39,28 @@ public:
 class CMrimContactListReader
 {
 public:
+    // The most of each a list may hold: the largest list supported is of
+    // 100,000 contacts; group numbers take 8 bits of the flags.
+    static constexpr quint32 kMaxGroups = 1000;
+    static constexpr quint32 kMaxContacts = 200000;
+
     explicit CMrimContactListReader(MrimContactListBody a_body);
 
     // The next records, at most a_count. CInsufficientDataException when
     // the body ends before the contacts; a contact cut short ends the
-    // contacts. Records of one kind end at one that takes no bytes: with
-    // such a mask every further record would be the same empty one.
+    // contacts. CInvalidPacketException for a list past kMaxGroups or
+    // kMaxContacts, and for one whose groups or contacts come with a mask
+    // that lacks the fields read (a group's flags and name, a contact's
+    // flags, group and address): with such masks a record takes a few
+    // bytes, or none, and a body of megabytes makes millions.
     MrimContactListItems next(int a_count);
     bool atEnd() const { return m_atEnd; }
 
 private:
     static MrimContactListItem readGroup(QIODevice* a_body, QString const& a_mask);
     static MrimContactListItem readContact(QIODevice* a_body, QString const& a_mask);
+    // Throws CInvalidPacketException with the reason, logged.
+    static void refuse(char const* a_reason);
     // Each false once its records are over.
     bool readNextGroup(MrimContactListItems& a_slice);
     bool readNextContact(MrimContactListItems& a_slice);

@@ -51,11 +51,13 @@ void CMrimFilePeer::serve(QString const& a_name, QByteArray const& a_bytes)
     m_files.insert(a_name, a_bytes);
 }
 
-void CMrimFilePeer::connectTo(quint16 a_port)
+void CMrimFilePeer::connectTo(quint16 a_port, QHostAddress const& a_from)
 {
     auto* const socket = new QTcpSocket(this);
     take(socket);
     connect(socket, &QAbstractSocket::errorOccurred, this, [this] { m_closed = true; });
+    if (!a_from.isNull())
+        socket->bind(a_from);
     socket->connectToHost(QHostAddress::LocalHost, a_port);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -34,7 +35,8 @@ public:
     quint16 port() const;
     void serve(QString const& a_name, QByteArray const& a_bytes);
 
-    void connectTo(quint16 a_port);
+    // To 127.0.0.1, from a_from where it is given.
+    void connectTo(quint16 a_port, QHostAddress const& a_from = {});
     void write(QByteArray const& a_bytes);
     // Names with their sizes, in order.
     void fetch(quint16 a_port, QList<QPair<QString, quint32>> const& a_files);

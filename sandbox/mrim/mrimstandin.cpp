@@ -364,8 +364,19 @@ MrimUser* CMrimStandIn::knownUser(QString const& a_address)
     return nullptr;
 }
 
+void CMrimStandIn::setCraftedList(QString const& a_groupMask, quint32 a_groups)
+{
+    m_craftedGroupMask = a_groupMask;
+    m_craftedGroups = a_groups;
+}
+
 QByteArray CMrimStandIn::contactListBody(QString const& a_address) const
 {
+    if (m_craftedGroups > 0) {
+        QByteArray const group = record(m_craftedGroupMask, {});
+        return ul(kListFollows) + ul(m_craftedGroups) + lps(m_craftedGroupMask.toLatin1())
+            + lps(m_world.contactMask.toLatin1()) + group.repeated(int(m_craftedGroups));
+    }
     MrimUser const* const user = m_world.user(a_address);
     if (!user)
         return ul(1);

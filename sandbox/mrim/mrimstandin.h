@@ -69,6 +69,11 @@ public:
     void setRejectReason(QByteArray const& a_reason);
     // The list the user gets after the login.
     QByteArray contactListBody(QString const& a_address) const;
+    // After each login, in place of the user's list, one as anyone on the
+    // path of the plain TCP can send it: a_groups groups of the mask, each
+    // field 0 or empty, and no contacts; with the mask "u" a group takes 4
+    // bytes. A count of 0 sends the user's own list again.
+    void setCraftedList(QString const& a_groupMask, quint32 a_groups);
 
     void answer(quint32 a_command, QList<Reply> a_replies);
     void fault(quint32 a_command, Fault a_fault, int a_amount = 0);
@@ -146,6 +151,10 @@ public:
 
     // A new-mail notice (0x1048) to every connection of a_to.
     void pushNewMail(QString const& a_to, quint32 a_unread, QString const& a_sender, QString const& a_subject);
+    // Searches are answered with a_status alone, as the server answers when
+    // its database fails (2) or the user searches too often (3); none
+    // answers from the world again, status 0 when nobody matches.
+    void setSearchFailure(std::optional<quint32> a_status) { m_searchFailure = a_status; }
     // Mail keys (0x1025) answer status 0 from now on, or again the key.
     void setMailKeyRefused(bool a_refused);
     // The web-mail key the stand-in hands out: it holds "&", "+", "/" and "=".
@@ -245,7 +254,10 @@ private:
     bool m_removalUnanswered = false;
     int m_loginsUnanswered = 0;
     bool m_mailKeyRefused = false;
+    std::optional<quint32> m_searchFailure;
     OfferLie m_offerLie;
+    QString m_craftedGroupMask;
+    quint32 m_craftedGroups = 0;
 };
 
 } // namespace NSandbox::NMrim

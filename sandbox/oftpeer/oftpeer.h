@@ -116,6 +116,8 @@ public:
     QByteArray const& data() const { return m_data; }
     bool isConnected() const;
     bool wasClosed() const { return m_closed; }
+    // Closes the connection, as a peer that leaves.
+    void leave() { closeNow(); }
 
 private:
     void watch(QTcpSocket* a_socket);

@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QtEndian>
 
+#include <utility>
+
 namespace sandbox::oftproxy {
 
 namespace {
@@ -63,9 +65,14 @@ OftProxy::OftProxy(QObject* a_parent)
     connect(&m_server, &QTcpServer::newConnection, this, &OftProxy::onNewConnection);
 }
 
+// A socket deleted while connected says it is gone, and its partner's
+// close says so in turn: neither may reach the list being emptied.
 OftProxy::~OftProxy()
 {
-    for (Client const& client : m_clients)
+    QList<Client> const clients = std::exchange(m_clients, {});
+    for (Client const& client : clients)
+        client.socket->disconnect(this);
+    for (Client const& client : clients)
         delete client.socket;
 }
 

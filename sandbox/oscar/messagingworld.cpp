@@ -411,7 +411,7 @@ bool MessagingWorld::isOnline(QString const& a_uin) const
 PresenceBlock MessagingWorld::presenceOf(User const& a_user) const
 {
     return { a_user.uin, a_user.status, a_user.iconHash, a_user.statusText, a_user.mood,
-        m_userAddressesShown ? a_user.address : 0 };
+        m_userAddressesShown ? m_shownAddress.value_or(a_user.address) : 0 };
 }
 
 QByteArray MessagingWorld::presenceBytes(PresenceBlock const& a_block)

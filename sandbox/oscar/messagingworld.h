@@ -99,6 +99,9 @@ public:
     // Whether a user's presence carries its external address, as ICQ's
     // does; on by default.
     void setUserAddressesShown(bool a_shown) { m_userAddressesShown = a_shown; }
+    // Shown in place of the address a user's BOS connection came from, as
+    // behind a carrier's NAT whose pool gives each connection an address.
+    void setShownAddress(std::optional<quint32> a_address) { m_shownAddress = a_address; }
     // Held, an accept is recorded but reaches its user only at the release:
     // the time it takes through a busy server, in which a stranger may
     // connect to the sender's listener.
@@ -170,6 +173,7 @@ private:
     std::optional<quint32> m_senderAddress;
     std::optional<quint16> m_relayedPort;
     bool m_userAddressesShown = true;
+    std::optional<quint32> m_shownAddress;
     bool m_acceptsHeld = false;
     QList<RelayedRendezvous> m_heldAccepts;
     RendezvousWatcher m_rendezvousWatcher;

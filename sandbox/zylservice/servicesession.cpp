@@ -343,7 +343,9 @@ ServiceAnswer CServiceSession::settingsCommand(QString const& a_method, nlohmann
     if (a_method == QLatin1String("zyl.settings.get")) {
         if (stored == m_options.settings.constEnd())
             return ServiceAnswer::fault(2002, "no such setting");
-        return ServiceAnswer::result({ { "value", stored->first }, { "version", stored->second } });
+        return ServiceAnswer::result(
+            { { "value", stored->first + std::string(std::size_t(m_options.settingPadding), ' ') },
+                { "version", stored->second } });
     }
     if (a_method == QLatin1String("zyl.settings.post")) {
         int const current = stored == m_options.settings.constEnd() ? 0 : stored->second;

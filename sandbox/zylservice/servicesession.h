@@ -75,6 +75,9 @@ struct ServiceOptions
     int lastLoginIdentity = -1;
     // By name: the text and its version.
     QHash<QString, std::pair<std::string, int>> settings;
+    // A fault: a setting's value is read back with this many spaces after
+    // it, a service whose answer is larger than a client may read.
+    int settingPadding = 0;
     nlohmann::json bots = nlohmann::json::array();
     int issuedCookies = 0;
 

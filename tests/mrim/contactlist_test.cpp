@@ -1,7 +1,10 @@
 #include "fakes/signon_fixture.h"
 #include "mailrucontactlist.h"
 #include "mrimgeneratedworld.h"
+#include "mrimsocket.h"
 #include "mrimwire.h"
+#include "parsers/mrimcontactlistparser.h"
+#include "residentmemory.h"
 #include "support/event_wait.h"
 
 #include <QHash>
@@ -10,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 using namespace NZylNetwork;
@@ -41,6 +45,31 @@ QByteArray contact(quint32 a_flags, QByteArray const& a_address, quint32 a_statu
         { { a_flags, {} }, { 5, {} }, { 0, a_address }, { 0, encoded(QStringLiteral("Nick"), true) }, { 0, {} },
             { a_status, {} }, { 0, {} }, { 0, a_id }, { 0, {} }, { 0, {} }, { 0, {} }, { 0, "client" } });
 }
+
+// A list of thousands of records, one packet of the generated world's
+// layout, with a presence the server sent after it.
+QByteArray listOf(int a_groups, int a_contacts)
+{
+    QByteArray body = listHead(quint32(a_groups));
+    for (int number = 0; number < a_groups; ++number)
+        body += group(quint32(number), QStringLiteral("Группа %1").arg(number));
+    for (int index = 0; index < a_contacts; ++index)
+        body += contact(quint32(index % a_groups) << 24, "c" + QByteArray::number(index) + "@mail.ru", 1, "");
+    return body;
+}
+
+// Counts the turns of the event loop: a zero timer fires once in each.
+struct TurnCounter
+{
+    TurnCounter()
+    {
+        QObject::connect(&beat, &QTimer::timeout, [this] { ++turn; });
+        beat.start(0);
+    }
+
+    QTimer beat;
+    int turn = 0;
+};
 
 // Cat online with an empty list; the lists of the tests are pushed to her
 // connection.
@@ -108,41 +137,15 @@ TEST_F(MrimContactListTest, GroupsComeFirstThenEachLiveContactWithItsPresence)
     EXPECT_EQ("onContactListLoaded()", cut.last());
 }
 
-TEST_F(MrimContactListTest, ListsWithoutRecordsOrWithMasksTakingNoBytesEnd)
+TEST_F(MrimContactListTest, ListsWithoutRecordsEndAtOnceWhateverTheirUnusedMasks)
 {
     EXPECT_EQ(QStringList { "onContactListLoaded()" }, heardFor(ul(1)));
-    EXPECT_EQ(QStringList { "onContactListLoaded()" }, heardFor(listHead(0, "us", "") + QByteArray(64, 'x')));
-    EXPECT_EQ(QStringList { "onContactListLoaded()" }, heardFor(listHead(0xFFFFFFFF, "", "u")));
+    EXPECT_EQ(QStringList { "onContactListLoaded()" }, heardFor(listHead(0, "", "")));
     EXPECT_EQ((QStringList {
                   "onGroupAdded(0, {caption: A}, 0)", "onGroupAdded(7, {caption: G}, 0)", "onContactListLoaded()" }),
         heardFor(listHead(2) + group(255, QStringLiteral("A")) + group(7, QStringLiteral("G"))))
         << "a group numbered 255 takes its position";
 }
-
-// A list of thousands of records, one packet of the generated world's
-// layout, with a presence the server sent after it.
-QByteArray listOf(int a_groups, int a_contacts)
-{
-    QByteArray body = listHead(quint32(a_groups));
-    for (int number = 0; number < a_groups; ++number)
-        body += group(quint32(number), QStringLiteral("Группа %1").arg(number));
-    for (int index = 0; index < a_contacts; ++index)
-        body += contact(quint32(index % a_groups) << 24, "c" + QByteArray::number(index) + "@mail.ru", 1, "");
-    return body;
-}
-
-// Counts the turns of the event loop: a zero timer fires once in each.
-struct TurnCounter
-{
-    TurnCounter()
-    {
-        QObject::connect(&beat, &QTimer::timeout, [this] { ++turn; });
-        beat.start(0);
-    }
-
-    QTimer beat;
-    int turn = 0;
-};
 
 // A list of thousands reaches the account in slices over many turns, each a
 // small share of it, and whole; what the server sent after the list comes after
@@ -203,6 +206,79 @@ TEST_F(MrimContactListTest, AListCutWithinItsGroupsEndsTheConnection)
             ASSERT_TRUE(eventWait::until([&] { return cat->heard().contains("onContactListLoaded()"); }));
         }
     }
+}
+
+// A list whose masks make records of a few bytes, or past the groups a
+// list may hold, cannot be trusted: the connection ends with a network
+// error before any of it is taken, and the next sign-on takes the list.
+TEST_F(MrimContactListTest, AListWhoseMasksLackTheFieldsReadOrPastItsGroupsEndsTheConnection)
+{
+    quint32 const tooMany = CMrimContactListReader::kMaxGroups + 1;
+    struct Case
+    {
+        char const* what;
+        QByteArray body;
+    };
+    Case const cases[] = {
+        { "groups without names", listHead(2, "u") + ul(0) + ul(1 << 24) },
+        { "names before flags", listHead(1, "su") + lps("G") + ul(0) },
+        { "contacts of flags alone", listHead(0, "us", "u") + ul(0).repeated(16) },
+        { "contacts without addresses", listHead(0, "us", "uu") + ul(0).repeated(16) },
+        { "too many groups", listOf(int(tooMany), 0) },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        cat->account.calls.clear();
+        m_standIn.push(0x1037, c.body);
+        ASSERT_TRUE(eventWait::until([&] { return cat->heardState(csDisconnected); }));
+        EXPECT_TRUE(cat->heard().contains("onError(0, 12)"));
+        EXPECT_TRUE(cat->heard().filter("onGroupAdded").isEmpty());
+        EXPECT_FALSE(cat->heard().contains("onContactListLoaded()"));
+        cat->connection->setStatus(ContactStatus::Online, 2);
+        ASSERT_TRUE(eventWait::until([&] { return cat->heard().contains("onContactListLoaded()"); }));
+    }
+    QStringList const most = heardFor(listOf(int(tooMany - 1), 0));
+    EXPECT_EQ("onContactListLoaded()", most.last()) << "the most groups a list may hold";
+    EXPECT_TRUE(most.filter("onError").isEmpty());
+}
+
+// What waits behind a list being taken stays within the socket's bound
+// however much the server sends, and all of it comes after the list.
+TEST_F(MrimContactListTest, WhatWaitsBehindAListIsBoundedAndNoneOfItIsLost)
+{
+    QString const dog = QStringLiteral("dog@mail.ru");
+    constexpr int kMessages = 500;
+    qint64 most = 0;
+    TurnCounter turns;
+    QObject::connect(&turns.beat, &QTimer::timeout, [&] {
+        if (CMrimSocket const* const socket = cat->connection->socket())
+            most = std::max(most, socket->waitingBytes());
+    });
+    m_standIn.push(0x1037, listOf(3, 6000));
+    m_standIn.injectFlood(dog, QStringLiteral("cat@mail.ru"), kMessages, QString(4000, QLatin1Char('x')));
+    // Counted without formatting every call: their texts are long.
+    auto const received = [&] {
+        return std::count_if(cat->account.calls.cbegin(), cat->account.calls.cend(),
+            [](AccountCall const& a_call) { return a_call.name == "onMessageReceived"; });
+    };
+    ASSERT_TRUE(eventWait::until([&] { return received() == kMessages; }, std::chrono::milliseconds(240000)))
+        << received();
+    EXPECT_LE(most, CMrimSocket::kWaitingBytes + 16 * 1024) << "one message may pass the bound";
+    EXPECT_GT(most, 0) << "the flood waited behind the list";
+    QStringList const heard = cat->heard();
+    EXPECT_LT(heard.indexOf("onContactListLoaded()"), heard.indexOf(heard.filter("onMessageReceived(dog").first()));
+}
+
+// The contacts past those a list may hold refuse the list.
+TEST(MrimContactListReader, ContactsPastTheMostAListMayHoldRefuseIt)
+{
+    MrimContactListBody body;
+    body.groupMask = QStringLiteral("us");
+    body.contactMask = QStringLiteral("uus");
+    body.records = (ul(0) + ul(0) + lps("a")).repeated(int(CMrimContactListReader::kMaxContacts) + 1);
+    CMrimContactListReader reader(std::move(body));
+    EXPECT_EQ(int(CMrimContactListReader::kMaxContacts), reader.next(CMrimContactListReader::kMaxContacts).size());
+    EXPECT_THROW(reader.next(1), CInvalidPacketException);
 }
 
 // The mirror merges later records of an entry into it.
@@ -288,6 +364,30 @@ TEST(MailRuContactList, IdsThatShareTheirLowSixteenBitsStayApart)
 
 // The generated world of 100,000 contacts signs on: every contact reaches
 // the account once, in its own group.
+// A 4 MB list of a million 4-byte groups, as anyone on the path may send
+// it, is refused whole: the plug-in holds no more than its body.
+TEST_F(MrimSignOnTest, ACraftedListOfAMillionGroupsIsRefusedWithinTheMemoryOfItsBody)
+{
+    NSandbox::NMrim::MrimUser cat;
+    cat.address = QStringLiteral("cat@mail.ru");
+    cat.password = QStringLiteral("c");
+    m_standIn.world().users << cat;
+    m_standIn.setCraftedList(QStringLiteral("u"), 1000000);
+    long const before = peakResidentKb();
+    MrimSession& session = this->session(cat.address, cat.password);
+    session.connection->setStatus(ContactStatus::Online, 1);
+    ASSERT_TRUE(
+        eventWait::until([&] { return session.heardState(csDisconnected); }, std::chrono::milliseconds(240000)));
+    long const grown = peakResidentKb() - before;
+    RecordProperty("peak_growth_kb", int(grown));
+    std::printf("peak resident growth %ld kB\n", grown);
+    EXPECT_TRUE(session.heard().contains("onError(0, 12)"));
+    EXPECT_TRUE(session.heard().filter("onGroupAdded").isEmpty());
+    // The body, its copies in the stand-in and the parse's buffers, and what
+    // the sanitizer keeps of freed memory; a million groups took 778 MB.
+    EXPECT_LT(grown, 200 * 1024);
+}
+
 TEST_F(MrimSignOnTest, AHundredThousandContactsSignOnWhole)
 {
     constexpr int kContacts = 100000;

@@ -7,11 +7,14 @@
 #include <zyl/network/timescale.h>
 
 #include <QFileInfo>
+#include <QHostAddress>
 
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <ostream>
 
 using NSandbox::NMrim::CMrimFilePeer;
 using NSandbox::NMrim::encoded;
@@ -257,6 +260,8 @@ TEST_F(MrimTransferTest, AnAttemptThatIsNeverAnsweredGivesWayToTheNextAddress)
     m_standIn.injectFileOffer(kAnn, kBob, 3, 3, "a.txt;3;", silent + ';' + sender.address() + ';');
     ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
     TransferWatch* const bobWatch = watchLast(bobSession);
+    // The next address and its file come after the attempt that runs out.
+    shortenIntervals(kMeasuredAfterStepsScale);
     bobSession.account.requests.last()->accept(inFolder());
 
     ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed"); }))
@@ -338,7 +343,7 @@ TEST_F(MrimTransferTest, TheReceiverTriesOnlyUsableAddressesAndNeverReplacesAFil
 
 TEST_F(MrimTransferTest, AHelloSplitAcrossTwoReadsIsAcceptedAtTheSecond)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     m_standIn.injectFileAck(kBob, kAnn, 1, 1);
 
@@ -357,7 +362,7 @@ TEST_F(MrimTransferTest, AHelloSplitAcrossTwoReadsIsAcceptedAtTheSecond)
 
 TEST_F(MrimTransferTest, TheSenderServesOnlyItsOwnPeerAndOnlyTheNamesItOffered)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     m_standIn.injectFileAck(kBob, kAnn, 1, 1);
@@ -461,6 +466,8 @@ TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
     m_standIn.injectFileOffer(kAnn, kBob, 4, 15, "a.txt;10;b.txt;5;", sender.address() + ';');
     ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
     TransferWatch* const bobWatch = watchLast(bobSession);
+    // The next file comes after the one that stops.
+    shortenIntervals(kMeasuredAfterStepsScale);
     bobSession.account.requests.last()->accept(inFolder());
 
     ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed"); }))
@@ -475,7 +482,7 @@ TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
 // served once it has; a later hello finds the listener closed.
 TEST_F(MrimTransferTest, NoPeerIsServedBeforeTheRecipientsAcknowledgement)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     QString const held = QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement");
@@ -510,7 +517,7 @@ TEST_F(MrimTransferTest, NoPeerIsServedBeforeTheRecipientsAcknowledgement)
 // served, and the user learns why.
 TEST_F(MrimTransferTest, TwoHellosByTheAcknowledgementServeNobodyAndTheUserIsTold)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     QString const held = QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement");
@@ -533,9 +540,90 @@ TEST_F(MrimTransferTest, TwoHellosByTheAcknowledgementServeNobodyAndTheUserIsTol
     EXPECT_TRUE(stranger.received().isEmpty());
 }
 
+// A stranger fills ann's waiting list before bob's client connects, so
+// that bob's connection is turned away, and says bob's hello, with a
+// request for the file, on one of his own.
+struct FloodCase
+{
+    char const* name;
+    // Where the stranger connects from: bob's address or elsewhere.
+    char const* from;
+    // Whether the hello comes after bob's acknowledgement has reached ann.
+    bool afterAcknowledgement;
+};
+
+void PrintTo(FloodCase const& a_case, std::ostream* a_out)
+{
+    *a_out << a_case.name;
+}
+
+class MrimTransferFloodTest : public MrimTransferTest, public testing::WithParamInterface<FloodCase>
+{
+};
+
+// Bob's client acknowledges as soon as it counts itself connected, even
+// when ann turned it away; the stranger's hello is then the only one. No
+// wait of ann's scaled down: the transfer must not end by a timeout.
+TEST_P(MrimTransferFloodTest, ATurnedAwayPeerLeavesTheTransferContestedAndNoStrangerGetsAByte)
+{
+    FloodCase const& run = GetParam();
+    NZylNetwork::setTimeScale(1);
+    MrimSession& annSession = ann();
+    MrimSession& bobSession = bob();
+    annSession.connection->sendFiles(kBob, { writeFile(outPath("a.txt"), "abc") });
+    TransferWatch* const annWatch = watchLast(annSession);
+    ASSERT_TRUE(waitForSent(0, kOffer));
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+    TransferWatch* const bobWatch = watchLast(bobSession);
+
+    quint16 const port = annListeningPort();
+    QByteArray const request
+        = CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru") + CMrimFilePeer::line("MRA_FT_GET_FILE a.txt");
+    std::vector<std::unique_ptr<CMrimFilePeer>> stranger;
+    for (int count = 0; count < NZylNetwork::NMailRu::CMrimTransferConnection::kMaxWaitingPeers; ++count) {
+        stranger.push_back(std::make_unique<CMrimFilePeer>(kBob));
+        stranger.back()->connectTo(port, QHostAddress(QString::fromLatin1(run.from)));
+        ASSERT_TRUE(eventWait::until([&] { return stranger.back()->isConnected(); }));
+    }
+    CMrimFilePeer& speaker = *stranger.front();
+    if (!run.afterAcknowledgement) {
+        speaker.write(request);
+        ASSERT_TRUE(waitForLog(QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement")));
+    }
+
+    bobSession.account.requests.last()->accept(inFolder());
+    ASSERT_TRUE(waitForSent(1, kAcknowledgement));
+    if (run.afterAcknowledgement) {
+        ASSERT_TRUE(eventWait::until([&] {
+            return annWatch->ended() || logged(QStringLiteral("[MAILRU_TRANSFER]\tThe recipient acknowledged"));
+        }));
+        if (!speaker.wasClosed())
+            speaker.write(request);
+    }
+
+    ASSERT_TRUE(eventWait::until([&] { return annWatch->ended() && bobWatch->ended(); }))
+        << annWatch->events.join(", ").toStdString() << " / " << bobWatch->events.join(", ").toStdString();
+    EXPECT_TRUE(annWatch->has("failed"));
+    EXPECT_EQ(NRequests::failureContested, annWatch->failure);
+    EXPECT_TRUE(bobWatch->has("failed"));
+    for (std::size_t index = 0; index < stranger.size(); ++index) {
+        EXPECT_TRUE(eventWait::until([&] { return stranger.at(index)->wasClosed(); })) << index;
+        EXPECT_TRUE(stranger.at(index)->received().isEmpty()) << index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Floods, MrimTransferFloodTest,
+    testing::Values(FloodCase { "HelloBeforeFromBobsAddress", "127.0.0.1", false },
+        FloodCase { "HelloBeforeFromElsewhere", "127.0.0.2", false },
+        FloodCase { "HelloAfterFromBobsAddress", "127.0.0.1", true },
+        FloodCase { "HelloAfterFromElsewhere", "127.0.0.2", true }),
+    [](testing::TestParamInfo<FloodCase> const& a_info) { return std::string(a_info.param.name); });
+
 TEST_F(MrimTransferTest, PeersThatNeverSayHelloAreBoundedInNumberAndTime)
 {
-    ASSERT_TRUE(heldOffer(ann()));
+    TransferWatch* const annWatch = heldOffer(ann());
+    ASSERT_TRUE(annWatch);
+    shortenIntervals();
     quint16 const port = annListeningPort();
     CMrimFilePeer idle(kBob);
     idle.connectTo(port);
@@ -553,9 +641,11 @@ TEST_F(MrimTransferTest, PeersThatNeverSayHelloAreBoundedInNumberAndTime)
         silent.back()->connectTo(port);
         ASSERT_TRUE(eventWait::until([&] { return silent.back()->isConnected() || silent.back()->wasClosed(); }));
     }
-    ASSERT_TRUE(eventWait::until([&] { return silent.back()->wasClosed(); }));
+    // The one turned away may have been the recipient: nobody is served.
     for (std::size_t index = 0; index < silent.size(); ++index)
-        EXPECT_EQ(int(index) >= bound, silent.at(index)->wasClosed()) << index;
+        EXPECT_TRUE(eventWait::until([&] { return silent.at(index)->wasClosed(); })) << index;
+    EXPECT_TRUE(eventWait::until([&] { return annWatch->ended(); }));
+    EXPECT_EQ(NRequests::failureContested, annWatch->failure);
 }
 
 // The world's file bots, so that a user can try a transfer each way: one

@@ -95,19 +95,20 @@ TEST_F(TransferConsentTest, AStrangerConnectedBeforeTheAcceptanceGetsNothingAndT
     EXPECT_TRUE(stranger->data().isEmpty());
 }
 
-// After the acceptance a peer at the recipient's address gets the prompt;
-// one that answers it with another cookie, or not at all, is closed, and
-// the next connection is served from the start.
+// At the acceptance the one peer at the recipient's address gets the
+// prompt; one that answers it with another cookie, or not at all, is
+// closed, and the next connection is served from the start.
 TEST_F(TransferConsentTest, APeerThatDoesNotGiveTheCookieBackIsClosedAndTheListenerWaitsOn)
 {
     ASSERT_TRUE(goOnline(m_ann));
     QByteArray const content(5000, 'c');
     TransferWatch* const ann = offerFromAnn(content);
     ASSERT_TRUE(ann && ann->request);
-    acceptAsBob(ann);
-
     OftPeer* const guesser = connectPeer(Answer::WrongCookie);
     ASSERT_TRUE(guesser);
+    ASSERT_TRUE(waitFor([&] { return heldBy(ann) == 1; }));
+    acceptAsBob(ann);
+
     ASSERT_TRUE(waitFor([&] { return guesser->wasClosed(); }));
     EXPECT_EQ(1, guesser->frames().size());
     EXPECT_TRUE(guesser->data().isEmpty());
@@ -163,16 +164,25 @@ TEST_F(TransferConsentTest, WaitingConnectionsAreBoundedAndTheOfferEndsAfterItsT
     EXPECT_EQ(QAbstractSocket::ConnectionRefusedError, late.error());
 }
 
-// Strangers connect after Bob's client, which connects first and accepts
-// second, and before its acceptance has come through the server.
+// Strangers connect before or after Bob's client, which connects first
+// and accepts second, and before its acceptance has come through the
+// server; a stranger before Bob may fill the waiting list so that Bob's
+// connection is turned away.
 struct StrangerCase
 {
     char const* name;
-    // Whether Bob's presence gives Ann his address.
+    // Whether Bob's presence gives Ann his address; whether the server
+    // gives the address Bob's acceptance came from.
     bool addressKnown;
-    // Where the strangers connect from, and how many.
-    char const* from;
-    int strangers;
+    bool acceptanceAddress;
+    // Shown in Bob's presence in place of the one he connects from.
+    char const* shownAddress;
+    // Strangers from Bob's address and from elsewhere, and whether they
+    // connect before Bob's client; how many of them leave after it.
+    int fromBobsAddress;
+    int fromElsewhere;
+    bool beforeBob;
+    int leaving;
     // Whether the files go through a relay Ann proposes.
     bool viaRelay;
 };
@@ -182,14 +192,38 @@ void PrintTo(StrangerCase const& a_case, std::ostream* a_out)
     *a_out << a_case.name;
 }
 
+int const kFill = CPutFileRequest::kMaxWaitingPeers;
+
 class TransferStrangerTest : public TransferConsentTest, public testing::WithParamInterface<StrangerCase>
 {
+protected:
+    void connectStrangers(StrangerCase const& a_run)
+    {
+        for (int count = 0; count < a_run.fromBobsAddress + a_run.fromElsewhere; ++count) {
+            QHostAddress const from
+                = count < a_run.fromBobsAddress ? QHostAddress(QHostAddress::LocalHost) : kElsewhere;
+            m_strangers.push_back(connectPeer(Answer::Acknowledge, from));
+            ASSERT_TRUE(m_strangers.back());
+        }
+    }
+    int turnedAway() const
+    {
+        return int(
+            std::count_if(m_strangers.begin(), m_strangers.end(), [](OftPeer* a_peer) { return a_peer->wasClosed(); }));
+    }
+
+    std::vector<OftPeer*> m_strangers;
 };
 
+// No wait of Ann's is scaled down: the transfer must not end by a timeout.
 TEST_P(TransferStrangerTest, TheRecipientGetsTheFileAndNoStrangerWhateverTheOrder)
 {
     StrangerCase const& run = GetParam();
     m_bos.messaging().setUserAddressesShown(run.addressKnown);
+    if (run.shownAddress)
+        m_bos.messaging().setShownAddress(QHostAddress(QString::fromLatin1(run.shownAddress)).toIPv4Address());
+    if (run.acceptanceAddress)
+        m_bos.messaging().setSenderAddress(QHostAddress(QHostAddress::LocalHost).toIPv4Address());
     ASSERT_TRUE(goOnline(m_ann));
     ASSERT_TRUE(goOnline(m_bob));
     if (run.addressKnown) {
@@ -200,26 +234,30 @@ TEST_P(TransferStrangerTest, TheRecipientGetsTheFileAndNoStrangerWhateverTheOrde
     TransferWatch* const ann = offerFromAnn(content);
     TransferWatch* const bob = offered(m_bob);
     ASSERT_TRUE(ann && bob && bob->request);
-    bob->request->accept(folder(QStringLiteral("in")));
-    ASSERT_TRUE(waitFor([&] { return m_bos.messaging().heldAccepts() == 1 && heldBy(ann) == 1; }));
-
-    std::vector<OftPeer*> strangers;
-    for (int count = 0; count < run.strangers; ++count) {
-        strangers.push_back(connectPeer(Answer::Acknowledge, QHostAddress(QString::fromLatin1(run.from))));
-        ASSERT_TRUE(strangers.back());
+    int const strangers = run.fromBobsAddress + run.fromElsewhere;
+    if (run.beforeBob) {
+        connectStrangers(run);
+        ASSERT_TRUE(waitFor([&] { return heldBy(ann) + turnedAway() == strangers; }));
     }
-    auto const turnedAway = [&] {
-        return int(
-            std::count_if(strangers.begin(), strangers.end(), [](OftPeer* a_peer) { return a_peer->wasClosed(); }));
-    };
-    ASSERT_TRUE(waitFor([&] { return heldBy(ann) + turnedAway() == 1 + run.strangers; }));
+    bob->request->accept(folder(QStringLiteral("in")));
+    ASSERT_TRUE(waitFor([&] { return m_bos.messaging().heldAccepts() == 1; }));
+    if (!run.beforeBob) {
+        ASSERT_TRUE(waitFor([&] { return heldBy(ann) == 1; }));
+        connectStrangers(run);
+        ASSERT_TRUE(waitFor([&] { return heldBy(ann) + turnedAway() == 1 + strangers; }));
+    }
+    int const held = heldBy(ann);
+    for (int count = 0; count < run.leaving; ++count)
+        m_strangers.at(std::size_t(count))->leave();
+    ASSERT_TRUE(waitFor([&] { return heldBy(ann) == held - run.leaving; }));
     m_bos.messaging().releaseAccepts();
 
+    // Bob's client, turned away, waits for the relay and says nothing of it.
     ASSERT_TRUE(waitFor([&] { return (ann->completed && bob->completed) || ann->failed || bob->failed; }));
     EXPECT_FALSE(ann->failed || bob->failed);
     EXPECT_EQ(content, readFile(m_dir.filePath(QStringLiteral("in/a.bin"))));
     EXPECT_EQ(run.viaRelay ? 1 : 0, m_proxy.relays());
-    for (OftPeer* const stranger : strangers) {
+    for (OftPeer* const stranger : m_strangers) {
         EXPECT_TRUE(waitFor([&] { return stranger->wasClosed(); }));
         EXPECT_TRUE(stranger->frames().isEmpty());
         EXPECT_TRUE(stranger->data().isEmpty());
@@ -227,9 +265,18 @@ TEST_P(TransferStrangerTest, TheRecipientGetsTheFileAndNoStrangerWhateverTheOrde
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, TransferStrangerTest,
-    testing::Values(StrangerCase { "NoAddressGiven", false, "127.0.0.2", 1, true },
-        StrangerCase { "FromTheRecipientsAddress", true, "127.0.0.1", 1, true },
-        StrangerCase { "AFloodFromElsewhere", true, "127.0.0.2", CPutFileRequest::kMaxWaitingPeers + 1, false }),
+    testing::Values(StrangerCase { "NoAddressGiven", false, false, nullptr, 0, 1, false, 0, true },
+        StrangerCase { "FromTheRecipientsAddress", true, false, nullptr, 1, 0, false, 0, true },
+        StrangerCase { "AFloodFromElsewhere", true, false, nullptr, 0, kFill + 1, false, 0, false },
+        StrangerCase {
+            "OneFromTheAddressTheRestFromElsewhereFirst", true, false, nullptr, 1, kFill - 1, true, 0, true },
+        StrangerCase { "TheListFilledFromTheAddressFirst", true, false, nullptr, kFill, 0, true, 0, true },
+        StrangerCase {
+            "TheListFilledFromTheAddressFirstAndLeftButOne", true, false, nullptr, kFill, 0, true, kFill - 1, true },
+        StrangerCase {
+            "TheListFilledFromElsewhereFirstAddressAtTheAcceptance", false, true, nullptr, 0, kFill, true, 0, true },
+        StrangerCase {
+            "BobConnectsFromAnotherAddressThanHisPresenceShows", true, false, "127.0.0.3", 0, 0, true, 0, true }),
     [](testing::TestParamInfo<StrangerCase> const& a_info) { return std::string(a_info.param.name); });
 
 } // namespace

@@ -367,12 +367,15 @@ TEST_F(TransferSessionTest, TheDirectAttemptsTimerLeavesAProxyAttemptAloneWhichH
     EXPECT_TRUE(waitFor([&] { return bob->failed; }));
 }
 
+// One that closes before its prompt proposes no relay either: the wait
+// for one ends.
 TEST_F(TransferSessionTest, ASenderThatBreaksTheStreamFailsTheReceiver)
 {
     ASSERT_TRUE(goOnline(m_bob));
+    setTimeScale(0.1);
     using sandbox::oftpeer::Answer;
     quint64 cookie = 0x71;
-    for (Answer const answer : { Answer::ShortLength, Answer::CloseInData }) {
+    for (Answer const answer : { Answer::ShortLength, Answer::CloseInData, Answer::Cancel }) {
         ++cookie;
         sandbox::oftpeer::OftPeer peer({ answer, 0, 100 });
         QByteArray const content = randomBytes(5000);

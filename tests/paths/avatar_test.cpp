@@ -1,9 +1,18 @@
 #include "fakes/fake_talkers.h"
 #include "fakes/resolver_fixture.h"
+#include "residentmemory.h"
+#include "support/png_chunks.h"
 #include <weftline/sequence/check_exception.h>
+#include <zyl/paths/picturereader.h>
 
 #include <QFile>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
+#include <QUrl>
+
+#include <cstdio>
+#include <functional>
 
 #include <memory>
 #include <stdexcept>
@@ -80,6 +89,74 @@ TEST_F(AvatarTest, AStoredPicturePastTheBoundIsShownAsTheDefault)
         m_resolver->resetAvatar("pic");
         EXPECT_EQ(defaultAvatar(), m_resolver->avatar("pic", true));
     }
+}
+
+// A file an older version stored as it came is judged at its first read and
+// written anew as what the judge passed, so that each reader that shows it
+// reads the judged pixels and none of the texts and colour profile the
+// judge never inflates.
+TEST_F(AvatarTest, AnAvatarStoredAsItCameIsRewrittenAsJudgedAtItsFirstRead)
+{
+    QFile crafted(QStringLiteral(ZYL_OUTSIDE_PICTURES "/compressed_texts.png"));
+    ASSERT_TRUE(crafted.open(QIODevice::ReadOnly));
+    QByteArray const original = crafted.readAll();
+    QString const stored = avatarsFolder() + "/pic";
+    QDir().mkpath(avatarsFolder());
+    ASSERT_TRUE(QFile::copy(crafted.fileName(), stored));
+
+    QString const path = m_resolver->avatar("pic", true);
+    ASSERT_EQ(stored, path);
+    QFile rewritten(path);
+    ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
+    QByteArray const bytes = rewritten.readAll();
+    EXPECT_EQ(paths::freshPng(original), bytes);
+    for (QByteArray const& type : pngChunks::types(bytes))
+        EXPECT_FALSE(type == "zTXt" || type == "iTXt" || type == "iCCP" || type == "tEXt") << type.constData();
+
+    struct Reader
+    {
+        char const* shows;
+        std::function<QImage(QString const&)> read;
+    };
+    Reader const readers[] = {
+        { "the list and the chat tabs", [](QString const& a_path) { return paths::readPicture(a_path); } },
+        { "the account page", [](QString const& a_path) { return QPixmap(a_path).toImage(); } },
+        { "the contact's properties", [](QString const& a_path) { return QIcon(a_path).pixmap(16, 12).toImage(); } },
+        { "the pop-up's document and the chat page",
+            [](QString const& a_path) { return QImage(QUrl::fromLocalFile(a_path).toLocalFile()); } },
+    };
+    QImage const judged = paths::readOutsidePicture(original).convertToFormat(QImage::Format_RGB32);
+    for (Reader const& reader : readers) {
+        SCOPED_TRACE(reader.shows);
+        QImage const shown = reader.read(path);
+        EXPECT_EQ(judged, shown.convertToFormat(QImage::Format_RGB32));
+        EXPECT_TRUE(shown.textKeys().isEmpty());
+    }
+}
+
+// A 54 kB avatar of compressed texts an older version stored costs, shown,
+// what its one pixel does; each reader of the raw file inflated every text.
+TEST_F(AvatarTest, ACraftedStoredAvatarShownCostsNoMoreThanItsPixels)
+{
+    QByteArray const bomb = pngChunks::textBomb(7, 7900000);
+    ASSERT_LT(bomb.size(), 60000);
+    QDir().mkpath(avatarsFolder());
+    QFile file(avatarsFolder() + "/bomb");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bomb);
+    file.close();
+
+    long const before = peakResidentKb();
+    QString const path = m_resolver->avatar("bomb", true);
+    QImage const listed = paths::readPicture(path);
+    QPixmap const page(path);
+    QPixmap const properties = QIcon(path).pixmap(1, 1);
+    long const grown = peakResidentKb() - before;
+    std::printf("peak resident growth %ld kB\n", grown);
+    RecordProperty("peak_growth_kb", int(grown));
+    EXPECT_EQ(QSize(1, 1), listed.size());
+    EXPECT_EQ(QSize(1, 1), page.size());
+    EXPECT_LT(grown, 16 * 1024);
 }
 
 TEST_F(AvatarTest, UncheckedNameIsThePlainPathAndReplacesTheCachedAnswer)

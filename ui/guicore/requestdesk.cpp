@@ -2,12 +2,15 @@
 
 #include <weftline/reference/asserter.h>
 #include <zyl/guicore/guicore.h>
+#include <zyl/kernel/icontact.h>
 #include <zyl/kernel/irequest.h>
 #include <zyl/popup/requestpopup.h>
 #include <zyl/popup/waitingrequestspopup.h>
 #include <zyl/protocol/iconnectionrequest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -17,6 +20,27 @@ QString pendingKey(Ptr<IRequest> const& a_request)
     IConnectionRequest const* const protocolSide = a_request->request();
     return (sender ? sender->id() : QString()) + QLatin1Char('\n')
         + QString::number(protocolSide ? int(protocolSide->type()) : -1);
+}
+
+bool isFromContact(Ptr<IRequest> const& a_request)
+{
+    Ptr<IContact> const sender = dyn_cast<IContact>(a_request->from());
+    return sender && sender->isInProtocolContactList();
+}
+
+bool isFileOffer(Ptr<IRequest> const& a_request)
+{
+    IConnectionRequest const* const protocolSide = a_request->request();
+    return protocolSide && protocolSide->type() == IConnectionRequest::IncomingFiles;
+}
+
+// The sender of a refused offer stops waiting for the answer.
+void turnAway(Ptr<IRequest> const& a_request)
+{
+    if (isFileOffer(a_request))
+        a_request->reject(QString());
+    else
+        a_request->ignore();
 }
 
 template <class List> auto findKey(List& a_list, QString const& a_key)
@@ -42,19 +66,42 @@ bool CRequestDesk::offer(Ptr<IRequest> const& a_request)
         return true;
     // A file offer is one the sender makes once: it is answered by the user.
     if (!repeats && pendingOf(key) >= kOffersPerSender) {
-        a_request->ignore();
+        turnAway(a_request);
         return false;
     }
+    Pending pending { key, a_request, nullptr, isFromContact(a_request) };
     if (m_open.size() < kOpenRequests) {
-        this->open(key, a_request, m_open.size());
+        this->open(std::move(pending), m_open.size());
         return true;
     }
-    if (m_waiting.size() >= kWaitingRequests) {
-        a_request->ignore();
+    if (m_waiting.size() >= kWaitingRequests && !(pending.fromContact && dropWaitingStranger())) {
+        turnAway(a_request);
         return false;
     }
-    m_waiting.append({ key, a_request, nullptr });
+    wait(std::move(pending));
     showCount();
+    return true;
+}
+
+// A contact's request goes after the contacts' that wait, before the
+// strangers'.
+void CRequestDesk::wait(Pending a_pending)
+{
+    auto const place = a_pending.fromContact
+        ? std::find_if(m_waiting.begin(), m_waiting.end(), [](Pending const& a_entry) { return !a_entry.fromContact; })
+        : m_waiting.end();
+    m_waiting.insert(place, std::move(a_pending));
+}
+
+bool CRequestDesk::dropWaitingStranger()
+{
+    auto const stranger = std::find_if(
+        m_waiting.rbegin(), m_waiting.rend(), [](Pending const& a_entry) { return !a_entry.fromContact; });
+    if (stranger == m_waiting.rend())
+        return false;
+    Ptr<IRequest> const dropped = stranger->request;
+    m_waiting.erase(std::next(stranger).base());
+    turnAway(dropped);
     return true;
 }
 
@@ -70,7 +117,7 @@ bool CRequestDesk::replaceRepeat(QString const& a_key, Ptr<IRequest> const& a_re
             disconnect(replaced.popup, nullptr, this, nullptr);
             replaced.popup->close();
         }
-        this->open(a_key, a_request, at);
+        this->open({ a_key, a_request, nullptr, replaced.fromContact }, at);
         return true;
     }
     auto const waiting = findKey(m_waiting, a_key);
@@ -89,12 +136,13 @@ int CRequestDesk::pendingOf(QString const& a_key) const
         + std::count_if(m_waiting.begin(), m_waiting.end(), sameKey));
 }
 
-void CRequestDesk::open(QString const& a_key, Ptr<IRequest> const& a_request, int a_at)
+void CRequestDesk::open(Pending a_pending, int a_at)
 {
-    CPopupWindow* const popup = CRequestPopup::create(a_request, _this_ptr<IGuiCore>(&m_guiCore));
+    CPopupWindow* const popup = CRequestPopup::create(a_pending.request, _this_ptr<IGuiCore>(&m_guiCore));
     if (!popup)
         return;
-    m_open.insert(a_at, { a_key, a_request, popup });
+    a_pending.popup = popup;
+    m_open.insert(a_at, std::move(a_pending));
     ZYL_ASSERT(connect(popup, &CPopupWindow::beforeClose, this, &CRequestDesk::onClosed));
     m_guiCore.showPopup(popup);
 }
@@ -114,10 +162,10 @@ void CRequestDesk::onClosed(CPopupWindow* a_popup)
 void CRequestDesk::openWaiting()
 {
     while (m_open.size() < kOpenRequests && !m_waiting.isEmpty()) {
-        Pending const next = m_waiting.takeFirst();
+        Pending next = m_waiting.takeFirst();
         // A request whose plug-in side went meanwhile needs no answer.
         if (next.request->request())
-            open(next.key, next.request, m_open.size());
+            open(std::move(next), m_open.size());
     }
     showCount();
 }

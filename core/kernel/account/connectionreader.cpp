@@ -163,9 +163,9 @@ void CConnectionReader::onContactListLoaded()
 
 // A long list's contacts are placed a slice a turn: at 100,000 the whole
 // pass held the thread for a fifth of a second.
-void CConnectionReader::placeListSlice()
+void CConnectionReader::placeListSlice(size_t a_budget)
 {
-    size_t const end = std::min(m_listPlacing.size(), m_listPlaced + kListPlacingSlice);
+    size_t const end = m_listPlacing.size() - m_listPlaced > a_budget ? m_listPlaced + a_budget : m_listPlacing.size();
     for (; m_listPlaced < end; ++m_listPlaced) {
         Ptr<CContact> const contact = std::exchange(m_listPlacing[m_listPlaced], nullptr);
         contact->syncGroupIds();
@@ -180,12 +180,22 @@ void CConnectionReader::placeListSlice()
         return;
     }
     dropListPlacing();
+    removeGroupsLeftByList();
     // The account's state changed: its watchers learn that the whole list is
     // in.
     if (Ptr<CAccount> const account = _account())
         emit account->updateProperties();
     // The list's records and the buffers that carried them are freed.
     heapReturn::whenIdle();
+}
+
+void CConnectionReader::finishSlicedWork()
+{
+    guardCallback(L"finishSlicedWork", [&] {
+        finishRegroup();
+        if (!m_listPlacing.empty())
+            placeListSlice(m_listPlacing.size());
+    });
 }
 
 void CConnectionReader::dropListPlacing()
@@ -208,11 +218,13 @@ void CConnectionReader::onContactListUnloaded()
     ZYL_ASSERT(m_isContactListLoaded);
     m_isContactListLoaded = false;
     dropListPlacing();
+    m_groupsBeforeList.clear();
 }
 
 void CConnectionReader::clearAfterDisconnect()
 {
     finishRegroup();
+    m_groupsBeforeList.clear();
     for (Ptr<CContact> const& contact : _allContacts()) {
         contact->cleanProtocolInfo();
         contact->clearGroupIds();

@@ -5,6 +5,7 @@
 #include <zyl/textconvertor/smile_table.h>
 
 #include <QList>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -78,6 +79,8 @@ public:
     // every change of the list that follows, and every edit sent, sees
     // the rename whole.
     void finishRegroup();
+    // The rename's contacts and the list's placing, each finished at once.
+    void finishSlicedWork();
     // Drops what the server's list gave the account.
     void onContactListUnloaded();
     // Forgets what the connection told: presences, protocol groups, ids.
@@ -134,6 +137,15 @@ private:
     // A user group that no account needs.
     static bool isRemovableGroup(Ptr<CZylContactGroup> const& a_group);
     void removeUnusedGroup(Ptr<CZylContactGroup> const& a_group);
+    // The user groups the contact, if the account has it already, was in
+    // before the server's list placed it: loaded from the file, or left
+    // from the last session.
+    void noteGroupsBeforeList(Ptr<CContact> const& a_contact);
+    // A group the server's list holds under a new caption was renamed
+    // elsewhere, or here before the rename was saved: its contacts came
+    // under the new caption, and the group of the old one, held by no
+    // server and no contact now, goes.
+    void removeGroupsLeftByList();
     // A contact of the uin taken into the account's list under the id.
     Ptr<CContact> createContact(Uin const& a_uin, QVariant const& a_gid);
     void addContactGroup(Ptr<CContact> const& a_contact, QVariant const& a_gid);
@@ -145,9 +157,10 @@ private:
     void moveRenamedGroup(Ptr<CZylContactGroup> const& a_old, QVariant const& a_gid, QString const& a_caption,
         QHash<QString, QVariant> const& a_props);
 
-    // Places a slice of the list's contacts in their groups, offline unless
-    // the server spoke of them; once the last is, tells the watchers.
-    void placeListSlice();
+    // Places at most a_budget of the list's contacts in their groups,
+    // offline unless the server spoke of them; once the last is, tells the
+    // watchers.
+    void placeListSlice(size_t a_budget = kListPlacingSlice);
     // Forgets the contacts still to be placed.
     void dropListPlacing();
 
@@ -166,6 +179,8 @@ private:
     void regroupSlice(int a_budget);
 
     std::unique_ptr<Regroup> m_regroup;
+    // Those of noteGroupsBeforeList since the list began to come.
+    QSet<Ptr<CZylContactGroup>> m_groupsBeforeList;
     // The next slice is asked for: one slice a turn.
     bool m_regroupQueued = false;
     int m_previousState;

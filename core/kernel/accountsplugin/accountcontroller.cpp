@@ -14,6 +14,7 @@
 #include <zyl/plugins/izylserverplugin.h>
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QTimerEvent>
 
 #include <iterator>
@@ -165,6 +166,7 @@ void CZylAccountController::endStop()
 
 void CZylAccountController::saveLocal()
 {
+    finishSlicedWorkBeforeSave();
     saveLocalContactList();
     for (ObjectType const kind : kControllerPropertyKinds)
         saveLocalProperties(kind, true);
@@ -187,6 +189,7 @@ void CZylAccountController::saveLocalStep()
         int const section = int(m_saveStep - kinds);
         LOG_DEBUG << L"Сохранить часть контакт листа локально: " << section;
         CZylAccountSerailizator::SectionStep const step = m_localSerializer.saveSectionStep(section);
+        noteHeldChange();
         m_listSectionChanged = step.changed || m_listSectionChanged;
         stepDone = step.done;
     } else {
@@ -206,6 +209,18 @@ void CZylAccountController::saveLocalStep()
                 endStop();
         });
     }
+}
+
+void CZylAccountController::finishSlicedWorkBeforeSave()
+{
+    QScopedValueRollback<bool> const finishing(m_finishingSlicedWork, true);
+    m_zylAccount->finishSlicedWork();
+}
+
+void CZylAccountController::noteHeldChange()
+{
+    if (m_localSerializer.takeHeldChange())
+        m_heldChanges = m_listChanges;
 }
 
 void CZylAccountController::dropSaveSteps()
@@ -299,14 +314,15 @@ void CZylAccountController::resetServerRoster()
 void CZylAccountController::contactListModify(bool a_byUser)
 {
     LOG_TRACE << L"Сигнал об измнении в контакт листе";
-    if (m_stopped)
+    if (m_stopped && !m_finishingSlicedWork)
         return;
     ++m_listChanges;
     if (a_byUser) {
         LOG_DEBUG << L"Изменение в контакт листе не совместимы с его обновлением с сервера";
         m_notSynced = true;
     }
-    planSave();
+    if (!m_finishingSlicedWork)
+        planSave();
 }
 
 void CZylAccountController::planSave()
@@ -347,7 +363,7 @@ bool CZylAccountController::hasChangesToUpload() const
 {
     // Without a recorded version the list was never the service's: a
     // service copy is the one to take, as it always was.
-    return m_notSynced || (m_lastServerVersion > 0 && m_listChanges != m_storedChanges);
+    return m_notSynced || (m_lastServerVersion > 0 && m_heldChanges > m_storedChanges);
 }
 
 void CZylAccountController::setLastServerVerstion(int a_version)
@@ -372,6 +388,8 @@ void CZylAccountController::timerEvent(QTimerEvent* a_event)
         return;
     killTimer(m_saveTimerId);
     m_saveTimerId = 0;
+    if (m_saveStep == 0)
+        finishSlicedWorkBeforeSave();
     saveLocalStep();
 }
 

@@ -120,7 +120,8 @@ public:
     void setListStoredAt(quint64 a_changes);
     // The list holds changes that the service's copy of the recorded
     // version lacks; the file marks them "not_sync", so that a later
-    // service copy does not replace them.
+    // service copy does not replace them. Only what that copy holds counts:
+    // a status chosen, or a contact's card come in, is the file's alone.
     bool hasChangesToUpload() const;
     bool isServerStateChanged() const { return m_serverStateChanged; }
     int lastServerVersion() const { return m_lastServerVersion; }
@@ -168,6 +169,13 @@ private:
     void saveLocal();
     // The timed save's next step; the rest follow one a turn.
     void saveLocalStep();
+    // The list's work left to the next turns is finished before a save
+    // walks the list, as before a report: the files hold only whole states.
+    // What it changes goes into that save, which no change starts again.
+    void finishSlicedWorkBeforeSave();
+    // Notes a change that a save found and the service's copy holds too:
+    // made at the latest at the count of changes so far.
+    void noteHeldChange();
 
     void localContactListLoad();
     // False when the list is there but cannot be read: it is copied aside
@@ -222,6 +230,11 @@ private:
     // The count of changes the service's copy holds; the list loaded from a
     // file without the "not_sync" mark is the recorded version's.
     quint64 m_storedChanges = 0;
+    // The count of changes at which a save last found one that the
+    // service's copy holds.
+    quint64 m_heldChanges = 0;
+    // A save finishes the sliced work: the changes it reports go into it.
+    bool m_finishingSlicedWork = false;
     bool m_serverStateChanged = false;
     // The last write of "cl.xml" failed: the next save writes even without
     // a change.

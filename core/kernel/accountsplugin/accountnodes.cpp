@@ -110,23 +110,29 @@ bool CZylAccountSerailizator::saveAccount(Ptr<IAccount> const& a_account, CNodeP
     changed = setTextToChild(a_node, NTags::protocolTag, a_account->protoId().text(), false) || changed;
     changed = setTextToChild(a_node, NTags::networkTag, a_account->network().text(), false) || changed;
     if (isLocal()) {
+        bool marked = false;
         if (m_controller && m_controller->isNewAccount(a_account)) {
             LOG_TRACE << L"Помечаем аккаунт " << accountText(id) << L" как новый";
-            changed = addTag(a_node, NTags::newTag) || changed;
+            marked = addTag(a_node, NTags::newTag);
         } else {
             LOG_TRACE << L"Снимем пометку, что аккаунт " << accountText(id) << L"новый, если она есть";
-            changed = removeTag(a_node, NTags::newTag) || changed;
+            marked = removeTag(a_node, NTags::newTag);
         }
         if (a_account->isEnabled())
-            changed = removeTag(a_node, NTags::disableTag) || changed;
+            marked = removeTag(a_node, NTags::disableTag) || marked;
         else
-            changed = addTag(a_node, NTags::disableTag) || changed;
+            marked = addTag(a_node, NTags::disableTag) || marked;
+        keepLocalOnlyChange(marked);
     }
     if (a_account->settings(!isLocal()).isEmpty()) {
         changed = removeTag(a_node, NTags::settingsTag) || changed;
     } else {
-        changed = addTag(a_node, NTags::settingsTag) || changed;
-        changed = saveSettings(a_account, a_node->value(NTags::settingsTag), isLocal(), *m_cipher) || changed;
+        bool const made = addTag(a_node, NTags::settingsTag);
+        SettingsChange const settings
+            = saveSettings(a_account, a_node->value(NTags::settingsTag), isLocal(), *m_cipher);
+        // A node made for local settings alone is the local file's own.
+        changed = settings.held || changed;
+        keepLocalOnlyChange(settings.localOnly || (made && !settings.held));
     }
     changed = saveVCardNode(a_account, a_node) || changed;
     changed = saveCaption(a_account, a_node) || changed;

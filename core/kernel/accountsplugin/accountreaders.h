@@ -21,8 +21,15 @@ bool isSecretSetting(QString const& a_key);
 // Brings the account's "settings" node in line with its connection
 // settings: every one for the local file, the settings that are not local
 // (and no secret one) for the service copy. Secret values are sealed by the
-// cipher in the local file. True when the node changed.
-bool saveSettings(Ptr<IAccount> const& a_account, NSerialize::CNodePtr const& a_settings, bool a_localFile,
+// cipher in the local file.
+struct SettingsChange
+{
+    // A setting that the service copy holds too changed, or one went.
+    bool held = false;
+    // A local or secret setting of the local file changed.
+    bool localOnly = false;
+};
+SettingsChange saveSettings(Ptr<IAccount> const& a_account, NSerialize::CNodePtr const& a_settings, bool a_localFile,
     NSettings::CSecretCipher& a_cipher);
 
 // The texts of one child of an "account" node; empty when missing.

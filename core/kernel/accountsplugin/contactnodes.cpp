@@ -126,16 +126,17 @@ bool CZylAccountSerailizator::saveContact(Ptr<IContact> const& a_contact, CNodeP
               << contactText(zylContactId) << L", uin" << contactText(uin);
     changed = saveContactGroups(a_contact, a_node) || changed;
     if (isLocal()) {
-        changed = saveVCardNode(a_contact, a_node) || changed;
+        bool carded = saveVCardNode(a_contact, a_node);
         CNodePtr card = a_node->value(NTags::protocolCardTag);
         bool const made = !card;
         if (made)
             card = std::make_shared<NSerialize::CNode>(NTags::protocolCardTag, QString());
-        changed = a_contact->savePCard(card) || changed;
+        carded = a_contact->savePCard(card) || carded;
         if (made && !card->isEmpty()) {
             a_node->append(card);
-            changed = true;
+            carded = true;
         }
+        keepLocalOnlyChange(carded);
     }
     return saveCaption(a_contact, a_node) || changed;
 }

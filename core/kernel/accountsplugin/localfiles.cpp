@@ -316,7 +316,9 @@ void CZylAccountController::parseContactListLocal(NSerialize::CNodePtr const& a_
 void CZylAccountController::saveLocalContactList()
 {
     LOG_INFO << L"Сохранить контакт лист локально";
-    if (isListToWrite(m_localSerializer.save()))
+    bool const changed = m_localSerializer.save();
+    noteHeldChange();
+    if (isListToWrite(changed))
         writeLocalContactList(NSerialize::CFlatTree(m_localSerializer.m_root));
 }
 
@@ -324,7 +326,9 @@ bool CZylAccountController::stepLocalContactList()
 {
     if (!m_snapshot) {
         LOG_INFO << L"Сохранить контакт лист локально";
-        if (!isListToWrite(m_localSerializer.saveSectionStep(CZylAccountSerailizator::kSaveSections - 1).changed))
+        bool const changed = m_localSerializer.saveSectionStep(CZylAccountSerailizator::kSaveSections - 1).changed;
+        noteHeldChange();
+        if (!isListToWrite(changed))
             return true;
         m_snapshot = std::make_unique<NSerialize::CFlatTreeBuilder>(m_localSerializer.m_root);
     }

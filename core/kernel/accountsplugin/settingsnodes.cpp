@@ -92,7 +92,7 @@ bool isSecretSetting(QString const& a_key)
     return a_key == NZylNetwork::accountProxyPass;
 }
 
-bool saveSettings(Ptr<IAccount> const& a_account, NSerialize::CNodePtr const& a_settings, bool a_localFile,
+SettingsChange saveSettings(Ptr<IAccount> const& a_account, NSerialize::CNodePtr const& a_settings, bool a_localFile,
     NSettings::CSecretCipher& a_cipher)
 {
     QHash<QString, NSerialize::CNodePtr> byKey;
@@ -104,26 +104,28 @@ bool saveSettings(Ptr<IAccount> const& a_account, NSerialize::CNodePtr const& a_
         unclaimed.insert(child);
     }
     AccountSettings const settings = a_account->settingsHash();
-    bool changed = false;
+    SettingsChange change;
     for (QString const& key : a_account->settings(!a_localFile)) {
         Setting const setting = settings.value(key);
-        if (!a_localFile && (setting.local || isSecretSetting(key)))
+        bool const localOnly = setting.local || isSecretSetting(key);
+        if (!a_localFile && localOnly)
             continue;
         NSerialize::CNodePtr node = byKey.value(key);
         unclaimed.remove(node);
+        bool changed = false;
         if (!node) {
             node = a_settings->append(NTags::settingTag, QString());
             node->append(NTags::keyTag, key);
             changed = true;
         }
-        if (saveSetting(key, setting, node, a_cipher))
-            changed = true;
+        changed = saveSetting(key, setting, node, a_cipher) || changed;
+        (localOnly ? change.localOnly : change.held) |= changed;
     }
     if (!unclaimed.isEmpty()) {
         removeChildNodes(a_settings, unclaimed);
-        changed = true;
+        change.held = true;
     }
-    return changed;
+    return change;
 }
 
 namespace load {

@@ -60,9 +60,9 @@ void CZylAccountSerailizator::reset()
 bool CZylAccountSerailizator::save()
 {
     dropSectionStep();
-    bool changed = false;
-    bool const done = runLogged([&] { changed = saveAll(); }, L"save cl error:");
-    return done && changed;
+    bool held = false;
+    bool const done = runLogged([&] { held = saveAll(); }, L"save cl error:");
+    return tellListChange(done && held);
 }
 
 CZylAccountSerailizator::SectionStep CZylAccountSerailizator::saveSectionStep(int a_section)
@@ -73,7 +73,25 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::saveSectionStep(in
         dropSectionStep();
         return SectionStep();
     }
+    if (step.done)
+        step.changed = tellListChange(step.changed);
     return step;
+}
+
+bool CZylAccountSerailizator::takeHeldChange()
+{
+    return std::exchange(m_heldChange, false);
+}
+
+void CZylAccountSerailizator::keepLocalOnlyChange(bool a_changed)
+{
+    m_localOnlyChange = m_localOnlyChange || a_changed;
+}
+
+bool CZylAccountSerailizator::tellListChange(bool a_held)
+{
+    m_heldChange = m_heldChange || a_held;
+    return std::exchange(m_localOnlyChange, false) || a_held;
 }
 
 void CZylAccountSerailizator::dropSectionStep()
@@ -90,6 +108,8 @@ void CZylAccountSerailizator::forgetSectionSteps()
     m_walk.reset();
     m_walkKey = -1;
     m_droppedChanges.clear();
+    m_localOnlyChange = false;
+    m_heldChange = false;
 }
 
 bool CZylAccountSerailizator::takeDroppedChange(int a_key)
@@ -163,7 +183,7 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListSection(int a
         a_changed = saveVCardNode(zylAccount(), m_root);
         a_changed = saveCaption(zylAccount(), m_root) || a_changed;
         if (isLocal())
-            a_changed = saveStatus(zylAccount(), m_root) || a_changed;
+            keepLocalOnlyChange(saveStatus(zylAccount(), m_root));
         return nullptr;
     }
 }

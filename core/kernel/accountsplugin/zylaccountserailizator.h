@@ -91,6 +91,10 @@ public:
     // A section, or a kind's properties, begun and not done is dropped: the
     // next step starts afresh.
     void dropSectionStep();
+    // True once after a save, whole or its steps, changed what the service's
+    // copy of the list holds too: the status, the accounts' local marks and
+    // the contacts' cards are the local file's alone.
+    bool takeHeldChange();
 
     // Applies the kind's tree, placed in m_propertyRoots beforehand.
     bool loadProperties(ObjectType a_type);
@@ -120,6 +124,12 @@ private:
     using CNodePtr = NSerialize::CNodePtr;
 
     bool isLocal() const { return m_serializeType == NSerialize::LocalSerialize; }
+    // A change of a part that only the local file holds: the section that
+    // ends next tells it as a change, and not as a held one.
+    void keepLocalOnlyChange(bool a_changed);
+    // A list section's change, as told: held by the service's copy, or
+    // with a local-only change kept meanwhile.
+    bool tellListChange(bool a_held);
     void loadTree(CNodePtr const& a_root);
     bool saveAll();
     bool saveListSection(int a_section);
@@ -180,6 +190,8 @@ private:
     // Walks dropped after they changed the tree: the next of each key, or
     // the next whole save, tells the change.
     QSet<int> m_droppedChanges;
+    bool m_localOnlyChange = false;
+    bool m_heldChange = false;
 };
 
 // The kind's name for log lines; empty outside the table.

@@ -163,6 +163,8 @@ sequence::deferred_result<void> CZylServerController::saveRoaster()
     LOG_INFO << L"Сохранить контакт листа на сервер";
     checkClosing();
     std::shared_ptr<CZylAccountController> const controller = parent();
+    // The copy sent holds only whole states, as a save does.
+    controller->zylAccount()->finishSlicedWork();
     controller->dropRosterSectionStep();
     return compareRoasterFrom(0, std::make_shared<bool>(false), controller->listChanges());
 }

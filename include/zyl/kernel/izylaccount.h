@@ -68,6 +68,10 @@ public:
     virtual Ptr<IZylContactGroup> groupById(QString const& a_id) = 0;
     virtual Ptr<IZylContact> zylContactById(QString const& a_id) = 0;
     virtual Ptr<IContact> contactById(QString const& a_id) = 0;
+    // Finishes at once the list's work left to the next turns (a renamed
+    // group's contacts, a list just in still to be placed): a save or a copy
+    // of the list taken next holds only whole states.
+    virtual void finishSlicedWork() = 0;
 };
 
 // The name the account stands under in Qt signal and slot signatures.

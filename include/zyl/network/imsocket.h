@@ -90,6 +90,8 @@ protected:
     // returns how many were queued.
     virtual int parseData() = 0;
     void onNewPacket();
+    // Reads what waits in a later turn of the event loop.
+    void readLater();
     // Starts the look-up of the proxy's host; its answer goes to
     // onProxyHostFound.
     virtual void lookUpProxyHost(QString const& a_host);

@@ -56,6 +56,17 @@ QSize decodedPictureExtent(QByteArray const& a_bytes);
 QImage readOutsidePicture(QByteArray const& a_bytes);
 QImage readOutsidePicture(QString const& a_path);
 
+// The picture readOutsidePicture takes from the bytes, written anew as a PNG
+// of its pixels alone: no text, colour profile nor other chunk of the bytes
+// it came in. Empty when the bytes are refused. What is stored of a picture
+// from outside, so that every reader of the file, Qt's own among them,
+// reads only what was judged.
+QByteArray freshPng(QByteArray const& a_bytes);
+// Whether the bytes are a PNG that readOutsidePicture passes and that holds
+// none of the chunks it skips: a picture stored as judged, told without
+// Qt's writer, whose look-up of a format loads every image plug-in.
+bool isJudgedPng(QByteArray const& a_bytes);
+
 // The picture in the file as an icon, when its first bytes name its format;
 // QIcon's own reading of a file asks every image plug-in. Any other file
 // gets QIcon's own icon.

@@ -1,10 +1,12 @@
 #include "avatarsrepository.h"
 #include "fakes/kernel_world.h"
 #include "fakes/test_persons.h"
+#include "support/png_chunks.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 
 #include <weftline/logger/levels.h>
+#include <zyl/paths/picturereader.h>
 #include <zyl/protocol/protocolproperties.h>
 
 #include <gtest/gtest.h>
@@ -62,7 +64,31 @@ TEST_F(AvatarsRepositoryTest, OnePictureIsOneFileNamedByItsDigest)
 
     QFile stored(avatars->path(first.id));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    EXPECT_EQ(picture, stored.readAll());
+    EXPECT_EQ(paths::freshPng(picture), stored.readAll());
+}
+
+// What is stored is the judged picture, not the bytes it came in: none of
+// the crafted file's compressed texts and colour profile, which every
+// reader of the file but the judge would inflate, nor its other chunks.
+TEST_F(AvatarsRepositoryTest, APictureIsStoredAsItsPixelsWrittenAnew)
+{
+    QFile crafted(QStringLiteral(ZYL_OUTSIDE_PICTURES "/compressed_texts.png"));
+    ASSERT_TRUE(crafted.open(QIODevice::ReadOnly));
+    QByteArray const bytes = crafted.readAll();
+    ASSERT_TRUE(pngChunks::types(bytes).contains("zTXt"));
+
+    NKernel::AvatarId const id = avatars->save(bytes);
+    ASSERT_FALSE(id.id.isEmpty());
+    EXPECT_EQ(avatars->hash(bytes), id.id) << "named by the bytes it came in";
+    QFile stored(avatars->path(id.id));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    QByteArray const written = stored.readAll();
+    EXPECT_EQ(paths::freshPng(bytes), written);
+    EXPECT_EQ((QList<QByteArray> { "IHDR", "IDAT", "IEND" }), pngChunks::types(written));
+    QImage const read = QImage::fromData(written);
+    EXPECT_TRUE(read.textKeys().isEmpty());
+    EXPECT_EQ(paths::readOutsidePicture(bytes).convertToFormat(QImage::Format_RGB32),
+        read.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(AvatarsRepositoryTest, BytesThatAreNoPictureStoreNothing)

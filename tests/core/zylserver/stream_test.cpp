@@ -206,7 +206,7 @@ TEST_F(StreamTest, StreamErrorStanzaAndDropCloseWithTheirErrors)
             [](NSandbox::CServiceSession& a_session) {
                 a_session.send("<response id='1'>" + QByteArray(XMPP::Parser::kMaxEventLength + 1, 'x'));
             },
-            streamZylServerError },
+            stanzaPastBoundZylServerError },
     };
     for (Case const& test : cases) {
         SCOPED_TRACE(test.name);

@@ -296,8 +296,9 @@ TEST(StreamInput, BufferStaysBounded)
     EXPECT_EQ(QString::fromUtf8(kHeader + chunk.repeated(200)), read);
 }
 
-// A peer that never closes its elements must not exhaust the stack.
-TEST(XmlStreamReader, DeepNestingEndsInAnError)
+// A peer that never closes its elements must not exhaust the stack, nor
+// fill a stanza with more nodes than the tree may hold.
+TEST(XmlStreamReader, DeepOrWideStanzasEndInAnError)
 {
     int const limit = XMPP::ParserHandler::kMaxDepth;
     QByteArray const deepest = QByteArray("<a>").repeated(limit - 1) + QByteArray("</a>").repeated(limit - 1);
@@ -305,6 +306,22 @@ TEST(XmlStreamReader, DeepNestingEndsInAnError)
         (std::vector<int> { Parser::Event::DocumentOpen, Parser::Event::Element }), types(feed({ kHeader + deepest })));
     EXPECT_EQ((std::vector<int> { Parser::Event::DocumentOpen, Parser::Event::Error }),
         types(feed({ kHeader + QByteArray("<a>").repeated(200000) })));
+
+    int const nodes = XMPP::ParserHandler::kMaxNodes;
+    struct Case
+    {
+        char const* name;
+        QByteArray node;
+        int count;
+        int last;
+    };
+    for (Case const& c : { Case { "elements at the bound", "<b/>", nodes - 1, Parser::Event::Element },
+             Case { "elements past it", "<b/>", nodes, Parser::Event::Error },
+             Case { "text between elements past it", "x<b/>", nodes / 2 + 1, Parser::Event::Error } }) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> const seen = types(feed({ kHeader + "<a>" + c.node.repeated(c.count) + "</a>" }));
+        EXPECT_EQ((std::vector<int> { Parser::Event::DocumentOpen, c.last }), seen);
+    }
 }
 
 // A peer that never ends a stanza must not grow the reader without end: the

@@ -1,3 +1,4 @@
+#include "support/png_chunks.h"
 #include <zyl/paths/picturereader.h>
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 namespace {
 
@@ -43,33 +43,6 @@ struct PictureReader : testing::Test
 // Qt writes no GIF: a black and white 2 x 1 one.
 QByteArray const kGif = QByteArrayLiteral("GIF89a\x02\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
                                           "\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b");
-
-quint32 crc32(QByteArray const& a_bytes)
-{
-    quint32 crc = 0xffffffff;
-    for (char const byte : a_bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(QByteArray const& a_type, QByteArray const& a_data)
-{
-    QByteArray chunk(4, '\0');
-    qToBigEndian<quint32>(quint32(a_data.size()), chunk.data());
-    QByteArray const body = a_type + a_data;
-    QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(crc32(body), crc.data());
-    return chunk + body + crc;
-}
-
-// A zlib stream: qCompress puts the length before it.
-QByteArray deflated(QByteArray const& a_bytes)
-{
-    return qCompress(a_bytes, 9).mid(4);
-}
 
 // Scans ("\xff\xda") of a JPEG's headers and entropy-coded data, where no
 // such pair appears otherwise.
@@ -220,12 +193,12 @@ TEST_F(PictureReader, aPngsCompressedChunksNeverReachTheDecoder)
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(pixel.save(&buffer, "png"));
     QByteArray const text(2000000, 'a');
-    QByteArray const compressed = deflated(text);
+    QByteArray const compressed = pngChunks::deflated(text);
     QByteArray chunks;
     for (int i = 0; i < 7; ++i)
-        chunks += pngChunk("zTXt", "bomb" + QByteArray::number(i) + QByteArray(2, '\0') + compressed);
-    chunks += pngChunk("iTXt", QByteArrayLiteral("text\0\x01\0\0\0") + compressed);
-    chunks += pngChunk("tEXt", QByteArrayLiteral("plain\0kept"));
+        chunks += pngChunks::chunk("zTXt", "bomb" + QByteArray::number(i) + QByteArray(2, '\0') + compressed);
+    chunks += pngChunks::chunk("iTXt", QByteArrayLiteral("text\0\x01\0\0\0") + compressed);
+    chunks += pngChunks::chunk("tEXt", QByteArrayLiteral("plain\0kept"));
     // After the signature and IHDR.
     int const afterHeader = 8 + 25;
     QByteArray const bomb = png.left(afterHeader) + chunks + png.mid(afterHeader);

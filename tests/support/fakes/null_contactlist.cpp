@@ -548,6 +548,7 @@ Ptr<IContact> CNullZylAccount::contactById(QString const&)
 {
     return {};
 }
+void CNullZylAccount::finishSlicedWork() { }
 
 Ptr<IIterator<IZylContact>> CNullZylContactGroup::zylContactsIterator()
 {

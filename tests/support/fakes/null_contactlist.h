@@ -216,6 +216,7 @@ public:
     Ptr<IZylContactGroup> groupById(QString const&) override;
     Ptr<IZylContact> zylContactById(QString const&) override;
     Ptr<IContact> contactById(QString const&) override;
+    void finishSlicedWork() override;
 };
 
 // An empty group of no Zyl account.

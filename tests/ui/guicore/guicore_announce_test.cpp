@@ -241,7 +241,9 @@ TEST_F(GuiCoreAnnounceTest, eachFileOfferOfASenderWaitsForItsOwnAnswerUpToItsBou
     for (int extra = 0; extra < CRequestDesk::kOffersPerSender + 2; ++extra)
         offerFile(30);
     EXPECT_EQ(shown<CRequestPopup>().size(), CRequestDesk::kOffersPerSender);
-    EXPECT_EQ(newAnswers(), QStringList(QVector<QString>(3, QStringLiteral("ignore")).toList()));
+    ASSERT_EQ(newAnswers().size(), 3);
+    for (QString const& answer : newAnswers())
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("reject"))) << "the sender is told: " << answer.toStdString();
 }
 
 TEST_F(GuiCoreAnnounceTest, openRequestPopupsAreCappedAndTheOthersWaitCountedInOneLine)

@@ -25,10 +25,19 @@ protected:
     {
     }
 
-    void offer(QString const& a_from)
+    void offer(QString const& a_from, IConnectionRequest::RequestType a_type = IConnectionRequest::Authorization)
     {
-        connection.offerRequest(IConnectionRequest::Authorization, { { QStringLiteral("from"), a_from } });
+        connection.offerRequest(a_type, { { QStringLiteral("from"), a_from } });
         settle();
+    }
+    QStringList openSenders() const
+    {
+        QStringList senders;
+        for (CPopupWindow* const popup : world.gui->popups()) {
+            if (auto* const request = qobject_cast<CRequestPopup*>(popup))
+                senders.append(request->requestPtr()->from()->uin());
+        }
+        return senders;
     }
     // A request lets go of its sender when it is deleted, after its last
     // holder.
@@ -59,6 +68,32 @@ TEST_F(GuiCoreStrangersTest, aStrangerWhoseRequestTheDeskDropsIsLetGo)
     EXPECT_FALSE(cached(QStringLiteral("9999")));
     EXPECT_TRUE(cached(QStringLiteral("5000")));
     EXPECT_TRUE(cached(QString::number(5000 + placed - 1))) << "a waiting request keeps its sender";
+}
+
+// Strangers' file offers fill the open pop-ups and the waiting list; a
+// contact's offer then takes the last stranger's place, who is refused, and
+// opens before the strangers' that wait.
+TEST_F(GuiCoreStrangersTest, aContactsFileOfferOutranksAFullDeskOfStrangersAndTheDroppedAreRefused)
+{
+    int const placed = CRequestDesk::kOpenRequests + CRequestDesk::kWaitingRequests;
+    for (int i = 0; i < placed; ++i)
+        offer(QString::number(5000 + i), IConnectionRequest::IncomingFiles);
+    ASSERT_TRUE(newAnswers().isEmpty());
+
+    offer(QStringLiteral("9999"), IConnectionRequest::IncomingFiles);
+    ASSERT_EQ(newAnswers().size(), 1);
+    EXPECT_TRUE(newAnswers().first().startsWith(QStringLiteral("reject"))) << "the stranger past the bound is told";
+
+    offer(QStringLiteral("300"), IConnectionRequest::IncomingFiles);
+    ASSERT_EQ(newAnswers().size(), 2) << "the contact's offer is kept";
+    EXPECT_TRUE(newAnswers().last().startsWith(QStringLiteral("reject")));
+    EXPECT_FALSE(cached(QString::number(5000 + placed - 1))) << "the last stranger gave the place";
+
+    auto* const first = qobject_cast<CRequestPopup*>(world.gui->popups().first());
+    ASSERT_TRUE(first);
+    first->getButton(QMessageBox::No)->click();
+    settle();
+    EXPECT_TRUE(openSenders().contains(QStringLiteral("300"))) << openSenders().join(' ').toStdString();
 }
 
 TEST_F(GuiCoreStrangersTest, aStrangerWhoseRequestTheRateLimitDropsIsLetGo)

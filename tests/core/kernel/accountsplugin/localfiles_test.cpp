@@ -18,6 +18,7 @@
 #include <zyl/kernel/izylcontact.h>
 #include <zyl/kernel/izylcontactgroup.h>
 #include <zyl/kernel/izylcontactgroupfactory.h>
+#include <zyl/protocol/iaccountinternal.h>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,12 @@ TEST_F(LocalFilesTest, AMissingListRefusesTheStartWithItsError)
     EXPECT_TRUE(expected);
 }
 
+// Deep enough to overflow the stack of the DOM parser.
+QByteArray deepNesting()
+{
+    return QByteArray("<a>").repeated(300000);
+}
+
 // A list that is there but cannot be read is copied aside, the user is
 // told where, and the profile opens with an empty list.
 TEST_F(LocalFilesTest, ADamagedListIsKeptAsideAndTheProfileOpensEmpty)
@@ -160,6 +167,8 @@ TEST_F(LocalFilesTest, ADamagedListIsKeptAsideAndTheProfileOpensEmpty)
         { "truncated", "<zyl_account><accounts><account>" },
         { "foreign", "<html><body/></html>" },
         { "a plain list under another root", "<notes><cl_format>p_xml</cl_format></notes>" },
+        { "nested too deep", "<zyl_account>" + deepNesting() },
+        { "a NUL before deep nesting", QByteArray("<contact_list>\0", 15) + deepNesting() },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +229,7 @@ TEST_F(LocalFilesTest, ADamagedPropertyFileIsKeptAsideAndTheUserTold)
         { "accounts.xml", "<groups/>" },
         { "zylaccount.xml", "not xml" },
         { "zylcontacts.xml", "<zyl_contacts><zyl_contact id=" },
+        { "groups.xml", QByteArray("<groups>\0", 9) + deepNesting() },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
@@ -572,43 +582,70 @@ TEST_F(LocalFilesTest, ASavedProfileKeepsEveryByte)
 }
 
 // Captions, a group's texts and string properties of blanks only, in the
-// list and in the property files, read back as they were written.
+// list and in the property files, read back as they were written: a "\r"
+// is written as a character reference. So do control characters, which
+// are written raw, and the other blanks of Unicode.
 TEST_F(LocalFilesTest, TextsOfBlanksOnlyComeBackAsWritten)
 {
-    QString const spaces = QStringLiteral("   ");
-    QString const tabs = QStringLiteral("\t \t");
-    QByteArray list = plainProfileList("Я", { plainProfileAccount("1001", "fake://") });
-    list.replace("<cl_format>", plainProfileContacts("1001", 1).toUtf8() + "<cl_format>");
-    writeProfileFile(kFilesProfile, "cl.xml", list);
-    start(false);
-    Ptr<IZylAccount> zylAccount = controller->zylAccount();
-    Ptr<IContact> contact = zylAccount->contactById("fake://5000#1001");
-    ASSERT_TRUE(contact);
-    contact->setPureCaption(spaces);
-    contact->zylContact()->setPureCaption(tabs);
-    Ptr<IZylContactGroupFactory> const groups = world().core->accountManager()->groupFactory();
-    Ptr<IZylContactGroup> group = groups->create(tabs, zylAccount, QString());
-    groups->attache(group);
-    for (Ptr<ISmartObject> const& object : { Ptr<ISmartObject>(zylAccount), Ptr<ISmartObject>(group) }) {
-        object->properties(QStringLiteral("cl")).setSerializable(true, true);
-        object->setPropertyValue(QStringLiteral("note"), spaces, QStringLiteral("cl"));
-    }
-    controller->contactListModify(true);
-    controller->stop(true);
+    struct Case
+    {
+        // The contact's caption, its Zyl contact's and its group's, which
+        // is the group's id too, and the string properties'.
+        QString contact;
+        QString zylContact;
+        QString group;
+        QString property;
+    } const cases[] = {
+        { "   ", "\t \t", "\t \t", "   " },
+        { "\r", " \r\n ", "\n\r\t", "\r" },
+        { " \r\n ", "\n\r\t", "\r", " " },
+        { "\n\r\t", "\r", " \r\n ", "\t" },
+        { "\x01", "a\x1f", "\x02", "\x1f" },
+        { "\u00a0", "\u3000", "\u2003", "\u00a0 " },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(QString(c.contact + '|' + c.zylContact + '|' + c.group + '|' + c.property)
+                         .replace('\r', "\\r")
+                         .replace('\n', "\\n")
+                         .replace('\t', "\\t")
+                         .toStdString());
+        controller = nullptr;
+        restart();
+        QDir(profilePath(kFilesProfile)).removeRecursively();
+        QByteArray list = plainProfileList("Я", { plainProfileAccount("1001", "fake://") });
+        list.replace("<cl_format>", plainProfileContacts("1001", 1).toUtf8() + "<cl_format>");
+        writeProfileFile(kFilesProfile, "cl.xml", list);
+        start(false);
+        Ptr<IZylAccount> zylAccount = controller->zylAccount();
+        Ptr<IContact> contact = zylAccount->contactById("fake://5000#1001");
+        ASSERT_TRUE(contact);
+        contact->setPureCaption(c.contact);
+        contact->zylContact()->setPureCaption(c.zylContact);
+        Ptr<IZylContactGroupFactory> const groups = world().core->accountManager()->groupFactory();
+        Ptr<IZylContactGroup> group = groups->create(c.group, zylAccount, QString());
+        groups->attache(group);
+        for (Ptr<ISmartObject> const& object : { Ptr<ISmartObject>(zylAccount), Ptr<ISmartObject>(group) }) {
+            object->properties(QStringLiteral("cl")).setSerializable(true, true);
+            object->setPropertyValue(QStringLiteral("note"), c.property, QStringLiteral("cl"));
+        }
+        controller->contactListModify(true);
+        controller->stop(true);
 
-    controller = nullptr;
-    restart();
-    start(false);
-    zylAccount = controller->zylAccount();
-    contact = zylAccount->contactById("fake://5000#1001");
-    ASSERT_TRUE(contact);
-    EXPECT_EQ(contact->pureCaption(), spaces);
-    EXPECT_EQ(contact->zylContact()->caption(), tabs);
-    group = zylAccount->groupById(tabs);
-    ASSERT_TRUE(group);
-    EXPECT_EQ(group->caption(), tabs);
-    EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("note"), QStringLiteral("cl")), QVariant(spaces));
-    EXPECT_EQ(group->propertyValue(QStringLiteral("note"), QStringLiteral("cl")), QVariant(spaces));
+        controller = nullptr;
+        restart();
+        start(false);
+        zylAccount = controller->zylAccount();
+        contact = zylAccount->contactById("fake://5000#1001");
+        ASSERT_TRUE(contact);
+        EXPECT_EQ(contact->pureCaption(), c.contact);
+        EXPECT_EQ(contact->zylContact()->caption(), c.zylContact);
+        group = zylAccount->groupById(c.group);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->caption(), c.group);
+        EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("note"), QStringLiteral("cl")), QVariant(c.property));
+        EXPECT_EQ(group->propertyValue(QStringLiteral("note"), QStringLiteral("cl")), QVariant(c.property));
+        controller->stop(false);
+    }
 }
 
 // A long list, and a change of it and of an object of each property kind.
@@ -846,6 +883,95 @@ TEST_F(StopSaveTest, AStopSaveThatOutlastsItsBoundEndsInOneGo)
     EXPECT_TRUE(text.contains(QStringLiteral("<caption>Имя %1</caption>").arg(changes).toUtf8())) << changes;
     EXPECT_EQ(text.count("<contact>"), longList());
 }
+
+// The work on the list that the kernel does a slice a turn, begun by the
+// server of the long list's account, which renames the group of every
+// contact; and the saves that may begin while slices of it are to come.
+enum class SlicedWork
+{
+    // Renamed while the list came in: its contacts go to the new group as
+    // they are placed.
+    Placing,
+    // Renamed once the list is in.
+    Rename,
+};
+
+enum class SliceSave
+{
+    // The Zyl account closed, and the quit past its bound: a save in one go.
+    Whole,
+    // The quit's save a step a turn.
+    Quit,
+};
+
+struct SliceCase
+{
+    char const* name;
+    SlicedWork work;
+    SliceSave save;
+};
+
+// The contacts of the saved list whose groups are just the one of the id.
+int contactsOnlyIn(QByteArray const& a_list, QString const& a_groupId)
+{
+    QDomDocument document;
+    EXPECT_TRUE(document.setContent(a_list));
+    int found = 0;
+    QDomElement const contacts = document.documentElement().firstChildElement("contacts");
+    for (QDomElement contact = contacts.firstChildElement("contact"); !contact.isNull();
+         contact = contact.nextSiblingElement("contact")) {
+        QDomElement const id = contact.firstChildElement("groups").firstChildElement("id");
+        if (id.text() == a_groupId && id.nextSiblingElement("id").isNull())
+            ++found;
+    }
+    return found;
+}
+
+class SlicedWorkSaveTest : public StopSaveTest, public ::testing::WithParamInterface<SliceCase>
+{
+};
+
+// A save begun while the slices go on writes the work whole: every contact
+// of the long list in the new group, none left in the old one.
+TEST_P(SlicedWorkSaveTest, ASaveAmidTheSlicesWritesTheWholeWork)
+{
+    SliceCase const& c = GetParam();
+    std::shared_ptr<CZylAccountController> const saving = loginLongList();
+    ASSERT_TRUE(saving);
+    IAccountInternal* const server = world().lastConnection()->account();
+    Ptr<IZylAccount> const zylAccount = saving->zylAccount();
+    QVariant const gid(7);
+    QString const renamed = QStringLiteral("Подруги");
+    server->onGroupAdded(gid, { { QStringLiteral("caption"), QStringLiteral("Друзья") } }, 0);
+    for (int i = 0; i < longList(); ++i)
+        server->onContactAdded(QString::number(5000 + i), gid, {}, 0);
+    if (c.work == SlicedWork::Placing) {
+        server->onGroupUpdated(gid, { { QStringLiteral("caption"), renamed } }, 0);
+        server->onContactListLoaded();
+    } else {
+        server->onContactListLoaded();
+        Ptr<IContact> const last = zylAccount->contactById(QStringLiteral("fake://%1#1001").arg(5000 + longList() - 1));
+        ASSERT_TRUE(last);
+        ASSERT_TRUE(waitFor([&] { return last->status() == ContactStatus::Offline; })) << "the list is placed";
+        server->onGroupUpdated(gid, { { QStringLiteral("caption"), renamed } }, 0);
+    }
+    if (c.save == SliceSave::Whole) {
+        saving->stop(true);
+    } else {
+        sequence::deferred_result<void> const closed = world().plugins().close();
+        ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+    }
+    Ptr<IZylContactGroup> const group = zylAccount->group(renamed);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(contactsOnlyIn(savedListText(), group->id()), longList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SlicedWorkSaveTest,
+    ::testing::Values(SliceCase { "placing_whole", SlicedWork::Placing, SliceSave::Whole },
+        SliceCase { "placing_quit", SlicedWork::Placing, SliceSave::Quit },
+        SliceCase { "rename_whole", SlicedWork::Rename, SliceSave::Whole },
+        SliceCase { "rename_quit", SlicedWork::Rename, SliceSave::Quit }),
+    [](::testing::TestParamInfo<SliceCase> const& a_info) { return std::string(a_info.param.name); });
 
 TEST(LocalFilesDelayTest, TheSaveWaitsTenSecondsAfterTheLastChange)
 {

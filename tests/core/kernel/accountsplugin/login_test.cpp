@@ -8,7 +8,6 @@
 #include <weftline/logger/levels.h>
 #include <weftline/reference/weak.h>
 #include <weftline/sequence/check_exception.h>
-#include <weftline/serialize/xml.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/protocol/iprotocol.h>
 
@@ -19,7 +18,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <string>
 
 namespace {
 
@@ -135,21 +133,14 @@ TEST_F(LoginFlowTest, AnExistingProfileLoadsItsFilesAndConnectsAfterTheInvisible
     }));
 }
 
-// A list damaged past its accounts still names the profile, which is found
-// from the accounts alone: the login opens it with the account, once the
-// damaged file is copied aside.
-class DamagedListLoginTest : public LoginFlowTest, public ::testing::WithParamInterface<char const*>
-{
-};
-
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedListLoginTest, ::testing::Values("cut", "deep"));
-
-TEST_P(DamagedListLoginTest, AProfileWhoseListIsDamagedOpensWithTheAccountAlone)
+// A list damaged past its accounts still names the profile: the login
+// opens it with the account alone, once the damaged file is copied aside.
+// Nesting past the depth bound, also behind a NUL, is damaged as a cut is.
+TEST_F(LoginFlowTest, AProfileWhoseListIsDamagedOpensWithTheAccountAlone)
 {
     loginNewProfile(QStringLiteral("12-34"), QStringLiteral("pw"), settings());
     sequence::deferred_result<void> const closed = world().plugins().close();
     ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
-    restart();
     QString const list = profilePath(QStringLiteral("profile1")) + QStringLiteral("cl.xml");
     QFile file(list);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -157,25 +148,41 @@ TEST_P(DamagedListLoginTest, AProfileWhoseListIsDamagedOpensWithTheAccountAlone)
     file.close();
     int const cut = whole.indexOf("</accounts>") + int(qstrlen("</accounts>"));
     ASSERT_GT(cut, 20);
-    QByteArray const rest = GetParam() == std::string("cut")
-        ? QByteArray("\n <groups><gro")
-        : "<groups>" + QByteArray("<group>").repeated(NSerialize::kMaxXmlDepth + 1) + whole.mid(cut);
-    QByteArray const damaged = whole.left(cut) + rest;
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(damaged);
-    file.close();
-    world().gui->takeWarnings();
+    QByteArray const deep = QByteArray("<a>").repeated(300000);
+    struct Case
+    {
+        char const* name;
+        QByteArray damage;
+    } const cases[] = {
+        { "cut", "\n <groups><gro" },
+        { "nested too deep", "\n <groups>" + deep },
+        { "a NUL before deep nesting", QByteArray("\n <groups>\0", 11) + deep },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        QDir folder(profilePath(QStringLiteral("profile1")));
+        for (QString const& kept : folder.entryList({ QStringLiteral("cl.xml.damaged-*") }, QDir::Files))
+            ASSERT_TRUE(folder.remove(kept));
+        QByteArray const damaged = whole.left(cut) + c.damage;
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+        file.close();
+        world().gui->takeWarnings();
 
-    Ptr<defer::defer_base> const result = world().accounts->login(QStringLiteral("1234"), fake(), "pw2", settings());
-    EXPECT_TRUE(signedOnProfile(result)) << "the profile opens with the account";
-    QDir const folder(profilePath(QStringLiteral("profile1")));
-    QStringList const kept = folder.entryList({ QStringLiteral("cl.xml.damaged-*") }, QDir::Files);
-    ASSERT_EQ(kept.size(), 1);
-    QFile copy(folder.filePath(kept.first()));
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), damaged);
-    processPostedEvents();
-    EXPECT_EQ(world().gui->takeWarnings().size(), 1u) << "the user is told";
+        Ptr<defer::defer_base> const result
+            = world().accounts->login(QStringLiteral("1234"), fake(), "pw2", settings());
+        EXPECT_TRUE(signedOnProfile(result)) << "the profile opens with the account";
+        QStringList const kept = folder.entryList({ QStringLiteral("cl.xml.damaged-*") }, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        QFile copy(folder.filePath(kept.first()));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(copy.readAll() == damaged);
+        processPostedEvents();
+        EXPECT_EQ(world().gui->takeWarnings().size(), 1u) << "the user is told";
+        sequence::deferred_result<void> const done = world().plugins().close();
+        ASSERT_TRUE(waitFor([&] { return done.is_complited(); }));
+    }
 }
 
 TEST_F(LoginFlowTest, AFailedLoginIntoAnExistingProfileKeepsNothingOfIt)

@@ -368,6 +368,15 @@ QString serviceList(QStringList const& a_uins)
     return QString::fromUtf8(plainProfileList(QStringLiteral("Я"), accounts));
 }
 
+// The whole list of the three accounts, its format marker included, then
+// a_stop and nesting deep enough to overflow the stack of the DOM parser.
+QString damagedServiceList(QString const& a_stop)
+{
+    QString text = serviceList({ "100", "200", "300" });
+    text.insert(text.lastIndexOf(QStringLiteral("</zyl_account>")), a_stop + QStringLiteral("<a>").repeated(300000));
+    return text;
+}
+
 class ContactListMergeTest : public ServerSyncTest, public ::testing::WithParamInterface<ListCase>
 {
 };
@@ -399,6 +408,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, ContactListMergeTest,
         ListCase { "edited locally", "<version>2</version><not_sync/>", 5, {}, 5,
             { synced(kIgnoredText), synced(kCreatedText + "\n * 300 (fake)") } },
         ListCase { "not xml", "", 7, QStringLiteral("это <<< не xml"), 7,
+            { failed(kDamagedText), synced(kCreatedText + "\n * 300 (fake)") } },
+        ListCase { "nested too deep after its end", "", 7, damagedServiceList(QString()), 7,
+            { failed(kDamagedText), synced(kCreatedText + "\n * 300 (fake)") } },
+        ListCase { "a NUL before deep nesting after its end", "", 7, damagedServiceList(QChar(0)), 7,
             { failed(kDamagedText), synced(kCreatedText + "\n * 300 (fake)") } }),
     [](::testing::TestParamInfo<ListCase> const& a_info) {
         std::string name = a_info.param.name;
@@ -427,11 +440,14 @@ TEST_F(ServerSyncTest, AServiceListNoNewerThanTheOneReadIsSkippedWithoutAnError)
     EXPECT_FALSE(says(mlog::LL_ERROR, L"Версия контакт листа на сервере"));
 }
 
-// The list of "100" with its contact Echo under the caption given.
+// The list of "100" with its contact Echo under the caption given, as the
+// program writes it: its Zyl contact's id is not the null one, which a load
+// makes anew.
 QString echoList(QString const& a_caption)
 {
     return plainProfileContacts(QStringLiteral("100"), 1)
-        .replace("<uin>5000</uin>", "<uin>5000</uin><caption>" + a_caption + "</caption>");
+        .replace("<uin>5000</uin>", "<uin>5000</uin><caption>" + a_caption + "</caption>")
+        .replace("-000000000000}", "-000000000001}");
 }
 
 // A kill took the saves that would have recorded the client's own uploads:
@@ -472,6 +488,62 @@ TEST_F(ServerSyncTest, AChangeSavedLocallyOutlivesAServiceListOfALaterVersionWit
     ASSERT_TRUE(zylAccount()->contactById(echo));
     EXPECT_EQ(zylAccount()->contactById(echo)->pureCaption(), QStringLiteral("Эхо-2"));
     EXPECT_EQ(warningsAfter(1), std::vector<Warning>({ synced(kIgnoredText) }));
+}
+
+// Two machines share the synced list; the other renames Echo, and its
+// copy goes up. A session here without the service then chooses only a
+// status: the status is the file's own, and the next start takes the
+// other machine's list.
+TEST_F(ServerSyncTest, AnotherMachinesRenameOutlivesASessionHereThatOnlyChoseAStatus)
+{
+    QString const echo = QStringLiteral("fake://5000#100");
+    QString const path = profilePath("profile1") + "cl.xml";
+    auto const savedList = [&] {
+        QFile local(path);
+        return local.open(QIODevice::ReadOnly) ? local.readAll() : QByteArray();
+    };
+    auto const stored = [&] { return service.options.settings.value("contact-list"); };
+    writeProfile({ "100" }, echoList(QStringLiteral("Эхо")));
+    addIdentity({ "100" });
+    ASSERT_TRUE(loginReady());
+    QByteArray here;
+    ASSERT_TRUE(waitFor([&] {
+        here = savedList();
+        return stored().second > 0 && here.contains(QStringLiteral("<version>%1<").arg(stored().second).toUtf8());
+    })) << "both machines hold the list the service stored";
+    ASSERT_FALSE(here.contains("not_sync"));
+
+    int const shared = stored().second;
+    ASSERT_TRUE(zylAccount()->contactById(echo));
+    // As the rename stands once its server has answered, and is reported.
+    zylAccount()->contactById(echo)->setPureCaption(QStringLiteral("Эхо-2"));
+    QMetaObject::invokeMethod(zylAccount()->getQObject(), "contactListDataChanged");
+    ASSERT_TRUE(waitFor([&] { return stored().second > shared && stored().first.find("Эхо-2") != std::string::npos; }))
+        << "the other machine's rename goes up";
+
+    restartUnsaved();
+    writeProfileFile("profile1", "cl.xml", here);
+    offline = { "100" };
+    login();
+    ASSERT_TRUE(waitFor([&] { return bool(zylAccount() && zylAccount()->contactById(echo)); }));
+    settleEvents();
+    zylAccount()->setStatus(ContactStatus(ContactStatus::Away));
+    QByteArray saved;
+    ASSERT_TRUE(waitFor([&] {
+        saved = savedList();
+        return saved.contains("<status>away");
+    })) << "the status is saved";
+    EXPECT_FALSE(saved.contains("not_sync"));
+
+    restartUnsaved();
+    offline.clear();
+    ASSERT_TRUE(loginReady());
+    settleEvents();
+    ASSERT_TRUE(zylAccount()->contactById(echo));
+    EXPECT_EQ(zylAccount()->contactById(echo)->pureCaption(), QStringLiteral("Эхо-2"));
+    std::vector<Warning> const shown = warnings();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), synced(kIgnoredText)), 0);
+    EXPECT_NE(stored().first.find("Эхо-2"), std::string::npos);
 }
 
 TEST_F(ServerSyncTest, AListOfANewerFormatFailsTheAttemptWhichIsTriedAgainLater)

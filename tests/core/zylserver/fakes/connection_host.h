@@ -32,9 +32,13 @@ public:
     }
     void removeConnectionForChatbackAuthorize(Ptr<NZylServer::CZylServerConnection> const&) override { }
     void addChatbackAuthorizeCookieBots(QSet<Buddy> const&) override { }
+    void streamPastBound(Ptr<NZylServer::CZylServerConnection> const&) override { ++pastBound; }
+    std::chrono::milliseconds connectWait(Ptr<IZylAccount> const&) const override { return wait; }
 
     int clientId = 0;
     int closedCount = 0;
+    int pastBound = 0;
+    std::chrono::milliseconds wait { 0 };
 
 private:
     NZylServer::Endpoint m_endpoint;
