@@ -41,6 +41,7 @@ TEST(XmlReadTest, AnElementReadsAsTheDocumentsTreeDoes)
         "<a>one<b/>two</a>",
         "<a> <!-- note --> <b>\t</b></a>",
         "<a>Ё😀 &#xd;\thij</a>",
+        "<a>&#xd;<b>\xc2\xa0</b> &#xa0; <c>&#xd;</c></a>",
     };
     for (char const* const text : texts) {
         SCOPED_TRACE(text);
