@@ -140,6 +140,17 @@ TEST_F(ConnectionTest, SilentServiceIsGivenUpAfterFourPings)
     ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.service.sessionCount() == 2; }));
 }
 
+// Behind an answer of many megabytes the pings' answers come late: a
+// service that keeps sending is not given up on for them.
+TEST_F(ConnectionTest, AServiceStillSendingIsNotGivenUpForItsLatePings)
+{
+    world.service.options.ping = ServiceOptions::Ping::SilentWhileSending;
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return methods().count(QStringLiteral("zyl.test.ping")) >= 8; }));
+    EXPECT_FALSE(logged(mlog::LL_ERROR, L"Сервер не отвечает", seen));
+    EXPECT_EQ(world.service.sessionCount(), 1);
+}
+
 // However the service ends a stream that was up, the connection notices and
 // makes a new one; each stream that comes up is announced.
 TEST_F(ConnectionTest, StreamTheServiceEndsIsReplaced)
