@@ -25,6 +25,7 @@
 #include <optional>
 
 class IAccountsPlugin;
+class QFile;
 class IPluginManager;
 class IZylCore;
 class IZylServerPlugin;
@@ -181,7 +182,12 @@ private:
     // and the user told; without a copy, or without a file, the error goes
     // on.
     bool localContactListLoadOrKeepAside();
-    QDomDocument localContactListLoadXml() const;
+    NSerialize::CNodePtr streamedContactList(QFile& a_file);
+    // The list through a DOM, for what the stream cannot read.
+    NSerialize::CNodePtr parsedContactList(QFile& a_file);
+    // The marks of "cl.xml": the service's version it holds, and changes
+    // the service lacks.
+    void applySyncMarks(QString const& a_version, bool a_notSynced);
     NSerialize::CNodePtr toSerializeNode(QDomDocument& a_document);
     void parseContactListLocal(NSerialize::CNodePtr const& a_tree);
     // The timed save starts again from its first step.

@@ -54,11 +54,11 @@ class Loader
 {
 public:
     CNodePtr node(QDomElement const& a_element);
-
-private:
+    // The one instance of a tag name or a text met in the document.
     QString sharedTag(QString const& a_name);
     QString sharedText(QString const& a_text);
 
+private:
     QHash<QString, QString> m_strings;
     QHash<QString, QString> m_tags; // names already passed through optim
 };
