@@ -252,7 +252,7 @@ Parser::Event Parser::readNext()
 
 bool Parser::pastBound() const
 {
-    return d->tooLong;
+    return d->tooLong || (d->handler && d->handler->pastBound());
 }
 
 QByteArray Parser::unprocessed() const

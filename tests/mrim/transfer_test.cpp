@@ -642,7 +642,7 @@ class MrimLateHelloTest : public MrimTransferTest, public testing::WithParamInte
 
 TEST_P(MrimLateHelloTest, DISABLED_AStrangersHelloAheadOfTheRecipientsLateOneGetsNoByte)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     QByteArray const request
@@ -718,7 +718,7 @@ TEST_P(MrimLateHelloTest, DISABLED_AgainstTheRecipientsClientNoStrangerGetsAByte
 {
     MrimSession& annSession = ann();
     MrimSession& bobSession = bob();
-    TransferWatch* const annWatch = handPlayedOffer(annSession);
+    TransferWatch* const annWatch = heldOffer(annSession);
     ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     QByteArray const request

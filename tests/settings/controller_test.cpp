@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QTextCodec>
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <chrono>
@@ -557,7 +557,7 @@ TEST_F(ControllerTest, RealTimersCoalesceABurstOfChanges)
 
 // A file in another encoding than UTF-8, told by its declaration or its byte
 // order mark, reads as the reader that judged it whole reads it.
-TEST_F(ControllerTest, DISABLED_AFileOfAnotherEncodingReadsAsItWasJudged)
+TEST_F(ControllerTest, AFileOfAnotherEncodingReadsAsItWasJudged)
 {
     QString const value = QStringLiteral("Привет");
     QString const body = QStringLiteral("<settings><group name=\"g\"><setting><name>k</name><value><string>%1</string>"

@@ -257,7 +257,7 @@ namespace {
 
 // A large answer arriving slowly keeps its pongs behind it: while its bytes
 // keep coming the service is not silent, and the stream is not given up.
-TEST_F(ConnectionTest, DISABLED_AServiceSendingALongAnswerIsNotGivenUpForItsPings)
+TEST_F(ConnectionTest, AServiceSendingALongAnswerIsNotGivenUpForItsPings)
 {
     world.service.options.ping = ServiceOptions::Ping::Silent;
     ASSERT_TRUE(connect());

@@ -173,7 +173,7 @@ TEST_F(ServiceCopyTest, AnAnswerPastTheBoundIsAskedForLessOftenAndToldOnce)
 // Another setting of the account read in between, the settings' own copy
 // at a reload say, does not read the list's copy: the list's next end still
 // doubles the wait and is not told again.
-TEST_F(ServiceCopyTest, DISABLED_AnotherSettingReadDoesNotEndTheListsWaitsNorTellItAgain)
+TEST_F(ServiceCopyTest, AnotherSettingReadDoesNotEndTheListsWaitsNorTellItAgain)
 {
     using NZylServer::CReadBackoff;
     QString const other = QStringLiteral("settings");
@@ -215,7 +215,8 @@ TEST_F(ServiceCopyTest, BlanksOfACopyComeBackAsUploaded)
     ASSERT_TRUE(connectQuietly());
     std::optional<QPair<int, QString>> const stored = read(error);
     ASSERT_TRUE(stored) << sequence::info(error).toStdString();
-    EXPECT_EQ(stored->second.toUtf8().toPercentEncoding().toStdString(), copy.toUtf8().toPercentEncoding().toStdString());
+    EXPECT_EQ(
+        stored->second.toUtf8().toPercentEncoding().toStdString(), copy.toUtf8().toPercentEncoding().toStdString());
 }
 
 // The client's reading of the largest list's copy holds no turn of the event

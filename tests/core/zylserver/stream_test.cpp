@@ -394,7 +394,7 @@ TEST_F(StreamTest, CloseBeforeAPostedStepEndsTheAttemptOnce)
 // A stanza ended by the reader's node or depth bound is as unreadable on the
 // next attempt as one past the length bound: it ends the stream the same way,
 // so that the account's next connections wait longer.
-TEST_F(StreamTest, DISABLED_StanzaPastTheNodeOrDepthBoundEndsAsPastTheBound)
+TEST_F(StreamTest, StanzaPastTheNodeOrDepthBoundEndsAsPastTheBound)
 {
     struct Case
     {
