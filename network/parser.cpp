@@ -57,4 +57,9 @@ QString CParser::readString(QIODevice* a_device, qint64 a_length)
     return codec ? codec->toUnicode(bytes) : QString();
 }
 
+QString CParser::readUtf8String(QIODevice* a_device, qint64 a_length)
+{
+    return QString::fromUtf8(readRawData(a_device, a_length));
+}
+
 } // namespace NZylNetwork

@@ -14,4 +14,7 @@ constexpr unsigned short kListFamily = 0x0013;
 constexpr unsigned short kIcqFamily = 0x0015;
 constexpr unsigned short kAuthFamily = 0x0017;
 
+// The subtype of every family's error SNAC.
+constexpr unsigned short kErrorSubtype = 0x0001;
+
 } // namespace NZylNetwork::NOscar

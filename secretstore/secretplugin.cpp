@@ -3,6 +3,7 @@
 #include "secretfile.h"
 
 #include <weftline/logger/log.h>
+#include <weftline/notification/notification_event.h>
 #include <weftline/reference/asserter.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcore.h>
@@ -10,6 +11,8 @@
 #include <zyl/plugins/secretpluginfactory.h>
 #include <zyl/zylutils/damagedcopy.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -117,11 +120,16 @@ void CPlugin::readFile(QString const& a_path) const
 void CPlugin::keepAside(QString const& a_path) const
 {
     QString const aside = utils::fs::keepDamagedAside(a_path);
-    if (aside.isEmpty())
+    if (aside.isEmpty()) {
         LOG_ERROR << L"the unreadable secret file " << a_path.toStdWString() << L" cannot be kept aside";
-    else
-        LOG_WARN << L"the secret file " << a_path.toStdWString() << L" cannot be read: kept as "
-                 << aside.toStdWString();
+        return;
+    }
+    LOG_WARN << L"the secret file " << a_path.toStdWString() << L" cannot be read: kept as " << aside.toStdWString();
+    notification::post(QCoreApplication::translate("NSecretPlugin::CPlugin",
+                           "Файл паролей профиля %1 был поврежден: сохраненные в нем пароли придется ввести "
+                           "заново. Прежний файл сохранен в файле %2.")
+                           .arg(QDir::toNativeSeparators(a_path), QDir::toNativeSeparators(aside)),
+        QCoreApplication::translate("NSecretPlugin::CPlugin", "Ошибка"));
 }
 
 void CPlugin::readSecrets(QString const& a_path, QByteArray const& a_content) const

@@ -1,7 +1,11 @@
 #include <weftline/serialize/xml.h>
 
+#include "measurabletext.h"
+
 #include <QHash>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 namespace NSerialize {
 
@@ -11,12 +15,47 @@ namespace {
 // the element's place in document order: the DOM parser drops them.
 using BlankTexts = QHash<int, QString>;
 
-// The stream reader keeps its open elements on the heap, so it measures the
-// depth of any text; what it cannot parse is left to the DOM parser to
-// report. With a_blanks it notes the texts of blanks only as well.
-template <typename Text>
-bool nestsWithinLimit(Text const& a_text, QString* a_error, int* a_line = nullptr, BlankTexts* a_blanks = nullptr)
+// What the DOM parser drops as white space: any blank character, a no-break
+// space too, and a "\r" written as a reference, which the stream reader
+// does not call white space.
+bool isBlank(QStringRef const& a_text)
 {
+    return std::all_of(a_text.begin(), a_text.end(), [](QChar a_char) { return a_char.isSpace(); });
+}
+
+void tellRefusal(
+    QXmlStreamReader const& a_reader, QString const& a_error, QString* a_errorOut, int* a_line, int* a_column)
+{
+    if (a_errorOut)
+        *a_errorOut = a_error;
+    if (a_line)
+        *a_line = int(a_reader.lineNumber());
+    if (a_column)
+        *a_column = int(a_reader.columnNumber());
+}
+
+// What the stream reader made of a text.
+struct Measure
+{
+    enum Outcome
+    {
+        Within,
+        TooDeep,
+        Unreadable,
+    } outcome
+        = Within;
+    // Of an unreadable text: the characters read before the fault.
+    qint64 readCharacters = 0;
+};
+
+// The stream reader keeps its open elements on the heap, so it measures the
+// depth of any text. What it cannot read of a_text, a measurable text, the
+// DOM parser cannot read either, but the DOM parser may read on past that
+// point into nesting beyond measure: only the part read is left to the DOM
+// parser then. With a_blanks it notes the texts of blanks only as well.
+Measure measure(QString const& a_text, QString* a_error, int* a_line, int* a_column, BlankTexts* a_blanks)
+{
+    Measure result;
     QXmlStreamReader reader(a_text);
     int depth = 0;
     int elements = 0;
@@ -31,19 +70,18 @@ bool nestsWithinLimit(Text const& a_text, QString* a_error, int* a_line = nullpt
         QXmlStreamReader::TokenType const token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (++depth > kMaxXmlDepth) {
-                if (a_error) {
-                    *a_error = QStringLiteral("elements nested deeper than %1 levels at line %2")
-                                   .arg(kMaxXmlDepth)
-                                   .arg(reader.lineNumber());
-                }
-                if (a_line)
-                    *a_line = int(reader.lineNumber());
-                return false;
+                tellRefusal(reader,
+                    QStringLiteral("elements nested deeper than %1 levels at line %2")
+                        .arg(kMaxXmlDepth)
+                        .arg(reader.lineNumber()),
+                    a_error, a_line, a_column);
+                result.outcome = Measure::TooDeep;
+                return result;
             }
             blankElement = elements++;
             blank.truncate(0);
         } else if (token == QXmlStreamReader::Characters && a_blanks && blankElement >= 0) {
-            if (reader.isWhitespace())
+            if (isBlank(reader.text()))
                 blank += reader.text();
             else
                 blankElement = -1;
@@ -52,9 +90,23 @@ bool nestsWithinLimit(Text const& a_text, QString* a_error, int* a_line = nullpt
             if (a_blanks && blankElement >= 0 && !blank.isEmpty())
                 a_blanks->insert(blankElement, QString(blank.constData(), blank.size()));
             blankElement = -1;
+        } else if (token == QXmlStreamReader::Invalid) {
+            tellRefusal(reader, reader.errorString(), a_error, a_line, a_column);
+            result.outcome = Measure::Unreadable;
+            result.readCharacters = reader.characterOffset();
         }
     }
-    return true;
+    return result;
+}
+
+QString textOf(QString const& a_text)
+{
+    return a_text;
+}
+
+QString textOf(QByteArray const& a_text)
+{
+    return decodedXml(a_text);
 }
 
 // Gives the noted texts back to their elements, walked in document order.
@@ -88,11 +140,21 @@ template <typename Text>
 bool setContentWithin(QDomDocument& a_document, Text const& a_text, QString* a_error, int* a_line = nullptr,
     int* a_column = nullptr, BlankTexts* a_blanks = nullptr)
 {
-    if (!nestsWithinLimit(a_text, a_error, a_line, a_blanks)) {
+    // The DOM parser reads the very text that was measured, decoded once.
+    QString const text = textOf(a_text);
+    Measure const measured = measure(measurableXml(text), a_error, a_line, a_column, a_blanks);
+    switch (measured.outcome) {
+    case Measure::Within:
+        return a_document.setContent(text, false, a_error, a_line, a_column);
+    case Measure::TooDeep:
         a_document.clear();
         return false;
+    case Measure::Unreadable:
+        // What precedes the fault stays in the document, as of a cut text.
+        a_document.setContent(text.left(int(measured.readCharacters)), false);
+        return false;
     }
-    return a_document.setContent(a_text, false, a_error, a_line, a_column);
+    return false;
 }
 
 template <typename Text>

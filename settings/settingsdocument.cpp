@@ -47,8 +47,9 @@ SettingsTable unserialize(QString const& a_text, DocumentAttributes& a_attribute
 {
     QDomDocument document;
     // Text that does not parse, or nests too deep for the DOM parser, leaves
-    // the document without its root.
-    NSerialize::setBoundedContent(document, a_text);
+    // the document without its root. A value of blanks only is read as it
+    // was written.
+    NSerialize::setTreeContent(document, a_text);
     QDomElement const root = document.firstChildElement(kRoot);
     if (root.isNull())
         throw_exception(new UnserializeError(QStringLiteral("root ") + kRoot + QStringLiteral(" tag not found")));

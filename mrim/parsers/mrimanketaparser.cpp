@@ -9,6 +9,7 @@ namespace NZylNetwork::NMailRu {
 
 namespace {
 
+constexpr quint32 kAnketaNoUser = 0;
 constexpr quint32 kAnketaRecordsFollow = 1;
 
 } // namespace
@@ -17,6 +18,11 @@ qint64 CMrimAnketaParser::parse(QIODevice* a_body)
 {
     qint64 const before = a_body->bytesAvailable();
     quint32 const status = read<quint32>(a_body, false);
+    // The server's answer when nobody matches: a search that found nothing.
+    if (status == kAnketaNoUser) {
+        packet()->appendValue(QList<QHash<QString, QVariant>>(), kMrimSearchRecordsValue);
+        return before - a_body->bytesAvailable();
+    }
     if (status != kAnketaRecordsFollow) {
         packet()->appendValue(status, kMrimSearchStatusValue);
         return before - a_body->bytesAvailable();

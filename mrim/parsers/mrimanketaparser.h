@@ -7,8 +7,9 @@
 namespace NZylNetwork::NMailRu {
 
 // The reader of a search answer (0x1028): with status 1 the records, each
-// field name to its text, fields named with "status" left out; with any
-// other status only the status.
+// field name to its text, fields named with "status" left out; with status
+// 0, "no user", no records; with any other status, a failure, only the
+// status.
 class CMrimAnketaParser : public CMrimPacketParser
 {
 public:

@@ -8,8 +8,8 @@
 namespace NZylNetwork::NMailRu {
 
 // One search (0x1029): each record of the answer (0x1028) reaches the
-// account as found; the search completes after them, or fails when the
-// server found nothing.
+// account as found; the search completes after them, also when the server
+// found nobody, and fails when the server could not search.
 class CSearchRequest : public CMrimDefaultHandler
 {
     Q_OBJECT

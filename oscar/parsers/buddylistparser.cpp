@@ -83,10 +83,11 @@ void CBuddyListParser::parseBartInfo(QIODevice* a_value, _USER_PRESENCE& a_prese
         QBuffer item(&data);
         item.open(QIODevice::ReadOnly);
         if (type == kBartStatusText) {
+            // UTF-8, as every client sets it in 01/1E.
             QString text;
             try {
                 if (length > 0)
-                    text = readString(&item, read<unsigned short>(&item, true)).trimmed();
+                    text = readUtf8String(&item, read<unsigned short>(&item, true)).trimmed();
             } catch (CInsufficientDataException const&) {
                 return; // a text longer than its item
             }

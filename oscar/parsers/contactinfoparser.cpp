@@ -100,13 +100,14 @@ void CContactInfoParser::parseInfoBlocks(
 }
 
 // Consumes what it interprets; the caller skips the rest of the value.
+// The directory keeps its texts as UTF-8, as this client writes them.
 void CContactInfoParser::parseInfoValue(QIODevice* a_device, _TLV_HEADER const& a_tlv, unsigned short a_parent,
     QHash<QString, QVariant>& a_info, int a_depth)
 {
     if (a_tlv.type == kInfoUin) {
-        a_info.insert(PROPERTIES::Uin, readString(a_device, a_tlv.length));
+        a_info.insert(PROPERTIES::Uin, readUtf8String(a_device, a_tlv.length));
     } else if (a_tlv.type == kInfoAbout) {
-        a_info.insert(PROPERTIES::About, readString(a_device, a_tlv.length));
+        a_info.insert(PROPERTIES::About, readUtf8String(a_device, a_tlv.length));
     } else if (isInfoList(a_tlv.type)) {
         // A hostile reply could nest lists until the stack runs out.
         if (a_depth < kMaxInfoDepth && a_tlv.length >= 2)
@@ -121,7 +122,7 @@ void CContactInfoParser::parseInfoValue(QIODevice* a_device, _TLV_HEADER const& 
     } else {
         auto const text = kInfoTexts.find({ a_tlv.type, a_parent });
         if (text != kInfoTexts.end())
-            a_info.insert(text->second, readString(a_device, a_tlv.length));
+            a_info.insert(text->second, readUtf8String(a_device, a_tlv.length));
     }
 }
 

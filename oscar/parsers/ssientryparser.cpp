@@ -33,7 +33,8 @@ qint64 CSsiEntryParser::parse(QIODevice* a_body)
 _LIST_ENTRY CSsiEntryParser::readEntry(QIODevice* a_body)
 {
     _LIST_ENTRY entry;
-    entry.name = readString(a_body, read<unsigned short>(a_body, true));
+    // Servers keep the names as UTF-8, as this client writes them.
+    entry.name = readUtf8String(a_body, read<unsigned short>(a_body, true));
     entry.groupId = read<unsigned short>(a_body, true);
     entry.itemId = read<unsigned short>(a_body, true);
     entry.itemType = read<unsigned short>(a_body, true);

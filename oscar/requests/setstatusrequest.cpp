@@ -66,10 +66,15 @@ void CSetStatusRequest::onUnanswered()
     emit complete();
 }
 
-void CSetStatusRequest::onResponse(OscarPacket*)
+void CSetStatusRequest::onResponse(OscarPacket* a_packet)
 {
     m_timeout.stop();
-    if (!hasEnded())
+    if (hasEnded())
+        return;
+    // The family's error SNAC: the server kept the status it had.
+    if (a_packet->value<_SNAC_HEADER>(NValues::SnacHeader).subtype == kErrorSubtype)
+        failWith(NErrors::OperationRejected);
+    else
         emit complete();
 }
 

@@ -14,7 +14,6 @@ namespace NZylNetwork::NOscar {
 
 namespace {
 
-constexpr unsigned short kGenericError = 0x0001;
 constexpr unsigned short kClientReady = 0x0002;
 constexpr unsigned short kRateRequest = 0x0006;
 constexpr unsigned short kRateReply = 0x0007;
@@ -50,11 +49,11 @@ void CSetupConnectionProcess::start()
 void CSetupConnectionProcess::onResponse(OscarPacket* a_packet)
 {
     _SNAC_HEADER const header = a_packet->value<_SNAC_HEADER>(NValues::SnacHeader);
-    if (header.family != kGenericFamily || (header.subtype != kRateReply && header.subtype != kGenericError))
+    if (header.family != kGenericFamily || (header.subtype != kRateReply && header.subtype != kErrorSubtype))
         throw CInvalidImplementationException();
     if (COscarConnection* const owner = session())
         owner->unregisterRequest(header.requestId);
-    if (header.subtype == kGenericError) {
+    if (header.subtype == kErrorSubtype) {
         emit failed();
         return;
     }

@@ -151,6 +151,10 @@ public:
 
     // A new-mail notice (0x1048) to every connection of a_to.
     void pushNewMail(QString const& a_to, quint32 a_unread, QString const& a_sender, QString const& a_subject);
+    // Searches are answered with a_status alone, as the server answers when
+    // its database fails (2) or the user searches too often (3); none
+    // answers from the world again, status 0 when nobody matches.
+    void setSearchFailure(std::optional<quint32> a_status) { m_searchFailure = a_status; }
     // Mail keys (0x1025) answer status 0 from now on, or again the key.
     void setMailKeyRefused(bool a_refused);
     // The web-mail key the stand-in hands out: it holds "&", "+", "/" and "=".
@@ -250,6 +254,7 @@ private:
     bool m_removalUnanswered = false;
     int m_loginsUnanswered = 0;
     bool m_mailKeyRefused = false;
+    std::optional<quint32> m_searchFailure;
     OfferLie m_offerLie;
     QString m_craftedGroupMask;
     quint32 m_craftedGroups = 0;

@@ -16,6 +16,10 @@ constexpr quint32 kServicesMailboxStatus = 0x1033;
 constexpr quint32 kServicesNewMail = 0x1048;
 constexpr quint32 kServicesUserInfo = 0x1015;
 
+// The search answer's status: the server names 0 "no user".
+constexpr quint32 kServicesNoUser = 0;
+constexpr quint32 kServicesRecordsFollow = 1;
+
 constexpr quint32 kServicesUser = 0;
 constexpr quint32 kServicesDomain = 1;
 constexpr quint32 kServicesNickname = 2;
@@ -99,10 +103,12 @@ void CMrimStandIn::search(int a_index, WirePacket const& a_packet)
         }
     }
     QByteArray body;
-    if (found == 0) {
-        body = ul(0);
+    if (m_searchFailure) {
+        body = ul(*m_searchFailure);
+    } else if (found == 0) {
+        body = ul(kServicesNoUser);
     } else {
-        body = ul(1) + ul(quint32(std::size(kServicesFields))) + ul(quint32(found)) + ul(0);
+        body = ul(kServicesRecordsFollow) + ul(quint32(std::size(kServicesFields))) + ul(quint32(found)) + ul(0);
         for (char const* name : kServicesFields)
             body += lps(QByteArray(name));
         body += records;

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace sandbox::oscar {
 
 namespace {
@@ -84,6 +86,22 @@ void addGroups(QJsonArray const& a_groups, World const& a_world, User& a_user)
     }
 }
 
+// The items of "orphans", under a group id that no group of the list
+// holds: real servers keep contacts whose group is gone.
+void addOrphans(QJsonArray const& a_orphans, User& a_user)
+{
+    quint16 groupId = 0;
+    for (ListItem const& item : qAsConst(a_user.list))
+        groupId = std::max(groupId, item.groupId);
+    ++groupId;
+    quint16 itemId = 0;
+    for (QJsonValue const& orphan : a_orphans) {
+        if (itemId == kLastItemId)
+            break;
+        a_user.list << ListItem { orphan.toString(), groupId, ++itemId, 0, {} };
+    }
+}
+
 QList<WaitingText> waitingTextsOf(QJsonArray const& a_texts)
 {
     QList<WaitingText> texts;
@@ -122,8 +140,11 @@ World World::fromJson(QByteArray const& a_json, QDir const& a_pictures)
             user.list << listItemOf(item.toObject());
         world.addUser(user);
     }
-    for (int index = 0; index < users.size(); ++index)
-        addGroups(users.at(index).toObject().value(QStringLiteral("groups")).toArray(), world, world.m_users[index]);
+    for (int index = 0; index < users.size(); ++index) {
+        QJsonObject const object = users.at(index).toObject();
+        addGroups(object.value(QStringLiteral("groups")).toArray(), world, world.m_users[index]);
+        addOrphans(object.value(QStringLiteral("orphans")).toArray(), world.m_users[index]);
+    }
     world.m_offlineTexts = waitingTextsOf(root.value(QStringLiteral("offline")).toArray());
     world.m_authorisationRequests = waitingTextsOf(root.value(QStringLiteral("authorisationRequests")).toArray());
     return world;

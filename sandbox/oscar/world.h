@@ -86,7 +86,8 @@ public:
     // "statusText", "avatar" (a picture file in a_pictures), "restless",
     // "files" ("receive" or "send"), "answersSums", and
     // "groups": [{"name", "contacts": [uin]}], list items made with the
-    // contacts' nicknames. "offline" and "authorisationRequests" hold
+    // contacts' nicknames; "orphans": [uin] are listed under a group id that
+    // no group of the list holds. "offline" and "authorisationRequests" hold
     // [{"from", "to", "text"}] waiting for their recipients.
     static World fromJson(QByteArray const& a_json, QDir const& a_pictures = QDir());
 

@@ -152,6 +152,7 @@ TEST_F(MrimEditsTest, ARemovalTheServerNeverAnswersFailsAndChangesNothing)
 {
     m_standIn.setRemovalUnanswered(true);
     MrimSession& danSession = dan();
+    shortenIntervals();
     danSession.connection->removeContact(kEditsFay, 0, 71);
     ASSERT_TRUE(waitForCall(danSession, "onError"));
     EXPECT_EQ(QStringList { "onError(71, 16)" }, danSession.heard());

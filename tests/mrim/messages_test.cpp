@@ -146,6 +146,7 @@ TEST_F(MrimMessagingTest, ATypingNoticeEndsWithTheNextTextOrTenSecondsLater)
         callsAmong(bobSession, names));
 
     bobSession.account.calls.clear();
+    shortenIntervals();
     QElapsedTimer clock;
     clock.start();
     m_standIn.injectTyping(kMessagesAnn, kMessagesBob);

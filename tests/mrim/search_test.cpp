@@ -4,8 +4,11 @@
 #include "parsers/mrimpacketparser.h"
 #include "searchcoder.h"
 #include "support/event_wait.h"
+#include "support/qt_printers.h"
 
 #include <QBuffer>
+
+#include <optional>
 
 using NSandbox::NMrim::lps;
 using NSandbox::NMrim::ul;
@@ -89,11 +92,42 @@ TEST_F(MrimSearchTest, FoundRecordsReachTheAccountBeforeTheEnd)
     EXPECT_EQ(QStringLiteral("onSearchEnded(%1, -1)").arg(kSearchCookie), calls[1].text());
 }
 
-TEST_F(MrimSearchTest, NothingFoundFailsTheSearch)
+// The server answers an address it does not know with status 0, "no
+// user": nothing found. Its other statuses mean it could not search.
+TEST_F(MrimSearchTest, NobodyFoundEndsTheSearchAndOnlyAFailureFailsIt)
 {
     MrimSession& session = ann();
-    search(session, { { QStringLiteral("uin"), QStringLiteral("nobody@mail.ru") } });
-    EXPECT_EQ(QStringList { QStringLiteral("onError(%1, 8)").arg(kSearchCookie) }, session.heard());
+    QHash<QString, QVariant> const nobody { { QStringLiteral("uin"), QStringLiteral("nobody@mail.ru") } };
+    QHash<QString, QVariant> const bob { { QStringLiteral("uin"), QStringLiteral("bob@mail.ru") } };
+    QString const ended = QStringLiteral("onSearchEnded(%1, -1)").arg(kSearchCookie);
+    QString const failed = QStringLiteral("onError(%1, 8)").arg(kSearchCookie);
+    struct
+    {
+        char const* name;
+        std::optional<quint32> failure;
+        bool infoRequest;
+        QHash<QString, QVariant> const& criteria;
+        QString const& heard;
+    } const cases[] = {
+        { "a search for nobody", std::nullopt, false, nobody, ended },
+        { "the information of nobody", std::nullopt, true, nobody, ended },
+        { "a database error", 2u, false, bob, failed },
+        { "too many searches", 3u, true, bob, failed },
+    };
+    for (auto const& each : cases) {
+        SCOPED_TRACE(each.name);
+        m_standIn.setSearchFailure(each.failure);
+        session.account.calls.clear();
+        if (each.infoRequest)
+            session.connection->requestContactInfo(
+                each.criteria.value(QStringLiteral("uin")).toString(), kSearchCookie);
+        else
+            session.connection->searchContact(each.criteria, 0, kSearchCookie, false);
+        ASSERT_TRUE(eventWait::until([&] {
+            return !callsAmong(session, { QStringLiteral("onSearchEnded"), QStringLiteral("onError") }).isEmpty();
+        }));
+        EXPECT_EQ(QStringList { each.heard }, session.heard());
+    }
 }
 
 TEST(MrimAnketaReaderTest, RecordsEndAtTheBodyAtARecordOfNoBytesOrBeforeAPartOfOne)

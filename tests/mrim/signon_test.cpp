@@ -54,8 +54,11 @@ TEST_F(MrimSignOnTest, SignsOnAtTheAddressTheLoginServerNames)
         login.mid(head.size() + 16 + client.size()));
 }
 
+// The period is the server's shortest, a second, rather than a shortened
+// 30 s: the sign-on's own deadlines run at their length.
 TEST_F(MrimSignOnTest, PingsFollowTheFirstPeriodTheServerNames)
 {
+    m_standIn.world().pingPeriod = 1;
     MrimSession& ann = signedOn(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
     QElapsedTimer clock;
     clock.start();
@@ -68,14 +71,14 @@ TEST_F(MrimSignOnTest, PingsFollowTheFirstPeriodTheServerNames)
     m_standIn.push(0x1014, ul(60));
     ASSERT_TRUE(eventWait::until([&] { return pings.size() == 5; }));
 
-    int const period = scaledInterval(30000);
+    int const period = 1000;
     // One late arrival on a loaded machine shortens the next gap, so the
     // lower bound holds for the mean gap, not for each one.
     EXPECT_GE((pings.last() - pings.first()) / (pings.size() - 1), period * 9 / 10);
     qint64 shortest = std::numeric_limits<qint64>::max();
     for (int index = 1; index < pings.size(); ++index)
         shortest = qMin(shortest, pings.at(index) - pings.at(index - 1));
-    EXPECT_LT(shortest, period * 18 / 10) << "a later period of 60 s does not replace 30 s";
+    EXPECT_LT(shortest, period * 18 / 10) << "a later period of 60 s does not replace the first";
     for (WirePacket const& packet : m_standIn.received(0)) {
         if (packet.msg == 0x1006) {
             EXPECT_EQ(0u, packet.dlen);
@@ -107,8 +110,12 @@ TEST_P(MrimFailedSignOnTest, IsReportedOnce)
     if (!scene.rejectReason.isEmpty())
         m_standIn.setRejectReason(scene.rejectReason);
     MrimSession& ann = session(QStringLiteral("ann@mail.ru"), QString::fromLatin1(scene.password));
+    // The silent login server is given up at a deadline this scene waits for.
+    if (scene.fault == CMrimLoginServer::Fault::Silent)
+        shortenIntervals();
     ann.connection->setStatus(ContactStatus::Online, 3);
     ASSERT_TRUE(eventWait::until([&] { return ann.heardState(csDisconnected); }));
+    setTimeScale(1);
     // Time for a second report, were one to come.
     QTest::qWait(200);
     EXPECT_EQ((QStringList { "onStateChanged(2, 1)", QStringLiteral("onError(3, %1)").arg(scene.code),
@@ -192,8 +199,10 @@ TEST_F(MrimSignOnTest, AServerThatSaysNothingEndsTheSignOn)
 {
     m_standIn.setSilent(true);
     MrimSession& ann = session(QStringLiteral("ann@mail.ru"), QStringLiteral("annsecret"));
+    // The login server's exchange comes before the server's silence.
+    shortenIntervals(kMeasuredAfterStepsScale);
     ann.connection->setStatus(ContactStatus::Online, 3);
-    // The wait runs at the fixture's scale; this bound is for a hang only.
+    // The wait for the silent server's answer ends it; this bound is for a hang only.
     ASSERT_TRUE(eventWait::until([&] { return ann.heardState(csDisconnected); }));
     EXPECT_EQ(
         (QStringList { "onStateChanged(2, 1)", "onError(3, 12)", "onStatusChanged(0, 1)", "onStateChanged(1, 1)" }),

@@ -260,6 +260,8 @@ TEST_F(MrimTransferTest, AnAttemptThatIsNeverAnsweredGivesWayToTheNextAddress)
     m_standIn.injectFileOffer(kAnn, kBob, 3, 3, "a.txt;3;", silent + ';' + sender.address() + ';');
     ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
     TransferWatch* const bobWatch = watchLast(bobSession);
+    // The next address and its file come after the attempt that runs out.
+    shortenIntervals(kMeasuredAfterStepsScale);
     bobSession.account.requests.last()->accept(inFolder());
 
     ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed"); }))
@@ -341,7 +343,7 @@ TEST_F(MrimTransferTest, TheReceiverTriesOnlyUsableAddressesAndNeverReplacesAFil
 
 TEST_F(MrimTransferTest, AHelloSplitAcrossTwoReadsIsAcceptedAtTheSecond)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     m_standIn.injectFileAck(kBob, kAnn, 1, 1);
 
@@ -360,7 +362,7 @@ TEST_F(MrimTransferTest, AHelloSplitAcrossTwoReadsIsAcceptedAtTheSecond)
 
 TEST_F(MrimTransferTest, TheSenderServesOnlyItsOwnPeerAndOnlyTheNamesItOffered)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     m_standIn.injectFileAck(kBob, kAnn, 1, 1);
@@ -464,6 +466,8 @@ TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
     m_standIn.injectFileOffer(kAnn, kBob, 4, 15, "a.txt;10;b.txt;5;", sender.address() + ';');
     ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
     TransferWatch* const bobWatch = watchLast(bobSession);
+    // The next file comes after the one that stops.
+    shortenIntervals(kMeasuredAfterStepsScale);
     bobSession.account.requests.last()->accept(inFolder());
 
     ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed"); }))
@@ -478,7 +482,7 @@ TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
 // served once it has; a later hello finds the listener closed.
 TEST_F(MrimTransferTest, NoPeerIsServedBeforeTheRecipientsAcknowledgement)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     QString const held = QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement");
@@ -513,7 +517,7 @@ TEST_F(MrimTransferTest, NoPeerIsServedBeforeTheRecipientsAcknowledgement)
 // served, and the user learns why.
 TEST_F(MrimTransferTest, TwoHellosByTheAcknowledgementServeNobodyAndTheUserIsTold)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     QString const held = QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement");
@@ -619,6 +623,7 @@ TEST_F(MrimTransferTest, PeersThatNeverSayHelloAreBoundedInNumberAndTime)
 {
     TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
+    shortenIntervals();
     quint16 const port = annListeningPort();
     CMrimFilePeer idle(kBob);
     idle.connectTo(port);

@@ -117,6 +117,7 @@ TEST_F(InfoSessionTest, ARefusalAnUnreadableReplyOrSilenceEndsTheSearch)
         EXPECT_EQ(QStringList { QStringLiteral("onError(7, 8)") }, m_account.texts());
     }
     m_bos.clearFaults();
+    setTimeScale(1);
     m_account.take();
     ASSERT_TRUE(search({ { PROPERTIES::NickName, "Bob" } }));
     EXPECT_EQ(QStringLiteral("onSearchEnded(7, -1)"), m_account.texts().last()) << "the session goes on";

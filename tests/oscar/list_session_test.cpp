@@ -271,4 +271,60 @@ TEST_F(ListSessionTest, EditsThatCannotRunFailBeforeSending)
     EXPECT_EQ(before, m_bos.receivedSnacs(0x0013).size());
 }
 
+// The names as a signed-on session hears them, from the list and from a
+// change another client of the account made.
+struct ListName
+{
+    char const* label;
+    char const* utf8;
+};
+
+void PrintTo(ListName const& a_name, std::ostream* a_out)
+{
+    *a_out << a_name.utf8;
+}
+
+class ListNameTest : public ListSessionTest, public testing::WithParamInterface<ListName>
+{
+protected:
+    // The caption of the first call a_name heard about a_key.
+    QString captionHeard(QString const& a_name, QVariant const& a_key) const
+    {
+        int const properties = a_name == QLatin1String("onContactAdded") ? 2 : 1;
+        for (AccountCall const& call : m_account.calls) {
+            if (call.name == a_name && call.arguments.value(0) == a_key)
+                return call.arguments.value(properties).toHash().value(QStringLiteral("caption")).toString();
+        }
+        return QStringLiteral("(not heard)");
+    }
+};
+
+// Short names of small bytes look like UTF-16 to a guess at their charset.
+TEST_P(ListNameTest, AGroupAndACaptionComeBackAsTheyWereWritten)
+{
+    QString const name = QString::fromUtf8(GetParam().utf8);
+    m_world.user(QStringLiteral("100001"))->list = {
+        ListItem { QString(), 0, 0, 1, {} },
+        ListItem { name, 1, 0, 1, {} },
+        ListItem { QStringLiteral("100002"), 1, 5, 0, { { 0x0131, name.toUtf8() } } },
+    };
+    m_account.settingValues.insert(QStringLiteral("server"), QStringLiteral("127.0.0.1"));
+    m_account.settingValues.insert(QStringLiteral("port"), m_login.port());
+    m_account.connection->setStatus(ContactStatus::Online, 1);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onContactListLoaded")); }));
+    EXPECT_EQ(name, captionHeard(QStringLiteral("onGroupAdded"), 1));
+    EXPECT_EQ(name, captionHeard(QStringLiteral("onContactAdded"), QStringLiteral("100002")));
+
+    ListItem const changedElsewhere { name, 1, 0, 1, { { 0x00C8, QByteArray::fromHex("0005") } } };
+    m_bos.push(QStringLiteral("100001"), 0x0009, changedElsewhere, 0x80000101);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onGroupUpdated")); }));
+    EXPECT_EQ(name, captionHeard(QStringLiteral("onGroupUpdated"), 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ListNameTest,
+    testing::Values(ListName { "Hash1", "#1" }, ListName { "Dollars", "$$" }, ListName { "AmpersandB", "&B" },
+        ListName { "ParenA", "(a" }, ListName { "TwoBlanks", "  " }, ListName { "Cyrillic", "Друзья" },
+        ListName { "OneCyrillicLetter", "Я" }),
+    [](testing::TestParamInfo<ListName> const& a_info) { return std::string(a_info.param.label); });
+
 } // namespace

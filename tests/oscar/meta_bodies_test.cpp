@@ -193,6 +193,16 @@ TEST(ContactInfoParserTest, PropertiesFollowTheTypeAndTheEnclosingList)
     EXPECT_EQ(QVariant::UInt, record.value(PROPERTIES::HomeCountry).type());
 }
 
+// The directory keeps UTF-8: a short text of small bytes is no UTF-16.
+TEST(ContactInfoParserTest, TextsAreReadAsUtf8)
+{
+    QHash<QString, QVariant> const record = readRecord(
+        infoBlocks(infoTlv(0x78, "#1") + infoTlv(0x6E, QStringLiteral("Ли").toUtf8()) + infoTlv(0x186, "(a")));
+    EXPECT_EQ((QHash<QString, QVariant> { { PROPERTIES::NickName, "#1" }, { PROPERTIES::Family, QStringLiteral("Ли") },
+                  { PROPERTIES::About, "(a" } }),
+        record);
+}
+
 TEST(ContactInfoParserTest, ValuesItCannotUseAreSkippedByTheirLength)
 {
     struct Case

@@ -77,6 +77,14 @@ TEST(BuddyListParserTest, AnEmptyStatusTextIsPresentAndAnEmptyBodySetsNothing)
     EXPECT_FALSE(nothing->contains(NValues::Uin));
 }
 
+// Clients set the status text as UTF-8: "#1" is no UTF-16 character.
+TEST(BuddyListParserTest, AStatusTextIsReadAsUtf8)
+{
+    std::unique_ptr<Packet> const packet
+        = presenceFrame("000B", "06 313030303032 0000 0001  001D 0008 0002 04 04 0002 2331");
+    EXPECT_EQ(QStringLiteral("#1"), packet->value<QString>(NValues::StatusText));
+}
+
 TEST(BuddyListParserTest, DeparturesAreListedInBodyOrder)
 {
     std::unique_ptr<Packet> const packet

@@ -165,9 +165,10 @@ TEST_F(SessionTest, ASecondDisconnectIsRefusedWhileTheFirstWaitsForTheServer)
 
 TEST_F(SessionTest, AServerThatIgnoresTheCloseFrameIsCutOffAfterTheTimeout)
 {
-    setTimeScale(0.01);
     m_bos.setFault(Trigger::frame(4), { Fault::Silent, 0 });
     ASSERT_TRUE(signOn());
+    // Only the close's wait is shortened: the sign-on's hold on a loaded machine.
+    setTimeScale(0.01);
     m_connection->disconnect(1);
 
     ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onSuccess(1)")); }));

@@ -259,6 +259,32 @@ TEST_F(SignOnSessionTest, AStatusChangeWaitsForItsReplyOrCountsAsSetWithoutOne)
     EXPECT_EQ(4, statusSnacs()) << "the sign-on's, and one for each change sent";
 }
 
+// A server that answers 01/1E with the family's error SNAC keeps the
+// status it had: the change fails, and contacts still see the old one.
+TEST_F(SignOnSessionTest, AStatusChangeTheServerRefusesFails)
+{
+    ASSERT_TRUE(goOnline());
+    User const* const self = m_world.user(QStringLiteral("100001"));
+    quint32 const online = self->status;
+    m_bos.setFault(Trigger::snac(0x0001, 0x001E), { Fault::ErrorReply, 0 });
+    m_account.connection->setStatus(ContactStatus::Away, 2);
+    ASSERT_TRUE(
+        waitFor([&] { return heard(QStringLiteral("onStatusChanged(2")) || heard(QStringLiteral("onError(2")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onError(2, 16)"))) << m_account.texts().join(' ').toStdString();
+    EXPECT_EQ(ContactStatus(ContactStatus::Online), m_account.connection->status());
+    EXPECT_EQ(online, self->status);
+
+    m_account.extendedHeader = QStringLiteral("Lunch");
+    m_account.connection->changeXStatus(3);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onSuccess(3")) || heard(QStringLiteral("onError(3")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onError(3, 16)"))) << m_account.texts().join(' ').toStdString();
+
+    m_bos.clearFaults();
+    m_account.connection->setStatus(ContactStatus::Away, 4);
+    EXPECT_TRUE(waitFor([&] { return heard(QStringLiteral("onStatusChanged(4, 6)")); }))
+        << "the refused change is over: " << m_account.texts().join(' ').toStdString();
+}
+
 // The status reply ends its request through its request id; the update
 // that follows in the same read is the session's, with the new address.
 TEST_F(SignOnSessionTest, AnOwnInformationUpdateRightAfterTheStatusReplyReachesTheSession)

@@ -67,7 +67,8 @@ TEST(ListParserTest, CutListReplyGivesNoItems)
     EXPECT_FALSE(packet->contains(NValues::Items));
 }
 
-TEST(ListParserTest, NamesAreReadInTheCharacterSetTheirBytesSuggest)
+// Servers keep the names as UTF-8, whatever a guess at their bytes says.
+TEST(ListParserTest, NamesAreReadAsUtf8)
 {
     struct Case
     {
@@ -76,8 +77,9 @@ TEST(ListParserTest, NamesAreReadInTheCharacterSetTheirBytesSuggest)
         QString expected;
     };
     Case const cases[] = {
-        { "UTF-16BE", hex("006100620063"), QStringLiteral("abc") },
+        { "small bytes at even places", hex("2331"), QStringLiteral("#1") },
         { "ASCII", hex("6162"), QStringLiteral("ab") },
+        { "Cyrillic", QStringLiteral("Друзья").toUtf8(), QStringLiteral("Друзья") },
         { "300 bytes", QByteArray(300, 'n'), QString(300, QLatin1Char('n')) },
     };
     for (Case const& item : cases) {

@@ -6,6 +6,7 @@
 #include "support/fakes/fake_kernel.h"
 #include "support/fakes/memory_keystore.h"
 #include "support/fakes/null_services.h"
+#include "support/notification_catcher.h"
 #include "support/recording_sink.h"
 
 #include <weftline/logger/levels.h>
@@ -164,7 +165,7 @@ TEST_F(SecretStoreTest, AValueNoKeyOpensIsSkipped)
 }
 
 // A file that holds something yet gives no secret is moved aside before
-// the next write could replace it, with a warning.
+// the next write could replace it, and the user is told where.
 TEST_F(SecretStoreTest, AnUnreadableFileIsKeptAsideBeforeTheNextWrite)
 {
     store()->setSecret(b, "n", "v");
@@ -179,6 +180,8 @@ TEST_F(SecretStoreTest, AnUnreadableFileIsKeptAsideBeforeTheNextWrite)
         { "not the file's marker", "garbage" },
         { "no list of records", NSecretPlugin::code("<other/>") },
         { "sealed by another key", sealed },
+        { "a NUL before deep nesting",
+            NSecretPlugin::code(QByteArray("<secrect>\0", 10) + QByteArray("<a>").repeated(300000)) },
     };
     for (Case const& item : cases) {
         SCOPED_TRACE(item.name);
@@ -190,6 +193,7 @@ TEST_F(SecretStoreTest, AnUnreadableFileIsKeptAsideBeforeTheNextWrite)
         file.write(item.content);
         file.close();
         logRecords().take();
+        CNotificationCatcher notifications;
 
         Ptr<NSecretPlugin::CPlugin> const secrets = store();
         EXPECT_FALSE(secrets->hasSecret(a, "n"));
@@ -199,7 +203,10 @@ TEST_F(SecretStoreTest, AnUnreadableFileIsKeptAsideBeforeTheNextWrite)
         ASSERT_EQ(kept.size(), 1);
         QFile copy(folder.filePath(kept.first()));
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-        EXPECT_EQ(copy.readAll(), item.content);
+        EXPECT_TRUE(copy.readAll() == item.content);
+        QStringList const told = notifications.take();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(copy.fileName()))) << told.first().toStdString();
         EXPECT_EQ(store()->getSecret(a, "n"), "w");
     }
 }

@@ -1,9 +1,12 @@
 #include <weftline/serialize/xml.h>
 
 #include "support/assertion.h"
+#include <weftline/serialize/flattree.h>
 #include <weftline/serialize/variant.h>
+#include <weftline/serialize/xmlstream.h>
 
 #include <QDomDocument>
+#include <QTextCodec>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +235,96 @@ TEST(XmlTest, BoundedContentRefusesNestingPastTheLimit)
     }
 }
 
+// The stream reader stopped at a NUL and the DOM parser read on into the
+// nesting past it: a profile file of this kind crashed every start.
+TEST(XmlTest, BoundedContentRefusesNestingBehindWhatTheStreamReaderRefuses)
+{
+    for (char const stop : { '\0', '\x01', 'x' }) {
+        SCOPED_TRACE(int(stop));
+        QByteArray const text = QByteArray("<contact_list>") + stop + nestedElements(300000).toUtf8();
+        QDomDocument document;
+        QString error;
+        int line = 0;
+        int column = 0;
+        EXPECT_FALSE(NSerialize::setBoundedContent(document, text, &error, &line, &column));
+        EXPECT_TRUE(error.contains("nested deeper")) << error.toStdString();
+        EXPECT_EQ(line, 1);
+        EXPECT_GT(column, 0);
+        EXPECT_FALSE(NSerialize::setTreeContent(document, text));
+        EXPECT_FALSE(NSerialize::setBoundedContent(document, QString::fromUtf8(text.constData(), text.size())));
+        EXPECT_FALSE(document.hasChildNodes());
+    }
+}
+
+// The DOM parser takes control characters, raw as the files are written
+// and as references, which the stream reader refuses: a caption holding
+// one reads back.
+TEST(XmlTest, BoundedContentReadsTheControlCharactersTheDomParserTakes)
+{
+    QString const control = QStringLiteral("x") + QChar(0) + QChar(1) + QChar(0xb) + QChar(0x1f) + QStringLiteral("y");
+    auto root = std::make_shared<CNode>("zyl_account", QString());
+    root->append("caption", control);
+    struct Case
+    {
+        char const* name;
+        QByteArray text;
+    } const cases[] = {
+        { "as written", NSerialize::xmlUtf8(NSerialize::CFlatTree(root)) },
+        { "as references", "<zyl_account><caption>x&#0;&#x1;&#11;&#x1F;y</caption></zyl_account>" },
+        { "as references with leading zeros",
+            "<zyl_account><caption>x&#x000;&#0001;&#x0B;&#31;y</caption></zyl_account>" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDomDocument document;
+        QString error;
+        ASSERT_TRUE(NSerialize::setTreeContent(document, c.text, &error)) << error.toStdString();
+        EXPECT_EQ(fromXml(document)->value("caption")->text(), control);
+        QString const text = QString::fromUtf8(c.text.constData(), c.text.size());
+        ASSERT_TRUE(NSerialize::setBoundedContent(document, text, &error)) << error.toStdString();
+        EXPECT_EQ(fromXml(document)->value("caption")->text(), control);
+    }
+}
+
+// A cut file keeps in the document what was read before the cut, in the
+// encoding the text declared.
+TEST(XmlTest, BoundedContentKeepsWhatPrecedesTheFault)
+{
+    QString const text = QStringLiteral("<a><b>Привет</b><c>ещё");
+    QTextCodec* const cp1251 = QTextCodec::codecForName("windows-1251");
+    ASSERT_TRUE(cp1251);
+    QByteArray const declared = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+    for (QByteArray const& bytes : { text.toUtf8(), declared + cp1251->fromUnicode(text) }) {
+        SCOPED_TRACE(bytes.left(20).toStdString());
+        QDomDocument document;
+        EXPECT_FALSE(NSerialize::setBoundedContent(document, bytes));
+        EXPECT_EQ(document.documentElement().firstChildElement("b").text(), "Привет");
+    }
+}
+
+// The bytes of a file are read in the encoding they declare or mark.
+TEST(XmlTest, BoundedContentReadsTheEncodingOfTheBytes)
+{
+    QString const text = QStringLiteral("<a><b>Привет</b></a>");
+    QTextCodec* const utf16 = QTextCodec::codecForName("UTF-16LE");
+    QTextCodec* const cp1251 = QTextCodec::codecForName("windows-1251");
+    ASSERT_TRUE(utf16 && cp1251);
+    QByteArray const cases[] = {
+        text.toUtf8(),
+        "\xef\xbb\xbf" + text.toUtf8(),
+        // With its byte order mark.
+        utf16->fromUnicode(text),
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + cp1251->fromUnicode(text),
+    };
+    for (QByteArray const& bytes : cases) {
+        SCOPED_TRACE(bytes.left(8).toHex().toStdString());
+        QDomDocument document;
+        QString error;
+        EXPECT_TRUE(NSerialize::setTreeContent(document, bytes, &error)) << error.toStdString();
+        EXPECT_EQ(document.documentElement().firstChildElement("b").text(), "Привет");
+    }
+}
+
 TEST(XmlTest, BoundedContentTellsTheParseErrorOfMalformedText)
 {
     QDomDocument document;
@@ -255,6 +348,11 @@ TEST(XmlTest, TreeContentKeepsTextsOfBlanksOnly)
         { "<a>   </a>", "a=[   ]" },
         { "<a>\t \t</a>", "a=[\t \t]" },
         { "<a>\n</a>", "a=[\n]" },
+        { "<a>&#xd;</a>", "a=[\r]" },
+        { "<a> &#xd;\n </a>", "a=[ \r\n ]" },
+        { "<a>\n&#xd;\t</a>", "a=[\n\r\t]" },
+        { "<r>&#xd;<a>&#x9;&#xd;</a>&#xd;</r>", "r(a=[\t\r])" },
+        { "<a>\u00a0 \u3000</a>", "a=[\u00a0 \u3000]" },
         { "<r>\n <a> </a>\n <b>x</b>\n <c/>\n <d><![CDATA[]]></d>\n</r>", "r(a=[ ] b=[x] c d=[])" },
         { "<r> <a>  <e> </e>  </a> </r>", "r(a(e=[ ]))" },
         { "<r>x <a/> </r>", "r=[x ](a)" },

@@ -217,6 +217,12 @@ QString cutInSecondGroup()
     return whole.left(whole.indexOf(QStringLiteral("<group name=\"h\"")) + 20);
 }
 
+// A NUL stopped the depth check and the DOM parser read on into the nesting.
+QString nestingBehindANul()
+{
+    return QStringLiteral("<settings>") + QChar(0) + QStringLiteral("<a>").repeated(300000);
+}
+
 // What was read of a file that could not be read whole is saved beside a
 // copy of the file, of which the user is told once.
 TEST_F(ControllerTest, ADamagedFileIsKeptAsideBeforeTheStoreIsSaved)
@@ -231,6 +237,7 @@ TEST_F(ControllerTest, ADamagedFileIsKeptAsideBeforeTheStoreIsSaved)
         { "cut after its first group", cutInSecondGroup(), qlonglong(1) },
         { "not xml at all", QStringLiteral("version=3 k=1"), QVariant() },
         { "another root", QStringLiteral("<html><body/></html>"), QVariant() },
+        { "a NUL before deep nesting", nestingBehindANul(), QVariant() },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,6 +268,30 @@ TEST_F(ControllerTest, ADamagedFileIsKeptAsideBeforeTheStoreIsSaved)
         EXPECT_EQ(QDir(folder.path()).entryList({ "setting.xml.damaged-*" }, QDir::Files).size(), 1);
         EXPECT_TRUE(notifications.take().isEmpty()) << "told once";
         m_file.reset();
+    }
+}
+
+// Values and group names of blanks only, as written.
+TEST_F(ControllerTest, SettingsOfBlanksComeBackFromTheFile)
+{
+    QStringList const blanks { " ", "\t", "\r", " \r\n ", "\n\r\t" };
+    auto const key = [](int a_index) { return QStringLiteral("k%1").arg(a_index); };
+    begin();
+    for (int i = 0; i < blanks.size(); ++i) {
+        ASSERT_TRUE(m_store->set(key(i), QStringLiteral("g"), blanks[i]));
+        ASSERT_TRUE(m_store->set(QStringLiteral("k"), blanks[i], i));
+    }
+    m_file->modify(false);
+    m_file->stop();
+    ASSERT_EQ(m_file->saves, 1);
+
+    m_store = std::make_shared<CSettingsStore>();
+    m_file = std::make_shared<CCountingFileController>(m_path, m_store);
+    begin();
+    for (int i = 0; i < blanks.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_store->value(key(i), QStringLiteral("g")), QVariant(blanks[i]));
+        EXPECT_EQ(m_store->value(QStringLiteral("k"), blanks[i]), QVariant(qlonglong(i)));
     }
 }
 

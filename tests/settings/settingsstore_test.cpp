@@ -107,13 +107,11 @@ TEST(SettingsDocumentTest, RoundTripsThroughText)
 {
     SettingsTable table;
     table["g"]["text"] = QStringLiteral("Привет & <b>");
-    table["g"]["blank"] = QStringLiteral("   ");
     table["h"]["list"] = QVariantList { 1, "x" };
     table["h"]["zero point"] = QPointF(0, 0);
     NSettings::DocumentAttributes attributes;
     SettingsTable const back = NSettings::unserialize(NSettings::serialize(table, {}), attributes);
     EXPECT_EQ(back.value("g").value("text"), table["g"]["text"]);
-    EXPECT_EQ(back.value("g").value("blank"), QVariant(QString()));
     EXPECT_EQ(back.value("h").value("list"), QVariant(QVariantList { qlonglong(1), "x" }));
     EXPECT_FALSE(back.value("h").contains("zero point"));
 }

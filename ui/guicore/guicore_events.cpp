@@ -3,6 +3,7 @@
 #include "blinktrayicon.h"
 #include "requestdesk.h"
 #include <weftline/logger/log.h>
+#include <weftline/notification/notification_event.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/sequence/notification_interfaces.h>
 #include <zyl/application/iimagepathresolver.h>
@@ -144,7 +145,7 @@ void CGuiCore::withdrawWarning(QString const& a_subject, QString const& a_messag
 void CGuiCore::handleNotification(INotification const* a_notification, ENotificationPhase)
 {
     if (a_notification)
-        popupWarning(a_notification->caption(), a_notification->message());
+        popupWarning(notification::displayHeader(a_notification->caption()), a_notification->message());
 }
 
 void CGuiCore::showPopup(CPopupWindow* a_popup)

@@ -181,6 +181,7 @@ void CConnectionReader::placeListSlice(size_t a_budget)
         return;
     }
     dropListPlacing();
+    removeGroupsLeftByList();
     // The account's state changed: its watchers learn that the whole list is
     // in.
     if (Ptr<CAccount> const account = _account())
@@ -218,6 +219,7 @@ void CConnectionReader::onContactListUnloaded()
     ZYL_ASSERT(m_isContactListLoaded);
     m_isContactListLoaded = false;
     dropListPlacing();
+    m_groupsBeforeList.clear();
 }
 
 bool CConnectionReader::isEndingWithTheProcess() const
@@ -230,6 +232,7 @@ bool CConnectionReader::isEndingWithTheProcess() const
 void CConnectionReader::clearAfterDisconnect()
 {
     finishRegroup();
+    m_groupsBeforeList.clear();
     // The process ends with the session: its contacts are dropped with it,
     // and the walk over each of them held the quit for over half a second at
     // 100,000. What the files keep comes from no protocol state.

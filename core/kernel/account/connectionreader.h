@@ -5,6 +5,7 @@
 #include <zyl/textconvertor/smile_table.h>
 
 #include <QList>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -137,6 +138,15 @@ private:
     // A user group that no account needs.
     static bool isRemovableGroup(Ptr<CZylContactGroup> const& a_group);
     void removeUnusedGroup(Ptr<CZylContactGroup> const& a_group);
+    // The user groups the contact, if the account has it already, was in
+    // before the server's list placed it: loaded from the file, or left
+    // from the last session.
+    void noteGroupsBeforeList(Ptr<CContact> const& a_contact);
+    // A group the server's list holds under a new caption was renamed
+    // elsewhere, or here before the rename was saved: its contacts came
+    // under the new caption, and the group of the old one, held by no
+    // server and no contact now, goes.
+    void removeGroupsLeftByList();
     // A contact of the uin taken into the account's list under the id.
     Ptr<CContact> createContact(Uin const& a_uin, QVariant const& a_gid);
     void addContactGroup(Ptr<CContact> const& a_contact, QVariant const& a_gid);
@@ -172,6 +182,8 @@ private:
     bool isEndingWithTheProcess() const;
 
     std::unique_ptr<Regroup> m_regroup;
+    // Those of noteGroupsBeforeList since the list began to come.
+    QSet<Ptr<CZylContactGroup>> m_groupsBeforeList;
     // The next slice is asked for: one slice a turn.
     bool m_regroupQueued = false;
     int m_previousState;

@@ -18,6 +18,7 @@
 #include <QMetaObject>
 
 #include <limits>
+#include <utility>
 
 namespace NKernel {
 
@@ -243,19 +244,25 @@ void CConnectionReader::onContactAdded(
         }
         if (a_uin == _account()->uin())
             _account()->CTalker::updateProtocolInfo(a_props);
-        if (!group(a_gid)) {
-            LOG_ERROR << L"Попытка добавить контакт в несуществующую группу";
-            onConnectionError(a_cookie);
-            return;
+        if (!isContactListLoaded())
+            noteGroupsBeforeList(_cache().contact(CContactId(Uin(a_uin).text())));
+        Ptr<CContact> const listed = contact(a_uin);
+        bool const orphan = !group(a_gid);
+        QVariant const gid = orphan ? QVariant() : a_gid;
+        if (orphan) {
+            // Real servers keep contacts under groups gone from their list.
+            LOG_WARN << L"Контакт " << a_uin.toStdWString() << L" указан в группе с id " << a_gid
+                     << L", которой нет в КЛ сервера. Оставим его среди контактов без группы";
         }
-        if (Ptr<CContact> const listed = contact(a_uin)) {
+        if (listed) {
             LOG_DEBUG << L"Такой контакт уже добавлен. Информация будет обновлена";
             setContactProtocolInfo(listed, a_props);
             LOG_TRACE << L"Добавим группу в контакт";
-            addContactGroup(listed, a_gid);
+            if (!orphan || listed->groupIds().isEmpty())
+                addContactGroup(listed, gid);
         } else {
-            LOG_TRACE << L"Создаем контакт с uin: " << a_uin.toStdWString() << L"  в группе " << a_gid;
-            Ptr<CContact> const created = createContact(Uin(a_uin), a_gid);
+            LOG_TRACE << L"Создаем контакт с uin: " << a_uin.toStdWString() << L"  в группе " << gid;
+            Ptr<CContact> const created = createContact(Uin(a_uin), gid);
             LOG_TRACE << L"Установим протокольную информаци о контакте";
             setContactProtocolInfo(created, a_props);
         }
@@ -366,6 +373,30 @@ void CConnectionReader::checkGroup(Ptr<CZylContactGroup> const& a_group)
     forAllContacts([&](Ptr<CContact> const& a_contact) { inUse = inUse || a_contact->allGroups().contains(a_group); });
     if (!inUse)
         removeUnusedGroup(a_group);
+}
+
+void CConnectionReader::noteGroupsBeforeList(Ptr<CContact> const& a_contact)
+{
+    if (!a_contact)
+        return;
+    for (Ptr<CZylContactGroup> const& each : a_contact->allGroups())
+        m_groupsBeforeList.insert(each);
+}
+
+void CConnectionReader::removeGroupsLeftByList()
+{
+    QSet<Ptr<CZylContactGroup>> const before = std::exchange(m_groupsBeforeList, {});
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    if (!zylAccount)
+        return;
+    for (Ptr<CZylContactGroup> const& each : before) {
+        if (!isRemovableGroup(each) || !each->isInZylAccount() || each == zylAccount->_invisibleGroup()
+            || !each->zylContactsSnapshot().empty())
+            continue;
+        LOG_INFO << L"Группы " << each->caption().toStdWString()
+                 << L" нет в КЛ сервера, и её контакты теперь в других группах: она переименована или удалена";
+        removeUnusedGroup(each);
+    }
 }
 
 bool CConnectionReader::isRemovableGroup(Ptr<CZylContactGroup> const& a_group)

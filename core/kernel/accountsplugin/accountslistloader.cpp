@@ -34,7 +34,8 @@ std::wstring loaderText(QString const& a_text)
 
 // The well-formed part of a damaged list, its open elements closed: the
 // accounts named before the damage still lead to their profile, whose
-// controller then keeps the file aside.
+// controller then keeps the file aside. Nesting past the depth bound is a
+// damage as a cut is.
 QString wellFormedPart(QByteArray const& a_bytes)
 {
     QString const text = QString::fromUtf8(a_bytes);
@@ -45,9 +46,12 @@ QString wellFormedPart(QByteArray const& a_bytes)
         QXmlStreamReader::TokenType const token = reader.readNext();
         if (reader.hasError())
             break;
-        if (token == QXmlStreamReader::StartElement)
+        if (token == QXmlStreamReader::StartElement) {
+            if (open.size() == NSerialize::kMaxXmlDepth)
+                break;
             open << reader.qualifiedName().toString();
-        else if (token == QXmlStreamReader::EndElement && !open.isEmpty())
+        }
+        if (token == QXmlStreamReader::EndElement && !open.isEmpty())
             open.removeLast();
         end = reader.characterOffset();
     }

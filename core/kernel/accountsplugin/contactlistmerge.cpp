@@ -78,8 +78,9 @@ bool CZylAccountController::parseConectList(QString const& a_text, int a_version
     }
     LOG_TRACE << L"Синхронизуем с серверным КЛ";
     QDomDocument document;
-    NSerialize::setTreeContent(document, a_text);
-    ContactListFormat const format = detectFormat(document);
+    // A copy that does not read to its end is damaged, whatever came before.
+    ContactListFormat const format
+        = NSerialize::setTreeContent(document, a_text) ? detectFormat(document) : unrecognisedFormat;
     removeFormatTag(document);
     NSerialize::CNodePtr tree;
     switch (format) {

@@ -47,6 +47,9 @@ public:
     // a_length bytes decoded in the character set their bytes suggest
     // (UTF-16BE, UTF-16LE, UTF-8 or Windows-1251).
     static QString readString(QIODevice* a_device, qint64 a_length);
+    // a_length bytes of a field its protocol defines as UTF-8: no guess,
+    // which takes short names of small bytes for UTF-16.
+    static QString readUtf8String(QIODevice* a_device, qint64 a_length);
 
 protected:
     // The bytes of a frame received so far, for readers that collect one.

@@ -40,15 +40,21 @@ struct MrimSession
 // The MRIM login server, MRIM server and picture server of the stand-in,
 // serving the default world, and the accounts a test signs on through them.
 // The home folder, where avatars are cached, is a fresh one. Intervals run
-// at a fiftieth of their length.
+// at their length, so that no deadline a test does not measure runs out on
+// a loaded machine; a test that waits for an interval it measures shortens
+// the intervals once what it does not measure has begun.
 class MrimSignOnTest : public testing::Test
 {
 protected:
-    static constexpr double kTimeScale = 0.02;
+    // Intervals started from now on run at a_scale of their length: a
+    // fiftieth when the measured one is all that runs, a tenth when steps
+    // whose deadlines hold on a loaded machine only at a tenth come first.
+    static constexpr double kMeasuredScale = 0.02;
+    static constexpr double kMeasuredAfterStepsScale = 0.1;
+    static void shortenIntervals(double a_scale = kMeasuredScale) { NZylNetwork::setTimeScale(a_scale); }
 
     MrimSignOnTest()
     {
-        NZylNetwork::setTimeScale(kTimeScale);
         m_plugin.registerProtocol(m_protocol);
         QFile world(QStringLiteral(ZYL_SANDBOX_DEFAULT_WORLD));
         world.open(QIODevice::ReadOnly);

@@ -110,13 +110,6 @@ protected:
         TransferWatch* const watch = watchLast(a_ann);
         return waitForSent(0, kOffer) ? watch : nullptr;
     }
-    // The same, unscaled from now on: a peer played by hand is not timed
-    // out on a busy machine.
-    TransferWatch* handPlayedOffer(MrimSession const& a_ann)
-    {
-        NZylNetwork::setTimeScale(1);
-        return heldOffer(a_ann);
-    }
 
     // The offers or acknowledgements a stand-in connection sent.
     bool waitForSent(int a_connection, quint32 a_msg, int a_count = 1)

@@ -51,9 +51,17 @@ private:
 class CRoutingNotification : public INotification
 {
 public:
+    explicit CRoutingNotification(QString const& a_caption)
+        : m_caption(a_caption)
+    {
+    }
+
     QString message() const override { return QStringLiteral("Сообщение"); }
-    QString caption() const override { return QStringLiteral("Заголовок"); }
+    QString caption() const override { return m_caption; }
     QString icon() const override { return QStringLiteral("error"); }
+
+private:
+    QString m_caption;
 };
 
 class GuiCoreRoutingTest : public testing::Test
@@ -178,14 +186,31 @@ TEST_F(GuiCoreRoutingTest, addingAnAccountWarnsFirstThenOpensAnEmptyLoginWindow)
     EXPECT_EQ(world.plugins.take(), QStringList { QStringLiteral("LoginPlugin: login false") });
 }
 
+// The "@error@" of a caption, as the history's damaged base posts it, is
+// shown as the word for error.
 TEST_F(GuiCoreRoutingTest, aNotificationOfAnyPhaseBecomesAWarningWithItsCaption)
 {
-    CRoutingNotification const notice;
-    world.gui->handleNotification(&notice, NewExceptionPhase);
-    QList<CWarningPopup*> const warnings = shown<CWarningPopup>();
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings.first()->id().contains(QStringLiteral("Заголовок")));
-    EXPECT_TRUE(warnings.first()->id().contains(QStringLiteral("Сообщение")));
+    struct Case
+    {
+        char const* caption;
+        char const* shown;
+    } const cases[] = {
+        { "Заголовок", "Заголовок" },
+        { "@error@", "Ошибка" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.caption);
+        CRoutingNotification const notice(QString::fromUtf8(c.caption));
+        world.gui->handleNotification(&notice, NewExceptionPhase);
+        QList<CWarningPopup*> const warnings = shown<CWarningPopup>();
+        ASSERT_EQ(warnings.size(), 1);
+        QString const id = warnings.first()->id();
+        EXPECT_TRUE(id.contains(QString::fromUtf8(c.shown))) << id.toStdString();
+        EXPECT_FALSE(id.contains(QStringLiteral("@error@"))) << id.toStdString();
+        EXPECT_TRUE(id.contains(QStringLiteral("Сообщение")));
+        warnings.first()->close();
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 TEST_F(GuiCoreRoutingTest, aWithdrawnWarningClosesAndTheOthersStay)

@@ -2,6 +2,7 @@
 #include "accounterrors.h"
 #include "actionmanager.h"
 #include "core/kernel/fakes/contact_list.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include <weftline/logger/levels.h>
@@ -191,8 +192,6 @@ TEST_F(ReaderContactListTest, ReportsTheAccountCannotMatchFailTheirCookieAndChan
         char const* name;
         std::function<void(NKernel::CAccount&, quint64)> report;
     } const cases[] = {
-        { "a contact added under an unknown id",
-            [](NKernel::CAccount& a_account, quint64 a_cookie) { a_account.onContactAdded("400", 9, {}, a_cookie); } },
         { "a contact with an empty uin",
             [](NKernel::CAccount& a_account, quint64 a_cookie) { a_account.onContactAdded("", 1, {}, a_cookie); } },
         { "a group without a caption",
@@ -216,6 +215,75 @@ TEST_F(ReaderContactListTest, ReportsTheAccountCannotMatchFailTheirCookieAndChan
         EXPECT_FALSE(account().contact("400"));
         EXPECT_FALSE(account().group(9));
         EXPECT_EQ(QStringList { "Friends" }, groupCaptions(account().contact("100")));
+    }
+}
+
+// Real servers keep contacts under groups gone from their list.
+TEST_F(ReaderContactListTest, AContactUnderAnIdTheListLacksStaysWithoutAGroupUnlessListedInOne)
+{
+    account().onGroupAdded(1, readerGroupRecord("Friends"), 0);
+    ReaderCookie const orphan(*list.world.zylAccount);
+    logRecords().take();
+
+    account().onContactAdded("400", 9, {}, orphan.cookie());
+
+    EXPECT_TRUE(orphan.succeeded());
+    ASSERT_TRUE(account().contact("400"));
+    EXPECT_EQ(QSet<Ptr<NKernel::CZylContactGroup>> { list.world.zylAccount->_nullGroup() },
+        account().contact("400")->allGroups());
+    std::vector<std::wstring> const warnings = logRecords().take(mlog::LL_WARN);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_NE(std::wstring::npos, warnings.front().find(L"400"));
+
+    // Listed in a real group too, in either order: there alone.
+    account().onContactAdded("400", 1, {}, 0);
+    account().onContactAdded("100", 1, {}, 0);
+    account().onContactAdded("100", 9, {}, 0);
+    account().onContactListLoaded();
+    for (QString const uin : { "400", "100" }) {
+        SCOPED_TRACE(uin.toStdString());
+        EXPECT_EQ(QStringList { "Friends" }, groupCaptions(account().contact(uin)));
+    }
+}
+
+// The list's contacts as the loader of the file places them, and the
+// server's list with the id of "Old" under the caption "New": the group of
+// the old caption goes once nothing else holds it.
+TEST_F(ReaderContactListTest, AGroupTheServerListHoldsUnderANewCaptionIsRenamedAtTheListsEnd)
+{
+    Ptr<NKernel::CAccount> const other = list.world.account(QStringLiteral("2"));
+    other->init(nullptr);
+    list.world.zylAccount->attachAccount(other);
+    Ptr<NKernel::CZylContactGroup> const old = list.group("Old");
+    Ptr<NKernel::CZylContactGroup> const shared = list.group("Shared");
+    Ptr<NKernel::CZylContactGroup> const kept = list.group("Kept");
+    Ptr<NKernel::CZylContactGroup> const spare = list.group("Spare");
+    auto const preloaded = [&](Ptr<NKernel::CAccount> const& a_account, QString const& a_uin,
+                               Ptr<NKernel::CZylContactGroup> const& a_group) {
+        Ptr<NKernel::CContact> const made = list.world.manager()._contactFactory()->_create(Uin(a_uin), a_account);
+        made->setPreloadGroup({ a_group });
+        list.merged({ made });
+    };
+    preloaded(list.account, "100", old);
+    preloaded(list.account, "200", shared);
+    // Of an account not signed on yet.
+    preloaded(other, "900", shared);
+    preloaded(list.account, "300", kept);
+
+    account().onGroupAdded(1, readerGroupRecord("New"), 0);
+    account().onGroupAdded(2, readerGroupRecord("Kept"), 0);
+    account().onContactAdded("100", 1, {}, 0);
+    account().onContactAdded("200", 1, {}, 0);
+    account().onContactAdded("300", 2, {}, 0);
+    account().onContactListLoaded();
+
+    EXPECT_TRUE(eventWait::until([&] { return !old->isInZylAccount(); }));
+    EXPECT_EQ(0, groupsCaptioned("Old"));
+    EXPECT_EQ(QStringList { "New" }, groupCaptions(account().contact("100")));
+    EXPECT_EQ(QStringList { "New" }, groupCaptions(account().contact("200")));
+    for (Ptr<NKernel::CZylContactGroup> const& group : { shared, kept, spare }) {
+        SCOPED_TRACE(group->caption().toStdString());
+        EXPECT_TRUE(group->isInZylAccount());
     }
 }
 

@@ -106,18 +106,32 @@ TEST_F(AccountsListLoaderTest, APlainListGivesItsUsableAccountsInFileOrder)
 }
 
 // The accounts a damaged list names before its damage still lead to the
-// profile, whose controller keeps the file aside.
+// profile, whose controller keeps the file aside. Nesting past the depth
+// bound is such a damage, and so is a NUL before it, where the reader stops.
 TEST_F(AccountsListLoaderTest, AListDamagedPastItsAccountsGivesThem)
 {
-    writeContactList("<zyl_account><caption>Я</caption><accounts>" + plainAccount("30") + plainAccount("20")
-        + "</accounts><groups><group><id>1</id><na");
-    CAccountsListLoader const list(plugin, kLoaderProfile, cipher);
-    ASSERT_TRUE(list.isValid());
-    QStringList ids;
-    for (AccountInfo const& account : list.profile().accounts)
-        ids << account.id;
-    EXPECT_EQ(ids, QStringList({ "fake://30", "fake://20" }));
-    EXPECT_EQ(list.profile().caption, QStringLiteral("Я"));
+    QString const deep = QStringLiteral("<a>").repeated(300000);
+    struct Case
+    {
+        char const* name;
+        QString damage;
+    } const cases[] = {
+        { "cut", QStringLiteral("<groups><group><id>1</id><na") },
+        { "nested too deep", QStringLiteral("<groups>") + deep },
+        { "a NUL before deep nesting", QStringLiteral("<groups>") + QChar(0) + deep },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeContactList("<zyl_account><caption>Я</caption><accounts>" + plainAccount("30") + plainAccount("20")
+            + "</accounts>" + c.damage);
+        CAccountsListLoader const list(plugin, kLoaderProfile, cipher);
+        ASSERT_TRUE(list.isValid());
+        QStringList ids;
+        for (AccountInfo const& account : list.profile().accounts)
+            ids << account.id;
+        EXPECT_EQ(ids, QStringList({ "fake://30", "fake://20" }));
+        EXPECT_EQ(list.profile().caption, QStringLiteral("Я"));
+    }
 }
 
 TEST_F(AccountsListLoaderTest, AnOldListIsConvertedAndListedInFileOrder)

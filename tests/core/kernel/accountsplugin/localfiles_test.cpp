@@ -150,6 +150,12 @@ TEST_F(LocalFilesTest, AMissingListRefusesTheStartWithItsError)
     EXPECT_TRUE(expected);
 }
 
+// Deep enough to overflow the stack of the DOM parser.
+QByteArray deepNesting()
+{
+    return QByteArray("<a>").repeated(300000);
+}
+
 // A list that is there but cannot be read is copied aside, the user is
 // told where, and the profile opens with an empty list.
 TEST_F(LocalFilesTest, ADamagedListIsKeptAsideAndTheProfileOpensEmpty)
@@ -162,6 +168,8 @@ TEST_F(LocalFilesTest, ADamagedListIsKeptAsideAndTheProfileOpensEmpty)
         { "truncated", "<zyl_account><accounts><account>" },
         { "foreign", "<html><body/></html>" },
         { "a plain list under another root", "<notes><cl_format>p_xml</cl_format></notes>" },
+        { "nested too deep", "<zyl_account>" + deepNesting() },
+        { "a NUL before deep nesting", QByteArray("<contact_list>\0", 15) + deepNesting() },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +230,7 @@ TEST_F(LocalFilesTest, ADamagedPropertyFileIsKeptAsideAndTheUserTold)
         { "accounts.xml", "<groups/>" },
         { "zylaccount.xml", "not xml" },
         { "zylcontacts.xml", "<zyl_contacts><zyl_contact id=" },
+        { "groups.xml", QByteArray("<groups>\0", 9) + deepNesting() },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
@@ -574,43 +583,70 @@ TEST_F(LocalFilesTest, ASavedProfileKeepsEveryByte)
 }
 
 // Captions, a group's texts and string properties of blanks only, in the
-// list and in the property files, read back as they were written.
+// list and in the property files, read back as they were written: a "\r"
+// is written as a character reference. So do control characters, which
+// are written raw, and the other blanks of Unicode.
 TEST_F(LocalFilesTest, TextsOfBlanksOnlyComeBackAsWritten)
 {
-    QString const spaces = QStringLiteral("   ");
-    QString const tabs = QStringLiteral("\t \t");
-    QByteArray list = plainProfileList("Я", { plainProfileAccount("1001", "fake://") });
-    list.replace("<cl_format>", plainProfileContacts("1001", 1).toUtf8() + "<cl_format>");
-    writeProfileFile(kFilesProfile, "cl.xml", list);
-    start(false);
-    Ptr<IZylAccount> zylAccount = controller->zylAccount();
-    Ptr<IContact> contact = zylAccount->contactById("fake://5000#1001");
-    ASSERT_TRUE(contact);
-    contact->setPureCaption(spaces);
-    contact->zylContact()->setPureCaption(tabs);
-    Ptr<IZylContactGroupFactory> const groups = world().core->accountManager()->groupFactory();
-    Ptr<IZylContactGroup> group = groups->create(tabs, zylAccount, QString());
-    groups->attache(group);
-    for (Ptr<ISmartObject> const& object : { Ptr<ISmartObject>(zylAccount), Ptr<ISmartObject>(group) }) {
-        object->properties(QStringLiteral("cl")).setSerializable(true, true);
-        object->setPropertyValue(QStringLiteral("note"), spaces, QStringLiteral("cl"));
-    }
-    controller->contactListModify(true);
-    controller->stop(true);
+    struct Case
+    {
+        // The contact's caption, its Zyl contact's and its group's, which
+        // is the group's id too, and the string properties'.
+        QString contact;
+        QString zylContact;
+        QString group;
+        QString property;
+    } const cases[] = {
+        { "   ", "\t \t", "\t \t", "   " },
+        { "\r", " \r\n ", "\n\r\t", "\r" },
+        { " \r\n ", "\n\r\t", "\r", " " },
+        { "\n\r\t", "\r", " \r\n ", "\t" },
+        { "\x01", "a\x1f", "\x02", "\x1f" },
+        { "\u00a0", "\u3000", "\u2003", "\u00a0 " },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(QString(c.contact + '|' + c.zylContact + '|' + c.group + '|' + c.property)
+                         .replace('\r', "\\r")
+                         .replace('\n', "\\n")
+                         .replace('\t', "\\t")
+                         .toStdString());
+        controller = nullptr;
+        restart();
+        QDir(profilePath(kFilesProfile)).removeRecursively();
+        QByteArray list = plainProfileList("Я", { plainProfileAccount("1001", "fake://") });
+        list.replace("<cl_format>", plainProfileContacts("1001", 1).toUtf8() + "<cl_format>");
+        writeProfileFile(kFilesProfile, "cl.xml", list);
+        start(false);
+        Ptr<IZylAccount> zylAccount = controller->zylAccount();
+        Ptr<IContact> contact = zylAccount->contactById("fake://5000#1001");
+        ASSERT_TRUE(contact);
+        contact->setPureCaption(c.contact);
+        contact->zylContact()->setPureCaption(c.zylContact);
+        Ptr<IZylContactGroupFactory> const groups = world().core->accountManager()->groupFactory();
+        Ptr<IZylContactGroup> group = groups->create(c.group, zylAccount, QString());
+        groups->attache(group);
+        for (Ptr<ISmartObject> const& object : { Ptr<ISmartObject>(zylAccount), Ptr<ISmartObject>(group) }) {
+            object->properties(QStringLiteral("cl")).setSerializable(true, true);
+            object->setPropertyValue(QStringLiteral("note"), c.property, QStringLiteral("cl"));
+        }
+        controller->contactListModify(true);
+        controller->stop(true);
 
-    controller = nullptr;
-    restart();
-    start(false);
-    zylAccount = controller->zylAccount();
-    contact = zylAccount->contactById("fake://5000#1001");
-    ASSERT_TRUE(contact);
-    EXPECT_EQ(contact->pureCaption(), spaces);
-    EXPECT_EQ(contact->zylContact()->caption(), tabs);
-    group = zylAccount->groupById(tabs);
-    ASSERT_TRUE(group);
-    EXPECT_EQ(group->caption(), tabs);
-    EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("note"), QStringLiteral("cl")), QVariant(spaces));
-    EXPECT_EQ(group->propertyValue(QStringLiteral("note"), QStringLiteral("cl")), QVariant(spaces));
+        controller = nullptr;
+        restart();
+        start(false);
+        zylAccount = controller->zylAccount();
+        contact = zylAccount->contactById("fake://5000#1001");
+        ASSERT_TRUE(contact);
+        EXPECT_EQ(contact->pureCaption(), c.contact);
+        EXPECT_EQ(contact->zylContact()->caption(), c.zylContact);
+        group = zylAccount->groupById(c.group);
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->caption(), c.group);
+        EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("note"), QStringLiteral("cl")), QVariant(c.property));
+        EXPECT_EQ(group->propertyValue(QStringLiteral("note"), QStringLiteral("cl")), QVariant(c.property));
+        controller->stop(false);
+    }
 }
 
 // A long list, and a change of it and of an object of each property kind.

@@ -135,12 +135,12 @@ TEST_F(LoginFlowTest, AnExistingProfileLoadsItsFilesAndConnectsAfterTheInvisible
 
 // A list damaged past its accounts still names the profile: the login
 // opens it with the account alone, once the damaged file is copied aside.
+// Nesting past the depth bound, also behind a NUL, is damaged as a cut is.
 TEST_F(LoginFlowTest, AProfileWhoseListIsDamagedOpensWithTheAccountAlone)
 {
     loginNewProfile(QStringLiteral("12-34"), QStringLiteral("pw"), settings());
     sequence::deferred_result<void> const closed = world().plugins().close();
     ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
-    restart();
     QString const list = profilePath(QStringLiteral("profile1")) + QStringLiteral("cl.xml");
     QFile file(list);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -148,22 +148,41 @@ TEST_F(LoginFlowTest, AProfileWhoseListIsDamagedOpensWithTheAccountAlone)
     file.close();
     int const cut = whole.indexOf("</accounts>") + int(qstrlen("</accounts>"));
     ASSERT_GT(cut, 20);
-    QByteArray const damaged = whole.left(cut) + "\n <groups><gro";
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(damaged);
-    file.close();
-    world().gui->takeWarnings();
+    QByteArray const deep = QByteArray("<a>").repeated(300000);
+    struct Case
+    {
+        char const* name;
+        QByteArray damage;
+    } const cases[] = {
+        { "cut", "\n <groups><gro" },
+        { "nested too deep", "\n <groups>" + deep },
+        { "a NUL before deep nesting", QByteArray("\n <groups>\0", 11) + deep },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        QDir folder(profilePath(QStringLiteral("profile1")));
+        for (QString const& kept : folder.entryList({ QStringLiteral("cl.xml.damaged-*") }, QDir::Files))
+            ASSERT_TRUE(folder.remove(kept));
+        QByteArray const damaged = whole.left(cut) + c.damage;
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+        file.close();
+        world().gui->takeWarnings();
 
-    Ptr<defer::defer_base> const result = world().accounts->login(QStringLiteral("1234"), fake(), "pw2", settings());
-    EXPECT_TRUE(signedOnProfile(result)) << "the profile opens with the account";
-    QDir const folder(profilePath(QStringLiteral("profile1")));
-    QStringList const kept = folder.entryList({ QStringLiteral("cl.xml.damaged-*") }, QDir::Files);
-    ASSERT_EQ(kept.size(), 1);
-    QFile copy(folder.filePath(kept.first()));
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), damaged);
-    processPostedEvents();
-    EXPECT_EQ(world().gui->takeWarnings().size(), 1u) << "the user is told";
+        Ptr<defer::defer_base> const result
+            = world().accounts->login(QStringLiteral("1234"), fake(), "pw2", settings());
+        EXPECT_TRUE(signedOnProfile(result)) << "the profile opens with the account";
+        QStringList const kept = folder.entryList({ QStringLiteral("cl.xml.damaged-*") }, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        QFile copy(folder.filePath(kept.first()));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(copy.readAll() == damaged);
+        processPostedEvents();
+        EXPECT_EQ(world().gui->takeWarnings().size(), 1u) << "the user is told";
+        sequence::deferred_result<void> const done = world().plugins().close();
+        ASSERT_TRUE(waitFor([&] { return done.is_complited(); }));
+    }
 }
 
 TEST_F(LoginFlowTest, AFailedLoginIntoAnExistingProfileKeepsNothingOfIt)

@@ -368,6 +368,15 @@ QString serviceList(QStringList const& a_uins)
     return QString::fromUtf8(plainProfileList(QStringLiteral("Я"), accounts));
 }
 
+// The whole list of the three accounts, its format marker included, then
+// a_stop and nesting deep enough to overflow the stack of the DOM parser.
+QString damagedServiceList(QString const& a_stop)
+{
+    QString text = serviceList({ "100", "200", "300" });
+    text.insert(text.lastIndexOf(QStringLiteral("</zyl_account>")), a_stop + QStringLiteral("<a>").repeated(300000));
+    return text;
+}
+
 class ContactListMergeTest : public ServerSyncTest, public ::testing::WithParamInterface<ListCase>
 {
 };
@@ -399,6 +408,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, ContactListMergeTest,
         ListCase { "edited locally", "<version>2</version><not_sync/>", 5, {}, 5,
             { synced(kIgnoredText), synced(kCreatedText + "\n * 300 (fake)") } },
         ListCase { "not xml", "", 7, QStringLiteral("это <<< не xml"), 7,
+            { failed(kDamagedText), synced(kCreatedText + "\n * 300 (fake)") } },
+        ListCase { "nested too deep after its end", "", 7, damagedServiceList(QString()), 7,
+            { failed(kDamagedText), synced(kCreatedText + "\n * 300 (fake)") } },
+        ListCase { "a NUL before deep nesting after its end", "", 7, damagedServiceList(QChar(0)), 7,
             { failed(kDamagedText), synced(kCreatedText + "\n * 300 (fake)") } }),
     [](::testing::TestParamInfo<ListCase> const& a_info) {
         std::string name = a_info.param.name;

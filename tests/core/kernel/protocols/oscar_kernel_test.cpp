@@ -1,16 +1,26 @@
 #include "fakes/protocol_kernel.h"
 
 #include "bosserver.h"
+#include "factory/contactfactory.h"
+#include "factory/zylcontacfactory.h"
+#include "factory/zylcontactgroupfactory.h"
 #include "loginserver.h"
 #include "support/qt_printers.h"
+#include "support/recording_sink.h"
 #include "support/test_application.h"
 #include "world.h"
 #include "zylaccount.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
 #include <weftline/defer/defer_callbacks.h>
+#include <weftline/logger/levels.h>
 #include <weftline/sequence/notification_interfaces.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -35,6 +45,57 @@ protected:
     {
         return addAccount(
             a_uin, a_password, Protocol(QStringLiteral("icq://")), Network(QStringLiteral("icq")), m_login.port());
+    }
+
+    // The Zyl account goes offline; true once every account is
+    // disconnected.
+    bool signOff()
+    {
+        m_world.kernel.zylAccount->disconnect();
+        return waitFor([this] {
+            return std::all_of(m_accounts.cbegin(), m_accounts.cend(),
+                [](Ptr<NKernel::CAccount> const& a_account) { return a_account->state() == int(csDisconnected); });
+        });
+    }
+
+    // Alice's one server group, under its id, now has this caption.
+    void captionAliceGroup(QString const& a_caption)
+    {
+        for (sandbox::oscar::ListItem& item : m_oscarWorld.user(kOscarKernelAlice)->list) {
+            if (item.type == 1)
+                item.name = a_caption;
+        }
+    }
+
+    Ptr<NKernel::CZylContactGroup> userGroup(QString const& a_caption) const
+    {
+        Ptr<NKernel::CZylContactGroup> const made
+            = m_world.kernel.manager()._groupFactory()->_create(a_caption, m_world.kernel.zylAccount, QString());
+        m_world.kernel.manager()._groupFactory()->_attache(made);
+        return made;
+    }
+
+    QStringList captionsOf(Ptr<NKernel::CContact> const& a_contact) const
+    {
+        QStringList captions;
+        for (Ptr<NKernel::CZylContactGroup> const& group : a_contact->allGroups())
+            captions << group->caption();
+        return captions;
+    }
+
+    // After the sign-on that found Alice's group under its new caption: Bob
+    // is there alone, the group of the old caption is gone, and a group no
+    // contact was in is not.
+    void expectRenamed(Ptr<NKernel::CAccount> const& a_alice, Ptr<NKernel::CZylContactGroup> const& a_old,
+        QString const& a_newCaption, Ptr<NKernel::CZylContactGroup> const& a_spare)
+    {
+        Ptr<NKernel::CContact> const bob = a_alice->contact(kOscarKernelBob);
+        ASSERT_TRUE(bob);
+        EXPECT_EQ(captionsOf(bob), QStringList { a_newCaption });
+        ASSERT_TRUE(waitFor([&] { return !m_world.kernel.zylAccount->allZylGroups().contains(a_old); }));
+        for (Ptr<NKernel::CZylContactGroup> const& group : m_world.kernel.zylAccount->allZylGroups())
+            EXPECT_NE(group->caption(), a_old->caption());
+        EXPECT_TRUE(m_world.kernel.zylAccount->allZylGroups().contains(a_spare));
     }
 
     sandbox::oscar::World m_oscarWorld = sandbox::oscar::World::fromJson(defaultWorld());
@@ -138,6 +199,79 @@ TEST_F(OscarKernelTest, ARefusedListEditFailsItselfIsToldOnceAndChangesNothing)
         EXPECT_EQ(zylAccount->allZylGroups(), groupsBefore);
     }
     m_bos.setEditResult(0);
+}
+
+// A second client of the account renamed the group while this one was
+// offline.
+TEST_F(OscarKernelTest, AGroupRenamedElsewhereBetweenSessionsIsRenamedHere)
+{
+    captionAliceGroup(QStringLiteral("Classmates"));
+    Ptr<NKernel::CAccount> const alice = icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    Ptr<NKernel::CZylContactGroup> const spare = userGroup(QStringLiteral("Spare classmates"));
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(alice->contact(kOscarKernelBob));
+    Ptr<NKernel::CZylContactGroup> const old = alice->group(1);
+    ASSERT_TRUE(old);
+    ASSERT_EQ(old->caption(), QStringLiteral("Classmates"));
+    ASSERT_TRUE(signOff());
+
+    captionAliceGroup(QStringLiteral("Schoolmates"));
+    ASSERT_TRUE(signOn());
+
+    expectRenamed(alice, old, QStringLiteral("Schoolmates"), spare);
+}
+
+// Renamed here, and the program killed before the list was saved: the file
+// holds Bob in the group of the old caption, the server the new one.
+TEST_F(OscarKernelTest, AGroupRenamedHereButSavedUnderItsOldCaptionIsRenamedAtSignOn)
+{
+    captionAliceGroup(QStringLiteral("Neighbours"));
+    Ptr<NKernel::CAccount> const alice = icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    Ptr<NKernel::CZylContactGroup> const old = userGroup(QStringLiteral("Flatmates"));
+    Ptr<NKernel::CZylContactGroup> const spare = userGroup(QStringLiteral("Spare flatmates"));
+    // As the list's loader makes Bob from the file.
+    NKernel::CAccountManager& manager = m_world.kernel.manager();
+    Ptr<NKernel::CContact> const bob = manager._contactFactory()->_create(Uin(kOscarKernelBob), alice);
+    bob->setPreloadGroup({ old });
+    Ptr<NKernel::CZylContact> const merged = manager._zylContactFactory()->_create(m_world.kernel.zylAccount, QUuid());
+    manager._contactFactory()->_attache(bob, merged);
+    manager._zylContactFactory()->_attache(merged);
+    ASSERT_TRUE(old->allZylContacts().contains(merged));
+
+    ASSERT_TRUE(signOn());
+
+    expectRenamed(alice, old, QStringLiteral("Neighbours"), spare);
+}
+
+// Real servers keep contacts under a group their list no longer holds.
+TEST_F(OscarKernelTest, AContactUnderAGroupTheListLacksIsKeptWithoutAGroup)
+{
+    QJsonObject root = QJsonDocument::fromJson(defaultWorld()).object();
+    QJsonArray users = root.value(QStringLiteral("users")).toArray();
+    for (int index = 0; index < users.size(); ++index) {
+        QJsonObject user = users.at(index).toObject();
+        if (user.value(QStringLiteral("uin")).toString() == kOscarKernelAlice)
+            user.insert(QStringLiteral("orphans"), QJsonArray { QStringLiteral("100003") });
+        users.replace(index, user);
+    }
+    root.insert(QStringLiteral("users"), users);
+    m_oscarWorld = sandbox::oscar::World::fromJson(QJsonDocument(root).toJson());
+    Ptr<NKernel::CAccount> const alice = icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    logRecords().take();
+
+    ASSERT_TRUE(signOn());
+
+    Ptr<NKernel::CContact> const orphan = alice->contact(QStringLiteral("100003"));
+    ASSERT_TRUE(orphan);
+    EXPECT_EQ(orphan->allGroups(),
+        NKernel::CSmallSet<Ptr<NKernel::CZylContactGroup>> { m_world.kernel.zylAccount->_nullGroup() });
+    ASSERT_TRUE(orphan->_zylContact());
+    EXPECT_TRUE(orphan->_zylContact()->isInZylAccount());
+    ASSERT_TRUE(alice->contact(kOscarKernelBob));
+    EXPECT_EQ(captionsOf(alice->contact(kOscarKernelBob)), QStringList { QStringLiteral("General") });
+    std::vector<std::wstring> const warnings = logRecords().take(mlog::LL_WARN);
+    EXPECT_TRUE(std::any_of(warnings.cbegin(), warnings.cend(),
+        [](std::wstring const& a_text) { return a_text.find(L"100003") != std::wstring::npos; }));
 }
 
 } // namespace
