@@ -19,8 +19,9 @@
 //   the timed save of a change: the longest stall of the event loop until
 //   the list's file is written, against 100 ms;
 //   the session's peak resident memory, its save at the quit included,
-//   against the memory at the paint; and the login click to the paint at
-//   100,000 against the figure at 10,000;
+//   against the memory at the paint; the quit's click to the process's
+//   end, against 1 s; and the login click to the paint at 100,000 against
+//   the figure at 10,000;
 // - at 10,000 and 100,000 a returning user, a second run on the profile the
 //   first one left: the login click's longest stall of the event loop until
 //   the list's paint against 100 ms, the click to that paint and the
@@ -67,6 +68,8 @@ constexpr World kHugeWorld { 100000, 1, 10 };
 constexpr double kFrameMs = 16.0;
 // The longest turn of the GUI thread that a save may take.
 constexpr double kSaveStallMs = 100.0;
+// The quit's click to the process's end at 100,000 contacts.
+constexpr double kQuitToEndMs = 1000.0;
 // The program's log keeps its errors only: a user's run writes none.
 constexpr int kErrorsOnly = 2;
 constexpr int kProgramLimitMs = 300000;
@@ -157,6 +160,9 @@ struct ProgramRun
     double quitToHiddenMs = -1;
     // From the quit's click to the end of the event loop.
     double quitStallMs = -1;
+    // From the quit's click to the process's end: a start meanwhile waits
+    // for the profile's lock until then.
+    double quitToEndMs = -1;
 
     // How long the list's items moved to their places before its paint,
     // which waits for them: a new profile's closed groups slide on the
@@ -212,14 +218,17 @@ void readReport(ProgramRun& a_run, qint64 a_start)
     a_run.rawEchoP99 = raw.value(1).toDouble();
 }
 
-// The driver's marks of the quit, in their own file.
-void readQuit(ProgramRun& a_run, QString const& a_output)
+// The driver's marks of the quit, in their own file; a_endNs is the
+// process's end on the same steady clock.
+void readQuit(ProgramRun& a_run, QString const& a_output, qint64 a_endNs)
 {
     QString const text = QString::fromLatin1(contentOf(QDir(a_output).filePath(QStringLiteral("e2e-quit.txt"))));
     QRegularExpressionMatch const clicked = QRegularExpression(QStringLiteral("quit clicked (\\d+)")).match(text);
     QRegularExpressionMatch const hidden = QRegularExpression(QStringLiteral("list hidden (\\d+)")).match(text);
     if (clicked.hasMatch() && hidden.hasMatch())
         a_run.quitToHiddenMs = millis(hidden.captured(1).toLongLong() - clicked.captured(1).toLongLong());
+    if (clicked.hasMatch())
+        a_run.quitToEndMs = millis(a_endNs - clicked.captured(1).toLongLong());
     QRegularExpressionMatch const stall
         = QRegularExpression(QStringLiteral("quit longest stall ([0-9.]+) ms")).match(text);
     if (stall.hasMatch())
@@ -275,6 +284,7 @@ ProgramRun programRun(Session& a_session, int a_contacts, int a_roundTrips, bool
     messenger.start(
         program, loggingArguments(root.filePath(QStringLiteral("messenger-%1.log").arg(name)), kErrorsOnly));
     bool const inTime = messenger.waitForFinished(kProgramLimitMs);
+    qint64 const end = steadyNs();
     if (!inTime) {
         messenger.kill();
         messenger.waitForFinished();
@@ -283,7 +293,7 @@ ProgramRun programRun(Session& a_session, int a_contacts, int a_roundTrips, bool
     run.report = QString::fromUtf8(contentOf(QDir(output).filePath(QStringLiteral("e2e-report.txt"))))
                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     readReport(run, start);
-    readQuit(run, output);
+    readQuit(run, output, end);
     QStringList const peak = QString::fromLatin1(contentOf(QDir(output).filePath(QStringLiteral("e2e-peak.txt"))))
                                  .simplified()
                                  .split(QLatin1Char(' '));
@@ -463,6 +473,10 @@ void printUserSteps(World const& a_world, std::vector<ProgramRun> const& a_runs,
     Spread const quitStall = spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.quitStallMs; });
     print(world + QStringLiteral("quit, longest stall from the click to the end of the event loop") + runs, quitStall,
         goalName, stallGoal, "ms", "at most 1.0", a_load);
+    Spread const quitEndGoal { kQuitToEndMs, kQuitToEndMs, kQuitToEndMs };
+    print(world + QStringLiteral("quit click to the process's end") + runs,
+        spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.quitToEndMs; }), QStringLiteral("1 s"), quitEndGoal,
+        "ms", a_world.contacts == kHugeWorld.contacts ? "at most 1.0" : "none", a_load);
 }
 
 // A returning user's login on the profile a new one's run left: the
