@@ -640,9 +640,9 @@ class MrimLateHelloTest : public MrimTransferTest, public testing::WithParamInte
 {
 };
 
-TEST_P(MrimLateHelloTest, DISABLED_AStrangersHelloAheadOfTheRecipientsLateOneGetsNoByte)
+TEST_P(MrimLateHelloTest, AStrangersHelloAheadOfTheRecipientsLateOneGetsNoByte)
 {
-    TransferWatch* const annWatch = handPlayedOffer(ann());
+    TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     QByteArray const request
@@ -714,11 +714,11 @@ private:
 
 // The same against bob's own client, whose hello the way holds up until
 // his acknowledgement has reached ann through the server.
-TEST_P(MrimLateHelloTest, DISABLED_AgainstTheRecipientsClientNoStrangerGetsAByteAndBobGetsTheFileOrIsTold)
+TEST_P(MrimLateHelloTest, AgainstTheRecipientsClientNoStrangerGetsAByteAndBobGetsTheFileOrIsTold)
 {
     MrimSession& annSession = ann();
     MrimSession& bobSession = bob();
-    TransferWatch* const annWatch = handPlayedOffer(annSession);
+    TransferWatch* const annWatch = heldOffer(annSession);
     ASSERT_TRUE(annWatch);
     quint16 const port = annListeningPort();
     QByteArray const request
