@@ -287,7 +287,7 @@ TEST(MrimContactListReader, ContactsPastTheMostAListMayHoldRefuseIt)
 // mask of a few of them behind the fields read costs nothing on the wire
 // but a turn of the reader for each letter of each record. Such a mask is
 // refused before the first record is read.
-TEST(MrimContactListReader, DISABLED_AMaskOfLettersThatTakeNoBytesIsRefusedBeforeAnyRecord)
+TEST(MrimContactListReader, AMaskOfLettersThatTakeNoBytesIsRefusedBeforeAnyRecord)
 {
     struct Case
     {

@@ -640,7 +640,7 @@ class MrimLateHelloTest : public MrimTransferTest, public testing::WithParamInte
 {
 };
 
-TEST_P(MrimLateHelloTest, DISABLED_AStrangersHelloAheadOfTheRecipientsLateOneGetsNoByte)
+TEST_P(MrimLateHelloTest, AStrangersHelloAheadOfTheRecipientsLateOneGetsNoByte)
 {
     TransferWatch* const annWatch = heldOffer(ann());
     ASSERT_TRUE(annWatch);
@@ -714,7 +714,7 @@ private:
 
 // The same against bob's own client, whose hello the way holds up until
 // his acknowledgement has reached ann through the server.
-TEST_P(MrimLateHelloTest, DISABLED_AgainstTheRecipientsClientNoStrangerGetsAByteAndBobGetsTheFileOrIsTold)
+TEST_P(MrimLateHelloTest, AgainstTheRecipientsClientNoStrangerGetsAByteAndBobGetsTheFileOrIsTold)
 {
     MrimSession& annSession = ann();
     MrimSession& bobSession = bob();

@@ -140,7 +140,7 @@ TEST_F(AvatarTest, AnAvatarStoredAsItCameIsRewrittenAsJudgedAtItsFirstRead)
 // its first frame alone, while a reader that animates (the chat page's
 // engine) decodes every frame it holds, of as many as the file claims.
 // Only the judged frame may be left in the store.
-TEST_F(AvatarTest, DISABLED_AnAnimatedPngStoredAsItCameKeepsOnlyTheJudgedFrame)
+TEST_F(AvatarTest, AnAnimatedPngStoredAsItCameKeepsOnlyTheJudgedFrame)
 {
     constexpr quint32 kEdge = 64;
     constexpr quint32 kFrames = 50;
@@ -298,9 +298,9 @@ TEST_F(AvatarTest, FolderThatCannotBeMadeRaisesTheCheckErrorAndKeepsTheCache)
 // A 1x1 PNG an older version stored, its image data followed in the same
 // stream by half a megabyte that inflates a thousandfold: libpng inflates
 // what follows the rows to its end at each decode, so that every reader
-// that shows it spends seconds on it. The judge passes its one pixel: the
-// store keeps that pixel alone.
-TEST_F(AvatarTest, DISABLED_AStoredPngWhoseImageDataInflatesPastItsRowsIsRewrittenAsItsPixels)
+// that shows it spends seconds on it. The judge refuses it before any
+// decode, and the default picture is shown instead.
+TEST_F(AvatarTest, AStoredPngWhoseImageDataInflatesPastItsRowsIsRefused)
 {
     auto const u32 = [](quint32 a_value) {
         QByteArray bytes(4, '\0');
@@ -324,6 +324,13 @@ TEST_F(AvatarTest, DISABLED_AStoredPngWhoseImageDataInflatesPastItsRowsIsRewritt
     clock.start();
     QString const path = m_resolver->avatar("inflating", true);
     std::printf("%d bytes judged in %lld ms\n", int(png.size()), static_cast<long long>(clock.elapsed()));
-    ASSERT_EQ(stored, path);
-    EXPECT_LT(QFileInfo(path).size(), 1024) << "the one pixel, not the stream behind it";
+    EXPECT_EQ(defaultAvatar(), path);
+    EXPECT_TRUE(paths::readOutsidePicture(png).isNull());
+    EXPECT_TRUE(paths::freshPng(png).isEmpty());
+    EXPECT_EQ(png.size(), QFileInfo(stored).size()) << "the refused file is left as it was";
+
+    // The same rows with nothing behind them pass.
+    QByteArray const exact = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunks::chunk("IHDR", header)
+        + pngChunks::chunk("IDAT", pngChunks::deflated(rows.left(4))) + pngChunks::chunk("IEND", {});
+    EXPECT_EQ(QSize(1, 1), paths::readOutsidePicture(exact).size());
 }

@@ -117,7 +117,7 @@ TEST_F(GuiCoreStrangersTest, aStrangerWhoseRequestTheRateLimitDropsIsLetGo)
 // A file offer past the count one sender may make in a window is dropped
 // before the desk: its sender, contact or stranger, is still told, or he
 // waits for an answer that never comes.
-TEST_F(GuiCoreStrangersTest, DISABLED_aFileOfferTheRateLimitDropsIsRefusedToItsSender)
+TEST_F(GuiCoreStrangersTest, aFileOfferTheRateLimitDropsIsRefusedToItsSender)
 {
     for (QString const& sender : { QStringLiteral("300"), QStringLiteral("8000") }) {
         SCOPED_TRACE(sender.toStdString());
