@@ -19,8 +19,13 @@
 //   the timed save of a change: the longest stall of the event loop until
 //   the list's file is written, against 100 ms;
 //   the session's peak resident memory, its save at the quit included,
-//   against the memory at the paint; and the login click to the paint at
-//   100,000 against the figure at 10,000.
+//   against the memory at the paint; the quit's click to the process's
+//   end, against 1 s; and the login click to the paint at 100,000 against
+//   the figure at 10,000;
+// - at 10,000 and 100,000 a returning user, a second run on the profile the
+//   first one left: the login click's longest stall of the event loop until
+//   the list's paint against 100 ms, the click to that paint and the
+//   resident memory then against the new profile's.
 // The keystroke and the texts come once the profile's synchronisation with
 // the Zyl service is over, as in a user's session after its first seconds.
 // Each figure is printed with its goal and the load average beside it.
@@ -63,6 +68,8 @@ constexpr World kHugeWorld { 100000, 1, 10 };
 constexpr double kFrameMs = 16.0;
 // The longest turn of the GUI thread that a save may take.
 constexpr double kSaveStallMs = 100.0;
+// The quit's click to the process's end at 100,000 contacts.
+constexpr double kQuitToEndMs = 1000.0;
 // The program's log keeps its errors only: a user's run writes none.
 constexpr int kErrorsOnly = 2;
 constexpr int kProgramLimitMs = 300000;
@@ -132,6 +139,8 @@ struct ProgramRun
     QStringList report;
     double startToShownMs = -1;
     double loginToShownMs = -1;
+    // The longest stall of the event loop from the login click to that paint.
+    double loginStallMs = -1;
     // -1 when the program's report has no arrival mark.
     double arrivalToShownMs = -1;
     double residentKb = -1;
@@ -151,6 +160,9 @@ struct ProgramRun
     double quitToHiddenMs = -1;
     // From the quit's click to the end of the event loop.
     double quitStallMs = -1;
+    // From the quit's click to the process's end: a start meanwhile waits
+    // for the profile's lock until then.
+    double quitToEndMs = -1;
 
     // How long the list's items moved to their places before its paint,
     // which waits for them: a new profile's closed groups slide on the
@@ -183,6 +195,7 @@ void readReport(ProgramRun& a_run, qint64 a_start)
     qint64 const login = mark("login clicked");
     qint64 const painted = mark("list painted");
     a_run.loginToShownMs = millis(painted - login);
+    a_run.loginStallMs = a_run.line(QStringLiteral("login longest stall %1 ms").arg(number)).value(0).toDouble();
     if (qint64 const arrived = mark("list arrived"))
         a_run.arrivalToShownMs = millis(painted - arrived);
     a_run.startToShownMs = millis(screen - a_start) + a_run.loginToShownMs;
@@ -205,38 +218,62 @@ void readReport(ProgramRun& a_run, qint64 a_start)
     a_run.rawEchoP99 = raw.value(1).toDouble();
 }
 
-// The driver's marks of the quit, in their own file.
-void readQuit(ProgramRun& a_run, QString const& a_output)
+// The driver's marks of the quit, in their own file; a_endNs is the
+// process's end on the same steady clock.
+void readQuit(ProgramRun& a_run, QString const& a_output, qint64 a_endNs)
 {
     QString const text = QString::fromLatin1(contentOf(QDir(a_output).filePath(QStringLiteral("e2e-quit.txt"))));
     QRegularExpressionMatch const clicked = QRegularExpression(QStringLiteral("quit clicked (\\d+)")).match(text);
     QRegularExpressionMatch const hidden = QRegularExpression(QStringLiteral("list hidden (\\d+)")).match(text);
     if (clicked.hasMatch() && hidden.hasMatch())
         a_run.quitToHiddenMs = millis(hidden.captured(1).toLongLong() - clicked.captured(1).toLongLong());
+    if (clicked.hasMatch())
+        a_run.quitToEndMs = millis(a_endNs - clicked.captured(1).toLongLong());
     QRegularExpressionMatch const stall
         = QRegularExpression(QStringLiteral("quit longest stall ([0-9.]+) ms")).match(text);
     if (stall.hasMatch())
         a_run.quitStallMs = stall.captured(1).toDouble();
 }
 
-ProgramRun programRun(int a_contacts, int a_roundTrips)
+// One user's home, its installation and the sandbox it signs on to: a
+// returning user's run comes on the profile the first run left.
+struct Session
+{
+    explicit Session(int a_contacts)
+        : sandbox(root.filePath(QStringLiteral("certificates")),
+            { QStringLiteral("--contacts"), QString::number(a_contacts) }, root.filePath(QStringLiteral("sandbox.log")))
+        , program(prepareInstallation(root.filePath(QStringLiteral("prefix"))))
+        , home(root.filePath(QStringLiteral("home")))
+        , ready(!sandbox.oscarPort.isEmpty() && !program.isEmpty()
+              && writeSettings(home, QStringLiteral("100100"), sandbox))
+    {
+    }
+
+    QTemporaryDir root;
+    CSandbox sandbox;
+    QString program;
+    QString home;
+    bool ready;
+};
+
+ProgramRun programRun(Session& a_session, int a_contacts, int a_roundTrips, bool a_returning)
 {
     ProgramRun run;
-    QTemporaryDir root;
-    QString const output = root.filePath(QStringLiteral("output"));
+    QTemporaryDir& root = a_session.root;
+    QString const name = a_returning ? QStringLiteral("returning") : QStringLiteral("new");
+    QString const output = root.filePath(QStringLiteral("output-") + name);
     QDir().mkpath(output);
-    CSandbox const sandbox(root.filePath(QStringLiteral("certificates")),
-        { QStringLiteral("--contacts"), QString::number(a_contacts) }, root.filePath(QStringLiteral("sandbox.log")));
-    QString const program = prepareInstallation(root.filePath(QStringLiteral("prefix")));
-    QString const home = root.filePath(QStringLiteral("home"));
-    if (sandbox.oscarPort.isEmpty() || program.isEmpty() || !writeSettings(home, QStringLiteral("100100"), sandbox)) {
+    if (!a_session.ready) {
         run.report << QStringLiteral("no sandbox or no installation");
         return run;
     }
-    QProcessEnvironment environment = driverEnvironment(home, output, QStringLiteral("measure"));
+    QString const& program = a_session.program;
+    QProcessEnvironment environment = driverEnvironment(a_session.home, output, QStringLiteral("measure"));
+    if (a_returning)
+        environment.insert(QStringLiteral("ZYL_E2E_RETURNING"), QStringLiteral("1"));
     environment.insert(QStringLiteral("ZYL_E2E_LOGIN"), QStringLiteral("100100"));
     environment.insert(QStringLiteral("ZYL_E2E_PASSWORD"), QStringLiteral("demo100"));
-    environment.insert(QStringLiteral("ZYL_E2E_OSCAR_PORT"), sandbox.oscarPort);
+    environment.insert(QStringLiteral("ZYL_E2E_OSCAR_PORT"), a_session.sandbox.oscarPort);
     environment.insert(QStringLiteral("ZYL_E2E_CONTACTS"), QString::number(a_contacts));
     environment.insert(QStringLiteral("ZYL_E2E_ROUND_TRIPS"), QString::number(a_roundTrips));
     QProcess messenger;
@@ -244,8 +281,10 @@ ProgramRun programRun(int a_contacts, int a_roundTrips)
     messenger.setStandardOutputFile(QProcess::nullDevice());
     messenger.setStandardErrorFile(QProcess::nullDevice());
     qint64 const start = steadyNs();
-    messenger.start(program, loggingArguments(root.filePath(QStringLiteral("messenger.log")), kErrorsOnly));
+    messenger.start(
+        program, loggingArguments(root.filePath(QStringLiteral("messenger-%1.log").arg(name)), kErrorsOnly));
     bool const inTime = messenger.waitForFinished(kProgramLimitMs);
+    qint64 const end = steadyNs();
     if (!inTime) {
         messenger.kill();
         messenger.waitForFinished();
@@ -254,7 +293,7 @@ ProgramRun programRun(int a_contacts, int a_roundTrips)
     run.report = QString::fromUtf8(contentOf(QDir(output).filePath(QStringLiteral("e2e-report.txt"))))
                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     readReport(run, start);
-    readQuit(run, output);
+    readQuit(run, output, end);
     QStringList const peak = QString::fromLatin1(contentOf(QDir(output).filePath(QStringLiteral("e2e-peak.txt"))))
                                  .simplified()
                                  .split(QLatin1Char(' '));
@@ -311,11 +350,23 @@ void print(QString const& a_figure, Spread const& a_program, QString const& a_ba
     std::fflush(stdout);
 }
 
+// A run that did not reach its end, told with its report; false then.
+bool reached(ProgramRun const& a_run, int a_contacts)
+{
+    if (a_run.finished())
+        return true;
+    std::fprintf(stderr, "program_bench: a run of %d contacts did not finish:\n%s\n", a_contacts,
+        qPrintable(a_run.report.join(QLatin1Char('\n'))));
+    return false;
+}
+
 // The world's runs, the program's and the baselines' in turn; false with
 // the report of the first run that did not reach its end. Pidgin runs when
-// it is given.
+// it is given; with a_returning each program's run is followed by a
+// returning user's on its profile.
 bool runWorld(World const& a_world, QString const& a_pidgin, std::vector<ProgramRun>& a_programs,
-    std::vector<BaselineRun>& a_trees, std::vector<BaselineRun>& a_pidgins, QString& a_load)
+    std::vector<BaselineRun>& a_trees, std::vector<BaselineRun>& a_pidgins, QString& a_load,
+    std::vector<ProgramRun>* a_returning = nullptr)
 {
     a_load = loadAverages();
     for (int run = 0; run < a_world.runs; ++run) {
@@ -331,12 +382,15 @@ bool runWorld(World const& a_world, QString const& a_pidgin, std::vector<Program
                 return false;
             }
         }
-        a_programs.push_back(programRun(a_world.contacts, a_world.roundTrips));
-        if (!a_programs.back().finished()) {
-            std::fprintf(stderr, "program_bench: a run of %d contacts did not finish:\n%s\n", a_world.contacts,
-                qPrintable(a_programs.back().report.join(QLatin1Char('\n'))));
+        Session session(a_world.contacts);
+        a_programs.push_back(programRun(session, a_world.contacts, a_world.roundTrips, false));
+        if (!reached(a_programs.back(), a_world.contacts))
             return false;
-        }
+        if (!a_returning)
+            continue;
+        a_returning->push_back(programRun(session, a_world.contacts, a_world.roundTrips, true));
+        if (!reached(a_returning->back(), a_world.contacts))
+            return false;
     }
     a_load += QStringLiteral(" to ") + loadAverages();
     return true;
@@ -419,15 +473,39 @@ void printUserSteps(World const& a_world, std::vector<ProgramRun> const& a_runs,
     Spread const quitStall = spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.quitStallMs; });
     print(world + QStringLiteral("quit, longest stall from the click to the end of the event loop") + runs, quitStall,
         goalName, stallGoal, "ms", "at most 1.0", a_load);
+    Spread const quitEndGoal { kQuitToEndMs, kQuitToEndMs, kQuitToEndMs };
+    print(world + QStringLiteral("quit click to the process's end") + runs,
+        spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.quitToEndMs; }), QStringLiteral("1 s"), quitEndGoal,
+        "ms", a_world.contacts == kHugeWorld.contacts ? "at most 1.0" : "none", a_load);
 }
 
-// The runs of a world of open groups and their figures; false when a run
-// did not reach its end.
+// A returning user's login on the profile a new one's run left: the
+// click's longest stall against the 100 ms a turn may take, the click to
+// the list's paint and the memory then against the new profile's.
+void printReturningUser(World const& a_world, std::vector<ProgramRun> const& a_returning,
+    std::vector<ProgramRun> const& a_new, QString const& a_load)
+{
+    QString const world = QStringLiteral("%1 contacts, returning user, ").arg(a_world.contacts);
+    QString const runs = QStringLiteral(", %1 runs").arg(a_returning.size());
+    Spread const stallGoal { kSaveStallMs, kSaveStallMs, kSaveStallMs };
+    print(world + QStringLiteral("login click, longest stall until the list's paint") + runs,
+        spreadOf(a_returning, [](ProgramRun const& a_run) { return a_run.loginStallMs; }), QStringLiteral("100 ms"),
+        stallGoal, "ms", "at most 1.0", a_load);
+    QString const newProfile = QStringLiteral("a new profile's");
+    print(world + QStringLiteral("login click to first paint") + runs, loginOf(a_returning), newProfile, loginOf(a_new),
+        "ms", "at most 1.2", a_load);
+    print(world + QStringLiteral("resident memory at the paint") + runs, residentOf(a_returning), newProfile,
+        residentOf(a_new), "kB", "at most 1.1", a_load);
+}
+
+// The runs of a world of open groups, each with a returning user's after
+// it, and their figures; false when a run did not reach its end.
 bool runLargeWorld(
     World const& a_world, std::vector<ProgramRun>& a_runs, std::vector<BaselineRun>& a_trees, QString& a_load)
 {
     std::vector<BaselineRun> noPidgins;
-    if (!runWorld(a_world, QString(), a_runs, a_trees, noPidgins, a_load))
+    std::vector<ProgramRun> returning;
+    if (!runWorld(a_world, QString(), a_runs, a_trees, noPidgins, a_load, &returning))
         return false;
     QString const world = QStringLiteral("%1 contacts, ").arg(a_world.contacts);
     QString const runs = QStringLiteral(", %1 runs").arg(a_world.runs);
@@ -466,6 +544,7 @@ bool runLargeWorld(
     std::printf("%scontacts' entries at the paint: %s, visible scene items before and after the keystroke: %s\n",
         qPrintable(world), qPrintable(a_runs.back().shownContacts), qPrintable(a_runs.back().filteredItems));
     printUserSteps(a_world, a_runs, a_load);
+    printReturningUser(a_world, returning, a_runs, a_load);
     return true;
 }
 

@@ -1,20 +1,50 @@
 // The serialisation tree's XML form: any text parses within the depth bound
-// or is refused, and a tree that was read is written and read again.
+// or is refused, a tree that was read is written and read again, and the
+// stream's read of a text the DOM took gives the same tree or none.
 #include "support/input.h"
 
 #include <weftline/serialize/xml.h>
+#include <weftline/serialize/xmlread.h>
+
+#include <QXmlStreamReader>
 
 #include <cstdlib>
 
+namespace {
+
+bool sameTree(NSerialize::CNodePtr const& a_left, NSerialize::CNodePtr const& a_right)
+{
+    if (!a_left || !a_right || a_left->tag() != a_right->tag() || a_left->text() != a_right->text()
+        || a_left->text().isNull() != a_right->text().isNull() || a_left->size() != a_right->size())
+        return false;
+    for (int index = 0; index < a_left->size(); ++index)
+        if (!sameTree(a_left->at(index), a_right->at(index)))
+            return false;
+    return true;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_size)
 {
+    QByteArray const text = fuzz::bytes(a_data, a_size);
     QDomDocument document;
-    if (!NSerialize::setTreeContent(document, fuzz::bytes(a_data, a_size)) || document.documentElement().isNull())
+    if (!NSerialize::setTreeContent(document, text) || document.documentElement().isNull())
         return 0;
     NSerialize::CNodePtr const root = NSerialize::fromXml(document);
     QDomDocument again;
     if (!NSerialize::setTreeContent(again, NSerialize::toXml(root).toByteArray(-1)))
         std::abort();
     NSerialize::fromXml(again);
+    // Documents with their own entities are no file of ours.
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+        if (reader.tokenType() == QXmlStreamReader::DTD)
+            return 0;
+    }
+    // The stream refuses control characters the DOM takes.
+    NSerialize::CNodePtr const streamed = NSerialize::readElement(reader);
+    if (streamed && !sameTree(streamed, root))
+        std::abort();
     return 0;
 }

@@ -281,7 +281,7 @@ void CMrimTransferConnection::onValidUser()
         m_candidates[index].greeted = true;
         return;
     }
-    serve(index);
+    serveIfAlone(index);
 }
 
 // Any peer may say the recipient's hello, and nothing tells the recipient
@@ -298,13 +298,26 @@ void CMrimTransferConnection::allowServing()
             greeted << index;
     }
     if (greeted.size() == 1) {
-        serve(greeted.first());
+        serveIfAlone(greeted.first());
         return;
     }
     if (greeted.isEmpty())
         return;
     qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\t" << greeted.size()
                                   << "peers said the recipient's hello; none is served";
+    contest();
+}
+
+// The recipient's own connection may still be silent, its hello late on the
+// way: a greeted peer is served only when no other connection is held.
+void CMrimTransferConnection::serveIfAlone(int a_index)
+{
+    if (m_candidates.size() == 1) {
+        serve(a_index);
+        return;
+    }
+    qCDebug(networkLog).noquote() << "[MAILRU_TRANSFER]\t" << m_candidates.size()
+                                  << "peers are held at the recipient's hello; none is served";
     contest();
 }
 

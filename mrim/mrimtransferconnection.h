@@ -110,6 +110,7 @@ private:
     void installFileServer(QByteArray const& a_pending);
     void dropCandidate(QTcpSocket* a_socket);
     void serve(int a_index);
+    void serveIfAlone(int a_index);
     // Nobody can be told from the recipient: nobody is served.
     void contest();
 

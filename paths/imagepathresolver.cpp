@@ -53,11 +53,6 @@ bool holdsJudgedPicture(QString const& a_path)
     // One byte more than the bound, so that a longer file is seen as such.
     QByteArray const stored = file.read(paths::kOutsidePictureBytes + 1);
     file.close();
-    // A PNG with none of the chunks the judge skips is stored as judged:
-    // checked so, without the writer, whose format look-up loads every
-    // image-format plug-in of the system at the list's first paint.
-    if (paths::isJudgedPng(stored))
-        return true;
     QByteArray const fresh = paths::freshPng(stored);
     if (fresh.isEmpty())
         return false;

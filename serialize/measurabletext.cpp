@@ -1,5 +1,7 @@
 #include "measurabletext.h"
 
+#include <weftline/serialize/xml.h>
+
 #include <QTextCodec>
 #include <QXmlStreamReader>
 

@@ -1,13 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 namespace NSerialize {
-
-// The text of XML bytes as the DOM parser decodes it: by the encoding its
-// declaration names, else by its byte order mark, else as UTF-8.
-QString decodedXml(QByteArray const& a_text);
 
 // The text with each character that the DOM parser takes and the stream
 // reader refuses put as "?": the control characters other than blanks and

@@ -81,7 +81,8 @@ sequence::deferred_result<void> CFileSettingController::load()
     m_damagedUnkept = !readsWhole(bytes);
     DocumentAttributes attributes;
     try {
-        m_store->unserialize(QString::fromUtf8(bytes), !m_isModify, attributes);
+        // Decoded as the check above read it, by the file's own declaration.
+        m_store->unserialize(NSerialize::decodedXml(bytes), !m_isModify, attributes);
         readAttributes(attributes);
     } catch (sequence::exception const& error) {
         if (!dynamic_cast<UnserializeError const*>(error.get()))

@@ -37,12 +37,12 @@ bool ParserHandler::startPrefixMapping(QString const& a_prefix, QString const& a
 bool ParserHandler::startElement(
     QString const& a_namespaceURI, QString const& a_localName, QString const& a_qName, QXmlAttributes const& a_atts)
 {
-    if (m_depth >= kMaxDepth)
-        return false;
     if (m_depth == 1)
         m_nodes = 0;
-    if (m_depth >= 1 && ++m_nodes > kMaxNodes)
+    if (m_depth >= kMaxDepth || (m_depth >= 1 && ++m_nodes > kMaxNodes)) {
+        m_pastBound = true;
         return false;
+    }
     if (m_depth == 0) {
         QXmlAttributes atts;
         for (int i = 0; i < a_atts.count(); ++i) {
@@ -97,8 +97,10 @@ bool ParserHandler::characters(QString const& a_text)
 {
     // Text between stanzas is dropped.
     if (m_depth >= 1 && !a_text.isEmpty() && !m_currentElement.isNull()) {
-        if (++m_nodes > kMaxNodes)
+        if (++m_nodes > kMaxNodes) {
+            m_pastBound = true;
             return false;
+        }
         m_currentElement.appendChild(m_document->createTextNode(a_text));
     }
     return true;

@@ -46,6 +46,8 @@ public:
     // follows still belongs to the event.
     void absorbClosingBracket();
     bool awaitingBracket() const { return m_awaitingBracket; }
+    // A stanza passed kMaxDepth or kMaxNodes.
+    bool pastBound() const { return m_pastBound; }
     bool hasEvent() const { return !m_events.empty(); }
     Parser::Event popEvent();
 
@@ -65,6 +67,7 @@ private:
     QDomElement m_currentElement;
     std::deque<Parser::Event> m_events;
     bool m_awaitingBracket = false;
+    bool m_pastBound = false;
 };
 
 } // namespace XMPP

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -19,10 +20,12 @@ public:
     static constexpr std::chrono::minutes kFirstWait { 1 };
     static constexpr std::chrono::minutes kLongestWait { 64 };
 
-    // A stream of the account ended so; true for the first since the
-    // account's copy was last read.
-    bool strike(QString const& a_account);
-    void clear(QString const& a_account) { m_entries.remove(a_account); }
+    // A stream of the account ended so while these settings were being
+    // read; true for the first end since the account's copy was last read.
+    bool strike(QString const& a_account, QStringList const& a_reading);
+    // A setting of the account read whole: the waits end once it is one
+    // whose reading a bound ended, not for any other setting read between.
+    void read(QString const& a_account, QString const& a_setting);
     // What is left of the account's wait; scaled by the time seam.
     std::chrono::milliseconds left(QString const& a_account) const;
 
@@ -31,6 +34,7 @@ private:
     {
         int strikes = 0;
         QDeadlineTimer until;
+        QStringList unread;
     };
 
     QHash<QString, Entry> m_entries;

@@ -8,6 +8,7 @@
 // Deprecated in Qt 5.15; see xmppparser.h.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <QXmlSimpleReader>
+#include <utility>
 
 namespace XMPP {
 
@@ -147,6 +148,25 @@ bool invertedHasAttribute(QDomDocument& a_document)
 
 } // namespace
 
+namespace {
+int gMaxEventLength = Parser::kMaxEventLength;
+} // namespace
+
+int Parser::maxEventLength()
+{
+    return gMaxEventLength;
+}
+
+Parser::CScopedBound::CScopedBound(int a_length)
+    : m_previous(std::exchange(gMaxEventLength, a_length))
+{
+}
+
+Parser::CScopedBound::~CScopedBound()
+{
+    gMaxEventLength = m_previous;
+}
+
 class Parser::Private
 {
 public:
@@ -167,7 +187,8 @@ public:
         tooLong = false;
         document = std::make_unique<QDomDocument>();
         input = std::make_unique<StreamInput>();
-        input->setConsumedLimit(kMaxEventLength);
+        bound = maxEventLength();
+        input->setConsumedLimit(bound);
         handler = std::make_unique<ParserHandler>(input.get(), document.get(), invertedHasAttribute(*document));
         reader = std::make_unique<QXmlSimpleReader>();
         reader->setContentHandler(handler.get());
@@ -183,6 +204,7 @@ public:
     std::unique_ptr<ParserHandler> handler;
     std::unique_ptr<QXmlSimpleReader> reader;
     bool tooLong = false;
+    int bound = kMaxEventLength;
 };
 
 Parser::Parser()
@@ -220,8 +242,8 @@ Parser::Event Parser::readNext()
         return error;
     if (d->handler->hasEvent() && !d->handler->awaitingBracket())
         return d->handler->popEvent();
-    if (d->input->consumedLength() > kMaxEventLength) {
-        LOG_WARN << L"[stream] a stanza past " << kMaxEventLength << L" characters: the stream ends";
+    if (d->input->consumedLength() > d->bound) {
+        LOG_WARN << L"[stream] a stanza past " << d->bound << L" characters: the stream ends";
         d->tooLong = true;
         return error;
     }
@@ -230,7 +252,7 @@ Parser::Event Parser::readNext()
 
 bool Parser::pastBound() const
 {
-    return d->tooLong;
+    return d->tooLong || (d->handler && d->handler->pastBound());
 }
 
 QByteArray Parser::unprocessed() const

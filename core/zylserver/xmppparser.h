@@ -36,6 +36,21 @@ public:
     // tree and the event's text without end, so the stream ends with an
     // Error and pastBound() tells why.
     static constexpr int kMaxEventLength = kLargestList * kCharactersAContact;
+    // The bound a parser takes when made: kMaxEventLength, unless a test
+    // lowers it for its scope, so that its cases need not feed a hundred
+    // megabytes. GUI thread only.
+    static int maxEventLength();
+    class CScopedBound
+    {
+    public:
+        explicit CScopedBound(int a_length);
+        ~CScopedBound();
+        CScopedBound(CScopedBound const&) = delete;
+        CScopedBound& operator=(CScopedBound const&) = delete;
+
+    private:
+        int m_previous;
+    };
 
     class Event
     {

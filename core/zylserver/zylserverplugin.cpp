@@ -200,10 +200,16 @@ sequence::deferred_result<QPair<int, QString>> CZylServerPlugin::getSetting(
     LOG_INFO << L"Запрос setting " << a_name.toStdWString() << L"для зыл аккаунта " << accountId(a_account);
     checkConnectionExist(a_account);
     QString const id = a_account ? a_account->id() : QString();
+    m_readsUnderWay[id].append(a_name);
     return sequence::node<void, QPair<int, QString>>(connection(a_account)->getSetting(a_name))
-        .try_([this, id](QPair<int, QString> const& a_setting) {
-            m_readBackoff.clear(id);
+        .try_([this, id, a_name](QPair<int, QString> const& a_setting) {
+            m_readsUnderWay[id].removeOne(a_name);
+            m_readBackoff.read(id, a_name);
             return a_setting;
+        })
+        .catch_([this, id, a_name](sequence::exception const& a_error) -> QPair<int, QString> {
+            m_readsUnderWay[id].removeOne(a_name);
+            throw a_error;
         });
 }
 
@@ -402,7 +408,7 @@ void CZylServerPlugin::streamPastBound(Ptr<CZylServerConnection> const& a_connec
         return;
     LOG_WARN << L"an answer of the service passed what is read for the zyl account " << accountId(account)
              << L": its next connections wait";
-    if (!m_readBackoff.strike(account->id()))
+    if (!m_readBackoff.strike(account->id(), m_readsUnderWay.value(account->id())))
         return;
     notification::post(QCoreApplication::translate("NZylServer::CZylServerPlugin",
                            "Не удалось прочитать копию профиля с ZYL сервера: его ответ больше, чем может принять "

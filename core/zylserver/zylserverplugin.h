@@ -128,6 +128,8 @@ private:
     QMap<Ptr<IZylAccount>, Ptr<CZylServerConnection>> m_connections;
     Ptr<CBotAuthorizationFilter> m_botFilter;
     CReadBackoff m_readBackoff;
+    // The settings being read, by Zyl account id.
+    QHash<QString, QStringList> m_readsUnderWay;
 };
 
 } // namespace NZylServer

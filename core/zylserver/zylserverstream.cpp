@@ -405,6 +405,7 @@ void CZylServerStream::socket_read()
     if (!isConnected() || !m_socket)
         return;
     QByteArray const bytes = m_socket->readAll();
+    m_bytesReceived += quint64(bytes.size());
     ZYL_LOG_AT(8) << L"[socket] >> " << maskCookies(QString::fromUtf8(bytes)).toStdWString();
     m_parser->appendData(bytes);
     // toStreaming takes what came after the service's header.

@@ -73,6 +73,8 @@ public:
     virtual bool isStreaming() const { return m_streaming; }
     virtual bool isClosing() const { return m_closing; }
     virtual bool isClose() const { return m_close; }
+    // The bytes the service sent on this stream so far.
+    quint64 bytesReceived() const { return m_bytesReceived; }
 
     // Deleted later from the event loop, so it outlives the handler in
     // which its last holder lets it go.
@@ -168,6 +170,7 @@ private:
     bool m_connecting = false;
     bool m_connection = false;
     bool m_streaming = false;
+    quint64 m_bytesReceived = 0;
     bool m_closing = false;
     bool m_close = false;
     QSslSocket* m_socket = nullptr;

@@ -6,6 +6,7 @@
 #include <zyl/network/protocolexceptions.h>
 #include <zyl/protocol/protocolproperties.h>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -33,8 +34,7 @@ QString const& contactKey(int a_position)
 QString const kGroupFields = QStringLiteral("us");
 QString const kContactFields = QStringLiteral("uus");
 
-// One field as its mask letter says: 's' an LPS, 'u' a UL, anything else no
-// bytes and an invalid value.
+// One field as its mask letter says: 's' an LPS, 'u' a UL.
 QVariant readField(QIODevice* a_body, QChar a_letter)
 {
     if (a_letter == QLatin1Char('s'))
@@ -72,6 +72,11 @@ CMrimContactListReader::CMrimContactListReader(MrimContactListBody a_body)
 
 MrimContactListItems CMrimContactListReader::next(int a_count)
 {
+    if (!m_masksChecked) {
+        if (!isReadableMask(m_body.groupMask) || !isReadableMask(m_body.contactMask))
+            refuse("a mask is too long or holds a letter that reads nothing");
+        m_masksChecked = true;
+    }
     MrimContactListItems slice;
     while (!m_atEnd && slice.size() < a_count) {
         if (m_inContacts)
@@ -126,6 +131,13 @@ void CMrimContactListReader::refuse(char const* a_reason)
     QString const message = QStringLiteral("An MRIM contact list is refused: ") + QLatin1String(a_reason);
     qCWarning(networkLog).noquote() << message;
     throw CInvalidPacketException(message);
+}
+
+bool CMrimContactListReader::isReadableMask(QString const& a_mask)
+{
+    return a_mask.size() <= kMaxMaskLetters && std::all_of(a_mask.cbegin(), a_mask.cend(), [](QChar a_letter) {
+        return a_letter == QLatin1Char('s') || a_letter == QLatin1Char('u');
+    });
 }
 
 bool CMrimContactListReader::readNextGroup(MrimContactListItems& a_slice)

@@ -43,6 +43,8 @@ public:
     // 100,000 contacts; group numbers take 8 bits of the flags.
     static constexpr quint32 kMaxGroups = 1000;
     static constexpr quint32 kMaxContacts = 200000;
+    // The longest mask read: the format's records are of some twenty fields.
+    static constexpr int kMaxMaskLetters = 64;
 
     explicit CMrimContactListReader(MrimContactListBody a_body);
 
@@ -52,7 +54,9 @@ public:
     // kMaxContacts, and for one whose groups or contacts come with a mask
     // that lacks the fields read (a group's flags and name, a contact's
     // flags, group and address): with such masks a record takes a few
-    // bytes, or none, and a body of megabytes makes millions.
+    // bytes, or none, and a body of megabytes makes millions. So too for a
+    // mask past kMaxMaskLetters or with a letter other than 's' and 'u',
+    // which reads no bytes yet costs a turn for each record.
     MrimContactListItems next(int a_count);
     bool atEnd() const { return m_atEnd; }
 
@@ -61,6 +65,7 @@ private:
     static MrimContactListItem readContact(QIODevice* a_body, QString const& a_mask);
     // Throws CInvalidPacketException with the reason, logged.
     static void refuse(char const* a_reason);
+    static bool isReadableMask(QString const& a_mask);
     // Each false once its records are over.
     bool readNextGroup(MrimContactListItems& a_slice);
     bool readNextContact(MrimContactListItems& a_slice);
@@ -71,6 +76,7 @@ private:
     quint32 m_contactsRead = 0;
     bool m_inContacts = false;
     bool m_atEnd = false;
+    bool m_masksChecked = false;
 };
 
 } // namespace NZylNetwork::NMailRu

@@ -1,5 +1,3 @@
-#include "pngchunks.h"
-
 #include <zyl/paths/picturereader.h>
 
 #include <png.h>
@@ -50,12 +48,6 @@ QByteArray freshPng(QByteArray const& a_bytes)
     if (!encodePixels(picture.convertToFormat(format), bytes))
         return QByteArray();
     return bytes;
-}
-
-bool isJudgedPng(QByteArray const& a_bytes)
-{
-    return a_bytes.startsWith("\x89PNG\r\n\x1a\n") && pngWithoutCompressedChunks(a_bytes) == a_bytes
-        && !readOutsidePicture(a_bytes).isNull();
 }
 
 } // namespace paths

@@ -37,8 +37,12 @@ DecoderInput decoderInput(QByteArray const& a_bytes)
     if (a_bytes.size() > kOutsidePictureBytes)
         return {};
     QByteArray const format = pictureFormatByMagic(a_bytes);
-    if (format == "png")
-        return { format, pngWithoutCompressedChunks(a_bytes) };
+    if (format == "png") {
+        QByteArray const kept = pngWithoutSkippedChunks(a_bytes);
+        if (!pngDataWithinRows(kept))
+            return {};
+        return { format, kept };
+    }
     if (format == "jpeg" && jpegScanCount(a_bytes) > kOutsidePictureScans)
         return {};
     if (format == "gif" || headerTellsSize(format))

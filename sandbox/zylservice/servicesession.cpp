@@ -243,7 +243,7 @@ ServiceAnswer CServiceSession::answerFor(RecordedRequest const& a_request)
     return ServiceAnswer::fault(1, "unknown method");
 }
 
-ServiceAnswer CServiceSession::ping(nlohmann::json const& a_params) const
+ServiceAnswer CServiceSession::ping(nlohmann::json const& a_params)
 {
     nlohmann::json const ping = a_params.is_object() ? a_params.value("ping", nlohmann::json(0)) : nlohmann::json(0);
     long long const counter = ping.is_number_integer() ? ping.get<long long>() : 0;
@@ -253,6 +253,10 @@ ServiceAnswer CServiceSession::ping(nlohmann::json const& a_params) const
     case ServiceOptions::Ping::Fault:
         return ServiceAnswer::fault(1, "ping refused");
     case ServiceOptions::Ping::Silent:
+        return ServiceAnswer::silence();
+    case ServiceOptions::Ping::SilentWhileSending:
+        // White space between stanzas, as a keep-alive of the stream.
+        send(" ");
         return ServiceAnswer::silence();
     default:
         return ServiceAnswer::result({ { "ping_result", counter + 1 } });

@@ -57,7 +57,10 @@ struct ServiceOptions
         // The counter itself.
         Wrong,
         Fault,
-        Silent
+        Silent,
+        // Unanswered, while other bytes keep coming as from an answer of
+        // many megabytes that the pings' answers wait behind.
+        SilentWhileSending
     };
     Ping ping = Ping::Correct;
 
@@ -153,7 +156,7 @@ private:
     void onClientHeader();
     void onRequest(RecordedRequest a_request);
     ServiceAnswer answerFor(RecordedRequest const& a_request);
-    ServiceAnswer ping(nlohmann::json const& a_params) const;
+    ServiceAnswer ping(nlohmann::json const& a_params);
     ServiceAnswer cookieLogin(nlohmann::json const& a_params);
     ServiceAnswer identityCommand(QString const& a_method, nlohmann::json const& a_params);
     ServiceAnswer settingsCommand(QString const& a_method, nlohmann::json const& a_params);

@@ -7,6 +7,7 @@
 #include "residentmemory.h"
 #include "support/event_wait.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <utility>
 
 using namespace NZylNetwork;
@@ -279,6 +281,39 @@ TEST(MrimContactListReader, ContactsPastTheMostAListMayHoldRefuseIt)
     CMrimContactListReader reader(std::move(body));
     EXPECT_EQ(int(CMrimContactListReader::kMaxContacts), reader.next(CMrimContactListReader::kMaxContacts).size());
     EXPECT_THROW(reader.next(1), CInvalidPacketException);
+}
+
+// Letters a mask may hold and the reader does not know take no bytes: a
+// mask of a few of them behind the fields read costs nothing on the wire
+// but a turn of the reader for each letter of each record. Such a mask is
+// refused before the first record is read.
+TEST(MrimContactListReader, AMaskOfLettersThatTakeNoBytesIsRefusedBeforeAnyRecord)
+{
+    struct Case
+    {
+        char const* what;
+        QString groupMask;
+        QString contactMask;
+        int groups;
+    };
+    QString const padding(200000, QLatin1Char('z'));
+    Case const cases[] = {
+        { "contacts", QStringLiteral("us"), QStringLiteral("uus") + padding, 0 },
+        { "groups", QStringLiteral("us") + padding, QStringLiteral("uus"), 1000 },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        MrimContactListBody body;
+        body.groupCount = quint32(c.groups);
+        body.groupMask = c.groupMask;
+        body.contactMask = c.contactMask;
+        body.records = (ul(0) + lps("g")).repeated(c.groups) + (ul(0) + ul(0) + lps("a")).repeated(2000);
+        CMrimContactListReader reader(std::move(body));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(reader.next(c.groups + 2000), CInvalidPacketException);
+        std::cout << c.what << ": " << clock.elapsed() << " ms\n";
+    }
 }
 
 // The mirror merges later records of an entry into it.

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -618,6 +620,142 @@ INSTANTIATE_TEST_SUITE_P(Floods, MrimTransferFloodTest,
         FloodCase { "HelloAfterFromBobsAddress", "127.0.0.1", true },
         FloodCase { "HelloAfterFromElsewhere", "127.0.0.2", true }),
     [](testing::TestParamInfo<FloodCase> const& a_info) { return std::string(a_info.param.name); });
+
+// Bob's client acknowledges through the server first and says its hello on
+// its own connection after: on the way, the hello may come in after the
+// acknowledgement. A stranger connected meanwhile who said bob's hello,
+// before the acknowledgement or after it, must not get a byte.
+struct LateHelloCase
+{
+    char const* name;
+    bool strangerAfterAcknowledgement;
+};
+
+void PrintTo(LateHelloCase const& a_case, std::ostream* a_out)
+{
+    *a_out << a_case.name;
+}
+
+class MrimLateHelloTest : public MrimTransferTest, public testing::WithParamInterface<LateHelloCase>
+{
+};
+
+TEST_P(MrimLateHelloTest, AStrangersHelloAheadOfTheRecipientsLateOneGetsNoByte)
+{
+    TransferWatch* const annWatch = heldOffer(ann());
+    ASSERT_TRUE(annWatch);
+    quint16 const port = annListeningPort();
+    QByteArray const request
+        = CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru") + CMrimFilePeer::line("MRA_FT_GET_FILE a.txt");
+    CMrimFilePeer receiver(kBob);
+    CMrimFilePeer stranger(kBob);
+    for (CMrimFilePeer* const peer : { &receiver, &stranger }) {
+        peer->connectTo(port);
+        ASSERT_TRUE(eventWait::until([&] { return peer->isConnected(); }));
+    }
+    if (!GetParam().strangerAfterAcknowledgement) {
+        stranger.write(request);
+        ASSERT_TRUE(waitForLog(QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement")));
+    }
+    // Bob's client, connected, acknowledges.
+    m_standIn.injectFileAck(kBob, kAnn, 1, 1);
+    ASSERT_TRUE(waitForLog(QStringLiteral("[MAILRU_TRANSFER]\tThe recipient acknowledged")));
+    if (GetParam().strangerAfterAcknowledgement)
+        stranger.write(request);
+    // Bob's hello, held up on the way, comes once the stranger was dealt with.
+    eventWait::until([&] { return annWatch->ended() || !stranger.received().isEmpty() || stranger.wasClosed(); });
+    receiver.write(CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru"));
+    // Ann fails the transfer as contested, or greets bob alone.
+    ASSERT_TRUE(eventWait::until([&] { return annWatch->ended() || !receiver.received().isEmpty(); }));
+    EXPECT_TRUE(stranger.received().isEmpty()) << stranger.received().toStdString();
+    EXPECT_FALSE(annWatch->has("complete"));
+}
+
+// Between bob's client and ann's listener: what bob writes is held until
+// released, what ann writes goes through, and a close of either side
+// closes the other.
+class HoldingForwarder
+{
+public:
+    explicit HoldingForwarder(quint16 a_target)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this, a_target] {
+            m_in = m_server.nextPendingConnection();
+            m_out.connectToHost(QHostAddress::LocalHost, a_target);
+            QObject::connect(m_in, &QTcpSocket::readyRead, [this] {
+                QByteArray const bytes = m_in->readAll();
+                if (m_released)
+                    m_out.write(bytes);
+                else
+                    m_held += bytes;
+            });
+            QObject::connect(&m_out, &QTcpSocket::readyRead, [this] { m_in->write(m_out.readAll()); });
+            QObject::connect(&m_out, &QTcpSocket::disconnected, m_in, &QTcpSocket::disconnectFromHost);
+            QObject::connect(m_in, &QTcpSocket::disconnected, &m_out, &QTcpSocket::disconnectFromHost);
+        });
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    bool holds() const { return !m_held.isEmpty(); }
+    void release()
+    {
+        m_released = true;
+        m_out.write(m_held);
+        m_held.clear();
+    }
+
+private:
+    QTcpServer m_server;
+    QTcpSocket* m_in = nullptr;
+    QTcpSocket m_out;
+    QByteArray m_held;
+    bool m_released = false;
+};
+
+// The same against bob's own client, whose hello the way holds up until
+// his acknowledgement has reached ann through the server.
+TEST_P(MrimLateHelloTest, AgainstTheRecipientsClientNoStrangerGetsAByteAndBobGetsTheFileOrIsTold)
+{
+    MrimSession& annSession = ann();
+    MrimSession& bobSession = bob();
+    TransferWatch* const annWatch = heldOffer(annSession);
+    ASSERT_TRUE(annWatch);
+    quint16 const port = annListeningPort();
+    QByteArray const request
+        = CMrimFilePeer::line("MRA_FT_HELLO bob@mail.ru") + CMrimFilePeer::line("MRA_FT_GET_FILE a.txt");
+    CMrimFilePeer stranger(kBob);
+    stranger.connectTo(port);
+    ASSERT_TRUE(eventWait::until([&] { return stranger.isConnected(); }));
+    if (!GetParam().strangerAfterAcknowledgement) {
+        stranger.write(request);
+        ASSERT_TRUE(waitForLog(QStringLiteral("[MAILRU_TRANSFER]\tUser valid. Held until the acknowledgement")));
+    }
+
+    HoldingForwarder way(port);
+    m_standIn.injectFileOffer(kAnn, kBob, 1, 3, "a.txt;3;", way.address() + ';');
+    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
+    TransferWatch* const bobWatch = watchLast(bobSession);
+    bobSession.account.requests.last()->accept(inFolder());
+    ASSERT_TRUE(waitForLog(QStringLiteral("[MAILRU_TRANSFER]\tThe recipient acknowledged")));
+    ASSERT_TRUE(eventWait::until([&] { return way.holds(); })) << "bob's hello";
+    if (GetParam().strangerAfterAcknowledgement)
+        stranger.write(request);
+    eventWait::until([&] { return annWatch->ended() || !stranger.received().isEmpty() || stranger.wasClosed(); });
+    way.release();
+
+    ASSERT_TRUE(eventWait::until([&] { return annWatch->ended() && bobWatch->ended(); }))
+        << annWatch->events.join(", ").toStdString() << " / " << bobWatch->events.join(", ").toStdString();
+    EXPECT_TRUE(stranger.received().isEmpty()) << stranger.received().toStdString();
+    if (bobWatch->has("complete"))
+        EXPECT_TRUE(annWatch->has("complete"));
+    else
+        EXPECT_EQ(NRequests::failureContested, annWatch->failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(LateHellos, MrimLateHelloTest,
+    testing::Values(LateHelloCase { "StrangerBeforeTheAcknowledgement", false },
+        LateHelloCase { "StrangerAfterTheAcknowledgement", true }),
+    [](testing::TestParamInfo<LateHelloCase> const& a_info) { return std::string(a_info.param.name); });
 
 TEST_F(MrimTransferTest, PeersThatNeverSayHelloAreBoundedInNumberAndTime)
 {

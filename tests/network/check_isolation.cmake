@@ -22,7 +22,7 @@ foreach(source IN LISTS sources)
 endforeach()
 
 foreach(item IN LISTS linked)
-  if(NOT item MATCHES "^(zyl_network|zyl_oscar|zyl_mrim|zyl_interfaces|zyl_paths_picturereader|Qt5::[A-Za-z]+)$")
+  if(NOT item MATCHES "^(zyl_network|zyl_oscar|zyl_mrim|zyl_interfaces|zyl_paths_picturereader|Qt5::[A-Za-z]+|PNG::PNG|ZLIB::ZLIB)$")
     message(SEND_ERROR "the plug-in base links ${item}")
   endif()
 endforeach()

@@ -5,11 +5,13 @@
 #include <weftline/sequence/check_exception.h>
 #include <zyl/paths/picturereader.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QUrl>
+#include <QtEndian>
 
 #include <cstdio>
 #include <functional>
@@ -134,6 +136,54 @@ TEST_F(AvatarTest, AnAvatarStoredAsItCameIsRewrittenAsJudgedAtItsFirstRead)
     }
 }
 
+// An animated PNG an older version stored as it came: the judge decodes
+// its first frame alone, while a reader that animates (the chat page's
+// engine) decodes every frame it holds, of as many as the file claims.
+// Only the judged frame may be left in the store.
+TEST_F(AvatarTest, AnAnimatedPngStoredAsItCameKeepsOnlyTheJudgedFrame)
+{
+    constexpr quint32 kEdge = 64;
+    constexpr quint32 kFrames = 50;
+    auto const u32 = [](quint32 a_value) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(a_value, bytes.data());
+        return bytes;
+    };
+    QByteArray rows;
+    for (quint32 y = 0; y < kEdge; ++y)
+        rows += QByteArray(1, '\0') + QByteArray(int(kEdge * 4), '\x7f');
+    QByteArray const pixels = pngChunks::deflated(rows);
+    QByteArray const header = u32(kEdge) + u32(kEdge) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    auto const frameControl = [&](quint32 a_sequence) {
+        return u32(a_sequence) + u32(kEdge) + u32(kEdge) + u32(0) + u32(0) + QByteArray("\x00\x00\x00\x01\x00\x00", 6);
+    };
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunks::chunk("IHDR", header)
+        + pngChunks::chunk("acTL", u32(kFrames) + u32(0)) + pngChunks::chunk("fcTL", frameControl(0))
+        + pngChunks::chunk("IDAT", pixels);
+    quint32 sequence = 1;
+    for (quint32 frame = 1; frame < kFrames; ++frame) {
+        png += pngChunks::chunk("fcTL", frameControl(sequence++));
+        png += pngChunks::chunk("fdAT", u32(sequence++) + pixels);
+    }
+    png += pngChunks::chunk("IEND", {});
+    ASSERT_FALSE(paths::readOutsidePicture(png).isNull()) << "the judge passes its first frame";
+
+    QDir().mkpath(avatarsFolder());
+    QString const stored = avatarsFolder() + "/anim";
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(png.size(), file.write(png));
+    file.close();
+
+    QString const path = m_resolver->avatar("anim", true);
+    ASSERT_EQ(stored, path);
+    QFile shown(path);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    QList<QByteArray> const types = pngChunks::types(shown.readAll());
+    for (char const* const animation : { "acTL", "fcTL", "fdAT" })
+        EXPECT_FALSE(types.contains(animation)) << animation;
+}
+
 // A 54 kB avatar of compressed texts an older version stored costs, shown,
 // what its one pixel does; each reader of the raw file inflated every text.
 TEST_F(AvatarTest, ACraftedStoredAvatarShownCostsNoMoreThanItsPixels)
@@ -244,3 +294,43 @@ TEST_F(AvatarTest, FolderThatCannotBeMadeRaisesTheCheckErrorAndKeepsTheCache)
 }
 
 } // namespace
+
+// A 1x1 PNG an older version stored, its image data followed in the same
+// stream by half a megabyte that inflates a thousandfold: libpng inflates
+// what follows the rows to its end at each decode, so that every reader
+// that shows it spends seconds on it. The judge refuses it before any
+// decode, and the default picture is shown instead.
+TEST_F(AvatarTest, AStoredPngWhoseImageDataInflatesPastItsRowsIsRefused)
+{
+    auto const u32 = [](quint32 a_value) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(a_value, bytes.data());
+        return bytes;
+    };
+    QByteArray const rows = QByteArray("\x00\xff\x00\x00", 4) + QByteArray(512 * 1024 * 1024, '\0');
+    QByteArray const header = u32(1) + u32(1) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    QByteArray const png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunks::chunk("IHDR", header)
+        + pngChunks::chunk("IDAT", pngChunks::deflated(rows)) + pngChunks::chunk("IEND", {});
+    ASSERT_LT(png.size(), paths::kOutsidePictureBytes);
+
+    QDir().mkpath(avatarsFolder());
+    QString const stored = avatarsFolder() + "/inflating";
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(png.size(), file.write(png));
+    file.close();
+
+    QElapsedTimer clock;
+    clock.start();
+    QString const path = m_resolver->avatar("inflating", true);
+    std::printf("%d bytes judged in %lld ms\n", int(png.size()), static_cast<long long>(clock.elapsed()));
+    EXPECT_EQ(defaultAvatar(), path);
+    EXPECT_TRUE(paths::readOutsidePicture(png).isNull());
+    EXPECT_TRUE(paths::freshPng(png).isEmpty());
+    EXPECT_EQ(png.size(), QFileInfo(stored).size()) << "the refused file is left as it was";
+
+    // The same rows with nothing behind them pass.
+    QByteArray const exact = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunks::chunk("IHDR", header)
+        + pngChunks::chunk("IDAT", pngChunks::deflated(rows.left(4))) + pngChunks::chunk("IEND", {});
+    EXPECT_EQ(QSize(1, 1), paths::readOutsidePicture(exact).size());
+}

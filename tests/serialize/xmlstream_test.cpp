@@ -280,3 +280,25 @@ TEST(FlatTree, TakesTheRootsMarksWithoutGrowing)
 }
 
 } // namespace
+
+// Texts of blanks come back from what the writer wrote, read as the files
+// are read, on a node with children too.
+TEST(XmlStream, DISABLED_TextsOfBlanksComeBackThroughTheFile)
+{
+    for (QString const blank : { QStringLiteral(" "), QStringLiteral("\r"), QStringLiteral(" \r\n "),
+             QStringLiteral("\n\r\t"), QString(QChar(0xA0)) }) {
+        SCOPED_TRACE(blank.toUtf8().toPercentEncoding().toStdString());
+        auto root = std::make_shared<CNode>("root", QString());
+        root->append("leaf", blank);
+        auto parent = std::make_shared<CNode>("parent", blank);
+        parent->append("child", "x");
+        root->append(parent);
+        QByteArray const bytes = streamed(CFlatTree(root));
+        QDomDocument document;
+        ASSERT_TRUE(NSerialize::setTreeContent(document, bytes));
+        CNodePtr const back = NSerialize::fromXml(document);
+        ASSERT_EQ(back->size(), 2) << bytes.toStdString();
+        EXPECT_EQ(back->at(0)->text(), blank) << "a leaf";
+        EXPECT_EQ(back->at(1)->text(), blank) << "a node with children\n" << bytes.toStdString();
+    }
+}

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <chrono>
@@ -553,3 +554,42 @@ TEST_F(ControllerTest, RealTimersCoalesceABurstOfChanges)
 }
 
 } // namespace
+
+// A file in another encoding than UTF-8, told by its declaration or its byte
+// order mark, reads as the reader that judged it whole reads it.
+TEST_F(ControllerTest, AFileOfAnotherEncodingReadsAsItWasJudged)
+{
+    QString const value = QStringLiteral("Привет");
+    QString const body = QStringLiteral("<settings><group name=\"g\"><setting><name>k</name><value><string>%1</string>"
+                                        "</value></setting></group></settings>")
+                             .arg(value);
+    struct Case
+    {
+        char const* name;
+        QByteArray bytes;
+    };
+    Case const cases[] = {
+        { "declared windows-1251",
+            QTextCodec::codecForName("windows-1251")
+                ->fromUnicode(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") + body) },
+        { "UTF-16 by its mark", QTextCodec::codecForName("UTF-16LE")->fromUnicode(QChar(0xFEFF) + body) },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        m_path = folder.filePath(QStringLiteral("setting.xml"));
+        m_store = std::make_shared<CSettingsStore>();
+        m_file = std::make_shared<CCountingFileController>(m_path, m_store);
+        m_file->setIntervals(kSave, kRetry);
+        {
+            QFile file(m_path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        begin();
+        bool const keptAside = !QDir(folder.path()).entryList({ "setting.xml.damaged-*" }, QDir::Files).isEmpty();
+        EXPECT_TRUE(m_store->value("k", "g") == QVariant(value) || keptAside)
+            << m_store->value("k", "g").toString().toStdString();
+        m_file.reset();
+    }
+}

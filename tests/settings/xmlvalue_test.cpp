@@ -1,3 +1,4 @@
+#include <zyl/settings/settingsdocument.h>
 #include <zyl/settings/xmlbuilder.h>
 #include <zyl/settings/xmlparser.h>
 
@@ -184,3 +185,27 @@ TEST(XmlValueTest, ReadsContainersTolerantly)
 }
 
 } // namespace
+
+// Blanks inside containers and in the names of settings and groups come back
+// through the document as they were written.
+TEST(XmlValueTest, BlanksInContainersAndNamesComeBackThroughTheDocument)
+{
+    QStringList const blanks { " ", "\t", "\r", " \r\n ", "\n\r\t", QString(QChar(0xA0)) };
+    for (QString const& blank : blanks) {
+        SCOPED_TRACE(blank.toUtf8().toPercentEncoding().toStdString());
+        NSettings::SettingsTable table;
+        table[QStringLiteral("g")][QStringLiteral("variants")] = QVariantList { blank, QVariantList { blank } };
+        table[QStringLiteral("g")][QStringLiteral("map")] = QVariantMap { { blank, blank }, { "k", blank } };
+        table[QStringLiteral("g")][blank] = QStringLiteral("named");
+        table[blank][QStringLiteral("k")] = blank;
+        NSettings::DocumentAttributes attributes;
+        QString const text = NSettings::serialize(table, attributes);
+        NSettings::DocumentAttributes readAttributes;
+        NSettings::SettingsTable const read = NSettings::unserialize(text, readAttributes);
+        for (auto group = table.constBegin(); group != table.constEnd(); ++group)
+            for (auto key = group->constBegin(); key != group->constEnd(); ++key)
+                EXPECT_EQ(read.value(group.key()).value(key.key()), key.value())
+                    << group.key().toStdString() << "/" << key.key().toStdString() << "\n"
+                    << text.toStdString();
+    }
+}

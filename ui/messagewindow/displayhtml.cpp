@@ -12,6 +12,7 @@ namespace {
 
 QString const kSmileTemplatePath = QStringLiteral(":/messagewindow/Resources/smiletempl.html");
 QString const kNbsp = QStringLiteral("&nbsp;");
+constexpr int kShownSmiles = 100;
 
 // The template is compiled in, so it cannot change while the program runs.
 // A message's body keeps its white space, so a line end the file closes with
@@ -88,11 +89,16 @@ QString ReplacmentForDisplayHtml::smileFile(textconvertor::Type const& a_type) c
     return m_smileSet->findFileName(m_smileSet->pathToSmileSet(), found.first().id);
 }
 
-QString ReplacmentForDisplayHtml::replaceSmile(textconvertor::Type const& a_escapedType, QString const& a_text) const
+QString ReplacmentForDisplayHtml::replaceSmile(textconvertor::Type const& a_escapedType, QString const& a_text)
 {
     textconvertor::Type const type { textconvertor::unescaped(a_escapedType.name),
         textconvertor::unescaped(a_escapedType.variant), QString() };
     QString const name = m_convertor ? m_convertor->mainSmile(type) : QLatin1Char('*') + type.name + QLatin1Char('*');
+    if (m_smilesShown == kShownSmiles) {
+        QString const code = textconvertor::unescaped(a_escapedType.text);
+        return (code.isEmpty() ? name : code).toHtmlEscaped();
+    }
+    ++m_smilesShown;
     QString const text = textconvertor::unescaped(a_text);
     QString const title = !text.isEmpty() ? text : (m_convertor ? m_convertor->alt(type) : QString());
     QString const file = smileFile(type);

@@ -14,7 +14,9 @@ class CSmileConvertor;
 // How the conversation page shows a message text: blanks kept, code blocks
 // in fixed blanks, links that may be opened as anchors, smiles as the smile
 // template's image of the current set or as their code. Every value that
-// comes from the text is escaped exactly once.
+// comes from the text is escaped exactly once. A message shows a bounded
+// number of smiles, each two elements of the page; past it their codes stay
+// text, so that a message made of smiles costs the page no more than text.
 class ReplacmentForDisplayHtml
 {
 public:
@@ -25,7 +27,7 @@ public:
     QString replaceTab(bool a_inCode) const;
     QString replaceMM(bool a_open) const;
     QString replaceCode(bool a_open) const;
-    QString replaceSmile(textconvertor::Type const& a_type, QString const& a_text) const;
+    QString replaceSmile(textconvertor::Type const& a_type, QString const& a_text);
     QString replaceLink(QString const& a_address) const;
     QString end(QString const& a_text) const;
 
@@ -34,6 +36,7 @@ private:
 
     textconvertor::CSmileConvertor const* m_convertor = nullptr;
     ISmileSet* m_smileSet = nullptr;
+    int m_smilesShown = 0;
     textconvertor::SimpleReplacmentForHtml m_paragraphs;
 };
 

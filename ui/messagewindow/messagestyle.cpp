@@ -1,5 +1,6 @@
 #include "messagestyle.h"
 
+#include "cutdisplayhtml.h"
 #include "datetext.h"
 #include "displayhtml.h"
 #include "resources.h"
@@ -278,8 +279,8 @@ QString CMessageStyle::fillMessage(Ptr<IMessage> const& a_message, QString const
             *a_value = QStringLiteral("ltr");
         else if (a_name == QLatin1String("message")) {
             Ptr<ISmileTable const> table;
-            *a_value = displayHtml(a_message->formattedtext(), defaultSmileConvertor(m_core, &table),
-                m_gui ? m_gui->getSmileSet() : nullptr);
+            *a_value = shownMessageHtml(displayHtml(a_message->formattedtext(), defaultSmileConvertor(m_core, &table),
+                m_gui ? m_gui->getSmileSet() : nullptr));
         } else
             return false;
         return true;

@@ -2,6 +2,7 @@
 
 #include "conversationpageloader.h"
 #include "linkpolicy.h"
+#include "pagebounds.h"
 #include "qtversion.h"
 #include "specialmessage.h"
 #include "statuslines.h"
@@ -27,17 +28,24 @@ namespace {
 
 constexpr qint64 kGroupingGapSeconds = 179;
 // The page keeps the latest messages, in whole blocks, so that a flood
-// costs no more than this, in messages and in characters of their HTML
-// (QtWebKit holds about 8 bytes a character); the older ones stay in the
-// history. A block takes a bounded share of each, or one block would be all
-// the page holds; the newest block stays whatever its length.
+// costs no more than this in messages and than its bound in characters; the
+// older ones stay in the history. A block takes a bounded share of each, or
+// one block would be all the page holds; the newest block stays whatever
+// its length.
 constexpr int kPageMessages = 1000;
 constexpr int kBlockMessages = 100;
-constexpr qint64 kPageCharacters = 2000000;
 constexpr qint64 kBlockCharacters = kPageCharacters / 10;
 // Scripts of one frame run together, so that a flood of messages lays the
 // page out once per frame instead of once per message.
 constexpr std::chrono::milliseconds kScriptFrame { 16 };
+// The page's engine lets go of removed blocks only at a full collection,
+// which a burst of long messages did not bring about: their memory grew
+// with the burst although the page kept its bound. A collection and what
+// the engine reloads after it cost a few hundred milliseconds in a burst,
+// so it comes once the blocks removed since the last one reach four pages,
+// some 30 MB, and once a pause follows removals.
+constexpr qint64 kReleaseCharacters = 4 * kPageCharacters;
+constexpr std::chrono::milliseconds kReleasePause { 1000 };
 QString const kScrollToBottom = QStringLiteral("scrollToBottom();");
 QString const kKeepToTheEnd = QStringLiteral("keepToTheEnd();");
 
@@ -78,6 +86,9 @@ CMessageWebView::CMessageWebView(Ptr<IPlugin> const& a_plugin, Ptr<IZylContact> 
     m_scriptTimer.setSingleShot(true);
     m_scriptTimer.setInterval(timeSeam::scaled(kScriptFrame));
     ZYL_ASSERT(connect(&m_scriptTimer, &QTimer::timeout, this, &CMessageWebView::runPendingScripts));
+    m_releaseTimer.setSingleShot(true);
+    m_releaseTimer.setInterval(timeSeam::scaled(kReleasePause));
+    ZYL_ASSERT(connect(&m_releaseTimer, &QTimer::timeout, this, &CMessageWebView::releaseDropped));
     if (Ptr<ISettingsPlugin> const settings = m_application ? m_application->settings() : Ptr<ISettingsPlugin>())
         ZYL_ASSERT(connect(settings->getQObject(), SIGNAL(updateSetting(QString, QString)), this,
             SLOT(onUpdateSettings(QString, QString)), Qt::QueuedConnection));
@@ -105,6 +116,8 @@ void CMessageWebView::clearMessages()
     m_treeOf.clear();
     m_treeSize.clear();
     m_treeCharacters.clear();
+    if (m_pageCharacters > 0)
+        noteDropped(m_pageCharacters);
     m_pageCharacters = 0;
     CBaseMessageView::clearMessages();
     if (!m_page)
@@ -149,6 +162,22 @@ void CMessageWebView::runPendingScripts()
     m_pendingScripts.clear();
     if (m_page)
         m_page->evaluateJavaScript(burst);
+    if (m_droppedCharacters >= kReleaseCharacters)
+        releaseDropped();
+}
+
+void CMessageWebView::noteDropped(qint64 a_characters)
+{
+    m_droppedCharacters += a_characters;
+    m_releaseTimer.start();
+}
+
+void CMessageWebView::releaseDropped()
+{
+    m_releaseTimer.stop();
+    m_droppedCharacters = 0;
+    if (m_page)
+        m_page->releaseMemory();
 }
 
 void CMessageWebView::runScript(QString const& a_script, QString const& a_summary)
@@ -243,7 +272,9 @@ void CMessageWebView::dropOldestBlocks()
             m_treeOf.remove(number);
         }
         m_treeSize.remove(oldest);
-        m_pageCharacters -= m_treeCharacters.take(oldest);
+        qint64 const characters = m_treeCharacters.take(oldest);
+        m_pageCharacters -= characters;
+        noteDropped(characters);
         runScript(QStringLiteral("removeMessages([%1]);").arg(numbers.join(QLatin1Char(','))),
             QStringLiteral("removeMessages(%1)").arg(oldest));
     }

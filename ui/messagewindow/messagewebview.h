@@ -19,7 +19,8 @@ class IPlugin;
 // chosen theme into the page skeleton, consecutive messages of one
 // direction grouped into one block, and the contact's status changes as
 // service lines. The page keeps the latest messages only, bounded in number
-// and in length: the oldest blocks leave it, and the view, as new ones come.
+// and in length: the oldest blocks leave it, and the view, as new ones come,
+// and the page's engine is made to let them go.
 // Scripts wait until the skeleton has loaded. The page comes from its own
 // library; without it nothing is shown.
 class CMessageWebView : public QWidget, public CBaseMessageView
@@ -50,10 +51,12 @@ protected:
 private slots:
     void onLoadFinished(bool a_ok);
     void runPendingScripts();
+    void releaseDropped();
 
 private:
     void runScript(QString const& a_script, QString const& a_summary);
     void dropOldestBlocks();
+    void noteDropped(qint64 a_characters);
 
     IConversationPage* m_page = nullptr;
     CMessageStyle m_style;
@@ -70,4 +73,7 @@ private:
     QHash<int, int> m_treeSize;
     QHash<int, qint64> m_treeCharacters;
     qint64 m_pageCharacters = 0;
+    // Characters of blocks removed since the page's engine last let go.
+    qint64 m_droppedCharacters = 0;
+    QTimer m_releaseTimer;
 };

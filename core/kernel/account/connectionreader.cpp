@@ -9,6 +9,7 @@
 #include "zylcore.h"
 #include <weftline/application/heap_return.h>
 #include <weftline/logger/log.h>
+#include <zyl/application/izylapplication.h>
 #include <zyl/protocol/iconnection.h>
 #include <zyl/protocol/protocolproperties.h>
 
@@ -221,10 +222,24 @@ void CConnectionReader::onContactListUnloaded()
     m_groupsBeforeList.clear();
 }
 
+bool CConnectionReader::isEndingWithTheProcess() const
+{
+    Ptr<CZylCore> const core = _core();
+    Ptr<IZylApplication> const application = core ? core->application() : Ptr<IZylApplication>();
+    return application && quitting::hasBegun(*application);
+}
+
 void CConnectionReader::clearAfterDisconnect()
 {
     finishRegroup();
     m_groupsBeforeList.clear();
+    // The process ends with the session: its contacts are dropped with it,
+    // and the walk over each of them held the quit for over half a second at
+    // 100,000. What the files keep comes from no protocol state.
+    if (isEndingWithTheProcess()) {
+        LOG_INFO << L"the quit ends the session: its contacts are left as they are";
+        return;
+    }
     for (Ptr<CContact> const& contact : _allContacts()) {
         contact->cleanProtocolInfo();
         contact->clearGroupIds();

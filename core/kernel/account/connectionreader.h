@@ -83,7 +83,8 @@ public:
     void finishSlicedWork();
     // Drops what the server's list gave the account.
     void onContactListUnloaded();
-    // Forgets what the connection told: presences, protocol groups, ids.
+    // Forgets what the connection told: presences, protocol groups, ids;
+    // nothing once the quit has begun.
     void clearAfterDisconnect();
 
     // Each announces a change of the settings store as its mode says.
@@ -177,6 +178,8 @@ private:
     // At most a_budget of the pending rename's contacts; the old group is
     // checked after the last.
     void regroupSlice(int a_budget);
+    // The quit has begun: the process ends with this session.
+    bool isEndingWithTheProcess() const;
 
     std::unique_ptr<Regroup> m_regroup;
     // Those of noteGroupsBeforeList since the list began to come.

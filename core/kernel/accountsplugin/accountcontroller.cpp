@@ -103,10 +103,12 @@ void CZylAccountController::startSync()
 void CZylAccountController::stop(bool a_save)
 {
     LOG_INFO << L"Остановка контроллера, сохранение: " << a_save;
+    // A controller stopped before has saved its last: its trees may be gone.
+    bool const saving = a_save && !m_stopped;
     m_stopped = true;
     stopServerController();
     endSaveSteps();
-    if (a_save)
+    if (saving)
         saveLocal();
     endStop();
 }
@@ -119,9 +121,16 @@ sequence::deferred_result<void> CZylAccountController::stopSaving()
         return sequence::makeResult();
     if (m_stopping)
         return *m_stopping;
+    stopServerController();
+    // The work left to the next turns is a change still to count.
+    finishSlicedWorkBeforeSave();
+    if (areFilesInStep()) {
+        LOG_INFO << L"Остановка контроллера: файлы уже хранят каждое изменение";
+        endStop();
+        return sequence::makeResult();
+    }
     LOG_INFO << L"Остановка контроллера, сохранение по шагам";
     m_stopping = sequence::deferred_result_controller<void>();
-    stopServerController();
     m_stopLimitTimerId = startTimer(timeSeam::scaled(kStopSaveLimit));
     planSave();
     return *m_stopping;
@@ -157,6 +166,10 @@ void CZylAccountController::endStop()
     if (!m_fileWriter.flush()) {
         LOG_ERROR << L"the profile's files were not written in time";
     }
+    if (isQuitting()) {
+        m_localSerializer.leaveTreesToProcessEnd();
+        m_serverSerializer.leaveTreesToProcessEnd();
+    }
     if (!m_stopping)
         return;
     sequence::deferred_result_controller<void> const stopping = *m_stopping;
@@ -170,6 +183,19 @@ void CZylAccountController::saveLocal()
     saveLocalContactList();
     for (ObjectType const kind : kControllerPropertyKinds)
         saveLocalProperties(kind, true);
+    m_savedAllChanges = true;
+}
+
+bool CZylAccountController::isQuitting() const
+{
+    Ptr<IZylCore> const zylCore = core();
+    Ptr<IZylApplication> const application = zylCore ? zylCore->application() : Ptr<IZylApplication>();
+    return application && quitting::hasBegun(*application);
+}
+
+bool CZylAccountController::areFilesInStep() const
+{
+    return m_savedAllChanges && !m_contactListWritePending && m_propertyWritesPending.isEmpty();
 }
 
 // At a large list each file, and each section of the list, fills a good share
@@ -201,6 +227,8 @@ void CZylAccountController::saveLocalStep()
         m_saveTimerId = startTimer(0);
         return;
     }
+    // A change meanwhile would have started the steps again.
+    m_savedAllChanges = true;
     // A change while the files are written starts the steps again, which
     // wait for the writes once more.
     if (m_stopping) {
@@ -317,6 +345,7 @@ void CZylAccountController::contactListModify(bool a_byUser)
     if (m_stopped && !m_finishingSlicedWork)
         return;
     ++m_listChanges;
+    m_savedAllChanges = false;
     if (a_byUser) {
         LOG_DEBUG << L"Изменение в контакт листе не совместимы с его обновлением с сервера";
         m_notSynced = true;
@@ -347,6 +376,7 @@ void CZylAccountController::setServerStateChanged()
 {
     planSave();
     m_serverStateChanged = true;
+    m_savedAllChanges = false;
 }
 
 void CZylAccountController::setListStoredAt(quint64 a_changes)

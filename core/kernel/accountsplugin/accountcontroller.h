@@ -25,6 +25,7 @@
 #include <optional>
 
 class IAccountsPlugin;
+class QFile;
 class IPluginManager;
 class IZylCore;
 class IZylServerPlugin;
@@ -74,7 +75,8 @@ public:
     void stop(bool a_save);
     // Stops the server controller and saves what changed as the timed save
     // does, one step a turn from now on, a change meanwhile counted; the
-    // result completes once every file is written.
+    // result completes once every file is written. Files that a save of this
+    // session left holding every change since are not walked again.
     sequence::deferred_result<void> stopSaving();
 
     Ptr<IZylAccount> zylAccount() const { return m_zylAccount; }
@@ -160,12 +162,16 @@ private:
     // The timer and the steps of a save dropped.
     void endSaveSteps();
     // No save from now on; the files are complete, and a stopSaving()
-    // waiting is told.
+    // waiting is told. At the quit the trees are left to the process's end.
     void endStop();
+    bool isQuitting() const;
     // The save timer restarted and the server controller told.
     void planSave();
     // The contact list and the five property files.
     void saveLocal();
+    // A save of this session ended after the last change, and its files
+    // were written.
+    bool areFilesInStep() const;
     // The timed save's next step; the rest follow one a turn.
     void saveLocalStep();
     // The list's work left to the next turns is finished before a save
@@ -181,7 +187,12 @@ private:
     // and the user told; without a copy, or without a file, the error goes
     // on.
     bool localContactListLoadOrKeepAside();
-    QDomDocument localContactListLoadXml() const;
+    NSerialize::CNodePtr streamedContactList(QFile& a_file);
+    // The list through a DOM, for what the stream cannot read.
+    NSerialize::CNodePtr parsedContactList(QFile& a_file);
+    // The marks of "cl.xml": the service's version it holds, and changes
+    // the service lacks.
+    void applySyncMarks(QString const& a_version, bool a_notSynced);
     NSerialize::CNodePtr toSerializeNode(QDomDocument& a_document);
     void parseContactListLocal(NSerialize::CNodePtr const& a_tree);
     // The timed save starts again from its first step.
@@ -230,6 +241,9 @@ private:
     // A save finishes the sliced work: the changes it reports go into it.
     bool m_finishingSlicedWork = false;
     bool m_serverStateChanged = false;
+    // A whole save ended after the last change counted; false until the
+    // first save of the session, whatever the files read hold.
+    bool m_savedAllChanges = false;
     // The last write of "cl.xml" failed: the next save writes even without
     // a change.
     bool m_contactListWritePending = false;

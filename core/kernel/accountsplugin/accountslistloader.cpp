@@ -9,6 +9,7 @@
 
 #include <weftline/logger/log.h>
 #include <weftline/serialize/xml.h>
+#include <weftline/serialize/xmlread.h>
 #include <zyl/kernel/izylcore.h>
 #include <zyl/plugin/iplugin.h>
 
@@ -18,6 +19,7 @@
 #include <QXmlStreamReader>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -26,6 +28,10 @@ namespace NAccountsPlugins {
 namespace {
 
 QString const kContactListFileName = QStringLiteral("cl.xml");
+QLatin1String const kMarkerStart("<cl_format");
+QLatin1String const kMarkerEnd("</cl_format>");
+// The marker is written among the root's last children, after the lists.
+constexpr qint64 kMarkerTail = 4096;
 
 std::wstring loaderText(QString const& a_text)
 {
@@ -61,13 +67,33 @@ QString wellFormedPart(QByteArray const& a_bytes)
     return part;
 }
 
+// The text of the format marker among the file's last bytes, null when
+// none is there (a list damaged before its end lacks it).
+QString tailMarker(QFile& a_file)
+{
+    if (!a_file.seek(qMax<qint64>(0, a_file.size() - kMarkerTail)))
+        return QString();
+    QByteArray const tail = a_file.read(kMarkerTail);
+    int const start = tail.lastIndexOf(kMarkerStart.data());
+    if (start < 0)
+        return QString();
+    int const textStart = start + kMarkerStart.size();
+    if (tail.mid(textStart, 2) == "/>")
+        return QStringLiteral("");
+    int const textEnd = tail.indexOf(kMarkerEnd.data(), textStart);
+    if (textEnd < 0 || tail.at(textStart) != '>')
+        return QString();
+    return QString::fromUtf8(tail.mid(textStart + 1, textEnd - textStart - 1));
+}
+
 } // namespace
 
-CAccountsListLoader::CAccountsListLoader(
-    Ptr<IPlugin> const& a_plugin, QString const& a_profileFolder, std::shared_ptr<NSettings::CSecretCipher> a_cipher)
+CAccountsListLoader::CAccountsListLoader(Ptr<IPlugin> const& a_plugin, QString const& a_profileFolder,
+    std::shared_ptr<NSettings::CSecretCipher> a_cipher, Reach a_reach)
     : CWrapperPtr(a_plugin->core())
     , m_profileFolder(a_profileFolder)
     , m_cipher(std::move(a_cipher))
+    , m_reach(a_reach)
 {
     tags()->set_tag(L"object", L"accounts list loader");
     tags()->set_tag(L"profile", a_profileFolder.toStdWString());
@@ -84,36 +110,91 @@ void CAccountsListLoader::load() const
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             refuse("cl.xml not found");
-        QDomDocument document;
-        QByteArray const bytes = file.readAll();
-        bool const damaged = !NSerialize::setBoundedContent(document, bytes);
-        if (damaged) {
-            LOG_INFO << L"Файл списка аккаунтов поврежден, читается его целая часть";
-            NSerialize::setBoundedContent(document, wellFormedPart(bytes));
+        QXmlStreamReader reader(&file);
+        bool const plain = reader.readNextStartElement() && reader.qualifiedName() == NTags::zylAccountTag;
+        if (!plain || !loadPlainStart(reader, file)) {
+            file.seek(0);
+            loadWhole(file.readAll());
         }
-        ContactListFormat format = detectFormat(document);
-        // The format marker closes a plain list, so what precedes a damage lacks it.
-        if (damaged && format == unrecognisedFormat && document.documentElement().tagName() == NTags::zylAccountTag)
-            format = plainFormat;
-        NSerialize::CNodePtr tree;
-        switch (format) {
-        case plainFormat:
-            tree = NSerialize::fromXml(document);
-            break;
-        case oldFormat:
-            tree = convertFromOldToPlaintNodes(document);
-            break;
-        case otherMarkedFormat:
-        case unrecognisedFormat:
-            refuse("unknown format");
-        }
-        loadTree(tree);
     } catch (std::exception* a_error) {
         std::unique_ptr<std::exception> const owned(a_error);
         LOG_WARN << L"Ошибка чтения списка аккаунтов: " << errorText(owned->what());
         m_invalid = true;
     }
     m_loaded = true;
+}
+
+// A plain list is read from its start to the end of its accounts: the lists
+// after them are tens of megabytes at a large one. The marker comes from
+// the file's end; without it (a damaged list) the list counts as plain.
+// False, with nothing taken, when the stream could not read that far.
+bool CAccountsListLoader::loadPlainStart(QXmlStreamReader& a_reader, QFile& a_file) const
+{
+    qint64 const position = a_file.pos();
+    QString const marker = tailMarker(a_file);
+    if (!marker.isNull() && markedFormat(marker) != plainFormat)
+        refuse("unknown format");
+    a_file.seek(position);
+    std::optional<QString> caption;
+    std::optional<QList<NSerialize::CNodePtr>> accounts;
+    while (!(accounts && (caption || m_reach == Reach::accounts)) && a_reader.readNextStartElement()) {
+        if (!caption && a_reader.qualifiedName() == NTags::captionTag) {
+            NSerialize::CNodePtr const node = NSerialize::readElement(a_reader);
+            caption = node ? node->text() : QString();
+        } else if (!accounts && a_reader.qualifiedName() == NTags::accountsTag) {
+            accounts = readAccounts(a_reader);
+        } else {
+            a_reader.skipCurrentElement();
+        }
+    }
+    if (a_reader.hasError()) {
+        LOG_INFO << L"Файл списка аккаунтов читается целиком: " << loaderText(a_reader.errorString());
+        return false;
+    }
+    if (!accounts)
+        refuse("invlide accounts node");
+    m_profile.caption = caption.value_or(QString());
+    for (NSerialize::CNodePtr const& account : qAsConst(*accounts))
+        loadAccountLogged(account);
+    return true;
+}
+
+QList<NSerialize::CNodePtr> CAccountsListLoader::readAccounts(QXmlStreamReader& a_reader)
+{
+    QList<NSerialize::CNodePtr> accounts;
+    while (a_reader.readNextStartElement())
+        accounts << NSerialize::readElement(a_reader);
+    return accounts;
+}
+
+// A list of the old format, of a root this program does not know, or that
+// the stream reader refuses (it takes no control characters, which the DOM
+// parser does), read whole.
+void CAccountsListLoader::loadWhole(QByteArray const& a_bytes) const
+{
+    QDomDocument document;
+    bool const damaged = !NSerialize::setBoundedContent(document, a_bytes);
+    if (damaged) {
+        LOG_INFO << L"Файл списка аккаунтов поврежден, читается его целая часть";
+        NSerialize::setBoundedContent(document, wellFormedPart(a_bytes));
+    }
+    ContactListFormat format = detectFormat(document);
+    // The format marker closes a plain list, so what precedes a damage lacks it.
+    if (damaged && format == unrecognisedFormat && document.documentElement().tagName() == NTags::zylAccountTag)
+        format = plainFormat;
+    NSerialize::CNodePtr tree;
+    switch (format) {
+    case plainFormat:
+        tree = NSerialize::fromXml(document);
+        break;
+    case oldFormat:
+        tree = convertFromOldToPlaintNodes(document);
+        break;
+    case otherMarkedFormat:
+    case unrecognisedFormat:
+        refuse("unknown format");
+    }
+    loadTree(tree);
 }
 
 void CAccountsListLoader::loadTree(NSerialize::CNodePtr const& a_root) const
@@ -125,13 +206,17 @@ void CAccountsListLoader::loadTree(NSerialize::CNodePtr const& a_root) const
     NSerialize::CNodePtr const accounts = a_root->value(NTags::accountsTag);
     if (!accounts)
         refuse("invlide accounts node");
-    for (NSerialize::CNodePtr const& child : *accounts) {
-        try {
-            loadAccount(child);
-        } catch (std::exception* a_error) {
-            std::unique_ptr<std::exception> const owned(a_error);
-            LOG_WARN << L"Ошибка чтения аккаунта: " << errorText(owned->what());
-        }
+    for (NSerialize::CNodePtr const& child : *accounts)
+        loadAccountLogged(child);
+}
+
+void CAccountsListLoader::loadAccountLogged(NSerialize::CNodePtr const& a_node) const
+{
+    try {
+        loadAccount(a_node);
+    } catch (std::exception* a_error) {
+        std::unique_ptr<std::exception> const owned(a_error);
+        LOG_WARN << L"Ошибка чтения аккаунта: " << errorText(owned->what());
     }
 }
 

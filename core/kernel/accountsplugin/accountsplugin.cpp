@@ -179,7 +179,8 @@ QString CAccountsPlugin::findProfile(AccountBuddy const& a_buddy)
     LOG_INFO << L"Поиск профиля для аккаунта " << L"buddy[a]{ " << L"uin[a]{ " << pluginText(a_buddy.uin.text()) << L"}"
              << L", " << L"net{ " << pluginText(a_buddy.net) << L"}" << L" }";
     for (QString const& folder : profileFolders()) {
-        CAccountsListLoader const loader(_this_ptr<IPlugin>(this), folder, m_environment.cipher);
+        CAccountsListLoader const loader(
+            _this_ptr<IPlugin>(this), folder, m_environment.cipher, CAccountsListLoader::Reach::accounts);
         for (AccountBuddy const& buddy : loader.accountBuddies()) {
             if (buddy.uin.text() == a_buddy.uin.text() && buddy.net == a_buddy.net)
                 return folder;

@@ -67,11 +67,25 @@ ContactListFormat detectFormat(QDomDocument const& a_document)
     QDomElement const root = a_document.documentElement();
     QDomElement const marker = root.firstChildElement(NTags::clFormatTag);
     if (!marker.isNull())
-        return marker.text() == kPlainMark ? plainFormat : otherMarkedFormat;
+        return markedFormat(marker.text());
     LOG_TRACE << L"Корневой элемент " << root.tagName().toStdWString();
     if (root.tagName() != kOldRoot)
         return unrecognisedFormat;
     return detectOldFormat(root);
+}
+
+ContactListFormat markedFormat(QString const& a_marker)
+{
+    return a_marker == kPlainMark ? plainFormat : otherMarkedFormat;
+}
+
+ContactListFormat takeFormatTag(NSerialize::CNode& a_root)
+{
+    NSerialize::CNodePtr const marker = a_root.value(NTags::clFormatTag);
+    if (!marker)
+        return unrecognisedFormat;
+    a_root.remove(NTags::clFormatTag);
+    return markedFormat(marker->text());
 }
 
 } // namespace NAccountsPlugins

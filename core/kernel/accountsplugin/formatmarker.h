@@ -25,5 +25,10 @@ void addFormatTag(NSerialize::CFlatTree& a_tree);
 // Takes every marker that is a direct child of the root out.
 void removeFormatTag(QDomDocument& a_document);
 ContactListFormat detectFormat(QDomDocument const& a_document);
+// The format a marker's text names: plain, or one this program does not know.
+ContactListFormat markedFormat(QString const& a_marker);
+// The format of a tree whose root is "zyl_account"; its markers are taken
+// out.
+ContactListFormat takeFormatTag(NSerialize::CNode& a_root);
 
 } // namespace NAccountsPlugins

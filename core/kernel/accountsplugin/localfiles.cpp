@@ -4,18 +4,21 @@
 #include "formatmarker.h"
 #include "oldformatconverter.h"
 #include "storageerrors.h"
+#include "tags.h"
 
 #include <weftline/logger/log.h>
 #include <weftline/notification/notification_event.h>
 #include <weftline/sequence/chain.h>
 #include <weftline/serialize/flattree.h>
 #include <weftline/serialize/xml.h>
+#include <weftline/serialize/xmlread.h>
 #include <weftline/serialize/xmlstream.h>
 #include <zyl/zylutils/damagedcopy.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <functional>
 #include <memory>
@@ -102,6 +105,38 @@ CLocalFileWriter::Content xmlContent(std::shared_ptr<NSerialize::CFlatTree const
     return [snapshot = std::move(a_snapshot)](QIODevice& a_file) { return NSerialize::writeXml(a_file, *snapshot); };
 }
 
+// The root's last child with the tag, taken out; null when there is none.
+NSerialize::CNodePtr takeLastChild(NSerialize::CNode& a_root, QString const& a_tag)
+{
+    for (auto it = a_root.end(); it != a_root.begin();) {
+        --it;
+        if ((*it)->tag() == a_tag) {
+            NSerialize::CNodePtr const child = *it;
+            a_root.erase(it, it + 1);
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// The file's root element read in one pass of the stream reader, without
+// a DOM: at a large list the DOM took hundreds of megabytes and a pass of
+// its own. Null when the root is not a_rootTag (when given) or the stream
+// cannot read it; the DOM parser then tells why, or takes what the stream
+// refuses (control characters).
+NSerialize::CNodePtr streamedTree(QFile& a_file, QString const& a_rootTag = QString())
+{
+    QXmlStreamReader reader(&a_file);
+    if (!reader.readNextStartElement() || (!a_rootTag.isEmpty() && reader.qualifiedName() != a_rootTag))
+        return nullptr;
+    NSerialize::CNodePtr const root = NSerialize::readElement(reader);
+    if (!root) {
+        LOG_INFO << L"Файл читается через DOM: " << localText(a_file.fileName()) << L": "
+                 << localText(reader.errorString());
+    }
+    return root;
+}
+
 // Parses what the file holds. Empty on success, else the error with its line and column, as logged.
 QString parseLocalFile(QFile& a_file, QDomDocument& a_document)
 {
@@ -155,36 +190,73 @@ QString CZylAccountController::localPropertiesPath(ObjectType a_kind) const
 void CZylAccountController::localContactListLoad()
 {
     LOG_INFO << L"Загрузка локального контакт листа";
-    QDomDocument document = localContactListLoadXml();
+    QString const path = localContactListPath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG_ERROR << L"Не удалось открыть фаил контакт листа " << localText(path);
+        throw new ContactListFileNotOpen;
+    }
+    NSerialize::CNodePtr tree = streamedContactList(file);
+    if (!tree) {
+        file.seek(0);
+        tree = parsedContactList(file);
+    }
+    ZYL_ASSERT(!isServerStateChanged());
+    parseContactListLocal(tree);
+    LOG_DEBUG << L"Загрузка контак листа завершена";
+}
+
+// A plain list through the stream reader; null when it cannot read it.
+NSerialize::CNodePtr CZylAccountController::streamedContactList(QFile& a_file)
+{
+    NSerialize::CNodePtr const root = streamedTree(a_file, NTags::zylAccountTag);
+    if (!root)
+        return nullptr;
+    LOG_TRACE << L"Ищем флаги состояния синхронизаии с сервом";
+    NSerialize::CNodePtr const version = takeLastChild(*root, kLocalVersionMark);
+    applySyncMarks(version ? version->text() : QString(), bool(takeLastChild(*root, kLocalNotSyncMark)));
+    if (takeFormatTag(*root) != plainFormat) {
+        LOG_ERROR << L"Неизвсетсный формат контакт листа";
+        throw new ContactListFileFormatInvalide;
+    }
+    return root;
+}
+
+NSerialize::CNodePtr CZylAccountController::parsedContactList(QFile& a_file)
+{
+    QDomDocument document;
+    if (QString const failure = parseLocalFile(a_file, document); !failure.isEmpty()) {
+        LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
+        throw new ContactListFileInvalide;
+    }
     LOG_TRACE << L"Ищем флаги состояния синхронизаии с сервом";
     QDomElement root = document.documentElement();
     QDomElement version;
     QDomElement notSync;
-    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        QDomElement const element = child.toElement();
-        if (element.isNull())
-            continue;
-        if (element.tagName() == kLocalVersionMark)
-            version = element;
-        else if (element.tagName() == kLocalNotSyncMark)
-            notSync = element;
+    for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() == kLocalVersionMark)
+            version = child;
+        else if (child.tagName() == kLocalNotSyncMark)
+            notSync = child;
     }
+    applySyncMarks(version.isNull() ? QString() : version.text(), !notSync.isNull());
     LOG_TRACE << L"Применим и удалим найденные флаги из дерева сериализации";
-    if (!version.isNull()) {
-        bool isNumber = false;
-        int const number = version.text().toInt(&isNumber, 10);
-        if (isNumber && number > 0) {
-            LOG_TRACE << L"Получили сохраненую на сервере версию " << number;
-            m_lastServerVersion = number;
-        }
+    if (!version.isNull())
         root.removeChild(version);
-    }
-    m_notSynced = !notSync.isNull();
-    if (m_notSynced)
+    if (!notSync.isNull())
         root.removeChild(notSync);
-    ZYL_ASSERT(!isServerStateChanged());
-    parseContactListLocal(toSerializeNode(document));
-    LOG_DEBUG << L"Загрузка контак листа завершена";
+    return toSerializeNode(document);
+}
+
+void CZylAccountController::applySyncMarks(QString const& a_version, bool a_notSynced)
+{
+    bool isNumber = false;
+    int const number = a_version.toInt(&isNumber, 10);
+    if (isNumber && number > 0) {
+        LOG_TRACE << L"Получили сохраненую на сервере версию " << number;
+        m_lastServerVersion = number;
+    }
+    m_notSynced = a_notSynced;
 }
 
 bool CZylAccountController::localContactListLoadOrKeepAside()
@@ -209,23 +281,6 @@ bool CZylAccountController::localContactListLoadOrKeepAside()
             QCoreApplication::translate("NAccountsPlugins::CZylAccountController", "Ошибка"));
         return false;
     }
-}
-
-QDomDocument CZylAccountController::localContactListLoadXml() const
-{
-    LOG_TRACE << L"Загрузить xml с контакт листом";
-    QString const path = localContactListPath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LOG_ERROR << L"Не удалось открыть фаил контакт листа " << localText(path);
-        throw new ContactListFileNotOpen;
-    }
-    QDomDocument document;
-    if (QString const failure = parseLocalFile(file, document); !failure.isEmpty()) {
-        LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
-        throw new ContactListFileInvalide;
-    }
-    return document;
 }
 
 NSerialize::CNodePtr CZylAccountController::toSerializeNode(QDomDocument& a_document)
@@ -325,13 +380,18 @@ void CZylAccountController::loadLocalProperties(ObjectType a_kind)
         m_localSerializer.skipLoadProperties(a_kind);
         return;
     }
-    QDomDocument document;
-    if (QString const failure = parseLocalFile(file, document); !failure.isEmpty()) {
-        LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
-        skipDamagedProperties(a_kind);
-        return;
+    NSerialize::CNodePtr tree = streamedTree(file);
+    if (!tree) {
+        file.seek(0);
+        QDomDocument document;
+        if (QString const failure = parseLocalFile(file, document); !failure.isEmpty()) {
+            LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
+            skipDamagedProperties(a_kind);
+            return;
+        }
+        tree = NSerialize::fromXml(document);
     }
-    m_localSerializer.m_propertyRoots.insert(a_kind, NSerialize::fromXml(document));
+    m_localSerializer.m_propertyRoots.insert(a_kind, tree);
     if (!m_localSerializer.loadProperties(a_kind)) {
         LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
         skipDamagedProperties(a_kind);

@@ -5,6 +5,7 @@
 #include "storageerrors.h"
 #include "tags.h"
 
+#include <weftline/application/process_end.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <zyl/kernel/iaccount.h>
@@ -55,6 +56,16 @@ void CZylAccountSerailizator::reset()
     forgetSectionSteps();
     m_isLoaded = false;
     m_root.reset();
+}
+
+void CZylAccountSerailizator::leaveTreesToProcessEnd()
+{
+    forgetSectionSteps();
+    m_isLoaded = false;
+    processEnd::keepUnfreed(std::move(m_root));
+    for (CNodePtr& root : m_propertyRoots)
+        processEnd::keepUnfreed(std::move(root));
+    m_propertyRoots.clear();
 }
 
 bool CZylAccountSerailizator::save()

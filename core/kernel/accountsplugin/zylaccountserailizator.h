@@ -65,6 +65,9 @@ public:
     void skipLoad();
     // Not loaded and without a tree; the objects read and the ids stay.
     void reset();
+    // As reset(), the trees, the list's and the properties', left unfreed to
+    // the process's end, which the quit has begun.
+    void leaveTreesToProcessEnd();
     // Reads m_root into the objects; false when the read ended with an
     // error. Nothing thrown by pointer leaves it.
     bool load();

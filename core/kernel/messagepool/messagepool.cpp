@@ -121,10 +121,16 @@ void CMessagePool::onRequestCreated(Ptr<CRequest> const& a_request)
 {
     IConnectionRequest const* const protocolSide = a_request->request();
     bool const own = protocolSide && protocolSide->type() == IConnectionRequest::OutgoingFiles;
+    bool const fileOffer = protocolSide && protocolSide->type() == IConnectionRequest::IncomingFiles;
     Ptr<ITalker> const sender = a_request->from();
     if (!own && sender && !m_requestLimit.admit(sender->id())) {
-        LOG_DEBUG << L"Too many requests from " << sender->id().toStdWString() << L"; this one is ignored";
-        a_request->ignore();
+        LOG_DEBUG << L"Too many requests from " << sender->id().toStdWString()
+                  << (fileOffer ? L"; this offer is refused" : L"; this one is ignored");
+        // The sender of a file offer waits for an answer until he is told.
+        if (fileOffer)
+            a_request->reject(QString());
+        else
+            a_request->ignore();
         return;
     }
     onMessageCreated(a_request);

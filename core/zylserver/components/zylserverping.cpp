@@ -63,6 +63,8 @@ void CPinger::begin()
     LOG_INFO << L"begin ping/pong zyl server";
     m_counter = m_counterSource();
     m_waiting = 0;
+    m_silentIntervals = 0;
+    m_receivedAtLastShot = 0;
     m_pingTimer->setInterval(timeSeam::scaled(kInterval));
     m_pingTimer->start();
 }
@@ -81,6 +83,7 @@ void CPinger::pingTimerShot()
         return;
     if (!m_pingTimer->isActive())
         return;
+    noteReceived(stream->bytesReceived());
     int const counter = ++m_counter;
     sequence::deferred_result<int> answer;
     try {
@@ -104,13 +107,19 @@ sequence::deferred_result<int> CPinger::ping(int a_counter)
     LOG_INFO << L"Try send ping " << a_counter;
     if (!m_owner)
         throw_exception(new std::logic_error("connection delete before pinger"));
-    if (m_waiting > kMaxWaiting) {
+    if (m_waiting > kMaxWaiting && m_silentIntervals > kMaxWaiting) {
         LOG_ERROR << L"Сервер не отвечает. В очереди ожидания находиться более " << kMaxWaiting + 1
                   << L"поптыток получить ответ от сервера";
         throw_exception(new PingTimoutError);
     }
     ++m_waiting;
     return m_owner->ping(a_counter);
+}
+
+void CPinger::noteReceived(quint64 a_bytes)
+{
+    m_silentIntervals = a_bytes == m_receivedAtLastShot ? m_silentIntervals + 1 : 0;
+    m_receivedAtLastShot = a_bytes;
 }
 
 void CPinger::pingResponce(int a_ping, int a_pong)

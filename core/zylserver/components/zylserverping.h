@@ -29,7 +29,9 @@ int parse(QVariant const& a_answer);
 // Checks that the service answers: every 10 s while the connection's stream
 // is streaming it sends "zyl.test.ping" with a rising counter and expects
 // the counter plus one back. A wrong answer, a failed ping, or four pings
-// left unanswered make the connection close its stream and reconnect.
+// left unanswered while the service sent nothing for as many intervals
+// make the connection close its stream and reconnect: the answers of a
+// service still sending a large answer come after it.
 class CPinger : public QObject, public CopyLogger
 {
     Q_OBJECT
@@ -46,6 +48,8 @@ public:
     void clear() { end(); }
 
     sequence::deferred_result<int> ping(int a_counter);
+    // Before each ping: what the stream has received so far.
+    void noteReceived(quint64 a_bytes);
 
     // Where begin() takes its start counter; QRandomGenerator by default.
     void setCounterSource(std::function<int()> a_source) { m_counterSource = std::move(a_source); }
@@ -61,6 +65,10 @@ private:
     QTimer* m_pingTimer;
     int m_counter = -1;
     int m_waiting = -1;
+    // The intervals in a row in which the service sent nothing, and what
+    // it had sent at the last shot.
+    int m_silentIntervals = 0;
+    quint64 m_receivedAtLastShot = 0;
     std::function<int()> m_counterSource;
 };
 

@@ -28,6 +28,10 @@ CNodePtr fromXml(QDomDocument const& a_document);
 // parser and the readers of the tree, all recursive, stay within the stack.
 constexpr int kMaxXmlDepth = 256;
 
+// The text of XML bytes as the DOM parser decodes it: by the encoding its
+// declaration names, else by its byte order mark, else as UTF-8.
+QString decodedXml(QByteArray const& a_text);
+
 // QDomDocument::setContent (without namespace processing) for XML from the
 // network or from a file: text whose elements nest deeper than kMaxXmlDepth
 // is refused before the DOM parser sees it. False, with the error in a_error
@@ -54,11 +58,11 @@ class Loader
 {
 public:
     CNodePtr node(QDomElement const& a_element);
-
-private:
+    // The one instance of a tag name or a text met in the document.
     QString sharedTag(QString const& a_name);
     QString sharedText(QString const& a_text);
 
+private:
     QHash<QString, QString> m_strings;
     QHash<QString, QString> m_tags; // names already passed through optim
 };

@@ -33,6 +33,8 @@ public:
     virtual QWidget* widget() = 0;
     virtual void setHtml(QString const& a_html, QUrl const& a_baseUrl) = 0;
     virtual QVariant evaluateJavaScript(QString const& a_script) = 0;
+    // Lets go of what the page's engine still holds of removed content.
+    virtual void releaseMemory() = 0;
 };
 
 // The library's entry point, named kConversationPageFactory: a page under

@@ -47,7 +47,8 @@ constexpr int kOutsidePictureScans = 64;
 // directory, for one, does not give the size of the picture it embeds, which
 // is decoded whole. A PNG's compressed chunks (texts, colour profile) are
 // never given to its decoder, which inflates them all before it gives the
-// size.
+// size. A PNG's animation chunks are never given either, and one whose image
+// data inflates past what its rows take is refused.
 QSize decodedPictureExtent(QByteArray const& a_bytes);
 
 // The picture in the bytes or the file when its decoded extent is within
@@ -62,10 +63,6 @@ QImage readOutsidePicture(QString const& a_path);
 // from outside, so that every reader of the file, Qt's own among them,
 // reads only what was judged.
 QByteArray freshPng(QByteArray const& a_bytes);
-// Whether the bytes are a PNG that readOutsidePicture passes and that holds
-// none of the chunks it skips: a picture stored as judged, told without
-// Qt's writer, whose look-up of a format loads every image plug-in.
-bool isJudgedPng(QByteArray const& a_bytes);
 
 // The picture in the file as an icon, when its first bytes name its format;
 // QIcon's own reading of a file asks every image plug-in. Any other file

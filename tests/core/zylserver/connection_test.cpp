@@ -18,6 +18,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -140,6 +141,17 @@ TEST_F(ConnectionTest, SilentServiceIsGivenUpAfterFourPings)
     ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.service.sessionCount() == 2; }));
 }
 
+// Behind an answer of many megabytes the pings' answers come late: a
+// service that keeps sending is not given up on for them.
+TEST_F(ConnectionTest, AServiceStillSendingIsNotGivenUpForItsLatePings)
+{
+    world.service.options.ping = ServiceOptions::Ping::SilentWhileSending;
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return methods().count(QStringLiteral("zyl.test.ping")) >= 8; }));
+    EXPECT_FALSE(logged(mlog::LL_ERROR, L"Сервер не отвечает", seen));
+    EXPECT_EQ(world.service.sessionCount(), 1);
+}
+
 // However the service ends a stream that was up, the connection notices and
 // makes a new one; each stream that comes up is announced.
 TEST_F(ConnectionTest, StreamTheServiceEndsIsReplaced)
@@ -237,6 +249,35 @@ TEST_F(ConnectionTest, AnAttemptTheServiceNeverAnswersFailsAndIsMadeAgain)
     EXPECT_TRUE(CStreamWorld::waitFor([&] { return world.service.sessionCount() >= 2; })) << "tried again";
     silent->close();
     EXPECT_TRUE(CStreamWorld::waitFor([&] { return silentHost->closedCount == 1; }));
+}
+
+} // namespace
+
+namespace {
+
+// A large answer arriving slowly keeps its pongs behind it: while its bytes
+// keep coming the service is not silent, and the stream is not given up.
+TEST_F(ConnectionTest, AServiceSendingALongAnswerIsNotGivenUpForItsPings)
+{
+    world.service.options.ping = ServiceOptions::Ping::Silent;
+    ASSERT_TRUE(connect());
+    world.service.session()->send("<response id='999'>");
+    int const drips = 4 * (CPinger::kMaxWaiting + 1);
+    int sent = 0;
+    QTimer drip;
+    drip.setInterval(int(timeSeam::scaled(CPinger::kInterval).count() / 2));
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        if (sent < drips && world.service.session()) {
+            world.service.session()->send(QByteArray(64 * 1024, 'x'));
+            ++sent;
+        }
+    });
+    drip.start();
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return sent == drips || world.service.sessionCount() > 1; }));
+    EXPECT_EQ(sent, drips);
+    EXPECT_EQ(world.service.sessionCount(), 1);
+    EXPECT_FALSE(logged(mlog::LL_ERROR, L"Сервер не отвечает", seen)) << "given up while its answer came";
+    EXPECT_TRUE(connection->stream() && connection->stream()->isStreaming());
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <optional>
 
@@ -123,8 +125,11 @@ TEST_F(ServiceCopyTest, TheLargestListsCopyUploadedByAnotherClientIsReadWhole)
 TEST_F(ServiceCopyTest, AnAnswerPastTheBoundIsAskedForLessOftenAndToldOnce)
 {
     using NZylServer::CReadBackoff;
+    // The rule at a smaller bound than the program's hundred million
+    // characters.
+    XMPP::Parser::CScopedBound const bound(1024 * 1024);
     service.options.settings.insert(kSetting, { "<cl/>", 1 });
-    service.options.settingPadding = XMPP::Parser::kMaxEventLength;
+    service.options.settingPadding = XMPP::Parser::maxEventLength();
     CNotificationCatcher notices;
     std::chrono::milliseconds const first = timeSeam::scaled(CReadBackoff::kFirstWait);
 
@@ -163,6 +168,79 @@ TEST_F(ServiceCopyTest, AnAnswerPastTheBoundIsAskedForLessOftenAndToldOnce)
     ASSERT_TRUE(connectQuietly());
     EXPECT_EQ(read(error), std::make_optional(qMakePair(1, QStringLiteral("<cl/>"))));
     EXPECT_EQ(wait().count(), 0) << "a copy read ends the waits";
+}
+
+// Another setting of the account read in between, the settings' own copy
+// at a reload say, does not read the list's copy: the list's next end still
+// doubles the wait and is not told again.
+TEST_F(ServiceCopyTest, AnotherSettingReadDoesNotEndTheListsWaitsNorTellItAgain)
+{
+    using NZylServer::CReadBackoff;
+    QString const other = QStringLiteral("settings");
+    service.options.settings.insert(kSetting, { std::string(std::size_t(XMPP::Parser::kMaxEventLength), 'x'), 1 });
+    service.options.settings.insert(other, { "<settings/>", 1 });
+    CNotificationCatcher notices;
+    std::chrono::milliseconds const first = timeSeam::scaled(CReadBackoff::kFirstWait);
+
+    ASSERT_TRUE(connectQuietly());
+    sequence::exception error;
+    EXPECT_FALSE(read(error));
+    ASSERT_EQ(notices.take().size(), 1);
+
+    world.server()->disconnect(world.zylAccount);
+    ASSERT_TRUE(connected(world.server()->connect(world.zylAccount)));
+    world.server()->connection(world.zylAccount)->pinger()->end();
+    error = sequence::exception();
+    EXPECT_TRUE(await(world.server()->getSetting(world.zylAccount, other), error));
+    EXPECT_FALSE(read(error));
+    EXPECT_TRUE(notices.take().isEmpty()) << "told once";
+    EXPECT_GT(wait(), first) << "each end of the list's answer doubles the wait";
+}
+
+// A copy's blanks, raw or as the files write them, come back from the
+// service as they were uploaded, to a second client of the account too.
+TEST_F(ServiceCopyTest, BlanksOfACopyComeBackAsUploaded)
+{
+    QString const copy = QStringLiteral("<contact_list>\r\n <group caption=\"&#xd;\" id=\" &#xd;\n \">"
+                                        "<caption>\r</caption><id> \r\n </id><x>\n\r\t</x><y>&#xd;</y>"
+                                        "<z>\u00a0</z></group>\r</contact_list>\r\n");
+    Ptr<NZylServer::CZylServerConnection> const other
+        = check_cast<NZylServer::CZylServerConnection>(world.server()->newConnection(world.zylAccount));
+    ASSERT_TRUE(connected(other->connectToServer()));
+    sequence::exception error;
+    EXPECT_EQ(await(other->setSetting(kSetting, 0, copy), error), std::optional<int>(1))
+        << sequence::info(error).toStdString();
+    other->disconnectFromServer();
+
+    ASSERT_TRUE(connectQuietly());
+    std::optional<QPair<int, QString>> const stored = read(error);
+    ASSERT_TRUE(stored) << sequence::info(error).toStdString();
+    EXPECT_EQ(
+        stored->second.toUtf8().toPercentEncoding().toStdString(), copy.toUtf8().toPercentEncoding().toStdString());
+}
+
+// The client's reading of the largest list's copy holds no turn of the event
+// loop longer than the 100 ms a turn may take.
+TEST_F(ServiceCopyTest, DISABLED_ReadingTheLargestListsCopyHoldsNoLongTurn)
+{
+    timeSeam::CScopedScale const unscaled { 1 };
+    NSandbox::holdGeneratedCopy(service.options, kSetting.toStdString(), NSandbox::kLargestGeneratedCopy);
+    ASSERT_TRUE(world.connect());
+    QTimer beat;
+    beat.setInterval(0);
+    QElapsedTimer since;
+    qint64 longest = 0;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = std::max(longest, since.nsecsElapsed());
+        since.restart();
+    });
+    since.start();
+    beat.start();
+    sequence::exception error;
+    std::optional<QPair<int, QString>> const stored = read(error);
+    beat.stop();
+    ASSERT_TRUE(stored) << sequence::info(error).toStdString();
+    EXPECT_LE(longest / 1000000, 100) << "the longest turn in ms";
 }
 
 } // namespace

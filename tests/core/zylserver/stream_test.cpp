@@ -1,6 +1,7 @@
 // The service stream's transport and states, against the stand-in over
 // loopback.
 #include "core/zylserver/fakes/stream_world.h"
+#include "parserhandler.h"
 #include "pendingrequests.h"
 #include "streamerrors.h"
 #include "support/recording_sink.h"
@@ -191,6 +192,9 @@ TEST_F(StreamTest, ServiceEndingItsStreamFailsEveryPendingRequestWithoutAnError)
 
 TEST_F(StreamTest, StreamErrorStanzaAndDropCloseWithTheirErrors)
 {
+    // The program's bound is a hundred million characters.
+    constexpr int kTestBound = 1024 * 1024;
+    XMPP::Parser::CScopedBound const bound(kTestBound);
     struct Case
     {
         char const* name;
@@ -204,7 +208,7 @@ TEST_F(StreamTest, StreamErrorStanzaAndDropCloseWithTheirErrors)
         { "garbage", [](NSandbox::CServiceSession& a_session) { a_session.send("<<&&>>"); }, streamZylServerError },
         { "stanza past the limit",
             [](NSandbox::CServiceSession& a_session) {
-                a_session.send("<response id='1'>" + QByteArray(XMPP::Parser::kMaxEventLength + 1, 'x'));
+                a_session.send("<response id='1'>" + QByteArray(kTestBound + 1, 'x'));
             },
             stanzaPastBoundZylServerError },
     };
@@ -386,3 +390,31 @@ TEST_F(StreamTest, CloseBeforeAPostedStepEndsTheAttemptOnce)
 }
 
 } // namespace
+
+// A stanza ended by the reader's node or depth bound is as unreadable on the
+// next attempt as one past the length bound: it ends the stream the same way,
+// so that the account's next connections wait longer.
+TEST_F(StreamTest, StanzaPastTheNodeOrDepthBoundEndsAsPastTheBound)
+{
+    struct Case
+    {
+        char const* name;
+        QByteArray stanza;
+    };
+    Case const cases[] = {
+        { "nodes", "<response id='1'>" + QByteArray("<b/>").repeated(XMPP::ParserHandler::kMaxNodes + 1) },
+        { "depth", "<response id='1'>" + QByteArray("<b>").repeated(XMPP::ParserHandler::kMaxDepth + 1) },
+    };
+    for (Case const& test : cases) {
+        SCOPED_TRACE(test.name);
+        CStreamWorld local;
+        ASSERT_TRUE(local.open());
+        std::optional<notification::CError> error;
+        QObject::connect(local.stream.get(), &CZylServerStream::streamError,
+            [&](notification::CError a_error) { error.emplace(a_error); });
+        local.service.session()->send(test.stanza);
+        ASSERT_TRUE(CStreamWorld::waitFor([&] { return local.stream->isClose(); }));
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(*error == stanzaPastBoundZylServerError);
+    }
+}

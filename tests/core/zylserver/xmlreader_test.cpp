@@ -324,11 +324,17 @@ TEST(XmlStreamReader, DeepOrWideStanzasEndInAnError)
     }
 }
 
+// The program's bound is a hundred million characters; the cases of the
+// bound's rule run at a smaller one. Reading the largest list's copy
+// through the program's own bound is the service copy test's.
+constexpr int kTestBound = 4 * 1024 * 1024;
+
 // A peer that never ends a stanza must not grow the reader without end: the
 // stream ends once one event's text passes the limit, whatever it is made of.
 TEST(XmlStreamReader, AnEventPastTheLengthLimitEndsInAnError)
 {
-    int const limit = Parser::kMaxEventLength;
+    int const limit = kTestBound;
+    Parser::CScopedBound const bound(limit);
     QByteArray const chunk(64 * 1024, 'x');
     struct Case
     {
@@ -360,8 +366,21 @@ TEST(XmlStreamReader, AnEventPastTheLengthLimitEndsInAnError)
 
 TEST(XmlStreamReader, AStanzaWithinTheLimitIsWhole)
 {
-    QByteArray const text(Parser::kMaxEventLength - 100, 'x');
+    Parser::CScopedBound const bound(kTestBound);
+    QByteArray const text(kTestBound - 100, 'x');
     std::vector<Seen> const seen = feed({ kHeader, "<response id='1'>", text, "</response>" });
     ASSERT_EQ((std::vector<int> { Parser::Event::DocumentOpen, Parser::Event::Element }), types(seen));
     EXPECT_TRUE(seen.back().element.contains(QString::fromLatin1(text)));
+}
+
+// One long text is one node however it arrives and whatever references it
+// holds: the service's copy of a large list is a single escaped text, and a
+// socket may hand it over in more pieces than a stanza may hold nodes.
+TEST(XmlStreamReader, OneLongTextInManyChunksIsOneNode)
+{
+    std::vector<QByteArray> chunks { kHeader, "<response id='1'>" };
+    for (int i = 0; i < XMPP::ParserHandler::kMaxNodes + 10; ++i)
+        chunks.push_back("x&lt;");
+    chunks.push_back("</response>");
+    EXPECT_EQ((std::vector<int> { Parser::Event::DocumentOpen, Parser::Event::Element }), types(feed(chunks)));
 }

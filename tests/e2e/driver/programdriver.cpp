@@ -434,6 +434,7 @@ public:
         , m_scenario(environment("ZYL_E2E_SCENARIO"))
         , m_contacts(environment("ZYL_E2E_CONTACTS").toInt())
         , m_serviceStore(environment("ZYL_E2E_SERVICE_STORE"))
+        , m_returning(environment("ZYL_E2E_RETURNING") == QLatin1String("1"))
     {
         // The program's retry intervals run faster, as a test's do.
         if (m_scenario == QLatin1String("recovery"))
@@ -446,10 +447,10 @@ public:
         setPropertyValue(QStringLiteral("name"), QStringLiteral("program driver"), QStringLiteral("info"));
         m_signOn.remember = rememberOnScreen(m_scenario);
         m_steps = signOnSteps();
-        for (Step& step : m_scenario == QLatin1String("recovery")   ? recoverySteps()
-                : m_scenario == QLatin1String("measure")            ? measureSteps()
-                : m_scenario == QLatin1String("return")             ? returnSteps()
-                : m_scenario == QLatin1String("signon")             ? dailySignOnSteps()
+        for (Step& step : m_scenario == QLatin1String("recovery") ? recoverySteps()
+                : m_scenario == QLatin1String("measure") ? (m_returning ? returningMeasureSteps() : measureSteps())
+                : m_scenario == QLatin1String("return")  ? returnSteps()
+                : m_scenario == QLatin1String("signon")  ? dailySignOnSteps()
                 : m_scenario.startsWith(QLatin1String("password-")) ? passwordSteps()
                                                                     : newcomerSteps())
             m_steps.push_back(std::move(step));
@@ -478,7 +479,7 @@ public:
             for (Step& step : settingsKeySteps())
                 m_steps.push_back(std::move(step));
         }
-        if (m_scenario == QLatin1String("measure"))
+        if (m_scenario == QLatin1String("measure") && !m_returning)
             for (Step& step : userListSteps())
                 m_steps.push_back(std::move(step));
         if (m_scenario == QLatin1String("newcomer"))
@@ -526,7 +527,7 @@ private:
                     // Without a port of its own the account keeps the
                     // protocol's, and the login is one click.
                     if (m_port.isEmpty()) {
-                        m_loginClick = SteadyClock::now();
+                        markLoginClick();
                         m_screen.click(label(button(), QStringLiteral("войти")));
                         skipTo("screen closed");
                     } else {
@@ -546,7 +547,7 @@ private:
                 [this] {
                     for (QPushButton* const enter : m_screen.panel()->widget()->findChildren<QPushButton*>())
                         if (enter->text() == QStringLiteral("Войти")) {
-                            m_loginClick = SteadyClock::now();
+                            markLoginClick();
                             enter->click();
                         }
                 } },
@@ -562,7 +563,12 @@ private:
                             no->click();
                 } },
             { "signed on", [this] { return online(m_signOn.login); }, [] {} },
-            { "contacts arrived", [this] { return zylContactCount() > m_contacts && zylContact(kEcho); },
+            // A returning user's echo kept the caption the first run gave it.
+            { "contacts arrived",
+                [this] {
+                    return m_returning ? zylContactCount() >= m_contacts
+                                       : zylContactCount() > m_contacts && zylContact(kEcho);
+                },
                 [this] { note(QStringLiteral("contacts ") + QString::number(zylContactCount())); } },
         };
     }
@@ -570,7 +576,7 @@ private:
     // A profile's later runs meet no question after the sign-on.
     bool returning() const
     {
-        return m_scenario == QLatin1String("return") || m_scenario == QLatin1String("signon")
+        return m_scenario == QLatin1String("return") || m_returning || m_scenario == QLatin1String("signon")
             || (m_scenario.startsWith(QLatin1String("password-")) && m_scenario != QLatin1String("password-add"));
     }
 
@@ -1448,6 +1454,8 @@ private:
         return {
             { "list painted", [this] { return contactListWindow() && m_listWatch.settledSince(m_loginClick); },
                 [this] {
+                    m_listWatch.stopBeats();
+                    note(QStringLiteral("login longest stall %1 ms").arg(m_listWatch.longestStallMs, 0, 'f', 1));
                     note(QStringLiteral("screen painted ") + QString::number(steadyNs(m_listWatch.screenPainted)));
                     note(QStringLiteral("login clicked ") + QString::number(steadyNs(m_loginClick)));
                     if (m_listArrived != SteadyClock::time_point())
@@ -1538,6 +1546,25 @@ private:
                     note(QStringLiteral("save longest stall %1 ms").arg(m_listWatch.longestStallMs, 0, 'f', 1));
                 } },
         };
+    }
+
+    // A returning user's run on the profile an earlier one left: the list's
+    // paint, then the quit, whether or not the synchronisation is over (at
+    // 100,000 contacts it outlasts a step's limit on a loaded machine).
+    std::vector<Step> returningMeasureSteps()
+    {
+        std::vector<Step> steps = measureSteps();
+        steps.resize(1);
+        return steps;
+    }
+
+    // The click that signs on; a measurement watches the event loop's
+    // stalls from it to the list's paint.
+    void markLoginClick()
+    {
+        m_loginClick = SteadyClock::now();
+        if (m_scenario == QLatin1String("measure"))
+            m_listWatch.startBeats();
     }
 
     // The user's own steps on the list, each through the path the user
@@ -2543,6 +2570,8 @@ private:
     int m_contacts;
     // The sandbox service's store, for a run to be restarted.
     QString m_serviceStore;
+    // A second run on the profile the first one left.
+    bool m_returning;
     QElapsedTimer m_roundTrip;
     std::vector<double> m_roundTrips;
     CDeliveries m_deliveries;

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <png.h>
+
 namespace {
 
 // Left half red, right half blue, so that a wrong decode shows in the pixels.
@@ -49,6 +51,40 @@ QByteArray const kGif = QByteArrayLiteral("GIF89a\x02\x00\x01\x00\x80\x00\x00\x0
 int scansIn(QByteArray const& a_jpeg)
 {
     return a_jpeg.count(QByteArrayLiteral("\xff\xda"));
+}
+
+void appendPng(png_structp a_png, png_bytep a_data, png_size_t a_length)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(a_png))->append(reinterpret_cast<char const*>(a_data), int(a_length));
+}
+
+// A blank picture of the shape as libpng writes it, interlaced or not.
+QByteArray libpngPicture(int a_width, int a_height, int a_depth, int a_colours, int a_interlace)
+{
+    QByteArray bytes;
+    // Made before the jump point: libpng's errors jump past no destructor.
+    QByteArray row;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return QByteArray();
+    }
+    png_set_write_fn(png, &bytes, appendPng, nullptr);
+    png_set_IHDR(png, info, png_uint_32(a_width), png_uint_32(a_height), a_depth, a_colours, a_interlace,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color black {};
+    if (a_colours == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(png, info, &black, 1);
+    png_write_info(png, info);
+    row.fill('\0', int(png_get_rowbytes(png, info)));
+    for (int pass = png_set_interlace_handling(png); pass > 0; --pass) {
+        for (int y = 0; y < a_height; ++y)
+            png_write_row(png, reinterpret_cast<png_const_bytep>(row.constData()));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
 }
 
 struct Case
@@ -216,6 +252,37 @@ TEST_F(PictureReader, aPngsCompressedChunksNeverReachTheDecoder)
     for (int cut : { afterHeader + 20, int(bomb.size()) - 6 }) {
         SCOPED_TRACE(cut);
         EXPECT_EQ(QImage::fromData(png.left(cut)).isNull(), paths::readOutsidePicture(png.left(cut)).isNull());
+    }
+}
+
+// The image data of a PNG is refused past what its rows take: the rows of
+// every depth, colour type and interlacing an encoder writes are within it.
+TEST_F(PictureReader, aPngsImageDataWithinItsRowsIsReadForEveryShape)
+{
+    struct Shape
+    {
+        int width;
+        int height;
+        int depth;
+        int colours;
+    };
+    Shape const shapes[] = {
+        { 1, 1, 8, PNG_COLOR_TYPE_RGB },
+        { 13, 7, 8, PNG_COLOR_TYPE_RGB_ALPHA },
+        { 9, 3, 16, PNG_COLOR_TYPE_RGB_ALPHA },
+        { 11, 5, 1, PNG_COLOR_TYPE_GRAY },
+        { 7, 10, 4, PNG_COLOR_TYPE_PALETTE },
+        { 5, 17, 8, PNG_COLOR_TYPE_GRAY_ALPHA },
+        { 2048, 2, 2, PNG_COLOR_TYPE_GRAY },
+    };
+    for (int interlace : { PNG_INTERLACE_NONE, PNG_INTERLACE_ADAM7 }) {
+        for (Shape const& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height << " depth " << shape.depth
+                                            << " colours " << shape.colours << " interlace " << interlace);
+            QByteArray const png = libpngPicture(shape.width, shape.height, shape.depth, shape.colours, interlace);
+            ASSERT_FALSE(png.isEmpty());
+            EXPECT_EQ(QSize(shape.width, shape.height), paths::readOutsidePicture(png).size());
+        }
     }
 }
 

@@ -113,3 +113,25 @@ TEST_F(GuiCoreStrangersTest, aStrangerWhoseRequestTheRateLimitDropsIsLetGo)
     EXPECT_EQ(newAnswers().last(), QStringLiteral("ignore"));
     EXPECT_FALSE(cached(stranger));
 }
+
+// A file offer past the count one sender may make in a window is dropped
+// before the desk: its sender, contact or stranger, is still told, or he
+// waits for an answer that never comes.
+TEST_F(GuiCoreStrangersTest, aFileOfferTheRateLimitDropsIsRefusedToItsSender)
+{
+    for (QString const& sender : { QStringLiteral("300"), QStringLiteral("8000") }) {
+        SCOPED_TRACE(sender.toStdString());
+        for (int i = 0; i < 5; ++i) {
+            offer(sender, IConnectionRequest::IncomingFiles);
+            for (CPopupWindow* const popup : world.gui->popups()) {
+                if (auto* const request = qobject_cast<CRequestPopup*>(popup))
+                    request->getButton(QMessageBox::No)->click();
+            }
+            settle();
+        }
+        int const answered = newAnswers().size();
+        offer(sender, IConnectionRequest::IncomingFiles);
+        ASSERT_EQ(newAnswers().size(), answered + 1) << newAnswers().join(' ').toStdString();
+        EXPECT_TRUE(newAnswers().last().startsWith(QStringLiteral("reject"))) << newAnswers().last().toStdString();
+    }
+}

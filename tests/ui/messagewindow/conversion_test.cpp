@@ -1,4 +1,5 @@
 #include "core/kernel/fakes/fake_smiles_plugin.h"
+#include "cutdisplayhtml.h"
 #include "displayhtml.h"
 #include "linkpolicy.h"
 #include "qtversion.h"
@@ -48,6 +49,48 @@ TEST(DisplayHtmlTest, ASmileOfTheSetUsesTheTemplateWithEscapedValues)
     EXPECT_TRUE(html.contains(QStringLiteral("class=\"zylsmileclass\""))) << qPrintable(html);
     EXPECT_TRUE(html.contains(QStringLiteral(ZYL_TEST_SMILES "/test/001.gif"))) << qPrintable(html);
     EXPECT_TRUE(html.contains(QStringLiteral("title=\":)\""))) << qPrintable(html);
+}
+
+// Each smile shown is two elements of the page: one message of 30,000
+// smiles put 60,000 there.
+TEST(DisplayHtmlTest, SmilesPastTheBoundStayTheirCodes)
+{
+    CFakeSmileTable const table(true);
+    CSmileSet set([](QString const&, QString const&) {});
+    set.load(QStringLiteral(ZYL_TEST_SMILES "/test"));
+    QString internal = QStringLiteral("<mm><p>");
+    for (int i = 0; i < 150; ++i)
+        internal += QStringLiteral("<sm a=\"smile\" v=\":-)\">smile</sm>");
+    QString const html = displayHtml(internal + QStringLiteral("</p></mm>"), table.smileConvertor(), &set);
+    EXPECT_EQ(html.count(QStringLiteral("<img ")), 100);
+    EXPECT_TRUE(html.endsWith(QString(QStringLiteral(":-)")).repeated(50))) << qPrintable(html.right(200));
+}
+
+TEST(CutDisplayHtmlTest, CutsOutsideTagsEntitiesAndPairsAndClosesWhatIsOpen)
+{
+    struct Case
+    {
+        char const* html;
+        int characters;
+        char const* cut;
+    };
+    Case const cases[] = {
+        { "abcdef", 6, "abcdef" },
+        { "abcdef", 4, "abcd" },
+        { "ab<br>cd", 4, "ab" },
+        { "ab<br>cd", 7, "ab<br>c" },
+        { "a&amp;b", 4, "a" },
+        { "<code>a b</code>c", 8, "<code>a </code>" },
+        { "<a href=\"http://x\">link</a>", 21, "<a href=\"http://x\">li</a>" },
+        { "<span title=\"s\">x</span><img src=\"f\" class=\"z\">y", 40, "<span title=\"s\">x</span>" },
+        { "<code><span title=\"s\">xy", 23, "<code><span title=\"s\">x</span></code>" },
+    };
+    for (Case const& entry : cases) {
+        SCOPED_TRACE(entry.html);
+        EXPECT_EQ(cutDisplayHtml(QString::fromUtf8(entry.html), entry.characters), QString::fromUtf8(entry.cut));
+    }
+    QString const pair = QStringLiteral("a\U0001F600");
+    EXPECT_EQ(cutDisplayHtml(pair, 2), QStringLiteral("a"));
 }
 
 TEST(LinkPolicyTest, OnlyTheFourSchemesOpenAndMailLinksKeepNoMoreThanTheirAddressSubjectAndBody)

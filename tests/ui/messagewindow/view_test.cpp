@@ -378,10 +378,33 @@ TEST_F(MessageViewTest, LongMessagesKeepThePageWithinItsLength)
     EXPECT_EQ(order(), latest.join(QLatin1Char(',')));
     EXPECT_GT(count(QStringLiteral(".zyl-tree")), 4) << "a block holds a bounded share";
 
-    // One message past the whole bound is all the page holds.
-    arrive(fakeIncoming(contact, QString(2100000, QLatin1Char('y')), now()), now().addSecs(1));
+    // One message past the whole bound is all the page holds, cut to it
+    // with a note; the message itself stays whole.
+    Ptr<IMessage> const longest = fakeIncoming(contact, QString(2100000, QLatin1Char('y')), now());
+    arrive(longest, now().addSecs(1));
     EXPECT_EQ(count(QStringLiteral("#Chat div[id^=mes-]")) - 1, 1);
-    EXPECT_GE(pageValue(view, QStringLiteral("document.getElementById('Chat').textContent.length")).toInt(), 2100000);
+    int const cut = pageValue(view, QStringLiteral("document.getElementById('Chat').textContent.length")).toInt();
+    EXPECT_LE(cut, 2000000);
+    EXPECT_GE(cut, 1990000);
+    EXPECT_EQ(
+        pageValue(view, QStringLiteral("document.querySelector('#mes-%1 .zylcutnote').textContent").arg(kFlood + 1))
+            .toString(),
+        QStringLiteral("Сообщение показано не целиком: полностью оно есть в истории"));
+    EXPECT_EQ(longest->text().size(), 2100000);
+}
+
+// One message of 30,000 smiles put 60,000 elements in the page, 5 s of the
+// GUI thread and 164 MB: past a bound the codes stay text.
+TEST_F(MessageViewTest, AMessageOfSmilesPutsABoundedNumberOfElementsInThePage)
+{
+    QString const smile = QStringLiteral("<sm a=\"smile\" v=\":)\">smile</sm>");
+    view->addMessage(fakeFormatted(
+        world.contact("300"), QStringLiteral("<mm><p>") + smile.repeated(30000) + QStringLiteral("</p></mm>"), now()));
+    waitForPage(view);
+    EXPECT_LE(count(QStringLiteral("#mes-1 .body *")), 210);
+    EXPECT_GE(count(QStringLiteral("#mes-1 .body img.zylsmileclass")), 50);
+    EXPECT_GE(
+        pageValue(view, QStringLiteral("document.querySelector('#mes-1 .body').textContent.length")).toInt(), 60000);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "zylaccountpage2.h"
 #include <weftline/sequence/check_exception.h>
 #include <zyl/application/iimagepathresolver.h>
+#include <zyl/paths/picturereader.h>
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/protocolproperties.h>
 #include <zyl/settingswindow/accountpropertyeditor.h>
@@ -354,10 +355,11 @@ TEST_F(AccountsPageTest, ThePictureDialogOpensInTheHomeAndWhatItPicksIsSent)
     EXPECT_EQ(1, sentPictures(*connections[0]).size());
 }
 
-TEST_F(AccountsPageTest, APickedPictureBecomesTheZylAccountsAvatarByteForByteAndFitsThePreview)
+TEST_F(AccountsPageTest, APickedPictureBecomesTheZylAccountsAvatarAsJudgedAndFitsThePreview)
 {
     // With two accounts the Zyl account keeps a picture of its own: the one
-    // it was given, before any account converts it for its protocol.
+    // it was given, stored as every picture is, before any account converts
+    // it for its protocol.
     QString const collection = writeCollection();
     withAccounts({ "100", "200" });
     open();
@@ -377,7 +379,7 @@ TEST_F(AccountsPageTest, APickedPictureBecomesTheZylAccountsAvatarByteForByteAnd
         ASSERT_FALSE(avatar.isEmpty());
         QFile stored(world.kernel.core->imagePathResolver()->avatar(avatar, false));
         ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-        EXPECT_EQ(bytes, stored.readAll());
+        EXPECT_EQ(paths::freshPng(bytes), stored.readAll());
         EXPECT_EQ(picked.shown, previewSize());
     }
     for (IFakeConnectionControl* const connection : connections)

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QWebFrame>
+#include <QWebSettings>
 
 CWebConversationPage::CWebConversationPage(QWidget* a_parent, Handlers a_handlers)
     : QWebView(a_parent)
@@ -32,6 +33,13 @@ void CWebConversationPage::setHtml(QString const& a_html, QUrl const& a_baseUrl)
 QVariant CWebConversationPage::evaluateJavaScript(QString const& a_script)
 {
     return page()->mainFrame()->evaluateJavaScript(a_script);
+}
+
+// The engine's one way to collect its garbage now; it does so for every
+// page of the process, and cached pictures are read again when shown.
+void CWebConversationPage::releaseMemory()
+{
+    QWebSettings::clearMemoryCaches();
 }
 
 void CWebConversationPage::focusInEvent(QFocusEvent* a_event)

@@ -16,6 +16,7 @@ public:
     QWidget* widget() override { return this; }
     void setHtml(QString const& a_html, QUrl const& a_baseUrl) override;
     QVariant evaluateJavaScript(QString const& a_script) override;
+    void releaseMemory() override;
 
 protected:
     void focusInEvent(QFocusEvent* a_event) override;

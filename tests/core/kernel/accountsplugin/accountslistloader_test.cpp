@@ -8,6 +8,7 @@
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include <weftline/logger/levels.h>
+#include <weftline/serialize/xml.h>
 #include <zyl/protocol/protocolproperties.h>
 #include <zyl/settings/secretcipher.h>
 
@@ -134,6 +135,59 @@ TEST_F(AccountsListLoaderTest, AListDamagedPastItsAccountsGivesThem)
     }
 }
 
+// Its lists are tens of megabytes at a large profile: the accounts come
+// from the start, whatever follows them.
+TEST_F(AccountsListLoaderTest, TheAccountsAreFoundWithoutReadingTheListsAfterThem)
+{
+    QString const start = "<zyl_account><accounts>" + plainAccount("30") + plainAccount("20") + "</accounts>";
+    struct Case
+    {
+        char const* name;
+        QString rest;
+        qint64 hole;
+    } const cases[] = {
+        { "nested too deep", "<groups>" + QStringLiteral("<group>").repeated(NSerialize::kMaxXmlDepth + 1), 0 },
+        // A sparse file: its bytes past the accounts take no disk.
+        { "larger than memory", "<groups>", qint64(3) << 30 },
+    };
+    for (Case const& each : cases) {
+        SCOPED_TRACE(each.name);
+        writeContactList(start + each.rest);
+        QFile file(core->storage + kLoaderProfile + "/cl.xml");
+        ASSERT_TRUE(file.resize(file.size() + each.hole));
+        CAccountsListLoader const list(plugin, kLoaderProfile, cipher, CAccountsListLoader::Reach::accounts);
+        EXPECT_TRUE(list.isValid());
+        QStringList ids;
+        for (AccountInfo const& account : list.profile().accounts)
+            ids << account.id;
+        EXPECT_EQ(ids, QStringList({ "fake://30", "fake://20" }));
+    }
+}
+
+// The program writes the caption after the lists.
+TEST_F(AccountsListLoaderTest, AProfilesCaptionAfterItsListsIsRead)
+{
+    writeContactList("<zyl_account><accounts>" + plainAccount("30")
+        + "</accounts><groups><group><id>1</id></group></groups><caption>Иван</caption><cl_format>p_xml</cl_format>"
+          "</zyl_account>");
+    CAccountsListLoader const list(plugin, kLoaderProfile, cipher);
+    ASSERT_TRUE(list.isValid());
+    EXPECT_EQ(list.profile().caption, QStringLiteral("Иван"));
+    EXPECT_EQ(list.profile().accounts.size(), 1);
+}
+
+// A caption from the network may hold control characters, which the
+// stream reader refuses.
+TEST_F(AccountsListLoaderTest, AListWithControlCharactersIsReadWhole)
+{
+    writeContactList("<zyl_account><caption>a\x01b</caption><accounts>" + plainAccount("30")
+        + "</accounts><cl_format>p_xml</cl_format></zyl_account>");
+    CAccountsListLoader const list(plugin, kLoaderProfile, cipher, CAccountsListLoader::Reach::accounts);
+    ASSERT_TRUE(list.isValid());
+    EXPECT_EQ(list.profile().caption, QStringLiteral("a\x01b"));
+    EXPECT_EQ(list.accountBuddies().size(), 1);
+}
+
 TEST_F(AccountsListLoaderTest, AnOldListIsConvertedAndListedInFileOrder)
 {
     writeContactList("<xml><zyl_account><accounts>"
@@ -174,6 +228,9 @@ TEST_F(AccountsListLoaderTest, ListsItCannotReadAreInvalid)
         { "", L"Ошибка чтения списка аккаунтов: unknown format" },
         { "not xml", L"Ошибка чтения списка аккаунтов: unknown format" },
         { "<zyl_account><cl_format>z_xml</cl_format></zyl_account>",
+            L"Ошибка чтения списка аккаунтов: unknown format" },
+        { "<zyl_account><accounts><account><id>fake://1</id><uin>1</uin><protocol>fake://</protocol>"
+          "<network>fake</network></account></accounts><cl_format>z_xml</cl_format></zyl_account>",
             L"Ошибка чтения списка аккаунтов: unknown format" },
         { "<zyl_account><caption>Я</caption><cl_format>p_xml</cl_format></zyl_account>",
             L"Ошибка чтения списка аккаунтов: invlide accounts node" },

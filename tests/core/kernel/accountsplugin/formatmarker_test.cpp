@@ -51,8 +51,15 @@ TEST(FormatMarker, FormatsOfDocuments)
         { "<zyl_account><groups><cl_format>p_xml</cl_format></groups></zyl_account>", unrecognisedFormat },
         { "", unrecognisedFormat },
     };
-    for (Case const& c : cases)
+    for (Case const& c : cases) {
         EXPECT_EQ(detectFormat(parsed(c.text)), c.format) << c.text;
+        // A plain list read by the stream is told by its tree alike.
+        NSerialize::CNodePtr const tree = NSerialize::fromXml(parsed(c.text));
+        if (tree->tag() != QLatin1String("zyl_account"))
+            continue;
+        EXPECT_EQ(takeFormatTag(*tree), c.format) << c.text;
+        EXPECT_FALSE(tree->value(QStringLiteral("cl_format"))) << c.text;
+    }
 }
 
 TEST(FormatMarker, RemovalTakesEveryDirectMarkerAndNoDeeperOne)

@@ -85,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(Changes, HeldChangeTest,
                                                  a_world.zylAccount->setStatus(ContactStatus(ContactStatus::Away));
                                              },
                                              false },
+                           HeldCase { "extended_status",
+                               [](StorageWorld& a_world, Ptr<IAccount> const&, Ptr<IContact> const&) {
+                                   a_world.zylAccount->setXStatus(3, QStringLiteral("Обед"), QStringLiteral("до двух"));
+                               },
+                               false },
                            HeldCase { "account_disabled",
                                [](StorageWorld&, Ptr<IAccount> const& a_account, Ptr<IContact> const&) {
                                    a_account->enable(false);

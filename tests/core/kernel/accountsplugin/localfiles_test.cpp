@@ -10,6 +10,7 @@
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
 #include <weftline/sequence/deferred_result.h>
+#include <zyl/application/izylapplication.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/iaccountfactory.h>
 #include <zyl/kernel/iaccountmanager.h>
@@ -709,6 +710,17 @@ protected:
         QFile file(profilePath(kFilesProfile) + "cl.xml");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+
+    // The files after the core's close, as the quit runs it: the Zyl
+    // account disconnects, and the plug-ins close.
+    std::map<std::string, QByteArray> filesAfterClose()
+    {
+        // Its bound stays far off, however busy the machine.
+        timeSeam::CScopedScale const patient(1000);
+        world().core->close(false);
+        EXPECT_TRUE(waitFor([&] { return world().application->canDestroyCalls > 0; }));
+        return savedFiles();
+    }
 };
 
 // Empty when equal, else the texts from a little before where they first differ:
@@ -882,6 +894,91 @@ TEST_F(StopSaveTest, AStopSaveThatOutlastsItsBoundEndsInOneGo)
     QByteArray const text = savedListText();
     EXPECT_TRUE(text.contains(QStringLiteral("<caption>Имя %1</caption>").arg(changes).toUtf8())) << changes;
     EXPECT_EQ(text.count("<contact>"), longList());
+}
+
+// The quit's save after a timed save that held every change ends at once,
+// without a walk of the list, and leaves the files as they were; a change
+// since that save is walked and written.
+TEST_F(StopSaveTest, TheQuitWritesOnlyWhenTheListChangedSinceTheLastSave)
+{
+    QByteArray const mark = "<!-- left by the timed save -->\n";
+    for (bool const changedSince : { false, true }) {
+        SCOPED_TRACE(changedSince ? "a change since the save" : "none since");
+        restart();
+        std::shared_ptr<CZylAccountController> const saving = loginLongList();
+        ASSERT_TRUE(saving);
+        Ptr<IZylAccount> const zylAccount = saving->zylAccount();
+        QByteArray const before = savedListText();
+        {
+            timeSeam::CScopedScale const fast(0.01);
+            changeEveryFile(zylAccount);
+            saving->contactListModify(true);
+            ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
+        }
+        std::map<std::string, QByteArray> marked = savedFiles();
+        for (auto& [name, text] : marked) {
+            if (text.isEmpty())
+                continue;
+            text += mark;
+            QFile file(profilePath(kFilesProfile) + name.c_str());
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write(mark);
+        }
+        if (changedSince) {
+            zylAccount->contactById("fake://5001#1001")->setPureCaption(QStringLiteral("Позже"));
+            saving->contactListModify(false);
+        }
+        timeSeam::CScopedScale const patient(1000);
+        sequence::deferred_result<void> const stopped = saving->stopSaving();
+        EXPECT_EQ(stopped.is_complited(), !changedSince) << "a list in step with its files is not walked";
+        ASSERT_TRUE(waitFor([&] { return stopped.is_complited(); }));
+        std::map<std::string, QByteArray> const closed = savedFiles();
+        if (!changedSince) {
+            EXPECT_EQ(closed, marked);
+            continue;
+        }
+        EXPECT_TRUE(closed.at("cl.xml").contains("<caption>Позже</caption>"));
+        EXPECT_FALSE(closed.at("cl.xml").contains(mark));
+        EXPECT_EQ(closed.at("cl.xml").count("<contact>"), longList());
+    }
+}
+
+// At the quit the account's disconnect leaves its contacts as they were,
+// without a walk over each, and the files are those of a disconnect before
+// the quit, which cleans every contact up.
+TEST_F(StopSaveTest, TheQuitLeavesTheContactsAsTheyWereAndTheFilesWhole)
+{
+    std::map<bool, std::map<std::string, QByteArray>> saved;
+    for (bool const quitting : { false, true }) {
+        SCOPED_TRACE(quitting ? "at the quit" : "before it");
+        restart();
+        std::shared_ptr<CZylAccountController> const saving = loginLongList();
+        ASSERT_TRUE(saving);
+        Ptr<IZylAccount> const zylAccount = saving->zylAccount();
+        IAccountInternal* const server = world().lastConnection()->account();
+        QVariant const gid(7);
+        server->onGroupAdded(gid, { { QStringLiteral("caption"), QStringLiteral("Друзья") } }, 0);
+        for (int i = 0; i < longList(); ++i)
+            server->onContactAdded(QString::number(5000 + i), gid, {}, 0);
+        server->onContactListLoaded();
+        Ptr<IContact> const last = zylAccount->contactById(QStringLiteral("fake://%1#1001").arg(5000 + longList() - 1));
+        ASSERT_TRUE(last);
+        ASSERT_TRUE(waitFor([&] { return last->status() == ContactStatus::Offline; })) << "the list is placed";
+        changeEveryFile(zylAccount);
+        saving->contactListModify(true);
+        if (quitting)
+            quitting::mark(*world().application);
+        // The server's end of the session, as the quit's logout brings.
+        world().lastConnection()->reportState(csDisconnected);
+        saved[quitting] = filesAfterClose();
+        EXPECT_EQ(last->status(), quitting ? ContactStatus::Offline : ContactStatus::Unknown);
+        EXPECT_EQ(saved[quitting]["cl.xml"].count("<contact>"), longList());
+        EXPECT_TRUE(saved[quitting]["cl.xml"].contains("Петя &lt;2>"));
+    }
+    for (auto const& file : saved[false]) {
+        SCOPED_TRACE(file.first);
+        EXPECT_EQ(firstDifference(saved[true][file.first], file.second), "");
+    }
 }
 
 // The work on the list that the kernel does a slice a turn, begun by the

@@ -16,6 +16,7 @@
 #include <zyl/kernel/iaccountfactory.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylcontactgroup.h>
+#include <zyl/protocol/iaccountinternal.h>
 
 #include <gtest/gtest.h>
 
@@ -544,6 +545,85 @@ TEST_F(ServerSyncTest, AnotherMachinesRenameOutlivesASessionHereThatOnlyChoseASt
     std::vector<Warning> const shown = warnings();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), synced(kIgnoredText)), 0);
     EXPECT_NE(stored().first.find("Эхо-2"), std::string::npos);
+}
+
+// The account signs on and its server lists Echo as the file holds it, but
+// the service is down: the list the server placed is no change of the
+// user's, and a status chosen then leaves the list synced.
+TEST_F(ServerSyncTest, AServerListLikeTheFileAndAStatusWithTheServiceDownLeaveTheListSynced)
+{
+    QString const echo = QStringLiteral("fake://5000#100");
+    writeProfile({ "100" }, echoList(QStringLiteral("Эхо")) + "<version>3</version>");
+    addIdentity({ "100" });
+    service.refuseConnections();
+    QString const path = profilePath("profile1") + "cl.xml";
+    login();
+    ASSERT_TRUE(waitFor([&] {
+        return zylAccount() && zylAccount()->contactById(echo) && account("100")
+            && account("100")->status().value() > ContactStatus::Offline;
+    }));
+    IAccountInternal* const network = world().lastConnection()->account();
+    network->onGroupAdded(1, { { QStringLiteral("caption"), QStringLiteral("Друзья") } }, 0);
+    network->onContactAdded(QStringLiteral("5000"), 1, { { QStringLiteral("caption"), QStringLiteral("Эхо") } }, 0);
+    network->onContactListLoaded();
+    settleEvents();
+    zylAccount()->setStatus(ContactStatus(ContactStatus::Away));
+    QByteArray saved;
+    ASSERT_TRUE(waitFor([&] {
+        QFile local(path);
+        saved = local.open(QIODevice::ReadOnly) ? local.readAll() : QByteArray();
+        return saved.contains("<status>away");
+    })) << "the status is saved";
+    EXPECT_FALSE(saved.contains("not_sync")) << saved.toStdString();
+}
+
+// The copy sent to the service is walked a section a turn; a large group's
+// rename that the account's server reports while the walk goes on moves its
+// contacts a slice a turn. The copy stored holds the rename whole or not at
+// all.
+TEST_F(ServerSyncTest, ACopyWalkedWhileALargeGroupIsRenamedHoldsTheRenameWholeOrNotAtAll)
+{
+    int const contacts = 6000;
+    writeProfile({ "100" }, plainProfileContacts(QStringLiteral("100"), contacts) + "<version>3</version><not_sync/>");
+    addIdentity({ "100" });
+    login();
+    ASSERT_TRUE(waitFor(
+        [&] { return zylAccount() && account("100") && account("100")->status().value() > ContactStatus::Offline; }));
+    IAccountInternal* const network = world().lastConnection()->account();
+    network->onGroupAdded(7, { { QStringLiteral("caption"), QStringLiteral("Друзья") } }, 0);
+    for (int i = 0; i < contacts; ++i)
+        network->onContactAdded(QString::number(5000 + i), 7, {}, 0);
+    network->onContactListLoaded();
+    // Turn by turn until the walk of the copy to upload has begun: its first
+    // section logs once the sliced work before it is finished.
+    logRecords().take();
+    bool uploading = false;
+    bool walking = false;
+    for (int turn = 0; !walking && turn < 1000000; ++turn) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        for (CRecordingSink::Record const& record : logRecords().take()) {
+            if (record.message.find(L"Сохранить контакт листа на сервер") != std::wstring::npos)
+                uploading = true;
+            else if (uploading && record.message.find(L"Serialize zyl account") != std::wstring::npos)
+                walking = true;
+        }
+    }
+    ASSERT_TRUE(walking);
+    network->onGroupUpdated(7, { { QStringLiteral("caption"), QStringLiteral("Подруги") } }, 0);
+    std::string stored;
+    ASSERT_TRUE(waitFor([&] {
+        stored = service.options.settings.value("contact-list").first;
+        return stored.find("5000") != std::string::npos;
+    }));
+    auto const count = [&](std::string const& a_text) {
+        size_t found = 0;
+        for (size_t at = stored.find(a_text); at != std::string::npos; at = stored.find(a_text, at + 1))
+            ++found;
+        return found;
+    };
+    size_t const before = count("Друзья");
+    size_t const after = count("Подруги");
+    EXPECT_TRUE(before < 5 || after < 5) << "old caption " << before << ", new caption " << after;
 }
 
 TEST_F(ServerSyncTest, AListOfANewerFormatFailsTheAttemptWhichIsTriedAgainLater)

@@ -234,7 +234,7 @@ TEST_F(KernelEndToEndTest, ATextSentWhileEveryAccountIsDownFailsAndTheRetriesGoO
         QVariantList { ContactStatus::Online });
 }
 
-TEST_F(KernelEndToEndTest, ASendersFloodOfRequestsIsIgnoredPastItsShareWhileOthersStillAsk)
+TEST_F(KernelEndToEndTest, ASendersFloodOfRequestsIsTurnedAwayPastItsShareWhileOthersStillAsk)
 {
     connectOnline();
     loadLists();
@@ -251,7 +251,9 @@ TEST_F(KernelEndToEndTest, ASendersFloodOfRequestsIsIgnoredPastItsShareWhileOthe
     EXPECT_EQ(created.count(), 5);
     QStringList const answers = m_world.control->requestAnswers().mid(answersBefore);
     EXPECT_EQ(answers.size(), 95);
-    EXPECT_EQ(answers.count(QStringLiteral("ignore")), 95);
+    // The file offers among them are refused: their sender waits for an answer.
+    EXPECT_EQ(answers.count(QStringLiteral("ignore")), 47);
+    EXPECT_EQ(answers.filter(QStringLiteral("reject")).size(), 48);
 
     offer(m_secondConnection, IConnectionRequest::Authorization, QStringLiteral("400"));
     offer(m_firstConnection, IConnectionRequest::OutgoingFiles, QStringLiteral("300"));

@@ -274,4 +274,149 @@ TEST_F(OscarKernelTest, AContactUnderAGroupTheListLacksIsKeptWithoutAGroup)
         [](std::wstring const& a_text) { return a_text.find(L"100003") != std::wstring::npos; }));
 }
 
+// A group with no contacts, renamed or deleted on a second client while this
+// one was offline: the server's list holds its id under the new caption, or
+// not at all, and no group of the old caption is left here.
+TEST_F(OscarKernelTest, DISABLED_AnEmptyGroupRenamedOrDeletedElsewhereLeavesNoGroupOfItsOldCaption)
+{
+    struct Case
+    {
+        char const* name;
+        // The second client's edit of Alice's group of id 7.
+        std::function<void(QList<sandbox::oscar::ListItem>&)> edit;
+    };
+    std::vector<Case> const cases = {
+        { "renamed",
+            [](QList<sandbox::oscar::ListItem>& a_list) {
+                for (sandbox::oscar::ListItem& item : a_list) {
+                    if (item.type == 1 && item.groupId == 7)
+                        item.name = QStringLiteral("Vacant");
+                }
+            } },
+        { "deleted",
+            [](QList<sandbox::oscar::ListItem>& a_list) {
+                a_list.erase(std::remove_if(a_list.begin(), a_list.end(),
+                                 [](sandbox::oscar::ListItem const& a_item) { return a_item.groupId == 7; }),
+                    a_list.end());
+            } },
+    };
+    Ptr<NKernel::CAccount> const alice = icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    for (Case const& item : cases) {
+        SCOPED_TRACE(item.name);
+        QList<sandbox::oscar::ListItem>& list = m_oscarWorld.user(kOscarKernelAlice)->list;
+        list << sandbox::oscar::ListItem { QStringLiteral("Empty"), 7, 0, 1, {} };
+        ASSERT_TRUE(signOn());
+        Ptr<NKernel::CZylContactGroup> const empty = alice->group(7);
+        ASSERT_TRUE(empty);
+        ASSERT_EQ(empty->caption(), QStringLiteral("Empty"));
+        ASSERT_TRUE(signOff());
+
+        item.edit(list);
+        ASSERT_TRUE(signOn());
+        settleEvents();
+
+        QStringList captions;
+        for (Ptr<NKernel::CZylContactGroup> const& group : m_world.kernel.zylAccount->allZylGroups())
+            captions << group->caption();
+        EXPECT_FALSE(captions.contains(QStringLiteral("Empty"))) << captions.join(", ").toStdString();
+        ASSERT_TRUE(signOff());
+        item.edit(list);
+        list.erase(std::remove_if(list.begin(), list.end(),
+                       [](sandbox::oscar::ListItem const& a_item) { return a_item.groupId == 7; }),
+            list.end());
+    }
+}
+
+// A contact the server keeps under a group gone from its list, which the
+// user then moves into a group, renames or removes: the next sign-on shows it as the
+// user left it.
+TEST_F(OscarKernelTest, DISABLED_AnOrphanMovedRenamedOrRemovedStaysSoAtTheNextSignOn)
+{
+    QString const orphanUin = QStringLiteral("100003");
+    struct Case
+    {
+        char const* name;
+        std::function<Ptr<defer::defer_base>(Ptr<NKernel::CZylContact> const&, Ptr<NKernel::CZylContactGroup> const&)>
+            edit;
+        // Captions of the groups the orphan is in after the next sign-on;
+        // empty when it is gone.
+        QStringList captions;
+    };
+    Ptr<NKernel::CZylContactGroup> const none = m_world.kernel.zylAccount->_nullGroup();
+    std::vector<Case> const cases = {
+        { "moved", [&](auto const& a_orphan, auto const& a_general) { return a_orphan->move(none, a_general); },
+            { QStringLiteral("General") } },
+        { "removed", [&](auto const& a_orphan, auto const&) { return a_orphan->remove(); }, {} },
+        { "renamed", [&](auto const& a_orphan, auto const&) { return a_orphan->setCaption(QStringLiteral("Carol")); },
+            { none->caption() } },
+    };
+    Ptr<NKernel::CAccount> const alice = icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    sandbox::oscar::User* const user = m_oscarWorld.user(kOscarKernelAlice);
+    for (Case const& item : cases) {
+        SCOPED_TRACE(item.name);
+        user->list << sandbox::oscar::ListItem { orphanUin, 40, 90, 0, {} };
+        ASSERT_TRUE(signOn());
+        Ptr<NKernel::CContact> const orphan = alice->contact(orphanUin);
+        ASSERT_TRUE(orphan);
+        ASSERT_TRUE(orphan->_zylContact());
+        Ptr<NKernel::CZylContactGroup> general;
+        for (Ptr<NKernel::CZylContactGroup> const& group : m_world.kernel.zylAccount->allZylGroups()) {
+            if (group->caption() == QLatin1String("General"))
+                general = group;
+        }
+        ASSERT_TRUE(general);
+        auto const outcome = watchResult(item.edit(orphan->_zylContact(), general));
+        ASSERT_TRUE(waitFor([&] { return outcome->done || outcome->failed; }));
+        EXPECT_TRUE(outcome->done);
+        settleEvents();
+        ASSERT_TRUE(signOff());
+
+        ASSERT_TRUE(signOn());
+        settleEvents();
+        Ptr<NKernel::CContact> const again = alice->contact(orphanUin);
+        QStringList const captions = again ? captionsOf(again) : QStringList();
+        EXPECT_EQ(captions, item.captions);
+        if (again && std::string(item.name) == "renamed")
+            EXPECT_EQ(again->caption(), QStringLiteral("Carol"));
+        QStringList serverItems;
+        for (sandbox::oscar::ListItem const& listed : user->list) {
+            if (listed.name == orphanUin)
+                serverItems << QString::number(listed.groupId);
+        }
+        EXPECT_EQ(serverItems.size(), item.captions.size()) << serverItems.join(", ").toStdString();
+        ASSERT_TRUE(signOff());
+        user->list.erase(std::remove_if(user->list.begin(), user->list.end(),
+                             [&](sandbox::oscar::ListItem const& a_item) { return a_item.name == orphanUin; }),
+            user->list.end());
+    }
+}
+
+// A second client of the account renames, then deletes, an empty group
+// while this one is online: the server's edits reach it at once.
+TEST_F(OscarKernelTest, AnEmptyGroupRenamedThenDeletedOnAnotherClientOnlineGoesHereToo)
+{
+    m_oscarWorld.user(kOscarKernelAlice)->list << sandbox::oscar::ListItem { QStringLiteral("Empty"), 7, 0, 1, {} };
+    Ptr<NKernel::CAccount> const alice = icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(alice->group(7));
+    auto const captions = [&] {
+        QStringList all;
+        for (Ptr<NKernel::CZylContactGroup> const& group : m_world.kernel.zylAccount->allZylGroups())
+            all << group->caption();
+        return all;
+    };
+
+    m_bos.push(
+        kOscarKernelAlice, 0x0009, sandbox::oscar::ListItem { QStringLiteral("Vacant"), 7, 0, 1, {} }, 0x80000101);
+    ASSERT_TRUE(waitFor([&] { return alice->group(7) && alice->group(7)->caption() == QStringLiteral("Vacant"); }));
+    settleEvents();
+    EXPECT_FALSE(captions().contains(QStringLiteral("Empty"))) << captions().join(", ").toStdString();
+
+    m_bos.push(
+        kOscarKernelAlice, 0x000A, sandbox::oscar::ListItem { QStringLiteral("Vacant"), 7, 0, 1, {} }, 0x80000102);
+    ASSERT_TRUE(waitFor([&] { return !alice->group(7); }));
+    settleEvents();
+    EXPECT_FALSE(captions().contains(QStringLiteral("Vacant"))) << captions().join(", ").toStdString();
+}
+
 } // namespace
