@@ -385,13 +385,24 @@ void CConnectionReader::noteGroupsBeforeList(Ptr<CContact> const& a_contact)
 
 void CConnectionReader::removeGroupsLeftByList()
 {
-    QSet<Ptr<CZylContactGroup>> const before = std::exchange(m_groupsBeforeList, {});
+    QSet<Ptr<CZylContactGroup>> before = std::exchange(m_groupsBeforeList, {});
     Ptr<CZylAccount> const zylAccount = _zylAccount();
     if (!zylAccount)
         return;
+    // An id the server held at the last sign-off and left out of this list
+    // is a group renamed (its id came under the new caption) or deleted
+    // elsewhere, also when no contact was in it.
+    Ptr<CAccount> const account = _account();
+    zylAccount->forAllGroups([&](Ptr<CZylContactGroup> const& a_group) {
+        if (a_group->formerProtocolGroupIds(account).isEmpty())
+            return;
+        a_group->forgetFormerProtocolGroupIds(account);
+        before.insert(a_group);
+    });
     for (Ptr<CZylContactGroup> const& each : before) {
-        if (!isRemovableGroup(each) || !each->isInZylAccount() || each == zylAccount->_invisibleGroup()
-            || !each->zylContactsSnapshot().empty())
+        // Another account's server, offline now, may still hold it.
+        if (!isRemovableGroup(each) || each->hasAnyFormerProtocolGroupId() || !each->isInZylAccount()
+            || each == zylAccount->_invisibleGroup() || !each->zylContactsSnapshot().empty())
             continue;
         LOG_INFO << L"Группы " << each->caption().toStdWString()
                  << L" нет в КЛ сервера, и её контакты теперь в других группах: она переименована или удалена";

@@ -277,7 +277,7 @@ TEST_F(OscarKernelTest, AContactUnderAGroupTheListLacksIsKeptWithoutAGroup)
 // A group with no contacts, renamed or deleted on a second client while this
 // one was offline: the server's list holds its id under the new caption, or
 // not at all, and no group of the old caption is left here.
-TEST_F(OscarKernelTest, DISABLED_AnEmptyGroupRenamedOrDeletedElsewhereLeavesNoGroupOfItsOldCaption)
+TEST_F(OscarKernelTest, AnEmptyGroupRenamedOrDeletedElsewhereLeavesNoGroupOfItsOldCaption)
 {
     struct Case
     {
