@@ -56,6 +56,7 @@ void CProtocolContact::clearGroupIds()
 {
     LOG_TRACE << L"Очистить протокольные идентификаторы групп";
     m_groupIds.clear();
+    m_orphanGroupId = CGroupId();
     if (_account()->isContactListLoaded())
         syncGroupIds();
 }
@@ -75,6 +76,16 @@ void CProtocolContact::syncGroupIds()
 bool CProtocolContact::hasProtocolGroup(Ptr<CZylContactGroup> const& a_group) const
 {
     return m_groupIds.intersects(a_group->protocolGroupIds(_account()));
+}
+
+CGroupId CProtocolContact::orphanGroupId() const
+{
+    return m_orphanGroupId;
+}
+
+void CProtocolContact::setOrphanGroupId(CGroupId const& a_id)
+{
+    m_orphanGroupId = a_id;
 }
 
 } // namespace NKernel

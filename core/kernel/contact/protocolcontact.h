@@ -29,10 +29,15 @@ public:
     void syncGroupIds();
     // The group carries one of the contact's ids for its account.
     bool hasProtocolGroup(Ptr<CZylContactGroup> const& a_group) const;
+    // The server's group id of an item listed under a group its list lacks:
+    // the contact shows without a group, and its edits reach that item.
+    CGroupId orphanGroupId() const;
+    void setOrphanGroupId(CGroupId const& a_id);
 
 private:
     Uin m_uin;
     CSmallSet<CGroupId> m_groupIds;
+    CGroupId m_orphanGroupId;
 };
 
 } // namespace NKernel

@@ -330,7 +330,7 @@ TEST_F(OscarKernelTest, AnEmptyGroupRenamedOrDeletedElsewhereLeavesNoGroupOfItsO
 // A contact the server keeps under a group gone from its list, which the
 // user then moves into a group, renames or removes: the next sign-on shows it as the
 // user left it.
-TEST_F(OscarKernelTest, DISABLED_AnOrphanMovedRenamedOrRemovedStaysSoAtTheNextSignOn)
+TEST_F(OscarKernelTest, AnOrphanMovedRenamedOrRemovedStaysSoAtTheNextSignOn)
 {
     QString const orphanUin = QStringLiteral("100003");
     struct Case
