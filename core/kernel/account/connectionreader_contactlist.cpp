@@ -463,6 +463,13 @@ Ptr<CContact> CConnectionReader::createContact(Uin const& a_uin)
 
 void CConnectionReader::addContactGroup(Ptr<CContact> const& a_contact, QVariant const& a_gid)
 {
+    // While the server's list comes in, in slices a save may fall between,
+    // a contact the profile had keeps its groups: the list's placing moves
+    // them all once the whole list is in.
+    if (!isContactListLoaded() && !a_contact->allGroups().isEmpty()) {
+        a_contact->holdGroupId(CGroupId(a_gid));
+        return;
+    }
     a_contact->addGroupId(CGroupId(a_gid));
     if (a_gid.isNull() || !a_contact->groupIds().contains(CGroupId()))
         return;

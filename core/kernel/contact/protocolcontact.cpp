@@ -45,6 +45,14 @@ void CProtocolContact::addGroupId(CGroupId const& a_id)
     syncGroupIds();
 }
 
+void CProtocolContact::holdGroupId(CGroupId const& a_id)
+{
+    LOG_TRACE << L"Добавить протокольный идентификатор группы до загрузки КЛ " << a_id.value();
+    m_groupIds.insert(a_id);
+    if (a_id.isValid())
+        m_groupIds.remove(CGroupId());
+}
+
 void CProtocolContact::removeGroupId(CGroupId const& a_id)
 {
     LOG_TRACE << L"Удалить протокольный идентификатор группы " << a_id.value();

@@ -25,6 +25,9 @@ public:
     void addGroupId(CGroupId const& a_id);
     void removeGroupId(CGroupId const& a_id);
     void clearGroupIds();
+    // Takes the id, in place of the null one when it is a group's, and
+    // leaves the groups as they are, for the list's placing to recompute.
+    void holdGroupId(CGroupId const& a_id);
     // Recomputes the user groups from the ids.
     void syncGroupIds();
     // The group carries one of the contact's ids for its account.
