@@ -1,6 +1,8 @@
 #include <zyl/paths/userfolderlock.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -33,6 +35,8 @@ CUserFolderLock::Take CUserFolderLock::tryTake()
 {
     if (m_descriptor >= 0)
         return Take::Taken;
+    // The first run of a user makes the folder.
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
     int const descriptor = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         m_error = qt_error_string(errno);

@@ -55,7 +55,7 @@ constexpr std::chrono::milliseconds kCounterPeriod { 5000 };
 // again.
 constexpr std::chrono::milliseconds kAnotherRunWait { 15000 };
 constexpr std::chrono::milliseconds kAnotherRunLook { 100 };
-constexpr int kAnotherRunExitCode = 1;
+constexpr int kRefusedStartExitCode = 1;
 
 // Only the first quit request of the process goes ahead; never reset.
 std::atomic_flag g_quitStarted = ATOMIC_FLAG_INIT;
@@ -140,9 +140,14 @@ void CZylApplication::checkAnother()
         emit anotherExit();
         return;
     case paths::CUserFolderLock::Take::Failed:
+        // Without the lock a second run could read or make the profiles
+        // beside this one: nothing starts.
         LOG_ERROR << L"cannot lock " << m_userFolderLock->path().toStdWString() << L": "
-                  << m_userFolderLock->errorText().toStdWString() << L"; going on without the lock";
-        emit anotherExit();
+                  << m_userFolderLock->errorText().toStdWString() << L"; this run ends";
+        refuseToStart(tr("Не удалось открыть файл %1 (%2), который не даёт двум копиям программы работать с "
+                         "вашими профилями одновременно. Проверьте, что это обычный файл и у вас есть права на "
+                         "запись в него, и запустите программу снова.")
+                          .arg(m_userFolderLock->path(), m_userFolderLock->errorText()));
         return;
     case paths::CUserFolderLock::Take::HeldElsewhere:
         break;
@@ -161,10 +166,15 @@ void CZylApplication::checkAnother()
 void CZylApplication::refuseBesideAnotherRun()
 {
     LOG_WARN << L"another run still holds the user's profiles; this one ends";
-    QMessageBox::warning(nullptr, tr("ZYL"),
+    refuseToStart(
         tr("Программа уже запущена и работает с вашими профилями. Закройте её или дождитесь, пока она завершится, "
            "и запустите программу снова."));
-    QCoreApplication::exit(kAnotherRunExitCode);
+}
+
+void CZylApplication::refuseToStart(QString const& a_message)
+{
+    QMessageBox::warning(nullptr, tr("ZYL"), a_message);
+    QCoreApplication::exit(kRefusedStartExitCode);
 }
 
 void CZylApplication::start()

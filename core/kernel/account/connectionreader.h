@@ -138,6 +138,9 @@ private:
     // A user group that no account needs.
     static bool isRemovableGroup(Ptr<CZylContactGroup> const& a_group);
     void removeUnusedGroup(Ptr<CZylContactGroup> const& a_group);
+    // The server's item of the contact kept without a group under an id
+    // its list lacks.
+    bool isOrphanItem(Ptr<CContact> const& a_contact, QVariant const& a_gid) const;
     // The user groups the contact, if the account has it already, was in
     // before the server's list placed it: loaded from the file, or left
     // from the last session.

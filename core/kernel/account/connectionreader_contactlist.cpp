@@ -256,6 +256,8 @@ void CConnectionReader::onContactAdded(
         }
         if (listed) {
             LOG_DEBUG << L"Такой контакт уже добавлен. Информация будет обновлена";
+            if (orphan)
+                listed->setOrphanGroupId(CGroupId(a_gid));
             setContactProtocolInfo(listed, a_props);
             LOG_TRACE << L"Добавим группу в контакт";
             if (!orphan || listed->groupIds().isEmpty())
@@ -263,6 +265,8 @@ void CConnectionReader::onContactAdded(
         } else {
             LOG_TRACE << L"Создаем контакт с uin: " << a_uin.toStdWString() << L"  в группе " << gid;
             Ptr<CContact> const created = createContact(Uin(a_uin), gid);
+            if (orphan)
+                created->setOrphanGroupId(CGroupId(a_gid));
             LOG_TRACE << L"Установим протокольную информаци о контакте";
             setContactProtocolInfo(created, a_props);
         }
@@ -304,10 +308,11 @@ void CConnectionReader::onContactMoved(
         LOG_INFO << L"[notify] " << L"перемещестить контакт с uin " << a_uin.toStdWString() << L" из группы с id "
                  << a_fromGid << L" в группу с id " << a_toGid << L", cookie" << a_cookie;
         Ptr<CContact> const moved = contact(a_uin);
+        bool const fromOrphan = moved && isOrphanItem(moved, a_fromGid);
         wchar_t const* failure = nullptr;
         if (!moved)
             failure = L"Попытка переместить несуществующий контакт";
-        else if (!group(a_fromGid))
+        else if (!fromOrphan && !group(a_fromGid))
             failure = L"Попытка переместить контакт из несуществующей группы";
         else if (!group(a_toGid))
             failure = L"Попытка переместить контакт в несуществующей группу";
@@ -316,7 +321,9 @@ void CConnectionReader::onContactMoved(
             onConnectionError(a_cookie);
             return;
         }
-        replaceContactGroup(moved, a_fromGid, a_toGid);
+        if (fromOrphan)
+            moved->setOrphanGroupId(CGroupId());
+        replaceContactGroup(moved, fromOrphan ? QVariant() : a_fromGid, a_toGid);
         onActionSuccess(a_cookie);
     });
 }
@@ -333,12 +340,15 @@ void CConnectionReader::onContactRemoved(QString const& a_uin, QVariant const& a
             onActionSuccess(a_cookie);
             return;
         }
-        if (!group(a_gid)) {
+        bool const orphanItem = isOrphanItem(removed, a_gid);
+        if (!orphanItem && !group(a_gid)) {
             LOG_INFO << L"Попытка удалить контакт из несуществующей группы";
             onConnectionError(a_cookie);
             return;
         }
-        removeContactGroup(removed, a_gid);
+        if (orphanItem)
+            removed->setOrphanGroupId(CGroupId());
+        removeContactGroup(removed, orphanItem ? QVariant() : a_gid);
         onActionSuccess(a_cookie);
     });
 }
@@ -385,18 +395,35 @@ void CConnectionReader::noteGroupsBeforeList(Ptr<CContact> const& a_contact)
 
 void CConnectionReader::removeGroupsLeftByList()
 {
-    QSet<Ptr<CZylContactGroup>> const before = std::exchange(m_groupsBeforeList, {});
+    QSet<Ptr<CZylContactGroup>> before = std::exchange(m_groupsBeforeList, {});
     Ptr<CZylAccount> const zylAccount = _zylAccount();
     if (!zylAccount)
         return;
+    // An id the server held at the last sign-off and left out of this list
+    // is a group renamed (its id came under the new caption) or deleted
+    // elsewhere, also when no contact was in it.
+    Ptr<CAccount> const account = _account();
+    zylAccount->forAllGroups([&](Ptr<CZylContactGroup> const& a_group) {
+        if (a_group->formerProtocolGroupIds(account).isEmpty())
+            return;
+        a_group->forgetFormerProtocolGroupIds(account);
+        before.insert(a_group);
+    });
     for (Ptr<CZylContactGroup> const& each : before) {
-        if (!isRemovableGroup(each) || !each->isInZylAccount() || each == zylAccount->_invisibleGroup()
-            || !each->zylContactsSnapshot().empty())
+        // Another account's server, offline now, may still hold it.
+        if (!isRemovableGroup(each) || each->hasAnyFormerProtocolGroupId() || !each->isInZylAccount()
+            || each == zylAccount->_invisibleGroup() || !each->zylContactsSnapshot().empty())
             continue;
         LOG_INFO << L"Группы " << each->caption().toStdWString()
                  << L" нет в КЛ сервера, и её контакты теперь в других группах: она переименована или удалена";
         removeUnusedGroup(each);
     }
+}
+
+bool CConnectionReader::isOrphanItem(Ptr<CContact> const& a_contact, QVariant const& a_gid) const
+{
+    CGroupId const orphanId = a_contact->orphanGroupId();
+    return orphanId.isValid() && orphanId == CGroupId(a_gid) && !group(a_gid);
 }
 
 bool CConnectionReader::isRemovableGroup(Ptr<CZylContactGroup> const& a_group)
@@ -436,6 +463,13 @@ Ptr<CContact> CConnectionReader::createContact(Uin const& a_uin)
 
 void CConnectionReader::addContactGroup(Ptr<CContact> const& a_contact, QVariant const& a_gid)
 {
+    // While the server's list comes in, in slices a save may fall between,
+    // a contact the profile had keeps its groups: the list's placing moves
+    // them all once the whole list is in.
+    if (!isContactListLoaded() && !a_contact->allGroups().isEmpty()) {
+        a_contact->holdGroupId(CGroupId(a_gid));
+        return;
+    }
     a_contact->addGroupId(CGroupId(a_gid));
     if (a_gid.isNull() || !a_contact->groupIds().contains(CGroupId()))
         return;

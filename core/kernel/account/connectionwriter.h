@@ -127,6 +127,9 @@ public:
     Ptr<defer::defer_base> _addContact(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group);
     // An add of the contact to a group is on its way to the server.
     bool isContactBeingAdded(Ptr<CContact> const& a_contact) const;
+    // The contact shows in the null group for a server item under a group
+    // the server's list lacks.
+    bool isOrphanInNullGroup(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group) const;
     Ptr<defer::defer_base> _removeContact(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group);
     Ptr<defer::defer_base> _moveContact(
         Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_from, Ptr<CZylContactGroup> const& a_to);

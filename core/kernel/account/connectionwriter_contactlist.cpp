@@ -179,7 +179,9 @@ Ptr<defer::defer_base> CConnectionWriter::_removeContact(
     }
     LOG_INFO << L"Удалить контакт " << a_contact->id().toStdWString() << L" из группы " << a_group->id().toStdWString();
     Ptr<CAccount> const account = _account();
-    QSet<CGroupId> const ids = a_group->protocolGroupIds(account) & a_contact->groupIds();
+    QSet<CGroupId> ids = a_group->protocolGroupIds(account) & a_contact->groupIds();
+    if (isOrphanInNullGroup(a_contact, a_group))
+        ids.insert(a_contact->orphanGroupId());
     Ptr<CConnectionWriter> const self = _this_ptr(this);
     Uin const uin(a_contact->_uin());
     return makeDefer(sequence::node<void, void>(
@@ -218,12 +220,21 @@ sequence::deferred_result<void> CConnectionWriter::_doMoveContact(
 {
     Uin const uin(a_contact->_uin());
     Ptr<CZylAccount> const zylAccount = _zylAccount();
+    Ptr<CConnectionWriter> const self = _this_ptr(this);
+    Ptr<CZylContact> const previous = a_contact->_zylContact();
+    if (isOrphanInNullGroup(a_contact, a_from)) {
+        // The server's item moves out of the group its list lacks.
+        QVariant const fromId = a_contact->orphanGroupId().value();
+        sequence::var<QVariant> const toId;
+        return sequence::new_started()
+            .dtry_(toId = getGroupId(a_to))
+            .dtry_([self, uin, fromId, toId] { return self->_sendMoveContact(uin, fromId, toId); })
+            .try_([self, a_contact, previous] { self->_restoreZylContact(a_contact, previous); });
+    }
     if (zylAccount && a_from == zylAccount->_nullGroup()) {
         QString const name = a_contact->pureCaption().isEmpty() ? a_contact->nickName() : a_contact->pureCaption();
         return _doAddContact(uin, a_to, name);
     }
-    Ptr<CConnectionWriter> const self = _this_ptr(this);
-    Ptr<CZylContact> const previous = a_contact->_zylContact();
     sequence::var<QVariant> const fromId;
     sequence::var<QVariant> const toId;
     return sequence::new_started()
@@ -231,6 +242,12 @@ sequence::deferred_result<void> CConnectionWriter::_doMoveContact(
         .dtry_(toId = getGroupId(a_to))
         .dtry_([self, uin, fromId, toId] { return self->_sendMoveContact(uin, fromId, toId); })
         .try_([self, a_contact, previous] { self->_restoreZylContact(a_contact, previous); });
+}
+
+bool CConnectionWriter::isOrphanInNullGroup(Ptr<CContact> const& a_contact, Ptr<CZylContactGroup> const& a_group) const
+{
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    return zylAccount && a_group == zylAccount->_nullGroup() && a_contact->orphanGroupId().isValid();
 }
 
 Ptr<defer::defer_base> CConnectionWriter::_modifyContact(

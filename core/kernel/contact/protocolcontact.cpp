@@ -45,6 +45,14 @@ void CProtocolContact::addGroupId(CGroupId const& a_id)
     syncGroupIds();
 }
 
+void CProtocolContact::holdGroupId(CGroupId const& a_id)
+{
+    LOG_TRACE << L"Добавить протокольный идентификатор группы до загрузки КЛ " << a_id.value();
+    m_groupIds.insert(a_id);
+    if (a_id.isValid())
+        m_groupIds.remove(CGroupId());
+}
+
 void CProtocolContact::removeGroupId(CGroupId const& a_id)
 {
     LOG_TRACE << L"Удалить протокольный идентификатор группы " << a_id.value();
@@ -56,6 +64,7 @@ void CProtocolContact::clearGroupIds()
 {
     LOG_TRACE << L"Очистить протокольные идентификаторы групп";
     m_groupIds.clear();
+    m_orphanGroupId = CGroupId();
     if (_account()->isContactListLoaded())
         syncGroupIds();
 }
@@ -75,6 +84,16 @@ void CProtocolContact::syncGroupIds()
 bool CProtocolContact::hasProtocolGroup(Ptr<CZylContactGroup> const& a_group) const
 {
     return m_groupIds.intersects(a_group->protocolGroupIds(_account()));
+}
+
+CGroupId CProtocolContact::orphanGroupId() const
+{
+    return m_orphanGroupId;
+}
+
+void CProtocolContact::setOrphanGroupId(CGroupId const& a_id)
+{
+    m_orphanGroupId = a_id;
 }
 
 } // namespace NKernel

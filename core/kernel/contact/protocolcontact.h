@@ -25,14 +25,22 @@ public:
     void addGroupId(CGroupId const& a_id);
     void removeGroupId(CGroupId const& a_id);
     void clearGroupIds();
+    // Takes the id, in place of the null one when it is a group's, and
+    // leaves the groups as they are, for the list's placing to recompute.
+    void holdGroupId(CGroupId const& a_id);
     // Recomputes the user groups from the ids.
     void syncGroupIds();
     // The group carries one of the contact's ids for its account.
     bool hasProtocolGroup(Ptr<CZylContactGroup> const& a_group) const;
+    // The server's group id of an item listed under a group its list lacks:
+    // the contact shows without a group, and its edits reach that item.
+    CGroupId orphanGroupId() const;
+    void setOrphanGroupId(CGroupId const& a_id);
 
 private:
     Uin m_uin;
     CSmallSet<CGroupId> m_groupIds;
+    CGroupId m_orphanGroupId;
 };
 
 } // namespace NKernel

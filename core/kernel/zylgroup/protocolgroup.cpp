@@ -81,6 +81,7 @@ void CProtocolGroup::addProtocolInfo(
     if (indexOfId(allInfo, a_id) >= 0)
         ZYL_ASSERT_FAIL("allInfo.indexOf(a_id) < 0");
     allInfo.append(ProtocolGroupInfo { a_id, a_info });
+    forgetFormerProtocolGroupId(a_account, a_id);
 }
 
 void CProtocolGroup::updateProtocolInfo(
@@ -108,6 +109,7 @@ void CProtocolGroup::removeProtocolInfo(Ptr<CAccount> const& a_account, QVariant
     allInfo.removeAt(it);
     if (allInfo.isEmpty())
         m_protocolsInfo.remove(a_account);
+    forgetFormerProtocolGroupId(a_account, a_id);
 }
 
 void CProtocolGroup::moveProtocolInfo(Ptr<CAccount> const& a_account, Ptr<CZylContactGroup> const& a_group)
@@ -126,7 +128,33 @@ void CProtocolGroup::removeAllProtocolInfo(Ptr<CAccount> const& a_account)
 {
     ZYL_ASSERT(a_account);
     LOG_DEBUG << L"Удалить всю протокольную информацию для аккаунта " << accountText(a_account);
-    m_protocolsInfo.remove(a_account);
+    for (ProtocolGroupInfo const& info : m_protocolsInfo.take(a_account))
+        m_formerIds[a_account].insert(CGroupId(info.id));
+}
+
+QSet<CGroupId> CProtocolGroup::formerProtocolGroupIds(Ptr<CAccount> const& a_account) const
+{
+    return m_formerIds.value(a_account);
+}
+
+bool CProtocolGroup::hasAnyFormerProtocolGroupId() const
+{
+    return !m_formerIds.isEmpty();
+}
+
+void CProtocolGroup::forgetFormerProtocolGroupIds(Ptr<CAccount> const& a_account)
+{
+    m_formerIds.remove(a_account);
+}
+
+void CProtocolGroup::forgetFormerProtocolGroupId(Ptr<CAccount> const& a_account, QVariant const& a_id)
+{
+    auto const found = m_formerIds.find(a_account);
+    if (found == m_formerIds.end())
+        return;
+    found->remove(CGroupId(a_id));
+    if (found->isEmpty())
+        m_formerIds.erase(found);
 }
 
 } // namespace NKernel

@@ -15,7 +15,9 @@ class CAccount;
 class CZylContactGroup;
 
 // The protocol groups that stand for one user group, per protocol account,
-// with what the plug-in reported of each. Kept in memory only.
+// with what the plug-in reported of each. Kept in memory only; the ids an
+// account's server held at its last sign-off are kept until its next list
+// tells whether the group is still there, renamed or deleted elsewhere.
 class CProtocolGroup
 {
 public:
@@ -46,10 +48,18 @@ public:
         Ptr<CAccount> const& a_account, QVariant const& a_id, QHash<QString, QVariant> const& a_info);
     void removeProtocolInfo(Ptr<CAccount> const& a_account, QVariant const& a_id);
     void moveProtocolInfo(Ptr<CAccount> const& a_account, Ptr<CZylContactGroup> const& a_target);
+    // Keeps the account's ids as former ones.
     void removeAllProtocolInfo(Ptr<CAccount> const& a_account);
 
+    QSet<CGroupId> formerProtocolGroupIds(Ptr<CAccount> const& a_account) const;
+    bool hasAnyFormerProtocolGroupId() const;
+    void forgetFormerProtocolGroupIds(Ptr<CAccount> const& a_account);
+
 private:
+    void forgetFormerProtocolGroupId(Ptr<CAccount> const& a_account, QVariant const& a_id);
+
     QMap<Ptr<CAccount>, QList<ProtocolGroupInfo>> m_protocolsInfo;
+    QHash<Ptr<CAccount>, QSet<CGroupId>> m_formerIds;
 };
 
 } // namespace NKernel

@@ -89,6 +89,8 @@ private:
     void createUiCore();
     // Says that another run holds the profiles and ends the event loop.
     void refuseBesideAnotherRun();
+    // Tells the user why no profile was read, and ends the run.
+    void refuseToStart(QString const& a_message);
 
     int m_argc;
     char** m_argv;

@@ -18,6 +18,7 @@ char const kProfilesTaken[] = "the user's profiles are this run's";
 char const kWaiting[] = "another run holds the user's profiles; waiting for it to end";
 char const kGivingUp[] = "another run still holds the user's profiles; this one ends";
 char const kRunning[] = "application running";
+char const kLockRefused[] = "; this run ends";
 // A loaded machine starts the program late; the wait itself is 15 s.
 constexpr int kLogLimitMs = 90000;
 
@@ -36,7 +37,7 @@ protected:
     {
         auto run = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.filePath(QStringLiteral("home")));
+        environment.insert(QStringLiteral("HOME"), homePath());
         environment.remove(QStringLiteral("DISPLAY"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         run->setProcessEnvironment(environment);
@@ -67,6 +68,8 @@ protected:
         }
         return true;
     }
+
+    QString homePath() const { return m_home.filePath(QStringLiteral("home")); }
 
 private:
     QString logPath(QString const& a_name) const { return m_home.filePath(a_name + QStringLiteral(".log")); }
@@ -103,4 +106,17 @@ TEST_F(AnotherRun, AStartThatAnotherRunOutlastsSaysSoAndStartsNothing)
     QByteArray const second = logOf(QStringLiteral("second"));
     EXPECT_FALSE(second.contains(kProfilesTaken));
     EXPECT_FALSE(second.contains(kRunning));
+}
+
+// A lock file that cannot be opened (here a folder in its place, as a file
+// of another user would be) is told of, and no profile is read beside a run
+// that it could not keep out.
+TEST_F(AnotherRun, AStartThatCannotOpenTheLockSaysSoAndStartsNothing)
+{
+    ASSERT_TRUE(QDir().mkpath(homePath() + QStringLiteral("/.ZYL/running.lock")));
+    start(QStringLiteral("first"));
+    ASSERT_TRUE(waitForLog(QStringLiteral("first"), kLockRefused)) << logOf(QStringLiteral("first")).constData();
+    QByteArray const first = logOf(QStringLiteral("first"));
+    EXPECT_FALSE(first.contains(kProfilesTaken));
+    EXPECT_FALSE(first.contains(kRunning));
 }

@@ -991,6 +991,9 @@ enum class SlicedWork
     Placing,
     // Renamed once the list is in.
     Rename,
+    // Renamed elsewhere, and the list still coming in, as a plug-in that
+    // takes a long list a slice a turn reports it: half of it is in.
+    Intake,
 };
 
 enum class SliceSave
@@ -1029,7 +1032,8 @@ class SlicedWorkSaveTest : public StopSaveTest, public ::testing::WithParamInter
 };
 
 // A save begun while the slices go on writes the work whole: every contact
-// of the long list in the new group, none left in the old one.
+// of the long list in the new group, none left in the old one; a list not
+// yet all in moves nobody.
 TEST_P(SlicedWorkSaveTest, ASaveAmidTheSlicesWritesTheWholeWork)
 {
     SliceCase const& c = GetParam();
@@ -1038,14 +1042,16 @@ TEST_P(SlicedWorkSaveTest, ASaveAmidTheSlicesWritesTheWholeWork)
     IAccountInternal* const server = world().lastConnection()->account();
     Ptr<IZylAccount> const zylAccount = saving->zylAccount();
     QVariant const gid(7);
+    QString const before = QStringLiteral("Друзья");
     QString const renamed = QStringLiteral("Подруги");
-    server->onGroupAdded(gid, { { QStringLiteral("caption"), QStringLiteral("Друзья") } }, 0);
-    for (int i = 0; i < longList(); ++i)
+    bool const intake = c.work == SlicedWork::Intake;
+    server->onGroupAdded(gid, { { QStringLiteral("caption"), intake ? renamed : before } }, 0);
+    for (int i = 0; i < (intake ? longList() / 2 : longList()); ++i)
         server->onContactAdded(QString::number(5000 + i), gid, {}, 0);
     if (c.work == SlicedWork::Placing) {
         server->onGroupUpdated(gid, { { QStringLiteral("caption"), renamed } }, 0);
         server->onContactListLoaded();
-    } else {
+    } else if (c.work == SlicedWork::Rename) {
         server->onContactListLoaded();
         Ptr<IContact> const last = zylAccount->contactById(QStringLiteral("fake://%1#1001").arg(5000 + longList() - 1));
         ASSERT_TRUE(last);
@@ -1058,7 +1064,7 @@ TEST_P(SlicedWorkSaveTest, ASaveAmidTheSlicesWritesTheWholeWork)
         sequence::deferred_result<void> const closed = world().plugins().close();
         ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
     }
-    Ptr<IZylContactGroup> const group = zylAccount->group(renamed);
+    Ptr<IZylContactGroup> const group = zylAccount->group(intake ? before : renamed);
     ASSERT_TRUE(group);
     EXPECT_EQ(contactsOnlyIn(savedListText(), group->id()), longList());
 }
@@ -1067,7 +1073,9 @@ INSTANTIATE_TEST_SUITE_P(Saves, SlicedWorkSaveTest,
     ::testing::Values(SliceCase { "placing_whole", SlicedWork::Placing, SliceSave::Whole },
         SliceCase { "placing_quit", SlicedWork::Placing, SliceSave::Quit },
         SliceCase { "rename_whole", SlicedWork::Rename, SliceSave::Whole },
-        SliceCase { "rename_quit", SlicedWork::Rename, SliceSave::Quit }),
+        SliceCase { "rename_quit", SlicedWork::Rename, SliceSave::Quit },
+        SliceCase { "intake_whole", SlicedWork::Intake, SliceSave::Whole },
+        SliceCase { "intake_quit", SlicedWork::Intake, SliceSave::Quit }),
     [](::testing::TestParamInfo<SliceCase> const& a_info) { return std::string(a_info.param.name); });
 
 TEST(LocalFilesDelayTest, TheSaveWaitsTenSecondsAfterTheLastChange)

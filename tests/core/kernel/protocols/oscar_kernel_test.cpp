@@ -277,7 +277,7 @@ TEST_F(OscarKernelTest, AContactUnderAGroupTheListLacksIsKeptWithoutAGroup)
 // A group with no contacts, renamed or deleted on a second client while this
 // one was offline: the server's list holds its id under the new caption, or
 // not at all, and no group of the old caption is left here.
-TEST_F(OscarKernelTest, DISABLED_AnEmptyGroupRenamedOrDeletedElsewhereLeavesNoGroupOfItsOldCaption)
+TEST_F(OscarKernelTest, AnEmptyGroupRenamedOrDeletedElsewhereLeavesNoGroupOfItsOldCaption)
 {
     struct Case
     {
@@ -330,7 +330,7 @@ TEST_F(OscarKernelTest, DISABLED_AnEmptyGroupRenamedOrDeletedElsewhereLeavesNoGr
 // A contact the server keeps under a group gone from its list, which the
 // user then moves into a group, renames or removes: the next sign-on shows it as the
 // user left it.
-TEST_F(OscarKernelTest, DISABLED_AnOrphanMovedRenamedOrRemovedStaysSoAtTheNextSignOn)
+TEST_F(OscarKernelTest, AnOrphanMovedRenamedOrRemovedStaysSoAtTheNextSignOn)
 {
     QString const orphanUin = QStringLiteral("100003");
     struct Case
