@@ -51,7 +51,7 @@ struct Measure
 // The stream reader keeps its open elements on the heap, so it measures the
 // depth of any text. What it cannot read of a_text, a measurable text, the
 // DOM parser cannot read either, but the DOM parser may read on past that
-// point into nesting beyond measure: only the part read is left to the DOM
+// point into nesting beyond measure: only what was read is left to the DOM
 // parser then. With a_blanks it notes the texts of blanks only as well.
 Measure measure(QString const& a_text, QString* a_error, int* a_line, int* a_column, BlankTexts* a_blanks)
 {

@@ -127,7 +127,7 @@ private:
     using CNodePtr = NSerialize::CNodePtr;
 
     bool isLocal() const { return m_serializeType == NSerialize::LocalSerialize; }
-    // A change of a part that only the local file holds: the section that
+    // A change of what only the local file holds: the section that
     // ends next tells it as a change, and not as a held one.
     void keepLocalOnlyChange(bool a_changed);
     // A list section's change, as told: held by the service's copy, or
