@@ -211,6 +211,18 @@ TEST_F(StreamTest, StreamErrorStanzaAndDropCloseWithTheirErrors)
                 a_session.send("<response id='1'>" + QByteArray(kTestBound + 1, 'x'));
             },
             stanzaPastBoundZylServerError },
+        // As unreadable on the next attempt as one past the length: the
+        // account's next connections wait longer for them too.
+        { "stanza past the node bound",
+            [](NSandbox::CServiceSession& a_session) {
+                a_session.send("<response id='1'>" + QByteArray("<b/>").repeated(XMPP::ParserHandler::kMaxNodes + 1));
+            },
+            stanzaPastBoundZylServerError },
+        { "stanza past the depth bound",
+            [](NSandbox::CServiceSession& a_session) {
+                a_session.send("<response id='1'>" + QByteArray("<b>").repeated(XMPP::ParserHandler::kMaxDepth + 1));
+            },
+            stanzaPastBoundZylServerError },
     };
     for (Case const& test : cases) {
         SCOPED_TRACE(test.name);
@@ -390,31 +402,3 @@ TEST_F(StreamTest, CloseBeforeAPostedStepEndsTheAttemptOnce)
 }
 
 } // namespace
-
-// A stanza ended by the reader's node or depth bound is as unreadable on the
-// next attempt as one past the length bound: it ends the stream the same way,
-// so that the account's next connections wait longer.
-TEST_F(StreamTest, StanzaPastTheNodeOrDepthBoundEndsAsPastTheBound)
-{
-    struct Case
-    {
-        char const* name;
-        QByteArray stanza;
-    };
-    Case const cases[] = {
-        { "nodes", "<response id='1'>" + QByteArray("<b/>").repeated(XMPP::ParserHandler::kMaxNodes + 1) },
-        { "depth", "<response id='1'>" + QByteArray("<b>").repeated(XMPP::ParserHandler::kMaxDepth + 1) },
-    };
-    for (Case const& test : cases) {
-        SCOPED_TRACE(test.name);
-        CStreamWorld local;
-        ASSERT_TRUE(local.open());
-        std::optional<notification::CError> error;
-        QObject::connect(local.stream.get(), &CZylServerStream::streamError,
-            [&](notification::CError a_error) { error.emplace(a_error); });
-        local.service.session()->send(test.stanza);
-        ASSERT_TRUE(CStreamWorld::waitFor([&] { return local.stream->isClose(); }));
-        ASSERT_TRUE(error);
-        EXPECT_TRUE(*error == stanzaPastBoundZylServerError);
-    }
-}
