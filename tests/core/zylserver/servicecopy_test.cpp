@@ -66,6 +66,19 @@ protected:
         return await(world.server()->getSetting(world.zylAccount, kSetting), a_error);
     }
 
+    // A second connection of the account, as another machine's, uploads the
+    // copy as its first version.
+    void uploadFromAnotherConnection(QString const& a_copy)
+    {
+        Ptr<NZylServer::CZylServerConnection> const other
+            = check_cast<NZylServer::CZylServerConnection>(world.server()->newConnection(world.zylAccount));
+        ASSERT_TRUE(connected(other->connectToServer()));
+        sequence::exception error;
+        EXPECT_EQ(await(other->setSetting(kSetting, 0, a_copy), error), std::optional<int>(1))
+            << sequence::info(error).toStdString();
+        other->disconnectFromServer();
+    }
+
     std::chrono::milliseconds wait() const { return world.server()->connectWait(world.zylAccount); }
 
     // Connects without pings: at 1/100 of their interval, four of them
@@ -106,13 +119,8 @@ TEST_F(ServiceCopyTest, TheLargestListsCopyUploadedByAnotherClientIsReadWhole)
 {
     timeSeam::CScopedScale const unscaled { 1 };
     QString const copy = QString::fromStdString(NSandbox::generatedContactListCopy(NSandbox::kLargestGeneratedCopy));
-    Ptr<NZylServer::CZylServerConnection> const other
-        = check_cast<NZylServer::CZylServerConnection>(world.server()->newConnection(world.zylAccount));
-    ASSERT_TRUE(connected(other->connectToServer()));
+    uploadFromAnotherConnection(copy);
     sequence::exception error;
-    EXPECT_EQ(await(other->setSetting(kSetting, 0, copy), error), std::optional<int>(1))
-        << sequence::info(error).toStdString();
-    other->disconnectFromServer();
 
     ASSERT_TRUE(world.connect());
     std::optional<QPair<int, QString>> const stored = read(error);
@@ -204,13 +212,8 @@ TEST_F(ServiceCopyTest, BlanksOfACopyComeBackAsUploaded)
     QString const copy = QStringLiteral("<contact_list>\r\n <group caption=\"&#xd;\" id=\" &#xd;\n \">"
                                         "<caption>\r</caption><id> \r\n </id><x>\n\r\t</x><y>&#xd;</y>"
                                         "<z>\u00a0</z></group>\r</contact_list>\r\n");
-    Ptr<NZylServer::CZylServerConnection> const other
-        = check_cast<NZylServer::CZylServerConnection>(world.server()->newConnection(world.zylAccount));
-    ASSERT_TRUE(connected(other->connectToServer()));
+    uploadFromAnotherConnection(copy);
     sequence::exception error;
-    EXPECT_EQ(await(other->setSetting(kSetting, 0, copy), error), std::optional<int>(1))
-        << sequence::info(error).toStdString();
-    other->disconnectFromServer();
 
     ASSERT_TRUE(connectQuietly());
     std::optional<QPair<int, QString>> const stored = read(error);
