@@ -401,3 +401,29 @@ TEST_F(FilterPassTest, TheViewPaintsAgainAfterThePassAndWhenItsModelGoesInTheMid
 }
 
 } // namespace
+
+// A contact that comes to match between two slices of a keystroke's pass,
+// after the pass tested it, still counts as a hit of its group.
+TEST_F(FilterPassTest, DISABLED_AContactThatComesOnlineBetweenTheSlicesOfAPassShowsItsGroup)
+{
+    CListZylContact* const vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Offline, { friends });
+    int const count = CModel::kFilterSliceEntries + CModel::kFilterSliceEntries / 2;
+    for (int i = 0; i < count; ++i)
+        world.addZylContact(QStringLiteral("zz%1").arg(i), ContactStatus::Offline, { friends });
+    auto const model = shownModel();
+    model->setOfflinesVisible(false);
+    model->setEmptyGroupsVisible(false);
+    settle(*model);
+
+    model->setNameFilter(QStringLiteral("ver"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model->isFilterPassPending()) << "the fixture spans more than one slice";
+    vera->m_status = ContactStatus::Online;
+    CContactListWorld::propertiesChanged(vera);
+    while (model->isFilterPassPending())
+        QCoreApplication::processEvents();
+    settle(*model);
+
+    EXPECT_TRUE(friendsItem(*model)->isVisible());
+    EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Vera" }));
+}
