@@ -427,3 +427,25 @@ TEST_F(FilterPassTest, DISABLED_AContactThatComesOnlineBetweenTheSlicesOfAPassSh
     EXPECT_TRUE(friendsItem(*model)->isVisible());
     EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Vera" }));
 }
+
+// A group whose last hit is taken out of the list while a filter is set
+// hides as it does when that hit is renamed away.
+TEST_F(FilterPassTest, DISABLED_AGroupWhoseLastHitIsRemovedWhileFilteredHides)
+{
+    CListGroup* const work = world.addGroup(QStringLiteral("Работа"));
+    world.addZylContact(QStringLiteral("Boris"), ContactStatus::Online, { work });
+    CListZylContact* const vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Online, { work });
+    auto const model = shownModel();
+    model->setOfflinesVisible(false);
+    model->setEmptyGroupsVisible(false);
+    typeAndWait(*model, QStringLiteral("ver"));
+    CItem* const workItem = model->item(Ptr<IZylContactGroup>(work));
+    ASSERT_TRUE(workItem->isVisible());
+
+    world.leaveGroup(vera, work);
+    model->unregZylContact(Ptr<IZylContact>(vera));
+    settle(*model);
+
+    EXPECT_EQ(shownUnder(workItem), QStringList());
+    EXPECT_FALSE(workItem->isVisible()) << "its last hit went";
+}
