@@ -449,3 +449,28 @@ TEST_F(FilterPassTest, DISABLED_AGroupWhoseLastHitIsRemovedWhileFilteredHides)
     EXPECT_EQ(shownUnder(workItem), QStringList());
     EXPECT_FALSE(workItem->isVisible()) << "its last hit went";
 }
+
+// A contact in three groups that comes online while a filter is set shows
+// each of its groups.
+TEST_F(FilterPassTest, AContactInThreeGroupsThatComesOnlineWhileFilteredShowsThemAll)
+{
+    QList<CListGroup*> const groups { world.addGroup(QStringLiteral("Работа")), world.addGroup(QStringLiteral("Семья")),
+        world.addGroup(QStringLiteral("Спорт")) };
+    CListZylContact* const vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Offline, groups);
+    for (CListGroup* const group : groups)
+        world.addZylContact(QStringLiteral("Boris"), ContactStatus::Online, { group });
+    auto const model = shownModel();
+    model->setOfflinesVisible(false);
+    model->setEmptyGroupsVisible(false);
+    typeAndWait(*model, QStringLiteral("ver"));
+
+    vera->m_status = ContactStatus::Online;
+    CContactListWorld::propertiesChanged(vera);
+    settle(*model);
+
+    for (CListGroup* const group : groups) {
+        CItem* const groupItem = model->item(Ptr<IZylContactGroup>(group));
+        EXPECT_TRUE(groupItem->isVisible()) << group->m_caption.toStdString();
+        EXPECT_EQ(shownUnder(groupItem), QStringList({ "Vera" }));
+    }
+}
