@@ -401,3 +401,76 @@ TEST_F(FilterPassTest, TheViewPaintsAgainAfterThePassAndWhenItsModelGoesInTheMid
 }
 
 } // namespace
+
+// A contact that comes to match between two slices of a keystroke's pass,
+// after the pass tested it, still counts as a hit of its group.
+TEST_F(FilterPassTest, DISABLED_AContactThatComesOnlineBetweenTheSlicesOfAPassShowsItsGroup)
+{
+    CListZylContact* const vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Offline, { friends });
+    int const count = CModel::kFilterSliceEntries + CModel::kFilterSliceEntries / 2;
+    for (int i = 0; i < count; ++i)
+        world.addZylContact(QStringLiteral("zz%1").arg(i), ContactStatus::Offline, { friends });
+    auto const model = shownModel();
+    model->setOfflinesVisible(false);
+    model->setEmptyGroupsVisible(false);
+    settle(*model);
+
+    model->setNameFilter(QStringLiteral("ver"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model->isFilterPassPending()) << "the fixture spans more than one slice";
+    vera->m_status = ContactStatus::Online;
+    CContactListWorld::propertiesChanged(vera);
+    while (model->isFilterPassPending())
+        QCoreApplication::processEvents();
+    settle(*model);
+
+    EXPECT_TRUE(friendsItem(*model)->isVisible());
+    EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Vera" }));
+}
+
+// A group whose last hit is taken out of the list while a filter is set
+// hides as it does when that hit is renamed away.
+TEST_F(FilterPassTest, DISABLED_AGroupWhoseLastHitIsRemovedWhileFilteredHides)
+{
+    CListGroup* const work = world.addGroup(QStringLiteral("Работа"));
+    world.addZylContact(QStringLiteral("Boris"), ContactStatus::Online, { work });
+    CListZylContact* const vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Online, { work });
+    auto const model = shownModel();
+    model->setOfflinesVisible(false);
+    model->setEmptyGroupsVisible(false);
+    typeAndWait(*model, QStringLiteral("ver"));
+    CItem* const workItem = model->item(Ptr<IZylContactGroup>(work));
+    ASSERT_TRUE(workItem->isVisible());
+
+    world.leaveGroup(vera, work);
+    model->unregZylContact(Ptr<IZylContact>(vera));
+    settle(*model);
+
+    EXPECT_EQ(shownUnder(workItem), QStringList());
+    EXPECT_FALSE(workItem->isVisible()) << "its last hit went";
+}
+
+// A contact in three groups that comes online while a filter is set shows
+// each of its groups.
+TEST_F(FilterPassTest, AContactInThreeGroupsThatComesOnlineWhileFilteredShowsThemAll)
+{
+    QList<CListGroup*> const groups { world.addGroup(QStringLiteral("Работа")), world.addGroup(QStringLiteral("Семья")),
+        world.addGroup(QStringLiteral("Спорт")) };
+    CListZylContact* const vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Offline, groups);
+    for (CListGroup* const group : groups)
+        world.addZylContact(QStringLiteral("Boris"), ContactStatus::Online, { group });
+    auto const model = shownModel();
+    model->setOfflinesVisible(false);
+    model->setEmptyGroupsVisible(false);
+    typeAndWait(*model, QStringLiteral("ver"));
+
+    vera->m_status = ContactStatus::Online;
+    CContactListWorld::propertiesChanged(vera);
+    settle(*model);
+
+    for (CListGroup* const group : groups) {
+        CItem* const groupItem = model->item(Ptr<IZylContactGroup>(group));
+        EXPECT_TRUE(groupItem->isVisible()) << group->m_caption.toStdString();
+        EXPECT_EQ(shownUnder(groupItem), QStringList({ "Vera" }));
+    }
+}

@@ -519,3 +519,62 @@ TEST_F(ContactListWindowTest, TheSyncPanelTakesItsOwnRoomAboveTheRows)
     QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
     EXPECT_EQ(header->y(), 0);
 }
+
+// A click on an entry of a contact in two groups, after its other entry was
+// chosen and scrolled away, moves the keys to the clicked entry.
+TEST_F(ContactListWindowTest, DISABLED_AClickOnTheOtherEntryAfterScrollingMovesTheKeys)
+{
+    CListGroup* const work = world.addGroup(QStringLiteral("Работа"));
+    CListZylContact* const vera = world.addZylContact(QStringLiteral("Вера"), ContactStatus::Online, { friends, work });
+    world.addZylContact(QStringLiteral("Юрий"), ContactStatus::Online, { work });
+    for (int i = 0; i < 200; ++i)
+        world.addZylContact(QStringLiteral("Друг %1").arg(i, 3, 10, QLatin1Char('0')), ContactStatus::Online, { friends });
+    window().resize(211, 400);
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    model().setGroupsVisible(1);
+    for (CListGroup* const group : { friends, work })
+        model().setExpanded(model().item(Ptr<IZylContactGroup>(group)), true);
+    CContactListWorld::processQueuedSignals();
+    model().runDeferredPass();
+    QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
+    QGraphicsView* const view = window().view();
+    view->setFocus();
+    auto const entryOf = [this](CListZylContact* a_contact, CListGroup* a_group) -> CItem* {
+        for (CItem* const entry : model().item(Ptr<IZylContactGroup>(a_group))->children())
+            if (entry->link() == Ptr<ISmartObject>(a_contact))
+                return entry;
+        return nullptr;
+    };
+    auto const scrollTo = [view](int a_value) {
+        view->verticalScrollBar()->setValue(a_value);
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+    };
+    auto const click = [this, view](CItem* a_entry) {
+        QGraphicsItem* const graphics = a_entry->graphicsItem();
+        ASSERT_TRUE(graphics && graphics->scene());
+        view->ensureVisible(graphics);
+        QPointF const middle = graphics->mapToScene(graphics->boundingRect().center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(middle));
+        model().runDeferredPass();
+    };
+    auto const selected = [this]() -> QString {
+        QList<Ptr<ISmartObject>> const selection = model().selection();
+        if (selection.size() != 1)
+            return QStringLiteral("%1 selected").arg(selection.size());
+        return dyn_cast<IContactListItem>(selection.first())->caption();
+    };
+    CItem* const veraAtWork = entryOf(vera, work);
+    CItem* const veraAmongFriends = entryOf(vera, friends);
+    ASSERT_TRUE(veraAtWork && veraAmongFriends);
+
+    scrollTo(view->verticalScrollBar()->maximum());
+    click(veraAtWork);
+    scrollTo(view->verticalScrollBar()->minimum());
+    ASSERT_FALSE(veraAtWork->graphicsItem() && veraAtWork->graphicsItem()->scene()) << "parked far away";
+    click(veraAmongFriends);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_NE(selected(), QStringLiteral("Юрий")) << "the keys went on from the entry scrolled away";
+    EXPECT_TRUE(selected().startsWith(QStringLiteral("Друг"))) << selected().toStdString();
+}

@@ -280,3 +280,41 @@ TEST_F(StatusKeepingTest, AStatusResultGetsTheOutcomeOfItsOwnRequest)
 }
 
 } // namespace
+
+namespace {
+
+// Switched off while it is still signing on, an account does not end up
+// connected behind the user's back, and switched on again it signs on as
+// the user asked before; twice in a row alike.
+TEST_F(StatusKeepingTest, DISABLED_AnAccountSwitchedOffWhileSigningOnStaysOffAndComesBackWhenTicked)
+{
+    Ptr<NKernel::CAccount> const account = m_world.makeAccount(QStringLiteral("41"));
+    IFakeConnectionControl& connection = m_world.lastConnection();
+    auto const statuses = [&connection] {
+        QList<int> sent;
+        for (FakeCall const& call : connection.calls()) {
+            if (call.operation == QLatin1String("setStatus"))
+                sent.append(call.arguments.front().toInt());
+        }
+        return sent;
+    };
+    watchResult(account->setStatus(ContactStatus::Away));
+    settleEvents();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        account->enable(false);
+        settleEvents();
+        connection.completeNetwork();
+        settleEvents();
+        EXPECT_FALSE(account->status().isConnected()) << "switched off while signing on";
+        int const sent = statuses().size();
+
+        account->enable(true);
+        settleEvents();
+        EXPECT_GT(statuses().size(), sent) << "ticked again, it signs on";
+        if (statuses().size() > sent)
+            EXPECT_EQ(statuses().back(), int(ContactStatus::Away));
+    }
+}
+
+} // namespace
