@@ -285,6 +285,16 @@ TEST_F(SignOnSessionTest, AStatusChangeTheServerRefusesFails)
         << "the refused change is over: " << m_account.texts().join(' ').toStdString();
 }
 
+// A refusal of the sign-on's 01/1E leaves the server at its default
+// status: the account does not show the asked one as made.
+TEST_F(SignOnSessionTest, DISABLED_ARefusalOfTheSignOnStatusIsNotShownAsMade)
+{
+    m_bos.setFault(Trigger::snac(0x0001, 0x001E), { Fault::ErrorReply, 0 });
+    m_account.connection->setStatus(ContactStatus::Away, 1);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onStatusChanged(1")) || heard(QStringLiteral("onError(1")); }));
+    EXPECT_FALSE(heard(QStringLiteral("onStatusChanged(1, 6)"))) << m_account.texts().join(' ').toStdString();
+}
+
 // The status reply ends its request through its request id; the update
 // that follows in the same read is the session's, with the new address.
 TEST_F(SignOnSessionTest, AnOwnInformationUpdateRightAfterTheStatusReplyReachesTheSession)
