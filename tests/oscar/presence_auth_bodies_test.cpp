@@ -147,6 +147,17 @@ INSTANTIATE_TEST_SUITE_P(Bodies, AuthorisationCoderTest,
         AuthorisationWriting { "GrantInAdvance", 0x0014, nullptr, -1, "09 313030303030303032 00000000" }),
     [](testing::TestParamInfo<AuthorisationWriting> const& a_info) { return std::string(a_info.param.name); });
 
+// The reason of a 13/19 push is UTF-8, as this client writes it: a short
+// reason of small bytes is no UTF-16 text.
+TEST(PleaseAuthorizeParserTest, DISABLED_AShortReasonOfSmallBytesIsReadAsUtf8)
+{
+    for (char const* const reason : { "2331", "2020", "2842" }) {
+        std::unique_ptr<Packet> const packet
+            = readFrame(snacFrame(QByteArray("0013 0019 0000 00000000  06 313030303031 0002 ") + reason));
+        EXPECT_EQ(QString::fromLatin1(hex(reason)), packet->value<QString>(NValues::MessageText)) << reason;
+    }
+}
+
 TEST(AuthorisationCoderTest, AnAnswerWithoutItsFlagWritesNothing)
 {
     std::unique_ptr<Packet> const packet = packetToWrite(2, 0x0013, 0x001A);

@@ -285,6 +285,43 @@ TEST_F(SignOnSessionTest, AStatusChangeTheServerRefusesFails)
         << "the refused change is over: " << m_account.texts().join(' ').toStdString();
 }
 
+// A refusal of the sign-on's 01/1E leaves the server at its default
+// status: the account does not show the asked one as made.
+TEST_F(SignOnSessionTest, DISABLED_ARefusalOfTheSignOnStatusIsNotShownAsMade)
+{
+    m_bos.setFault(Trigger::snac(0x0001, 0x001E), { Fault::ErrorReply, 0 });
+    m_account.connection->setStatus(ContactStatus::Away, 1);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onStatusChanged(1")) || heard(QStringLiteral("onError(1")); }));
+    EXPECT_FALSE(heard(QStringLiteral("onStatusChanged(1, 6)"))) << m_account.texts().join(' ').toStdString();
+}
+
+// An own-information update of the server's own (another session of the
+// account, an address change) that comes while a change waits carries the
+// old status: the change that the server then refuses is no success.
+TEST_F(SignOnSessionTest, DISABLED_AnUnaskedOwnInformationUpdateDoesNotEndAWaitingStatusChange)
+{
+    using sandbox::oscar::tlv;
+    using sandbox::oscar::u16;
+    using sandbox::oscar::u32;
+    ASSERT_TRUE(goOnline());
+    int const sent = statusSnacs();
+    m_bos.setFault(Trigger::snac(0x0001, 0x001E), { Fault::Silent, 0 });
+    m_account.connection->setStatus(ContactStatus::Away, 2);
+    ASSERT_TRUE(waitFor([&] { return statusSnacs() > sent; }));
+    quint32 asked = 0;
+    for (Snac const& snac : m_bos.receivedSnacs(0x0001)) {
+        if (snac.subtype == 0x001E)
+            asked = snac.requestId;
+    }
+    QByteArray const self = QByteArray("\x06" "100001") + u16(0) + u16(1) + tlv(0x0006, u32(0));
+    m_bos.sendTo(QStringLiteral("100001"), { 0x0001, 0x000F, 0, 0x80000002, self });
+    m_bos.sendTo(QStringLiteral("100001"), { 0x0001, 0x0001, 0, asked, u16(0x0002) });
+    ASSERT_TRUE(
+        waitFor([&] { return heard(QStringLiteral("onStatusChanged(2")) || heard(QStringLiteral("onError(2")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onError(2, 16)"))) << m_account.texts().join(' ').toStdString();
+    EXPECT_EQ(ContactStatus(ContactStatus::Online), m_account.connection->status());
+}
+
 // The status reply ends its request through its request id; the update
 // that follows in the same read is the session's, with the new address.
 TEST_F(SignOnSessionTest, AnOwnInformationUpdateRightAfterTheStatusReplyReachesTheSession)

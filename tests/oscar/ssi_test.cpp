@@ -95,6 +95,28 @@ TEST(ListParserTest, NamesAreReadAsUtf8)
     }
 }
 
+// An item another client named in bytes that are no UTF-8 (a Windows-1251
+// name, a lone surrogate) is written back as it came when the client edits
+// it: a move into the group must not rename it for every client.
+TEST(ListParserTest, DISABLED_AnItemNamedInBytesThatAreNoUtf8IsWrittenBackAsItCame)
+{
+    for (QByteArray const& bytes : { hex("C4F0F3E7FCFF"), hex("EDA080"), hex("C0AF") }) {
+        SCOPED_TRACE(bytes.toHex().constData());
+        QByteArray body = hex("00 0001");
+        body += char(0);
+        body += char(bytes.size());
+        body += bytes + hex("0001 0000 0001 0000");
+        Items const items = readFrame(listFrame("0006", body))->value<Items>(NValues::Items);
+        ASSERT_EQ(1, items.size());
+        std::unique_ptr<Packet> const packet = packetToWrite(2, 0x0013, 0x0009);
+        packet->appendValue(items.at(0), NValues::Items);
+        CWriteBuffer output;
+        packet->write<CRosterEditCoder>(output.device());
+        EXPECT_TRUE(output.bytes().contains(QByteArray(1, char(0)) + char(bytes.size()) + bytes))
+            << output.bytes().toHex().constData();
+    }
+}
+
 // Every item a change pushed by the server carries is delivered, in order;
 // a cut item ends the reading and those before it are kept.
 TEST(ListParserTest, PushedChangesGiveEveryWholeItem)
