@@ -442,6 +442,12 @@ private:
     // The shown headers and entries, top to bottom.
     QList<CItem*> shownRows() const;
     CItem* selectedRow(QList<CItem*> const& a_rows) const;
+    // Whether the entry shows its contact's selection: a contact in two
+    // groups shows it on the entry chosen last alone.
+    bool showsSelection(CItem* a_row) const;
+    // The keys go on from a clicked row, though the click left the scene's
+    // selection as it was.
+    void chooseClickedRow(CItem* a_row);
     int pageTarget(QList<CItem*> const& a_rows, int a_from, int a_step) const;
     // Selects the row alone and scrolls the view to it.
     void selectRow(CItem* a_row);
