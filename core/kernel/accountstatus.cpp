@@ -321,11 +321,17 @@ void CAccount::enable(bool a_enabled)
     // a password it does not hold.
     std::optional<ContactStatus> const before
         = a_enabled ? std::exchange(m_statusBeforeDisable, std::nullopt) : std::nullopt;
-    if (before) {
-        m_expectedStatus = *before;
-        if (expectedStatus().isConnected())
-            setStatus(*before);
-    }
+    if (!before)
+        return;
+    m_expectedStatus = *before;
+    if (!expectedStatus().isConnected())
+        return;
+    // A sign-on still being given up refuses a new status until it is
+    // down; the status is kept and taken up by the retry after it.
+    if (isSigningOn(state()))
+        setKeepExpectedStatus(true);
+    else
+        setStatus(*before);
 }
 
 } // namespace NKernel

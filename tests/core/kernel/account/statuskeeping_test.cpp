@@ -282,10 +282,10 @@ TEST_F(StatusKeepingTest, AStatusResultGetsTheOutcomeOfItsOwnRequest)
 }
 
 // Switched off on its way to the status the user asked for (signing on,
-// waiting out the retry after a drop, asking for the password, or signing
-// off with the switch ticked again at once), an account does not end up
-// connected behind the user's back and tells nothing; ticked again, it signs
-// on with that status.
+// waiting out the retry after a drop, asking for the password), an account
+// does not end up connected behind the user's back and tells nothing; ticked
+// again, also at once while it still signs off or gives a sign-on up, it
+// signs on with that status.
 TEST_F(StatusKeepingTest, AnAccountSwitchedOffWhileSigningOnStaysOffAndComesBackWhenTicked)
 {
     timeSeam::CScopedScale const fast(0.001);
@@ -295,10 +295,11 @@ TEST_F(StatusKeepingTest, AnAccountSwitchedOffWhileSigningOnStaysOffAndComesBack
         SigningOnAfterATick,
         RetryingAfterADrop,
         AskingForThePassword,
-        TickedWhileSigningOff
+        TickedWhileSigningOff,
+        TickedWhileGivingUpASignOn
     };
     Way const ways[] = { Way::SigningOn, Way::SigningOnAfterATick, Way::RetryingAfterADrop, Way::AskingForThePassword,
-        Way::TickedWhileSigningOff };
+        Way::TickedWhileSigningOff, Way::TickedWhileGivingUpASignOn };
     for (Way const way : ways) {
         SCOPED_TRACE(int(way));
         Ptr<NKernel::CAccount> const account = m_world.makeAccount(QStringLiteral("4%1").arg(int(way)));
@@ -315,6 +316,7 @@ TEST_F(StatusKeepingTest, AnAccountSwitchedOffWhileSigningOnStaysOffAndComesBack
         settleEvents();
         switch (way) {
         case Way::SigningOn:
+        case Way::TickedWhileGivingUpASignOn:
             break;
         case Way::SigningOnAfterATick:
             account->enable(false);
@@ -339,7 +341,8 @@ TEST_F(StatusKeepingTest, AnAccountSwitchedOffWhileSigningOnStaysOffAndComesBack
 
         account->enable(false);
         settleEvents();
-        if (way == Way::TickedWhileSigningOff) {
+        bool const tickedAtOnce = way == Way::TickedWhileSigningOff || way == Way::TickedWhileGivingUpASignOn;
+        if (tickedAtOnce) {
             account->enable(true);
             settleEvents();
         }
@@ -352,7 +355,7 @@ TEST_F(StatusKeepingTest, AnAccountSwitchedOffWhileSigningOnStaysOffAndComesBack
         QTimer::singleShot(timeSeam::scaled(3 * NKernel::CAccount::kStatusRetryInterval), [&waited] { waited = true; });
         ASSERT_TRUE(m_world.waitFor([&waited] { return waited; }));
         EXPECT_TRUE(m_world.takePopups().isEmpty());
-        if (way == Way::TickedWhileSigningOff) {
+        if (tickedAtOnce) {
             EXPECT_EQ(
                 statuses().mid(statuses().size() - 2), QList<int>({ ContactStatus::Offline, ContactStatus::Away }))
                 << "signed off, then on again";
