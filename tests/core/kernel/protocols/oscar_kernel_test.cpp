@@ -5,30 +5,23 @@
 #include "factory/zylcontacfactory.h"
 #include "factory/zylcontactgroupfactory.h"
 #include "loginserver.h"
-#include "support/fakes/memory_keystore.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include "support/test_application.h"
 #include "world.h"
 #include "zylaccount.h"
-#include "zylaccountserailizator.h"
 #include "zylcontact.h"
 #include "zylcontactgroup.h"
 #include <weftline/defer/defer_callbacks.h>
 #include <weftline/logger/levels.h>
 #include <weftline/sequence/notification_interfaces.h>
-#include <weftline/serialize/xml.h>
-#include <zyl/settings/secretcipher.h>
 
-#include <QDomDocument>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
 #include <functional>
-#include <memory>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -103,77 +96,6 @@ protected:
         for (Ptr<NKernel::CZylContactGroup> const& group : m_world.kernel.zylAccount->allZylGroups())
             EXPECT_NE(group->caption(), a_old->caption());
         EXPECT_TRUE(m_world.kernel.zylAccount->allZylGroups().contains(a_spare));
-    }
-
-    // What a run of the program leaves on the disk at its end: its contact
-    // list and its groups' property file.
-    struct SavedProfile
-    {
-        QByteArray list;
-        QByteArray groupProperties;
-    };
-
-    SavedProfile saveProfile() const
-    {
-        std::unique_ptr<NAccountsPlugins::CZylAccountSerailizator> const serializer = profileSerializer();
-        serializer->skipLoad();
-        serializer->skipLoadProperties(NAccountsPlugins::CZylAccountSerailizator::GroupsObject);
-        EXPECT_TRUE(serializer->save());
-        serializer->saveProperties(NAccountsPlugins::CZylAccountSerailizator::GroupsObject);
-        return { fileText(serializer->m_root),
-            fileText(serializer->m_propertyRoots.value(NAccountsPlugins::CZylAccountSerailizator::GroupsObject)) };
-    }
-
-    // The next run of the program over that disk: the objects of the run
-    // that ended are gone, and the files make them anew. The password comes
-    // from the secret store, which this kernel lacks.
-    void startAgainFrom(SavedProfile const& a_profile)
-    {
-        for (Ptr<NKernel::CAccount> const& account : std::exchange(m_accounts, {})) {
-            auto const removal = watchResult(account->remove());
-            ASSERT_TRUE(waitFor([&] { return removal->done || removal->failed; }));
-        }
-        for (Ptr<NKernel::CZylContactGroup> const& group : m_world.kernel.zylAccount->allZylGroups()) {
-            if (group->isUserGroup())
-                group->remove();
-        }
-        settleEvents();
-        std::unique_ptr<NAccountsPlugins::CZylAccountSerailizator> const serializer = profileSerializer();
-        serializer->m_root = fileTree(a_profile.list);
-        ASSERT_TRUE(serializer->load());
-        serializer->m_propertyRoots.insert(
-            NAccountsPlugins::CZylAccountSerailizator::GroupsObject, fileTree(a_profile.groupProperties));
-        ASSERT_TRUE(serializer->loadProperties(NAccountsPlugins::CZylAccountSerailizator::GroupsObject));
-        m_accounts = m_world.kernel.zylAccount->allAccounts().values();
-        ASSERT_EQ(m_accounts.size(), 1);
-        m_accounts.first()->setPassword(QStringLiteral("secret1"));
-    }
-
-    std::unique_ptr<NAccountsPlugins::CZylAccountSerailizator> profileSerializer() const
-    {
-        auto keyStore = std::make_unique<CMemoryKeyStore>();
-        keyStore->key = QByteArray(NSettings::kSecretKeySize, '\x5a');
-        std::vector<std::unique_ptr<NSettings::ISecretKeyStore>> stores;
-        stores.push_back(std::move(keyStore));
-        return std::make_unique<NAccountsPlugins::CZylAccountSerailizator>(m_world.kernel.zylAccount,
-            NSerialize::LocalSerialize, std::make_shared<NSettings::CSecretCipher>(std::move(stores)));
-    }
-
-    static QByteArray fileText(NSerialize::CNodePtr const& a_root) { return NSerialize::toXml(a_root).toByteArray(1); }
-
-    static NSerialize::CNodePtr fileTree(QByteArray const& a_text)
-    {
-        QDomDocument document;
-        EXPECT_TRUE(NSerialize::setTreeContent(document, a_text));
-        return NSerialize::fromXml(document);
-    }
-
-    QStringList groupCaptions() const
-    {
-        QStringList captions;
-        for (Ptr<NKernel::CZylContactGroup> const& group : m_world.kernel.zylAccount->allZylGroups())
-            captions << group->caption();
-        return captions;
     }
 
     sandbox::oscar::World m_oscarWorld = sandbox::oscar::World::fromJson(defaultWorld());
@@ -439,7 +361,7 @@ TEST_F(OscarKernelTest, AnEmptyGroupRenamedOrDeletedElsewhereBeforeARestartLeave
             else
                 list[index].name = item.caption;
         }
-        startAgainFrom(saved);
+        ASSERT_NO_FATAL_FAILURE(startAgainFrom(saved, QStringLiteral("secret1")));
         ASSERT_TRUE(groupCaptions().contains(QStringLiteral("Empty"))) << "the profile holds the group";
         ASSERT_TRUE(signOn());
         settleEvents();
