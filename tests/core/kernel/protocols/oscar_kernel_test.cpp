@@ -430,8 +430,9 @@ TEST_F(OscarKernelTest, AnOrphanMovedRenamedOrRemovedStaysSoAtTheNextSignOn)
         Ptr<NKernel::CContact> const again = alice->contact(orphanUin);
         QStringList const captions = again ? captionsOf(again) : QStringList();
         EXPECT_EQ(captions, item.captions);
-        if (again && std::string(item.name) == "renamed")
+        if (again && std::string(item.name) == "renamed") {
             EXPECT_EQ(again->caption(), QStringLiteral("Carol"));
+        }
         QStringList serverItems;
         for (sandbox::oscar::ListItem const& listed : user->list) {
             if (listed.name == orphanUin)
