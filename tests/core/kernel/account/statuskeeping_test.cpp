@@ -348,8 +348,9 @@ TEST_F(StatusKeepingTest, AnAccountSwitchedOffWhileSigningOnStaysOffAndComesBack
         }
         connection.completeNetwork();
         settleEvents();
-        if (way == Way::AskingForThePassword)
+        if (way == Way::AskingForThePassword) {
             ASSERT_TRUE(m_world.gui->givePassword(QStringLiteral("late")));
+        }
         // Past the retry interval: a retry left armed would have fired.
         bool waited = false;
         QTimer::singleShot(timeSeam::scaled(3 * NKernel::CAccount::kStatusRetryInterval), [&waited] { waited = true; });
