@@ -193,11 +193,12 @@ public:
                 more = source(std::min(kBatch, a_count - done), objects);
                 for (IdentifiedObject<T> const& item : objects) {
                     CNodePtr const node = nodeOf(item.id);
+                    NSerialize::CPackedBytes const before = node->packed();
                     if (a_write(item, node))
                         m_changed = true;
                     // Packed again once written: only a slice's items are
                     // held as nodes.
-                    node->pack();
+                    node->pack(before);
                 }
             }
             return more;
