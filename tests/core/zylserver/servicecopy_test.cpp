@@ -329,6 +329,22 @@ TEST_F(ServiceCopyTest, ReadingTheLargestListsCopyHoldsNoLongTurn)
     EXPECT_LE(turns.largest(), quint64(NZylServer::CZylServerStream::kReadPiece)) << "bytes read in one turn";
 }
 
+// A service that ends the stream right after an answer of several pieces:
+// the answer is read whole, a piece a turn, before the end is taken.
+TEST_F(ServiceCopyTest, AnAnswerSentJustBeforeTheServiceEndsTheStreamIsReadWhole)
+{
+    static_assert(3 * NZylServer::CZylServerStream::kReadPiece < NZylServer::CPendingRequests::kReadInPlace,
+        "read in place: one still read on a worker at the end is dropped as unanswered");
+    std::string const copy(std::size_t(3 * NZylServer::CZylServerStream::kReadPiece), 'x');
+    service.options.settings.insert(kSetting, { copy, 1 });
+    service.options.closeAfterAnswering = QStringLiteral("zyl.settings.get");
+    ASSERT_TRUE(connectQuietly());
+    sequence::exception error;
+    std::optional<QPair<int, QString>> const stored = read(error);
+    ASSERT_TRUE(stored) << sequence::info(error).toStdString();
+    EXPECT_TRUE(stored->second.toStdString() == copy);
+}
+
 // The answers behind one read on a worker wait for it, and complete in the
 // order they came; when the service drops the stream first, each fails and
 // the late read is dropped.
