@@ -386,15 +386,25 @@ Ptr<CZylContactGroup> CConnectionReader::createGroup(
 
 Ptr<CZylContactGroup> CConnectionReader::formerGroup(QVariant const& a_gid)
 {
-    Ptr<CZylContactGroup> found;
     Ptr<CAccount> const account = _account();
-    if (Ptr<CZylAccount> const zylAccount = _zylAccount()) {
-        CGroupId const id(a_gid);
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    if (!zylAccount)
+        return nullptr;
+    // The ids are the account's from before this session: only its
+    // disconnection adds any, and the end of its list forgets them.
+    if (!m_formerGroups) {
+        m_formerGroups.emplace();
         zylAccount->forAllGroups([&](Ptr<CZylContactGroup> const& a_group) {
-            if (!found && a_group->formerProtocolGroupIds(account).contains(id))
-                found = a_group;
+            for (CGroupId const& id : a_group->formerProtocolGroupIds(account)) {
+                if (!m_formerGroups->contains(id))
+                    m_formerGroups->insert(id, a_group);
+            }
         });
     }
+    CGroupId const id(a_gid);
+    Ptr<CZylContactGroup> const found = m_formerGroups->value(id);
+    if (!found || !found->isInZylAccount() || !found->formerProtocolGroupIds(account).contains(id))
+        return nullptr;
     return found;
 }
 
@@ -419,6 +429,7 @@ void CConnectionReader::noteGroupsBeforeList(Ptr<CContact> const& a_contact)
 void CConnectionReader::removeGroupsLeftByList()
 {
     QSet<Ptr<CZylContactGroup>> before = std::exchange(m_groupsBeforeList, {});
+    m_formerGroups.reset();
     Ptr<CZylAccount> const zylAccount = _zylAccount();
     if (!zylAccount)
         return;
