@@ -362,7 +362,7 @@ TEST_F(OscarKernelTest, AnEmptyGroupRenamedOrDeletedElsewhereBeforeARestartLeave
             else
                 list[index].name = item.caption;
         }
-        ASSERT_NO_FATAL_FAILURE(startAgainFrom(saved, QStringLiteral("secret1")));
+        ASSERT_NO_FATAL_FAILURE(startAgainFrom(saved, { { kOscarKernelAlice, QStringLiteral("secret1") } }));
         ASSERT_TRUE(groupCaptions().contains(QStringLiteral("Empty"))) << "the profile holds the group";
         ASSERT_TRUE(signOn());
         settleEvents();
@@ -454,7 +454,7 @@ TEST_F(OscarKernelTest, GroupsEditedElsewhereBeforeARestartEndAsTheServerHoldsTh
         SavedProfile const saved = saveProfile();
 
         item.edit(list);
-        ASSERT_NO_FATAL_FAILURE(startAgainFrom(saved, QStringLiteral("secret1")));
+        ASSERT_NO_FATAL_FAILURE(startAgainFrom(saved, { { kOscarKernelAlice, QStringLiteral("secret1") } }));
         ASSERT_TRUE(signOn());
         settleEvents();
 
@@ -499,6 +499,38 @@ TEST_F(OscarKernelTest, AGroupOfARemovedAccountAndOneRenamedElsewhereGoesAtTheNe
     QStringList const captions = groupCaptions();
     EXPECT_FALSE(captions.contains(QStringLiteral("General"))) << captions.join(", ").toStdString();
     EXPECT_EQ(captionsOf(m_accounts.first()->contact(kOscarKernelBob)), QStringList { QStringLiteral("Main") });
+}
+
+// Alice's and Bob's accounts share the group of their lists; a second
+// client of Alice's renames it while the program is not running: the next
+// run's sign-on gives Alice's contact the new caption and keeps the group
+// of the old one, Bob's server still holding it.
+TEST_F(OscarKernelTest, AGroupOfTwoAccountsRenamedOnOnesServerBeforeARestartStaysForTheOther)
+{
+    icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    icqAccount(kOscarKernelBob, QStringLiteral("secret2"));
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(signOff());
+    SavedProfile const saved = saveProfile();
+
+    captionAliceGroup(QStringLiteral("Main"));
+    ASSERT_NO_FATAL_FAILURE(startAgainFrom(
+        saved, { { kOscarKernelAlice, QStringLiteral("secret1") }, { kOscarKernelBob, QStringLiteral("secret2") } }));
+    ASSERT_TRUE(signOn());
+    settleEvents();
+
+    auto const account = [this](QString const& a_uin) {
+        auto const found = std::find_if(m_accounts.cbegin(), m_accounts.cend(),
+            [&](Ptr<NKernel::CAccount> const& a_account) { return a_account->uin() == a_uin; });
+        return found == m_accounts.cend() ? Ptr<NKernel::CAccount>() : *found;
+    };
+    Ptr<NKernel::CAccount> const alice = account(kOscarKernelAlice);
+    Ptr<NKernel::CAccount> const bob = account(kOscarKernelBob);
+    ASSERT_TRUE(alice && bob);
+    ASSERT_TRUE(alice->contact(kOscarKernelBob) && bob->contact(kOscarKernelAlice));
+    EXPECT_EQ(captionsOf(alice->contact(kOscarKernelBob)), QStringList { QStringLiteral("Main") });
+    EXPECT_EQ(captionsOf(bob->contact(kOscarKernelAlice)), QStringList { QStringLiteral("General") });
+    ASSERT_TRUE(signOff());
 }
 
 // A contact the server keeps under a group gone from its list, which the
