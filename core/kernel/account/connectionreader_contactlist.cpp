@@ -390,8 +390,9 @@ Ptr<CZylContactGroup> CConnectionReader::formerGroup(QVariant const& a_gid)
     Ptr<CZylAccount> const zylAccount = _zylAccount();
     if (!zylAccount)
         return nullptr;
-    // The ids are the account's from before this session: only its
-    // disconnection adds any, and the end of its list forgets them.
+    // The account's ids from before this session, read from the profile or
+    // left by its last disconnection (which drops the index), change only by
+    // this list's own reports: one index serves the whole list.
     if (!m_formerGroups) {
         m_formerGroups.emplace();
         zylAccount->forAllGroups([&](Ptr<CZylContactGroup> const& a_group) {
