@@ -348,6 +348,24 @@ TEST_F(SignOnSessionTest, AnUnaskedOwnInformationUpdateDoesNotEndAWaitingStatusC
     EXPECT_EQ(ContactStatus(ContactStatus::Online), m_account.connection->status());
 }
 
+// Servers exist that answer 01/1E with 01/0F under an id of their own: the
+// update that shows the asked status ends the change at once, so the next
+// change is not refused while the first waits for its time-out.
+TEST_F(SignOnSessionTest, AStatusReplyUnderAnIdOfTheServersOwnEndsTheChange)
+{
+    ASSERT_TRUE(goOnline());
+    setTimeScale(1000);
+    m_bos.setStatusAnsweredUnsolicited(true);
+    m_account.connection->setStatus(ContactStatus::Away, 2);
+    ASSERT_TRUE(
+        waitFor([&] { return heard(QStringLiteral("onStatusChanged(2")) || heard(QStringLiteral("onError(2")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onStatusChanged(2, 6)"))) << m_account.texts().join(' ').toStdString();
+    m_account.connection->setStatus(ContactStatus::Occupied, 3);
+    ASSERT_TRUE(
+        waitFor([&] { return heard(QStringLiteral("onStatusChanged(3")) || heard(QStringLiteral("onError(3")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onStatusChanged(3, 5)"))) << m_account.texts().join(' ').toStdString();
+}
+
 // The status reply ends its request through its request id; the update
 // that follows in the same read is the session's, with the new address.
 TEST_F(SignOnSessionTest, AnOwnInformationUpdateRightAfterTheStatusReplyReachesTheSession)
