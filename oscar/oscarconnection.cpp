@@ -203,6 +203,7 @@ void COscarConnection::adoptSocket(OscarSocket* a_socket)
 CQuery* COscarConnection::connect()
 {
     m_earlyPackets.clear();
+    m_statusChangedSinceSignOn = false;
     newContactList();
     setState(csConnecting, 0, NoError);
     if (m_socket)

@@ -215,6 +215,8 @@ private:
     OscarSocket* m_socket = nullptr;
     QPointer<COscarQuery> m_defaultHandler;
     QPointer<CSetStatusRequest> m_pendingStatus;
+    // A status change was sent in this session: the sign-on's status is past.
+    bool m_statusChangedSinceSignOn = false;
     QPointer<COpenConnectionRequest> m_openRequest;
     std::unique_ptr<COscarContactList> m_contactList;
     QDateTime m_packetArrival;
