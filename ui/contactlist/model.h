@@ -155,11 +155,14 @@ public:
     // isVisible of the item's object.
     bool isObjectVisible(CItem const* a_item) const;
     bool isGroupVisible(CItem* a_item) const;
+    // Whether the entry counts among its group's filter hits, closed by hand
+    // as the group may be.
+    bool isFilterHit(CItem const* a_entry) const;
     // An entry changed or came while a filter may be set: its group shows
     // and opens if it now holds a hit, and closes if its last one went.
-    void followFilterHits(CItem* a_entry, bool a_wasShown);
+    void followFilterHits(CItem* a_entry, bool a_wasHit);
     // The same for an entry taken out of the top-level item.
-    void followFilterHitRemoved(CItem* a_top, bool a_wasShown);
+    void followFilterHitRemoved(CItem* a_top, bool a_wasHit);
     // The line that says the filter matches nothing, null until first shown.
     QGraphicsSimpleTextItem* noHitsLine() const { return m_noHitsLine.get(); }
     // Applies the filter in slices of entries from the next turn of the

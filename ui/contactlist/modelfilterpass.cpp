@@ -237,7 +237,12 @@ bool CModel::isCountingFilterHits(CItem* a_top) const
     return !m_nameFilter.isEmpty() && a_top && a_top->parent() == m_root && !a_top->isRetired();
 }
 
-void CModel::followFilterHits(CItem* a_entry, bool a_wasShown)
+bool CModel::isFilterHit(CItem const* a_entry) const
+{
+    return objectVisibility(a_entry);
+}
+
+void CModel::followFilterHits(CItem* a_entry, bool a_wasHit)
 {
     // While a filter is set, a group is shown and open by the hits counted
     // last; an entry that changed counts them again for its group alone,
@@ -251,14 +256,14 @@ void CModel::followFilterHits(CItem* a_entry, bool a_wasShown)
     }
     a_entry->setVisible(isItemVisible(a_entry));
     bool const hit = objectVisibility(a_entry);
-    if (!hit && !a_wasShown)
+    if (!hit && !a_wasHit)
         return;
     bool const hits = hit || countFilterHits(top);
     if (hits != top->hasFilterHits())
         showFilterHits(top, hits);
 }
 
-void CModel::followFilterHitRemoved(CItem* a_top, bool a_wasShown)
+void CModel::followFilterHitRemoved(CItem* a_top, bool a_wasHit)
 {
     if (!isCountingFilterHits(a_top))
         return;
@@ -266,7 +271,7 @@ void CModel::followFilterHitRemoved(CItem* a_top, bool a_wasShown)
         noteFilterHitsChanged(a_top);
         return;
     }
-    if (a_wasShown && !countFilterHits(a_top) && a_top->hasFilterHits())
+    if (a_wasHit && !countFilterHits(a_top) && a_top->hasFilterHits())
         showFilterHits(a_top, false);
 }
 

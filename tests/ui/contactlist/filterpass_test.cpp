@@ -546,4 +546,27 @@ TEST_F(FilterPassTest, AContactInThreeGroupsThatChangesAtAnyTurnOfAPassShowsOrHi
     }
 }
 
+// A group the user closed by hand while a filter is set shows none of its
+// entries, yet holds its hits: when the last one stops matching, the group
+// hides as an open one does.
+TEST_F(FilterPassTest, AGroupClosedByHandWhileFilteredHidesWhenItsLastHitGoes)
+{
+    CListZylContact* const vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Online, { friends });
+    auto const model = shownModel();
+    model->setOfflinesVisible(false);
+    model->setEmptyGroupsVisible(false);
+    typeAndWait(*model, QStringLiteral("ver"));
+    CItem* const group = friendsItem(*model);
+    ASSERT_TRUE(group->isVisible());
+    model->setExpanded(group, false);
+    settle(*model);
+    ASSERT_TRUE(group->isVisible());
+
+    vera->m_caption = QStringLiteral("Anna");
+    CContactListWorld::propertiesChanged(vera);
+    settle(*model);
+
+    EXPECT_FALSE(group->isVisible()) << "its last hit went";
+}
+
 } // namespace
