@@ -100,6 +100,8 @@ public:
         // The turns deferred passes took, and the most work one took.
         int deferredSlices = 0;
         int largestDeferredSlice = 0;
+        // The entries the counts of a group's filter hits looked at.
+        int hitCountLooks = 0;
     };
 
     CModel(Ptr<IZylAccount> const& a_account, QGraphicsScene* a_scene, QObject* a_parent, Ptr<IPlugin> const& a_plugin);
@@ -349,9 +351,13 @@ private:
     bool isZylContactItemShown(CZylContactItem const* a_item, bool a_matched) const;
     // Whether the top-level item is shown and opened by its filter hits.
     bool isCountingFilterHits(CItem* a_top) const;
-    void noteFilterHitsChanged(CItem* a_top);
+    static void noteTopLevel(QVector<QPointer<CItem>>& a_noted, CItem* a_top);
+    // A hit went from the top-level item: it is counted again at the next
+    // turn, once for all that went meanwhile.
+    void recountFilterHitsLater(CItem* a_top);
+    void recountGroupsHitsWentFrom();
     // Whether any entry of the top-level item is a hit.
-    bool countFilterHits(CItem* a_top) const;
+    bool countFilterHits(CItem* a_top);
     // Shows and opens the top-level item holding hits, closes the one
     // without, and shows or hides its entries by that.
     void showFilterHits(CItem* a_top, bool a_hits);
@@ -613,6 +619,8 @@ private:
     bool m_groupsSorted;
     Ptr<ISmartObject> m_pendingObject;
     FrameCalls m_frameCalls;
+    // The top-level items hits went from, to be counted at the next turn.
+    QVector<QPointer<CItem>> m_hitsGoneFrom;
     int m_groupPassesPending = 0;
     // The number of the running deferred pass, 0 outside one. Within a
     // pass the kernel's objects stay as they are, so each entry's
