@@ -643,3 +643,24 @@ TEST_F(ContactListTwoEntriesTest, AClickOnAnEntryBroughtBackSelectedSelectsItAlo
     QTest::keyClick(view(), Qt::Key_Down);
     EXPECT_TRUE(selected().startsWith(QStringLiteral("Друг"))) << selected().toStdString();
 }
+
+// Fault: the entry the user clicked goes when its contact leaves that group,
+// and with its picture the scene's selection goes too: Вера, still in the
+// list among the friends, is no longer selected, and Down jumps to the top
+// row. Sound: she stays selected and the keys go on from her entry left.
+TEST_F(ContactListTwoEntriesTest, DISABLED_AContactThatLeavesTheClickedEntrysGroupStaysSelected)
+{
+    scrollToBottom();
+    click(veraAtWork);
+    ASSERT_EQ(selected(), QStringLiteral("Вера"));
+    CItem* const workItem = model().item(Ptr<IZylContactGroup>(work));
+    world.leaveGroup(vera, work);
+    model().unregZylContact(Ptr<IZylContact>(vera), workItem);
+    CContactListWorld::processQueuedSignals();
+    model().runDeferredPass();
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(selected(), QStringLiteral("Вера")) << "she is still in the list";
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_TRUE(selected().startsWith(QStringLiteral("Друг"))) << selected().toStdString();
+}
