@@ -231,6 +231,7 @@ void CModel::unregZylContact(ZylContactPtr a_zylContact, CItem* a_parent)
     if (first->isExpanded())
         setExpanded(first, false);
     LOG_TRACE << L"Удаляем регистрацию контакта, к сожалению какой именно контак удалился не знаем ";
+    bool const chosen = m_selection.contains(a_zylContact);
     for (CItem* const item : items(a_zylContact)) {
         if (a_parent && item->parent() != a_parent)
             continue;
@@ -241,6 +242,8 @@ void CModel::unregZylContact(ZylContactPtr a_zylContact, CItem* a_parent)
         discard(item);
         followFilterHitRemoved(parent, wasHit);
     }
+    if (chosen)
+        keepChosenOnEntryLeft(a_zylContact);
     deferredArrange();
 }
 

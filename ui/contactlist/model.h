@@ -468,6 +468,9 @@ private:
     // The keys go on from a clicked row, though the click left the scene's
     // selection as it was.
     void chooseClickedRow(CItem* a_row);
+    // A chosen contact whose entry went stays chosen on the entry it has
+    // left, and the keys go on from there.
+    void keepChosenOnEntryLeft(Ptr<ISmartObject> const& a_object);
     int pageTarget(QList<CItem*> const& a_rows, int a_from, int a_step) const;
     // Selects the row alone and scrolls the view to it.
     void selectRow(CItem* a_row);

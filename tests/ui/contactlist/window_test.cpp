@@ -644,11 +644,10 @@ TEST_F(ContactListTwoEntriesTest, AClickOnAnEntryBroughtBackSelectedSelectsItAlo
     EXPECT_TRUE(selected().startsWith(QStringLiteral("Друг"))) << selected().toStdString();
 }
 
-// Fault: the entry the user clicked goes when its contact leaves that group,
-// and with its picture the scene's selection goes too: Вера, still in the
-// list among the friends, is no longer selected, and Down jumps to the top
-// row. Sound: she stays selected and the keys go on from her entry left.
-TEST_F(ContactListTwoEntriesTest, DISABLED_AContactThatLeavesTheClickedEntrysGroupStaysSelected)
+// The entry the user clicked goes when its contact leaves that group: the
+// contact, still in the list among the friends, stays selected there, and
+// the keys go on from that entry, not from the top row.
+TEST_F(ContactListTwoEntriesTest, AContactThatLeavesTheClickedEntrysGroupStaysSelected)
 {
     scrollToBottom();
     click(veraAtWork);
@@ -661,6 +660,9 @@ TEST_F(ContactListTwoEntriesTest, DISABLED_AContactThatLeavesTheClickedEntrysGro
     for (int turn = 0; turn < 20; ++turn)
         QCoreApplication::processEvents();
     EXPECT_EQ(selected(), QStringLiteral("Вера")) << "she is still in the list";
+    scrollToTop();
+    ASSERT_TRUE(isInScene(veraAmongFriends));
+    EXPECT_TRUE(veraAmongFriends->graphicsItem()->isSelected());
     QTest::keyClick(view(), Qt::Key_Down);
     EXPECT_TRUE(selected().startsWith(QStringLiteral("Друг"))) << selected().toStdString();
 }
