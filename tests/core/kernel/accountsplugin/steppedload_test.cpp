@@ -168,9 +168,12 @@ TEST_F(SteppedLoadTest, AQuitAmidTheReadEndsTheLoginAndLeavesTheFilesAsTheyWere)
     EXPECT_EQ(QDir(profilePath(QStringLiteral("profile1"))).entryList(QDir::Files), QStringList { "cl.xml" });
 
     restart();
-    login();
+    Ptr<defer::defer_base> const again = login();
     ASSERT_TRUE(filesRead());
     EXPECT_EQ(zylContactCount(zylAccount), kListContacts);
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(again));
+    EXPECT_TRUE(again->m_success);
 }
 
 } // namespace
