@@ -1,5 +1,6 @@
 #include <weftline/serialize/xml.h>
 
+#include "layoutblanks.h"
 #include "measurabletext.h"
 
 #include <QHash>
@@ -11,8 +12,9 @@ namespace NSerialize {
 
 namespace {
 
-// The texts of blanks only that elements without child nodes hold, by
-// the element's place in document order: the DOM parser drops them.
+// The texts of blanks only that elements hold, by the element's place in
+// document order: the DOM parser drops them. Of an element with children,
+// the blanks before its first child that are not the layout.
 using BlankTexts = QHash<int, QString>;
 
 // What the DOM parser drops as white space: any blank character, a no-break
@@ -69,6 +71,8 @@ Measure measure(QString const& a_text, QString* a_error, int* a_line, int* a_col
     while (!reader.atEnd()) {
         QXmlStreamReader::TokenType const token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
+            if (a_blanks && blankElement >= 0 && !blank.isEmpty() && !isLayoutBlanks(blank))
+                a_blanks->insert(blankElement, QString(blank.constData(), blank.size()));
             if (++depth > kMaxXmlDepth) {
                 tellRefusal(reader,
                     QStringLiteral("elements nested deeper than %1 levels at line %2")
@@ -99,6 +103,15 @@ Measure measure(QString const& a_text, QString* a_error, int* a_line, int* a_col
     return result;
 }
 
+bool hasTextChild(QDomNode const& a_node)
+{
+    for (QDomNode child = a_node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText())
+            return true;
+    }
+    return false;
+}
+
 QString textOf(QString const& a_text)
 {
     return a_text;
@@ -109,7 +122,8 @@ QString textOf(QByteArray const& a_text)
     return decodedXml(a_text);
 }
 
-// Gives the noted texts back to their elements, walked in document order.
+// Gives the noted texts back to their elements, walked in document order;
+// an element whose other text the DOM kept has that text alone.
 void restoreBlanks(QDomDocument& a_document, BlankTexts const& a_blanks)
 {
     int element = 0;
@@ -123,6 +137,8 @@ void restoreBlanks(QDomDocument& a_document, BlankTexts const& a_blanks)
                 --left;
                 if (!descend)
                     node.appendChild(a_document.createTextNode(found.value()));
+                else if (!hasTextChild(node))
+                    node.insertBefore(a_document.createTextNode(found.value()), node.firstChild());
             }
         }
         if (descend) {

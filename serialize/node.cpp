@@ -5,6 +5,7 @@
 #include <weftline/reference/asserter.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace NSerialize {
@@ -120,6 +121,11 @@ QString CNode::childText(QString const& a_tag) const
 
 bool CNode::pack()
 {
+    return pack(CPackedBytes());
+}
+
+bool CNode::pack(CPackedBytes const& a_previous)
+{
     if (isPacked())
         return true;
     if (m_children.isEmpty())
@@ -134,7 +140,9 @@ bool CNode::pack()
     buffer.resize(0);
     if (!packChildren(m_children, buffer))
         return false;
-    m_packed = CPackedBytes(buffer.constData(), buffer.size());
+    bool const unchanged = !a_previous.isEmpty() && a_previous.size() == buffer.size()
+        && std::memcmp(a_previous.data(), buffer.constData(), size_t(buffer.size())) == 0;
+    m_packed = unchanged ? a_previous : CPackedBytes(buffer.constData(), buffer.size());
     m_children = Children();
     return true;
 }

@@ -1,6 +1,8 @@
 #include <weftline/serialize/xml.h>
 #include <weftline/serialize/xmlread.h>
 
+#include "layoutblanks.h"
+
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -19,6 +21,8 @@ struct OpenElement
     CNodePtr node;
     QString text;
     QString blanks;
+    // The blanks before the first child when they are not the layout.
+    QString leadingBlanks;
     QString run;
     bool hasText = false;
     bool hasChildren = false;
@@ -45,6 +49,8 @@ void closeElement(OpenElement& a_open, Loader& a_strings)
         a_open.node->setText(a_open.text.isNull() ? QStringLiteral("") : a_strings.sharedText(a_open.text));
     else if (!a_open.hasChildren && !a_open.blanks.isEmpty())
         a_open.node->setText(a_strings.sharedText(a_open.blanks));
+    else if (!a_open.leadingBlanks.isEmpty())
+        a_open.node->setText(a_strings.sharedText(a_open.leadingBlanks));
 }
 
 } // namespace
@@ -111,6 +117,8 @@ void CElementRead::readToken()
             return;
         }
         auto node = std::make_shared<CNode>(state.strings.sharedTag(m_reader.qualifiedName().toString()));
+        if (!current.hasChildren && !isLayoutBlanks(current.blanks))
+            current.leadingBlanks = current.blanks;
         current.hasChildren = true;
         current.node->append(node);
         state.open.append({ std::move(node) });

@@ -22,6 +22,11 @@ QString statusKeepingText(char const* a_text)
     return QCoreApplication::translate("NKernel::CAccount", a_text);
 }
 
+bool isSigningOn(int a_state)
+{
+    return a_state == csConnecting || a_state == csLoggingIn || a_state == csLoading;
+}
+
 } // namespace
 
 ContactStatus CAccount::expectedStatus() const
@@ -286,11 +291,6 @@ void CAccount::askAccountPasswordReject()
     LOG_INFO << L"Пользователь отказался устанавливать пароль. Отключим аккаунт";
     m_waitPassword = false;
     enable(false);
-    // Nothing will connect a switched-off account: its pending result ends.
-    if (isKeepExpectedStatus()) {
-        setKeepExpectedStatus(false);
-        statusDeferToError(NAccount::makeDisableConnectionError(_this_ptr(this)));
-    }
 }
 
 void CAccount::enable(bool a_enabled)
@@ -303,8 +303,17 @@ void CAccount::enable(bool a_enabled)
         return;
     if (!a_enabled) {
         m_statusBeforeDisable = isKeepExpectedStatus() ? m_expectedStatus : ContactStatus(ContactStatus::Offline);
-        if (status().isConnected())
+        // A sign-on under way is given up too, or the account would end
+        // connected behind the user's back.
+        if (status().isConnected() || isSigningOn(state())) {
             setStatus(ContactStatus::Offline);
+        } else if (isKeepExpectedStatus() && expectedStatus().isConnected()) {
+            // Nothing connects a switched-off account: neither the retry
+            // after a drop nor a password given late; the pending result
+            // ends.
+            setKeepExpectedStatus(false);
+            statusDeferToError(NAccount::makeDisableConnectionError(_this_ptr(this)));
+        }
     }
     m_enabled = a_enabled;
     emit updateProperties();
@@ -312,11 +321,17 @@ void CAccount::enable(bool a_enabled)
     // a password it does not hold.
     std::optional<ContactStatus> const before
         = a_enabled ? std::exchange(m_statusBeforeDisable, std::nullopt) : std::nullopt;
-    if (before) {
-        m_expectedStatus = *before;
-        if (expectedStatus().isConnected())
-            setStatus(*before);
-    }
+    if (!before)
+        return;
+    m_expectedStatus = *before;
+    if (!expectedStatus().isConnected())
+        return;
+    // A sign-on still being given up refuses a new status until it is
+    // down; the status is kept and taken up by the retry after it.
+    if (isSigningOn(state()))
+        setKeepExpectedStatus(true);
+    else
+        setStatus(*before);
 }
 
 } // namespace NKernel

@@ -265,4 +265,21 @@ bool CZylContactGroup::isUserGroup() const
     return !zylAccount || (zylAccount->_incomingGroup().get() != this && zylAccount->_nullGroup().get() != this);
 }
 
+QList<QPair<Ptr<IAccount>, QVariant>> CZylContactGroup::serverGroupIds() const
+{
+    QList<QPair<Ptr<IAccount>, QVariant>> ids;
+    QMap<Ptr<CAccount>, QSet<CGroupId>> const all = allProtocolGroupIds();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        for (CGroupId const& id : it.value())
+            ids.append(qMakePair(Ptr<IAccount>(it.key()), id.value()));
+    }
+    return ids;
+}
+
+void CZylContactGroup::addFormerServerGroupId(Ptr<IAccount> const& a_account, QVariant const& a_id)
+{
+    if (Ptr<CAccount> const account = dyn_cast<CAccount>(a_account))
+        addFormerProtocolGroupId(account, a_id);
+}
+
 } // namespace NKernel

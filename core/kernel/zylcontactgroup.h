@@ -56,6 +56,8 @@ public:
     bool isDefault() override;
     bool isIgnored() override;
     bool isUserGroup() const override;
+    QList<QPair<Ptr<IAccount>, QVariant>> serverGroupIds() const override;
+    void addFormerServerGroupId(Ptr<IAccount> const& a_account, QVariant const& a_id) override;
 
     // The steps of remove(), each ending or passing on a_result.
     void removeAllZylContactSuccess(Ptr<defer::defer_base> const& a_result);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using NSerialize::CNode;
 using NSerialize::CNodePtr;
@@ -152,6 +153,29 @@ TEST(PackedNode, PacksAroundAPackedChildAndKeepsChanges)
     EXPECT_EQ(item->childText(QStringLiteral("id")), QStringLiteral("8"));
     EXPECT_TRUE(item->childText(QStringLiteral("a")).isNull()) << "a grandchild is no child";
     EXPECT_EQ(outline(*item), QStringLiteral("id \"8\"\npcard <null>\n a \"1\"\n groups <null>\n b <null>\n"));
+}
+
+// An item walked and written back unchanged keeps the block it held, which
+// snapshots may share; a change anywhere below, even of the same size, gets
+// bytes of its own.
+TEST(PackedNode, PackedAgainUnchangedKeepsItsBlock)
+{
+    CNodePtr const item = holding(QStringLiteral("contact"),
+        { tagged(QStringLiteral("id"), QStringLiteral("7")),
+            holding(QStringLiteral("groups"), { tagged(QStringLiteral("id"), QStringLiteral("g")) }) });
+    ASSERT_TRUE(item->pack());
+    NSerialize::CPackedBytes const first = item->packed();
+
+    EXPECT_EQ(item->childText(QStringLiteral("id")), QStringLiteral("7"));
+    item->at(0)->setText(QStringLiteral("7"));
+    ASSERT_TRUE(item->pack(first));
+    EXPECT_EQ(item->packed().data(), first.data());
+
+    item->at(1)->at(0)->setText(QStringLiteral("h"));
+    ASSERT_TRUE(item->pack(first));
+    EXPECT_NE(item->packed().data(), first.data());
+    EXPECT_EQ(outline(*item), QStringLiteral("id \"7\"\ngroups <null>\n id \"h\"\n"));
+    EXPECT_EQ(std::string(first.data(), size_t(first.size())).find('h'), std::string::npos) << "the old block stays";
 }
 
 // A node held outside the tree must stay the tree's node.

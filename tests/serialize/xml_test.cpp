@@ -336,8 +336,8 @@ TEST(XmlTest, BoundedContentTellsTheParseErrorOfMalformedText)
 }
 
 // The DOM parser drops a text of blanks only; the text of a tree keeps it
-// where an element holds nothing else, and the layout beside child
-// elements stays out of the tree.
+// where an element holds nothing else or before its first child, and the
+// layout, a line break and an indentation, stays out of the tree.
 TEST(XmlTest, TreeContentKeepsTextsOfBlanksOnly)
 {
     struct Case
@@ -351,10 +351,11 @@ TEST(XmlTest, TreeContentKeepsTextsOfBlanksOnly)
         { "<a>&#xd;</a>", "a=[\r]" },
         { "<a> &#xd;\n </a>", "a=[ \r\n ]" },
         { "<a>\n&#xd;\t</a>", "a=[\n\r\t]" },
-        { "<r>&#xd;<a>&#x9;&#xd;</a>&#xd;</r>", "r(a=[\t\r])" },
+        { "<r>&#xd;<a>&#x9;&#xd;</a>&#xd;</r>", "r=[\r](a=[\t\r])" },
         { "<a>\u00a0 \u3000</a>", "a=[\u00a0 \u3000]" },
         { "<r>\n <a> </a>\n <b>x</b>\n <c/>\n <d><![CDATA[]]></d>\n</r>", "r(a=[ ] b=[x] c d=[])" },
-        { "<r> <a>  <e> </e>  </a> </r>", "r(a(e=[ ]))" },
+        { "<r> <a>  <e> </e>  </a> </r>", "r=[ ](a=[  ](e=[ ]))" },
+        { "<r>\n\t<a>\n    <e/>\n</a>\n</r>", "r(a(e))" },
         { "<r>x <a/> </r>", "r=[x ](a)" },
     };
     auto const shapeOf = [](CNodePtr const& a_node, auto const& a_self) -> std::string {

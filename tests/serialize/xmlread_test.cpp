@@ -42,6 +42,11 @@ TEST(XmlReadTest, AnElementReadsAsTheDocumentsTreeDoes)
         "<a> <!-- note --> <b>\t</b></a>",
         "<a>Ё😀 &#xd;\thij</a>",
         "<a>&#xd;<b>\xc2\xa0</b> &#xa0; <c>&#xd;</c></a>",
+        "<a>\n <b/>\n</a>",
+        "<a>\n\t<b/></a>",
+        "<a> <b/>x</a>",
+        "<a> <b/><!-- note -->\t<c/></a>",
+        "<a>\n<![CDATA[]]><b/></a>",
     };
     for (char const* const text : texts) {
         SCOPED_TRACE(text);

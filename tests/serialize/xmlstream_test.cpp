@@ -283,7 +283,7 @@ TEST(FlatTree, TakesTheRootsMarksWithoutGrowing)
 
 // Texts of blanks come back from what the writer wrote, read as the files
 // are read, on a node with children too.
-TEST(XmlStream, DISABLED_TextsOfBlanksComeBackThroughTheFile)
+TEST(XmlStream, TextsOfBlanksComeBackThroughTheFile)
 {
     for (QString const blank : { QStringLiteral(" "), QStringLiteral("\r"), QStringLiteral(" \r\n "),
              QStringLiteral("\n\r\t"), QString(QChar(0xA0)) }) {

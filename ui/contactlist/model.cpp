@@ -236,8 +236,10 @@ void CModel::unregZylContact(ZylContactPtr a_zylContact, CItem* a_parent)
             continue;
         CItem* const parent = item->parent();
         ZYL_ASSERT(parent && "zylContactParentItem");
+        bool const wasShown = item->isVisible();
         parent->removeChild(item);
         discard(item);
+        followFilterHitRemoved(parent, wasShown);
     }
     deferredArrange();
 }

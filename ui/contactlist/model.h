@@ -158,6 +158,8 @@ public:
     // An entry changed or came while a filter may be set: its group shows
     // and opens if it now holds a hit, and closes if its last one went.
     void followFilterHits(CItem* a_entry, bool a_wasShown);
+    // The same for an entry taken out of the top-level item.
+    void followFilterHitRemoved(CItem* a_top, bool a_wasShown);
     // The line that says the filter matches nothing, null until first shown.
     QGraphicsSimpleTextItem* noHitsLine() const { return m_noHitsLine.get(); }
     // Applies the filter in slices of entries from the next turn of the
@@ -342,6 +344,15 @@ private:
     bool objectVisibility(CItem const* a_item) const;
     // The visibility rules over the keys the entry keeps.
     bool isZylContactItemShown(CZylContactItem const* a_item, bool a_matched) const;
+    // Whether the top-level item is shown and opened by its filter hits.
+    bool isCountingFilterHits(CItem* a_top) const;
+    void noteFilterHitsChanged(CItem* a_top);
+    // Whether any entry of the top-level item is a hit.
+    bool countFilterHits(CItem* a_top) const;
+    // Shows and opens the top-level item holding hits, closes the one
+    // without, and shows or hides its entries by that.
+    void showFilterHits(CItem* a_top, bool a_hits);
+    void recountFilterHits(QVector<QPointer<CItem>> const& a_topLevels);
     // The filter pass starts again from the first entry, testing each.
     void restartFilterPass();
     void stopFilterPass();
@@ -442,6 +453,12 @@ private:
     // The shown headers and entries, top to bottom.
     QList<CItem*> shownRows() const;
     CItem* selectedRow(QList<CItem*> const& a_rows) const;
+    // Whether the entry shows its contact's selection: a contact in two
+    // groups shows it on the entry chosen last alone.
+    bool showsSelection(CItem* a_row) const;
+    // The keys go on from a clicked row, though the click left the scene's
+    // selection as it was.
+    void chooseClickedRow(CItem* a_row);
     int pageTarget(QList<CItem*> const& a_rows, int a_from, int a_step) const;
     // Selects the row alone and scrolls the view to it.
     void selectRow(CItem* a_row);
@@ -558,6 +575,8 @@ private:
         // one lays the list out though it changes nothing.
         bool relayout = false;
         QList<QPointer<QWidget>> frozenViewports;
+        // The top-level items whose entries changed while it ran.
+        QVector<QPointer<CItem>> changedTopLevels;
     };
     FilterPass m_filterPass;
     // Where the deferred pass that the timer started goes on.

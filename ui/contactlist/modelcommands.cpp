@@ -286,6 +286,7 @@ void CModel::onItemDoubleClickedByUser(CItem* a_item)
 
 void CModel::onItemClickedByUser(CItem* a_item)
 {
+    chooseClickedRow(a_item);
     auto* const item = qobject_cast<CZylContactItem*>(a_item);
     if (!item)
         return;

@@ -106,7 +106,9 @@ void CModel::runFilterSlice()
         // A filter that shows and hides nothing leaves the layout as it is:
         // at 100,000 entries its walk would take most of a frame.
         if (m_filterPass.changes.isEmpty() && m_filterPass.openings.isEmpty() && !m_filterPass.relayout) {
+            QVector<QPointer<CItem>> const changed = m_filterPass.changedTopLevels;
             stopFilterPass();
+            recountFilterHits(changed);
             return;
         }
         // The views keep their last frame while the entries change over
@@ -136,8 +138,10 @@ void CModel::runPlaceSlice()
         return;
     }
     bool const deferred = m_filterPass.deferred;
+    QVector<QPointer<CItem>> const changed = m_filterPass.changedTopLevels;
     stopFilterPass();
     finishArrange(endPlacement());
+    recountFilterHits(changed);
     if (deferred)
         restartDeferredTimer();
 }
@@ -228,28 +232,77 @@ void CModel::endTopLevelTests(CItem* a_top)
         m_filterPass.changes.append({ a_top, m_filterPass.topLevelShown });
 }
 
+bool CModel::isCountingFilterHits(CItem* a_top) const
+{
+    return !m_nameFilter.isEmpty() && a_top && a_top->parent() == m_root && !a_top->isRetired();
+}
+
 void CModel::followFilterHits(CItem* a_entry, bool a_wasShown)
 {
-    // While a filter is set, a group is shown and open by the hits the last
-    // keystroke counted; an entry that changed counts them again for its
-    // group alone, and only when it came or went as a hit.
+    // While a filter is set, a group is shown and open by the hits counted
+    // last; an entry that changed counts them again for its group alone,
+    // and only when it came or went as a hit.
     CItem* const top = a_entry->parent();
-    if (m_nameFilter.isEmpty() || !top || top->parent() != m_root)
+    if (!isCountingFilterHits(top))
         return;
+    if (m_filterPass.active) {
+        noteFilterHitsChanged(top);
+        return;
+    }
     a_entry->setVisible(isItemVisible(a_entry));
-    bool hits = top->hasFilterHits();
-    if (objectVisibility(a_entry))
-        hits = true;
-    else if (a_wasShown)
-        hits = std::any_of(top->children().cbegin(), top->children().cend(),
-            [this](CItem* a_child) { return a_child->asZylContactItem() && objectVisibility(a_child); });
-    if (hits == top->hasFilterHits())
+    bool const hit = objectVisibility(a_entry);
+    if (!hit && !a_wasShown)
         return;
-    top->setFilterHits(hits);
-    top->setVisible(isGroupVisible(top));
+    bool const hits = hit || countFilterHits(top);
+    if (hits != top->hasFilterHits())
+        showFilterHits(top, hits);
+}
+
+void CModel::followFilterHitRemoved(CItem* a_top, bool a_wasShown)
+{
+    if (!isCountingFilterHits(a_top))
+        return;
+    if (m_filterPass.active) {
+        noteFilterHitsChanged(a_top);
+        return;
+    }
+    if (a_wasShown && !countFilterHits(a_top) && a_top->hasFilterHits())
+        showFilterHits(a_top, false);
+}
+
+void CModel::noteFilterHitsChanged(CItem* a_top)
+{
+    // The pass under way counted the group before the change, or shows or
+    // hides its entries by a count made before it: the group is counted
+    // again once the pass has ended.
+    QVector<QPointer<CItem>>& changed = m_filterPass.changedTopLevels;
+    if (std::find(changed.cbegin(), changed.cend(), a_top) == changed.cend())
+        changed.append(a_top);
+}
+
+bool CModel::countFilterHits(CItem* a_top) const
+{
+    return std::any_of(a_top->children().cbegin(), a_top->children().cend(),
+        [this](CItem* a_child) { return a_child->asZylContactItem() && objectVisibility(a_child); });
+}
+
+void CModel::showFilterHits(CItem* a_top, bool a_hits)
+{
+    a_top->setFilterHits(a_hits);
+    a_top->setVisible(isGroupVisible(a_top));
     // The arrow and the entries only: the user's saved expansion stays.
-    top->setExpanded(hits);
+    a_top->setExpanded(a_hits);
     deferredArrange();
+}
+
+void CModel::recountFilterHits(QVector<QPointer<CItem>> const& a_topLevels)
+{
+    // Shown or hidden again whatever the count: the pass may have hidden
+    // an entry that came to match after it was tested.
+    for (CItem* const top : a_topLevels) {
+        if (isCountingFilterHits(top))
+            showFilterHits(top, countFilterHits(top));
+    }
 }
 
 bool CModel::applyFilterChanges(int a_budget)

@@ -520,6 +520,23 @@ void CModel::onSceneSelectionChanged()
         m_keyRow = firstSelected;
 }
 
+bool CModel::showsSelection(CItem* a_row) const
+{
+    Ptr<ISmartObject> const link = a_row->link();
+    return m_selection.contains(link) && (!m_keyRow || m_keyRow == a_row || m_keyRow->link() != link);
+}
+
+void CModel::chooseClickedRow(CItem* a_row)
+{
+    // An entry already marked selected, as one brought back into view may
+    // be, changes nothing in the scene when clicked.
+    CContactListGraphicsItem* const graphics = a_row->graphicsItem();
+    if (!graphics || !graphics->isSelected())
+        return;
+    onSceneSelectionChanged();
+    m_keyRow = a_row;
+}
+
 void CModel::actualizeSelection()
 {
     m_registry.forEachObject([this](Ptr<ISmartObject> const& a_object, CItem* a_first) {

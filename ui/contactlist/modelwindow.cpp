@@ -163,7 +163,7 @@ void CModel::unparkGraphics(CContactListGraphicsItem* a_graphics)
     QScopedValueRollback<bool> const windowing(m_windowing, true);
     a_graphics->setParked(false);
     m_scene->addItem(a_graphics);
-    a_graphics->setSelected(m_selection.contains(a_graphics->item()->link()));
+    a_graphics->setSelected(showsSelection(a_graphics->item()));
     if (auto* const zylContactItem = a_graphics->item()->asZylContactItem()) {
         zylContactItem->zylContactGraphicsItem()->makeSceneItems();
         zylContactItem->showPictures();

@@ -132,7 +132,12 @@ private:
         NotifyWait = 3,
     };
 
-    Ptr<CZylContactGroup> createGroup(QString const& a_caption);
+    // A group made anew takes the properties and flags of a_propertiesFrom.
+    Ptr<CZylContactGroup> createGroup(
+        QString const& a_caption, Ptr<CZylContactGroup> const& a_propertiesFrom = nullptr);
+    // The user group this account's server held under the id before this
+    // session; null when none.
+    Ptr<CZylContactGroup> formerGroup(QVariant const& a_gid);
     // Removes a user group that no contact and no account needs.
     void checkGroup(Ptr<CZylContactGroup> const& a_group);
     // A user group that no account needs.

@@ -108,7 +108,10 @@ void CConnectionReader::onGroupAdded(QVariant const& a_gid, QHash<QString, QVari
                 return;
             }
             LOG_TRACE << L"Создадим группу с заголовком " << caption.toStdWString();
-            Ptr<CZylContactGroup> const created = createGroup(caption);
+            // The id under a new caption is the group renamed elsewhere:
+            // the new one keeps its state, as a rename here does.
+            Ptr<CZylContactGroup> const renamed = formerGroup(a_gid);
+            Ptr<CZylContactGroup> const created = createGroup(caption, renamed);
             LOG_TRACE << L"Добавим в созданную группу протокольную информацию";
             created->addProtocolInfo(_account(), a_gid, a_props);
             attachGroup(created, a_gid);
@@ -366,13 +369,33 @@ void CConnectionReader::onContactStatusChanged(QString const& a_uin, ContactStat
     });
 }
 
-Ptr<CZylContactGroup> CConnectionReader::createGroup(QString const& a_caption)
+Ptr<CZylContactGroup> CConnectionReader::createGroup(
+    QString const& a_caption, Ptr<CZylContactGroup> const& a_propertiesFrom)
 {
     Ptr<CZylContactGroupFactory> const factory = _accountManager()->_groupFactory();
     Ptr<CZylContactGroup> const made = factory->_create(a_caption, _zylAccount(), QString());
-    if (!made->isInZylAccount())
+    if (!made->isInZylAccount()) {
+        if (a_propertiesFrom) {
+            made->copyAllProperties(a_propertiesFrom);
+            made->copyAllFlags(a_propertiesFrom);
+        }
         factory->_attache(made);
+    }
     return made;
+}
+
+Ptr<CZylContactGroup> CConnectionReader::formerGroup(QVariant const& a_gid)
+{
+    Ptr<CZylContactGroup> found;
+    Ptr<CAccount> const account = _account();
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount()) {
+        CGroupId const id(a_gid);
+        zylAccount->forAllGroups([&](Ptr<CZylContactGroup> const& a_group) {
+            if (!found && a_group->formerProtocolGroupIds(account).contains(id))
+                found = a_group;
+        });
+    }
+    return found;
 }
 
 void CConnectionReader::checkGroup(Ptr<CZylContactGroup> const& a_group)

@@ -50,7 +50,10 @@ QString nodeId(CNodePtr const& a_node)
 bool saveVCardNode(Ptr<IPerson> const& a_person, CNodePtr const& a_node)
 {
     bool changed = false;
-    if (childrenByTag(a_node, NTags::vCardTag).size() > kTolerableCards) {
+    // Counted, not gathered: every item of a large list is asked at each save.
+    auto const cards = std::count_if(
+        a_node->begin(), a_node->end(), [](CNodePtr const& a_child) { return a_child->tag() == NTags::vCardTag; });
+    if (cards > kTolerableCards) {
         a_node->remove(NTags::vCardTag);
         changed = true;
     }

@@ -7,6 +7,7 @@
 
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
+#include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylcontact.h>
 #include <zyl/kernel/izylcontactfactory.h>
@@ -31,6 +32,30 @@ std::wstring groupNodeTag(NSerialize::CNodePtr const& a_node)
     return a_node ? a_node->tag().toStdWString() : L"null";
 }
 
+// An account's id and the group's id on its server, as written.
+using ServerGroupId = QPair<QString, QString>;
+
+QList<ServerGroupId> writtenServerGroupIds(NSerialize::CNodePtr const& a_node, NodeSet* a_nodes = nullptr)
+{
+    QList<ServerGroupId> ids;
+    for (NSerialize::CNodePtr const& child : *a_node) {
+        if (child->tag() != NTags::serverGroupTag)
+            continue;
+        ids.append(qMakePair(childText(child, NTags::accountIdTag), childText(child, NTags::idTag)));
+        if (a_nodes)
+            a_nodes->insert(child);
+    }
+    return ids;
+}
+
+// The servers' group ids are numbers; any other id is kept as its text.
+QVariant serverGroupIdValue(QString const& a_text)
+{
+    bool isNumber = false;
+    int const number = a_text.toInt(&isNumber);
+    return isNumber ? QVariant(number) : QVariant(a_text);
+}
+
 } // namespace
 
 bool CZylAccountSerailizator::saveGroups(CNodePtr const& a_groups)
@@ -50,7 +75,33 @@ bool CZylAccountSerailizator::saveGroup(Ptr<IZylContactGroup> const& a_group, CN
 {
     LOG_TRACE << L"Запись группы " << groupText(a_group->id());
     ZYL_ASSERT(m_isLoaded);
-    return setTextToChild(a_node, NTags::captionTag, a_group->caption(), false);
+    bool const changed = setTextToChild(a_node, NTags::captionTag, a_group->caption(), false);
+    if (isLocal())
+        keepLocalOnlyChange(saveServerGroupIds(a_group, a_node));
+    return changed;
+}
+
+// Each id a "server_group" child with the account's id and the group's id
+// there, after the children older files have: the next run's sign-on then
+// knows a group that a second client renamed or deleted meanwhile.
+bool CZylAccountSerailizator::saveServerGroupIds(Ptr<IZylContactGroup> const& a_group, CNodePtr const& a_node)
+{
+    QList<ServerGroupId> ids;
+    for (QPair<Ptr<IAccount>, QVariant> const& id : a_group->serverGroupIds()) {
+        if (id.first->isInZylAccount())
+            ids.append(qMakePair(sharedAccountId(id.first), id.second.toString()));
+    }
+    std::sort(ids.begin(), ids.end());
+    NodeSet written;
+    if (writtenServerGroupIds(a_node, &written) == ids)
+        return false;
+    removeChildNodes(a_node, written);
+    for (ServerGroupId const& id : qAsConst(ids)) {
+        CNodePtr const child = a_node->append(NTags::serverGroupTag, QString());
+        child->append(NTags::accountIdTag, id.first);
+        child->append(NTags::idTag, id.second);
+    }
+    return true;
 }
 
 std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::zylContactsWalk(CNodePtr const& a_zylContacts)
@@ -103,7 +154,23 @@ void CZylAccountSerailizator::loadGroup(CNodePtr const& a_node)
     Ptr<IZylContactGroup> const group = factory->create(caption, zylAccount(), QString());
     if (!group->isInZylAccount())
         factory->attache(group);
+    if (isLocal())
+        loadServerGroupIds(group, a_node);
     m_loadedGroups.insert(group);
+}
+
+// An id of an account the file does not hold, or an empty one, is left.
+void CZylAccountSerailizator::loadServerGroupIds(Ptr<IZylContactGroup> const& a_group, CNodePtr const& a_node)
+{
+    for (ServerGroupId const& id : writtenServerGroupIds(a_node)) {
+        Ptr<IAccount> const account = id.first.isEmpty() ? nullptr : accountById(id.first);
+        if (!account || id.second.isEmpty()) {
+            LOG_DEBUG << L"Пропущен серверный id группы " << groupText(a_group->id()) << L": аккаунт "
+                      << groupText(id.first) << L", id " << groupText(id.second);
+            continue;
+        }
+        a_group->addFormerServerGroupId(account, serverGroupIdValue(id.second));
+    }
 }
 
 void CZylAccountSerailizator::checkZylContactsList(CNodePtr const& a_zylContacts)

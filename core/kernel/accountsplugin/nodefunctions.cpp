@@ -25,6 +25,13 @@ CNodePtr objectNode(QString const& a_tag, QString const& a_id)
     return node;
 }
 
+// An item's id as its node holds it: the index only compares it, and
+// looking it up among the shared texts cost a good share of a walk.
+QString itemId(CNodePtr const& a_node)
+{
+    return a_node->childText(NTags::idTag);
+}
+
 } // namespace
 
 bool addTag(CNodePtr const& a_node, QString const& a_tag)
@@ -151,7 +158,7 @@ bool CItemIndex::indexMore(size_t& a_budget)
     for (int const end = m_indexed + int(count); m_indexed < end; ++m_indexed) {
         CNodePtr const& child = m_list->at(m_indexed);
         if (hasTag(child, m_itemTag))
-            m_byId.insert(nodeId(child), child);
+            m_byIdHash.insert(qHash(itemId(child)), child);
     }
     a_budget -= count;
     return count == left;
@@ -159,20 +166,23 @@ bool CItemIndex::indexMore(size_t& a_budget)
 
 CNodePtr CItemIndex::extractById(QString const& a_id)
 {
-    auto const found = m_byId.find(a_id);
-    if (found == m_byId.end())
-        return CNodePtr();
-    CNodePtr const node = found.value();
-    m_byId.erase(found);
-    return node;
+    uint const hash = qHash(a_id);
+    for (auto it = m_byIdHash.find(hash); it != m_byIdHash.end() && it.key() == hash; ++it) {
+        if (itemId(it.value()) == a_id) {
+            CNodePtr const node = it.value();
+            m_byIdHash.erase(it);
+            return node;
+        }
+    }
+    return CNodePtr();
 }
 
 CNodePtr CItemIndex::extractFirst(std::function<bool(CNodePtr const& a_node)> const& a_accepts)
 {
-    for (auto it = m_byId.begin(); it != m_byId.end(); ++it) {
+    for (auto it = m_byIdHash.begin(); it != m_byIdHash.end(); ++it) {
         if (a_accepts(it.value())) {
             CNodePtr const node = it.value();
-            m_byId.erase(it);
+            m_byIdHash.erase(it);
             return node;
         }
     }
@@ -181,13 +191,13 @@ CNodePtr CItemIndex::extractFirst(std::function<bool(CNodePtr const& a_node)> co
 
 bool CItemIndex::removeRest()
 {
-    if (m_byId.isEmpty())
+    if (m_byIdHash.isEmpty())
         return false;
     NodeSet rest;
-    for (CNodePtr const& node : qAsConst(m_byId))
+    for (CNodePtr const& node : qAsConst(m_byIdHash))
         rest.insert(node);
     removeChildNodes(m_list, rest);
-    m_byId.clear();
+    m_byIdHash.clear();
     return true;
 }
 

@@ -90,7 +90,7 @@ public:
     // The first node left, in no defined order, that the test accepts,
     // taken out of the index; null when none does.
     CNodePtr extractFirst(std::function<bool(CNodePtr const& a_node)> const& a_accepts);
-    bool hasRest() const { return !m_byId.isEmpty(); }
+    bool hasRest() const { return !m_byIdHash.isEmpty(); }
     // Removes from the list every node never taken; true when any went.
     bool removeRest();
 
@@ -98,7 +98,9 @@ private:
     CNodePtr m_list;
     QString m_itemTag;
     int m_indexed = 0;
-    QMultiHash<QString, CNodePtr> m_byId;
+    // By the hash of the id, the id read again at a match: a copy of every
+    // id of a large list took more than the rest of the index.
+    QMultiHash<uint, CNodePtr> m_byIdHash;
 };
 
 // A live object with its id, read once.
@@ -193,11 +195,12 @@ public:
                 more = source(std::min(kBatch, a_count - done), objects);
                 for (IdentifiedObject<T> const& item : objects) {
                     CNodePtr const node = nodeOf(item.id);
+                    NSerialize::CPackedBytes const before = node->packed();
                     if (a_write(item, node))
                         m_changed = true;
                     // Packed again once written: only a slice's items are
                     // held as nodes.
-                    node->pack();
+                    node->pack(before);
                 }
             }
             return more;

@@ -37,5 +37,6 @@ Tag const settingsTag("settings");
 Tag const settingTag("setting");
 Tag const keyTag("key");
 Tag const localTag("local");
+Tag const serverGroupTag("server_group");
 
 } // namespace NAccountsPlugins::NTags

@@ -13,6 +13,8 @@ extern Tag const accountsTag;
 extern Tag const accountTag;
 extern Tag const groupsTag;
 extern Tag const groupTag;
+// A group's id on a protocol account's server, in the local file alone.
+extern Tag const serverGroupTag;
 extern Tag const zylContactsTag;
 extern Tag const zylContactTag;
 extern Tag const contactsTag;

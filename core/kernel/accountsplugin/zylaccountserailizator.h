@@ -174,10 +174,12 @@ private:
 
     bool saveGroups(CNodePtr const& a_groups);
     bool saveGroup(Ptr<IZylContactGroup> const& a_group, CNodePtr const& a_node);
+    bool saveServerGroupIds(Ptr<IZylContactGroup> const& a_group, CNodePtr const& a_node);
     std::unique_ptr<CKeepInStepWalk> zylContactsWalk(CNodePtr const& a_zylContacts);
     bool saveZylContact(Ptr<IZylContact> const& a_zylContact, CNodePtr const& a_node);
     void loadGroups(CNodePtr const& a_groups);
     void loadGroup(CNodePtr const& a_node);
+    void loadServerGroupIds(Ptr<IZylContactGroup> const& a_group, CNodePtr const& a_node);
     void checkZylContactsList(CNodePtr const& a_zylContacts);
     void loadZylContact(CNodePtr const& a_node);
     void deleteZylGroups();

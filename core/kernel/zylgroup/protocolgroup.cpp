@@ -137,6 +137,23 @@ QSet<CGroupId> CProtocolGroup::formerProtocolGroupIds(Ptr<CAccount> const& a_acc
     return m_formerIds.value(a_account);
 }
 
+QMap<Ptr<CAccount>, QSet<CGroupId>> CProtocolGroup::allProtocolGroupIds() const
+{
+    QMap<Ptr<CAccount>, QSet<CGroupId>> ids;
+    for (auto it = m_formerIds.cbegin(); it != m_formerIds.cend(); ++it)
+        ids[it.key()] = it.value();
+    for (auto it = m_protocolsInfo.cbegin(); it != m_protocolsInfo.cend(); ++it)
+        ids[it.key()].unite(protocolGroupIds(it.key()));
+    return ids;
+}
+
+void CProtocolGroup::addFormerProtocolGroupId(Ptr<CAccount> const& a_account, QVariant const& a_id)
+{
+    ZYL_ASSERT(a_account);
+    if (!hasProtocolInfo(a_account, a_id))
+        m_formerIds[a_account].insert(CGroupId(a_id));
+}
+
 bool CProtocolGroup::hasAnyFormerProtocolGroupId() const
 {
     return !m_formerIds.isEmpty();

@@ -15,9 +15,10 @@ class CAccount;
 class CZylContactGroup;
 
 // The protocol groups that stand for one user group, per protocol account,
-// with what the plug-in reported of each. Kept in memory only; the ids an
-// account's server held at its last sign-off are kept until its next list
-// tells whether the group is still there, renamed or deleted elsewhere.
+// with what the plug-in reported of each. The ids an account's server held
+// at its last sign-off, or when the profile was saved, are kept until its
+// next list tells whether the group is still there, renamed or deleted
+// elsewhere.
 class CProtocolGroup
 {
 public:
@@ -52,6 +53,10 @@ public:
     void removeAllProtocolInfo(Ptr<CAccount> const& a_account);
 
     QSet<CGroupId> formerProtocolGroupIds(Ptr<CAccount> const& a_account) const;
+    // The ids of every account, present and former.
+    QMap<Ptr<CAccount>, QSet<CGroupId>> allProtocolGroupIds() const;
+    // An id the account held before this run; none while it holds the id.
+    void addFormerProtocolGroupId(Ptr<CAccount> const& a_account, QVariant const& a_id);
     bool hasAnyFormerProtocolGroupId() const;
     void forgetFormerProtocolGroupIds(Ptr<CAccount> const& a_account);
 

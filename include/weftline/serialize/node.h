@@ -68,6 +68,10 @@ public:
     // no children or any node below is held elsewhere too, which would no
     // longer be part of the tree.
     bool pack();
+    // As pack(), keeping a_previous, the bytes the node held before it was
+    // unpacked, when the subtree packs into them again: an unchanged item
+    // costs no new block, and stays shared with the snapshots that hold it.
+    bool pack(CPackedBytes const& a_previous);
     bool isPacked() const { return !m_packed.isEmpty(); }
     // The packed subtree, empty when the node is not packed.
     CPackedBytes packed() const { return m_packed; }

@@ -46,8 +46,9 @@ bool setBoundedContent(QDomDocument& a_document, QString const& a_text, QString*
 
 // setBoundedContent for the text of a tree: an element that holds blanks
 // alone (" ", tabs, line breaks) keeps them as its text, as they were
-// written, where the DOM parser drops them. Blanks beside child elements
-// stay the layout of the text.
+// written, where the DOM parser drops them; so does one with children and
+// no other text of the blanks before its first child, unless they are a
+// line break and an indentation. Other blanks stay the layout of the text.
 bool setTreeContent(QDomDocument& a_document, QByteArray const& a_text, QString* a_error = nullptr,
     int* a_line = nullptr, int* a_column = nullptr);
 bool setTreeContent(QDomDocument& a_document, QString const& a_text, QString* a_error = nullptr);

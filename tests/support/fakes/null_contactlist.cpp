@@ -595,6 +595,13 @@ bool CNullZylContactGroup::isUserGroup() const
     return false;
 }
 
+QList<QPair<Ptr<IAccount>, QVariant>> CNullZylContactGroup::serverGroupIds() const
+{
+    return {};
+}
+
+void CNullZylContactGroup::addFormerServerGroupId(Ptr<IAccount> const&, QVariant const&) { }
+
 Ptr<IZylAccount> CNullSearchResults::zylAccount()
 {
     return {};

@@ -234,6 +234,8 @@ public:
     bool isDefault() override;
     bool isIgnored() override;
     bool isUserGroup() const override;
+    QList<QPair<Ptr<IAccount>, QVariant>> serverGroupIds() const override;
+    void addFormerServerGroupId(Ptr<IAccount> const& a_account, QVariant const& a_id) override;
 };
 
 // A search that found nothing.

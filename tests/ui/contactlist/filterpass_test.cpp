@@ -400,11 +400,9 @@ TEST_F(FilterPassTest, TheViewPaintsAgainAfterThePassAndWhenItsModelGoesInTheMid
     }
 }
 
-} // namespace
-
 // A contact that comes to match between two slices of a keystroke's pass,
 // after the pass tested it, still counts as a hit of its group.
-TEST_F(FilterPassTest, DISABLED_AContactThatComesOnlineBetweenTheSlicesOfAPassShowsItsGroup)
+TEST_F(FilterPassTest, AContactThatComesOnlineBetweenTheSlicesOfAPassShowsItsGroup)
 {
     CListZylContact* const vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Offline, { friends });
     int const count = CModel::kFilterSliceEntries + CModel::kFilterSliceEntries / 2;
@@ -428,26 +426,30 @@ TEST_F(FilterPassTest, DISABLED_AContactThatComesOnlineBetweenTheSlicesOfAPassSh
     EXPECT_EQ(shownUnder(friendsItem(*model)), QStringList({ "Vera" }));
 }
 
-// A group whose last hit is taken out of the list while a filter is set
-// hides as it does when that hit is renamed away.
-TEST_F(FilterPassTest, DISABLED_AGroupWhoseLastHitIsRemovedWhileFilteredHides)
+// A group whose last hit is taken out of it while a filter is set hides as
+// it does when that hit is renamed away; the hit's other group stays.
+TEST_F(FilterPassTest, AGroupWhoseLastHitIsRemovedWhileFilteredHides)
 {
     CListGroup* const work = world.addGroup(QStringLiteral("Работа"));
+    CListGroup* const family = world.addGroup(QStringLiteral("Семья"));
     world.addZylContact(QStringLiteral("Boris"), ContactStatus::Online, { work });
-    CListZylContact* const vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Online, { work });
+    CListZylContact* const vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Online, { work, family });
     auto const model = shownModel();
     model->setOfflinesVisible(false);
     model->setEmptyGroupsVisible(false);
     typeAndWait(*model, QStringLiteral("ver"));
     CItem* const workItem = model->item(Ptr<IZylContactGroup>(work));
+    CItem* const familyItem = model->item(Ptr<IZylContactGroup>(family));
     ASSERT_TRUE(workItem->isVisible());
 
     world.leaveGroup(vera, work);
-    model->unregZylContact(Ptr<IZylContact>(vera));
+    model->unregZylContact(Ptr<IZylContact>(vera), workItem);
     settle(*model);
 
     EXPECT_EQ(shownUnder(workItem), QStringList());
     EXPECT_FALSE(workItem->isVisible()) << "its last hit went";
+    EXPECT_TRUE(familyItem->isVisible());
+    EXPECT_EQ(shownUnder(familyItem), QStringList({ "Vera" }));
 }
 
 // A contact in three groups that comes online while a filter is set shows
@@ -474,3 +476,74 @@ TEST_F(FilterPassTest, AContactInThreeGroupsThatComesOnlineWhileFilteredShowsThe
         EXPECT_EQ(shownUnder(groupItem), QStringList({ "Vera" }));
     }
 }
+
+// A contact in three groups that comes to match or stops matching at any
+// turn of a keystroke's sliced pass shows or hides each of its groups once
+// the pass has ended: while it tests the entries before hers or after them,
+// makes its changes or lays the list out, and when a keystroke follows.
+TEST_F(FilterPassTest, AContactInThreeGroupsThatChangesAtAnyTurnOfAPassShowsOrHidesThemAll)
+{
+    CListGroup* const crowd = world.addGroup(QStringLiteral("Все"));
+    for (int i = 0; i < CModel::kFilterSliceEntries + CModel::kFilterSliceEntries / 2; ++i)
+        world.addZylContact(QStringLiteral("zz%1").arg(i), ContactStatus::Online, { crowd });
+    QList<CListGroup*> const groups { friends, world.addGroup(QStringLiteral("Работа")),
+        world.addGroup(QStringLiteral("Семья")) };
+    CListZylContact* const vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Offline, groups);
+    struct Case
+    {
+        char const* what;
+        ContactStatus statusBefore;
+        QString captionBefore;
+        ContactStatus statusAfter;
+        QString captionAfter;
+        QString nextFilter;
+        bool hit;
+    };
+    Case const cases[] = {
+        { "comes online", ContactStatus::Offline, "Vera", ContactStatus::Online, "Vera", {}, true },
+        { "goes offline", ContactStatus::Online, "Vera", ContactStatus::Offline, "Vera", {}, false },
+        { "is renamed to match", ContactStatus::Online, "Anna", ContactStatus::Online, "Vera", {}, true },
+        { "comes online, a keystroke follows", ContactStatus::Offline, "Vera", ContactStatus::Online, "Vera", "vera",
+            true },
+        { "goes offline, a keystroke follows", ContactStatus::Online, "Vera", ContactStatus::Offline, "Vera", "vera",
+            false },
+    };
+    for (Case const& c : cases) {
+        int turns = 0;
+        for (;; ++turns) {
+            SCOPED_TRACE(testing::Message() << c.what << " after " << turns << " turns");
+            vera->m_status = c.statusBefore;
+            vera->m_caption = c.captionBefore;
+            auto const model = shownModel();
+            model->setOfflinesVisible(false);
+            model->setEmptyGroupsVisible(false);
+            settle(*model);
+
+            model->setNameFilter(QStringLiteral("ver"));
+            for (int turn = 0; turn < turns; ++turn)
+                QCoreApplication::processEvents();
+            if (!model->isFilterPassPending())
+                break;
+            vera->m_status = c.statusAfter;
+            vera->m_caption = c.captionAfter;
+            CContactListWorld::propertiesChanged(vera);
+            if (!c.nextFilter.isEmpty()) {
+                QCoreApplication::processEvents();
+                model->setNameFilter(c.nextFilter);
+            }
+            while (model->isFilterPassPending())
+                QCoreApplication::processEvents();
+            settle(*model);
+
+            for (CListGroup* const group : groups) {
+                CItem* const groupItem = model->item(Ptr<IZylContactGroup>(group));
+                EXPECT_EQ(groupItem->isVisible(), c.hit) << group->m_caption.toStdString();
+                EXPECT_EQ(groupItem->isExpanded(), c.hit) << group->m_caption.toStdString();
+                EXPECT_EQ(shownUnder(groupItem), c.hit ? QStringList({ "Vera" }) : QStringList());
+            }
+        }
+        EXPECT_GT(turns, 1) << c.what << ": the pass spans turns";
+    }
+}
+
+} // namespace

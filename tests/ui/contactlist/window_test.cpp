@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using NContactList::CItem;
@@ -520,61 +522,124 @@ TEST_F(ContactListWindowTest, TheSyncPanelTakesItsOwnRoomAboveTheRows)
     EXPECT_EQ(header->y(), 0);
 }
 
-// A click on an entry of a contact in two groups, after its other entry was
-// chosen and scrolled away, moves the keys to the clicked entry.
-TEST_F(ContactListWindowTest, DISABLED_AClickOnTheOtherEntryAfterScrollingMovesTheKeys)
+// Вера stands in two groups, her entries more than a view apart: one among
+// 200 friends at the top, one at work at the bottom, above Юрий.
+class ContactListTwoEntriesTest : public ContactListWindowTest
 {
-    CListGroup* const work = world.addGroup(QStringLiteral("Работа"));
-    CListZylContact* const vera = world.addZylContact(QStringLiteral("Вера"), ContactStatus::Online, { friends, work });
-    world.addZylContact(QStringLiteral("Юрий"), ContactStatus::Online, { work });
-    for (int i = 0; i < 200; ++i)
-        world.addZylContact(QStringLiteral("Друг %1").arg(i, 3, 10, QLatin1Char('0')), ContactStatus::Online, { friends });
-    window().resize(211, 400);
-    window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-    model().setGroupsVisible(1);
-    for (CListGroup* const group : { friends, work })
-        model().setExpanded(model().item(Ptr<IZylContactGroup>(group)), true);
-    CContactListWorld::processQueuedSignals();
-    model().runDeferredPass();
-    QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
-    QGraphicsView* const view = window().view();
-    view->setFocus();
-    auto const entryOf = [this](CListZylContact* a_contact, CListGroup* a_group) -> CItem* {
+protected:
+    void SetUp() override
+    {
+        work = world.addGroup(QStringLiteral("Работа"));
+        vera = world.addZylContact(QStringLiteral("Вера"), ContactStatus::Online, { friends, work });
+        yuri = world.addZylContact(QStringLiteral("Юрий"), ContactStatus::Online, { work });
+        for (int i = 0; i < 200; ++i)
+            world.addZylContact(
+                QStringLiteral("Друг %1").arg(i, 3, 10, QLatin1Char('0')), ContactStatus::Online, { friends });
+        window().resize(211, 400);
+        window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+        model().setGroupsVisible(1);
+        for (CListGroup* const group : { friends, work })
+            model().setExpanded(model().item(Ptr<IZylContactGroup>(group)), true);
+        CContactListWorld::processQueuedSignals();
+        model().runDeferredPass();
+        QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
+        view()->setFocus();
+        veraAtWork = entryOf(vera, work);
+        veraAmongFriends = entryOf(vera, friends);
+        ASSERT_TRUE(veraAtWork && veraAmongFriends);
+    }
+
+    QGraphicsView* view() { return window().view(); }
+    CItem* entryOf(CListZylContact* a_contact, CListGroup* a_group)
+    {
         for (CItem* const entry : model().item(Ptr<IZylContactGroup>(a_group))->children())
             if (entry->link() == Ptr<ISmartObject>(a_contact))
                 return entry;
         return nullptr;
-    };
-    auto const scrollTo = [view](int a_value) {
-        view->verticalScrollBar()->setValue(a_value);
+    }
+    void scrollTo(int a_value)
+    {
+        view()->verticalScrollBar()->setValue(a_value);
         for (int turn = 0; turn < 20; ++turn)
             QCoreApplication::processEvents();
-    };
-    auto const click = [this, view](CItem* a_entry) {
+    }
+    void scrollToBottom() { scrollTo(view()->verticalScrollBar()->maximum()); }
+    void scrollToTop() { scrollTo(view()->verticalScrollBar()->minimum()); }
+    bool isInScene(CItem* a_entry) { return a_entry->graphicsItem() && a_entry->graphicsItem()->scene(); }
+    void click(CItem* a_entry, Qt::KeyboardModifiers a_modifiers = {})
+    {
         QGraphicsItem* const graphics = a_entry->graphicsItem();
         ASSERT_TRUE(graphics && graphics->scene());
-        view->ensureVisible(graphics);
+        view()->ensureVisible(graphics);
         QPointF const middle = graphics->mapToScene(graphics->boundingRect().center());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(middle));
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, a_modifiers, view()->mapFromScene(middle));
         model().runDeferredPass();
-    };
-    auto const selected = [this]() -> QString {
+    }
+    QString selected()
+    {
         QList<Ptr<ISmartObject>> const selection = model().selection();
         if (selection.size() != 1)
             return QStringLiteral("%1 selected").arg(selection.size());
         return dyn_cast<IContactListItem>(selection.first())->caption();
-    };
-    CItem* const veraAtWork = entryOf(vera, work);
-    CItem* const veraAmongFriends = entryOf(vera, friends);
-    ASSERT_TRUE(veraAtWork && veraAmongFriends);
+    }
 
-    scrollTo(view->verticalScrollBar()->maximum());
+    CListGroup* work = nullptr;
+    CListZylContact* vera = nullptr;
+    CListZylContact* yuri = nullptr;
+    CItem* veraAtWork = nullptr;
+    CItem* veraAmongFriends = nullptr;
+};
+
+// A click on an entry of a contact in two groups, after its other entry was
+// chosen by a click or the keys and scrolled away, moves the keys to the
+// clicked entry; the entry brought back into view is not marked selected
+// meanwhile, as the keys are not on it.
+TEST_F(ContactListTwoEntriesTest, AClickOnTheOtherEntryAfterScrollingMovesTheKeys)
+{
+    struct Case
+    {
+        char const* how;
+        std::function<void()> chooseVeraAtWork;
+    };
+    Case const cases[] = {
+        { "by a click", [this] { click(veraAtWork); } },
+        { "by the keys",
+            [this] {
+                click(entryOf(yuri, work));
+                QTest::keyClick(view(), Qt::Key_Up);
+            } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.how);
+        scrollToBottom();
+        c.chooseVeraAtWork();
+        ASSERT_EQ(selected(), QStringLiteral("Вера"));
+        scrollToTop();
+        ASSERT_FALSE(isInScene(veraAtWork)) << "parked far away";
+        ASSERT_TRUE(isInScene(veraAmongFriends));
+        EXPECT_FALSE(veraAmongFriends->graphicsItem()->isSelected()) << "the keys are on the entry scrolled away";
+        click(veraAmongFriends);
+        QTest::keyClick(view(), Qt::Key_Down);
+        EXPECT_NE(selected(), QStringLiteral("Юрий")) << "the keys went on from the entry scrolled away";
+        EXPECT_TRUE(selected().startsWith(QStringLiteral("Друг"))) << selected().toStdString();
+    }
+}
+
+// A click on an entry that came back into view marked selected, its contact
+// one of two chosen, selects it alone and moves the keys to it, though the
+// scene's selection did not change.
+TEST_F(ContactListTwoEntriesTest, AClickOnAnEntryBroughtBackSelectedSelectsItAloneAndMovesTheKeys)
+{
+    scrollToBottom();
     click(veraAtWork);
-    scrollTo(view->verticalScrollBar()->minimum());
-    ASSERT_FALSE(veraAtWork->graphicsItem() && veraAtWork->graphicsItem()->scene()) << "parked far away";
+    click(entryOf(yuri, work), Qt::ControlModifier);
+    ASSERT_EQ(model().selection().size(), 2);
+    scrollToTop();
+    ASSERT_FALSE(isInScene(veraAtWork));
+    ASSERT_TRUE(veraAmongFriends->graphicsItem()->isSelected()) << "Вера is chosen; the keys are on Юрий";
     click(veraAmongFriends);
-    QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_NE(selected(), QStringLiteral("Юрий")) << "the keys went on from the entry scrolled away";
+    EXPECT_EQ(selected(), QStringLiteral("Вера"));
+    QTest::keyClick(view(), Qt::Key_Down);
     EXPECT_TRUE(selected().startsWith(QStringLiteral("Друг"))) << selected().toStdString();
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 namespace {
 
 using NZylNetwork::NErrors::ProtocolErrors;
@@ -279,41 +281,102 @@ TEST_F(StatusKeepingTest, AStatusResultGetsTheOutcomeOfItsOwnRequest)
     EXPECT_TRUE(m_world.takePopups().isEmpty());
 }
 
-} // namespace
-
-namespace {
-
-// Switched off while it is still signing on, an account does not end up
-// connected behind the user's back, and switched on again it signs on as
-// the user asked before; twice in a row alike.
-TEST_F(StatusKeepingTest, DISABLED_AnAccountSwitchedOffWhileSigningOnStaysOffAndComesBackWhenTicked)
+// Switched off on its way to the status the user asked for (signing on,
+// waiting out the retry after a drop, asking for the password), an account
+// does not end up connected behind the user's back and tells nothing; ticked
+// again, also at once while it still signs off or gives a sign-on up, it
+// signs on with that status.
+TEST_F(StatusKeepingTest, AnAccountSwitchedOffWhileSigningOnStaysOffAndComesBackWhenTicked)
 {
-    Ptr<NKernel::CAccount> const account = m_world.makeAccount(QStringLiteral("41"));
-    IFakeConnectionControl& connection = m_world.lastConnection();
-    auto const statuses = [&connection] {
-        QList<int> sent;
-        for (FakeCall const& call : connection.calls()) {
-            if (call.operation == QLatin1String("setStatus"))
-                sent.append(call.arguments.front().toInt());
-        }
-        return sent;
+    timeSeam::CScopedScale const fast(0.001);
+    enum class Way
+    {
+        SigningOn,
+        SigningOnAfterATick,
+        RetryingAfterADrop,
+        AskingForThePassword,
+        TickedWhileSigningOff,
+        TickedWhileGivingUpASignOn
     };
-    watchResult(account->setStatus(ContactStatus::Away));
-    settleEvents();
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
+    Way const ways[] = { Way::SigningOn, Way::SigningOnAfterATick, Way::RetryingAfterADrop, Way::AskingForThePassword,
+        Way::TickedWhileSigningOff, Way::TickedWhileGivingUpASignOn };
+    for (Way const way : ways) {
+        SCOPED_TRACE(int(way));
+        Ptr<NKernel::CAccount> const account = m_world.makeAccount(QStringLiteral("4%1").arg(int(way)));
+        IFakeConnectionControl& connection = m_world.lastConnection();
+        auto const statuses = [&connection] {
+            QList<int> sent;
+            for (FakeCall const& call : connection.calls()) {
+                if (call.operation == QLatin1String("setStatus"))
+                    sent.append(call.arguments.front().toInt());
+            }
+            return sent;
+        };
+        watchResult(account->setStatus(ContactStatus::Away));
+        settleEvents();
+        switch (way) {
+        case Way::SigningOn:
+        case Way::TickedWhileGivingUpASignOn:
+            break;
+        case Way::SigningOnAfterATick:
+            account->enable(false);
+            settleEvents();
+            connection.completeNetwork();
+            account->enable(true);
+            settleEvents();
+            break;
+        case Way::RetryingAfterADrop:
+        case Way::TickedWhileSigningOff:
+            connection.completeNetwork();
+            settleEvents();
+            if (way == Way::RetryingAfterADrop)
+                connection.loseConnection(ProtocolErrors::NetworkError);
+            break;
+        case Way::AskingForThePassword:
+            connection.failSignOn(ProtocolErrors::InvalidPassword);
+            break;
+        }
+        settleEvents();
+        m_world.takePopups();
+
         account->enable(false);
         settleEvents();
+        bool const tickedAtOnce = way == Way::TickedWhileSigningOff || way == Way::TickedWhileGivingUpASignOn;
+        if (tickedAtOnce) {
+            account->enable(true);
+            settleEvents();
+        }
         connection.completeNetwork();
         settleEvents();
-        EXPECT_FALSE(account->status().isConnected()) << "switched off while signing on";
+        if (way == Way::AskingForThePassword) {
+            ASSERT_TRUE(m_world.gui->givePassword(QStringLiteral("late")));
+        }
+        // Past the retry interval: a retry left armed would have fired.
+        bool waited = false;
+        QTimer::singleShot(timeSeam::scaled(3 * NKernel::CAccount::kStatusRetryInterval), [&waited] { waited = true; });
+        ASSERT_TRUE(m_world.waitFor([&waited] { return waited; }));
+        EXPECT_TRUE(m_world.takePopups().isEmpty());
+        if (tickedAtOnce) {
+            EXPECT_EQ(
+                statuses().mid(statuses().size() - 2), QList<int>({ ContactStatus::Offline, ContactStatus::Away }))
+                << "signed off, then on again";
+            connection.completeNetwork();
+            settleEvents();
+            EXPECT_EQ(account->status(), ContactStatus(ContactStatus::Away));
+            continue;
+        }
+        EXPECT_FALSE(account->status().isConnected()) << "switched off";
+        EXPECT_EQ(account->state(), csDisconnected);
         int const sent = statuses().size();
 
         account->enable(true);
         settleEvents();
-        EXPECT_GT(statuses().size(), sent) << "ticked again, it signs on";
-        if (statuses().size() > sent)
-            EXPECT_EQ(statuses().back(), int(ContactStatus::Away));
+        ASSERT_EQ(statuses().size(), sent + 1) << "ticked again, it signs on";
+        EXPECT_EQ(statuses().back(), int(ContactStatus::Away));
+        connection.completeNetwork();
+        settleEvents();
+        EXPECT_EQ(account->status(), ContactStatus(ContactStatus::Away));
+        EXPECT_TRUE(m_world.takePopups().isEmpty());
     }
 }
 

@@ -105,6 +105,12 @@ INSTANTIATE_TEST_SUITE_P(Changes, HeldChangeTest,
                                    a_account->setSetting(QStringLiteral("key2"), 42, false);
                                },
                                true },
+                           HeldCase { "server_group_id",
+                               [](StorageWorld& a_world, Ptr<IAccount> const& a_account, Ptr<IContact> const&) {
+                                   a_world.reportContactList(
+                                       a_account, { { QStringLiteral("2001"), QStringLiteral("Друзья") } });
+                               },
+                               false },
                            HeldCase { "contact_caption",
                                [](StorageWorld&, Ptr<IAccount> const&, Ptr<IContact> const& a_contact) {
                                    a_contact->setPureCaption(QStringLiteral("Эхо"));

@@ -267,4 +267,58 @@ TEST_F(MrimKernelTest, AnEditOverlappingAnotherIsToldOnceInWordsAndLeavesTheList
     }
 }
 
+// MRIM numbers a list's groups by their place, and a group deleted keeps
+// its number with the removed bit. The empty group "Work", renamed or
+// deleted on a second client between two runs of the program, is gone here
+// at the next run's sign-on; a renamed one keeps its state.
+TEST_F(MrimKernelTest, AnEmptyGroupRenamedOrDeletedElsewhereBeforeARestartLeavesNoGroupOfItsOldCaption)
+{
+    QString const viewSet = QStringLiteral("cl");
+    QString const annAddress = QStringLiteral("ann@mail.ru");
+    struct Case
+    {
+        char const* name;
+        // An empty caption: the second client deleted the group.
+        QString caption;
+    };
+    Case const cases[] = { { "renamed", QStringLiteral("Office") }, { "deleted", QString() } };
+    addAccount(annAddress, QStringLiteral("annsecret"), Protocol(QStringLiteral("mailru://")),
+        Network(QStringLiteral("mailru")), m_login.port());
+    for (Case const& item : cases) {
+        SCOPED_TRACE(item.name);
+        m_standIn.setWorld(NSandbox::NMrim::MrimWorld::fromJson(defaultWorld()));
+        ASSERT_TRUE(signOn());
+        Ptr<NKernel::CZylContactGroup> const work = m_accounts.first()->group(1);
+        ASSERT_TRUE(work);
+        ASSERT_EQ(work->caption(), QStringLiteral("Work"));
+        work->properties(viewSet).setSerializable(true, true);
+        work->setPropertyValue(QStringLiteral("order"), 3.5, viewSet);
+        m_world.kernel.zylAccount->disconnect();
+        ASSERT_TRUE(waitFor([this] { return m_accounts.first()->state() == int(csDisconnected); }));
+        SavedProfile const saved = saveProfile();
+
+        NSandbox::NMrim::MrimUser& ann = *std::find_if(m_standIn.world().users.begin(), m_standIn.world().users.end(),
+            [&](NSandbox::NMrim::MrimUser const& a_user) { return a_user.address == annAddress; });
+        if (item.caption.isEmpty())
+            ann.removedGroups << 1;
+        else
+            ann.groups[1] = item.caption;
+        ASSERT_NO_FATAL_FAILURE(startAgainFrom(saved, QStringLiteral("annsecret")));
+        ASSERT_TRUE(groupCaptions().contains(QStringLiteral("Work"))) << "the profile holds the group";
+        ASSERT_TRUE(signOn());
+        settleEvents();
+
+        QStringList const captions = groupCaptions();
+        EXPECT_FALSE(captions.contains(QStringLiteral("Work"))) << captions.join(", ").toStdString();
+        if (!item.caption.isEmpty()) {
+            EXPECT_EQ(captions.count(item.caption), 1) << captions.join(", ").toStdString();
+            Ptr<NKernel::CZylContactGroup> const renamed = m_accounts.first()->group(1);
+            ASSERT_TRUE(renamed);
+            EXPECT_EQ(renamed->propertyValue(QStringLiteral("order"), viewSet), QVariant(3.5));
+        }
+        m_world.kernel.zylAccount->disconnect();
+        ASSERT_TRUE(waitFor([this] { return m_accounts.first()->state() == int(csDisconnected); }));
+    }
+}
+
 } // namespace

@@ -327,6 +327,60 @@ TEST_F(OscarKernelTest, AnEmptyGroupRenamedOrDeletedElsewhereLeavesNoGroupOfItsO
     }
 }
 
+// The same across a restart: the program ends after the sign-off, a second
+// client renames or deletes the empty group, and the next run of the
+// program reads the profile and signs on. A renamed group keeps its state.
+TEST_F(OscarKernelTest, AnEmptyGroupRenamedOrDeletedElsewhereBeforeARestartLeavesNoGroupOfItsOldCaption)
+{
+    QString const viewSet = QStringLiteral("cl");
+    struct Case
+    {
+        char const* name;
+        QString caption;
+    };
+    // An empty caption: the second client deleted the group.
+    Case const cases[] = { { "renamed", QStringLiteral("Vacant") }, { "deleted", QString() } };
+    icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    QList<sandbox::oscar::ListItem>& list = m_oscarWorld.user(kOscarKernelAlice)->list;
+    for (Case const& item : cases) {
+        SCOPED_TRACE(item.name);
+        list << sandbox::oscar::ListItem { QStringLiteral("Empty"), 7, 0, 1, {} };
+        ASSERT_TRUE(signOn());
+        Ptr<NKernel::CZylContactGroup> const empty = m_accounts.first()->group(7);
+        ASSERT_TRUE(empty);
+        empty->properties(viewSet).setSerializable(true, true);
+        empty->setPropertyValue(QStringLiteral("order"), 3.5, viewSet);
+        ASSERT_TRUE(signOff());
+        SavedProfile const saved = saveProfile();
+
+        for (int index = list.size() - 1; index >= 0; --index) {
+            if (list[index].groupId != 7)
+                continue;
+            if (item.caption.isEmpty())
+                list.removeAt(index);
+            else
+                list[index].name = item.caption;
+        }
+        ASSERT_NO_FATAL_FAILURE(startAgainFrom(saved, QStringLiteral("secret1")));
+        ASSERT_TRUE(groupCaptions().contains(QStringLiteral("Empty"))) << "the profile holds the group";
+        ASSERT_TRUE(signOn());
+        settleEvents();
+
+        QStringList const captions = groupCaptions();
+        EXPECT_FALSE(captions.contains(QStringLiteral("Empty"))) << captions.join(", ").toStdString();
+        if (!item.caption.isEmpty()) {
+            EXPECT_EQ(captions.count(item.caption), 1) << captions.join(", ").toStdString();
+            Ptr<NKernel::CZylContactGroup> const renamed = m_accounts.first()->group(7);
+            ASSERT_TRUE(renamed);
+            EXPECT_EQ(renamed->propertyValue(QStringLiteral("order"), viewSet), QVariant(3.5));
+        }
+        ASSERT_TRUE(signOff());
+        list.erase(std::remove_if(list.begin(), list.end(),
+                       [](sandbox::oscar::ListItem const& a_item) { return a_item.groupId == 7; }),
+            list.end());
+    }
+}
+
 // A contact the server keeps under a group gone from its list, which the
 // user then moves into a group, renames or removes: the next sign-on shows it as the
 // user left it.
@@ -376,8 +430,9 @@ TEST_F(OscarKernelTest, AnOrphanMovedRenamedOrRemovedStaysSoAtTheNextSignOn)
         Ptr<NKernel::CContact> const again = alice->contact(orphanUin);
         QStringList const captions = again ? captionsOf(again) : QStringList();
         EXPECT_EQ(captions, item.captions);
-        if (again && std::string(item.name) == "renamed")
+        if (again && std::string(item.name) == "renamed") {
             EXPECT_EQ(again->caption(), QStringLiteral("Carol"));
+        }
         QStringList serverItems;
         for (sandbox::oscar::ListItem const& listed : user->list) {
             if (listed.name == orphanUin)

@@ -5,17 +5,51 @@
 #include "factory/contactfactory.h"
 #include "factory/messagefactory.h"
 #include "support/event_wait.h"
+#include "support/fakes/memory_keystore.h"
 #include "support/test_application.h"
+#include "zylaccount.h"
+#include "zylaccountserailizator.h"
+#include "zylcontactgroup.h"
+#include <weftline/serialize/xml.h>
 #include <zyl/protocol/protocolproperties.h>
+#include <zyl/settings/secretcipher.h>
 
+#include <QDomDocument>
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
 testing::Environment* const kProtocolKernelEnvironment
     = testing::AddGlobalTestEnvironment(new ProtocolKernelEnvironment);
+
+using NAccountsPlugins::CZylAccountSerailizator;
+
+std::unique_ptr<CZylAccountSerailizator> profileSerializer(Ptr<IZylAccount> const& a_zylAccount)
+{
+    auto keyStore = std::make_unique<CMemoryKeyStore>();
+    keyStore->key = QByteArray(NSettings::kSecretKeySize, '\x5a');
+    std::vector<std::unique_ptr<NSettings::ISecretKeyStore>> stores;
+    stores.push_back(std::move(keyStore));
+    return std::make_unique<CZylAccountSerailizator>(
+        a_zylAccount, NSerialize::LocalSerialize, std::make_shared<NSettings::CSecretCipher>(std::move(stores)));
+}
+
+QByteArray fileText(NSerialize::CNodePtr const& a_root)
+{
+    return NSerialize::toXml(a_root).toByteArray(1);
+}
+
+NSerialize::CNodePtr fileTree(QByteArray const& a_text)
+{
+    QDomDocument document;
+    EXPECT_TRUE(NSerialize::setTreeContent(document, a_text));
+    return NSerialize::fromXml(document);
+}
 
 } // namespace
 
@@ -130,4 +164,44 @@ bool ProtocolKernelTest::waitForDelivery(Ptr<IMessage> const& a_message) const
 bool ProtocolKernelTest::waitFor(std::function<bool()> const& a_condition)
 {
     return eventWait::until(a_condition);
+}
+
+ProtocolKernelTest::SavedProfile ProtocolKernelTest::saveProfile() const
+{
+    std::unique_ptr<CZylAccountSerailizator> const serializer = profileSerializer(m_world.kernel.zylAccount);
+    serializer->skipLoad();
+    serializer->skipLoadProperties(CZylAccountSerailizator::GroupsObject);
+    EXPECT_TRUE(serializer->save());
+    serializer->saveProperties(CZylAccountSerailizator::GroupsObject);
+    return { fileText(serializer->m_root),
+        fileText(serializer->m_propertyRoots.value(CZylAccountSerailizator::GroupsObject)) };
+}
+
+void ProtocolKernelTest::startAgainFrom(SavedProfile const& a_profile, QString const& a_password)
+{
+    for (Ptr<NKernel::CAccount> const& account : std::exchange(m_accounts, {})) {
+        auto const removal = watchResult(account->remove());
+        ASSERT_TRUE(waitFor([&] { return removal->done || removal->failed; }));
+    }
+    for (Ptr<NKernel::CZylContactGroup> const& group : m_world.kernel.zylAccount->allZylGroups()) {
+        if (group->isUserGroup())
+            group->remove();
+    }
+    settleEvents();
+    std::unique_ptr<CZylAccountSerailizator> const serializer = profileSerializer(m_world.kernel.zylAccount);
+    serializer->m_root = fileTree(a_profile.list);
+    ASSERT_TRUE(serializer->load());
+    serializer->m_propertyRoots.insert(CZylAccountSerailizator::GroupsObject, fileTree(a_profile.groupProperties));
+    ASSERT_TRUE(serializer->loadProperties(CZylAccountSerailizator::GroupsObject));
+    m_accounts = m_world.kernel.zylAccount->allAccounts().values();
+    ASSERT_EQ(m_accounts.size(), 1);
+    m_accounts.first()->setPassword(a_password);
+}
+
+QStringList ProtocolKernelTest::groupCaptions() const
+{
+    QStringList captions;
+    for (Ptr<NKernel::CZylContactGroup> const& group : m_world.kernel.zylAccount->allZylGroups())
+        captions << group->caption();
+    return captions;
 }

@@ -4,8 +4,10 @@
 #include "messagepool/messagepool.h"
 #include <zyl/kernel/imessage.h>
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,21 @@ protected:
     // Runs the event loop until the condition holds, for at most twenty
     // seconds: the sockets are real and the build may be sanitised.
     static bool waitFor(std::function<bool()> const& a_condition);
+
+    // What a run of the program leaves on the disk at its end: the Zyl
+    // account's contact list and its groups' property file.
+    struct SavedProfile
+    {
+        QByteArray list;
+        QByteArray groupProperties;
+    };
+    SavedProfile saveProfile() const;
+    // The next run of the program over that disk: the objects of the run
+    // that ended are gone, and the files make them anew. The password of
+    // the one account the profile holds is a_password, as the secret store,
+    // which this kernel lacks, would give it.
+    void startAgainFrom(SavedProfile const& a_profile, QString const& a_password);
+    QStringList groupCaptions() const;
 
     AccountWorld& m_world = ProtocolKernelEnvironment::world();
     NKernel::CMessagePool& m_pool;
