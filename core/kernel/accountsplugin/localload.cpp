@@ -73,8 +73,7 @@ bool CZylAccountController::loadStep()
         endLoad();
         return true;
     }
-    load.endFile();
-    ++load.stage;
+    load.endStage();
     return false;
 }
 
@@ -127,7 +126,7 @@ bool CZylAccountController::localContactListStep()
         }
         load.read = std::make_unique<CSteppedFileRead>(*load.file, NTags::zylAccountTag);
     }
-    if (!load.listRead) {
+    if (!load.treeRead) {
         if (!load.read->step())
             return false;
         NSerialize::CNodePtr tree = load.read->tree();
@@ -142,7 +141,7 @@ bool CZylAccountController::localContactListStep()
         LOG_TRACE << L"Разобрать контакт лист";
         ZYL_ASSERT(!m_localSerializer.m_isLoaded);
         m_localSerializer.m_root = tree;
-        load.listRead = true;
+        load.treeRead = true;
         return false;
     }
     switch (m_localSerializer.loadStep()) {
@@ -163,6 +162,19 @@ bool CZylAccountController::localContactListStep()
 bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
 {
     LocalLoad& load = *m_load;
+    if (load.treeRead) {
+        switch (m_localSerializer.loadPropertiesStep(a_kind)) {
+        case CZylAccountSerailizator::LoadStep::More:
+            return false;
+        case CZylAccountSerailizator::LoadStep::Failed:
+            LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
+            skipDamagedProperties(a_kind);
+            break;
+        case CZylAccountSerailizator::LoadStep::Done:
+            break;
+        }
+        return true;
+    }
     if (!load.file) {
         LOG_INFO << L"Загрузить локально свойства " << loadText(toString(a_kind));
         QString const path = localPropertiesPath(a_kind);
@@ -187,16 +199,14 @@ bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
         load.file->seek(0);
         tree = parsedProperties(*load.file);
     }
+    load.endFile();
     if (!tree) {
         skipDamagedProperties(a_kind);
         return true;
     }
     m_localSerializer.m_propertyRoots.insert(a_kind, tree);
-    if (!m_localSerializer.loadProperties(a_kind)) {
-        LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
-        skipDamagedProperties(a_kind);
-    }
-    return true;
+    load.treeRead = true;
+    return false;
 }
 
 } // namespace NAccountsPlugins

@@ -17,14 +17,22 @@ struct CZylAccountController::LocalLoad
     size_t stage = 0;
     std::unique_ptr<QFile> file;
     std::unique_ptr<CSteppedFileRead> read;
-    // The list's tree is in the serializer, its objects read a slice a step.
-    bool listRead = false;
+    // The file's tree is in the serializer, read into the objects a slice
+    // a step.
+    bool treeRead = false;
     LoadedCallback loaded;
 
     void endFile()
     {
         read.reset();
         file.reset();
+    }
+
+    void endStage()
+    {
+        endFile();
+        treeRead = false;
+        ++stage;
     }
 };
 

@@ -252,6 +252,7 @@ CZylAccountSerailizator::LoadStep CZylAccountSerailizator::loadStep()
 void CZylAccountSerailizator::dropLoad()
 {
     m_loadWalk.reset();
+    m_propertiesNext = 0;
 }
 
 std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::beginLoadWalk(CNodePtr const& a_root)

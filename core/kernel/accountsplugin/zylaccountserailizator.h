@@ -115,6 +115,9 @@ public:
 
     // Applies the kind's tree, placed in m_propertyRoots beforehand.
     bool loadProperties(ObjectType a_type);
+    // A step of loadProperties(), as loadStep() is of load(): the Zyl
+    // contacts' tree a slice a step, the other kinds whole.
+    LoadStep loadPropertiesStep(ObjectType a_type);
     // True when the kind's tree changed and its file must be written.
     bool saveProperties(ObjectType a_type);
     // One step of saveProperties(), as saveSectionStep() is of save().
@@ -194,6 +197,9 @@ private:
     void loadObjectProperties(CNodePtr const& a_node, Ptr<ISmartObject> const& a_object);
     std::unique_ptr<CKeepInStepWalk> beginKindProperties(ObjectType a_type, bool& a_changed);
     void loadKindProperties(ObjectType a_type, CNodePtr const& a_root);
+    // From the child at a_next on; true once the last is read.
+    bool loadZylContactProperties(
+        CNodePtr const& a_root, int& a_next, size_t a_objects, QDeadlineTimer const& a_deadline);
 
     IZylAccountController* m_controller = nullptr;
     NSerialize::SerializeType m_serializeType;
@@ -210,6 +216,8 @@ private:
     // name go at its end.
     bool m_groupsListRead = false;
     std::unique_ptr<LoadWalk> m_loadWalk;
+    // The next child of the Zyl contacts' property tree a step reads.
+    int m_propertiesNext = 0;
     std::unique_ptr<CKeepInStepWalk> m_walk;
     int m_walkKey = -1;
     // Walks dropped after they changed the tree: the next of each key, or

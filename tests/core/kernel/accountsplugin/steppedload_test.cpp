@@ -28,12 +28,23 @@ QByteArray fileBytes(QString const& a_path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-int zylContactCount(Ptr<IZylAccount> const& a_zylAccount)
+// The Zyl contacts of the list, or only those that hold a_property of the
+// "cl" set.
+int zylContactCount(Ptr<IZylAccount> const& a_zylAccount, QString const& a_property = QString())
 {
     int count = 0;
     for (Ptr<IIterator<IZylContact>> it = a_zylAccount->zylContacts(); it && it->isValid(); it->next())
-        ++count;
+        count += a_property.isEmpty() || it->value()->propertyValue(a_property, QStringLiteral("cl")).isValid();
     return count;
+}
+
+// The largest growth of a count between two turns.
+size_t largestGrowth(std::vector<int> const& a_counts)
+{
+    size_t largest = 0;
+    for (size_t at = 1; at < a_counts.size(); ++at)
+        largest = std::max(largest, size_t(a_counts[at] - a_counts[at - 1]));
+    return largest;
 }
 
 class SteppedLoadTest : public LoginTest
@@ -106,17 +117,46 @@ TEST_F(SteppedLoadTest, TheReadRunsASliceATurnAndTheSignOnWaitsForTheWholeList)
 
     EXPECT_EQ(zylContactCount(zylAccount), kListContacts);
     ASSERT_FALSE(counts.empty());
-    size_t const growth = std::inner_product(
-        counts.begin() + 1, counts.end(), counts.begin(), size_t(0),
-        [](size_t a_most, size_t a_step) { return std::max(a_most, a_step); },
-        [](int a_after, int a_before) { return size_t(a_after - a_before); });
-    EXPECT_LE(growth, NAccountsPlugins::CZylAccountSerailizator::kSaveSlice) << "a turn reads one slice of the list";
+    EXPECT_LE(largestGrowth(counts), NAccountsPlugins::CZylAccountSerailizator::kSaveSlice)
+        << "a turn reads one slice of the list";
     EXPECT_GE(counts.size(), size_t(kListContacts) / NAccountsPlugins::CZylAccountSerailizator::kSaveSlice);
     EXPECT_FALSE(signOnAmidTheRead) << "the server's list merges into the whole local one";
     ASSERT_TRUE(signOn());
     ASSERT_TRUE(settles(result));
     EXPECT_TRUE(result->m_success);
     EXPECT_EQ(zylContactCount(zylAccount), kListContacts);
+}
+
+// Each Zyl contact of a large list keeps properties of its own: their file
+// is read a slice a turn too.
+TEST_F(SteppedLoadTest, TheZylContactsPropertiesAreReadASliceATurn)
+{
+    QString items;
+    for (int i = 0; i < kListContacts; ++i) {
+        items += QStringLiteral("<zyl_contact><id>{00000000-0000-0000-0000-%1}</id><properties><PC><P><D>%2</D>"
+                                "<N>order</N></P><name>cl</name></PC></properties><flags/></zyl_contact>")
+                     .arg(i, 12, 10, QLatin1Char('0'))
+                     .arg(i + 1);
+    }
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"),
+        QStringLiteral("<zyl_contacts>%1</zyl_contacts>").arg(items).toUtf8());
+    std::vector<int> counts;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { counts.push_back(zylContactCount(zylAccount, "order")); });
+
+    Ptr<defer::defer_base> const result = login();
+    ASSERT_TRUE(zylAccount && controller);
+    turn.start();
+    ASSERT_TRUE(filesRead());
+    turn.stop();
+    // The first id of the list is the null one: that Zyl contact is read
+    // with an id of its own.
+    EXPECT_EQ(zylContactCount(zylAccount, "order"), kListContacts - 1);
+    EXPECT_LE(largestGrowth(counts), NAccountsPlugins::CZylAccountSerailizator::kSaveSlice);
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(result));
+    EXPECT_TRUE(result->m_success);
 }
 
 // The change waits for the end of the read, and its save writes the whole
