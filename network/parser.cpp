@@ -62,4 +62,12 @@ QString CParser::readUtf8String(QIODevice* a_device, qint64 a_length)
     return QString::fromUtf8(readRawData(a_device, a_length));
 }
 
+// For bytes that are no UTF-8 the message guess is readString's.
+QString CParser::readTextString(QIODevice* a_device, qint64 a_length)
+{
+    QByteArray const bytes = readRawData(a_device, a_length);
+    QTextCodec const* const codec = codecNamed(guessMessageCharset(bytes));
+    return codec ? codec->toUnicode(bytes) : QString();
+}
+
 } // namespace NZylNetwork

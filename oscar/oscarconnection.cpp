@@ -29,8 +29,6 @@ namespace {
 
 constexpr unsigned char kCloseChannel = 4;
 
-constexpr unsigned short kSelfInfo = 0x000F;
-
 // A start value of the FLAP sequence: the low three bits of the random word
 // are replaced by those of the negated sum of its 3-bit shifts, then 3 is added.
 quint16 sequenceStart(quint32 a_random)
@@ -122,15 +120,13 @@ void COscarConnection::unregisterRequest(quint32 a_requestId)
 COscarQuery* COscarConnection::handlerFor(_SNAC_HEADER const& a_header)
 {
     // A server's SNAC of another family that happens to carry the id (an
-    // error notice, a message) is no reply to the query.
+    // error notice, a message) is no reply to the query; nor is an
+    // own-information update under an id of the server's own (another
+    // session of the account, an address change) the answer to a waiting
+    // status change: it goes to the session as the update it is.
     Registration const registration = m_requests.value(a_header.requestId);
     if (registration.query && registration.family == a_header.family)
         return registration.query.data();
-    if (a_header.family == kGenericFamily && a_header.subtype == kSelfInfo && m_pendingStatus) {
-        CSetStatusRequest* const pending = m_pendingStatus;
-        m_pendingStatus = nullptr;
-        return pending;
-    }
     return nullptr;
 }
 

@@ -99,9 +99,7 @@ public:
     // when a live query holds the id.
     void registerRequest(COscarQuery* a_query, quint32 a_requestId, quint16 a_family);
     void unregisterRequest(quint32 a_requestId);
-    // The live query registered for the header's request id and family;
-    // else, for an own-information reply, the pending status change, which
-    // takes exactly one.
+    // The live query registered for the header's request id and family.
     COscarQuery* handlerFor(_SNAC_HEADER const& a_header);
     // To the query that waits for it, else to the default handler, else dropped.
     void processPacket(OscarPacket* a_packet);
@@ -179,6 +177,8 @@ private slots:
     // What came before the session was ready, to its unsolicited handler.
     void replayEarlyPackets();
     void onRequestDestroyed();
+    // The sign-on's status SNAC failed; a refusal leaves the server's default.
+    void onSignOnStatusFailed();
 
 private:
     struct Registration

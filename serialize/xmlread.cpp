@@ -40,6 +40,13 @@ struct OpenElement
         }
         run.clear();
     }
+
+    static OpenElement of(CNodePtr a_node)
+    {
+        OpenElement open;
+        open.node = std::move(a_node);
+        return open;
+    }
 };
 
 void closeElement(OpenElement& a_open, Loader& a_strings)
@@ -73,7 +80,8 @@ CElementRead::CElementRead(QXmlStreamReader& a_reader)
         m_state->ended = true;
         return;
     }
-    m_state->open.append({ std::make_shared<CNode>(m_state->strings.sharedTag(a_reader.qualifiedName().toString())) });
+    m_state->open.append(
+        OpenElement::of(std::make_shared<CNode>(m_state->strings.sharedTag(a_reader.qualifiedName().toString()))));
 }
 
 CElementRead::~CElementRead() = default;
@@ -121,7 +129,7 @@ void CElementRead::readToken()
             current.leadingBlanks = current.blanks;
         current.hasChildren = true;
         current.node->append(node);
-        state.open.append({ std::move(node) });
+        state.open.append(OpenElement::of(std::move(node)));
     } else if (token == QXmlStreamReader::EndElement) {
         closeElement(current, state.strings);
         CNodePtr const done = state.open.takeLast().node;

@@ -8,10 +8,10 @@
 namespace NZylNetwork::NOscar {
 
 // The status SNAC 01/1E with the parts its callers chose; it ends with the
-// first packet routed to it: the server's own-information reply, or the
-// family's error SNAC, which fails it. Servers
-// exist that apply the status and never answer: a SNAC written without an
-// error counts as applied when no reply has come kReplyTimeoutMs after it.
+// reply to its own request id: the server's own-information reply, or the
+// family's error SNAC, which fails it. Servers exist that apply the status
+// and never answer: a SNAC written without an error counts as applied when
+// no reply has come kReplyTimeoutMs after it.
 class CSetStatusRequest : public COscarQuery
 {
     Q_OBJECT

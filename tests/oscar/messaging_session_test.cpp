@@ -332,13 +332,14 @@ TEST_F(MessagingSessionTest, AnAuthorisationRequestIsOfferedAndAnsweredAsTheUser
 {
     ASSERT_TRUE(goOnline(m_alice));
     ASSERT_TRUE(goOnline(m_bob));
+    // A short reason of small bytes, which a guess takes for UTF-16.
     for (int round = 0; round < 3; ++round)
-        m_alice->connection->requestAutorization(kBob, QStringLiteral("hello"));
+        m_alice->connection->requestAutorization(kBob, QStringLiteral("#1"));
     ASSERT_TRUE(waitFor([&] { return m_bob->account.requests.size() == 3; }));
     EXPECT_TRUE(m_bob->heard(QStringLiteral("onRequest(1)")));
     IConnectionRequest* const request = m_bob->account.requests.first();
     EXPECT_EQ(kAlice, request->parameterValue(QStringLiteral("from")).toString());
-    EXPECT_EQ(QStringLiteral("hello"), request->parameterValue(QStringLiteral("reason")).toString());
+    EXPECT_EQ(QStringLiteral("#1"), request->parameterValue(QStringLiteral("reason")).toString());
 
     auto const answers = [&] {
         QStringList found;
