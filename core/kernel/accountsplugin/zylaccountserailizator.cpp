@@ -207,19 +207,12 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListSection(int a
 struct CZylAccountSerailizator::LoadWalk
 {
     CNodePtr root;
-    // Null when the node is not such a list: it is skipped, as logged.
+    // The Zyl contacts, then the contacts; null when the node is not such a
+    // list: it is skipped, as logged.
     CNodePtr lists[2];
     int list = 0;
     int next = 0;
 };
-
-namespace {
-
-// The walk's lists, in the order of the file: Zyl contacts exist before the
-// contacts that name them are read.
-using LoadChild = void (CZylAccountSerailizator::*)(NSerialize::CNodePtr const&);
-
-} // namespace
 
 bool CZylAccountSerailizator::load()
 {
@@ -281,8 +274,6 @@ std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::begi
 
 bool CZylAccountSerailizator::stepLoadWalk(LoadWalk& a_walk, size_t a_objects, QDeadlineTimer const& a_deadline)
 {
-    static LoadChild const kLoadChild[]
-        = { &CZylAccountSerailizator::loadZylContact, &CZylAccountSerailizator::loadContact };
     size_t read = 0;
     for (; a_walk.list < int(std::size(a_walk.lists)); ++a_walk.list, a_walk.next = 0) {
         CNodePtr const& list = a_walk.lists[a_walk.list];
@@ -290,7 +281,8 @@ bool CZylAccountSerailizator::stepLoadWalk(LoadWalk& a_walk, size_t a_objects, Q
             if (read == a_objects || (read > 0 && a_deadline.hasExpired()))
                 return false;
             CNodePtr const& child = list->at(a_walk.next);
-            runLogged([&] { (this->*kLoadChild[a_walk.list])(child); }, kLoadErrorPrefix);
+            // Zyl contacts exist before the contacts that name them are read.
+            runLogged([&] { a_walk.list == 0 ? loadZylContact(child) : loadContact(child); }, kLoadErrorPrefix);
             child->pack();
             ++read;
         }
