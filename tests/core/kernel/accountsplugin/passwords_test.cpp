@@ -84,6 +84,7 @@ TEST_F(PasswordSwitchTest, TheSwitchForgetsOrStoresEveryAccountsPasswordAtOnce)
     setSwitch(true);
     // The profile opens at the login, with the passwords of its file.
     world().accounts->login(QStringLiteral("1"), fake(), QStringLiteral("первый"), {});
+    ASSERT_TRUE(filesRead());
     ASSERT_TRUE(world().core->accountManager()->findZylAccountById(QStringLiteral("profile1")));
 
     setSwitch(false);
