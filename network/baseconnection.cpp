@@ -93,6 +93,7 @@ void CBaseConnection::setStatus(ContactStatus a_status, quint64 a_cookie)
     if (current == ContactStatus::Unknown || (current == ContactStatus::Offline && wanted == ContactStatus::Unknown)) {
         reportError(a_cookie, InvalidArguments);
     } else if (current == ContactStatus::Offline) {
+        m_signOnStatusKept = ContactStatus::Unknown;
         runStatusQuery(
             guarded([this] { return connect(); }), a_cookie, wanted, SLOT(onConnected()), SLOT(onConnectFailed()));
     } else if (wanted == ContactStatus::Offline) {

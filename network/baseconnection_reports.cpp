@@ -10,6 +10,8 @@
 #include <zyl/network/query.h>
 #include <zyl/protocol/iaccountinternal.h>
 
+#include <utility>
+
 namespace NZylNetwork {
 
 using namespace NErrors;
@@ -71,10 +73,25 @@ void CBaseConnection::onConnected()
     if (!query)
         return;
     int const target = endStatusQuery(query);
-    if (m_state == csConnected)
+    int const kept = std::exchange(m_signOnStatusKept, int(ContactStatus::Unknown));
+    if (m_state == csConnected) {
         reportError(query->actionCookie(), NoError);
-    else
+    } else if (kept == ContactStatus::Unknown || kept == target) {
         becomeReady(query->actionCookie(), target);
+    } else {
+        becomeReady(0, kept);
+        reportError(query->actionCookie(), UnknownError);
+    }
+}
+
+void CBaseConnection::signOnStatusRefused(int a_kept)
+{
+    if (m_state != csConnected) {
+        m_signOnStatusKept = a_kept;
+        return;
+    }
+    m_currentStatus = a_kept;
+    reportStatus(0);
 }
 
 void CBaseConnection::onConnectFailed()

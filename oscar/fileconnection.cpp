@@ -49,6 +49,20 @@ OftTypeWord const kOftTypeWords[] = {
     { kOftResumeAck, "PEER_TYPE_ACK" },
 };
 
+// The codec the high half of an encoding word names; none for 0 (ASCII)
+// and for words not known.
+char const* oftNameCodec(unsigned int a_encoding)
+{
+    switch (a_encoding >> 16) {
+    case 0x0002:
+        return "UTF-16BE";
+    case 0x0003:
+        return "ISO-8859-1";
+    default:
+        return nullptr;
+    }
+}
+
 QString oftAddressText(unsigned int a_address, unsigned short a_port)
 {
     return QStringLiteral("\"%1\":%2").arg(QHostAddress(a_address).toString()).arg(a_port);
@@ -56,12 +70,19 @@ QString oftAddressText(unsigned int a_address, unsigned short a_port)
 
 } // namespace
 
-QString oftFileName(QByteArray const& a_bytes)
+QString oftFileName(QByteArray const& a_bytes, unsigned int a_encoding)
 {
     QByteArray bytes = a_bytes;
+    int const firstNul = bytes.indexOf('\0');
+    bool const padded = firstNul < 0 || bytes.count('\0') == bytes.size() - firstNul;
+    char const* const named = oftNameCodec(a_encoding);
+    if (!named && padded)
+        bytes.truncate(firstNul < 0 ? bytes.size() : firstNul);
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
-    QString name = CParser::readString(&device, bytes.size());
+    QString name = named ? QTextCodec::codecForName(named)->toUnicode(bytes)
+        : padded         ? CParser::readTextString(&device, bytes.size())
+                         : CParser::readString(&device, bytes.size());
     int const end = name.indexOf(QChar(0));
     if (end >= 0)
         name.truncate(end);
@@ -330,7 +351,9 @@ void CFileConnection::processArsReply(OftPacket const& a_reply)
 void CFileConnection::processFrame(std::unique_ptr<OftPacket> a_frame)
 {
     m_lastFrame = std::move(a_frame);
-    QString const name = oftFileName(m_lastFrame->value<QByteArray>(NValues::MessageText));
+    unsigned int const encoding
+        = m_lastFrame->contains(NValues::Charset) ? m_lastFrame->value<unsigned int>(NValues::Charset) : 0;
+    QString const name = oftFileName(m_lastFrame->value<QByteArray>(NValues::MessageText), encoding);
     qCDebug(networkLog).noquote() << QStringLiteral("[OSCAR_TRANSFER]\t\"%1\"").arg(name) << name.size();
     unsigned short const type = m_lastFrame->value<unsigned short>(NValues::Type);
     for (OftTypeWord const& row : kOftTypeWords) {

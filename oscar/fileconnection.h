@@ -151,8 +151,11 @@ private:
     QTimer m_arsTimer;
 };
 
-// The file name of a frame's name bytes, in the encoding the bytes suggest,
-// up to its first NUL.
-QString oftFileName(QByteArray const& a_bytes);
+// The file name of a frame's name bytes, up to its first NUL, in the
+// encoding the frame's encoding word names in its high half: 2 UTF-16BE,
+// 3 ISO-8859-1. Under any other word (0, ASCII) a name padded with NULs is
+// read as UTF-8 when it can be; one with NULs inside, or no UTF-8, is
+// decoded as its bytes suggest.
+QString oftFileName(QByteArray const& a_bytes, unsigned int a_encoding);
 
 } // namespace NZylNetwork::NOscar

@@ -45,22 +45,30 @@ QString COscarConnection::targetXStatusText() const
     return text.isEmpty() ? account->xStatusHeader() : account->xStatusHeader() + QLatin1Char(' ') + text;
 }
 
+void COscarConnection::onSignOnStatusFailed()
+{
+    // A new session is online until a status SNAC of its own goes through;
+    // a refusal that comes after a later change is past.
+    auto const* const request = qobject_cast<CSetStatusRequest const*>(sender());
+    if (!request || request->lastError() != OperationRejected)
+        return;
+    if (m_statusChangedSinceSignOn) {
+        qCDebug(networkLog) << "The sign-on's status was refused after a later change: the later one stands";
+        return;
+    }
+    signOnStatusRefused(ContactStatus::Online);
+}
+
 CQuery* COscarConnection::createChangeStatusRequest()
 {
     if (!m_socket)
         return failing(NotConnected);
-    // One that has timed out is over even before it is gone.
+    // One that has ended is over even before it is gone.
     if (m_pendingStatus && !m_pendingStatus->hasEnded())
         return failing(AlreadyInProgress);
     auto* const request = new CSetStatusRequest(this, m_socket);
     m_pendingStatus = request;
-    // One that ended through its own request id takes no later 01/0F.
-    auto const release = [this, request] {
-        if (m_pendingStatus == request)
-            m_pendingStatus = nullptr;
-    };
-    QObject::connect(request, &CQuery::complete, this, release);
-    QObject::connect(request, &CQuery::failed, this, release);
+    m_statusChangedSinceSignOn = true;
     request->setTargetStatus(targetStatusWord());
     bool const wasInvisible = status().value() == ContactStatus::Invisible;
     bool const becomesInvisible = targetStatus().value() == ContactStatus::Invisible;

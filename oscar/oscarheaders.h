@@ -44,6 +44,10 @@ struct _TLV_HEADER
 struct _LIST_ENTRY
 {
     QString name;
+    // The bytes of the name as the server holds them, kept only when they
+    // are not the UTF-8 of name (another client wrote them in an encoding
+    // of its own), so that an edit of the item writes them back unchanged.
+    QByteArray nameBytes;
     unsigned short groupId = 0;
     unsigned short itemId = 0;
     unsigned short itemType = 0;

@@ -38,6 +38,13 @@ struct OpenElement
         }
         run.clear();
     }
+
+    static OpenElement of(CNodePtr a_node)
+    {
+        OpenElement open;
+        open.node = std::move(a_node);
+        return open;
+    }
 };
 
 void closeElement(OpenElement& a_open, Loader& a_strings)
@@ -61,7 +68,7 @@ CNodePtr readElement(QXmlStreamReader& a_reader)
     Loader strings;
     // Kept on the heap, so that no text nests the read into the stack.
     QVector<OpenElement> open;
-    open.append({ std::make_shared<CNode>(strings.sharedTag(a_reader.qualifiedName().toString())) });
+    open.append(OpenElement::of(std::make_shared<CNode>(strings.sharedTag(a_reader.qualifiedName().toString()))));
     while (!a_reader.atEnd()) {
         QXmlStreamReader::TokenType const token = a_reader.readNext();
         OpenElement& current = open.last();
@@ -84,7 +91,7 @@ CNodePtr readElement(QXmlStreamReader& a_reader)
                 current.leadingBlanks = current.blanks;
             current.hasChildren = true;
             current.node->append(node);
-            open.append({ std::move(node) });
+            open.append(OpenElement::of(std::move(node)));
         } else if (token == QXmlStreamReader::EndElement) {
             closeElement(current, strings);
             CNodePtr const done = open.takeLast().node;

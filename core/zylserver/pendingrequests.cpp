@@ -10,10 +10,12 @@
 
 #include <QDomElement>
 #include <QStringList>
+#include <QThreadPool>
 #include <QVariantMap>
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace NZylServer {
 
@@ -35,12 +37,36 @@ template <class E> void fail(Request const& a_request, E* a_error)
     a_request.result.toException(sequence::exception(a_error));
 }
 
+// The answer's JSON; false for text that does not parse.
+bool readJson(QString const& a_text, QVariant& a_value)
+{
+    try {
+        a_value = json::CReader().read(a_text);
+        return true;
+    } catch (std::logic_error* error) {
+        delete error;
+        return false;
+    }
+}
+
 } // namespace
 
-CPendingRequests::CPendingRequests(IObjectWithLogger const& a_log)
+struct CPendingRequests::Answer
+{
+    Request request;
+    QString text;
+    bool read = false;
+    bool readable = false;
+    QVariant value;
+};
+
+CPendingRequests::CPendingRequests(IObjectWithLogger const& a_log, std::function<void()> a_answered)
     : m_log(a_log)
+    , m_answered(std::move(a_answered))
 {
 }
+
+CPendingRequests::~CPendingRequests() = default;
 
 sequence::deferred_result<QVariant> CPendingRequests::add(
     QString const& a_id, QString const& a_method, QVariant const& a_params, std::time_t a_now)
@@ -84,39 +110,84 @@ void CPendingRequests::parseJsonResponce(QDomElement const& a_element, QString c
         LOG_ERROR << L"Request with id " << a_id.toStdWString() << L"not found";
         return;
     }
-    QString const text = stanzaText(a_element);
-    ZYL_LOG_AT(8) << L"parse json responce" << maskCookies(text).toStdWString();
-
-    QVariant value;
-    try {
-        value = json::CReader().read(text);
-    } catch (std::logic_error* error) {
-        delete error;
-        LOG_ERROR << L"invalide json for request " << a_id.toStdWString();
-        failUnreadable(request, text, kInvalidJson);
+    auto const answer = std::make_shared<Answer>();
+    answer->request = request;
+    answer->text = stanzaText(a_element);
+    ZYL_LOG_AT(8) << L"parse json responce" << maskCookies(answer->text).toStdWString();
+    m_answers.push_back(answer);
+    if (answer->text.size() >= kReadInPlace) {
+        readOnWorker(answer);
         return;
     }
-    QVariantMap const root = value.toMap();
-    if (root.size() != 1) {
-        LOG_ERROR << L"invalide json for request " << a_id.toStdWString();
-        failUnreadable(request, text, kInvalidJson);
+    answer->readable = readJson(answer->text, answer->value);
+    answer->read = true;
+    completeRead();
+}
+
+// The worker holds only the text: an answer dropped at the stream's end is
+// not completed by it, and its text goes with the worker.
+void CPendingRequests::readOnWorker(std::shared_ptr<Answer> const& a_answer)
+{
+    LOG_DEBUG << L"the answer for request " << a_answer->request.id.toStdWString() << L" of " << a_answer->text.size()
+              << L" characters is read on a worker";
+    using Read = std::pair<bool, QVariant>;
+    sequence::deferred_result_controller<Read> const done;
+    QString const text = a_answer->text;
+    QThreadPool::globalInstance()->start([done, text] {
+        QVariant value;
+        bool const readable = readJson(text, value);
+        done.toResult(Read(readable, value));
+    });
+    std::weak_ptr<Answer> const waiting = a_answer;
+    done.add_callback([this, waiting](Read const& a_read) {
+        // Gone with the stream's end, which failed its call, or with the
+        // stream itself; then this is gone too.
+        std::shared_ptr<Answer> const answer = waiting.lock();
+        if (!answer)
+            return;
+        answer->readable = a_read.first;
+        answer->value = a_read.second;
+        answer->read = true;
+        completeRead();
+        if (m_answered)
+            m_answered();
+    });
+}
+
+void CPendingRequests::completeRead()
+{
+    while (!m_answers.empty() && m_answers.front()->read) {
+        std::shared_ptr<Answer> const answer = m_answers.front();
+        m_answers.pop_front();
+        complete(*answer);
+    }
+}
+
+void CPendingRequests::complete(Answer const& a_answer)
+{
+    Request const& request = a_answer.request;
+    std::wstring const id = request.id.toStdWString();
+    QVariantMap const root = a_answer.value.toMap();
+    if (!a_answer.readable || root.size() != 1) {
+        LOG_ERROR << L"invalide json for request " << id;
+        failUnreadable(request, a_answer.text, kInvalidJson);
         return;
     }
     QString const tag = root.firstKey();
     QVariant const member = root.first();
     if (tag == kMethodResponse) {
-        LOG_DEBUG << L"success request " << a_id.toStdWString();
+        LOG_DEBUG << L"success request " << id;
         request.result.toResult(member.toMap().value(kParams));
     } else if (tag == kFault) {
         try {
             completeFault(request, member);
         } catch (sequence::exception const&) {
-            LOG_ERROR << L"invalide json for request " << a_id.toStdWString() << L": unreadable fault";
-            failUnreadable(request, text, kInvalidJson);
+            LOG_ERROR << L"invalide json for request " << id << L": unreadable fault";
+            failUnreadable(request, a_answer.text, kInvalidJson);
         }
     } else {
-        LOG_ERROR << L"invalide json for request " << a_id.toStdWString() << L": invalide tag";
-        failUnreadable(request, text, kInvalidRoot);
+        LOG_ERROR << L"invalide json for request " << id << L": invalide tag";
+        failUnreadable(request, a_answer.text, kInvalidRoot);
     }
 }
 
@@ -144,8 +215,10 @@ void CPendingRequests::failUnreadable(Request const& a_request, QString const& a
 
 void CPendingRequests::cleanDeferredRequest()
 {
-    QHash<QString, Request> const requests = m_requests;
-    m_requests.clear();
+    QHash<QString, Request> const requests = std::exchange(m_requests, {});
+    std::deque<std::shared_ptr<Answer>> const answers = std::exchange(m_answers, {});
+    for (std::shared_ptr<Answer> const& answer : answers)
+        fail(answer->request, new RequestDroppedByStreamEnd);
     for (Request const& request : requests)
         fail(request, new RequestDroppedByStreamEnd);
 }

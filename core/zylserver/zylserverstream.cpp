@@ -83,7 +83,7 @@ CZylServerStream::CZylServerStream(Ptr<IZylServerStreamOwner> const& a_owner)
     , m_links(a_owner)
     , m_endpoint(a_owner ? a_owner->endpoint() : Endpoint())
     , m_parser(new XMPP::Parser)
-    , m_requests(*this)
+    , m_requests(*this, [this] { finishCloseIfAnswered(); })
 {
     tags()->set_tag(kConnectionTag, std::wstring());
     LOG_DEBUG << L"[CONSTUCTOR] " << L"[begin] ";
@@ -401,16 +401,43 @@ void CZylServerStream::disconnectSocket()
 
 void CZylServerStream::socket_read()
 {
+    // A piece on its way reads what came since.
+    if (!m_readPosted)
+        readPiece();
+}
+
+// A list's copy is tens of megabytes, which the reader takes seconds over:
+// a piece a turn keeps the window answering.
+void CZylServerStream::readPiece()
+{
+    m_readPosted = false;
     LOG_TRACE << L"[socket] read";
-    if (!isConnected() || !m_socket)
+    if (!isConnected() || !m_socket) {
+        m_endBehindRead = nullptr;
         return;
-    QByteArray const bytes = m_socket->readAll();
+    }
+    QByteArray const bytes = m_socket->read(kReadPiece);
     m_bytesReceived += quint64(bytes.size());
     ZYL_LOG_AT(8) << L"[socket] >> " << maskCookies(QString::fromUtf8(bytes)).toStdWString();
     m_parser->appendData(bytes);
     // toStreaming takes what came after the service's header.
     if (!openStepPosted())
         takeEvents();
+    if (isConnected() && m_socket && m_socket->bytesAvailable() > 0) {
+        m_readPosted = true;
+        QMetaObject::invokeMethod(this, &CZylServerStream::readPiece, Qt::QueuedConnection);
+    } else if (std::function<void()> const end = std::exchange(m_endBehindRead, nullptr)) {
+        end();
+    }
+}
+
+bool CZylServerStream::endsBehindRead(std::function<void()> a_end)
+{
+    if (!m_readPosted)
+        return false;
+    if (!m_endBehindRead)
+        m_endBehindRead = std::move(a_end);
+    return true;
 }
 
 void CZylServerStream::takeEvents()
@@ -452,8 +479,10 @@ void CZylServerStream::takeEvents()
     } while (m_streaming && m_parser);
 }
 
-void CZylServerStream::socket_error(QAbstractSocket::SocketError)
+void CZylServerStream::socket_error(QAbstractSocket::SocketError a_error)
 {
+    if (endsBehindRead([this, a_error] { socket_error(a_error); }))
+        return;
     if (isClose()) {
         LOG_TRACE << L"[socker] ignore erorr";
         return;
@@ -468,6 +497,8 @@ void CZylServerStream::socket_error(QAbstractSocket::SocketError)
 
 void CZylServerStream::socket_disconnected()
 {
+    if (endsBehindRead([this] { socket_disconnected(); }))
+        return;
     LOG_DEBUG << L"[socket] disconnected";
     if (isClose())
         return;

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QAuthenticator;
@@ -73,8 +74,13 @@ public:
     virtual bool isStreaming() const { return m_streaming; }
     virtual bool isClosing() const { return m_closing; }
     virtual bool isClose() const { return m_close; }
-    // The bytes the service sent on this stream so far.
+    // The most bytes of the service's read in one turn of the event loop.
+    static constexpr int kReadPiece = 64 * 1024;
+    // The bytes the service sent that this stream has read so far.
     quint64 bytesReceived() const { return m_bytesReceived; }
+    // Answers received whose calls are not yet completed: a large one is
+    // read on a worker, and those behind it wait for it.
+    int answersInReading() const { return m_requests.answersInReading(); }
 
     // Deleted later from the event loop, so it outlives the handler in
     // which its last holder lets it go.
@@ -130,6 +136,8 @@ private:
     // Fails the calls not yet sent: nothing is sent once the stream ends.
     void failOutgoing();
     void parseResponce(QDomElement const& a_element);
+    // A closing stream whose last call is completed closes.
+    void finishCloseIfAnswered();
     void dumpAllRequests();
 
     void toConnecting();
@@ -151,6 +159,12 @@ private:
     void connectSignals();
     void disconnectSignals();
 
+    // Reads at most kReadPiece bytes and hands them to the reader; a piece
+    // for the rest follows in the next turn.
+    void readPiece();
+    // Holds the socket's end until the bytes before it are read; false when
+    // none wait.
+    bool endsBehindRead(std::function<void()> a_end);
     // Handles the reader's events until one stops the stream or, before
     // Streaming, after the first.
     void takeEvents();
@@ -171,6 +185,8 @@ private:
     bool m_connection = false;
     bool m_streaming = false;
     quint64 m_bytesReceived = 0;
+    bool m_readPosted = false;
+    std::function<void()> m_endBehindRead;
     bool m_closing = false;
     bool m_close = false;
     QSslSocket* m_socket = nullptr;

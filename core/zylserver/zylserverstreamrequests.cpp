@@ -157,6 +157,11 @@ void CZylServerStream::parseResponce(QDomElement const& a_element)
     LOG_DEBUG << L"response id: " << id.toStdWString();
     dumpAllRequests();
     m_requests.parseJsonResponce(a_element, id);
+    finishCloseIfAnswered();
+}
+
+void CZylServerStream::finishCloseIfAnswered()
+{
     if (isClosing() && m_requests.isEmpty())
         finishCloseByLastAnswer();
 }

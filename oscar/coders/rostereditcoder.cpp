@@ -6,6 +6,19 @@
 
 namespace NZylNetwork::NOscar {
 
+namespace {
+
+// The bytes the item's name came in while the name is still the text read
+// from them; a name the user changed is written as UTF-8.
+QByteArray wireName(_LIST_ENTRY const& a_entry)
+{
+    if (!a_entry.nameBytes.isEmpty() && QString::fromUtf8(a_entry.nameBytes) == a_entry.name)
+        return a_entry.nameBytes;
+    return a_entry.name.toUtf8();
+}
+
+} // namespace
+
 qint64 CRosterEditCoder::write(QIODevice* a_device)
 {
     _LIST_ENTRY const entry = packet()->value<_LIST_ENTRY>(NValues::Items);
@@ -15,7 +28,7 @@ qint64 CRosterEditCoder::write(QIODevice* a_device)
         for (unsigned short const type : types)
             writeTlvRawData(a_block, type, entry.tlvs.value(type), true);
     });
-    QByteArray const name = entry.name.toUtf8();
+    QByteArray const name = wireName(entry);
     // An item too long for its length words makes the frame too long too:
     // writeFlapData refuses it before anything is written.
     return writeSnacData(a_device, gather([&](QIODevice* a_body) {

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QStringList>
+#include <QTextCodec>
 
 namespace NZylNetwork::NOscar {
 
@@ -48,6 +49,30 @@ MessageFormatRow const kMessageFormats[] = {
     { &guid_messages_rtf, "text/richtext" },
     { &guid_null, "text/plain" },
 };
+
+struct FileNameCharset
+{
+    char const* label;
+    char const* codec;
+};
+
+// The labels of TLV 0x2712 that name an encoding other than UTF-8. Peers,
+// this client among them, label UTF-8 names "us-ascii", which UTF-8 holds:
+// those, "utf-8" and labels not known are read as UTF-8 when they can be.
+FileNameCharset const kFileNameCharsets[] = {
+    { "iso-8859-1", "ISO-8859-1" },
+    { "unicode-2-0", "UTF-16BE" },
+};
+
+QString offeredFileName(QIODevice* a_name, QByteArray const& a_label)
+{
+    QByteArray const label = a_label.trimmed().toLower();
+    for (FileNameCharset const& charset : kFileNameCharsets) {
+        if (label == charset.label)
+            return QTextCodec::codecForName(charset.codec)->toUnicode(a_name->readAll());
+    }
+    return CParser::readTextString(a_name, a_name->bytesAvailable());
+}
 
 // The value of a TLV at most a_length long: what the device holds of it.
 // A short one is the last thing the device holds, so nothing after it is
@@ -163,6 +188,8 @@ void CMessageParser::extractRendezVouzData(QIODevice* a_value)
                 break;
             case 0x2712:
                 packet()->appendValue(value, NValues::Charset);
+                if (m_offeredName)
+                    storeOfferedName();
                 break;
             case 0x2713:
                 readTransferSize(value);
@@ -212,8 +239,16 @@ void CMessageParser::readFileOffer(QIODevice* a_value)
     QByteArray name = a_value->readAll();
     if (name.endsWith('\0'))
         name.chop(1);
-    readMessageBlock(name, [this, &name](QIODevice* a_name) {
-        packet()->appendValue(QStringList { readString(a_name, name.size()) }, NValues::Items);
+    m_offeredName = name;
+    storeOfferedName();
+}
+
+void CMessageParser::storeOfferedName()
+{
+    QByteArray const label
+        = packet()->contains(NValues::Charset) ? packet()->value<QByteArray>(NValues::Charset) : QByteArray();
+    readMessageBlock(*m_offeredName, [this, &label](QIODevice* a_name) {
+        packet()->appendValue(QStringList { offeredFileName(a_name, label) }, NValues::Items);
     });
 }
 

@@ -2,6 +2,10 @@
 
 #include "parsers/snacparser.h"
 
+#include <QByteArray>
+
+#include <optional>
+
 namespace NZylNetwork::NOscar {
 
 // The incoming message 04/07: the header (Cookie, Channel, the sender's
@@ -25,7 +29,12 @@ private:
     // The little-endian ICQ message block of a channel-2 text.
     void extractChannel2Message(QIODevice* a_value);
     void readFileOffer(QIODevice* a_value);
+    // The offered name as Items, in the encoding the Charset read so far
+    // names; TLV 0x2712 may come after the offer.
+    void storeOfferedName();
     void readTransferSize(QByteArray const& a_value);
+
+    std::optional<QByteArray> m_offeredName;
 };
 
 } // namespace NZylNetwork::NOscar

@@ -8,7 +8,7 @@ qint64 CPleaseAuthorizeParser::parse(QIODevice* a_body)
     packet()->appendValue(readString(a_body, read<unsigned char>(a_body, true)), NValues::Uin);
     QString text;
     if (a_body->bytesAvailable() > 0)
-        text = readString(a_body, read<unsigned short>(a_body, true));
+        text = readTextString(a_body, read<unsigned short>(a_body, true));
     packet()->appendValue(text, NValues::MessageText);
     return before - a_body->bytesAvailable();
 }

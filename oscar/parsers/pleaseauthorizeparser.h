@@ -5,7 +5,8 @@
 namespace NZylNetwork::NOscar {
 
 // A contact's authorisation request 13/19: its Uin and the MessageText it
-// asks with, empty when the body ends after the name.
+// asks with, empty when the body ends after the name. Clients write the
+// text as UTF-8; bytes that are no UTF-8 are decoded as guessed.
 class CPleaseAuthorizeParser : public CSnacParser
 {
 public:

@@ -33,8 +33,12 @@ qint64 CSsiEntryParser::parse(QIODevice* a_body)
 _LIST_ENTRY CSsiEntryParser::readEntry(QIODevice* a_body)
 {
     _LIST_ENTRY entry;
-    // Servers keep the names as UTF-8, as this client writes them.
-    entry.name = readUtf8String(a_body, read<unsigned short>(a_body, true));
+    // Servers keep the names as UTF-8, as this client writes them; what
+    // another client wrote in another encoding is kept as it came.
+    QByteArray const name = readRawData(a_body, read<unsigned short>(a_body, true));
+    entry.name = QString::fromUtf8(name);
+    if (entry.name.toUtf8() != name)
+        entry.nameBytes = name;
     entry.groupId = read<unsigned short>(a_body, true);
     entry.itemId = read<unsigned short>(a_body, true);
     entry.itemType = read<unsigned short>(a_body, true);

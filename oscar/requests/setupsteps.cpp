@@ -158,6 +158,8 @@ void CSetupSessionRequest::setupMessageChannel()
 void CSetupSessionRequest::setStatus()
 {
     auto* const status = new CSetStatusRequest(session(), connection());
+    if (COscarConnection* const owner = session())
+        ZYL_NETWORK_CHECK(QObject::connect(status, SIGNAL(failed()), owner, SLOT(onSignOnStatusFailed())));
     status->addDcInfo();
     status->setTargetStatus(m_targetStatus);
     if (!m_statusText.isEmpty() || !m_statusIcon.isEmpty())

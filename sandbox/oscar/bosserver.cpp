@@ -106,7 +106,7 @@ QByteArray BosServer::itemBytes(ListItem const& a_item)
     QByteArray tlvs;
     for (auto entry = a_item.tlvs.begin(); entry != a_item.tlvs.end(); ++entry)
         tlvs += tlv(entry.key(), entry.value());
-    QByteArray const name = a_item.name.toUtf8();
+    QByteArray const name = a_item.nameBytes.isEmpty() ? a_item.name.toUtf8() : a_item.nameBytes;
     return u16(quint16(name.size())) + name + u16(a_item.groupId) + u16(a_item.itemId) + u16(a_item.type)
         + u16(quint16(tlvs.size())) + tlvs;
 }
@@ -132,7 +132,10 @@ QList<ListItem> BosServer::readItems(QByteArray const& a_bytes)
         if (fixed + 8 + tlvLength > a_bytes.size())
             break;
         ListItem item;
-        item.name = QString::fromUtf8(a_bytes.mid(offset + 2, nameLength));
+        QByteArray const name = a_bytes.mid(offset + 2, nameLength);
+        item.name = QString::fromUtf8(name);
+        if (item.name.toUtf8() != name)
+            item.nameBytes = name;
         item.groupId = readU16(a_bytes, fixed);
         item.itemId = readU16(a_bytes, fixed + 2);
         item.type = readU16(a_bytes, fixed + 4);
@@ -216,7 +219,9 @@ bool BosServer::onSessionSnac(Client& a_client, Snac const& a_snac)
             user->status = quint32(readU16(tlvs.value(kStatusTlv), 0)) << 16 | readU16(tlvs.value(kStatusTlv), 2);
         if (user && tlvs.contains(kExtendedStatusTlv))
             readExtendedStatus(tlvs.value(kExtendedStatusTlv), *user);
-        if (!m_statusUnanswered)
+        if (m_statusAnsweredUnsolicited)
+            sendUnsolicited(a_client, 0x0001, 0x000F, selfInfo(a_client));
+        else if (!m_statusUnanswered)
             reply(a_client, a_snac, 0x0001, 0x000F, selfInfo(a_client));
         if (m_addressAfterStatus != 0)
             sendUnsolicited(a_client, 0x0001, 0x000F, selfInfo(a_client, m_addressAfterStatus));

@@ -19,6 +19,9 @@ struct ListItem
     quint16 itemId = 0;
     quint16 type = 0;
     Tlvs tlvs;
+    // The name's bytes when a client wrote them in an encoding other than
+    // UTF-8 (an old client's Windows-1251): sent instead of name's UTF-8.
+    QByteArray nameBytes = {};
 };
 
 struct User

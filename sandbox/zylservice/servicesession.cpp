@@ -216,6 +216,9 @@ void CServiceSession::onRequest(RecordedRequest a_request)
         QTimer::singleShot(m_options.answerDelayMs, this, [this, stanza] { send(stanza); });
     else
         send(stanza);
+    // The bytes written go out before the connection's end.
+    if (!m_options.closeAfterAnswering.isEmpty() && a_request.method == m_options.closeAfterAnswering)
+        m_socket->disconnectFromHost();
 }
 
 ServiceAnswer CServiceSession::answerFor(RecordedRequest const& a_request)

@@ -81,6 +81,9 @@ struct ServiceOptions
     // A fault: a setting's value is read back with this many spaces after
     // it, a service whose answer is larger than a client may read.
     int settingPadding = 0;
+    // A service that ends the connection, as its side closes, right after
+    // it has sent its answer to this method.
+    QString closeAfterAnswering;
     nlohmann::json bots = nlohmann::json::array();
     int issuedCookies = 0;
 

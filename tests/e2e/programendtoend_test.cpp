@@ -321,7 +321,8 @@ TEST_F(ProgramEndToEnd, AtEachOfTenSignOnsTheSyncPanelShowsItsMessageOverRowsInO
 // cleared forgets every password. The AIM account is added on the add screen
 // with the box ticked after ICQ signed on with it cleared, then forgotten,
 // then signed on through its password pop-up with the box ticked; each run
-// is a restart of the program over the same profile.
+// is a restart of the program over the same profile. The pop-up's password
+// is also kept by a process killed once the account has signed on with it.
 TEST_F(ProgramEndToEnd, APasswordEnteredWithRememberOnIsKeptAtTheNextStartWhicheverWayItWasEntered)
 {
     keepOscarPort = true;
@@ -330,6 +331,7 @@ TEST_F(ProgramEndToEnd, APasswordEnteredWithRememberOnIsKeptAtTheNextStartWhiche
         char const* scenario;
         char const* asked;
         QStringList expectedFaults;
+        bool killed = false;
     };
     // The sign-on without a password fails before the pop-up asks for it.
     QStringList const withoutPassword { QStringLiteral("При применении статуса получили ошибку"),
@@ -340,6 +342,9 @@ TEST_F(ProgramEndToEnd, APasswordEnteredWithRememberOnIsKeptAtTheNextStartWhiche
         { "password-forget", "aim asked for its password no", {} },
         { "password-popup", "aim asked for its password yes", withoutPassword },
         { "password-kept", "aim asked for its password no", {} },
+        { "password-forget", "aim asked for its password no", {} },
+        { "password-popup-killed", "aim asked for its password yes", withoutPassword, true },
+        { "password-kept", "aim asked for its password no", {} },
     };
     int at = 0;
     for (Run const& step : runs) {
@@ -347,7 +352,11 @@ TEST_F(ProgramEndToEnd, APasswordEnteredWithRememberOnIsKeptAtTheNextStartWhiche
         SCOPED_TRACE(folder.toStdString());
         run(QLatin1String(step.scenario), {}, folder);
         SCOPED_TRACE(report.join(QLatin1Char('\n')).toStdString());
-        expectCleanEnd(step.expectedFaults);
+        if (step.killed) {
+            EXPECT_EQ(exitStatus, QProcess::CrashExit) << "killed";
+        } else {
+            expectCleanEnd(step.expectedFaults);
+        }
         if (step.asked) {
             EXPECT_TRUE(report.contains(QLatin1String(step.asked)));
         }

@@ -271,6 +271,52 @@ TEST_F(ListSessionTest, EditsThatCannotRunFailBeforeSending)
     EXPECT_EQ(before, m_bos.receivedSnacs(0x0013).size());
 }
 
+// A group another client of the account added under a name in an encoding
+// of its own (Windows-1251) goes back to the server in those bytes when
+// this client edits the item, and as UTF-8 once renamed here.
+TEST_F(ListSessionTest, AGroupNamedInAnotherClientsEncodingKeepsItsBytesUntilRenamedHere)
+{
+    struct Edit
+    {
+        char const* what;
+        quint16 groupId;
+        quint16 subtype;
+        std::function<void(quint64)> make;
+        QByteArray sentName;
+    };
+    QByteArray const elsewhere = QByteArray::fromHex("C4F0F3E7FCFF");
+    Edit const edits[] = {
+        { "removed", 2, 0x000A, [&](quint64 a_cookie) { m_account.connection->removeGroup(2, a_cookie); }, elsewhere },
+        { "renamed", 3, 0x0009,
+            [&](quint64 a_cookie) {
+                m_account.connection->renameGroup(3, QStringLiteral("Работа"), QString(), a_cookie);
+            },
+            QStringLiteral("Работа").toUtf8() },
+    };
+    m_account.settingValues.insert(QStringLiteral("server"), QStringLiteral("127.0.0.1"));
+    m_account.settingValues.insert(QStringLiteral("port"), m_login.port());
+    m_account.connection->setStatus(ContactStatus::Online, 1);
+    ASSERT_TRUE(waitFor([&] { return m_account.connection->state() == csConnected; }));
+    quint64 cookie = 30;
+    for (Edit const& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        ListItem added { QString::fromUtf8(elsewhere), edit.groupId, 0, 1, {} };
+        added.nameBytes = elsewhere;
+        m_bos.push(QStringLiteral("100001"), 0x0008, added, 0x80000100 + edit.groupId);
+        ASSERT_TRUE(waitFor([&] { return m_connection->contactList()->findGroupById(edit.groupId); }));
+
+        edit.make(++cookie);
+        ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onSuccess(%1)").arg(cookie)); }));
+        ListItem item;
+        for (sandbox::oscar::Snac const& sent : m_bos.receivedSnacs(0x0013)) {
+            if (sent.subtype == edit.subtype)
+                item = sandbox::oscar::BosServer::readItems(sent.body).value(0);
+        }
+        EXPECT_EQ(edit.groupId, item.groupId);
+        EXPECT_EQ(edit.sentName, item.nameBytes.isEmpty() ? item.name.toUtf8() : item.nameBytes);
+    }
+}
+
 // The names as a signed-on session hears them, from the list and from a
 // change another client of the account made.
 struct ListName

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace NZylNetwork;
@@ -151,6 +153,38 @@ TEST(MessageParserTest, ASingleFileOfferGivesItsNameSizeAndCount)
     EXPECT_EQ(0x1446, packet->value<unsigned short>(NValues::Port));
     EXPECT_TRUE(packet->value<bool>(NValues::UseProxy));
     EXPECT_FALSE(packet->contains(NValues::MessageText));
+}
+
+// The name of an offer is read in the encoding its TLV 0x2712 names,
+// before or after the offer; "us-ascii", which this client and others
+// write over UTF-8 names, and no label leave it UTF-8 when it can be.
+TEST(MessageParserTest, AnOfferedFileNameIsReadInTheEncodingItsCharsetNames)
+{
+    struct Case
+    {
+        QByteArray name;
+        std::optional<QByteArray> label;
+        bool labelFirst;
+        QString expected;
+    };
+    Case const cases[] = {
+        { "#1", std::nullopt, false, QStringLiteral("#1") },
+        { "(a", QByteArray("us-ascii"), false, QStringLiteral("(a") },
+        { QStringLiteral("Отчёт.txt").toUtf8(), QByteArray("us-ascii"), false, QStringLiteral("Отчёт.txt") },
+        { QStringLiteral("Отчёт.txt").toUtf8(), QByteArray("utf-8"), true, QStringLiteral("Отчёт.txt") },
+        { hex("E974E9"), QByteArray("iso-8859-1"), false, QStringLiteral("été") },
+        { hex("00230031"), QByteArray("unicode-2-0"), true, QStringLiteral("#1") },
+        { hex("CEF2F7B8F2"), std::nullopt, false, QStringLiteral("Отчёт") },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        QByteArray const offer = tlvOf("2711", hex("0001 0001 00000400") + c.name + QByteArray(1, '\0'));
+        QByteArray const label = c.label ? tlvOf("2712", *c.label) : QByteArray();
+        QByteArray const inner = tlvOf("000A", hex("0001")) + (c.labelFirst ? label + offer : offer + label);
+        std::unique_ptr<Packet> const packet
+            = readFrame(messageFrame("0002", tlvOf("0005", rendezvous(guid_file_send, inner))));
+        EXPECT_EQ(QStringList { c.expected }, packet->value<QStringList>(NValues::Items));
+    }
 }
 
 // An inner TLV that claims more than its rendezvous holds ends the

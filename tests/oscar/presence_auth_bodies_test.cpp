@@ -148,13 +148,28 @@ INSTANTIATE_TEST_SUITE_P(Bodies, AuthorisationCoderTest,
     [](testing::TestParamInfo<AuthorisationWriting> const& a_info) { return std::string(a_info.param.name); });
 
 // The reason of a 13/19 push is UTF-8, as this client writes it: a short
-// reason of small bytes is no UTF-16 text.
-TEST(PleaseAuthorizeParserTest, DISABLED_AShortReasonOfSmallBytesIsReadAsUtf8)
+// reason of small bytes is no UTF-16 text. Bytes that are no UTF-8 (an old
+// client's Windows-1251) are still read as guessed.
+TEST(PleaseAuthorizeParserTest, AShortReasonOfSmallBytesIsReadAsUtf8)
 {
-    for (char const* const reason : { "2331", "2020", "2842" }) {
+    struct Case
+    {
+        char const* reason;
+        QString expected;
+    };
+    Case const cases[] = {
+        { "2331", QStringLiteral("#1") },
+        { "2020", QStringLiteral("  ") },
+        { "2842", QStringLiteral("(B") },
+        { "D09FD180D0B8D0B2D0B5D182", QStringLiteral("Привет") },
+        { "CFF0E8E2E5F2", QStringLiteral("Привет") },
+    };
+    for (Case const& c : cases) {
+        QByteArray const length = QByteArray::number(hex(c.reason).size(), 16).rightJustified(4, '0');
         std::unique_ptr<Packet> const packet
-            = readFrame(snacFrame(QByteArray("0013 0019 0000 00000000  06 313030303031 0002 ") + reason));
-        EXPECT_EQ(QString::fromLatin1(hex(reason)), packet->value<QString>(NValues::MessageText)) << reason;
+            = readFrame(snacFrame(QByteArray("0013 0019 0000 00000000  06 313030303031 ") + length + c.reason));
+        EXPECT_EQ(c.expected, packet->value<QString>(NValues::MessageText)) << c.reason;
+        EXPECT_EQ(QStringLiteral("100001"), packet->value<QString>(NValues::Uin)) << c.reason;
     }
 }
 

@@ -286,19 +286,65 @@ TEST_F(SignOnSessionTest, AStatusChangeTheServerRefusesFails)
 }
 
 // A refusal of the sign-on's 01/1E leaves the server at its default
-// status: the account does not show the asked one as made.
-TEST_F(SignOnSessionTest, DISABLED_ARefusalOfTheSignOnStatusIsNotShownAsMade)
+// status: the account does not show the asked one as made, and the
+// sign-on's cookie hears the refusal.
+TEST_F(SignOnSessionTest, ARefusalOfTheSignOnStatusIsNotShownAsMade)
 {
     m_bos.setFault(Trigger::snac(0x0001, 0x001E), { Fault::ErrorReply, 0 });
     m_account.connection->setStatus(ContactStatus::Away, 1);
-    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onStatusChanged(1")) || heard(QStringLiteral("onError(1")); }));
+    ASSERT_TRUE(
+        waitFor([&] { return heard(QStringLiteral("onStatusChanged(1")) || heard(QStringLiteral("onError(1")); }));
     EXPECT_FALSE(heard(QStringLiteral("onStatusChanged(1, 6)"))) << m_account.texts().join(' ').toStdString();
+    EXPECT_TRUE(heard(QStringLiteral("onError(1, 16)"))) << m_account.texts().join(' ').toStdString();
+    EXPECT_EQ(csConnected, m_account.connection->state());
+    EXPECT_EQ(ContactStatus(ContactStatus::Online), m_account.connection->status());
+}
+
+// A refusal that comes after the session is ready (a server slow to
+// answer, or without 0B/02) takes back the status the sign-on showed.
+TEST_F(SignOnSessionTest, ALateRefusalOfTheSignOnStatusFallsBackToTheServersDefault)
+{
+    m_bos.setFault(Trigger::snac(0x0001, 0x001E), { Fault::Silent, 0 });
+    ASSERT_TRUE(goOnline(ContactStatus::Away));
+    ASSERT_TRUE(heard(QStringLiteral("onStatusChanged(1, 6)")));
+    quint32 asked = 0;
+    for (Snac const& snac : m_bos.receivedSnacs(0x0001)) {
+        if (snac.subtype == 0x001E)
+            asked = snac.requestId;
+    }
+    m_bos.sendTo(QStringLiteral("100001"), { 0x0001, 0x0001, 0, asked, sandbox::oscar::u16(0x0002) });
+    EXPECT_TRUE(waitFor([&] { return heard(QStringLiteral("onStatusChanged(0, 7)")); }))
+        << m_account.texts().join(' ').toStdString();
+    EXPECT_EQ(ContactStatus(ContactStatus::Online), m_account.connection->status());
+    EXPECT_EQ(csConnected, m_account.connection->state());
+}
+
+// A refusal of the sign-on's 01/1E that comes after a change of the user's
+// own went through is past: the server holds the later status.
+TEST_F(SignOnSessionTest, ALateRefusalOfTheSignOnStatusDoesNotUndoALaterChange)
+{
+    m_bos.setFault(Trigger::snac(0x0001, 0x001E), { Fault::Silent, 0 });
+    ASSERT_TRUE(goOnline(ContactStatus::Away));
+    quint32 asked = 0;
+    for (Snac const& snac : m_bos.receivedSnacs(0x0001)) {
+        if (snac.subtype == 0x001E)
+            asked = snac.requestId;
+    }
+    m_bos.clearFaults();
+    m_account.connection->setStatus(ContactStatus::Occupied, 2);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onStatusChanged(2, 5)")); }));
+    m_bos.sendTo(QStringLiteral("100001"), { 0x0001, 0x0001, 0, asked, sandbox::oscar::u16(0x0002) });
+    // Read after the refusal, which came first on the socket.
+    m_account.connection->setStatus(ContactStatus::Away, 3);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onStatusChanged(3, 6)")); }));
+    EXPECT_FALSE(heard(QStringLiteral("onStatusChanged(0, 7)"))) << m_account.texts().join(' ').toStdString();
+    EXPECT_EQ(ContactStatus(ContactStatus::Away), m_account.connection->status());
 }
 
 // An own-information update of the server's own (another session of the
 // account, an address change) that comes while a change waits carries the
 // old status: the change that the server then refuses is no success.
-TEST_F(SignOnSessionTest, DISABLED_AnUnaskedOwnInformationUpdateDoesNotEndAWaitingStatusChange)
+TEST_F(SignOnSessionTest, AnUnaskedOwnInformationUpdateDoesNotEndAWaitingStatusChange)
 {
     using sandbox::oscar::tlv;
     using sandbox::oscar::u16;
@@ -313,13 +359,33 @@ TEST_F(SignOnSessionTest, DISABLED_AnUnaskedOwnInformationUpdateDoesNotEndAWaiti
         if (snac.subtype == 0x001E)
             asked = snac.requestId;
     }
-    QByteArray const self = QByteArray("\x06" "100001") + u16(0) + u16(1) + tlv(0x0006, u32(0));
+    QByteArray const self = QByteArray("\x06"
+                                       "100001")
+        + u16(0) + u16(1) + tlv(0x0006, u32(0));
     m_bos.sendTo(QStringLiteral("100001"), { 0x0001, 0x000F, 0, 0x80000002, self });
     m_bos.sendTo(QStringLiteral("100001"), { 0x0001, 0x0001, 0, asked, u16(0x0002) });
     ASSERT_TRUE(
         waitFor([&] { return heard(QStringLiteral("onStatusChanged(2")) || heard(QStringLiteral("onError(2")); }));
     EXPECT_TRUE(heard(QStringLiteral("onError(2, 16)"))) << m_account.texts().join(' ').toStdString();
     EXPECT_EQ(ContactStatus(ContactStatus::Online), m_account.connection->status());
+}
+
+// Servers exist that answer 01/1E with 01/0F under an id of their own: the
+// update that shows the asked status ends the change at once, so the next
+// change is not refused while the first waits for its time-out.
+TEST_F(SignOnSessionTest, AStatusReplyUnderAnIdOfTheServersOwnEndsTheChange)
+{
+    ASSERT_TRUE(goOnline());
+    setTimeScale(1000);
+    m_bos.setStatusAnsweredUnsolicited(true);
+    m_account.connection->setStatus(ContactStatus::Away, 2);
+    ASSERT_TRUE(
+        waitFor([&] { return heard(QStringLiteral("onStatusChanged(2")) || heard(QStringLiteral("onError(2")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onStatusChanged(2, 6)"))) << m_account.texts().join(' ').toStdString();
+    m_account.connection->setStatus(ContactStatus::Occupied, 3);
+    ASSERT_TRUE(
+        waitFor([&] { return heard(QStringLiteral("onStatusChanged(3")) || heard(QStringLiteral("onError(3")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onStatusChanged(3, 5)"))) << m_account.texts().join(' ').toStdString();
 }
 
 // The status reply ends its request through its request id; the update

@@ -97,23 +97,28 @@ TEST(ListParserTest, NamesAreReadAsUtf8)
 
 // An item another client named in bytes that are no UTF-8 (a Windows-1251
 // name, a lone surrogate) is written back as it came when the client edits
-// it: a move into the group must not rename it for every client.
-TEST(ListParserTest, DISABLED_AnItemNamedInBytesThatAreNoUtf8IsWrittenBackAsItCame)
+// it: a move into the group must not rename it for every client. A rename
+// by the user writes UTF-8.
+TEST(ListParserTest, AnItemNamedInBytesThatAreNoUtf8IsWrittenBackAsItCame)
 {
-    for (QByteArray const& bytes : { hex("C4F0F3E7FCFF"), hex("EDA080"), hex("C0AF") }) {
-        SCOPED_TRACE(bytes.toHex().constData());
-        QByteArray body = hex("00 0001");
-        body += char(0);
-        body += char(bytes.size());
-        body += bytes + hex("0001 0000 0001 0000");
-        Items const items = readFrame(listFrame("0006", body))->value<Items>(NValues::Items);
-        ASSERT_EQ(1, items.size());
+    auto const written = [](_LIST_ENTRY const& a_item) {
         std::unique_ptr<Packet> const packet = packetToWrite(2, 0x0013, 0x0009);
-        packet->appendValue(items.at(0), NValues::Items);
+        packet->appendValue(a_item, NValues::Items);
         CWriteBuffer output;
         packet->write<CRosterEditCoder>(output.device());
-        EXPECT_TRUE(output.bytes().contains(QByteArray(1, char(0)) + char(bytes.size()) + bytes))
-            << output.bytes().toHex().constData();
+        return output.bytes().mid(16);
+    };
+    auto const named = [](QByteArray const& a_name) {
+        return QByteArray(1, char(0)) + char(a_name.size()) + a_name + hex("0001 0000 0001 0000");
+    };
+    for (QByteArray const& bytes : { hex("C4F0F3E7FCFF"), hex("EDA080"), hex("C0AF"), hex("2331") }) {
+        SCOPED_TRACE(bytes.toHex().constData());
+        Items const items = readFrame(listFrame("0006", hex("00 0001") + named(bytes)))->value<Items>(NValues::Items);
+        ASSERT_EQ(1, items.size());
+        EXPECT_EQ(named(bytes), written(items.at(0)));
+        _LIST_ENTRY renamed = items.at(0);
+        renamed.name = QStringLiteral("Друзья");
+        EXPECT_EQ(named(renamed.name.toUtf8()), written(renamed));
     }
 }
 

@@ -146,7 +146,8 @@ TEST(OftParserTest, AFrameInPiecesOfAnySizeCompletesWithItsLastByte)
         EXPECT_EQ(1234u, packet.value<unsigned int>(NValues::Timestamp));
         EXPECT_EQ(77u, packet.value<unsigned int>(NValues::Params));
         EXPECT_EQ(0x00020000u, packet.value<unsigned int>(NValues::Charset));
-        EXPECT_EQ(QStringLiteral("a.t"), oftFileName(packet.value<QByteArray>(NValues::MessageText)));
+        EXPECT_EQ(QStringLiteral("a.t"),
+            oftFileName(packet.value<QByteArray>(NValues::MessageText), packet.value<unsigned int>(NValues::Charset)));
     }
 }
 
@@ -260,24 +261,34 @@ TEST(ArsCoderTest, AJoinCarriesThePortBetweenTheNameAndTheCookieAndACreateNone)
     }
 }
 
-TEST(OftFileNameTest, TheNameIsDecodedAsItsBytesSuggestAndEndsAtItsFirstNul)
+// The encoding word names UTF-16BE (2) or ISO-8859-1 (3); under 0 a name
+// padded with NULs is UTF-8, so that a short name of small bytes is no
+// UTF-16 text, and other bytes are decoded as they suggest.
+TEST(OftFileNameTest, TheNameIsDecodedAsItsEncodingWordSaysAndEndsAtItsFirstNul)
 {
     struct Case
     {
         QByteArray bytes;
+        unsigned int encoding;
         QString name;
     };
+    QByteArray const padding(62, '\0');
     Case const cases[] = {
-        { hex("006100620063"), QStringLiteral("abc") },
-        { hex("610062006300"), QStringLiteral("abc") },
-        { QByteArray("hello"), QStringLiteral("hello") },
-        { hex("C341"),
+        { hex("006100620063"), 0, QStringLiteral("abc") },
+        { hex("610062006300"), 0, QStringLiteral("abc") },
+        { QByteArray("hello"), 0, QStringLiteral("hello") },
+        { hex("C341"), 0,
             QString::fromUtf8("\xD0\x93"
                               "A") },
-        { hex("0061002E0074") + QByteArray(58, '\0'), QStringLiteral("a.t") },
+        { hex("0061002E0074") + QByteArray(58, '\0'), 0, QStringLiteral("a.t") },
+        { hex("2331") + padding, 0, QStringLiteral("#1") },
+        { QStringLiteral("Отчёт").toUtf8() + padding, 0, QStringLiteral("Отчёт") },
+        { hex("00230031") + padding, 0x00020000, QStringLiteral("#1") },
+        { hex("2331") + padding, 0x00020000, QStringLiteral("⌱") },
+        { hex("E974E9") + padding, 0x00030000, QStringLiteral("été") },
     };
     for (Case const& row : cases)
-        EXPECT_EQ(row.name, oftFileName(row.bytes)) << row.bytes.toHex().constData();
+        EXPECT_EQ(row.name, oftFileName(row.bytes, row.encoding)) << row.bytes.toHex().constData();
 }
 
 } // namespace

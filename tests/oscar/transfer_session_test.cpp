@@ -483,6 +483,8 @@ TEST_F(TransferSessionTest, AReceivedFileIsStoredUnderTheNameTheOfferShows)
         { QStringLiteral("photo") + QChar(0x202E) + QStringLiteral("gpj.sh"), QStringLiteral("photo_gpj.sh") },
         { QStringLiteral(".bash_profile"), QStringLiteral("_bash_profile") },
         { QStringLiteral("-rf\n"), QStringLiteral("_rf_") },
+        { QStringLiteral("#1"), QStringLiteral("#1") },
+        { QStringLiteral("(a"), QStringLiteral("(a") },
     };
     quint64 cookie = 0xB1;
     for (Case const& c : cases) {

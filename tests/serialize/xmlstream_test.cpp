@@ -285,7 +285,7 @@ TEST(FlatTree, TakesTheRootsMarksWithoutGrowing)
 // are read, on a node with children too.
 TEST(XmlStream, TextsOfBlanksComeBackThroughTheFile)
 {
-    for (QString const blank : { QStringLiteral(" "), QStringLiteral("\r"), QStringLiteral(" \r\n "),
+    for (QString const& blank : { QStringLiteral(" "), QStringLiteral("\r"), QStringLiteral(" \r\n "),
              QStringLiteral("\n\r\t"), QString(QChar(0xA0)) }) {
         SCOPED_TRACE(blank.toUtf8().toPercentEncoding().toStdString());
         auto root = std::make_shared<CNode>("root", QString());

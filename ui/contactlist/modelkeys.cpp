@@ -32,6 +32,17 @@ QRectF rowRect(CItem* a_row)
     QPointF const at = graphics->hasPendingMove() ? graphics->moveAnimation()->posAt(1.0) : graphics->pos();
     return graphics->boundingRect().translated(at);
 }
+
+// The row whole, with the keys' margin where the view has room for it; of a
+// row taller than the view, its top, where its name is, as a list view
+// shows it.
+void showRow(QGraphicsView* a_view, QRectF a_row)
+{
+    qreal const sight = a_view->viewport()->height();
+    int const margin = int(qBound<qreal>(0, (sight - a_row.height()) / 2, kKeyScrollMarginY));
+    a_row.setHeight(qMin(a_row.height(), sight));
+    a_view->ensureVisible(a_row, 0, margin);
+}
 } // namespace
 
 QList<CItem*> CModel::shownRows() const
@@ -94,7 +105,7 @@ void CModel::selectRow(CItem* a_row)
         graphics->setSelected(true);
     QGraphicsView* const view = sceneView();
     if (view)
-        view->ensureVisible(rowRect(a_row), 0, kKeyScrollMarginY);
+        showRow(view, rowRect(a_row));
 }
 
 bool CModel::handleKey(int a_key)

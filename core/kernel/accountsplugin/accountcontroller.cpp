@@ -12,6 +12,8 @@
 #include <zyl/plugin/ipluginmanager.h>
 #include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/plugins/izylserverplugin.h>
+#include <zyl/settings/isettingsplugin.h>
+#include <zyl/settings/settingnames.h>
 
 #include <QCoreApplication>
 #include <QScopedValueRollback>
@@ -42,8 +44,8 @@ CZylAccountController::CZylAccountController(Ptr<IAccountsPlugin> const& a_plugi
     tags()->set_tag(L"id", a_zylAccount->id().toStdWString());
     QObject* const source = a_zylAccount->getQObject();
     ZYL_ASSERT(connect(source, SIGNAL(updateChildren()), this, SLOT(zylAccountChilderChanged()), Qt::DirectConnection));
-    ZYL_ASSERT(
-        connect(source, SIGNAL(accountConnected(AccountPtr)), this, SLOT(onAccountConnectect()), Qt::DirectConnection));
+    ZYL_ASSERT(connect(source, SIGNAL(accountConnected(AccountPtr)), this, SLOT(onAccountConnectect(AccountPtr)),
+        Qt::DirectConnection));
     ZYL_ASSERT(connect(source, SIGNAL(contactListChangedByUser(bool)), this, SLOT(onContactListChangedByUser(bool)),
         Qt::DirectConnection));
 }
@@ -78,7 +80,21 @@ void CZylAccountController::init(bool a_skipLocal)
     }
     // What was read is the list of the recorded version, or marked not to be.
     m_storedChanges = m_listChanges;
+    watchPasswordSwitch();
     startSync();
+}
+
+// The file holds the accounts' passwords as the switch says from the
+// profile's opening on: a new profile's first account has signed on already.
+void CZylAccountController::watchPasswordSwitch()
+{
+    Ptr<IPluginManager> const manager = pluginManager();
+    Ptr<ISettingsPlugin> const settings = manager ? manager->settings() : Ptr<ISettingsPlugin>();
+    if (settings) {
+        ZYL_ASSERT(connect(settings->getQObject(), SIGNAL(updateSharedSetting(QString, QString)), this,
+            SLOT(onSharedSettingChanged(QString, QString)), Qt::DirectConnection));
+    }
+    m_localSerializer.savePasswords();
 }
 
 // The GUI core shows the sync state until the server controller's start
@@ -423,10 +439,21 @@ void CZylAccountController::timerEvent(QTimerEvent* a_event)
     saveLocalStep();
 }
 
-void CZylAccountController::onAccountConnectect()
+void CZylAccountController::onAccountConnectect(AccountPtr a_account)
 {
+    if (!m_stopped)
+        m_localSerializer.savePassword(a_account);
     if (m_serverController)
         m_serverController->identityChange();
+}
+
+void CZylAccountController::onSharedSettingChanged(QString const& a_key, QString const& a_group)
+{
+    bool const anything = a_key.isEmpty() && a_group.isEmpty();
+    bool const passwordSwitch
+        = a_key == NSettings::NStartUp::doSavePassword && a_group == NSettings::NStartUp::groupName;
+    if ((anything || passwordSwitch) && !m_stopped)
+        m_localSerializer.savePasswords();
 }
 
 void CZylAccountController::onContactListChangedByUser(bool a_byUser)

@@ -145,7 +145,11 @@ public:
 
 private slots:
     void zylAccountChilderChanged();
-    void onAccountConnectect();
+    // A password the server took is on disk at once while the switch is on.
+    void onAccountConnectect(AccountPtr a_account);
+    // The switch ticked stores every account's password at once, unticked
+    // it takes every one out of the file.
+    void onSharedSettingChanged(QString const& a_key, QString const& a_group);
     void onContactListChangedByUser(bool a_byUser);
 
 protected:
@@ -157,6 +161,7 @@ private:
     // True when the service's list took the place of the local one.
     bool parseConectList(QString const& a_text, int a_version);
 
+    void watchPasswordSwitch();
     void startSync();
     void stopServerController();
     // The timer and the steps of a save dropped.

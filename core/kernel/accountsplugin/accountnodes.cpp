@@ -235,6 +235,12 @@ void CZylAccountSerailizator::savePassword(Ptr<IAccount> const& a_account)
     secret->setSecret(owner, id, a_account->password());
 }
 
+void CZylAccountSerailizator::savePasswords()
+{
+    for (Ptr<IIterator<IAccount>> it = zylAccount()->accountsIterator(); it && it->isValid(); it->next())
+        savePassword(it->value());
+}
+
 void CZylAccountSerailizator::loadPassword(Ptr<IAccount> const& a_account)
 {
     if (!isLocal())

@@ -99,6 +99,13 @@ public:
     // the contacts' cards are the local file's alone.
     bool takeHeldChange();
 
+    // Hands the account's password to the secret store, or takes it out of
+    // it, as "do save password" says now; every save does, and so does the
+    // controller when the switch changes or an account signs on, so that the
+    // file on disk holds that at once.
+    void savePassword(Ptr<IAccount> const& a_account);
+    void savePasswords();
+
     // Applies the kind's tree, placed in m_propertyRoots beforehand.
     bool loadProperties(ObjectType a_type);
     // True when the kind's tree changed and its file must be written.
@@ -150,7 +157,6 @@ private:
     bool saveDeleteMarks(CNodePtr const& a_accounts, CItemIndex& a_leftovers);
     void loadAccounts(CNodePtr const& a_accounts);
     void loadAccount(CNodePtr const& a_node);
-    void savePassword(Ptr<IAccount> const& a_account);
     void loadPassword(Ptr<IAccount> const& a_account);
 
     bool saveGroups(CNodePtr const& a_groups);

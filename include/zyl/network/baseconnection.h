@@ -113,6 +113,10 @@ protected:
     void setState(eConnectionState a_state, quint64 a_cookie, NErrors::ProtocolErrors a_code);
     void onConnectionReady(quint64 a_cookie);
     void onConnectionLost(quint64 a_cookie, NErrors::ProtocolErrors a_code);
+    // The server refused the status the sign-on asked for and kept a_kept:
+    // a sign-on still under way completes at a_kept, its cookie hearing the
+    // refusal (16); a ready connection falls back to a_kept.
+    void signOnStatusRefused(int a_kept);
     void onContactFound(QHash<QString, QVariant> const& a_props);
     // A message without "charset" gets the character set its text suggests.
     void onMessageReceived(QString const& a_from, QHash<QString, QVariant> a_message);
@@ -169,6 +173,9 @@ private:
     eConnectionState m_state = csDisconnected;
     int m_currentStatus = ContactStatus::Offline;
     int m_targetStatus = ContactStatus::Offline;
+    // What the server kept of a sign-on under way whose status it refused;
+    // 0 while none was refused.
+    int m_signOnStatusKept = ContactStatus::Unknown;
     // Each pending sign-on and status change with its own target, oldest
     // first: a refused or stale one ends without touching the others'.
     struct PendingStatus

@@ -50,6 +50,10 @@ public:
     // a_length bytes of a field its protocol defines as UTF-8: no guess,
     // which takes short names of small bytes for UTF-16.
     static QString readUtf8String(QIODevice* a_device, qint64 a_length);
+    // a_length bytes of a text that nothing names the encoding of, which
+    // peers write as UTF-8: UTF-8 when they are whole well-formed UTF-8
+    // sequences without a zero byte, else decoded as readString guesses.
+    static QString readTextString(QIODevice* a_device, qint64 a_length);
 
 protected:
     // The bytes of a frame received so far, for readers that collect one.

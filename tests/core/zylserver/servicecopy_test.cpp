@@ -7,19 +7,23 @@
 
 #include "components/zylserverping.h"
 #include "generatedcopy.h"
+#include "pendingrequests.h"
 #include "readbackoff.h"
 #include "xmppparser.h"
 #include "zylserverconnection.h"
+#include "zylserverstream.h"
 
 #include <weftline/application/time_seam.h>
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QTimer>
+#include <QSemaphore>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -58,6 +62,78 @@ bool connected(sequence::deferred_result<void> const& a_result)
     return waitLong([&] { return outcome->has_value(); }) && **outcome;
 }
 
+// The most a counter of work grows within one turn of the GUI thread's
+// event loop: between two wake-ups of its dispatcher.
+class CTurnMeter
+{
+public:
+    explicit CTurnMeter(std::function<quint64()> a_work)
+        : m_work(std::move(a_work))
+        , m_atTurn(m_work())
+    {
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &m_context, [this] {
+            quint64 const now = m_work();
+            m_largest = std::max(m_largest, now - m_atTurn);
+            m_atTurn = now;
+        });
+    }
+
+    quint64 largest() const { return m_largest; }
+
+private:
+    std::function<quint64()> m_work;
+    quint64 m_atTurn;
+    quint64 m_largest = 0;
+    QObject m_context;
+};
+
+// Every worker of the global pool busy until released: what is handed to a
+// worker waits, what the GUI thread does goes on.
+class CHeldWorkers
+{
+public:
+    CHeldWorkers()
+        : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] { m_release.acquire(); });
+    }
+    ~CHeldWorkers()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_count);
+    }
+    CHeldWorkers(CHeldWorkers const&) = delete;
+    CHeldWorkers& operator=(CHeldWorkers const&) = delete;
+
+    void release()
+    {
+        if (!std::exchange(m_released, true))
+            m_release.release();
+    }
+
+private:
+    int const m_count;
+    QSemaphore m_release;
+    bool m_released = false;
+};
+
+// The calls' outcomes in the order they came.
+class CCompletions
+{
+public:
+    template <class T> void watch(sequence::deferred_result<T> const& a_result, QString const& a_name)
+    {
+        a_result.add_callback([this, a_name](T) { m_order.append(a_name); });
+        a_result.add_exception_callback([this, a_name](sequence::exception) { m_order.append(a_name + "!"); });
+    }
+    QStringList const& order() const { return m_order; }
+
+private:
+    QStringList m_order;
+};
+
 class ServiceCopyTest : public testing::Test
 {
 protected:
@@ -80,6 +156,8 @@ protected:
     }
 
     std::chrono::milliseconds wait() const { return world.server()->connectWait(world.zylAccount); }
+
+    Ptr<NZylServer::CZylServerStream> stream() const { return world.server()->connection(world.zylAccount)->stream(); }
 
     // Connects without pings: at 1/100 of their interval, four of them
     // would go unanswered behind an answer of a hundred megabytes.
@@ -222,28 +300,82 @@ TEST_F(ServiceCopyTest, BlanksOfACopyComeBackAsUploaded)
         stored->second.toUtf8().toPercentEncoding().toStdString(), copy.toUtf8().toPercentEncoding().toStdString());
 }
 
-// The client's reading of the largest list's copy holds no turn of the event
-// loop longer than the 100 ms a turn may take.
-TEST_F(ServiceCopyTest, DISABLED_ReadingTheLargestListsCopyHoldsNoLongTurn)
+// The largest list's copy is read a piece a turn, and its JSON is read on
+// a worker: while every worker is busy the answer waits and the GUI thread
+// turns on.
+TEST_F(ServiceCopyTest, ReadingTheLargestListsCopyHoldsNoLongTurn)
 {
     timeSeam::CScopedScale const unscaled { 1 };
     NSandbox::holdGeneratedCopy(service.options, kSetting.toStdString(), NSandbox::kLargestGeneratedCopy);
-    ASSERT_TRUE(world.connect());
-    QTimer beat;
-    beat.setInterval(0);
-    QElapsedTimer since;
-    qint64 longest = 0;
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        longest = std::max(longest, since.nsecsElapsed());
-        since.restart();
-    });
-    since.start();
-    beat.start();
+    ASSERT_TRUE(connectQuietly());
+    Ptr<NZylServer::CZylServerStream> const reading = stream();
+    CTurnMeter const turns([reading] { return reading->bytesReceived(); });
+    CHeldWorkers workers;
+    CCompletions completions;
+    sequence::deferred_result<QPair<int, QString>> const answer
+        = world.server()->getSetting(world.zylAccount, kSetting);
+    completions.watch(answer, kSetting);
+
+    ASSERT_TRUE(waitLong([&] { return !completions.order().isEmpty() || reading->answersInReading() == 1; }));
+    for (int turn = 0; turn < 100; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(completions.order().isEmpty()) << "the JSON waits for a worker";
+    workers.release();
+    sequence::exception error;
+    std::optional<QPair<int, QString>> const stored = await(answer, error);
+    ASSERT_TRUE(stored) << sequence::info(error).toStdString();
+    EXPECT_TRUE(stored->second.toStdString() == service.options.settings.value(kSetting).first);
+    EXPECT_GT(reading->bytesReceived(), quint64(stored->second.size()));
+    EXPECT_LE(turns.largest(), quint64(NZylServer::CZylServerStream::kReadPiece)) << "bytes read in one turn";
+}
+
+// A service that ends the stream right after an answer of several pieces:
+// the answer is read whole, a piece a turn, before the end is taken.
+TEST_F(ServiceCopyTest, AnAnswerSentJustBeforeTheServiceEndsTheStreamIsReadWhole)
+{
+    static_assert(3 * NZylServer::CZylServerStream::kReadPiece < NZylServer::CPendingRequests::kReadInPlace,
+        "read in place: one still read on a worker at the end is dropped as unanswered");
+    std::string const copy(std::size_t(3 * NZylServer::CZylServerStream::kReadPiece), 'x');
+    service.options.settings.insert(kSetting, { copy, 1 });
+    service.options.closeAfterAnswering = QStringLiteral("zyl.settings.get");
+    ASSERT_TRUE(connectQuietly());
     sequence::exception error;
     std::optional<QPair<int, QString>> const stored = read(error);
-    beat.stop();
     ASSERT_TRUE(stored) << sequence::info(error).toStdString();
-    EXPECT_LE(longest / 1000000, 100) << "the longest turn in ms";
+    EXPECT_TRUE(stored->second.toStdString() == copy);
+}
+
+// The answers behind one read on a worker wait for it, and complete in the
+// order they came; when the service drops the stream first, each fails and
+// the late read is dropped.
+TEST_F(ServiceCopyTest, AnswersBehindOneReadOnAWorkerWaitForItOrEndWithTheStream)
+{
+    QString const small = QStringLiteral("settings");
+    service.options.settings.insert(kSetting, { std::string(NZylServer::CPendingRequests::kReadInPlace, 'x'), 1 });
+    service.options.settings.insert(small, { "<settings/>", 1 });
+    for (bool const ends : { false, true }) {
+        SCOPED_TRACE(ends ? "the stream ends" : "the stream lives on");
+        ASSERT_TRUE(connectQuietly());
+        Ptr<NZylServer::CZylServerStream> const reading = stream();
+        std::optional<CHeldWorkers> workers(std::in_place);
+        CCompletions completions;
+        completions.watch(world.server()->getSetting(world.zylAccount, kSetting), kSetting);
+        completions.watch(world.server()->getSetting(world.zylAccount, small), small);
+        ASSERT_TRUE(waitLong([&] { return !completions.order().isEmpty() || reading->answersInReading() == 2; }));
+        EXPECT_TRUE(completions.order().isEmpty());
+        if (ends) {
+            service.session()->drop();
+            ASSERT_TRUE(waitLong([&] { return completions.order().size() == 2; }));
+        }
+        workers.reset();
+        ASSERT_TRUE(waitLong([&] { return completions.order().size() == 2; }));
+        for (int turn = 0; turn < 10; ++turn)
+            QCoreApplication::processEvents();
+        QStringList const expected
+            = ends ? QStringList { kSetting + "!", small + "!" } : QStringList { kSetting, small };
+        EXPECT_EQ(completions.order(), expected);
+        world.server()->disconnect(world.zylAccount);
+    }
 }
 
 } // namespace

@@ -88,10 +88,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -595,8 +598,10 @@ private:
     // entered and kept: added on the add screen with "Запомнить" ticked
     // after ICQ's sign-on with it cleared ("password-add"), forgotten with
     // the box cleared on the start-up screen ("password-forget"), typed into
-    // its pop-up with the box ticked ("password-popup"); "password-kept"
-    // only looks. Each run tells whether AIM asked for its password.
+    // its pop-up with the box ticked ("password-popup", or
+    // "password-popup-killed", whose process is killed once AIM has signed
+    // on, before any save); "password-kept" only looks. Each run tells
+    // whether AIM asked for its password.
     std::vector<Step> passwordSteps()
     {
         std::vector<Step> steps;
@@ -616,7 +621,7 @@ private:
                 QWidget* const popup = passwordPopup();
                 note(QStringLiteral("aim asked for its password ")
                     + (popup ? QStringLiteral("yes") : QStringLiteral("no")));
-                if (!popup || m_scenario != QLatin1String("password-popup"))
+                if (!popup || !m_scenario.startsWith(QLatin1String("password-popup")))
                     return;
                 QLineEdit* const field = popup->findChild<QLineEdit*>();
                 typeInto(field, kAimPassword);
@@ -625,6 +630,8 @@ private:
                 clickButton(popup, QStringLiteral("Подключиться"));
             } });
         steps.push_back({ "aim signed on", [this] { return online(kAimLogin); }, [] {} });
+        if (m_scenario == QLatin1String("password-popup-killed"))
+            steps.push_back({ "killed", [] { return true; }, [] { ::kill(::getpid(), SIGKILL); } });
         steps.push_back(listSettled());
         return steps;
     }
