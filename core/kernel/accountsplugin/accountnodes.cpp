@@ -241,6 +241,19 @@ void CZylAccountSerailizator::savePasswords()
         savePassword(it->value());
 }
 
+void CZylAccountSerailizator::forgetPassword(Ptr<IAccount> const& a_account)
+{
+    if (!isLocal())
+        return;
+    Ptr<IPluginManager> const plugins = core()->pluginManager();
+    Ptr<ISecretPlugin> const secret = plugins ? plugins->secret() : nullptr;
+    QString const id = a_account->id();
+    if (!secret || !secret->hasSecret(zylAccount(), id))
+        return;
+    LOG_TRACE << L"Удаление пароля удаленного аккаунта " << accountText(id);
+    secret->setSecret(zylAccount(), id, QString());
+}
+
 void CZylAccountSerailizator::loadPassword(Ptr<IAccount> const& a_account)
 {
     if (!isLocal())
