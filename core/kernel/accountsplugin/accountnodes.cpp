@@ -256,7 +256,10 @@ void CZylAccountSerailizator::forgetPassword(Ptr<IAccount> const& a_account)
 
 void CZylAccountSerailizator::loadPassword(Ptr<IAccount> const& a_account)
 {
-    if (!isLocal())
+    // The profile's secret file keeps the password whichever list brought
+    // the account back (the service copy behind a damaged local list); one
+    // the account holds already, as typed at the login, stays.
+    if (!a_account->password().isEmpty())
         return;
     Ptr<IPluginManager> const plugins = core()->pluginManager();
     Ptr<ISecretPlugin> const secret = plugins ? plugins->secret() : nullptr;
