@@ -129,8 +129,9 @@ bool CPlugin::readFile(QString const& a_path) const
     int const unread = readSecrets(a_path, content);
     // A file that holds something yet gives no secret would be lost to
     // the next write: it goes aside first. One that gives some stays in
-    // use, and a copy keeps the records that the next write, due at once
-    // so that every start does not copy it again, drops.
+    // use: a copy keeps the records that do not open, and the file is due
+    // to be written anew without them, so that the next start copies
+    // nothing again.
     if (m_secrets.isEmpty() && (!opened || !content.isEmpty()))
         keepAside(a_path, false);
     else if (unread > 0)
