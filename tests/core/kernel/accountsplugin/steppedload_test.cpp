@@ -193,6 +193,35 @@ TEST_F(SteppedLoadTest, ASaveAndASecondLoginAmidTheReadWaitForTheWholeList)
     EXPECT_TRUE(result->m_success);
 }
 
+// What is set on the profile amid the read is not put back by the rest of
+// it: the profile's caption, its extended status, a group made meanwhile.
+TEST_F(SteppedLoadTest, WhatIsSetOnTheProfileAmidTheReadOutlivesTheRestOfIt)
+{
+    QByteArray list = listBytes;
+    list.replace(
+        "<cl_format>", "<status>away<icon>3</icon><text>в пути</text><header>Еду</header></status><cl_format>");
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), list);
+    timeSeam::CScopedScale const sooner(0.01);
+    world().accounts->setupInterconnections();
+    Ptr<defer::defer_base> const result = login();
+    ASSERT_TRUE(amidTheRead());
+    zylAccount->setPureCaption(QStringLiteral("Работа"));
+    zylAccount->setXStatus(5, QStringLiteral("Дома"), QStringLiteral("дома"));
+    ASSERT_TRUE(zylAccount->createNewGroup(QStringLiteral("Новые")));
+
+    ASSERT_TRUE(filesRead());
+    EXPECT_EQ(zylContactCount(zylAccount), kListContacts);
+    EXPECT_EQ(zylAccount->pureCaption(), QStringLiteral("Работа"));
+    EXPECT_EQ(zylAccount->targetXStatusIcon(), 5);
+    EXPECT_EQ(zylAccount->targetXStatusHeader(), QStringLiteral("Дома"));
+    EXPECT_TRUE(zylAccount->group(QStringLiteral("Новые")));
+    ASSERT_TRUE(waitFor([&] { return fileBytes(listPath()).contains("Новые"); }));
+    EXPECT_TRUE(fileBytes(listPath()).contains("Работа"));
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(result));
+    EXPECT_TRUE(result->m_success);
+}
+
 // As a kill amid the read, a quit leaves every file as it was; the next run
 // reads the whole list.
 TEST_F(SteppedLoadTest, AQuitAmidTheReadEndsTheLoginAndLeavesTheFilesAsTheyWere)
