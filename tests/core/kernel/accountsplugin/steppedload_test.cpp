@@ -60,6 +60,20 @@ protected:
         listBytes = fileBytes(listPath());
     }
 
+    // Each Zyl contact's "order" of the "cl" set, its place from 1 on.
+    void writeZylContactOrders()
+    {
+        QString items;
+        for (int i = 0; i < kListContacts; ++i) {
+            items += QStringLiteral("<zyl_contact><id>{00000000-0000-0000-0000-%1}</id><properties><PC><P><D>%2</D>"
+                                    "<N>order</N></P><name>cl</name></PC></properties><flags/></zyl_contact>")
+                         .arg(i, 12, 10, QLatin1Char('0'))
+                         .arg(i + 1);
+        }
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"),
+            QStringLiteral("<zyl_contacts>%1</zyl_contacts>").arg(items).toUtf8());
+    }
+
     QString listPath() const { return profilePath(QStringLiteral("profile1")) + QStringLiteral("cl.xml"); }
 
     // The login's first turn done: the profile's Zyl account and controller.
@@ -131,15 +145,7 @@ TEST_F(SteppedLoadTest, TheReadRunsASliceATurnAndTheSignOnWaitsForTheWholeList)
 // is read a slice a turn too.
 TEST_F(SteppedLoadTest, TheZylContactsPropertiesAreReadASliceATurn)
 {
-    QString items;
-    for (int i = 0; i < kListContacts; ++i) {
-        items += QStringLiteral("<zyl_contact><id>{00000000-0000-0000-0000-%1}</id><properties><PC><P><D>%2</D>"
-                                "<N>order</N></P><name>cl</name></PC></properties><flags/></zyl_contact>")
-                     .arg(i, 12, 10, QLatin1Char('0'))
-                     .arg(i + 1);
-    }
-    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"),
-        QStringLiteral("<zyl_contacts>%1</zyl_contacts>").arg(items).toUtf8());
+    writeZylContactOrders();
     std::vector<int> counts;
     QTimer turn;
     turn.setInterval(0);
@@ -220,6 +226,25 @@ TEST_F(SteppedLoadTest, WhatIsSetOnTheProfileAmidTheReadOutlivesTheRestOfIt)
     ASSERT_TRUE(signOn());
     ASSERT_TRUE(settles(result));
     EXPECT_TRUE(result->m_success);
+}
+
+// A property set on a Zyl contact amid the read of the list is put back by
+// the read of the property file that comes after it: the file's objects
+// should take their properties as they are made, before anyone else can set
+// them.
+TEST_F(SteppedLoadTest, DISABLED_APropertySetAmidTheReadOutlivesThePropertyFile)
+{
+    writeZylContactOrders();
+    Ptr<defer::defer_base> const result = login();
+    ASSERT_TRUE(amidTheRead());
+    Ptr<IContact> const second = zylAccount->contactById(QStringLiteral("fake://5001#1234"));
+    ASSERT_TRUE(second && second->zylContact());
+    second->zylContact()->setPropertyValue(QStringLiteral("order"), 100000, QStringLiteral("cl"));
+
+    ASSERT_TRUE(filesRead());
+    EXPECT_EQ(second->zylContact()->propertyValue(QStringLiteral("order"), QStringLiteral("cl")).toInt(), 100000);
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(result));
 }
 
 // As a kill amid the read, a quit leaves every file as it was; the next run
