@@ -4,7 +4,9 @@
 // of the list nor loses any of it.
 #include "accountcontroller.h"
 #include "fakes/login_world.h"
+#include "support/recording_sink.h"
 #include <weftline/application/time_seam.h>
+#include <weftline/logger/levels.h>
 #include <weftline/sequence/check_exception.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylaccount.h>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -245,6 +248,45 @@ TEST_F(SteppedLoadTest, DISABLED_APropertySetAmidTheReadOutlivesThePropertyFile)
     EXPECT_EQ(second->zylContact()->propertyValue(QStringLiteral("order"), QStringLiteral("cl")).toInt(), 100000);
     ASSERT_TRUE(signOn());
     ASSERT_TRUE(settles(result));
+}
+
+// A file cut short is kept aside and told as the DOM parser told it, from
+// the stepped read alone: it is not read again whole in one turn.
+TEST_F(SteppedLoadTest, AFileCutShortIsKeptAsideWithoutAWholeReadAgain)
+{
+    writeZylContactOrders();
+    QDir const folder(profilePath(QStringLiteral("profile1")));
+    QByteArray const zylContactsBytes = fileBytes(folder.filePath(QStringLiteral("zylcontacts.xml")));
+    struct Case
+    {
+        char const* name;
+        QString file;
+        QByteArray cut;
+    };
+    Case const cases[] = {
+        { "the list amid its Zyl contacts", QStringLiteral("cl.xml"),
+            listBytes.left(listBytes.indexOf("<zyl_contacts>") + 1000) },
+        { "the list amid its contacts", QStringLiteral("cl.xml"), listBytes.left(listBytes.size() * 3 / 4) },
+        { "a property file", QStringLiteral("zylcontacts.xml"), zylContactsBytes.left(zylContactsBytes.size() / 2) },
+    };
+    for (Case const& cut : cases) {
+        SCOPED_TRACE(cut.name);
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), listBytes);
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"), zylContactsBytes);
+        writeProfileFile(QStringLiteral("profile1"), cut.file, cut.cut);
+        for (QString const& kept : folder.entryList({ "*.damaged-*" }, QDir::Files))
+            QFile::remove(folder.filePath(kept));
+        restart();
+        logRecords().take();
+        login();
+        ASSERT_TRUE(filesRead());
+        std::vector<std::wstring> const infos = logRecords().take(mlog::LL_INFO);
+        EXPECT_TRUE(std::none_of(infos.begin(), infos.end(),
+            [](std::wstring const& a_line) { return a_line.rfind(L"Файл читается через DOM", 0) == 0; }));
+        QStringList const kept = folder.entryList({ cut.file + ".damaged-*" }, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(fileBytes(folder.filePath(kept.first())), cut.cut);
+    }
 }
 
 // As a kill amid the read, a quit leaves every file as it was; the next run
