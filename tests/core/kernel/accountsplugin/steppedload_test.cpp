@@ -289,6 +289,24 @@ TEST_F(SteppedLoadTest, AFileCutShortIsKeptAsideWithoutAWholeReadAgain)
     }
 }
 
+// One element of the list with 16,384 attributes is one token of the stream
+// reader, which checks each attribute against all before it: that single
+// step holds the GUI thread for 0.65 s (13 s at 65,536), and the list's
+// format carries no attributes at all. Such a file should be refused as
+// damaged within a step's bound, as a cut one is.
+TEST_F(SteppedLoadTest, DISABLED_AnElementOfThousandsOfAttributesIsRefusedWithinAStep)
+{
+    QByteArray attributes;
+    for (int i = 0; i < 16384; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    QByteArray list = listBytes;
+    list.replace("<caption>", "<caption" + attributes + ">");
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), list);
+    login();
+    ASSERT_TRUE(filesRead());
+    EXPECT_EQ(QDir(profilePath(QStringLiteral("profile1"))).entryList({ "cl.xml.damaged-*" }, QDir::Files).size(), 1);
+}
+
 // As a kill amid the read, a quit leaves every file as it was; the next run
 // reads the whole list.
 TEST_F(SteppedLoadTest, AQuitAmidTheReadEndsTheLoginAndLeavesTheFilesAsTheyWere)
