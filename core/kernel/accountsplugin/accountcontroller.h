@@ -227,8 +227,9 @@ private:
     // A step of a property file's read; true when it is read.
     bool localPropertiesStep(ObjectType a_kind);
     // A property file through a DOM; null, as logged, when it is damaged.
-    NSerialize::CNodePtr parsedProperties(QFile& a_file);
-    NSerialize::CNodePtr parsedContactList(QFile& a_file);
+    // a_damage: why the stepped read refused the file, when it is sure.
+    NSerialize::CNodePtr parsedProperties(QFile& a_file, QString const& a_damage);
+    NSerialize::CNodePtr parsedContactList(QFile& a_file, QString const& a_damage);
     // The marks of "cl.xml": the service's version it holds, and changes
     // the service lacks.
     void applySyncMarks(QString const& a_version, bool a_notSynced);

@@ -117,9 +117,12 @@ NSerialize::CNodePtr takeLastChild(NSerialize::CNode& a_root, QString const& a_t
     return nullptr;
 }
 
-// Parses what the file holds. Empty on success, else the error with its line and column, as logged.
-QString parseLocalFile(QFile& a_file, QDomDocument& a_document)
+// Parses what the file holds. Empty on success, else the error with its line and column, as logged: the stepped
+// read's damage when it has one.
+QString parseLocalFile(QFile& a_file, QDomDocument& a_document, QString const& a_damage)
 {
+    if (!a_damage.isEmpty())
+        return a_damage;
     QString error;
     int line = 0;
     int column = 0;
@@ -180,10 +183,10 @@ NSerialize::CNodePtr CZylAccountController::streamedContactList(NSerialize::CNod
     return a_root;
 }
 
-NSerialize::CNodePtr CZylAccountController::parsedContactList(QFile& a_file)
+NSerialize::CNodePtr CZylAccountController::parsedContactList(QFile& a_file, QString const& a_damage)
 {
     QDomDocument document;
-    if (QString const failure = parseLocalFile(a_file, document); !failure.isEmpty()) {
+    if (QString const failure = parseLocalFile(a_file, document, a_damage); !failure.isEmpty()) {
         LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
         throw new ContactListFileInvalide;
     }
@@ -312,10 +315,10 @@ void CZylAccountController::writeLocalContactList(NSerialize::CFlatTree a_tree)
     });
 }
 
-NSerialize::CNodePtr CZylAccountController::parsedProperties(QFile& a_file)
+NSerialize::CNodePtr CZylAccountController::parsedProperties(QFile& a_file, QString const& a_damage)
 {
     QDomDocument document;
-    if (QString const failure = parseLocalFile(a_file, document); !failure.isEmpty()) {
+    if (QString const failure = parseLocalFile(a_file, document, a_damage); !failure.isEmpty()) {
         LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
         return nullptr;
     }

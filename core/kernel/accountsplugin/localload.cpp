@@ -134,7 +134,7 @@ bool CZylAccountController::localContactListStep()
             tree = streamedContactList(tree);
         } else {
             load.file->seek(0);
-            tree = parsedContactList(*load.file);
+            tree = parsedContactList(*load.file, load.read->damage());
         }
         load.endFile();
         ZYL_ASSERT(!isServerStateChanged());
@@ -197,7 +197,7 @@ bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
     NSerialize::CNodePtr tree = load.read->tree();
     if (!tree) {
         load.file->seek(0);
-        tree = parsedProperties(*load.file);
+        tree = parsedProperties(*load.file, load.read->damage());
     }
     load.endFile();
     if (!tree) {

@@ -48,7 +48,12 @@ bool CSteppedFileRead::end()
 {
     m_tree = m_read->result();
     m_read.reset();
-    if (!m_tree) {
+    if (!m_tree && m_reader->error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+        m_damage = QStringLiteral("%1 line: %2 column: %3")
+                       .arg(m_reader->errorString())
+                       .arg(m_reader->lineNumber())
+                       .arg(m_reader->columnNumber());
+    } else if (!m_tree) {
         LOG_INFO << L"Файл читается через DOM: " << m_file.fileName().toStdWString() << L": "
                  << m_reader->errorString().toStdWString();
     }

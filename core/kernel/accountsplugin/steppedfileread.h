@@ -34,6 +34,11 @@ public:
     // parser then tells why, or takes what the stream refuses (control
     // characters).
     NSerialize::CNodePtr tree() const { return m_tree; }
+    // Once ended without a root: why, with its line and column, when the
+    // DOM parser would refuse the file too (it ends before its root does);
+    // null when the DOM parser is to tell. A large list cut short is not
+    // read again whole in one turn only to be refused.
+    QString damage() const { return m_damage; }
 
 private:
     bool end();
@@ -42,6 +47,7 @@ private:
     std::unique_ptr<QXmlStreamReader> m_reader;
     std::unique_ptr<NSerialize::CElementRead> m_read;
     NSerialize::CNodePtr m_tree;
+    QString m_damage;
 };
 
 } // namespace NAccountsPlugins

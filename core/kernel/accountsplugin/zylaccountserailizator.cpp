@@ -212,6 +212,9 @@ struct CZylAccountSerailizator::LoadWalk
     CNodePtr lists[2];
     int list = 0;
     int next = 0;
+    // The groups the file does not name, as they were before the walk: they
+    // go at its end when empty. One made amid a stepped walk is the user's.
+    QList<Ptr<IZylContactGroup>> unnamedGroups;
 };
 
 bool CZylAccountSerailizator::load()
@@ -269,6 +272,13 @@ std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::begi
         walk->lists[0] = zylContacts;
     if (runLogged([&] { checkContactsList(contacts); }, kLoadErrorPrefix))
         walk->lists[1] = contacts;
+    walk->unnamedGroups = unnamedGroups();
+    // The profile's own fields before the long lists: what the user sets on
+    // them amid a stepped walk is not put back by its end.
+    if (isLocal())
+        loadStatus(zylAccount(), a_root);
+    zylAccount()->loadVCard(a_root->value(NTags::vCardTag));
+    loadCaption(zylAccount(), a_root);
     return walk;
 }
 
@@ -293,12 +303,8 @@ bool CZylAccountSerailizator::stepLoadWalk(LoadWalk& a_walk, size_t a_objects, Q
 
 void CZylAccountSerailizator::endLoadWalk(LoadWalk const& a_walk)
 {
-    if (isLocal())
-        loadStatus(zylAccount(), a_walk.root);
-    zylAccount()->loadVCard(a_walk.root->value(NTags::vCardTag));
-    loadCaption(zylAccount(), a_walk.root);
     m_heldZylContacts.clear();
-    deleteZylGroups();
+    deleteZylGroups(a_walk.unnamedGroups);
     m_isLoaded = true;
 }
 

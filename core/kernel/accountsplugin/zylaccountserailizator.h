@@ -194,7 +194,8 @@ private:
     void loadServerGroupIds(Ptr<IZylContactGroup> const& a_group, CNodePtr const& a_node);
     void checkZylContactsList(CNodePtr const& a_zylContacts);
     void loadZylContact(CNodePtr const& a_node);
-    void deleteZylGroups();
+    QList<Ptr<IZylContactGroup>> unnamedGroups();
+    void deleteZylGroups(QList<Ptr<IZylContactGroup>> const& a_unnamed);
 
     std::unique_ptr<CKeepInStepWalk> contactsWalk(CNodePtr const& a_contacts);
     bool saveContact(Ptr<IContact> const& a_contact, CNodePtr const& a_node);

@@ -4,7 +4,9 @@
 // of the list nor loses any of it.
 #include "accountcontroller.h"
 #include "fakes/login_world.h"
+#include "support/recording_sink.h"
 #include <weftline/application/time_seam.h>
+#include <weftline/logger/levels.h>
 #include <weftline/sequence/check_exception.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylaccount.h>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -58,6 +61,20 @@ protected:
                 .arg(plainProfileAccount("1234", "fake://"), plainProfileContacts("1234", kListContacts))
                 .toUtf8());
         listBytes = fileBytes(listPath());
+    }
+
+    // Each Zyl contact's "order" of the "cl" set, its place from 1 on.
+    void writeZylContactOrders()
+    {
+        QString items;
+        for (int i = 0; i < kListContacts; ++i) {
+            items += QStringLiteral("<zyl_contact><id>{00000000-0000-0000-0000-%1}</id><properties><PC><P><D>%2</D>"
+                                    "<N>order</N></P><name>cl</name></PC></properties><flags/></zyl_contact>")
+                         .arg(i, 12, 10, QLatin1Char('0'))
+                         .arg(i + 1);
+        }
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"),
+            QStringLiteral("<zyl_contacts>%1</zyl_contacts>").arg(items).toUtf8());
     }
 
     QString listPath() const { return profilePath(QStringLiteral("profile1")) + QStringLiteral("cl.xml"); }
@@ -131,15 +148,7 @@ TEST_F(SteppedLoadTest, TheReadRunsASliceATurnAndTheSignOnWaitsForTheWholeList)
 // is read a slice a turn too.
 TEST_F(SteppedLoadTest, TheZylContactsPropertiesAreReadASliceATurn)
 {
-    QString items;
-    for (int i = 0; i < kListContacts; ++i) {
-        items += QStringLiteral("<zyl_contact><id>{00000000-0000-0000-0000-%1}</id><properties><PC><P><D>%2</D>"
-                                "<N>order</N></P><name>cl</name></PC></properties><flags/></zyl_contact>")
-                     .arg(i, 12, 10, QLatin1Char('0'))
-                     .arg(i + 1);
-    }
-    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"),
-        QStringLiteral("<zyl_contacts>%1</zyl_contacts>").arg(items).toUtf8());
+    writeZylContactOrders();
     std::vector<int> counts;
     QTimer turn;
     turn.setInterval(0);
@@ -191,6 +200,111 @@ TEST_F(SteppedLoadTest, ASaveAndASecondLoginAmidTheReadWaitForTheWholeList)
     ASSERT_TRUE(signOn());
     ASSERT_TRUE(settles(result));
     EXPECT_TRUE(result->m_success);
+}
+
+// What is set on the profile amid the read is not put back by the rest of
+// it: the profile's caption, its extended status, a group made meanwhile.
+TEST_F(SteppedLoadTest, WhatIsSetOnTheProfileAmidTheReadOutlivesTheRestOfIt)
+{
+    QByteArray list = listBytes;
+    list.replace(
+        "<cl_format>", "<status>away<icon>3</icon><text>в пути</text><header>Еду</header></status><cl_format>");
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), list);
+    timeSeam::CScopedScale const sooner(0.01);
+    world().accounts->setupInterconnections();
+    Ptr<defer::defer_base> const result = login();
+    ASSERT_TRUE(amidTheRead());
+    zylAccount->setPureCaption(QStringLiteral("Работа"));
+    zylAccount->setXStatus(5, QStringLiteral("Дома"), QStringLiteral("дома"));
+    ASSERT_TRUE(zylAccount->createNewGroup(QStringLiteral("Новые")));
+
+    ASSERT_TRUE(filesRead());
+    EXPECT_EQ(zylContactCount(zylAccount), kListContacts);
+    EXPECT_EQ(zylAccount->pureCaption(), QStringLiteral("Работа"));
+    EXPECT_EQ(zylAccount->targetXStatusIcon(), 5);
+    EXPECT_EQ(zylAccount->targetXStatusHeader(), QStringLiteral("Дома"));
+    EXPECT_TRUE(zylAccount->group(QStringLiteral("Новые")));
+    ASSERT_TRUE(waitFor([&] { return fileBytes(listPath()).contains("Новые"); }));
+    EXPECT_TRUE(fileBytes(listPath()).contains("Работа"));
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(result));
+    EXPECT_TRUE(result->m_success);
+}
+
+// A property set on a Zyl contact amid the read of the list is put back by
+// the read of the property file that comes after it: the file's objects
+// should take their properties as they are made, before anyone else can set
+// them.
+TEST_F(SteppedLoadTest, DISABLED_APropertySetAmidTheReadOutlivesThePropertyFile)
+{
+    writeZylContactOrders();
+    Ptr<defer::defer_base> const result = login();
+    ASSERT_TRUE(amidTheRead());
+    Ptr<IContact> const second = zylAccount->contactById(QStringLiteral("fake://5001#1234"));
+    ASSERT_TRUE(second && second->zylContact());
+    second->zylContact()->setPropertyValue(QStringLiteral("order"), 100000, QStringLiteral("cl"));
+
+    ASSERT_TRUE(filesRead());
+    EXPECT_EQ(second->zylContact()->propertyValue(QStringLiteral("order"), QStringLiteral("cl")).toInt(), 100000);
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(result));
+}
+
+// A file cut short is kept aside and told as the DOM parser told it, from
+// the stepped read alone: it is not read again whole in one turn.
+TEST_F(SteppedLoadTest, AFileCutShortIsKeptAsideWithoutAWholeReadAgain)
+{
+    writeZylContactOrders();
+    QDir const folder(profilePath(QStringLiteral("profile1")));
+    QByteArray const zylContactsBytes = fileBytes(folder.filePath(QStringLiteral("zylcontacts.xml")));
+    struct Case
+    {
+        char const* name;
+        QString file;
+        QByteArray cut;
+    };
+    Case const cases[] = {
+        { "the list amid its Zyl contacts", QStringLiteral("cl.xml"),
+            listBytes.left(listBytes.indexOf("<zyl_contacts>") + 1000) },
+        { "the list amid its contacts", QStringLiteral("cl.xml"), listBytes.left(listBytes.size() * 3 / 4) },
+        { "a property file", QStringLiteral("zylcontacts.xml"), zylContactsBytes.left(zylContactsBytes.size() / 2) },
+    };
+    for (Case const& cut : cases) {
+        SCOPED_TRACE(cut.name);
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), listBytes);
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"), zylContactsBytes);
+        writeProfileFile(QStringLiteral("profile1"), cut.file, cut.cut);
+        for (QString const& kept : folder.entryList({ "*.damaged-*" }, QDir::Files))
+            QFile::remove(folder.filePath(kept));
+        restart();
+        logRecords().take();
+        login();
+        ASSERT_TRUE(filesRead());
+        std::vector<std::wstring> const infos = logRecords().take(mlog::LL_INFO);
+        EXPECT_TRUE(std::none_of(infos.begin(), infos.end(),
+            [](std::wstring const& a_line) { return a_line.rfind(L"Файл читается через DOM", 0) == 0; }));
+        QStringList const kept = folder.entryList({ cut.file + ".damaged-*" }, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(fileBytes(folder.filePath(kept.first())), cut.cut);
+    }
+}
+
+// One element of the list with 16,384 attributes is one token of the stream
+// reader, which checks each attribute against all before it: that single
+// step holds the GUI thread for 0.65 s (13 s at 65,536), and the list's
+// format carries no attributes at all. Such a file should be refused as
+// damaged within a step's bound, as a cut one is.
+TEST_F(SteppedLoadTest, DISABLED_AnElementOfThousandsOfAttributesIsRefusedWithinAStep)
+{
+    QByteArray attributes;
+    for (int i = 0; i < 16384; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    QByteArray list = listBytes;
+    list.replace("<caption>", "<caption" + attributes + ">");
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), list);
+    login();
+    ASSERT_TRUE(filesRead());
+    EXPECT_EQ(QDir(profilePath(QStringLiteral("profile1"))).entryList({ "cl.xml.damaged-*" }, QDir::Files).size(), 1);
 }
 
 // As a kill amid the read, a quit leaves every file as it was; the next run
