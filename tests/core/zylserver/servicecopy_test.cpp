@@ -20,7 +20,9 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QSemaphore>
+#include <QSslSocket>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -73,17 +75,21 @@ public:
     {
         QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &m_context, [this] {
             quint64 const now = m_work();
-            m_largest = std::max(m_largest, now - m_atTurn);
+            m_largest = std::max(m_largest, now - std::min(now, m_atTurn));
+            m_highest = std::max(m_highest, now);
             m_atTurn = now;
         });
     }
 
     quint64 largest() const { return m_largest; }
+    // The highest value the counter had at a turn.
+    quint64 highest() const { return m_highest; }
 
 private:
     std::function<quint64()> m_work;
     quint64 m_atTurn;
     quint64 m_largest = 0;
+    quint64 m_highest = 0;
     QObject m_context;
 };
 
@@ -327,6 +333,25 @@ TEST_F(ServiceCopyTest, ReadingTheLargestListsCopyHoldsNoLongTurn)
     EXPECT_TRUE(stored->second.toStdString() == service.options.settings.value(kSetting).first);
     EXPECT_GT(reading->bytesReceived(), quint64(stored->second.size()));
     EXPECT_LE(turns.largest(), quint64(NZylServer::CZylServerStream::kReadPiece)) << "bytes read in one turn";
+}
+
+// A service that sends far past the bound faster than the client reads it:
+// what the client holds unread stays within a few of its read buffers (the
+// socket's and the TLS layer's decrypted one), not the whole of what the
+// service sent.
+TEST_F(ServiceCopyTest, AnAnswerFarPastTheBoundIsNotHeldUnreadWhole)
+{
+    XMPP::Parser::CScopedBound const bound(1024 * 1024);
+    service.options.settings.insert(kSetting, { "<cl/>", 1 });
+    service.options.settingPadding = 64 * 1024 * 1024;
+    ASSERT_TRUE(connectQuietly());
+    Ptr<NZylServer::CZylServerStream> const reading = stream();
+    QPointer<QSslSocket> const socket = reading->findChild<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(socket);
+    CTurnMeter const unread([socket] { return socket ? quint64(socket->bytesAvailable()) : 0; });
+    sequence::exception error;
+    EXPECT_FALSE(read(error));
+    EXPECT_LE(unread.highest(), quint64(4 * NZylServer::CZylServerStream::kReadBuffer));
 }
 
 // A service that ends the stream right after an answer of several pieces:
