@@ -540,7 +540,8 @@ void CModel::chooseClickedRow(CItem* a_row)
 
 void CModel::keepChosenOnEntryLeft(Ptr<ISmartObject> const& a_object)
 {
-    CItem* const left = item(a_object);
+    // A contact that left the list altogether has no entry to stay on.
+    CItem* const left = m_registry.first(a_object);
     if (!left)
         return;
     if (!m_selection.contains(a_object))
