@@ -119,6 +119,9 @@ public:
     // file on disk holds that at once.
     void savePassword(Ptr<IAccount> const& a_account);
     void savePasswords();
+    // Takes the password of an account that left the Zyl account out of
+    // the secret store, whatever the switch says.
+    void forgetPassword(Ptr<IAccount> const& a_account);
 
     // Applies the kind's tree, placed in m_propertyRoots beforehand.
     bool loadProperties(ObjectType a_type);
