@@ -420,6 +420,9 @@ void CModel::placeJoinedEntry(CGroupItem* a_groupItem, CZylContactItem* a_item, 
 void CModel::noteGroupPass(bool a_running)
 {
     m_groupPassesPending += a_running ? 1 : -1;
+    if (m_groupPassesPending > 0 || !std::exchange(m_builtByGroupPasses, false))
+        return;
+    restartDeferredTimer();
 }
 
 void CModel::updateContactsInZylContact(CZylContactItem* a_zylContactItem)

@@ -486,6 +486,9 @@ private:
     // The tree of the current groups mode, built at once.
     void buildGroupsHidden();
     void buildGroupsShown();
+    // A list opened on more contacts than a pass's slice takes no walk over
+    // them: each group's pass brings its entries a slice a turn. True then.
+    bool leaveEntriesToGroupPasses();
     void connectAccountHandler();
     QList<Ptr<IZylContactGroup>> userGroups() const;
     QList<CItem*> itemsUnder(Ptr<ISmartObject> const& a_object, CItem* a_parent) const;
@@ -625,6 +628,9 @@ private:
     // The top-level items hits went from, to be counted at the next turn.
     QVector<QPointer<CItem>> m_hitsGoneFrom;
     int m_groupPassesPending = 0;
+    // The groups' passes bring the entries of a list opened on contacts
+    // already there: its first layout waits for their end.
+    bool m_builtByGroupPasses = false;
     // The number of the running deferred pass, 0 outside one. Within a
     // pass the kernel's objects stay as they are, so each entry's
     // visibility is asked once for the filter and the layout's counts.

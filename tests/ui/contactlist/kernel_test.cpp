@@ -309,6 +309,50 @@ TEST_F(ContactListKernelTest, AMergeInALargeGroupLeavesOneEntryAndWalksTheGroupI
     EXPECT_EQ(model.item(merging)->children().size(), 3) << "the open entry shows every contact";
 }
 
+// A returning user's list opens on the contacts the profile already holds:
+// no turn walks them all; each group's pass brings its entries a slice a
+// turn, and the first layout comes once they are all in.
+TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileBringsItsEntriesASliceATurnAndLaysOutOnceTheyAreIn)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const members = 3 * NContactList::kGroupPassSliceMembers + 7;
+    QList<QPair<QString, QString>> contacts = kernelTestGroupOf(members, 20000, QStringLiteral("Друзья"));
+    contacts << kernelTestGroupOf(members, 30000, QStringLiteral("Работа"));
+    world.reportContactList(account, contacts);
+    settleKernelTestEvents();
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+
+    model.setGroupsVisible(1);
+    int const topLevels = int(model.root()->children().size());
+    EXPECT_EQ(model.registeredObjectsCount(), 1 + topLevels) << "the opening turn makes no entry";
+    int turns = 0;
+    int walked = 0;
+    while (model.isGroupPassPending() && ++turns < 64) {
+        EXPECT_FALSE(model.isDeferredPassPending()) << "no layout of a part of the list, turn " << turns;
+        QCoreApplication::sendPostedEvents();
+        int const now = model.frameCalls().groupPassMembers;
+        EXPECT_LE(now - walked, topLevels * NContactList::kGroupPassSliceMembers) << turns;
+        walked = now;
+    }
+    EXPECT_GE(turns, 4);
+    EXPECT_FALSE(model.isGroupPassPending());
+    EXPECT_TRUE(model.isDeferredPassPending()) << "the layout follows the last entry";
+    model.runDeferredPass();
+
+    for (QString const& caption : { QStringLiteral("Друзья"), QStringLiteral("Работа") }) {
+        Ptr<IZylContactGroup> const group = kernelTestGroup(world.zylAccount, caption);
+        ASSERT_TRUE(group) << qPrintable(caption);
+        EXPECT_EQ(model.item(group)->children().size(), members) << qPrintable(caption);
+    }
+    EXPECT_EQ(model.registeredObjectsCount(), 1 + topLevels + 2 * members);
+    Ptr<IZylContact> const first = kernelTestZylContact(world.zylAccount, QStringLiteral("20000"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(model.items(first).size(), 1);
+}
+
 // A rename of a group of thousands brings its contacts to the new group a
 // slice a turn, in the kernel and in the tree, each slice bounded, and ends
 // as a rename in one turn did.
