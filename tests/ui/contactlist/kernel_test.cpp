@@ -4,6 +4,7 @@
 #include "core/kernel/accountsplugin/fakes/storage_world.h"
 
 #include "account/connectionreader.h"
+#include "comparators.h"
 
 #include "items/groupitem.h"
 #include "items/item.h"
@@ -21,6 +22,8 @@
 #include <zyl/protocol/protocolproperties.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -351,6 +354,92 @@ TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileBringsItsEntriesASliceAT
     Ptr<IZylContact> const first = kernelTestZylContact(world.zylAccount, QStringLiteral("20000"));
     ASSERT_TRUE(first);
     EXPECT_EQ(model.items(first).size(), 1);
+}
+
+// Whatever the user or the server does while the passes of a list opened on
+// a whole profile run, they end, the list is laid out, and each group shows
+// its members once.
+TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileEndsItsPassesWhateverHappensDuringThem)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(StorageWorld&, Ptr<IAccount> const&, CModel&)> during;
+    };
+    std::vector<Case> const cases {
+        { "filter typed",
+            [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) {
+                a_model.setNameFilter(QStringLiteral("2"));
+                a_model.setNameFilter(QString());
+            } },
+        { "groups off and on",
+            [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) {
+                a_model.setGroupsVisible(0);
+                a_model.setGroupsVisible(1);
+            } },
+        { "groups off", [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) { a_model.setGroupsVisible(0); } },
+        { "offline hidden and shown",
+            [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) {
+                a_model.setOfflinesVisible(false);
+                a_model.setOfflinesVisible(true);
+            } },
+        { "group renamed",
+            [](StorageWorld&, Ptr<IAccount> const& a_account, CModel&) {
+                dynamic_cast<IAccountInternal&>(*a_account)
+                    .onGroupUpdated(1, { { PROPERTIES::Caption, QStringLiteral("Семья") } }, 0);
+            } },
+    };
+    int const members = 3 * NContactList::kGroupPassSliceMembers + 7;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageWorld world(disk);
+        Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+        QList<QPair<QString, QString>> contacts = kernelTestGroupOf(members, 20000, QStringLiteral("Друзья"));
+        contacts << kernelTestGroupOf(NContactList::kGroupPassSliceMembers, 30000, QStringLiteral("Работа"));
+        world.reportContactList(account, contacts);
+        settleKernelTestEvents();
+        QGraphicsScene scene;
+        QGraphicsView view(&scene);
+        CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+        model.setGroupsVisible(1);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(model.isGroupPassPending());
+
+        c.during(world, account, model);
+        settleKernelTestEvents();
+        EXPECT_FALSE(model.isGroupPassPending());
+        EXPECT_TRUE(model.isDeferredPassPending()) << "the list is laid out";
+        model.runDeferredPass();
+
+        int shown = 0;
+        for (CItem* const top : model.root()->children()) {
+            for (CItem* const child : top->children()) {
+                if (Ptr<IZylContact> const zylContact = NContactList::itemObjectAs<IZylContact>(child))
+                    EXPECT_EQ(model.items(zylContact).size(), 1);
+                ++shown;
+            }
+        }
+        EXPECT_EQ(shown, members + NContactList::kGroupPassSliceMembers);
+    }
+}
+
+// A list whose window goes while its passes run leaves nothing behind.
+TEST_F(ContactListKernelTest, AListThatGoesDuringTheOpeningPassesLeavesNothingBehind)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    world.reportContactList(
+        account, kernelTestGroupOf(3 * NContactList::kGroupPassSliceMembers, 20000, QStringLiteral("Друзья")));
+    settleKernelTestEvents();
+    {
+        QGraphicsScene scene;
+        QGraphicsView view(&scene);
+        CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+        model.setGroupsVisible(1);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(model.isGroupPassPending());
+    }
+    settleKernelTestEvents();
 }
 
 // A rename of a group of thousands brings its contacts to the new group a
