@@ -358,7 +358,7 @@ TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileBringsItsEntriesASliceAT
 
 // Whatever the user or the server does while the passes of a list opened on
 // a whole profile run, they end, the list is laid out, and each group shows
-// its members once.
+// its members once: one group of exactly a slice, one empty.
 TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileEndsItsPassesWhateverHappensDuringThem)
 {
     struct Case
@@ -388,6 +388,29 @@ TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileEndsItsPassesWhateverHap
                 dynamic_cast<IAccountInternal&>(*a_account)
                     .onGroupUpdated(1, { { PROPERTIES::Caption, QStringLiteral("Семья") } }, 0);
             } },
+        { "group removed",
+            [](StorageWorld&, Ptr<IAccount> const& a_account, CModel&) {
+                dynamic_cast<IAccountInternal&>(*a_account).onGroupRemoved(2, 0);
+            } },
+        { "contacts moved, removed, renamed",
+            [](StorageWorld&, Ptr<IAccount> const& a_account, CModel&) {
+                IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*a_account);
+                connection.onContactMoved(QStringLiteral("20000"), 1, 2, 0);
+                connection.onContactMoved(QStringLiteral("30001"), 2, 1, 0);
+                connection.onContactRemoved(QStringLiteral("20002"), 1, 0);
+                connection.onContactUpdated(
+                    QStringLiteral("20003"), { { PROPERTIES::Caption, QStringLiteral("Я") } }, 0);
+            } },
+        { "everyone online",
+            [](StorageWorld& a_world, Ptr<IAccount> const& a_account, CModel&) {
+                IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*a_account);
+                for (auto zylContacts = a_world.zylAccount->zylContacts(); zylContacts->isValid();
+                     zylContacts->next()) {
+                    for (auto contacts = zylContacts->value()->contactsIterator(); contacts->isValid();
+                         contacts->next())
+                        connection.onContactStatusChanged(contacts->value()->uin(), ContactStatus::Online);
+                }
+            } },
     };
     int const members = 3 * NContactList::kGroupPassSliceMembers + 7;
     for (Case const& c : cases) {
@@ -397,6 +420,8 @@ TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileEndsItsPassesWhateverHap
         QList<QPair<QString, QString>> contacts = kernelTestGroupOf(members, 20000, QStringLiteral("Друзья"));
         contacts << kernelTestGroupOf(NContactList::kGroupPassSliceMembers, 30000, QStringLiteral("Работа"));
         world.reportContactList(account, contacts);
+        dynamic_cast<IAccountInternal&>(*account).onGroupAdded(
+            3, { { PROPERTIES::Caption, QStringLiteral("Пусто") } }, 0);
         settleKernelTestEvents();
         QGraphicsScene scene;
         QGraphicsView view(&scene);
@@ -413,13 +438,18 @@ TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileEndsItsPassesWhateverHap
 
         int shown = 0;
         for (CItem* const top : model.root()->children()) {
+            Ptr<IZylContactGroup> const group = NContactList::itemObjectAs<IZylContactGroup>(top);
+            if (group && group->isUserGroup())
+                EXPECT_EQ(top->children().size(), group->zylContactsCount()) << qPrintable(group->caption());
             for (CItem* const child : top->children()) {
                 if (Ptr<IZylContact> const zylContact = NContactList::itemObjectAs<IZylContact>(child))
                     EXPECT_EQ(model.items(zylContact).size(), 1);
                 ++shown;
             }
         }
-        EXPECT_EQ(shown, members + NContactList::kGroupPassSliceMembers);
+        if (!model.isGroupsVisible())
+            EXPECT_EQ(shown, members + NContactList::kGroupPassSliceMembers);
+        EXPECT_GT(shown, NContactList::kGroupPassSliceMembers);
     }
 }
 
