@@ -377,6 +377,10 @@ TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileEndsItsPassesWhateverHap
                 a_model.setGroupsVisible(0);
                 a_model.setGroupsVisible(1);
             } },
+        { "filter left typed",
+            [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) { a_model.setNameFilter(QStringLiteral("2")); } },
+        { "offline left hidden",
+            [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) { a_model.setOfflinesVisible(false); } },
         { "groups off", [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) { a_model.setGroupsVisible(0); } },
         { "offline hidden and shown",
             [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) {
@@ -451,6 +455,34 @@ TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileEndsItsPassesWhateverHap
             EXPECT_EQ(shown, members + NContactList::kGroupPassSliceMembers);
         EXPECT_GT(shown, NContactList::kGroupPassSliceMembers);
     }
+}
+
+// Reports that come a turn at a time while the opening passes run, as a
+// server sends additions for a while after a login, do not hold back the
+// first layout. Broken: each addition asks its group for one more whole
+// pass, the passes never all end, and the list stays blank until the
+// reports stop.
+TEST_F(ContactListKernelTest, DISABLED_AdditionsEveryTurnDoNotHoldBackTheFirstLayoutOfAWholeProfile)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    world.reportContactList(
+        account, kernelTestGroupOf(3 * NContactList::kGroupPassSliceMembers, 20000, QStringLiteral("Друзья")));
+    settleKernelTestEvents();
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*account);
+
+    model.setGroupsVisible(1);
+    bool layoutDue = false;
+    for (int turn = 0; turn < 64 && !layoutDue; ++turn) {
+        connection.onContactStatusChanged(QString::number(20000 + turn), ContactStatus::Online);
+        connection.onContactAdded(QString::number(90000 + turn), 1, {}, 0);
+        QCoreApplication::sendPostedEvents();
+        layoutDue = model.isDeferredPassPending();
+    }
+    EXPECT_TRUE(layoutDue) << "64 turns of reports and the list is still not laid out";
 }
 
 // A list whose window goes while its passes run leaves nothing behind.
