@@ -443,16 +443,19 @@ TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileEndsItsPassesWhateverHap
         int shown = 0;
         for (CItem* const top : model.root()->children()) {
             Ptr<IZylContactGroup> const group = NContactList::itemObjectAs<IZylContactGroup>(top);
-            if (group && group->isUserGroup())
+            if (group && group->isUserGroup()) {
                 EXPECT_EQ(top->children().size(), group->zylContactsCount()) << qPrintable(group->caption());
+            }
             for (CItem* const child : top->children()) {
-                if (Ptr<IZylContact> const zylContact = NContactList::itemObjectAs<IZylContact>(child))
+                if (Ptr<IZylContact> const zylContact = NContactList::itemObjectAs<IZylContact>(child)) {
                     EXPECT_EQ(model.items(zylContact).size(), 1);
+                }
                 ++shown;
             }
         }
-        if (!model.isGroupsVisible())
+        if (!model.isGroupsVisible()) {
             EXPECT_EQ(shown, members + NContactList::kGroupPassSliceMembers);
+        }
         EXPECT_GT(shown, NContactList::kGroupPassSliceMembers);
     }
 }
