@@ -231,11 +231,10 @@ TEST_F(SteppedLoadTest, WhatIsSetOnTheProfileAmidTheReadOutlivesTheRestOfIt)
     EXPECT_TRUE(result->m_success);
 }
 
-// A property set on a Zyl contact amid the read of the list is put back by
-// the read of the property file that comes after it: the file's objects
-// should take their properties as they are made, before anyone else can set
-// them.
-TEST_F(SteppedLoadTest, DISABLED_APropertySetAmidTheReadOutlivesThePropertyFile)
+// A property set on a Zyl contact amid the read of the list outlives the
+// property file: each object takes its file's properties as it is made,
+// before anyone else can set them.
+TEST_F(SteppedLoadTest, APropertySetAmidTheReadOutlivesThePropertyFile)
 {
     writeZylContactOrders();
     Ptr<defer::defer_base> const result = login();
