@@ -290,10 +290,10 @@ TEST_F(SteppedLoadTest, AFileCutShortIsKeptAsideWithoutAWholeReadAgain)
 
 // One element of the list with 16,384 attributes is one token of the stream
 // reader, which checks each attribute against all before it: that single
-// step holds the GUI thread for 0.65 s (13 s at 65,536), and the list's
-// format carries no attributes at all. Such a file should be refused as
-// damaged within a step's bound, as a cut one is.
-TEST_F(SteppedLoadTest, DISABLED_AnElementOfThousandsOfAttributesIsRefusedWithinAStep)
+// step would hold the GUI thread for 0.65 s (13 s at 65,536), and the list's
+// format carries no attributes at all. Such a file is refused as damaged
+// before the reader gets the tag whole, as a cut one is.
+TEST_F(SteppedLoadTest, AnElementOfThousandsOfAttributesIsRefusedWithinAStep)
 {
     QByteArray attributes;
     for (int i = 0; i < 16384; ++i)
