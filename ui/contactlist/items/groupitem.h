@@ -26,9 +26,9 @@ public:
     // next turn on, a slice a turn; a change meanwhile brings one more pass
     // after it.
     void requestPass();
-    // The same as the first pass of a list opened on a whole profile: the
-    // model hears when the group's entries are all in, however many
-    // reports follow meanwhile.
+    // A pass as above, the first of a list opened on a whole profile: the
+    // model hears when it has brought the group's entries in, however many
+    // reports ask for more passes meanwhile.
     void requestOpeningPass();
 
 protected:
