@@ -9,6 +9,7 @@
 #include "kernellists.h"
 
 #include <weftline/application/first_show.h>
+#include <weftline/application/process_end.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/smartobject/propertiescontainer.h>
@@ -90,6 +91,26 @@ CModel::~CModel()
     qDeleteAll(std::exchange(m_discarded, {}));
     // A list that goes before it came to rest holds nothing back.
     firstShow::shown();
+}
+
+void CModel::leaveToProcessEnd()
+{
+    m_leftToProcessEnd = true;
+    stopFilterPass();
+    stopDeferredPass();
+    if (m_deferredTimerId != -1) {
+        killTimer(m_deferredTimerId);
+        m_deferredTimerId = -1;
+    }
+    m_timeLine->stop();
+    delete m_contextMenu;
+    m_contextMenu = nullptr;
+    QObject::disconnect(m_account->getQObject(), nullptr, this, nullptr);
+    disconnect(m_scrolling);
+    firstShow::shown();
+    releaseCores();
+    setParent(nullptr);
+    processEnd::keepUnfreed(std::shared_ptr<CModel const>(this));
 }
 
 bool CModel::isRegistered(Ptr<ISmartObject> const& a_object, CItem* a_parent) const
@@ -283,6 +304,8 @@ void CModel::discard(CItem* a_item)
 
 void CModel::deleteDiscarded()
 {
+    if (m_leftToProcessEnd)
+        return;
     // A group's thousands of entries are a slice's deletions a turn.
     for (int deleted = 0; deleted < kGroupPassSliceMembers && !m_discarded.isEmpty(); ++deleted)
         delete m_discarded.takeLast();

@@ -133,6 +133,14 @@ public:
     void noteAnimated(CItem* a_item);
     bool isMerging() const { return bool(m_mergingZylContact); }
 
+    // At the program's quit: the model stops and stays, with its items and
+    // their graphics, to the process's end instead of being freed item by
+    // item (at 100,000 contacts a quarter of a second in one turn). It and
+    // its items hear their objects no more; the cores it held go. The scene
+    // must stay as long.
+    void leaveToProcessEnd();
+    bool isLeftToProcessEnd() const { return m_leftToProcessEnd; }
+
     // New members of the group get entries and the entries of members gone
     // leave: the whole group at once, or a_budget members of the pass per
     // call, true once it is over.
@@ -666,6 +674,7 @@ private:
     // The row chosen last, by the keys or a click.
     QPointer<CItem> m_keyRow;
     qreal m_topRoom = 0;
+    bool m_leftToProcessEnd = false;
 };
 
 } // namespace NContactList

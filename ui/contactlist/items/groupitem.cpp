@@ -90,6 +90,8 @@ void CGroupItem::endOpening()
 
 void CGroupItem::continueUpdate()
 {
+    if (model()->isLeftToProcessEnd())
+        return;
     if (isRetired()) {
         m_pass.reset();
         model()->noteGroupPass(false);
