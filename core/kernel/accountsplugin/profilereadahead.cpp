@@ -56,6 +56,8 @@ struct CProfileReadAhead::State
     void read()
     {
         for (ReadFile& entry : files) {
+            if (dropped)
+                return;
             entry.stamp = FileStamp::of(entry.file.path);
             QFile file(entry.file.path);
             if (entry.stamp.size < 0 || !file.open(QIODevice::ReadOnly))
