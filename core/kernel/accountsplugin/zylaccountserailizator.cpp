@@ -255,7 +255,11 @@ std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::begi
     loadPlacedProperties(AccountsObject);
     runLogged([&] { loadGroups(a_root->value(NTags::groupsTag)); }, kLoadErrorPrefix);
     loadPlacedProperties(GroupsObject);
-    walk->lists[LoadWalk::ZylContactProperties] = placedZylContactProperties();
+    CNodePtr const zylContactProperties = placedZylContactProperties();
+    walk->lists[LoadWalk::ZylContactProperties] = zylContactProperties;
+    // One table for the whole index: no step of a large list rehashes it.
+    if (zylContactProperties)
+        walk->zylContactProperties.reserve(zylContactProperties->size());
     if (runLogged([&] { checkZylContactsList(zylContacts); }, kLoadErrorPrefix))
         walk->lists[LoadWalk::ZylContacts] = zylContacts;
     if (runLogged([&] { checkContactsList(contacts); }, kLoadErrorPrefix))
