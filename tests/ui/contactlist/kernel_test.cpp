@@ -500,6 +500,57 @@ TEST_F(ContactListKernelTest, AdditionsEveryTurnDoNotHoldBackTheFirstLayoutOfAWh
     EXPECT_EQ(model.item(friends)->children().size(), members + turn) << "each addition shows too";
 }
 
+// Whatever asked for a layout before the list opened on a whole profile,
+// or asks for one while its groups' first passes run, the first layout
+// comes once each group's entries are in, not on a slice of them.
+TEST_F(ContactListKernelTest, TheFirstLayoutOfAWholeProfileWaitsForItsEntriesWhateverAsksBefore)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(CModel&)> before;
+        std::function<void(CModel&)> during;
+    };
+    auto const nothing = [](CModel&) {};
+    QVector<Case> const cases {
+        { "nothing", nothing, nothing },
+        { "room set as the window opens", [](CModel& a_model) { a_model.setTopRoom(24); }, nothing },
+        { "room set amid", nothing, [](CModel& a_model) { a_model.setTopRoom(24); } },
+        { "view switched amid", nothing, [](CModel& a_model) { a_model.setViewType(NContactList::BriefView); } },
+        { "filter typed amid", nothing, [](CModel& a_model) { a_model.setNameFilter(QStringLiteral("2")); } },
+    };
+    int const members = 4 * NContactList::kGroupPassSliceMembers;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageWorld world(disk);
+        Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+        world.reportContactList(account, kernelTestGroupOf(members, 20000, QStringLiteral("Друзья")));
+        settleKernelTestEvents();
+        QGraphicsScene scene;
+        QGraphicsView view(&scene);
+        CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+        Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+        ASSERT_TRUE(friends);
+        c.before(model);
+        model.setGroupsVisible(1);
+        ASSERT_TRUE(model.isGroupPassPending());
+        c.during(model);
+        int turn = 0;
+        for (; turn < 64 && model.isGroupPassPending(); ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (model.isGroupPassPending()) {
+                EXPECT_EQ(model.frameCalls().deferredSlices, 0)
+                    << "laid out on " << model.item(friends)->children().size() << " of " << members << " entries";
+            }
+        }
+        ASSERT_FALSE(model.isGroupPassPending());
+        EXPECT_TRUE(model.isDeferredPassPending()) << "the list is laid out";
+        model.runDeferredPass();
+        EXPECT_EQ(model.item(friends)->children().size(), members);
+    }
+}
+
 // A list whose window goes while its passes run leaves nothing behind.
 TEST_F(ContactListKernelTest, AListThatGoesDuringTheOpeningPassesLeavesNothingBehind)
 {
