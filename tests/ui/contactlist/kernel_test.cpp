@@ -5,6 +5,7 @@
 
 #include "account/connectionreader.h"
 #include "comparators.h"
+#include "graphicsitems/contactlistgraphicsitem.h"
 
 #include "items/groupitem.h"
 #include "items/item.h"
@@ -545,7 +546,108 @@ TEST_F(ContactListKernelTest, TheFirstLayoutOfAWholeProfileWaitsForItsEntriesWha
             }
         }
         ASSERT_FALSE(model.isGroupPassPending());
-        EXPECT_TRUE(model.isDeferredPassPending()) << "the list is laid out";
+        EXPECT_TRUE(model.frameCalls().deferredSlices > 0 || model.isDeferredPassPending()) << "the list is laid out";
+        model.runDeferredPass();
+        EXPECT_EQ(model.item(friends)->children().size(), members);
+    }
+}
+
+// The list laid out after its opening passes, with reports coming amid
+// them, stands as a full sort and layout of the same list would put it.
+TEST_F(ContactListKernelTest, AWholeProfileOpenedAmidReportsIsLaidOutAsARefreshWouldLayIt)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const members = 3 * NContactList::kGroupPassSliceMembers;
+    QList<QPair<QString, QString>> contacts = kernelTestGroupOf(members, 20000, QStringLiteral("Друзья"));
+    contacts << kernelTestGroupOf(NContactList::kGroupPassSliceMembers + 3, 30000, QStringLiteral("Работа"));
+    world.reportContactList(account, contacts);
+    IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*account);
+    for (int i = 0; i < members; i += 7)
+        connection.onContactStatusChanged(QString::number(20000 + i), ContactStatus::Online);
+    settleKernelTestEvents();
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    view.resize(300, 600);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    model.setGroupsVisible(1);
+    for (int turn = 0; turn < 8; ++turn) {
+        connection.onContactStatusChanged(QString::number(20001 + 3 * turn), ContactStatus::Online);
+        connection.onContactStatusChanged(QString::number(30000 + turn), ContactStatus::Online);
+        connection.onContactAdded(QString::number(90000 + turn), 1 + turn % 2, {}, 0);
+        connection.onContactUpdated(
+            QString::number(20100 + turn), { { PROPERTIES::Caption, QStringLiteral("А%1").arg(turn) } }, 0);
+        if (turn == 3)
+            connection.onGroupUpdated(2, { { PROPERTIES::Caption, QStringLiteral("Аврал") } }, 0);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    settleKernelTestEvents();
+    model.runDeferredPass();
+    settleKernelTestEvents();
+    ASSERT_FALSE(model.isGroupPassPending());
+
+    auto const layout = [&] {
+        QStringList rows;
+        for (CItem* const top : model.root()->children()) {
+            rows << QStringLiteral("%1 %2").arg(top->graphicsItem()->caption()).arg(top->graphicsItem()->scenePos().y());
+            for (CItem* const child : top->children()) {
+                // Far entries are placed without graphics of their own.
+                NContactList::CContactListGraphicsItem* const graphics = child->graphicsItem();
+                rows << QStringLiteral("  %1 %2 %3")
+                            .arg(quintptr(child->link().get()))
+                            .arg(graphics ? int(graphics->isVisible()) : -1)
+                            .arg(graphics ? graphics->scenePos().y() : -1);
+            }
+        }
+        return rows;
+    };
+    QStringList const opened = layout();
+    EXPECT_GT(opened.size(), members);
+    model.refresh();
+    QStringList const refreshed = layout();
+    ASSERT_EQ(opened.size(), refreshed.size());
+    int differ = 0;
+    for (int i = 0; i < opened.size(); ++i) {
+        if (opened.at(i) != refreshed.at(i) && ++differ <= 5)
+            ADD_FAILURE() << "row " << i << ": " << qPrintable(opened.at(i)) << " against " << qPrintable(refreshed.at(i));
+    }
+    EXPECT_EQ(differ, 0);
+}
+
+// A window closed while its opening passes run, and opened again on the
+// same profile, is laid out whole once the new window's passes are in.
+TEST_F(ContactListKernelTest, AWindowReopenedAmidTheOpeningPassesIsLaidOutWhole)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const members = 3 * NContactList::kGroupPassSliceMembers;
+    world.reportContactList(account, kernelTestGroupOf(members, 20000, QStringLiteral("Друзья")));
+    settleKernelTestEvents();
+    Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+    ASSERT_TRUE(friends);
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    for (int closedAfter : { 0, 1, 2 }) {
+        SCOPED_TRACE(closedAfter);
+        {
+            CModel first(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+            first.setGroupsVisible(1);
+            for (int turn = 0; turn < closedAfter; ++turn)
+                QCoreApplication::sendPostedEvents();
+            ASSERT_TRUE(first.isGroupPassPending());
+        }
+        QCoreApplication::sendPostedEvents();
+        CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+        model.setGroupsVisible(1);
+        ASSERT_TRUE(model.isGroupPassPending());
+        for (int turn = 0; turn < 16 && model.isGroupPassPending(); ++turn) {
+            EXPECT_EQ(model.frameCalls().deferredSlices, 0) << "turn " << turn;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(model.isGroupPassPending());
+        EXPECT_TRUE(model.frameCalls().deferredSlices > 0 || model.isDeferredPassPending()) << "the list is laid out";
         model.runDeferredPass();
         EXPECT_EQ(model.item(friends)->children().size(), members);
     }
