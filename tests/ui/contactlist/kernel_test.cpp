@@ -541,6 +541,7 @@ TEST_F(ContactListKernelTest, TheFirstLayoutOfAWholeProfileWaitsForItsEntriesWha
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
             if (model.isGroupPassPending()) {
+                EXPECT_EQ(model.frameCalls().arrange, 0) << "arranged";
                 EXPECT_EQ(model.frameCalls().deferredSlices, 0)
                     << "laid out on " << model.item(friends)->children().size() << " of " << members << " entries";
             }
@@ -651,6 +652,37 @@ TEST_F(ContactListKernelTest, AWindowReopenedAmidTheOpeningPassesIsLaidOutWhole)
         model.runDeferredPass();
         EXPECT_EQ(model.item(friends)->children().size(), members);
     }
+}
+
+// A returning user's profile of many groups opens a slice a turn: each
+// group's pass walking its slice in the same turn walked them all at once.
+TEST_F(ContactListKernelTest, DISABLED_AWholeProfileOfManyGroupsOpensASliceATurn)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const groups = 20;
+    int const perGroup = NContactList::kGroupPassSliceMembers;
+    QList<QPair<QString, QString>> contacts;
+    for (int g = 0; g < groups; ++g)
+        contacts << kernelTestGroupOf(perGroup, 100000 + g * 1000, QStringLiteral("Группа %1").arg(g));
+    world.reportContactList(account, contacts);
+    settleKernelTestEvents();
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    model.setGroupsVisible(1);
+    ASSERT_TRUE(model.isGroupPassPending());
+    int walked = 0;
+    int largest = 0;
+    for (int turn = 0; turn < 4 * groups && model.isGroupPassPending(); ++turn) {
+        QCoreApplication::sendPostedEvents();
+        int const now = model.frameCalls().groupPassMembers;
+        largest = qMax(largest, now - walked);
+        walked = now;
+    }
+    EXPECT_FALSE(model.isGroupPassPending());
+    EXPECT_EQ(walked, groups * perGroup);
+    EXPECT_LE(largest, NContactList::kGroupPassSliceMembers) << "of " << groups * perGroup << " entries";
 }
 
 // A list whose window goes while its passes run leaves nothing behind.
