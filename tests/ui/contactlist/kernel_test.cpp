@@ -654,6 +654,36 @@ TEST_F(ContactListKernelTest, AWindowReopenedAmidTheOpeningPassesIsLaidOutWhole)
     }
 }
 
+// The sort switched while the opening passes run builds the list anew: its
+// new passes bring every entry in and the list is laid out after them.
+TEST_F(ContactListKernelTest, ASortSwitchedAmidTheOpeningPassesLeavesTheListWhole)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const members = 3 * NContactList::kGroupPassSliceMembers;
+    world.reportContactList(account, kernelTestGroupOf(members, 20000, QStringLiteral("Друзья")));
+    settleKernelTestEvents();
+    Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+    ASSERT_TRUE(friends);
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    model.setGroupsVisible(1);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(model.isGroupPassPending());
+    model.setSortingByNameEnabled(!model.isSortingByNameEnabled());
+    int const before = model.frameCalls().deferredSlices;
+    for (int turn = 0; turn < 16 && model.isGroupPassPending(); ++turn) {
+        EXPECT_EQ(model.frameCalls().deferredSlices, before) << "turn " << turn;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(model.isGroupPassPending());
+    EXPECT_TRUE(model.frameCalls().deferredSlices > before || model.isDeferredPassPending()) << "the list is laid out";
+    model.runDeferredPass();
+    EXPECT_EQ(model.item(friends)->children().size(), members);
+}
+
 // A returning user's profile of many groups opens a slice a turn: each
 // group's pass walking its slice in the same turn walked them all at once.
 TEST_F(ContactListKernelTest, DISABLED_AWholeProfileOfManyGroupsOpensASliceATurn)
