@@ -448,6 +448,12 @@ void CModel::noteGroupPass(bool a_running)
 void CModel::noteOpeningPass(bool a_running)
 {
     m_groupsInOpeningPass += a_running ? 1 : -1;
+    // A layout asked for before the passes began waits for them too: its
+    // timer ran on and laid the list out on their first slices.
+    if (a_running && m_groupsInOpeningPass == 1 && m_deferredTimerId != -1) {
+        killTimer(m_deferredTimerId);
+        m_deferredTimerId = -1;
+    }
     if (m_groupsInOpeningPass == 0)
         restartDeferredTimer();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localfilewriter.h"
+#include "profilereadahead.h"
 #include "zylaccountcontroller.h"
 #include "zylaccountserailizator.h"
 
@@ -83,8 +84,10 @@ public:
     // As init(false), the files read a step a turn: at a large list the read
     // holds the GUI thread for seconds. a_loaded is told once the list is
     // whole, and only then does the server controller start. A save meanwhile
-    // writes nothing, and a stop ends the read, its files as they were.
-    void initInSteps(LoadedCallback a_loaded);
+    // writes nothing, and a stop ends the read, its files as they were. The
+    // trees of a_ahead, the profile's files read ahead, are taken for the
+    // files they still match, once it is done.
+    void initInSteps(LoadedCallback a_loaded, std::shared_ptr<CProfileReadAhead> a_ahead = {});
     bool isLoading() const { return bool(m_load); }
     // Stops the server controller; with a_save writes what changed at once.
     // A save begun by stopSaving() ends with it.
@@ -158,6 +161,9 @@ public:
 
     QString localContactListPath() const;
     QString localPropertiesPath(ObjectType a_kind) const;
+    // The files of the profile in a_folder, as its load reads them, for a
+    // read ahead.
+    static QVector<CProfileReadAhead::File> localFiles(QString const& a_folder);
 
 private slots:
     void zylAccountChilderChanged();
@@ -222,6 +228,8 @@ private:
     // is copied aside and the user told, and the profile opens with an
     // empty one; without a copy, or without a file, the error goes on.
     bool localContactListStepOrKeepAside();
+    // The list's tree, read, waits in the serializer for its objects.
+    void placeContactList(NSerialize::CNodePtr const& a_tree);
     // The marks and the format tag of a plain list the stream read.
     NSerialize::CNodePtr streamedContactList(NSerialize::CNodePtr const& a_root);
     // A step of a property file's read; true when it is read.

@@ -2,6 +2,7 @@
 
 #include "accountcontroller.h"
 #include "accountslistloader.h"
+#include "profilereadahead.h"
 
 #include <weftline/logger/log.h>
 #include <weftline/sequence/chain.h>
@@ -103,6 +104,7 @@ bool CAccountsPlugin::finish()
 
 sequence::deferred_result<void> CAccountsPlugin::close()
 {
+    m_readAhead.reset();
     Ptr<IPluginManager> const manager = pluginManager();
     // Its save outlives every plug-in but the two it writes through: the
     // settings and the secret store.

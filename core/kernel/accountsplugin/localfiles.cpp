@@ -170,6 +170,15 @@ QString CZylAccountController::localPropertiesPath(ObjectType a_kind) const
     return m_zylAccount->storagePath() + localPropertiesFile(a_kind);
 }
 
+QVector<CProfileReadAhead::File> CZylAccountController::localFiles(QString const& a_folder)
+{
+    QVector<CProfileReadAhead::File> files;
+    for (ObjectType const kind : kControllerPropertyKinds)
+        files.push_back({ a_folder + localPropertiesFile(kind), QString() });
+    files.push_back({ a_folder + kLocalContactListFile, NTags::zylAccountTag });
+    return files;
+}
+
 // The marks and the format tag of a plain list that the stream read.
 NSerialize::CNodePtr CZylAccountController::streamedContactList(NSerialize::CNodePtr const& a_root)
 {

@@ -32,11 +32,12 @@ void CZylAccountController::loadWhole()
     while (!loadStep()) { }
 }
 
-void CZylAccountController::initInSteps(LoadedCallback a_loaded)
+void CZylAccountController::initInSteps(LoadedCallback a_loaded, std::shared_ptr<CProfileReadAhead> a_ahead)
 {
     beginInit();
     m_load = std::make_unique<LocalLoad>();
     m_load->loaded = std::move(a_loaded);
+    m_load->ahead = std::move(a_ahead);
     m_loadTimerId = startTimer(0);
 }
 
@@ -44,6 +45,15 @@ void CZylAccountController::loadTurn()
 {
     killTimer(m_loadTimerId);
     m_loadTimerId = 0;
+    if (m_load->ahead && !m_load->ahead->isDone()) {
+        // The read ahead ends sooner than a read begun now; the window
+        // answers meanwhile.
+        m_load->ahead->whenDone(this, [this] {
+            if (m_load)
+                m_loadTimerId = startTimer(0);
+        });
+        return;
+    }
     LoadedCallback const loaded = m_load->loaded;
     try {
         if (!loadStep()) {
@@ -117,9 +127,13 @@ void CZylAccountController::dropLoad()
 bool CZylAccountController::localContactListStep()
 {
     LocalLoad& load = *m_load;
-    if (!load.file) {
+    if (!load.file && !load.treeRead) {
         LOG_INFO << L"Загрузка локального контакт листа";
         QString const path = localContactListPath();
+        if (NSerialize::CNodePtr const ahead = load.takeAhead(path)) {
+            placeContactList(streamedContactList(ahead));
+            return false;
+        }
         load.file = std::make_unique<QFile>(path);
         if (!load.file->open(QIODevice::ReadOnly)) {
             LOG_ERROR << L"Не удалось открыть фаил контакт листа " << loadText(path);
@@ -138,11 +152,7 @@ bool CZylAccountController::localContactListStep()
             tree = parsedContactList(*load.file, load.read->damage());
         }
         load.endFile();
-        ZYL_ASSERT(!isServerStateChanged());
-        LOG_TRACE << L"Разобрать контакт лист";
-        ZYL_ASSERT(!m_localSerializer.m_isLoaded);
-        m_localSerializer.m_root = tree;
-        load.treeRead = true;
+        placeContactList(tree);
         return false;
     }
     switch (m_localSerializer.loadStep()) {
@@ -158,6 +168,15 @@ bool CZylAccountController::localContactListStep()
     return true;
 }
 
+void CZylAccountController::placeContactList(NSerialize::CNodePtr const& a_tree)
+{
+    ZYL_ASSERT(!isServerStateChanged());
+    LOG_TRACE << L"Разобрать контакт лист";
+    ZYL_ASSERT(!m_localSerializer.m_isLoaded);
+    m_localSerializer.m_root = a_tree;
+    m_load->treeRead = true;
+}
+
 // A property file's tree waits in the serializer for the list's objects: a
 // damaged one is kept aside, and none is written over unread.
 bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
@@ -166,6 +185,10 @@ bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
     if (!load.file) {
         LOG_INFO << L"Загрузить локально свойства " << loadText(toString(a_kind));
         QString const path = localPropertiesPath(a_kind);
+        if (NSerialize::CNodePtr const ahead = load.takeAhead(path)) {
+            m_localSerializer.m_propertyRoots.insert(a_kind, ahead);
+            return true;
+        }
         load.file = std::make_unique<QFile>(path);
         // A kind whose objects never had properties to keep has no file yet.
         if (!load.file->exists()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accountcontroller.h"
+#include "profilereadahead.h"
 #include "steppedfileread.h"
 
 #include <QFile>
@@ -22,6 +23,11 @@ struct CZylAccountController::LocalLoad
     // a step.
     bool treeRead = false;
     LoadedCallback loaded;
+    // The files read ahead, if any; the load waits for it to be done.
+    std::shared_ptr<CProfileReadAhead> ahead;
+
+    // The tree read ahead of the file, when it still matches the file.
+    NSerialize::CNodePtr takeAhead(QString const& a_path) { return ahead ? ahead->take(a_path) : nullptr; }
 
     void endFile()
     {

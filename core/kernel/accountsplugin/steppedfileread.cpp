@@ -4,10 +4,13 @@
 #include <weftline/serialize/attributebound.h>
 #include <weftline/serialize/xmlread.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <QXmlStreamReader>
 
+#include <atomic>
 #include <chrono>
 
 namespace NAccountsPlugins {
@@ -20,6 +23,14 @@ constexpr size_t kReadSlice = 512;
 // stays within a frame.
 constexpr std::chrono::milliseconds kReadStepTime { 4 };
 
+std::atomic<int> g_guiThreadReads { 0 };
+
+bool onGuiThread()
+{
+    QCoreApplication const* const application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
 } // namespace
 
 CSteppedFileRead::CSteppedFileRead(QFile& a_file, QString const& a_rootTag)
@@ -27,6 +38,8 @@ CSteppedFileRead::CSteppedFileRead(QFile& a_file, QString const& a_rootTag)
     , m_bound(std::make_unique<NSerialize::CAttributeBoundDevice>(a_file))
     , m_reader(std::make_unique<QXmlStreamReader>(m_bound.get()))
 {
+    if (onGuiThread())
+        ++g_guiThreadReads;
     if (!m_reader->readNextStartElement() || (!a_rootTag.isEmpty() && m_reader->qualifiedName() != a_rootTag)) {
         if (m_bound->isExceeded())
             m_damage = damageText();
@@ -36,6 +49,11 @@ CSteppedFileRead::CSteppedFileRead(QFile& a_file, QString const& a_rootTag)
 }
 
 CSteppedFileRead::~CSteppedFileRead() = default;
+
+int CSteppedFileRead::guiThreadReads()
+{
+    return g_guiThreadReads;
+}
 
 bool CSteppedFileRead::step()
 {

@@ -31,6 +31,10 @@ public:
     CSteppedFileRead(CSteppedFileRead const&) = delete;
     CSteppedFileRead& operator=(CSteppedFileRead const&) = delete;
 
+    // The reads begun on the GUI thread so far in the process: a login
+    // after a read-ahead begins none.
+    static int guiThreadReads();
+
     // Reads on for a step's share; true once the read has ended.
     bool step();
     // Once ended: the root, or null when the stream cannot read it; the DOM

@@ -141,6 +141,7 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
         m_walk = a_begin(changed);
         if (!m_walk)
             return { true, takeDroppedChange(a_key) || changed };
+        keepWhole(*m_walk, a_key >= kSaveSections);
         m_walkKey = a_key;
     }
     if (!m_walk->step(kSaveSlice, QDeadlineTimer(kSaveSliceTime, Qt::PreciseTimer)))
@@ -149,6 +150,14 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
     m_walk.reset();
     m_walkKey = -1;
     return step;
+}
+
+void CZylAccountSerailizator::keepWhole(CKeepInStepWalk& a_walk, bool a_properties) const
+{
+    // The local list's items stay packed one by one: its file's snapshot is
+    // taken a slice a turn.
+    if (a_properties || !isLocal())
+        a_walk.packWhenOver();
 }
 
 bool CZylAccountSerailizator::saveAll()
@@ -164,6 +173,7 @@ bool CZylAccountSerailizator::saveListSection(int a_section)
 {
     bool changed = false;
     if (std::unique_ptr<CKeepInStepWalk> const walk = beginListSection(a_section, changed)) {
+        keepWhole(*walk, false);
         walk->step(std::numeric_limits<size_t>::max());
         changed = walk->changed();
     }

@@ -5,6 +5,7 @@
 
 #include "account/connectionreader.h"
 #include "comparators.h"
+#include "graphicsitems/contactlistgraphicsitem.h"
 
 #include "items/groupitem.h"
 #include "items/item.h"
@@ -498,6 +499,220 @@ TEST_F(ContactListKernelTest, AdditionsEveryTurnDoNotHoldBackTheFirstLayoutOfAWh
     settleKernelTestEvents();
     model.runDeferredPass();
     EXPECT_EQ(model.item(friends)->children().size(), members + turn) << "each addition shows too";
+}
+
+// Whatever asked for a layout before the list opened on a whole profile,
+// or asks for one while its groups' first passes run, the first layout
+// comes once each group's entries are in, not on a slice of them.
+TEST_F(ContactListKernelTest, TheFirstLayoutOfAWholeProfileWaitsForItsEntriesWhateverAsksBefore)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(CModel&)> before;
+        std::function<void(CModel&)> during;
+    };
+    auto const nothing = [](CModel&) {};
+    QVector<Case> const cases {
+        { "nothing", nothing, nothing },
+        { "room set as the window opens", [](CModel& a_model) { a_model.setTopRoom(24); }, nothing },
+        { "room set amid", nothing, [](CModel& a_model) { a_model.setTopRoom(24); } },
+        { "view switched amid", nothing, [](CModel& a_model) { a_model.setViewType(NContactList::BriefView); } },
+        { "filter typed amid", nothing, [](CModel& a_model) { a_model.setNameFilter(QStringLiteral("2")); } },
+    };
+    int const members = 4 * NContactList::kGroupPassSliceMembers;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageWorld world(disk);
+        Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+        world.reportContactList(account, kernelTestGroupOf(members, 20000, QStringLiteral("Друзья")));
+        settleKernelTestEvents();
+        QGraphicsScene scene;
+        QGraphicsView view(&scene);
+        CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+        Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+        ASSERT_TRUE(friends);
+        c.before(model);
+        model.setGroupsVisible(1);
+        ASSERT_TRUE(model.isGroupPassPending());
+        c.during(model);
+        int turn = 0;
+        for (; turn < 64 && model.isGroupPassPending(); ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (model.isGroupPassPending()) {
+                EXPECT_EQ(model.frameCalls().arrange, 0) << "arranged";
+                EXPECT_EQ(model.frameCalls().deferredSlices, 0)
+                    << "laid out on " << model.item(friends)->children().size() << " of " << members << " entries";
+            }
+        }
+        ASSERT_FALSE(model.isGroupPassPending());
+        EXPECT_TRUE(model.frameCalls().deferredSlices > 0 || model.isDeferredPassPending()) << "the list is laid out";
+        model.runDeferredPass();
+        EXPECT_EQ(model.item(friends)->children().size(), members);
+    }
+}
+
+// The list laid out after its opening passes, with reports coming amid
+// them, stands as a full sort and layout of the same list would put it.
+TEST_F(ContactListKernelTest, AWholeProfileOpenedAmidReportsIsLaidOutAsARefreshWouldLayIt)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const members = 3 * NContactList::kGroupPassSliceMembers;
+    QList<QPair<QString, QString>> contacts = kernelTestGroupOf(members, 20000, QStringLiteral("Друзья"));
+    contacts << kernelTestGroupOf(NContactList::kGroupPassSliceMembers + 3, 30000, QStringLiteral("Работа"));
+    world.reportContactList(account, contacts);
+    IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*account);
+    for (int i = 0; i < members; i += 7)
+        connection.onContactStatusChanged(QString::number(20000 + i), ContactStatus::Online);
+    settleKernelTestEvents();
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    view.resize(300, 600);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    model.setGroupsVisible(1);
+    for (int turn = 0; turn < 8; ++turn) {
+        connection.onContactStatusChanged(QString::number(20001 + 3 * turn), ContactStatus::Online);
+        connection.onContactStatusChanged(QString::number(30000 + turn), ContactStatus::Online);
+        connection.onContactAdded(QString::number(90000 + turn), 1 + turn % 2, {}, 0);
+        connection.onContactUpdated(
+            QString::number(20100 + turn), { { PROPERTIES::Caption, QStringLiteral("А%1").arg(turn) } }, 0);
+        if (turn == 3)
+            connection.onGroupUpdated(2, { { PROPERTIES::Caption, QStringLiteral("Аврал") } }, 0);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    settleKernelTestEvents();
+    model.runDeferredPass();
+    settleKernelTestEvents();
+    ASSERT_FALSE(model.isGroupPassPending());
+
+    auto const layout = [&] {
+        QStringList rows;
+        for (CItem* const top : model.root()->children()) {
+            rows << QStringLiteral("%1 %2").arg(top->graphicsItem()->caption()).arg(top->graphicsItem()->scenePos().y());
+            for (CItem* const child : top->children()) {
+                // Far entries are placed without graphics of their own.
+                NContactList::CContactListGraphicsItem* const graphics = child->graphicsItem();
+                rows << QStringLiteral("  %1 %2 %3")
+                            .arg(quintptr(child->link().get()))
+                            .arg(graphics ? int(graphics->isVisible()) : -1)
+                            .arg(graphics ? graphics->scenePos().y() : -1);
+            }
+        }
+        return rows;
+    };
+    QStringList const opened = layout();
+    EXPECT_GT(opened.size(), members);
+    model.refresh();
+    QStringList const refreshed = layout();
+    ASSERT_EQ(opened.size(), refreshed.size());
+    int differ = 0;
+    for (int i = 0; i < opened.size(); ++i) {
+        if (opened.at(i) != refreshed.at(i) && ++differ <= 5)
+            ADD_FAILURE() << "row " << i << ": " << qPrintable(opened.at(i)) << " against " << qPrintable(refreshed.at(i));
+    }
+    EXPECT_EQ(differ, 0);
+}
+
+// A window closed while its opening passes run, and opened again on the
+// same profile, is laid out whole once the new window's passes are in.
+TEST_F(ContactListKernelTest, AWindowReopenedAmidTheOpeningPassesIsLaidOutWhole)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const members = 3 * NContactList::kGroupPassSliceMembers;
+    world.reportContactList(account, kernelTestGroupOf(members, 20000, QStringLiteral("Друзья")));
+    settleKernelTestEvents();
+    Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+    ASSERT_TRUE(friends);
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    for (int closedAfter : { 0, 1, 2 }) {
+        SCOPED_TRACE(closedAfter);
+        {
+            CModel first(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+            first.setGroupsVisible(1);
+            for (int turn = 0; turn < closedAfter; ++turn)
+                QCoreApplication::sendPostedEvents();
+            ASSERT_TRUE(first.isGroupPassPending());
+        }
+        QCoreApplication::sendPostedEvents();
+        CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+        model.setGroupsVisible(1);
+        ASSERT_TRUE(model.isGroupPassPending());
+        for (int turn = 0; turn < 16 && model.isGroupPassPending(); ++turn) {
+            EXPECT_EQ(model.frameCalls().deferredSlices, 0) << "turn " << turn;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(model.isGroupPassPending());
+        EXPECT_TRUE(model.frameCalls().deferredSlices > 0 || model.isDeferredPassPending()) << "the list is laid out";
+        model.runDeferredPass();
+        EXPECT_EQ(model.item(friends)->children().size(), members);
+    }
+}
+
+// The sort switched while the opening passes run builds the list anew: its
+// new passes bring every entry in and the list is laid out after them.
+TEST_F(ContactListKernelTest, ASortSwitchedAmidTheOpeningPassesLeavesTheListWhole)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const members = 3 * NContactList::kGroupPassSliceMembers;
+    world.reportContactList(account, kernelTestGroupOf(members, 20000, QStringLiteral("Друзья")));
+    settleKernelTestEvents();
+    Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+    ASSERT_TRUE(friends);
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    model.setGroupsVisible(1);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(model.isGroupPassPending());
+    model.setSortingByNameEnabled(!model.isSortingByNameEnabled());
+    int const before = model.frameCalls().deferredSlices;
+    for (int turn = 0; turn < 16 && model.isGroupPassPending(); ++turn) {
+        EXPECT_EQ(model.frameCalls().deferredSlices, before) << "turn " << turn;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(model.isGroupPassPending());
+    EXPECT_TRUE(model.frameCalls().deferredSlices > before || model.isDeferredPassPending()) << "the list is laid out";
+    model.runDeferredPass();
+    EXPECT_EQ(model.item(friends)->children().size(), members);
+}
+
+// A returning user's profile of many groups opens a slice a turn: each
+// group's pass walking its slice in the same turn walked them all at once.
+TEST_F(ContactListKernelTest, DISABLED_AWholeProfileOfManyGroupsOpensASliceATurn)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const groups = 20;
+    int const perGroup = NContactList::kGroupPassSliceMembers;
+    QList<QPair<QString, QString>> contacts;
+    for (int g = 0; g < groups; ++g)
+        contacts << kernelTestGroupOf(perGroup, 100000 + g * 1000, QStringLiteral("Группа %1").arg(g));
+    world.reportContactList(account, contacts);
+    settleKernelTestEvents();
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    model.setGroupsVisible(1);
+    ASSERT_TRUE(model.isGroupPassPending());
+    int walked = 0;
+    int largest = 0;
+    for (int turn = 0; turn < 4 * groups && model.isGroupPassPending(); ++turn) {
+        QCoreApplication::sendPostedEvents();
+        int const now = model.frameCalls().groupPassMembers;
+        largest = qMax(largest, now - walked);
+        walked = now;
+    }
+    EXPECT_FALSE(model.isGroupPassPending());
+    EXPECT_EQ(walked, groups * perGroup);
+    EXPECT_LE(largest, NContactList::kGroupPassSliceMembers) << "of " << groups * perGroup << " entries";
 }
 
 // A list whose window goes while its passes run leaves nothing behind.
