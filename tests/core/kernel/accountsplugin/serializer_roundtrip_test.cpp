@@ -322,6 +322,36 @@ TEST_F(SerializerRoundTripTest, ListsLongerThanASliceChangedAmidTheStepsGiveTheT
     EXPECT_TRUE(items(local->m_propertyRoots.value(kind)) == items(wholeLocal->m_propertyRoots.value(kind)));
 }
 
+// A quit amid the service's copy's save, its list already packed again,
+// leaves the nodes the list held before to the process's end with the
+// trees, and frees none of them in the quitting turn.
+TEST_F(SerializerRoundTripTest, AQuitAmidAPackedListsStepsLeavesItsOldNodesToTheProcessEnd)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const fake = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    Ptr<IZylContactGroup> const group = world.addGroup(QStringLiteral("Друзья"));
+    int const count = int(CZylAccountSerailizator::kSaveSlice) * 3;
+    for (int index = 0; index < count; ++index)
+        world.addContact(fake, QString::number(100000 + index), { group });
+    auto const service = world.serializer(NSerialize::ServerSerialize);
+    service->skipLoad();
+    ASSERT_TRUE(service->save());
+    for (int section = 0; section < 2; ++section) {
+        while (!service->saveSectionStep(section).done) { }
+    }
+    NSerialize::CNodePtr const list = service->m_root->value(QStringLiteral("zyl_contacts"));
+    ASSERT_TRUE(list->isPacked());
+    while (list->isPacked())
+        ASSERT_FALSE(service->saveSectionStep(2).done);
+    std::vector<std::weak_ptr<NSerialize::CNode>> items;
+    for (NSerialize::CNodePtr const& item : list->children())
+        items.emplace_back(item);
+    while (!list->isPacked())
+        ASSERT_FALSE(service->saveSectionStep(2).done);
+    service->leaveTreesToProcessEnd();
+    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](auto const& a_item) { return a_item.expired(); }), 0);
+}
+
 // The members attach after the Zyl contact's own data is read, the first
 // alone for a while: the name the user gave stays all the same.
 TEST_F(SerializerRoundTripTest, AMergedContactKeepsTheNameTheUserGaveIt)
