@@ -64,6 +64,10 @@ void CZylAccountSerailizator::reset()
 void CZylAccountSerailizator::leaveTreesToProcessEnd()
 {
     dropLoad();
+    // A walk amid its list's packing still holds the nodes the list held
+    // before: they go with the trees.
+    if (m_walk)
+        processEnd::keepUnfreed(std::shared_ptr<CKeepInStepWalk const>(std::move(m_walk)));
     forgetSectionSteps();
     m_isLoaded = false;
     processEnd::keepUnfreed(std::move(m_root));

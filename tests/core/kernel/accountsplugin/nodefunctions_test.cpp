@@ -317,3 +317,35 @@ TEST(KeepInStep, AListPackedWholeCostsLittleMoreThanItsBytes)
 }
 
 } // namespace
+
+// A walk dropped once its list holds the block (a change restarts the save,
+// a sync starts afresh) still has the nodes the list held before: they go
+// a slice at a time, as the walk would have freed them, and not all in the
+// turn that drops it.
+TEST(KeepInStep, DISABLED_AWalkDroppedAfterItsBlockFreesTheOldNodesASliceAtATime)
+{
+    int const count = 20000;
+    size_t const slice = 2000;
+    ListObjects const objects(count);
+    CNodePtr const list = node("contacts");
+    {
+        std::unique_ptr<CKeepInStepWalk> const first = objects.walk(list);
+        while (!first->step(slice)) { }
+    }
+    ASSERT_FALSE(list->isPacked());
+    std::vector<std::weak_ptr<NSerialize::CNode>> items;
+    for (CNodePtr const& item : list->children())
+        items.emplace_back(item);
+    auto const alive = [&] {
+        return std::count_if(items.begin(), items.end(), [](auto const& a_item) { return !a_item.expired(); });
+    };
+
+    std::unique_ptr<CKeepInStepWalk> walk = objects.walk(list);
+    walk->packWhenOver();
+    while (!list->isPacked())
+        ASSERT_FALSE(walk->step(slice));
+    long const beforeDrop = alive();
+    ASSERT_GT(beforeDrop, long(slice)) << "the block is in and most old nodes are still to free";
+    walk.reset();
+    EXPECT_LE(beforeDrop - alive(), long(slice)) << "the drop freed " << beforeDrop - alive() << " nodes in one turn";
+}
