@@ -227,6 +227,48 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
     return true;
 }
 
+bool keepMarkedInStep(CNodePtr const& a_list, QString const& a_itemTag, QMap<QString, bool> const& a_stored,
+    std::function<bool(QString const& a_id, CNodePtr const& a_node)> const& a_write)
+{
+    if (a_stored.isEmpty())
+        return false;
+    bool changed = false;
+    QSet<QString> written;
+    NodeSet dropped;
+    for (CNodePtr const& child : *a_list) {
+        if (!hasTag(child, a_itemTag))
+            continue;
+        QString const id = itemId(child);
+        auto const stored = a_stored.constFind(id);
+        if (stored == a_stored.cend())
+            continue;
+        if (!*stored || written.contains(id)) {
+            dropped.insert(child);
+            continue;
+        }
+        written.insert(id);
+        NSerialize::CPackedBytes const before = child->packed();
+        changed = a_write(id, child) || changed;
+        child->pack(before);
+    }
+    if (!dropped.isEmpty()) {
+        removeChildNodes(a_list, dropped);
+        changed = true;
+    }
+    // A map's order is the ids' order, which the whole walk appends in.
+    for (auto it = a_stored.cbegin(); it != a_stored.cend(); ++it) {
+        if (!*it || written.contains(it.key()))
+            continue;
+        CNodePtr const node = objectNode(a_itemTag, it.key());
+        NSerialize::CPackedBytes const before = node->packed();
+        a_write(it.key(), node);
+        node->pack(before);
+        a_list->append(node);
+        changed = true;
+    }
+    return changed;
+}
+
 CNodePtr CKeepInStepWalk::nodeOf(QString const& a_id)
 {
     if (CNodePtr const node = m_index.extractById(a_id))

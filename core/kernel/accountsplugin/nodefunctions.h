@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QHashFunctions>
+#include <QMap>
 #include <QMultiHash>
 #include <QSet>
 #include <QString>
@@ -241,6 +242,15 @@ private:
     std::multimap<QString, CNodePtr> m_added;
     std::function<bool(size_t a_count, QDeadlineTimer const& a_deadline)> m_keep;
 };
+
+// Keeps the a_itemTag nodes of the ids of a_stored in step as a whole walk
+// over the objects would, without reading the other objects: for an id
+// stored (true) its first node is written by a_write(id, node), or a new one
+// appended in id order, and the others removed; every node of an id no
+// longer stored (false) is removed. Other nodes stay as they are. True when
+// the list changed.
+bool keepMarkedInStep(CNodePtr const& a_list, QString const& a_itemTag, QMap<QString, bool> const& a_stored,
+    std::function<bool(QString const& a_id, CNodePtr const& a_node)> const& a_write);
 
 // The whole walk at once, for lists a turn can hold.
 template <class T, class Write>

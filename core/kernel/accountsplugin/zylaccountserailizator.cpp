@@ -77,6 +77,8 @@ bool CZylAccountSerailizator::save()
     dropSectionStep();
     bool held = false;
     bool const done = runLogged([&] { held = saveAll(); }, L"save cl error:");
+    if (!done)
+        noteListChange({});
     return tellListChange(done && held);
 }
 
@@ -86,6 +88,7 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::saveSectionStep(in
     auto const begin = [&](bool& a_changed) { return beginListSection(a_section, a_changed); };
     if (!runLogged([&] { step = stepWalk(a_section, begin); }, L"save cl error:")) {
         dropSectionStep();
+        noteListChange({});
         return SectionStep();
     }
     if (step.done)
@@ -125,6 +128,7 @@ void CZylAccountSerailizator::forgetSectionSteps()
     m_droppedChanges.clear();
     m_localOnlyChange = false;
     m_heldChange = false;
+    m_marks = ChangeMarks();
 }
 
 bool CZylAccountSerailizator::takeDroppedChange(int a_key)
@@ -191,8 +195,16 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListSection(int a
         a_changed = saveGroups(groups);
         return nullptr;
     case 2:
+        if (!m_marks.anything) {
+            a_changed = saveMarkedZylContacts(zylContacts);
+            return nullptr;
+        }
         return zylContactsWalk(zylContacts);
     case 3:
+        if (!m_marks.anything) {
+            a_changed = saveMarkedContacts(contacts);
+            return nullptr;
+        }
         return contactsWalk(contacts);
     default:
         a_changed = saveVCardNode(zylAccount(), m_root);

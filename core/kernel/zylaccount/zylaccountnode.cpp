@@ -83,10 +83,13 @@ CActionManager* CZylAccountNode::_actionManager()
     return &m_links->actionManager;
 }
 
-void CZylAccountNode::emitLinkChanged()
+void CZylAccountNode::emitLinkChanged(Ptr<CZylContact> const& a_zylContact)
 {
+    IZylAccount::ListChange change;
+    if (a_zylContact)
+        change = { IZylAccount::ListChange::Items, a_zylContact.get(), nullptr };
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
-        emit zylAccount->contactListLinkChanged();
+        zylAccount->announceListChange(change, true);
 }
 
 void CZylAccountCache::addAccount(Ptr<CAccount> const& a_account, AccountBuddy const& a_buddy)
@@ -142,32 +145,32 @@ void CZylAccountNode::init()
 
 void CZylAccountNode::signAccountProperiesChanged(Ptr<CAccount> const&)
 {
-    emitLinkChanged();
+    emitLinkChanged(nullptr);
 }
 
 void CZylAccountNode::unsignAccountProperiesChanged(Ptr<CAccount> const&)
 {
-    emitLinkChanged();
+    emitLinkChanged(nullptr);
 }
 
 void CZylAccountNode::signGroupProperiesChanged(Ptr<CZylContactGroup> const&)
 {
-    emitLinkChanged();
+    emitLinkChanged(nullptr);
 }
 
 void CZylAccountNode::unsignGroupProperiesChanged(Ptr<CZylContactGroup> const&)
 {
-    emitLinkChanged();
+    emitLinkChanged(nullptr);
 }
 
-void CZylAccountNode::signZylContactProperiesChanged(Ptr<CZylContact> const&)
+void CZylAccountNode::signZylContactProperiesChanged(Ptr<CZylContact> const& a_zylContact)
 {
-    emitLinkChanged();
+    emitLinkChanged(a_zylContact);
 }
 
-void CZylAccountNode::unsignZylContactProperiesChanged(Ptr<CZylContact> const&)
+void CZylAccountNode::unsignZylContactProperiesChanged(Ptr<CZylContact> const& a_zylContact)
 {
-    emitLinkChanged();
+    emitLinkChanged(a_zylContact);
 }
 
 Ptr<CZylContactGroup> CZylAccountNode::_incomingGroup() const

@@ -116,8 +116,10 @@ public:
 private:
     struct Links;
 
-    // contactListLinkChanged() of the Zyl account, while it lives.
-    void emitLinkChanged();
+    // contactListLinkChanged() of the Zyl account, while it lives, for the
+    // Zyl contact that joined or left; null for an account or a group, which
+    // may touch any.
+    void emitLinkChanged(Ptr<CZylContact> const& a_zylContact);
 
     auto_ref<Links> m_links;
 };
