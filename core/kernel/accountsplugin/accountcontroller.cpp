@@ -471,7 +471,9 @@ void CZylAccountController::onSharedSettingChanged(QString const& a_key, QString
 
 void CZylAccountController::onContactListChangedByUser(bool a_byUser)
 {
-    contactListModify(a_byUser);
+    // Told beside the changes of a user's edit of the groups, which tell
+    // their own.
+    contactListModify(a_byUser, { IZylAccount::ListChange::NoItem });
 }
 
 } // namespace NAccountsPlugins

@@ -83,13 +83,10 @@ CActionManager* CZylAccountNode::_actionManager()
     return &m_links->actionManager;
 }
 
-void CZylAccountNode::emitLinkChanged(Ptr<CZylContact> const& a_zylContact)
+void CZylAccountNode::emitLinkChanged(IZylAccount::ListChange const& a_change)
 {
-    IZylAccount::ListChange change;
-    if (a_zylContact)
-        change = { IZylAccount::ListChange::Items, a_zylContact.get(), nullptr };
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
-        zylAccount->announceListChange(change, true);
+        zylAccount->announceListChange(a_change, true);
 }
 
 void CZylAccountCache::addAccount(Ptr<CAccount> const& a_account, AccountBuddy const& a_buddy)
@@ -143,34 +140,37 @@ void CZylAccountNode::init()
     }
 }
 
+// An account that comes or goes may take its contacts with it.
 void CZylAccountNode::signAccountProperiesChanged(Ptr<CAccount> const&)
 {
-    emitLinkChanged(nullptr);
+    emitLinkChanged({});
 }
 
 void CZylAccountNode::unsignAccountProperiesChanged(Ptr<CAccount> const&)
 {
-    emitLinkChanged(nullptr);
+    emitLinkChanged({});
 }
 
+// A group comes before its contacts and goes after them, each of which
+// tells its own change.
 void CZylAccountNode::signGroupProperiesChanged(Ptr<CZylContactGroup> const&)
 {
-    emitLinkChanged(nullptr);
+    emitLinkChanged({ IZylAccount::ListChange::NoItem });
 }
 
 void CZylAccountNode::unsignGroupProperiesChanged(Ptr<CZylContactGroup> const&)
 {
-    emitLinkChanged(nullptr);
+    emitLinkChanged({ IZylAccount::ListChange::NoItem });
 }
 
 void CZylAccountNode::signZylContactProperiesChanged(Ptr<CZylContact> const& a_zylContact)
 {
-    emitLinkChanged(a_zylContact);
+    emitLinkChanged({ IZylAccount::ListChange::Items, a_zylContact.get(), nullptr });
 }
 
 void CZylAccountNode::unsignZylContactProperiesChanged(Ptr<CZylContact> const& a_zylContact)
 {
-    emitLinkChanged(a_zylContact);
+    emitLinkChanged({ IZylAccount::ListChange::Items, a_zylContact.get(), nullptr });
 }
 
 Ptr<CZylContactGroup> CZylAccountNode::_incomingGroup() const

@@ -5,6 +5,7 @@
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/reference/weak.h>
 #include <weftline/smartobject/smartobject.h>
+#include <zyl/kernel/izylaccount.h>
 #include <zyl/protocol/protocolrecords.h>
 #include <zyl/zylutils/ptrowner.h>
 
@@ -116,10 +117,8 @@ public:
 private:
     struct Links;
 
-    // contactListLinkChanged() of the Zyl account, while it lives, for the
-    // Zyl contact that joined or left; null for an account or a group, which
-    // may touch any.
-    void emitLinkChanged(Ptr<CZylContact> const& a_zylContact);
+    // contactListLinkChanged() of the Zyl account, while it lives.
+    void emitLinkChanged(IZylAccount::ListChange const& a_change);
 
     auto_ref<Links> m_links;
 };
