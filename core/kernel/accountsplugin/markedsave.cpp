@@ -45,6 +45,10 @@ void CZylAccountSerailizator::noteListChange(IZylAccount::ListChange const& a_ch
             m_marks.zylContacts.insert(Ptr<IZylContact>(a_change.zylContact));
         if (a_change.contact)
             m_marks.contacts.insert(Ptr<IContact>(a_change.contact));
+        // The marked objects are saved in one turn, whose every step reads
+        // each node's id: more of them go to the whole walk's slices.
+        if (size_t(m_marks.zylContacts.size() + m_marks.contacts.size()) > kSaveSlice)
+            m_marks = ChangeMarks();
         return;
     }
 }

@@ -115,10 +115,11 @@ public:
 
     // A change the Zyl account told (see IZylAccount::listChange()): while
     // every change since the last whole save named its Zyl contact or
-    // contact, a save brings only theirs in line of the Zyl contacts' and
-    // contacts' lists instead of walking every object (the properties are
-    // set without a signal, and their files are walked whole). A save whose
-    // every part is done forgets them.
+    // contact, and they are no more than a slice, a save brings only theirs
+    // in line of the Zyl contacts' and contacts' lists in one step instead
+    // of walking every object (the properties are set without a signal, and
+    // their files are walked whole). A save whose every part is done
+    // forgets them.
     void noteListChange(IZylAccount::ListChange const& a_change);
     void forgetListChanges();
     // For the tests: each save of the changed objects alone is followed by

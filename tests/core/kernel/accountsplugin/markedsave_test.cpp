@@ -167,6 +167,11 @@ TEST(MarkedSaveTest, EachKindOfChangeSavesTheTextOfTheWholeWalk)
             [](MarkedProfile& a_profile) { server(a_profile).onContactRemoved(QStringLiteral("2001"), 1, 0); } },
         { "contact added by the server",
             [](MarkedProfile& a_profile) { server(a_profile).onContactAdded(QStringLiteral("2009"), 2, {}, 0); } },
+        { "more contacts than a slice added by the server",
+            [](MarkedProfile& a_profile) {
+                for (size_t uin = 3000; uin < 3000 + CZylAccountSerailizator::kSaveSlice; ++uin)
+                    server(a_profile).onContactAdded(QString::number(uin), 2, {}, 0);
+            } },
         { "Zyl contacts merged",
             [](MarkedProfile& a_profile) {
                 a_profile.petr->zylContact()->merge(a_profile.olga->zylContact(), a_profile.friends);
