@@ -14,7 +14,18 @@
 #include <QCoreApplication>
 #include <QMultiHash>
 
+#include <unordered_map>
+
 namespace NKernel {
+
+namespace {
+
+struct TextHash
+{
+    size_t operator()(QString const& a_text) const { return qHash(a_text); }
+};
+
+} // namespace
 
 struct CZylAccountNode::Links
 {
@@ -37,8 +48,11 @@ struct CZylAccountNode::Links
     Ptr<CZylContactGroup> nullGroup;
     weak_map<QString, CAccount> accountsById;
     weak_map<QString, CZylContactGroup> groupsById;
-    weak_map<QString, CZylContact> zylContactsById;
-    weak_map<QString, CContact> contactsById;
+    // Hashed: a profile's load looks up a Zyl contact for each contact and
+    // each property item, and ordered ids cost a dozen string compares a
+    // look-up.
+    weak_map<QString, CZylContact, std::unordered_map<QString, CZylContact*, TextHash>> zylContactsById;
+    weak_map<QString, CContact, std::unordered_map<QString, CContact*, TextHash>> contactsById;
     CZylAccountCache cache;
     std::shared_ptr<CAvatarsRepository> avatars;
 };
