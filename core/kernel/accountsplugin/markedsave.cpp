@@ -1,13 +1,10 @@
 #include "nodefunctions.h"
-#include "storageerrors.h"
 #include "tags.h"
 #include "zylaccountserailizator.h"
 
 #include <weftline/logger/log.h>
-#include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylcontact.h>
-#include <zyl/kernel/izylcontactgroup.h>
 
 #include <atomic>
 #include <limits>
