@@ -420,9 +420,13 @@ void CModel::placeJoinedEntry(CGroupItem* a_groupItem, CZylContactItem* a_item, 
 void CModel::noteGroupPass(bool a_running)
 {
     m_groupPassesPending += a_running ? 1 : -1;
-    if (m_groupPassesPending > 0 || !std::exchange(m_builtByGroupPasses, false))
-        return;
-    restartDeferredTimer();
+}
+
+void CModel::noteOpeningPass(bool a_running)
+{
+    m_groupsInOpeningPass += a_running ? 1 : -1;
+    if (m_groupsInOpeningPass == 0)
+        restartDeferredTimer();
 }
 
 void CModel::updateContactsInZylContact(CZylContactItem* a_zylContactItem)

@@ -141,6 +141,9 @@ public:
     // A group's pass is under way in turns.
     bool isGroupPassPending() const { return m_groupPassesPending > 0; }
     void noteGroupPass(bool a_running);
+    // A group's first pass of a list opened on a whole profile begins or
+    // ends: the list's first layout comes after the last of them.
+    void noteOpeningPass(bool a_running);
     void updateContactsInZylContact(CZylContactItem* a_zylContactItem);
 
     // Group order.
@@ -628,9 +631,10 @@ private:
     // The top-level items hits went from, to be counted at the next turn.
     QVector<QPointer<CItem>> m_hitsGoneFrom;
     int m_groupPassesPending = 0;
-    // The groups' passes bring the entries of a list opened on contacts
-    // already there: its first layout waits for their end.
-    bool m_builtByGroupPasses = false;
+    // The groups' first passes bring the entries of a list opened on
+    // contacts already there: its first layout waits for them, and them
+    // alone, since each later report asks for one more pass.
+    int m_groupsInOpeningPass = 0;
     // The number of the running deferred pass, 0 outside one. Within a
     // pass the kernel's objects stay as they are, so each entry's
     // visibility is asked once for the filter and the layout's counts.

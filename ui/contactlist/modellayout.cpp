@@ -56,7 +56,7 @@ QGraphicsView* layoutView(QGraphicsScene* a_scene)
 
 void CModel::restartDeferredTimer()
 {
-    if (m_deferredPassDepth > 0 || m_deferredTimerHeld || m_builtByGroupPasses)
+    if (m_deferredPassDepth > 0 || m_deferredTimerHeld || m_groupsInOpeningPass > 0)
         return;
     if (m_deferredTimerId != -1)
         killTimer(m_deferredTimerId);

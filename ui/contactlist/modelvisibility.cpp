@@ -275,13 +275,10 @@ bool CModel::leaveEntriesToGroupPasses()
     Ptr<IIterator<IZylContact>> const zylContacts = m_account->zylContacts();
     if (!noEntries || !zylContacts || zylContacts->count() <= kGroupPassSliceMembers)
         return false;
-    m_builtByGroupPasses = true;
     for (CItem* const top : m_root->children()) {
         if (auto* const groupItem = qobject_cast<CGroupItem*>(top))
-            groupItem->requestPass();
+            groupItem->requestOpeningPass();
     }
-    if (!isGroupPassPending())
-        m_builtByGroupPasses = false;
     return true;
 }
 

@@ -227,6 +227,9 @@ private:
     NSerialize::CNodePtr streamedContactList(NSerialize::CNodePtr const& a_root);
     // A step of a property file's read; true when it is read.
     bool localPropertiesStep(ObjectType a_kind);
+    // The property files whose trees the list's read refused are kept
+    // aside, and their kinds start afresh.
+    void keepRefusedPropertiesAside();
     // A property file through a DOM; null, as logged, when it is damaged.
     // a_damage: why the stepped read refused the file, when it is sure.
     NSerialize::CNodePtr parsedProperties(QFile& a_file, QString const& a_damage);
@@ -247,7 +250,8 @@ private:
     bool isListToWrite(bool a_lastSectionChanged);
     void writeLocalContactList(NSerialize::CFlatTree a_tree);
     // The held kinds' trees, read at the start, applied to the objects the
-    // service copy brought; their files are written from then on.
+    // service copy brought; their files are written from then on, a refused
+    // one's kept aside first.
     void applyHeldProperties();
     // The kind's file is there but unusable: it is kept aside first.
     void skipDamagedProperties(ObjectType a_kind);

@@ -243,6 +243,7 @@ void CZylAccountSerailizator::loadContact(CNodePtr const& a_node)
             LOG_WARN << L"Зыл контакт с id " << contactText(zylContactId.toString())
                      << L" не был заргружен из КЛ. Создаем его";
             zylContact = zylFactory->create(zylAccount(), zylContactId);
+            loadMadeZylContactProperties(zylContact, zylContactId);
         }
     }
     LOG_TRACE << L"Установим зыл контакт для контакт в новый zyl контакт";

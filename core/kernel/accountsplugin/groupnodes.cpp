@@ -197,6 +197,7 @@ void CZylAccountSerailizator::loadZylContact(CNodePtr const& a_node)
     }
     LOG_TRACE << L"Загрузка zyl контакта с id " << groupText(uuid.toString());
     Ptr<IZylContact> const zylContact = accountManager()->zylContactFactory()->create(zylAccount(), uuid);
+    loadMadeZylContactProperties(zylContact, uuid);
     zylContact->loadVCard(a_node->value(NTags::vCardTag));
     loadCaption(zylContact, a_node);
     m_heldZylContacts << zylContact;

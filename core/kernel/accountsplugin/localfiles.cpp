@@ -331,6 +331,7 @@ void CZylAccountController::applyHeldProperties()
         LOG_INFO << L"Применить локальные свойства к контакт листу с сервера: " << localText(toString(kind));
         if (!m_localSerializer.loadProperties(kind)) {
             LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
+            skipDamagedProperties(kind);
         }
     }
     m_heldPropertyKinds.clear();

@@ -63,12 +63,13 @@ bool CZylAccountController::loadStep()
 {
     LocalLoad& load = *m_load;
     size_t const kinds = std::size(kControllerPropertyKinds);
-    if (load.stage == 0) {
+    if (load.stage < kinds) {
+        if (!localPropertiesStep(kControllerPropertyKinds[load.stage]))
+            return false;
+    } else if (load.stage == kinds) {
         if (!localContactListStepOrKeepAside())
             return false;
-    } else if (load.stage <= kinds) {
-        if (!localPropertiesStep(kControllerPropertyKinds[load.stage - 1]))
-            return false;
+        keepRefusedPropertiesAside();
     } else {
         endLoad();
         return true;
@@ -157,24 +158,11 @@ bool CZylAccountController::localContactListStep()
     return true;
 }
 
-// The property files are read whatever became of the list: a damaged one
-// is kept aside, and none is written over unread.
+// A property file's tree waits in the serializer for the list's objects: a
+// damaged one is kept aside, and none is written over unread.
 bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
 {
     LocalLoad& load = *m_load;
-    if (load.treeRead) {
-        switch (m_localSerializer.loadPropertiesStep(a_kind)) {
-        case CZylAccountSerailizator::LoadStep::More:
-            return false;
-        case CZylAccountSerailizator::LoadStep::Failed:
-            LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
-            skipDamagedProperties(a_kind);
-            break;
-        case CZylAccountSerailizator::LoadStep::Done:
-            break;
-        }
-        return true;
-    }
     if (!load.file) {
         LOG_INFO << L"Загрузить локально свойства " << loadText(toString(a_kind));
         QString const path = localPropertiesPath(a_kind);
@@ -205,8 +193,22 @@ bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
         return true;
     }
     m_localSerializer.m_propertyRoots.insert(a_kind, tree);
-    load.treeRead = true;
-    return false;
+    return true;
+}
+
+// The trees the list's read refused are kept aside whatever became of the
+// list; a list kept aside leaves the profile's own properties to be read
+// now, and its objects' to the service copy.
+void CZylAccountController::keepRefusedPropertiesAside()
+{
+    if (m_localListKeptAside) {
+        m_localSerializer.loadPlacedProperties(CZylAccountSerailizator::ZylAccountObject);
+        m_localSerializer.loadPlacedProperties(CZylAccountSerailizator::ContactsObject);
+    }
+    for (ObjectType const kind : m_localSerializer.takeRefusedProperties()) {
+        LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
+        skipDamagedProperties(kind);
+    }
 }
 
 } // namespace NAccountsPlugins

@@ -1,6 +1,7 @@
 #include "steppedfileread.h"
 
 #include <weftline/logger/log.h>
+#include <weftline/serialize/attributebound.h>
 #include <weftline/serialize/xmlread.h>
 
 #include <QDeadlineTimer>
@@ -23,10 +24,14 @@ constexpr std::chrono::milliseconds kReadStepTime { 4 };
 
 CSteppedFileRead::CSteppedFileRead(QFile& a_file, QString const& a_rootTag)
     : m_file(a_file)
-    , m_reader(std::make_unique<QXmlStreamReader>(&a_file))
+    , m_bound(std::make_unique<NSerialize::CAttributeBoundDevice>(a_file))
+    , m_reader(std::make_unique<QXmlStreamReader>(m_bound.get()))
 {
-    if (!m_reader->readNextStartElement() || (!a_rootTag.isEmpty() && m_reader->qualifiedName() != a_rootTag))
+    if (!m_reader->readNextStartElement() || (!a_rootTag.isEmpty() && m_reader->qualifiedName() != a_rootTag)) {
+        if (m_bound->isExceeded())
+            m_damage = damageText();
         return;
+    }
     m_read = std::make_unique<NSerialize::CElementRead>(*m_reader);
 }
 
@@ -49,15 +54,20 @@ bool CSteppedFileRead::end()
     m_tree = m_read->result();
     m_read.reset();
     if (!m_tree && m_reader->error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-        m_damage = QStringLiteral("%1 line: %2 column: %3")
-                       .arg(m_reader->errorString())
-                       .arg(m_reader->lineNumber())
-                       .arg(m_reader->columnNumber());
+        m_damage = damageText();
     } else if (!m_tree) {
         LOG_INFO << L"Файл читается через DOM: " << m_file.fileName().toStdWString() << L": "
                  << m_reader->errorString().toStdWString();
     }
     return true;
+}
+
+QString CSteppedFileRead::damageText() const
+{
+    return QStringLiteral("%1 line: %2 column: %3")
+        .arg(m_bound->isExceeded() ? NSerialize::CAttributeCount::refusal() : m_reader->errorString())
+        .arg(m_reader->lineNumber())
+        .arg(m_reader->columnNumber());
 }
 
 } // namespace NAccountsPlugins

@@ -1,6 +1,7 @@
 #include "zylaccountserailizator.h"
 
 #include "cardnodes.h"
+#include "loadwalk.h"
 #include "nodefunctions.h"
 #include "storageerrors.h"
 #include "tags.h"
@@ -18,7 +19,6 @@
 
 #include <QDeadlineTimer>
 
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -215,20 +215,6 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListSection(int a
     }
 }
 
-// The long lists of a load, read a slice of their children a step.
-struct CZylAccountSerailizator::LoadWalk
-{
-    CNodePtr root;
-    // The Zyl contacts, then the contacts; null when the node is not such a
-    // list: it is skipped, as logged.
-    CNodePtr lists[2];
-    int list = 0;
-    int next = 0;
-    // The groups the file does not name, as they were before the walk: they
-    // go at its end when empty. One made amid a stepped walk is the user's.
-    QList<Ptr<IZylContactGroup>> unnamedGroups;
-};
-
 bool CZylAccountSerailizator::load()
 {
     dropLoad();
@@ -260,7 +246,6 @@ CZylAccountSerailizator::LoadStep CZylAccountSerailizator::loadStep()
 void CZylAccountSerailizator::dropLoad()
 {
     m_loadWalk.reset();
-    m_propertiesNext = 0;
 }
 
 std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::beginLoadWalk(CNodePtr const& a_root)
@@ -279,11 +264,18 @@ std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::begi
     CNodePtr const contacts = a_root->value(NTags::contactsTag);
     // Each list on its own: a list refused leaves the others to be read.
     runLogged([&] { loadAccounts(a_root->value(NTags::accountsTag)); }, kLoadErrorPrefix);
+    loadPlacedProperties(AccountsObject);
     runLogged([&] { loadGroups(a_root->value(NTags::groupsTag)); }, kLoadErrorPrefix);
+    loadPlacedProperties(GroupsObject);
+    CNodePtr const zylContactProperties = placedZylContactProperties();
+    walk->lists[LoadWalk::ZylContactProperties] = zylContactProperties;
+    // One table for the whole index: no step of a large list rehashes it.
+    if (zylContactProperties)
+        walk->zylContactProperties.reserve(zylContactProperties->size());
     if (runLogged([&] { checkZylContactsList(zylContacts); }, kLoadErrorPrefix))
-        walk->lists[0] = zylContacts;
+        walk->lists[LoadWalk::ZylContacts] = zylContacts;
     if (runLogged([&] { checkContactsList(contacts); }, kLoadErrorPrefix))
-        walk->lists[1] = contacts;
+        walk->lists[LoadWalk::Contacts] = contacts;
     walk->unnamedGroups = unnamedGroups();
     // The profile's own fields before the long lists: what the user sets on
     // them amid a stepped walk is not put back by its end.
@@ -291,22 +283,27 @@ std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::begi
         loadStatus(zylAccount(), a_root);
     zylAccount()->loadVCard(a_root->value(NTags::vCardTag));
     loadCaption(zylAccount(), a_root);
+    loadPlacedProperties(ZylAccountObject);
     return walk;
 }
 
 bool CZylAccountSerailizator::stepLoadWalk(LoadWalk& a_walk, size_t a_objects, QDeadlineTimer const& a_deadline)
 {
     size_t read = 0;
-    for (; a_walk.list < int(std::size(a_walk.lists)); ++a_walk.list, a_walk.next = 0) {
-        CNodePtr const& list = a_walk.lists[a_walk.list];
-        for (; list && a_walk.next < list->size(); ++a_walk.next) {
+    for (; a_walk.list < LoadWalk::ListCount; ++a_walk.list, a_walk.next = 0) {
+        // Read each time: a refused list is dropped amid its walk.
+        for (; a_walk.lists[a_walk.list] && a_walk.next < a_walk.lists[a_walk.list]->size(); ++a_walk.next) {
             if (read == a_objects || (read > 0 && a_deadline.hasExpired()))
                 return false;
-            CNodePtr const& child = list->at(a_walk.next);
-            // Zyl contacts exist before the contacts that name them are read.
-            runLogged([&] { a_walk.list == 0 ? loadZylContact(child) : loadContact(child); }, kLoadErrorPrefix);
-            child->pack();
             ++read;
+            if (a_walk.list == LoadWalk::ZylContactProperties) {
+                indexZylContactProperties(a_walk, a_walk.next);
+                continue;
+            }
+            CNodePtr const& child = a_walk.lists[a_walk.list]->at(a_walk.next);
+            runLogged([&] { a_walk.list == LoadWalk::ZylContacts ? loadZylContact(child) : loadContact(child); },
+                kLoadErrorPrefix);
+            child->pack();
         }
     }
     endLoadWalk(a_walk);
@@ -317,6 +314,9 @@ void CZylAccountSerailizator::endLoadWalk(LoadWalk const& a_walk)
 {
     m_heldZylContacts.clear();
     deleteZylGroups(a_walk.unnamedGroups);
+    if (a_walk.lists[LoadWalk::ZylContactProperties])
+        m_loadedProperties.insert(ZylContactsObject);
+    loadPlacedProperties(ContactsObject);
     m_isLoaded = true;
 }
 

@@ -70,11 +70,13 @@ public:
     // the process's end, which the quit has begun.
     void leaveTreesToProcessEnd();
     // Reads m_root into the objects; false when the read ended with an
-    // error. Nothing thrown by pointer leaves it.
+    // error. Nothing thrown by pointer leaves it. The property trees placed
+    // in m_propertyRoots beforehand are read with it, each object's as it is
+    // made: what is set on an object amid a stepped load outlives its file.
     bool load();
     // The steps of load(), for a caller that spreads a long list over turns
     // of its thread: each reads at most kSaveSlice objects, or as many as
-    // kSaveSliceTime holds. The first starts the load; the tree must not
+    // kSaveSliceTime holds. The first starts the load; the trees must not
     // change until the last.
     enum class LoadStep
     {
@@ -139,9 +141,12 @@ public:
 
     // Applies the kind's tree, placed in m_propertyRoots beforehand.
     bool loadProperties(ObjectType a_type);
-    // A step of loadProperties(), as loadStep() is of load(): the Zyl
-    // contacts' tree a slice a step, the other kinds whole.
-    LoadStep loadPropertiesStep(ObjectType a_type);
+    // loadProperties() of a kind whose tree is placed and not yet loaded;
+    // false, the kind told by takeRefusedProperties(), when it is refused.
+    bool loadPlacedProperties(ObjectType a_type);
+    // The kinds whose placed trees a load or loadPlacedProperties() refused
+    // since the last call: their files are unusable.
+    QSet<ObjectType> takeRefusedProperties();
     // True when the kind's tree changed and its file must be written.
     bool saveProperties(ObjectType a_type);
     // One step of saveProperties(), as saveSectionStep() is of save().
@@ -234,9 +239,16 @@ private:
     void loadObjectProperties(CNodePtr const& a_node, Ptr<ISmartObject> const& a_object);
     std::unique_ptr<CKeepInStepWalk> beginKindProperties(ObjectType a_type, bool& a_changed);
     void loadKindProperties(ObjectType a_type, CNodePtr const& a_root);
-    // From the child at a_next on; true once the last is read.
-    bool loadZylContactProperties(
-        CNodePtr const& a_root, int& a_next, size_t a_objects, QDeadlineTimer const& a_deadline);
+    // The Zyl contacts' placed tree, when it is to be read with the list;
+    // null else, or when its root is refused.
+    CNodePtr placedZylContactProperties();
+    // Notes the item at a_at of the Zyl contacts' property tree by its id.
+    void indexZylContactProperties(LoadWalk& a_walk, int a_at);
+    // A Zyl contact the load made with a_id takes the properties its file
+    // holds.
+    void loadMadeZylContactProperties(Ptr<IZylContact> const& a_zylContact, QUuid const& a_id);
+    // The Zyl contacts' tree is refused: none of its items is read on.
+    void refuseZylContactProperties(LoadWalk& a_walk);
 
     IZylAccountController* m_controller = nullptr;
     NSerialize::SerializeType m_serializeType;
@@ -253,8 +265,7 @@ private:
     // name go at its end.
     bool m_groupsListRead = false;
     std::unique_ptr<LoadWalk> m_loadWalk;
-    // The next child of the Zyl contacts' property tree a step reads.
-    int m_propertiesNext = 0;
+    QSet<ObjectType> m_refusedProperties;
     std::unique_ptr<CKeepInStepWalk> m_walk;
     int m_walkKey = -1;
     // Walks dropped after they changed the tree: the next of each key, or

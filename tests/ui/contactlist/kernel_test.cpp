@@ -462,10 +462,10 @@ TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileEndsItsPassesWhateverHap
 
 // Reports that come a turn at a time while the opening passes run, as a
 // server sends additions for a while after a login, do not hold back the
-// first layout. Broken: each addition asks its group for one more whole
-// pass, the passes never all end, and the list stays blank until the
-// reports stop.
-TEST_F(ContactListKernelTest, DISABLED_AdditionsEveryTurnDoNotHoldBackTheFirstLayoutOfAWholeProfile)
+// first layout: each addition asks its group for one more whole pass, and
+// a layout that waited for all passes to end left the list blank until the
+// reports stopped.
+TEST_F(ContactListKernelTest, AdditionsEveryTurnDoNotHoldBackTheFirstLayoutOfAWholeProfile)
 {
     StorageWorld world(disk);
     Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
@@ -477,15 +477,27 @@ TEST_F(ContactListKernelTest, DISABLED_AdditionsEveryTurnDoNotHoldBackTheFirstLa
     CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
     IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*account);
 
+    int const members = 3 * NContactList::kGroupPassSliceMembers;
     model.setGroupsVisible(1);
-    bool layoutDue = false;
-    for (int turn = 0; turn < 64 && !layoutDue; ++turn) {
+    int turn = 0;
+    int walked = 0;
+    for (; turn < 64 && !model.isDeferredPassPending(); ++turn) {
         connection.onContactStatusChanged(QString::number(20000 + turn), ContactStatus::Online);
         connection.onContactAdded(QString::number(90000 + turn), 1, {}, 0);
         QCoreApplication::sendPostedEvents();
-        layoutDue = model.isDeferredPassPending();
+        int const now = model.frameCalls().groupPassMembers;
+        EXPECT_LE(now - walked, NContactList::kGroupPassSliceMembers) << "turn " << turn;
+        walked = now;
     }
-    EXPECT_TRUE(layoutDue) << "64 turns of reports and the list is still not laid out";
+    ASSERT_TRUE(model.isDeferredPassPending()) << "64 turns of reports and the list is still not laid out";
+    model.runDeferredPass();
+    Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+    ASSERT_TRUE(friends);
+    EXPECT_GE(model.item(friends)->children().size(), members) << "the first layout shows the whole profile";
+
+    settleKernelTestEvents();
+    model.runDeferredPass();
+    EXPECT_EQ(model.item(friends)->children().size(), members + turn) << "each addition shows too";
 }
 
 // A list whose window goes while its passes run leaves nothing behind.

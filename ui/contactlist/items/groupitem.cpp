@@ -6,6 +6,8 @@
 #include <weftline/smartobject/propertiescontainer.h>
 #include <zyl/kernel/izylcontactgroup.h>
 
+#include <utility>
+
 namespace NContactList {
 
 CGroupItem::CGroupItem(CModel* a_model, Ptr<IZylContactGroup> const& a_group)
@@ -29,6 +31,7 @@ CGroupItem::~CGroupItem()
 {
     if (m_pass)
         model()->noteGroupPass(false);
+    endOpening();
     delete groupGraphicsItem();
 }
 
@@ -71,22 +74,44 @@ void CGroupItem::requestPass()
     QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
 }
 
+void CGroupItem::requestOpeningPass()
+{
+    if (m_opening == Opening::None)
+        model()->noteOpeningPass(true);
+    m_opening = Opening::Asked;
+    requestPass();
+}
+
+void CGroupItem::endOpening()
+{
+    if (std::exchange(m_opening, Opening::None) != Opening::None)
+        model()->noteOpeningPass(false);
+}
+
 void CGroupItem::continueUpdate()
 {
     if (isRetired()) {
         m_pass.reset();
         model()->noteGroupPass(false);
+        endOpening();
         return;
     }
     // The pass takes its snapshot of the members after the reports.
-    if (!m_pass->members)
+    if (!m_pass->members) {
         m_updatePending = false;
+        if (m_opening == Opening::Asked)
+            m_opening = Opening::Walking;
+    }
     // A slice per turn: a merge or a move changes one member of a group of
     // tens of thousands, and the whole pass in one turn held the window.
     if (!model()->continueGroupPass(this, *m_pass, kGroupPassSliceMembers)) {
         QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
         return;
     }
+    // Additions every turn bring pass after pass: the list's first layout
+    // waits for the first only.
+    if (m_opening == Opening::Walking)
+        endOpening();
     if (m_updatePending) {
         QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
         return;

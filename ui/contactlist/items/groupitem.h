@@ -26,6 +26,10 @@ public:
     // next turn on, a slice a turn; a change meanwhile brings one more pass
     // after it.
     void requestPass();
+    // A pass as above, the first of a list opened on a whole profile: the
+    // model hears when it has brought the group's entries in, however many
+    // reports ask for more passes meanwhile.
+    void requestOpeningPass();
 
 protected:
     void childrenChanged() override;
@@ -35,6 +39,15 @@ private:
     // One slice of the pass under way, and the next one queued if it is
     // not over or a report came meanwhile.
     void continueUpdate();
+    // The opening pass is over, or the item has gone before its end.
+    void endOpening();
+
+    enum class Opening
+    {
+        None,
+        Asked,
+        Walking
+    };
 
     // The link as its interface; the link keeps it alive.
     IZylContactGroup* m_typed;
@@ -42,6 +55,9 @@ private:
     bool m_updatePending = false;
     // The pass under way, in turns of the event loop.
     std::unique_ptr<GroupPass> m_pass;
+    // Walking once the opening pass has taken its snapshot: a pass already
+    // under way when it was asked for does not count as it.
+    Opening m_opening = Opening::None;
 };
 
 } // namespace NContactList

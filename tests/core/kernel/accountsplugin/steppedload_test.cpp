@@ -231,11 +231,10 @@ TEST_F(SteppedLoadTest, WhatIsSetOnTheProfileAmidTheReadOutlivesTheRestOfIt)
     EXPECT_TRUE(result->m_success);
 }
 
-// A property set on a Zyl contact amid the read of the list is put back by
-// the read of the property file that comes after it: the file's objects
-// should take their properties as they are made, before anyone else can set
-// them.
-TEST_F(SteppedLoadTest, DISABLED_APropertySetAmidTheReadOutlivesThePropertyFile)
+// A property set on a Zyl contact amid the read of the list outlives the
+// property file: each object takes its file's properties as it is made,
+// before anyone else can set them.
+TEST_F(SteppedLoadTest, APropertySetAmidTheReadOutlivesThePropertyFile)
 {
     writeZylContactOrders();
     Ptr<defer::defer_base> const result = login();
@@ -291,10 +290,10 @@ TEST_F(SteppedLoadTest, AFileCutShortIsKeptAsideWithoutAWholeReadAgain)
 
 // One element of the list with 16,384 attributes is one token of the stream
 // reader, which checks each attribute against all before it: that single
-// step holds the GUI thread for 0.65 s (13 s at 65,536), and the list's
-// format carries no attributes at all. Such a file should be refused as
-// damaged within a step's bound, as a cut one is.
-TEST_F(SteppedLoadTest, DISABLED_AnElementOfThousandsOfAttributesIsRefusedWithinAStep)
+// step would hold the GUI thread for 0.65 s (13 s at 65,536), and the list's
+// format carries no attributes at all. Such a file is refused as damaged
+// before the reader gets the tag whole, as a cut one is.
+TEST_F(SteppedLoadTest, AnElementOfThousandsOfAttributesIsRefusedWithinAStep)
 {
     QByteArray attributes;
     for (int i = 0; i < 16384; ++i)
