@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <limits>
+#include <utility>
 
 namespace NAccountsPlugins {
 
@@ -15,15 +16,6 @@ namespace {
 
 std::atomic<bool> gCheckingMarks { false };
 std::atomic<int> gMissedMarks { 0 };
-
-// The ids of the marked objects, each with whether the list holds it.
-template <class T> QMap<QString, bool> storedOf(QMap<QString, Ptr<T>> const& a_marked)
-{
-    QMap<QString, bool> stored;
-    for (auto it = a_marked.cbegin(); it != a_marked.cend(); ++it)
-        stored.insert(it.key(), bool(it.value()));
-    return stored;
-}
 
 } // namespace
 
@@ -42,10 +34,6 @@ void CZylAccountSerailizator::noteListChange(IZylAccount::ListChange const& a_ch
             m_marks.zylContacts.insert(Ptr<IZylContact>(a_change.zylContact));
         if (a_change.contact)
             m_marks.contacts.insert(Ptr<IContact>(a_change.contact));
-        // The marked objects are saved in one turn, whose every step reads
-        // each node's id: more of them go to the whole walk's slices.
-        if (size_t(m_marks.zylContacts.size() + m_marks.contacts.size()) > kSaveSlice)
-            m_marks = ChangeMarks();
         return;
     }
 }
@@ -89,31 +77,37 @@ QMap<QString, Ptr<IZylContact>> CZylAccountSerailizator::markedZylContacts() con
     return marked;
 }
 
-bool CZylAccountSerailizator::saveMarkedZylContacts(CNodePtr const& a_zylContacts)
+std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::markedZylContactsWalk(CNodePtr const& a_zylContacts)
 {
     LOG_TRACE << L"Записать изменившиеся зыл контакты: " << m_marks.zylContacts.size();
-    QMap<QString, Ptr<IZylContact>> const marked = markedZylContacts();
-    bool const changed = keepMarkedInStep(a_zylContacts, NTags::zylContactTag, storedOf(marked),
-        [&](QString const& a_id, CNodePtr const& a_node) { return saveZylContact(marked.value(a_id), a_node); });
-    checkMarkedSave([&] { return zylContactsWalk(a_zylContacts); });
-    return changed;
+    checkAtWalkEnd([this, a_zylContacts] { return zylContactsWalk(a_zylContacts); });
+    return markedWalk(a_zylContacts, NTags::zylContactTag, markedZylContacts(),
+        [this](IdentifiedObject<IZylContact> const& a_zylContact, CNodePtr const& a_node) {
+            return saveZylContact(a_zylContact.object, a_node);
+        });
 }
 
-bool CZylAccountSerailizator::saveMarkedContacts(CNodePtr const& a_contacts)
+std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::markedContactsWalk(CNodePtr const& a_contacts)
 {
     LOG_TRACE << L"Записать изменившиеся контакты: " << m_marks.contacts.size();
-    QMap<QString, Ptr<IContact>> const marked = markedContacts();
-    bool const changed = keepMarkedInStep(a_contacts, NTags::contactTag, storedOf(marked),
-        [&](QString const& a_id, CNodePtr const& a_node) { return saveContact(marked.value(a_id), a_node); });
-    checkMarkedSave([&] { return contactsWalk(a_contacts); });
-    return changed;
+    checkAtWalkEnd([this, a_contacts] { return contactsWalk(a_contacts); });
+    return markedWalk(a_contacts, NTags::contactTag, markedContacts(),
+        [this](IdentifiedObject<IContact> const& a_contact, CNodePtr const& a_node) {
+            return saveContact(a_contact.object, a_node);
+        });
 }
 
-void CZylAccountSerailizator::checkMarkedSave(std::function<std::unique_ptr<CKeepInStepWalk>()> const& a_beginWhole)
+void CZylAccountSerailizator::checkAtWalkEnd(std::function<std::unique_ptr<CKeepInStepWalk>()> a_beginWhole)
 {
-    if (!gCheckingMarks)
+    if (gCheckingMarks)
+        m_markCheck = std::move(a_beginWhole);
+}
+
+void CZylAccountSerailizator::checkEndedWalk()
+{
+    if (!m_markCheck)
         return;
-    std::unique_ptr<CKeepInStepWalk> const whole = a_beginWhole();
+    std::unique_ptr<CKeepInStepWalk> const whole = std::exchange(m_markCheck, nullptr)();
     whole->step(std::numeric_limits<size_t>::max());
     if (!whole->changed())
         return;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace NAccountsPlugins {
 
@@ -144,9 +145,11 @@ bool isContactNode(CNodePtr const& a_node)
     return hasTag(a_node, NTags::contactTag);
 }
 
-CItemIndex::CItemIndex(CNodePtr const& a_list, QString const& a_itemTag, size_t a_count)
+CItemIndex::CItemIndex(
+    CNodePtr const& a_list, QString const& a_itemTag, size_t a_count, std::optional<QSet<QString>> a_only)
     : m_list(a_list)
     , m_itemTag(a_itemTag)
+    , m_only(std::move(a_only))
 {
     indexMore(a_count);
 }
@@ -157,8 +160,11 @@ bool CItemIndex::indexMore(size_t& a_budget)
     size_t const count = std::min(left, a_budget);
     for (int const end = m_indexed + int(count); m_indexed < end; ++m_indexed) {
         CNodePtr const& child = m_list->at(m_indexed);
-        if (hasTag(child, m_itemTag))
-            m_byIdHash.insert(qHash(itemId(child)), child);
+        if (!hasTag(child, m_itemTag))
+            continue;
+        QString const id = itemId(child);
+        if (!m_only || m_only->contains(id))
+            m_byIdHash.insert(qHash(id), child);
     }
     a_budget -= count;
     return count == left;
@@ -225,48 +231,6 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
         m_phase = Over;
     }
     return true;
-}
-
-bool keepMarkedInStep(CNodePtr const& a_list, QString const& a_itemTag, QMap<QString, bool> const& a_stored,
-    std::function<bool(QString const& a_id, CNodePtr const& a_node)> const& a_write)
-{
-    if (a_stored.isEmpty())
-        return false;
-    bool changed = false;
-    QSet<QString> written;
-    NodeSet dropped;
-    for (CNodePtr const& child : *a_list) {
-        if (!hasTag(child, a_itemTag))
-            continue;
-        QString const id = itemId(child);
-        auto const stored = a_stored.constFind(id);
-        if (stored == a_stored.cend())
-            continue;
-        if (!*stored || written.contains(id)) {
-            dropped.insert(child);
-            continue;
-        }
-        written.insert(id);
-        NSerialize::CPackedBytes const before = child->packed();
-        changed = a_write(id, child) || changed;
-        child->pack(before);
-    }
-    if (!dropped.isEmpty()) {
-        removeChildNodes(a_list, dropped);
-        changed = true;
-    }
-    // A map's order is the ids' order, which the whole walk appends in.
-    for (auto it = a_stored.cbegin(); it != a_stored.cend(); ++it) {
-        if (!*it || written.contains(it.key()))
-            continue;
-        CNodePtr const node = objectNode(a_itemTag, it.key());
-        NSerialize::CPackedBytes const before = node->packed();
-        a_write(it.key(), node);
-        node->pack(before);
-        a_list->append(node);
-        changed = true;
-    }
-    return changed;
 }
 
 CNodePtr CKeepInStepWalk::nodeOf(QString const& a_id)

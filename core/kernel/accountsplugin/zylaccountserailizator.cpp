@@ -118,6 +118,7 @@ void CZylAccountSerailizator::dropSectionStep()
         m_droppedChanges.insert(m_walkKey);
     m_walk.reset();
     m_walkKey = -1;
+    m_markCheck = nullptr;
 }
 
 // Another tree takes the place of the one the walks changed.
@@ -125,6 +126,7 @@ void CZylAccountSerailizator::forgetSectionSteps()
 {
     m_walk.reset();
     m_walkKey = -1;
+    m_markCheck = nullptr;
     m_droppedChanges.clear();
     m_localOnlyChange = false;
     m_heldChange = false;
@@ -143,8 +145,10 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
         dropSectionStep();
         bool changed = false;
         m_walk = a_begin(changed);
-        if (!m_walk)
+        if (!m_walk) {
+            checkEndedWalk();
             return { true, takeDroppedChange(a_key) || changed };
+        }
         m_walkKey = a_key;
     }
     if (!m_walk->step(kSaveSlice, QDeadlineTimer(kSaveSliceTime, Qt::PreciseTimer)))
@@ -152,6 +156,7 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
     SectionStep const step { true, takeDroppedChange(a_key) || m_walk->changed() };
     m_walk.reset();
     m_walkKey = -1;
+    checkEndedWalk();
     return step;
 }
 
@@ -171,6 +176,7 @@ bool CZylAccountSerailizator::saveListSection(int a_section)
         walk->step(std::numeric_limits<size_t>::max());
         changed = walk->changed();
     }
+    checkEndedWalk();
     return changed;
 }
 
@@ -195,17 +201,9 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListSection(int a
         a_changed = saveGroups(groups);
         return nullptr;
     case 2:
-        if (!m_marks.anything) {
-            a_changed = saveMarkedZylContacts(zylContacts);
-            return nullptr;
-        }
-        return zylContactsWalk(zylContacts);
+        return m_marks.anything ? zylContactsWalk(zylContacts) : markedZylContactsWalk(zylContacts);
     case 3:
-        if (!m_marks.anything) {
-            a_changed = saveMarkedContacts(contacts);
-            return nullptr;
-        }
-        return contactsWalk(contacts);
+        return m_marks.anything ? contactsWalk(contacts) : markedContactsWalk(contacts);
     default:
         a_changed = saveVCardNode(zylAccount(), m_root);
         a_changed = saveCaption(zylAccount(), m_root) || a_changed;

@@ -117,11 +117,10 @@ public:
 
     // A change the Zyl account told (see IZylAccount::listChange()): while
     // every change since the last whole save named its Zyl contact or
-    // contact, and they are no more than a slice, a save brings only theirs
-    // in line of the Zyl contacts' and contacts' lists in one step instead
-    // of walking every object (the properties are set without a signal, and
-    // their files are walked whole). A save whose every part is done
-    // forgets them.
+    // contact, a save brings only theirs in line of the Zyl contacts' and
+    // contacts' lists, a slice a step, instead of walking every object (the
+    // properties are set without a signal, and their files are walked
+    // whole). A save whose every part is done forgets them.
     void noteListChange(IZylAccount::ListChange const& a_change);
     void forgetListChanges();
     // For the tests: each save of the changed objects alone is followed by
@@ -230,10 +229,13 @@ private:
     // The marked contacts and those of the marked Zyl contacts by id; null
     // for one the list does not store.
     QMap<QString, Ptr<IContact>> markedContacts() const;
-    bool saveMarkedZylContacts(CNodePtr const& a_zylContacts);
-    bool saveMarkedContacts(CNodePtr const& a_contacts);
-    // The tests' check of a marked save by the whole walk a_begin starts.
-    void checkMarkedSave(std::function<std::unique_ptr<CKeepInStepWalk>()> const& a_beginWhole);
+    std::unique_ptr<CKeepInStepWalk> markedZylContactsWalk(CNodePtr const& a_zylContacts);
+    std::unique_ptr<CKeepInStepWalk> markedContactsWalk(CNodePtr const& a_contacts);
+    // For the tests: the marked walk that begins is checked at its end by
+    // the whole walk a_beginWhole starts.
+    void checkAtWalkEnd(std::function<std::unique_ptr<CKeepInStepWalk>()> a_beginWhole);
+    // The walk begun last is over: its check runs.
+    void checkEndedWalk();
 
     bool saveObjectProperties(Ptr<ISmartObject> const& a_object, CNodePtr const& a_node);
     void loadObjectProperties(CNodePtr const& a_node, Ptr<ISmartObject> const& a_object);
@@ -281,6 +283,7 @@ private:
         QSet<Ptr<IContact>> contacts;
     };
     ChangeMarks m_marks;
+    std::function<std::unique_ptr<CKeepInStepWalk>()> m_markCheck;
 };
 
 // The kind's name for log lines; empty outside the table.

@@ -87,11 +87,56 @@ std::unique_ptr<CZylAccountSerailizator> markedSerializer(StorageWorld& a_world)
     return serializer;
 }
 
+MarkedTexts textsOf(CZylAccountSerailizator const& a_serializer)
+{
+    return { contactListText(a_serializer.m_root), contactListText(a_serializer.m_propertyRoots.value(kMarkedKind)) };
+}
+
 MarkedTexts saveTexts(CZylAccountSerailizator& a_serializer)
 {
     a_serializer.save();
     a_serializer.saveProperties(kMarkedKind);
-    return { contactListText(a_serializer.m_root), contactListText(a_serializer.m_propertyRoots.value(kMarkedKind)) };
+    return textsOf(a_serializer);
+}
+
+// The steps of one section until it is done; answers how many it took.
+int saveSection(CZylAccountSerailizator& a_serializer, int a_section)
+{
+    int steps = 1;
+    while (!a_serializer.saveSectionStep(a_section).done)
+        ++steps;
+    return steps;
+}
+
+// The sections a step at a time, as a timed save does; answers the steps.
+int saveSteps(CZylAccountSerailizator& a_serializer)
+{
+    int steps = 0;
+    for (int section = 0; section < CZylAccountSerailizator::kSaveSections; ++section)
+        steps += saveSection(a_serializer, section);
+    return steps;
+}
+
+MarkedTexts saveTextsInSteps(CZylAccountSerailizator& a_serializer)
+{
+    saveSteps(a_serializer);
+    a_serializer.saveProperties(kMarkedKind);
+    return textsOf(a_serializer);
+}
+
+// More contacts than a slice, each with a Zyl contact of its own, added by
+// the server: as many marks.
+void addManyContacts(MarkedProfile& a_profile)
+{
+    for (size_t uin = 3000; uin < 3000 + CZylAccountSerailizator::kSaveSlice; ++uin)
+        server(a_profile).onContactAdded(QString::number(uin), 2, {}, 0);
+}
+
+void expectSameTexts(MarkedTexts const& a_marked, MarkedTexts const& a_whole)
+{
+    EXPECT_EQ(QString::fromUtf8(a_marked.list).toStdString(), QString::fromUtf8(a_whole.list).toStdString());
+    EXPECT_EQ(
+        QString::fromUtf8(a_marked.properties).toStdString(), QString::fromUtf8(a_whole.properties).toStdString());
 }
 
 // The first save of a new profile, whole, after which the marks count.
@@ -167,11 +212,7 @@ TEST(MarkedSaveTest, EachKindOfChangeSavesTheTextOfTheWholeWalk)
             [](MarkedProfile& a_profile) { server(a_profile).onContactRemoved(QStringLiteral("2001"), 1, 0); } },
         { "contact added by the server",
             [](MarkedProfile& a_profile) { server(a_profile).onContactAdded(QStringLiteral("2009"), 2, {}, 0); } },
-        { "more contacts than a slice added by the server",
-            [](MarkedProfile& a_profile) {
-                for (size_t uin = 3000; uin < 3000 + CZylAccountSerailizator::kSaveSlice; ++uin)
-                    server(a_profile).onContactAdded(QString::number(uin), 2, {}, 0);
-            } },
+        { "more contacts than a slice added by the server", addManyContacts },
         { "Zyl contacts merged",
             [](MarkedProfile& a_profile) {
                 a_profile.petr->zylContact()->merge(a_profile.olga->zylContact(), a_profile.friends);
@@ -190,48 +231,98 @@ TEST(MarkedSaveTest, EachKindOfChangeSavesTheTextOfTheWholeWalk)
             [](MarkedProfile& a_profile) { a_profile.world.zylAccount->setStatus(ContactStatus::Away); } },
     };
     MarksUnchecked const unchecked;
-    for (Case const& each : cases) {
-        SCOPED_TRACE(each.name);
-        StorageDisk disk;
-        StorageWorld world(disk);
-        MarkedProfile profile(world);
-        std::unique_ptr<CZylAccountSerailizator> const marked = markedSerializer(world);
-        MarkedTexts const before = saveFirst(*marked);
-        std::unique_ptr<CZylAccountSerailizator> const whole = wholeCopyOf(world, *marked);
-        each.change(profile);
-        QCoreApplication::processEvents();
-        MarkedTexts const markedText = saveTexts(*marked);
-        MarkedTexts const wholeText = saveTexts(*whole);
-        EXPECT_EQ(QString::fromUtf8(markedText.list).toStdString(), QString::fromUtf8(wholeText.list).toStdString());
-        EXPECT_EQ(QString::fromUtf8(markedText.properties).toStdString(),
-            QString::fromUtf8(wholeText.properties).toStdString());
-        EXPECT_TRUE(markedText.list != before.list || markedText.properties != before.properties)
-            << "the change is one the files hold";
-    }
+    for (bool const stepped : { false, true })
+        for (Case const& each : cases) {
+            SCOPED_TRACE(std::string(each.name) + (stepped ? ", saved in steps" : ", saved at once"));
+            StorageDisk disk;
+            StorageWorld world(disk);
+            MarkedProfile profile(world);
+            std::unique_ptr<CZylAccountSerailizator> const marked = markedSerializer(world);
+            MarkedTexts const before = saveFirst(*marked);
+            std::unique_ptr<CZylAccountSerailizator> const whole = wholeCopyOf(world, *marked);
+            each.change(profile);
+            QCoreApplication::processEvents();
+            MarkedTexts const markedText = stepped ? saveTextsInSteps(*marked) : saveTexts(*marked);
+            expectSameTexts(markedText, saveTexts(*whole));
+            EXPECT_TRUE(markedText.list != before.list || markedText.properties != before.properties)
+                << "the change is one the files hold";
+        }
 }
 
 // A node the marks do not name is left as it is: the save reads the changed
-// objects alone.
-TEST(MarkedSaveTest, ASaveAfterOneChangeLeavesTheNodesOfTheOthers)
+// objects alone, however many they are.
+TEST(MarkedSaveTest, ASaveAfterChangesLeavesTheNodesOfTheOthers)
 {
-    StorageDisk disk;
-    StorageWorld world(disk);
-    MarkedProfile profile(world);
-    MarksUnchecked const unchecked;
-    std::unique_ptr<CZylAccountSerailizator> const serializer = markedSerializer(world);
-    saveFirst(*serializer);
-    NSerialize::CNodePtr const olga = zylContactNode(serializer->m_root, profile.olga->zylContact());
-    ASSERT_TRUE(olga);
-    NAccountsPlugins::setTextToChild(olga, NAccountsPlugins::NTags::captionTag, QStringLiteral("Оля"), false);
-    profile.boss->zylContact()->setCaption(QStringLiteral("Шеф"));
-    serializer->save();
-    QByteArray const text = contactListText(serializer->m_root);
-    EXPECT_TRUE(text.contains(QStringLiteral("Шеф").toUtf8()));
-    EXPECT_TRUE(text.contains(QStringLiteral("Оля").toUtf8()));
-    serializer->noteListChange({});
-    serializer->save();
-    EXPECT_FALSE(contactListText(serializer->m_root).contains(QStringLiteral("Оля").toUtf8()))
-        << "a change of anything walks every object";
+    for (bool const many : { false, true }) {
+        SCOPED_TRACE(many ? "more changes than a slice, saved in steps" : "one change, saved at once");
+        StorageDisk disk;
+        StorageWorld world(disk);
+        MarkedProfile profile(world);
+        MarksUnchecked const unchecked;
+        std::unique_ptr<CZylAccountSerailizator> const serializer = markedSerializer(world);
+        saveFirst(*serializer);
+        NSerialize::CNodePtr const olga = zylContactNode(serializer->m_root, profile.olga->zylContact());
+        ASSERT_TRUE(olga);
+        NAccountsPlugins::setTextToChild(olga, NAccountsPlugins::NTags::captionTag, QStringLiteral("Оля"), false);
+        profile.boss->zylContact()->setCaption(QStringLiteral("Шеф"));
+        if (many) {
+            addManyContacts(profile);
+            EXPECT_GT(saveSection(*serializer, 2), 1) << "the marked Zyl contacts are saved a slice a step";
+            EXPECT_GT(saveSection(*serializer, 3), 1) << "the marked contacts are saved a slice a step";
+        } else {
+            serializer->save();
+        }
+        QByteArray const text = contactListText(serializer->m_root);
+        EXPECT_TRUE(text.contains(QStringLiteral("Шеф").toUtf8()));
+        EXPECT_TRUE(text.contains(QStringLiteral("Оля").toUtf8()));
+        serializer->noteListChange({});
+        serializer->save();
+        EXPECT_FALSE(contactListText(serializer->m_root).contains(QStringLiteral("Оля").toUtf8()))
+            << "a change of anything walks every object";
+    }
+}
+
+// Amid the slices of a marked walk a whole save, or a change that starts the
+// steps again as the account controller does, leaves the text of the whole
+// walk, the change in it.
+TEST(MarkedSaveTest, ASaveOrAChangeAmidTheSlicedWalkLosesNothing)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(MarkedProfile& a_profile, CZylAccountSerailizator& a_serializer)> amid;
+    };
+    std::vector<Case> const cases {
+        { "a whole save", [](MarkedProfile&, CZylAccountSerailizator& a_serializer) { a_serializer.save(); } },
+        { "a change, the steps again",
+            [](MarkedProfile& a_profile, CZylAccountSerailizator& a_serializer) {
+                a_profile.boss->zylContact()->setCaption(QStringLiteral("Шеф"));
+                server(a_profile).onContactRemoved(QStringLiteral("3001"), 2, 0);
+                QCoreApplication::processEvents();
+                a_serializer.dropSectionStep();
+                saveSteps(a_serializer);
+            } },
+    };
+    for (int const section : { 2, 3 })
+        for (Case const& each : cases) {
+            SCOPED_TRACE(std::string(each.name) + (section == 2 ? " amid the Zyl contacts" : " amid the contacts"));
+            StorageDisk disk;
+            StorageWorld world(disk);
+            MarkedProfile profile(world);
+            std::unique_ptr<CZylAccountSerailizator> const marked = markedSerializer(world);
+            saveFirst(*marked);
+            std::unique_ptr<CZylAccountSerailizator> const whole = wholeCopyOf(world, *marked);
+            addManyContacts(profile);
+            QCoreApplication::processEvents();
+            for (int before = 0; before < section; ++before)
+                saveSection(*marked, before);
+            ASSERT_FALSE(marked->saveSectionStep(section).done);
+            each.amid(profile, *marked);
+            marked->saveProperties(kMarkedKind);
+            MarkedTexts const markedText = textsOf(*marked);
+            expectSameTexts(markedText, saveTexts(*whole));
+            EXPECT_TRUE(markedText.list.contains(QByteArrayLiteral("3999")));
+        }
 }
 
 } // namespace
