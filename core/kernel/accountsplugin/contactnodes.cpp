@@ -100,14 +100,15 @@ bool saveContactGroups(Ptr<IContact> const& a_contact, NSerialize::CNodePtr cons
 
 } // namespace
 
-QMap<QString, Ptr<IContact>> CZylAccountSerailizator::markedContacts() const
+QHash<QString, Ptr<IContact>> CZylAccountSerailizator::markedContacts() const
 {
     QSet<Ptr<IContact>> contacts = m_marks.contacts;
     for (Ptr<IZylContact> const& zylContact : m_marks.zylContacts)
         for (Ptr<IIterator<IContact>> it = zylContact->contactsIterator(); it->isValid(); it->next())
             contacts.insert(it->value());
     Ptr<IZylContactGroup> const nullGroup = zylAccount()->nullGroup();
-    QMap<QString, Ptr<IContact>> marked;
+    QHash<QString, Ptr<IContact>> marked;
+    marked.reserve(contacts.size());
     for (Ptr<IContact> const& contact : qAsConst(contacts)) {
         Ptr<IZylContact> const zylContact = contact->zylContact();
         bool const stored = contact->account() && holds(zylContact) && isStoredContact(contact, nullGroup);

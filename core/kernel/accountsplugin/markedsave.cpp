@@ -61,14 +61,15 @@ bool CZylAccountSerailizator::holds(Ptr<IZylContact> const& a_zylContact) const
         && zylAccount()->zylContactById(a_zylContact->id()) == a_zylContact;
 }
 
-QMap<QString, Ptr<IZylContact>> CZylAccountSerailizator::markedZylContacts() const
+QHash<QString, Ptr<IZylContact>> CZylAccountSerailizator::markedZylContacts() const
 {
     // A Zyl contact's card is made of its contacts' too.
     QSet<Ptr<IZylContact>> zylContacts = m_marks.zylContacts;
     for (Ptr<IContact> const& contact : m_marks.contacts)
         if (Ptr<IZylContact> const zylContact = contact->zylContact())
             zylContacts.insert(zylContact);
-    QMap<QString, Ptr<IZylContact>> marked;
+    QHash<QString, Ptr<IZylContact>> marked;
+    marked.reserve(zylContacts.size());
     for (Ptr<IZylContact> const& zylContact : qAsConst(zylContacts)) {
         Ptr<IZylContact>& entry = marked[zylContact->id()];
         if (holds(zylContact))

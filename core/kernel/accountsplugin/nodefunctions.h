@@ -5,6 +5,7 @@
 #include <weftline/serialize/node.h>
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QHashFunctions>
 #include <QMap>
 #include <QMultiHash>
@@ -254,7 +255,7 @@ private:
 // Null when nothing is marked.
 template <class T, class Write>
 std::unique_ptr<CKeepInStepWalk> markedWalk(
-    CNodePtr const& a_list, QString const& a_itemTag, QMap<QString, Ptr<T>> const& a_marked, Write a_write)
+    CNodePtr const& a_list, QString const& a_itemTag, QHash<QString, Ptr<T>> const& a_marked, Write a_write)
 {
     if (a_marked.isEmpty())
         return nullptr;

@@ -6,6 +6,7 @@
 #include <zyl/kernel/izylaccount.h>
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -225,10 +226,10 @@ private:
     bool holds(Ptr<IZylContact> const& a_zylContact) const;
     // The marked Zyl contacts and those of the marked contacts by id; null
     // for one the account no longer holds.
-    QMap<QString, Ptr<IZylContact>> markedZylContacts() const;
+    QHash<QString, Ptr<IZylContact>> markedZylContacts() const;
     // The marked contacts and those of the marked Zyl contacts by id; null
     // for one the list does not store.
-    QMap<QString, Ptr<IContact>> markedContacts() const;
+    QHash<QString, Ptr<IContact>> markedContacts() const;
     std::unique_ptr<CKeepInStepWalk> markedZylContactsWalk(CNodePtr const& a_zylContacts);
     std::unique_ptr<CKeepInStepWalk> markedContactsWalk(CNodePtr const& a_contacts);
     // For the tests: the marked walk that begins is checked at its end by
