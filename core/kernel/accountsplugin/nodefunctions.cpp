@@ -210,6 +210,12 @@ bool CItemIndex::removeRest()
 bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
 {
     size_t budget = a_count;
+    if (m_phase == Unpacking) {
+        if (!m_unpack.unpackMore(a_count))
+            return false;
+        m_unpack.finish();
+        m_phase = Indexing;
+    }
     if (m_phase == Indexing) {
         if (!m_index.indexMore(budget))
             return false;
@@ -228,6 +234,14 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
         if (!m_added.empty())
             return false;
         m_changed = m_index.removeRest() || m_changed;
+        m_phase = m_packWhole ? Packing : Over;
+    }
+    if (m_phase == Packing) {
+        if (!m_pack)
+            m_pack.emplace(m_list);
+        if (!m_pack->packMore(a_count))
+            return false;
+        m_pack.reset();
         m_phase = Over;
     }
     return true;

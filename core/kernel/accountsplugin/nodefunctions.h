@@ -3,11 +3,11 @@
 #include <weftline/reference/iterator.h>
 #include <weftline/reference/ptr.h>
 #include <weftline/serialize/node.h>
+#include <weftline/serialize/steppedpack.h>
 
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QHashFunctions>
-#include <QMap>
 #include <QMultiHash>
 #include <QSet>
 #include <QString>
@@ -190,6 +190,7 @@ public:
         Order a_order, std::optional<QSet<QString>> a_only = std::nullopt)
         : m_list(a_list)
         , m_itemTag(a_itemTag)
+        , m_unpack(a_list)
         , m_index(a_list, a_itemTag, 0, std::move(a_only))
         , m_order(a_order)
     {
@@ -220,6 +221,8 @@ public:
     bool step(size_t a_count, QDeadlineTimer const& a_deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // True when anything changed so far.
     bool changed() const { return m_changed; }
+    // The walk's last steps pack the list into one block.
+    void packWhenOver() { m_packWhole = true; }
 
 private:
     // The object's node: its own, or a new one appended at the end.
@@ -230,17 +233,22 @@ private:
 
     enum Phase
     {
+        Unpacking,
         Indexing,
         Keeping,
         Appending,
+        Packing,
         Over,
     };
 
     CNodePtr m_list;
     QString m_itemTag;
+    NSerialize::CSteppedUnpack m_unpack;
+    std::optional<NSerialize::CSteppedPack> m_pack;
+    bool m_packWhole = false;
     CItemIndex m_index;
     Order m_order;
-    Phase m_phase = Indexing;
+    Phase m_phase = Unpacking;
     bool m_changed = false;
     // By id, or all under one key, which keeps their order: sorted as they
     // come, and appended a slice at a time.

@@ -149,6 +149,7 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
             checkEndedWalk();
             return { true, takeDroppedChange(a_key) || changed };
         }
+        keepWhole(*m_walk, a_key >= kSaveSections);
         m_walkKey = a_key;
     }
     if (!m_walk->step(kSaveSlice, QDeadlineTimer(kSaveSliceTime, Qt::PreciseTimer)))
@@ -158,6 +159,14 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
     m_walkKey = -1;
     checkEndedWalk();
     return step;
+}
+
+void CZylAccountSerailizator::keepWhole(CKeepInStepWalk& a_walk, bool a_properties) const
+{
+    // The local list's items stay packed one by one: its file's snapshot is
+    // taken a slice a turn.
+    if (a_properties || !isLocal())
+        a_walk.packWhenOver();
 }
 
 bool CZylAccountSerailizator::saveAll()
@@ -173,6 +182,7 @@ bool CZylAccountSerailizator::saveListSection(int a_section)
 {
     bool changed = false;
     if (std::unique_ptr<CKeepInStepWalk> const walk = beginListSection(a_section, changed)) {
+        keepWhole(*walk, false);
         walk->step(std::numeric_limits<size_t>::max());
         changed = walk->changed();
     }

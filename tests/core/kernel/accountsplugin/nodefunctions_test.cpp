@@ -279,4 +279,41 @@ TEST(KeepInStep, AWrittenListCostsLittleHeapPerItem)
     EXPECT_EQ(list->size(), count);
 }
 
+// A list kept between saves as one block costs about its bytes: a node and
+// a block of its own for each item cost as much again. Walked again, in
+// slices, it reads and writes the same.
+TEST(KeepInStep, AListPackedWholeCostsLittleMoreThanItsBytes)
+{
+    int const count = 5000;
+    ListObjects const objects(count);
+    auto const walkInSlices = [&](CNodePtr const& a_list, bool a_whole) {
+        std::unique_ptr<CKeepInStepWalk> const walk = objects.walk(a_list);
+        if (a_whole)
+            walk->packWhenOver();
+        while (!walk->step(500)) { }
+        return walk->changed();
+    };
+    auto const heapPerItem = [&](bool a_whole, CNodePtr& a_list) {
+        size_t const before = heapInUse();
+        a_list = node("contacts");
+        walkInSlices(a_list, a_whole);
+        return (heapInUse() - before) / count;
+    };
+    CNodePtr byItem;
+    CNodePtr whole;
+    size_t const perItem = heapPerItem(false, byItem);
+    size_t const perItemWhole = heapPerItem(true, whole);
+    RecordProperty("heap_per_item", int(perItem));
+    RecordProperty("heap_per_item_whole", int(perItemWhole));
+    ASSERT_TRUE(whole->isPacked());
+    EXPECT_LT(perItemWhole, perItem * 6 / 10);
+    EXPECT_LT(perItemWhole * count, size_t(whole->packed().size()) * 12 / 10);
+    EXPECT_EQ(xmlOf(whole), xmlOf(byItem));
+
+    QByteArray const before = xmlOf(whole);
+    EXPECT_FALSE(walkInSlices(whole, true));
+    EXPECT_TRUE(whole->isPacked());
+    EXPECT_EQ(xmlOf(whole), before);
+}
+
 } // namespace

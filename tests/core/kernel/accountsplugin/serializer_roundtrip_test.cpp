@@ -150,6 +150,99 @@ TEST_F(SerializerRoundTripTest, AProfileReadBackIntoAFreshKernelSavesTheSameText
         << "an unsigned 64-bit value read back is no change";
 }
 
+// The text of a tree as the files' writers make it: packed nodes read as
+// they are.
+QByteArray flatText(NSerialize::CNodePtr const& a_root)
+{
+    return NSerialize::xmlUtf8(NSerialize::CFlatTree(a_root));
+}
+
+// The service's copy keeps its long lists packed whole between saves: saved
+// again unchanged, in steps or at once, and after a change, it gives the
+// text a tree of nodes gives, with the tags this version does not know.
+TEST_F(SerializerRoundTripTest, TheServiceCopyKeptWholeBetweenSavesGivesTheSameText)
+{
+    StorageWorld world(disk);
+    buildRoundTripProfile(world);
+    auto const service = world.serializer(NSerialize::ServerSerialize);
+    service->skipLoad();
+    EXPECT_TRUE(service->save());
+    QStringList const lists { QStringLiteral("zyl_contacts"), QStringLiteral("contacts") };
+    auto const keptWhole = [&] {
+        return std::all_of(lists.begin(), lists.end(),
+            [&](QString const& a_list) { return service->m_root->value(a_list)->isPacked(); });
+    };
+    EXPECT_TRUE(keptWhole());
+    for (QString const& list : lists) {
+        for (NSerialize::CNodePtr const& item : *service->m_root->value(list))
+            item->append(QStringLiteral("later_field"), QStringLiteral("Поле"));
+    }
+    service->m_root->append(QStringLiteral("later_list"), QString())
+        ->append(QStringLiteral("item"), QStringLiteral("1"));
+    QByteArray const text = flatText(service->m_root);
+    EXPECT_EQ(text.count("<later_field>"), 7);
+
+    auto const saveInSteps = [&] {
+        bool changed = false;
+        for (int section = 0; section < CZylAccountSerailizator::kSaveSections; ++section) {
+            CZylAccountSerailizator::SectionStep step;
+            do {
+                step = service->saveSectionStep(section);
+            } while (!step.done);
+            changed = step.changed || changed;
+        }
+        return changed;
+    };
+    EXPECT_FALSE(saveInSteps());
+    EXPECT_TRUE(keptWhole());
+    EXPECT_EQ(flatText(service->m_root).toStdString(), text.toStdString());
+    EXPECT_FALSE(service->save());
+    EXPECT_TRUE(keptWhole());
+    EXPECT_EQ(flatText(service->m_root).toStdString(), text.toStdString());
+
+    world.zylAccount->contactById(QStringLiteral("fake://2002#1001"))->setPureCaption(QStringLiteral("Ольга Н."));
+    EXPECT_TRUE(saveInSteps());
+    EXPECT_TRUE(keptWhole());
+    QByteArray expected = text;
+    expected.replace(QStringLiteral(">Ольга<").toUtf8(), QStringLiteral(">Ольга Н.<").toUtf8());
+    ASSERT_NE(expected, text);
+    EXPECT_EQ(flatText(service->m_root).toStdString(), expected.toStdString());
+    EXPECT_EQ(contactListText(service->m_root), contactListText(contactListTree(contactListText(service->m_root))))
+        << "a tree of nodes reads the same";
+}
+
+// The Zyl contacts' properties, packed whole after a save, are the same text
+// at the next save, in steps, and after a change.
+TEST_F(SerializerRoundTripTest, ThePropertiesKeptWholeGiveTheSameText)
+{
+    StorageWorld world(disk);
+    buildRoundTripProfile(world);
+    auto const local = world.serializer(NSerialize::LocalSerialize);
+    local->skipLoad();
+    auto const kind = CZylAccountSerailizator::ZylContactsObject;
+    local->skipLoadProperties(kind);
+    Ptr<IZylContact> const zyl = world.zylAccount->contactById(QStringLiteral("fake://2002#1001"))->zylContact();
+    zyl->properties(QStringLiteral("cl")).setSerializable(true, true);
+    zyl->setPropertyValue(QStringLiteral("note"), QStringLiteral("да"), QStringLiteral("cl"));
+    EXPECT_TRUE(local->saveProperties(kind));
+    EXPECT_TRUE(local->m_propertyRoots.value(kind)->isPacked());
+    QByteArray const first = flatText(local->m_propertyRoots.value(kind));
+    CZylAccountSerailizator::SectionStep step;
+    do {
+        step = local->savePropertiesStep(kind);
+    } while (!step.done);
+    EXPECT_FALSE(step.changed);
+    EXPECT_TRUE(local->m_propertyRoots.value(kind)->isPacked());
+    EXPECT_EQ(flatText(local->m_propertyRoots.value(kind)).toStdString(), first.toStdString());
+
+    zyl->setPropertyValue(QStringLiteral("note"), QStringLiteral("нет"), QStringLiteral("cl"));
+    EXPECT_TRUE(local->saveProperties(kind));
+    QByteArray expected = first;
+    expected.replace(QStringLiteral(">да<").toUtf8(), QStringLiteral(">нет<").toUtf8());
+    ASSERT_NE(expected, first);
+    EXPECT_EQ(flatText(local->m_propertyRoots.value(kind)).toStdString(), expected.toStdString());
+}
+
 // The members attach after the Zyl contact's own data is read, the first
 // alone for a while: the name the user gave stays all the same.
 TEST_F(SerializerRoundTripTest, AMergedContactKeepsTheNameTheUserGaveIt)
