@@ -384,7 +384,7 @@ void CZylContact::notifyChangePersonalInfo()
 void CZylContact::notifyContactListDataChange()
 {
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
-        emit zylAccount->contactListDataChanged();
+        zylAccount->announceListChange({ IZylAccount::ListChange::Items, this, nullptr }, false);
 }
 
 Ptr<defer::defer_base> CZylContact::setInfo(QHash<VCardKey, QVariant> const& a_info)

@@ -201,6 +201,7 @@ void CZylAccountController::saveLocal()
     for (ObjectType const kind : kControllerPropertyKinds)
         saveLocalProperties(kind, true);
     m_savedAllChanges = true;
+    m_localSerializer.forgetListChanges();
 }
 
 bool CZylAccountController::isQuitting() const
@@ -246,6 +247,7 @@ void CZylAccountController::saveLocalStep()
     }
     // A change meanwhile would have started the steps again.
     m_savedAllChanges = true;
+    m_localSerializer.forgetListChanges();
     // A change while the files are written starts the steps again, which
     // wait for the writes once more.
     if (m_stopping) {
@@ -356,9 +358,10 @@ void CZylAccountController::resetServerRoster()
     m_serverSerializer.reset();
 }
 
-void CZylAccountController::contactListModify(bool a_byUser)
+void CZylAccountController::contactListModify(bool a_byUser, IZylAccount::ListChange const& a_change)
 {
     LOG_TRACE << L"Сигнал об измнении в контакт листе";
+    m_localSerializer.noteListChange(a_change);
     if (m_stopped && !m_finishingSlicedWork)
         return;
     ++m_listChanges;
@@ -468,7 +471,9 @@ void CZylAccountController::onSharedSettingChanged(QString const& a_key, QString
 
 void CZylAccountController::onContactListChangedByUser(bool a_byUser)
 {
-    contactListModify(a_byUser);
+    // Told beside the changes of a user's edit of the groups, which tell
+    // their own.
+    contactListModify(a_byUser, { IZylAccount::ListChange::NoItem });
 }
 
 } // namespace NAccountsPlugins

@@ -128,8 +128,9 @@ public:
     void dropRosterSectionStep();
     void resetServerRoster();
 
-    // Every change of the contact list (re)starts the save timer.
-    void contactListModify(bool a_byUser);
+    // Every change of the contact list (re)starts the save timer; a_change
+    // tells what it touched (see IZylAccount::listChange()).
+    void contactListModify(bool a_byUser, IZylAccount::ListChange const& a_change = {});
     void setServerStateChanged();
     void setLastServerVerstion(int a_version);
     // The list's changes so far this session: a copy of the list taken at

@@ -267,13 +267,8 @@ void CAccountsPlugin::contacListChanged()
 {
     IZylAccount* const zylAccount = dynamic_cast<IZylAccount*>(sender());
     ZYL_ASSERT(zylAccount);
-    setContacListMofidy(_this_ptr<IZylAccount>(zylAccount), false);
-}
-
-void CAccountsPlugin::setContacListMofidy(Ptr<IZylAccount> const& a_zylAccount, bool)
-{
-    if (ControllerPtr const controller = m_zylAccountControllers.value(a_zylAccount))
-        controller->contactListModify(false);
+    if (ControllerPtr const controller = m_zylAccountControllers.value(_this_ptr<IZylAccount>(zylAccount)))
+        controller->contactListModify(false, zylAccount->listChange());
 }
 
 } // namespace NAccountsPlugins

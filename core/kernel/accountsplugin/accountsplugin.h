@@ -83,7 +83,6 @@ private:
     sequence::deferred_result<void> stopZylAccountController(ControllerPtr const& a_controller);
     sequence::deferred_result<void> saveLocal();
     sequence::deferred_result<void> _close();
-    void setContacListMofidy(Ptr<IZylAccount> const& a_zylAccount, bool a_flag);
 
     // A profile that a running Zyl account holds is not opened twice.
     void refuseOpenProfile(QString const& a_profile) const;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace NAccountsPlugins {
 
@@ -144,9 +145,11 @@ bool isContactNode(CNodePtr const& a_node)
     return hasTag(a_node, NTags::contactTag);
 }
 
-CItemIndex::CItemIndex(CNodePtr const& a_list, QString const& a_itemTag, size_t a_count)
+CItemIndex::CItemIndex(
+    CNodePtr const& a_list, QString const& a_itemTag, size_t a_count, std::optional<QSet<QString>> a_only)
     : m_list(a_list)
     , m_itemTag(a_itemTag)
+    , m_only(std::move(a_only))
 {
     indexMore(a_count);
 }
@@ -157,8 +160,11 @@ bool CItemIndex::indexMore(size_t& a_budget)
     size_t const count = std::min(left, a_budget);
     for (int const end = m_indexed + int(count); m_indexed < end; ++m_indexed) {
         CNodePtr const& child = m_list->at(m_indexed);
-        if (hasTag(child, m_itemTag))
-            m_byIdHash.insert(qHash(itemId(child)), child);
+        if (!hasTag(child, m_itemTag))
+            continue;
+        QString const id = itemId(child);
+        if (!m_only || m_only->contains(id))
+            m_byIdHash.insert(qHash(id), child);
     }
     a_budget -= count;
     return count == left;

@@ -6,6 +6,7 @@
 #include <weftline/serialize/steppedpack.h>
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QHashFunctions>
 #include <QMultiHash>
 #include <QSet>
@@ -79,8 +80,9 @@ class CItemIndex
 {
 public:
     // Indexes the list's first a_count children now, the rest through
-    // indexMore().
-    CItemIndex(CNodePtr const& a_list, QString const& a_itemTag, size_t a_count = std::numeric_limits<size_t>::max());
+    // indexMore(); with a_only, only the nodes of those ids.
+    CItemIndex(CNodePtr const& a_list, QString const& a_itemTag, size_t a_count = std::numeric_limits<size_t>::max(),
+        std::optional<QSet<QString>> a_only = std::nullopt);
 
     // Indexes up to a_budget more children, taking them off the budget;
     // true when every child is.
@@ -99,6 +101,7 @@ public:
 private:
     CNodePtr m_list;
     QString m_itemTag;
+    std::optional<QSet<QString>> m_only;
     int m_indexed = 0;
     // By the hash of the id, the id read again at a match: a copy of every
     // id of a large list took more than the rest of the index.
@@ -167,7 +170,8 @@ template <class T> IdentifiedObjects<T> sortedById(Ptr<IIterator<T>> const& a_it
 // step does a slice of the work, so that a long list can be walked over
 // several turns of the GUI thread: the list's nodes indexed, then the
 // objects kept in step, and at last the new nodes appended and the nodes
-// left removed. Only the walk changes the list meanwhile.
+// left removed. Only the walk changes the list meanwhile. A walk given the
+// ids it keeps (a_only) reads no other node but its id, and leaves it.
 class CKeepInStepWalk
 {
 public:
@@ -182,12 +186,12 @@ public:
     // a_write(item, node) fills an item's node and answers whether it
     // changed it.
     template <class T, class Write>
-    CKeepInStepWalk(
-        CNodePtr const& a_list, QString const& a_itemTag, ObjectSource<T> a_source, Write a_write, Order a_order)
+    CKeepInStepWalk(CNodePtr const& a_list, QString const& a_itemTag, ObjectSource<T> a_source, Write a_write,
+        Order a_order, std::optional<QSet<QString>> a_only = std::nullopt)
         : m_list(a_list)
         , m_itemTag(a_itemTag)
         , m_unpack(a_list)
-        , m_index(a_list, a_itemTag, 0)
+        , m_index(a_list, a_itemTag, 0, std::move(a_only))
         , m_order(a_order)
     {
         m_keep = [this, source = std::move(a_source), a_write](size_t a_count, QDeadlineTimer const& a_deadline) {
@@ -251,6 +255,29 @@ private:
     std::multimap<QString, CNodePtr> m_added;
     std::function<bool(size_t a_count, QDeadlineTimer const& a_deadline)> m_keep;
 };
+
+// The walk of the marked objects alone, by id, each null when the list no
+// longer stores it: the nodes of a stored one kept in step as the whole
+// walk over every object would, new ones appended in id order, every node
+// of the others removed; the nodes of the ids not marked stay as they are.
+// Null when nothing is marked.
+template <class T, class Write>
+std::unique_ptr<CKeepInStepWalk> markedWalk(
+    CNodePtr const& a_list, QString const& a_itemTag, QHash<QString, Ptr<T>> const& a_marked, Write a_write)
+{
+    if (a_marked.isEmpty())
+        return nullptr;
+    IdentifiedObjects<T> stored;
+    QSet<QString> ids;
+    ids.reserve(a_marked.size());
+    for (auto it = a_marked.cbegin(); it != a_marked.cend(); ++it) {
+        ids.insert(it.key());
+        if (it.value())
+            stored.push_back({ it.key(), it.value() });
+    }
+    return std::make_unique<CKeepInStepWalk>(
+        a_list, a_itemTag, sourceOf(std::move(stored)), std::move(a_write), CKeepInStepWalk::IdOrder, std::move(ids));
+}
 
 // The whole walk at once, for lists a turn can hold.
 template <class T, class Write>

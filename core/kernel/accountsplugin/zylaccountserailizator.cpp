@@ -81,6 +81,8 @@ bool CZylAccountSerailizator::save()
     dropSectionStep();
     bool held = false;
     bool const done = runLogged([&] { held = saveAll(); }, L"save cl error:");
+    if (!done)
+        noteListChange({});
     return tellListChange(done && held);
 }
 
@@ -90,6 +92,7 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::saveSectionStep(in
     auto const begin = [&](bool& a_changed) { return beginListSection(a_section, a_changed); };
     if (!runLogged([&] { step = stepWalk(a_section, begin); }, L"save cl error:")) {
         dropSectionStep();
+        noteListChange({});
         return SectionStep();
     }
     if (step.done)
@@ -119,6 +122,7 @@ void CZylAccountSerailizator::dropSectionStep()
         m_droppedChanges.insert(m_walkKey);
     m_walk.reset();
     m_walkKey = -1;
+    m_markCheck = nullptr;
 }
 
 // Another tree takes the place of the one the walks changed.
@@ -126,9 +130,11 @@ void CZylAccountSerailizator::forgetSectionSteps()
 {
     m_walk.reset();
     m_walkKey = -1;
+    m_markCheck = nullptr;
     m_droppedChanges.clear();
     m_localOnlyChange = false;
     m_heldChange = false;
+    m_marks = ChangeMarks();
 }
 
 bool CZylAccountSerailizator::takeDroppedChange(int a_key)
@@ -143,8 +149,10 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
         dropSectionStep();
         bool changed = false;
         m_walk = a_begin(changed);
-        if (!m_walk)
+        if (!m_walk) {
+            checkEndedWalk();
             return { true, takeDroppedChange(a_key) || changed };
+        }
         keepWhole(*m_walk, a_key >= kSaveSections);
         m_walkKey = a_key;
     }
@@ -153,6 +161,7 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
     SectionStep const step { true, takeDroppedChange(a_key) || m_walk->changed() };
     m_walk.reset();
     m_walkKey = -1;
+    checkEndedWalk();
     return step;
 }
 
@@ -181,6 +190,7 @@ bool CZylAccountSerailizator::saveListSection(int a_section)
         walk->step(std::numeric_limits<size_t>::max());
         changed = walk->changed();
     }
+    checkEndedWalk();
     return changed;
 }
 
@@ -205,9 +215,9 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListSection(int a
         a_changed = saveGroups(groups);
         return nullptr;
     case 2:
-        return zylContactsWalk(zylContacts);
+        return m_marks.anything ? zylContactsWalk(zylContacts) : markedZylContactsWalk(zylContacts);
     case 3:
-        return contactsWalk(contacts);
+        return m_marks.anything ? contactsWalk(contacts) : markedContactsWalk(contacts);
     default:
         a_changed = saveVCardNode(zylAccount(), m_root);
         a_changed = saveCaption(zylAccount(), m_root) || a_changed;

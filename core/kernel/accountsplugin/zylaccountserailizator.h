@@ -6,6 +6,7 @@
 #include <zyl/kernel/izylaccount.h>
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -115,6 +116,19 @@ public:
     // the contacts' cards are the local file's alone.
     bool takeHeldChange();
 
+    // A change the Zyl account told (see IZylAccount::listChange()): while
+    // every change since the last whole save named its Zyl contact or
+    // contact, a save brings only theirs in line of the Zyl contacts' and
+    // contacts' lists, a slice a step, instead of walking every object (the
+    // properties are set without a signal, and their files are walked
+    // whole). A save whose every part is done forgets them.
+    void noteListChange(IZylAccount::ListChange const& a_change);
+    void forgetListChanges();
+    // For the tests: each save of the changed objects alone is followed by
+    // the whole walk, and each change that walk still makes is counted.
+    static void setCheckingMarks(bool a_checking);
+    static int missedMarks();
+
     // Hands the account's password to the secret store, or takes it out of
     // it, as "do save password" says now; every save does, and so does the
     // controller when the switch changes or an account signs on, so that the
@@ -212,6 +226,22 @@ private:
     void checkContactsList(CNodePtr const& a_contacts);
     void loadContact(CNodePtr const& a_node);
 
+    // The Zyl contact is one of the account's: the whole walk's.
+    bool holds(Ptr<IZylContact> const& a_zylContact) const;
+    // The marked Zyl contacts and those of the marked contacts by id; null
+    // for one the account no longer holds.
+    QHash<QString, Ptr<IZylContact>> markedZylContacts() const;
+    // The marked contacts and those of the marked Zyl contacts by id; null
+    // for one the list does not store.
+    QHash<QString, Ptr<IContact>> markedContacts() const;
+    std::unique_ptr<CKeepInStepWalk> markedZylContactsWalk(CNodePtr const& a_zylContacts);
+    std::unique_ptr<CKeepInStepWalk> markedContactsWalk(CNodePtr const& a_contacts);
+    // For the tests: the marked walk that begins is checked at its end by
+    // the whole walk a_beginWhole starts.
+    void checkAtWalkEnd(std::function<std::unique_ptr<CKeepInStepWalk>()> a_beginWhole);
+    // The walk begun last is over: its check runs.
+    void checkEndedWalk();
+
     bool saveObjectProperties(Ptr<ISmartObject> const& a_object, CNodePtr const& a_node);
     void loadObjectProperties(CNodePtr const& a_node, Ptr<ISmartObject> const& a_object);
     std::unique_ptr<CKeepInStepWalk> beginKindProperties(ObjectType a_type, bool& a_changed);
@@ -250,6 +280,15 @@ private:
     QSet<int> m_droppedChanges;
     bool m_localOnlyChange = false;
     bool m_heldChange = false;
+    // Since the last whole save: anything may have changed, or only these.
+    struct ChangeMarks
+    {
+        bool anything = true;
+        QSet<Ptr<IZylContact>> zylContacts;
+        QSet<Ptr<IContact>> contacts;
+    };
+    ChangeMarks m_marks;
+    std::function<std::unique_ptr<CKeepInStepWalk>()> m_markCheck;
 };
 
 // The kind's name for log lines; empty outside the table.
