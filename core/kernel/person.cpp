@@ -376,8 +376,11 @@ Ptr<defer::defer_base> CPerson::setInfo(QHash<VCardKey, QVariant> const& a_info,
             changed = true;
         item = { each.value(), a_pinned };
     }
-    if (changed)
+    if (changed) {
         notifyChangePersonalInfo();
+        // The card is kept in the list's file.
+        notifyContactListDataChange();
+    }
     return defer::create_success();
 }
 

@@ -7,6 +7,7 @@
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/imutableperson.h>
 #include <zyl/kernel/izylcontactgroup.h>
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/protocolproperties.h>
@@ -255,9 +256,23 @@ TEST(MarkedSaveTest, LinksBothWaysAndPictureKeysSaveTheTextOfTheWholeWalk)
             [](MarkedProfile& a_profile) {
                 a_profile.boss->zylContact()->setAvatar(QStringLiteral("0123456789abcdef"));
             } },
+        { "Zyl contact's card edited by the user",
+            [](MarkedProfile& a_profile) {
+                auto& card = dynamic_cast<IMutablePerson&>(*a_profile.boss->zylContact());
+                card.beginSetInfo();
+                card.setFirstName(QStringLiteral("Иван"));
+                card.setNickName(QStringLiteral("Шеф"));
+                card.endSetInfo();
+            } },
         { "contact added and its removal asked in one turn",
             [](MarkedProfile& a_profile) {
                 a_profile.world.addContact(a_profile.fake, QStringLiteral("2003"), { a_profile.work })->remove();
+            } },
+        { "contact removed and added again by the server in one turn",
+            [](MarkedProfile& a_profile) {
+                server(a_profile).onContactRemoved(QStringLiteral("2002"), 1, 0);
+                server(a_profile).onContactRemoved(QStringLiteral("2002"), 2, 0);
+                server(a_profile).onContactAdded(QStringLiteral("2002"), 2, {}, 0);
             } },
         { "Zyl contacts merged and one detached again",
             [](MarkedProfile& a_profile) {
