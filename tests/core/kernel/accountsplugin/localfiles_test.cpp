@@ -920,6 +920,33 @@ TEST_F(StopSaveTest, ReportsAmidTheQuitsMarkedSaveReachTheList)
     }
 }
 
+// A contact's picture that the server sends without its key, after a timed
+// save, is the contact's card in the list the quit writes.
+TEST_F(StopSaveTest, APictureWithoutItsKeyReachesTheListAtTheQuit)
+{
+    std::shared_ptr<CZylAccountController> const saving = loginLongList();
+    ASSERT_TRUE(saving);
+    Ptr<IZylAccount> const zylAccount = saving->zylAccount();
+    QByteArray const before = savedListText();
+    {
+        timeSeam::CScopedScale const fast(0.01);
+        changeEveryFile(zylAccount);
+        saving->contactListModify(true);
+        ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
+    }
+    QByteArray const saved = savedListText();
+    auto& server = dynamic_cast<IAccountInternal&>(*zylAccount->accountById(QStringLiteral("fake://1001")));
+    QFile picture(QStringLiteral(":/qt-project.org/qmessagebox/images/qtlogo-64.png"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::Icon, picture.readAll() } }, 0);
+    ASSERT_FALSE(zylAccount->contactById(QStringLiteral("fake://5001#1001"))->avatar().isEmpty());
+    timeSeam::CScopedScale const patient(1000);
+    sequence::deferred_result<void> const closed = world().plugins().close();
+    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+    QByteArray const text = savedListText();
+    EXPECT_GT(text.count("<IMG_ID>"), saved.count("<IMG_ID>"));
+}
+
 // A list that changes at every turn never lets the steps end: at the
 // bound the rest is saved in one go, the last change with it.
 TEST_F(StopSaveTest, AStopSaveThatOutlastsItsBoundEndsInOneGo)
