@@ -368,6 +368,8 @@ void CZylContact::setAvatar(QString const& a_path)
 {
     _setAvatar(a_path);
     emit updateProperties();
+    // The picture's id is the Zyl contact's card in the list.
+    notifyContactListDataChange();
 }
 
 std::shared_ptr<CAvatarsRepository> CZylContact::avatars() const

@@ -7,6 +7,7 @@
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylcontact.h>
+#include <zyl/kernel/imutableperson.h>
 #include <zyl/kernel/izylcontactgroup.h>
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/protocolproperties.h>
@@ -323,6 +324,87 @@ TEST(MarkedSaveTest, ASaveOrAChangeAmidTheSlicedWalkLosesNothing)
             expectSameTexts(markedText, saveTexts(*whole));
             EXPECT_TRUE(markedText.list.contains(QByteArrayLiteral("3999")));
         }
+}
+
+// Links changed both ways, an object gone before the save, two changes in
+// one turn and a picture's key from the server: each marked save leaves the
+// whole walk's text.
+TEST(MarkedSaveTest, LinksBothWaysAndPictureKeysSaveTheTextOfTheWholeWalk)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(MarkedProfile& a_profile)> change;
+    };
+    std::vector<Case> const cases {
+        { "contact detached from its Zyl contact", [](MarkedProfile& a_profile) { a_profile.petrMail->detach(); } },
+        { "contact's picture with its key from the server",
+            [](MarkedProfile& a_profile) {
+                server(a_profile).onContactUpdated(QStringLiteral("2001"),
+                    { { PROPERTIES::IconHash, QByteArray("key-1") }, { PROPERTIES::Icon, QByteArray("picture") } }, 0);
+            } },
+        { "Zyl contact's picture set by the user",
+            [](MarkedProfile& a_profile) {
+                a_profile.boss->zylContact()->setAvatar(QStringLiteral("0123456789abcdef"));
+            } },
+        { "Zyl contact's card edited by the user",
+            [](MarkedProfile& a_profile) {
+                auto& card = dynamic_cast<IMutablePerson&>(*a_profile.boss->zylContact());
+                card.beginSetInfo();
+                card.setFirstName(QStringLiteral("Иван"));
+                card.setNickName(QStringLiteral("Шеф"));
+                card.endSetInfo();
+            } },
+        { "contact added and its removal asked in one turn",
+            [](MarkedProfile& a_profile) {
+                a_profile.world.addContact(a_profile.fake, QStringLiteral("2003"), { a_profile.work })->remove();
+            } },
+        { "contact removed and added again by the server in one turn",
+            [](MarkedProfile& a_profile) {
+                server(a_profile).onContactRemoved(QStringLiteral("2002"), 1, 0);
+                server(a_profile).onContactRemoved(QStringLiteral("2002"), 2, 0);
+                server(a_profile).onContactAdded(QStringLiteral("2002"), 2, {}, 0);
+            } },
+        { "Zyl contacts merged and one detached again",
+            [](MarkedProfile& a_profile) {
+                a_profile.petr->zylContact()->merge(a_profile.olga->zylContact(), a_profile.friends);
+                QCoreApplication::processEvents();
+                a_profile.olga->detach();
+            } },
+        { "the server's list again with a contact in another group",
+            [](MarkedProfile& a_profile) {
+                a_profile.world.reportContactList(a_profile.fake,
+                    { { QStringLiteral("2001"), QStringLiteral("Работа") },
+                        { QStringLiteral("2002"), QStringLiteral("Друзья") },
+                        { QStringLiteral("2002"), QStringLiteral("Работа") } });
+            } },
+        { "contact's card from the server and its Zyl contact's caption in one turn",
+            [](MarkedProfile& a_profile) {
+                server(a_profile).onContactUpdated(
+                    QStringLiteral("2002"), { { PROPERTIES::Caption, QStringLiteral("Оля") } }, 0);
+                a_profile.olga->zylContact()->setCaption(QStringLiteral("Ольга Петровна"));
+            } },
+    };
+    MarksUnchecked const unchecked;
+    for (Case const& each : cases) {
+        SCOPED_TRACE(each.name);
+        StorageDisk disk;
+        StorageWorld world(disk);
+        MarkedProfile profile(world);
+        std::unique_ptr<CZylAccountSerailizator> const marked = markedSerializer(world);
+        MarkedTexts const before = saveFirst(*marked);
+        std::unique_ptr<CZylAccountSerailizator> const whole = wholeCopyOf(world, *marked);
+        each.change(profile);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        MarkedTexts const markedText = saveTexts(*marked);
+        MarkedTexts const wholeText = saveTexts(*whole);
+        EXPECT_EQ(QString::fromUtf8(markedText.list).toStdString(), QString::fromUtf8(wholeText.list).toStdString());
+        EXPECT_EQ(QString::fromUtf8(markedText.properties).toStdString(),
+            QString::fromUtf8(wholeText.properties).toStdString());
+        EXPECT_TRUE(markedText.list != before.list || markedText.properties != before.properties)
+            << "the change is one the files hold";
+    }
 }
 
 } // namespace
