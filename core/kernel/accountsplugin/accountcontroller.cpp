@@ -447,8 +447,14 @@ void CZylAccountController::timerEvent(QTimerEvent* a_event)
         return;
     killTimer(m_saveTimerId);
     m_saveTimerId = 0;
-    if (m_saveStep == 0)
+    if (m_saveStep == 0) {
         finishSlicedWorkBeforeSave();
+        // A timed save walks the whole list, so a change whose mark was
+        // missed still reaches the file within a save's delay; only the
+        // quit's save, which the process's end waits for, walks the marks.
+        if (!m_stopping)
+            m_localSerializer.noteListChange(IZylAccount::ListChange());
+    }
     saveLocalStep();
 }
 
