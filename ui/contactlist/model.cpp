@@ -379,10 +379,11 @@ void CModel::onZylAccountUpdateContacts()
 void CModel::updateZylContactsInGroup(CGroupItem* a_groupItem)
 {
     GroupPass pass;
-    continueGroupPass(a_groupItem, pass, std::numeric_limits<int>::max());
+    int budget = std::numeric_limits<int>::max();
+    continueGroupPass(a_groupItem, pass, budget);
 }
 
-bool CModel::continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int a_budget)
+bool CModel::continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int& a_budget)
 {
     // One pass over the group: its entries are checked against its members
     // as a set, not each against its contact's own list of groups. The
@@ -401,6 +402,7 @@ bool CModel::continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int a
             placeJoinedEntry(a_groupItem, item, a_pass);
     }
     m_frameCalls.groupPassMembers += walked;
+    a_budget -= walked;
     if (a_pass.members->isValid())
         return false;
     // The entries are looked at once, after the walk, so that none it
@@ -416,7 +418,7 @@ bool CModel::continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int a
     }
     // Taken out a slice a turn too: a rename empties the old group while its
     // pass walks it. A contact that joined after the snapshot stays.
-    for (; walked < a_budget && !a_pass.gone.isEmpty(); ++walked) {
+    for (; a_budget > 0 && !a_pass.gone.isEmpty(); --a_budget) {
         Ptr<IZylContact> const zylContact = a_pass.gone.takeLast();
         if (!isInGroup(zylContact, a_groupItem->group()))
             unregZylContact(zylContact, a_groupItem);
@@ -440,9 +442,43 @@ void CModel::placeJoinedEntry(CGroupItem* a_groupItem, CZylContactItem* a_item, 
     deferredArrange();
 }
 
-void CModel::noteGroupPass(bool a_running)
+void CModel::queueGroupPass(CGroupItem* a_groupItem)
 {
-    m_groupPassesPending += a_running ? 1 : -1;
+    m_groupPassQueue.append(a_groupItem);
+    postGroupPasses();
+}
+
+void CModel::dropGroupPass(CGroupItem* a_groupItem)
+{
+    m_groupPassQueue.removeOne(a_groupItem);
+}
+
+void CModel::postGroupPasses()
+{
+    if (m_groupPassesPosted || m_groupPassQueue.isEmpty())
+        return;
+    m_groupPassesPosted = true;
+    QMetaObject::invokeMethod(this, &CModel::runGroupPasses, Qt::QueuedConnection);
+}
+
+void CModel::runGroupPasses()
+{
+    m_groupPassesPosted = false;
+    if (m_leftToProcessEnd)
+        return;
+    // Each group once a turn at most: a pass that ends with more asked for
+    // starts its next after the reports of this turn, behind the others.
+    int budget = kGroupPassSliceMembers;
+    for (int left = m_groupPassQueue.size(); left > 0 && budget > 0 && !m_groupPassQueue.isEmpty(); --left) {
+        CGroupItem* const groupItem = m_groupPassQueue.takeFirst();
+        if (groupItem->continueUpdate(budget))
+            continue;
+        if (budget > 0)
+            m_groupPassQueue.append(groupItem);
+        else
+            m_groupPassQueue.prepend(groupItem);
+    }
+    postGroupPasses();
 }
 
 void CModel::noteOpeningPass(bool a_running)

@@ -591,7 +591,8 @@ TEST_F(ContactListKernelTest, AWholeProfileOpenedAmidReportsIsLaidOutAsARefreshW
     auto const layout = [&] {
         QStringList rows;
         for (CItem* const top : model.root()->children()) {
-            rows << QStringLiteral("%1 %2").arg(top->graphicsItem()->caption()).arg(top->graphicsItem()->scenePos().y());
+            rows
+                << QStringLiteral("%1 %2").arg(top->graphicsItem()->caption()).arg(top->graphicsItem()->scenePos().y());
             for (CItem* const child : top->children()) {
                 // Far entries are placed without graphics of their own.
                 NContactList::CContactListGraphicsItem* const graphics = child->graphicsItem();
@@ -611,7 +612,8 @@ TEST_F(ContactListKernelTest, AWholeProfileOpenedAmidReportsIsLaidOutAsARefreshW
     int differ = 0;
     for (int i = 0; i < opened.size(); ++i) {
         if (opened.at(i) != refreshed.at(i) && ++differ <= 5)
-            ADD_FAILURE() << "row " << i << ": " << qPrintable(opened.at(i)) << " against " << qPrintable(refreshed.at(i));
+            ADD_FAILURE() << "row " << i << ": " << qPrintable(opened.at(i)) << " against "
+                          << qPrintable(refreshed.at(i));
     }
     EXPECT_EQ(differ, 0);
 }
@@ -684,9 +686,9 @@ TEST_F(ContactListKernelTest, ASortSwitchedAmidTheOpeningPassesLeavesTheListWhol
     EXPECT_EQ(model.item(friends)->children().size(), members);
 }
 
-// A returning user's profile of many groups opens a slice a turn: each
-// group's pass walking its slice in the same turn walked them all at once.
-TEST_F(ContactListKernelTest, DISABLED_AWholeProfileOfManyGroupsOpensASliceATurn)
+// A returning user's profile of many groups opens a slice a turn in all,
+// not a slice per group: 200 groups would walk 100,000 entries in one turn.
+TEST_F(ContactListKernelTest, AWholeProfileOfManyGroupsOpensASliceATurn)
 {
     StorageWorld world(disk);
     Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));

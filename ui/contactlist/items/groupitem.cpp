@@ -30,7 +30,7 @@ CGroupItem::CGroupItem(CModel* a_model, Ptr<IZylContactGroup> const& a_group)
 CGroupItem::~CGroupItem()
 {
     if (m_pass)
-        model()->noteGroupPass(false);
+        model()->dropGroupPass(this);
     endOpening();
     delete groupGraphicsItem();
 }
@@ -70,8 +70,7 @@ void CGroupItem::requestPass()
     if (m_pass)
         return;
     m_pass = std::make_unique<GroupPass>();
-    model()->noteGroupPass(true);
-    QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
+    model()->queueGroupPass(this);
 }
 
 void CGroupItem::requestOpeningPass()
@@ -88,15 +87,12 @@ void CGroupItem::endOpening()
         model()->noteOpeningPass(false);
 }
 
-void CGroupItem::continueUpdate()
+bool CGroupItem::continueUpdate(int& a_budget)
 {
-    if (model()->isLeftToProcessEnd())
-        return;
     if (isRetired()) {
         m_pass.reset();
-        model()->noteGroupPass(false);
         endOpening();
-        return;
+        return true;
     }
     // The pass takes its snapshot of the members after the reports.
     if (!m_pass->members) {
@@ -106,20 +102,16 @@ void CGroupItem::continueUpdate()
     }
     // A slice per turn: a merge or a move changes one member of a group of
     // tens of thousands, and the whole pass in one turn held the window.
-    if (!model()->continueGroupPass(this, *m_pass, kGroupPassSliceMembers)) {
-        QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
-        return;
-    }
+    if (!model()->continueGroupPass(this, *m_pass, a_budget))
+        return false;
     // Additions every turn bring pass after pass: the list's first layout
     // waits for the first only.
     if (m_opening == Opening::Walking)
         endOpening();
-    if (m_updatePending) {
-        QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
-        return;
-    }
+    if (m_updatePending)
+        return false;
     m_pass.reset();
-    model()->noteGroupPass(false);
+    return true;
 }
 
 void CGroupItem::propertiesChanged()

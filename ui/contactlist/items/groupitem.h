@@ -30,15 +30,15 @@ public:
     // model hears when it has brought the group's entries in, however many
     // reports ask for more passes meanwhile.
     void requestOpeningPass();
+    // One slice of the pass under way, of up to a_budget members taken from
+    // it; true once no pass is under way or asked for.
+    bool continueUpdate(int& a_budget);
 
 protected:
     void childrenChanged() override;
     void propertiesChanged() override;
 
 private:
-    // One slice of the pass under way, and the next one queued if it is
-    // not over or a report came meanwhile.
-    void continueUpdate();
     // The opening pass is over, or the item has gone before its end.
     void endOpening();
 
