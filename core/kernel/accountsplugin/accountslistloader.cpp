@@ -8,7 +8,6 @@
 #include "tags.h"
 
 #include <weftline/logger/log.h>
-#include <weftline/serialize/attributebound.h>
 #include <weftline/serialize/xml.h>
 #include <weftline/serialize/xmlread.h>
 #include <zyl/kernel/izylcore.h>
@@ -42,12 +41,10 @@ std::wstring loaderText(QString const& a_text)
 // The well-formed part of a damaged list, its open elements closed: the
 // accounts named before the damage still lead to their profile, whose
 // controller then keeps the file aside. Nesting past the depth bound is a
-// damage as a cut is, and so is a start tag past the attribute bound.
+// damage as a cut is.
 QString wellFormedPart(QByteArray const& a_bytes)
 {
-    QString const whole = QString::fromUtf8(a_bytes);
-    NSerialize::CAttributeCount count;
-    QString const text = whole.left(int(count.take(whole.constData(), whole.size())));
+    QString const text = QString::fromUtf8(a_bytes);
     QXmlStreamReader reader(text);
     QStringList open;
     qint64 end = 0;
@@ -113,8 +110,7 @@ void CAccountsListLoader::load() const
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             refuse("cl.xml not found");
-        NSerialize::CAttributeBoundDevice bound(file);
-        QXmlStreamReader reader(&bound);
+        QXmlStreamReader reader(&file);
         bool const plain = reader.readNextStartElement() && reader.qualifiedName() == NTags::zylAccountTag;
         if (!plain || !loadPlainStart(reader, file)) {
             file.seek(0);
