@@ -264,7 +264,11 @@ QString manyAttributes(int a_count)
 // keeps it aside as damaged at a start tag past it; the search for the
 // profile reads the same file on the login click's turn, and its stream
 // reader (and the reader of the well-formed part) gets that tag whole, so
-// a hostile list holds the click for the reader's quadratic check.
+// a hostile list holds the click for the reader's quadratic check (0.6 s
+// at 16,384 attributes). Reading the start through the bound, as the
+// controller does, loses the accounts after the tag: the profile of
+// SteppedLoadTest.AnElementOfThousandsOfAttributesIsRefusedWithinAStep is
+// then not found.
 TEST_F(AccountsListLoaderTest, DISABLED_AStartTagPastTheAttributeBoundIsADamageAsForTheController)
 {
     writeContactList("<zyl_account><caption" + manyAttributes(NSerialize::kMaxXmlAttributes + 1)

@@ -4,9 +4,11 @@
 // of the list nor loses any of it.
 #include "accountcontroller.h"
 #include "fakes/login_world.h"
+#include "steppedfileread.h"
 #include "support/recording_sink.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
+#include <weftline/serialize/attributebound.h>
 #include <weftline/sequence/check_exception.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylaccount.h>
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -304,6 +307,72 @@ TEST_F(SteppedLoadTest, AnElementOfThousandsOfAttributesIsRefusedWithinAStep)
     login();
     ASSERT_TRUE(filesRead());
     EXPECT_EQ(QDir(profilePath(QStringLiteral("profile1"))).entryList({ "cl.xml.damaged-*" }, QDir::Files).size(), 1);
+}
+
+// A document type whose system literal holds a '[' keeps the attribute
+// count in the declaration for the rest of the file, while the stream
+// reader ends the declaration and gets the tag past the bound whole.
+TEST_F(SteppedLoadTest, DISABLED_ADocumentTypeBeforeTheListLeavesTheAttributeBoundInForce)
+{
+    QByteArray attributes;
+    for (int i = 0; i <= NSerialize::kMaxXmlAttributes; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    QByteArray list = "<!DOCTYPE zyl_account SYSTEM \"[\">" + listBytes;
+    list.replace("<caption>", "<caption" + attributes + ">");
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), list);
+    login();
+    ASSERT_TRUE(filesRead());
+    EXPECT_EQ(QDir(profilePath(QStringLiteral("profile1"))).entryList({ "cl.xml.damaged-*" }, QDir::Files).size(), 1);
+}
+
+// Of the Zyl contacts' property file: a later item of an id is the one in
+// force; the next save writes one item for the id, and none for a Zyl
+// contact the list does not hold.
+TEST_F(SteppedLoadTest, OfAnIdTwiceTheLaterItemIsInForceAndTheSaveKeepsOne)
+{
+    auto const item = [](QString const& a_id, int a_order) {
+        return QStringLiteral("<zyl_contact><id>%1</id><properties><PC><P><D>%2</D><N>order</N></P><name>cl</name>"
+                              "</PC></properties><flags/></zyl_contact>")
+            .arg(a_id)
+            .arg(a_order);
+    };
+    QString const second = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
+    QString const stranger = item(QStringLiteral("{11111111-2222-3333-4444-555555555555}"), 77);
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"),
+        ("<zyl_contacts>" + item(second, 7) + stranger + item(second, 8) + "</zyl_contacts>").toUtf8());
+    timeSeam::CScopedScale const sooner(0.01);
+    world().accounts->setupInterconnections();
+    Ptr<defer::defer_base> const result = login();
+    ASSERT_TRUE(filesRead());
+    Ptr<IContact> const contact = zylAccount->contactById(QStringLiteral("fake://5001#1234"));
+    ASSERT_TRUE(contact && contact->zylContact());
+    EXPECT_EQ(contact->zylContact()->propertyValue(QStringLiteral("order"), QStringLiteral("cl")).toInt(), 8);
+    contact->zylContact()->properties(QStringLiteral("cl")).setSerializable(true, true);
+    contact->zylContact()->setPropertyValue(QStringLiteral("order"), 9, QStringLiteral("cl"));
+    controller->contactListModify(true);
+    QString const path = profilePath(QStringLiteral("profile1")) + QStringLiteral("zylcontacts.xml");
+    ASSERT_TRUE(waitFor([&] { return fileBytes(path).contains("<I>9</I>"); })) << fileBytes(path).toStdString();
+    QByteArray const saved = fileBytes(path);
+    EXPECT_EQ(saved.count(second.toUtf8()), 1);
+    EXPECT_FALSE(saved.contains("<D>7</D>") || saved.contains("<D>8</D>"));
+    EXPECT_FALSE(saved.contains("{11111111-2222-3333-4444-555555555555}"));
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(result));
+}
+
+// A step of the read is a share of the file: one text of 30 MB is one token
+// of the stream reader, which takes the whole step (half a second).
+TEST(SteppedFileReadTest, DISABLED_OneLongTextIsReadOverSeveralSteps)
+{
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write("<zyl_account><caption>" + QByteArray(30 << 20, 'x') + "</caption></zyl_account>");
+    ASSERT_TRUE(file.seek(0));
+    NAccountsPlugins::CSteppedFileRead read(file, QStringLiteral("zyl_account"));
+    EXPECT_FALSE(read.step()) << "the first step read the whole file";
+    while (!read.step()) { }
+    ASSERT_TRUE(read.tree());
+    EXPECT_EQ(read.tree()->value(QStringLiteral("caption"))->text().size(), 30 << 20);
 }
 
 // As a kill amid the read, a quit leaves every file as it was; the next run
