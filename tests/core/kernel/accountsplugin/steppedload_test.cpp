@@ -360,6 +360,61 @@ TEST_F(SteppedLoadTest, OfAnIdTwiceTheLaterItemIsInForceAndTheSaveKeepsOne)
     ASSERT_TRUE(settles(result));
 }
 
+// A quit amid the read of a property file, or amid the list after it, leaves
+// every file as it was and keeps nothing aside; the next run gives each Zyl
+// contact its properties.
+TEST_F(SteppedLoadTest, AQuitAmidThePropertiesOrTheListLeavesEveryFileAsItWas)
+{
+    writeZylContactOrders();
+    QDir const folder(profilePath(QStringLiteral("profile1")));
+    QByteArray const zylContactsBytes = fileBytes(folder.filePath(QStringLiteral("zylcontacts.xml")));
+    for (bool const amidTheList : { false, true }) {
+        SCOPED_TRACE(amidTheList ? "amid the list" : "amid the properties");
+        restart();
+        Ptr<defer::defer_base> const result = login();
+        ASSERT_TRUE(controller);
+        if (amidTheList) {
+            ASSERT_TRUE(amidTheRead());
+        }
+        sequence::deferred_result<void> const closed = world().plugins().close();
+        ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+        ASSERT_TRUE(settles(result));
+        EXPECT_TRUE(result->m_error);
+        EXPECT_EQ(fileBytes(listPath()), listBytes);
+        EXPECT_EQ(fileBytes(folder.filePath(QStringLiteral("zylcontacts.xml"))), zylContactsBytes);
+        EXPECT_EQ(folder.entryList(QDir::Files), QStringList({ "cl.xml", "zylcontacts.xml" }));
+    }
+    restart();
+    Ptr<defer::defer_base> const again = login();
+    ASSERT_TRUE(filesRead());
+    EXPECT_EQ(zylContactCount(zylAccount, "order"), kListContacts - 1);
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(again));
+}
+
+// The property files are read over several turns before the list: what is
+// set then on the profile, which is there from the click on, is not put
+// back by its own file's properties when the list's read begins.
+TEST_F(SteppedLoadTest, DISABLED_APropertySetOnTheProfileAmidThePropertyFilesOutlivesThem)
+{
+    writeZylContactOrders();
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylaccount.xml"),
+        "<zyl_account><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC></properties><flags/>"
+        "</zyl_account>");
+    Ptr<defer::defer_base> const result = login();
+    ASSERT_TRUE(zylAccount && controller);
+    int turns = 0;
+    ASSERT_TRUE(waitFor([&] { return ++turns == 3; }));
+    ASSERT_TRUE(controller->isLoading());
+    ASSERT_EQ(zylContactCount(zylAccount), 0) << "the list's read has not begun";
+    zylAccount->setPropertyValue(QStringLiteral("mark"), 2, QStringLiteral("cl"));
+
+    ASSERT_TRUE(filesRead());
+    EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("mark"), QStringLiteral("cl")).toInt(), 2);
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(result));
+}
+
 // A step of the read is a share of the file: one text of 30 MB is one token
 // of the stream reader, which takes the whole step (half a second).
 TEST(SteppedFileReadTest, DISABLED_OneLongTextIsReadOverSeveralSteps)
