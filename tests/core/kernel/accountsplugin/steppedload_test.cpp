@@ -12,6 +12,7 @@
 #include <weftline/sequence/check_exception.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylaccount.h>
+#include <zyl/kernel/izylcontactgroup.h>
 #include <zyl/protocol/iprotocol.h>
 
 #include <gtest/gtest.h>
@@ -393,14 +394,18 @@ TEST_F(SteppedLoadTest, AQuitAmidThePropertiesOrTheListLeavesEveryFileAsItWas)
 }
 
 // The property files are read over several turns before the list: what is
-// set then on the profile, which is there from the click on, is not put
-// back by its own file's properties when the list's read begins.
-TEST_F(SteppedLoadTest, DISABLED_APropertySetOnTheProfileAmidThePropertyFilesOutlivesThem)
+// set then on the profile or an internal group, which are there from the
+// click on, is not put back by their file's properties when the list's
+// read begins.
+TEST_F(SteppedLoadTest, DISABLED_APropertySetOnTheProfileOrAnInternalGroupAmidThePropertyFilesOutlivesThem)
 {
     writeZylContactOrders();
     writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylaccount.xml"),
         "<zyl_account><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC></properties><flags/>"
         "</zyl_account>");
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("groups.xml"),
+        "<groups><group><id>INVISIBLE</id><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC>"
+        "</properties><flags/></group></groups>");
     Ptr<defer::defer_base> const result = login();
     ASSERT_TRUE(zylAccount && controller);
     int turns = 0;
@@ -408,9 +413,17 @@ TEST_F(SteppedLoadTest, DISABLED_APropertySetOnTheProfileAmidThePropertyFilesOut
     ASSERT_TRUE(controller->isLoading());
     ASSERT_EQ(zylContactCount(zylAccount), 0) << "the list's read has not begun";
     zylAccount->setPropertyValue(QStringLiteral("mark"), 2, QStringLiteral("cl"));
+    Ptr<IZylContactGroup> internal;
+    for (auto it = zylAccount->groupsIterator(true); it->isValid(); it->next()) {
+        if (it->value()->id() == QStringLiteral("INVISIBLE"))
+            internal = it->value();
+    }
+    ASSERT_TRUE(internal);
+    internal->setPropertyValue(QStringLiteral("mark"), 2, QStringLiteral("cl"));
 
     ASSERT_TRUE(filesRead());
     EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("mark"), QStringLiteral("cl")).toInt(), 2);
+    EXPECT_EQ(internal->propertyValue(QStringLiteral("mark"), QStringLiteral("cl")).toInt(), 2);
     ASSERT_TRUE(signOn());
     ASSERT_TRUE(settles(result));
 }
