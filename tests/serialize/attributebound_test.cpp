@@ -148,10 +148,10 @@ BoundRead readThroughBound(QByteArray a_bytes)
 
 } // namespace
 
-// A declaration's brackets or quotes that hold a '[' keep the count in the
-// declaration for the rest of the text, while the stream reader parses the
-// document type, ends it and reads the root with every attribute.
-TEST(AttributeBoundTest, DISABLED_ABracketQuotedInADocumentTypeStopsNoCount)
+// A '[' or '>' in a document type's literal or in a comment of its subset
+// neither opens nor ends it: the count leaves the declaration where the
+// stream reader does and bounds the root's tag.
+TEST(AttributeBoundTest, ABracketQuotedInADocumentTypeStopsNoCount)
 {
     QByteArray const tag = tagOf(kMaxXmlAttributes + 1);
     struct Case

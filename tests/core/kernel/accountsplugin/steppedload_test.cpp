@@ -8,8 +8,8 @@
 #include "support/recording_sink.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
-#include <weftline/serialize/attributebound.h>
 #include <weftline/sequence/check_exception.h>
+#include <weftline/serialize/attributebound.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/kernel/izylcontactgroup.h>
@@ -310,10 +310,10 @@ TEST_F(SteppedLoadTest, AnElementOfThousandsOfAttributesIsRefusedWithinAStep)
     EXPECT_EQ(QDir(profilePath(QStringLiteral("profile1"))).entryList({ "cl.xml.damaged-*" }, QDir::Files).size(), 1);
 }
 
-// A document type whose system literal holds a '[' keeps the attribute
-// count in the declaration for the rest of the file, while the stream
-// reader ends the declaration and gets the tag past the bound whole.
-TEST_F(SteppedLoadTest, DISABLED_ADocumentTypeBeforeTheListLeavesTheAttributeBoundInForce)
+// A document type whose system literal holds a '[' ends where the stream
+// reader ends it: a start tag past the attribute bound after it makes the
+// list a damage.
+TEST_F(SteppedLoadTest, ADocumentTypeBeforeTheListLeavesTheAttributeBoundInForce)
 {
     QByteArray attributes;
     for (int i = 0; i <= NSerialize::kMaxXmlAttributes; ++i)
