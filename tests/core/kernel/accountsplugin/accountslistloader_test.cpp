@@ -260,16 +260,11 @@ QString manyAttributes(int a_count)
 
 } // namespace
 
-// The profile's controller reads the list through the attribute bound and
-// keeps it aside as damaged at a start tag past it; the search for the
-// profile reads the same file on the login click's turn, and its stream
-// reader (and the reader of the well-formed part) gets that tag whole, so
-// a hostile list holds the click for the reader's quadratic check (0.6 s
-// at 16,384 attributes). Reading the start through the bound, as the
-// controller does, loses the accounts after the tag: the profile of
-// SteppedLoadTest.AnElementOfThousandsOfAttributesIsRefusedWithinAStep is
-// then not found.
-TEST_F(AccountsListLoaderTest, DISABLED_AStartTagPastTheAttributeBoundIsADamageAsForTheController)
+// The search for the profile reads the list through the attribute bound as
+// its controller does: a start tag past it ends the read as a cut there
+// does, and no reader gets the tag whole (16,384 attributes held the login
+// click for 0.6 s).
+TEST_F(AccountsListLoaderTest, AStartTagPastTheAttributeBoundIsADamageAsForTheController)
 {
     writeContactList("<zyl_account><caption" + manyAttributes(NSerialize::kMaxXmlAttributes + 1)
         + ">Я</caption><accounts>" + plainAccount("30") + "</accounts><cl_format>p_xml</cl_format></zyl_account>");

@@ -303,7 +303,7 @@ TEST_F(SteppedLoadTest, AnElementOfThousandsOfAttributesIsRefusedWithinAStep)
     for (int i = 0; i < 16384; ++i)
         attributes += " a" + QByteArray::number(i) + "=\"1\"";
     QByteArray list = listBytes;
-    list.replace("<caption>", "<caption" + attributes + ">");
+    list.replace("</accounts>", "</accounts><hostile" + attributes + "/>");
     writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), list);
     login();
     ASSERT_TRUE(filesRead());
@@ -319,7 +319,7 @@ TEST_F(SteppedLoadTest, ADocumentTypeBeforeTheListLeavesTheAttributeBoundInForce
     for (int i = 0; i <= NSerialize::kMaxXmlAttributes; ++i)
         attributes += " a" + QByteArray::number(i) + "=\"1\"";
     QByteArray list = "<!DOCTYPE zyl_account SYSTEM \"[\">" + listBytes;
-    list.replace("<caption>", "<caption" + attributes + ">");
+    list.replace("</accounts>", "</accounts><hostile" + attributes + "/>");
     writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), list);
     login();
     ASSERT_TRUE(filesRead());
