@@ -400,7 +400,7 @@ TEST_F(SteppedLoadTest, DISABLED_AQuitAmidThePropertiesOrTheListLeavesEveryFileA
 // set then on the profile or an internal group, which are there from the
 // click on, is not put back by their file's properties when the list's
 // read begins.
-TEST_F(SteppedLoadTest, DISABLED_APropertySetOnTheProfileOrAnInternalGroupAmidThePropertyFilesOutlivesThem)
+TEST_F(SteppedLoadTest, APropertySetOnTheProfileOrAnInternalGroupAmidThePropertyFilesOutlivesThem)
 {
     writeZylContactOrders();
     writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylaccount.xml"),
