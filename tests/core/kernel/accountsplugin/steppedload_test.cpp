@@ -364,9 +364,12 @@ TEST_F(SteppedLoadTest, OfAnIdTwiceTheLaterItemIsInForceAndTheSaveKeepsOne)
 // A quit amid the read of a property file, or amid the list after it, leaves
 // every file as it was and keeps nothing aside; the next run gives each Zyl
 // contact its properties. Run alone it holds; run after
-// OfAnIdTwiceTheLaterItemIsInForceAndTheSaveKeepsOne in the same process
+// OfAnIdTwiceTheLaterItemIsInForceAndTheSaveKeepsOne or
+// ASaveAndASecondLoginAmidTheReadWaitForTheWholeList in the same process
 // (--gtest_filter='SteppedLoad*OfAnIdTwice*:SteppedLoad*AQuitAmidTheProp*'),
-// the quit amid the list rewrites "cl.xml" whole in the program's layout.
+// "cl.xml" is rewritten whole in the program's layout: the earlier test's
+// account controller is never destroyed, and its timed save goes on through
+// this test and writes its list, amid this test's read, over this file.
 TEST_F(SteppedLoadTest, DISABLED_AQuitAmidThePropertiesOrTheListLeavesEveryFileAsItWas)
 {
     writeZylContactOrders();
