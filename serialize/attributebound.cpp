@@ -52,6 +52,7 @@ void CAttributeCount::takeCharacter(char16_t a_char)
         return;
     case State::Open:
         m_run = 0;
+        m_depth = 0;
         m_attributes = 0;
         if (a_char == u'!')
             m_state = State::Bang;
@@ -102,14 +103,48 @@ void CAttributeCount::takeCharacter(char16_t a_char)
         m_run = a_char == u'?' ? 1 : 0;
         return;
     case State::Declaration:
-        if (a_char == u'[')
-            ++m_run;
-        else if (a_char == u']')
-            --m_run;
-        else if (a_char == u'>' && m_run <= 0)
-            m_state = State::Text;
+        takeDeclarationCharacter(a_char);
+        return;
+    case State::DeclarationQuoted:
+        if (a_char == m_quote)
+            m_state = State::Declaration;
+        return;
+    case State::DeclarationComment:
+        if (a_char == u'>' && m_run >= 2) {
+            m_state = State::Declaration;
+            m_run = 0;
+            return;
+        }
+        m_run = a_char == u'-' ? m_run + 1 : 0;
         return;
     }
+}
+
+// Literals and comments of a document type may hold brackets and '>'
+// that neither open, close nor end it.
+void CAttributeCount::takeDeclarationCharacter(char16_t a_char)
+{
+    static constexpr char16_t kCommentOpening[] = u"<!--";
+    if (a_char == u'"' || a_char == u'\'') {
+        m_quote = a_char;
+        m_state = State::DeclarationQuoted;
+        m_run = 0;
+        return;
+    }
+    if (a_char == kCommentOpening[m_run]) {
+        if (++m_run == 4) {
+            m_state = State::DeclarationComment;
+            m_run = 0;
+        }
+        return;
+    }
+    m_run = a_char == u'<' ? 1 : 0;
+    if (a_char == u'[')
+        ++m_depth;
+    else if (a_char == u']')
+        --m_depth;
+    else if (a_char == u'>' && m_depth <= 0)
+        m_state = State::Text;
 }
 
 CAttributeBoundDevice::CAttributeBoundDevice(QIODevice& a_source)

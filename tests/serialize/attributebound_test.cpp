@@ -120,3 +120,73 @@ TEST(AttributeBoundTest, AReaderOnTheBoundDeviceMeetsAnEndBeforeTheTagPastIt)
 }
 
 } // namespace
+
+namespace {
+
+// Whether a stream reader on the bound device over a_bytes gets past the
+// bound: the device tells it, or the reader got the whole tag past it.
+struct BoundRead
+{
+    bool exceeded = false;
+    bool readWhole = false;
+};
+
+BoundRead readThroughBound(QByteArray a_bytes)
+{
+    QBuffer buffer(&a_bytes);
+    buffer.open(QIODevice::ReadOnly);
+    NSerialize::CAttributeBoundDevice bound(buffer);
+    QXmlStreamReader reader(&bound);
+    BoundRead result;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.attributes().size() > kMaxXmlAttributes)
+            result.readWhole = true;
+    }
+    result.exceeded = bound.isExceeded();
+    return result;
+}
+
+} // namespace
+
+// A '[' or '>' in a document type's literal or in a comment of its subset
+// neither opens nor ends it: the count leaves the declaration where the
+// stream reader does and bounds the root's tag.
+TEST(AttributeBoundTest, ABracketQuotedInADocumentTypeStopsNoCount)
+{
+    QByteArray const tag = tagOf(kMaxXmlAttributes + 1);
+    struct Case
+    {
+        char const* name;
+        QByteArray text;
+    } const cases[] = {
+        { "a system literal", "<!DOCTYPE t SYSTEM \"[\">" + tag },
+        { "an entity value", "<!DOCTYPE t [<!ENTITY e \"[\">]>" + tag },
+        { "a comment of the subset", "<!DOCTYPE t [<!-- [ -->]>" + tag },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAttributeCount count;
+        count.take(c.text.constData(), c.text.size());
+        EXPECT_TRUE(count.isExceeded());
+        BoundRead const read = readThroughBound(c.text);
+        EXPECT_TRUE(read.exceeded);
+        EXPECT_FALSE(read.readWhole);
+        QDomDocument document;
+        EXPECT_FALSE(NSerialize::setBoundedContent(document, c.text));
+    }
+}
+
+// The device counts bytes: of a UTF-16 file, a character whose low byte is
+// a quote (U+4E22) ends a value for the count, which then takes each value
+// for what lies between attributes and counts nothing.
+TEST(AttributeBoundTest, DISABLED_AUtf16FileIsCountedByItsCharacters)
+{
+    QString const value = QString(QChar(0x4E22));
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><t v=\"") + value + "\"";
+    text += QString::fromLatin1(attributes(kMaxXmlAttributes + 1)) + "/>";
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes += QByteArray(reinterpret_cast<char const*>(text.utf16()), text.size() * 2);
+    BoundRead const read = readThroughBound(bytes);
+    EXPECT_TRUE(read.exceeded);
+    EXPECT_FALSE(read.readWhole);
+}

@@ -216,6 +216,7 @@ bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
         return true;
     }
     m_localSerializer.m_propertyRoots.insert(a_kind, tree);
+    m_localSerializer.loadPresentObjectsProperties(a_kind);
     return true;
 }
 

@@ -198,20 +198,10 @@ void CZylAccountSerailizator::loadKindProperties(ObjectType a_type, CNodePtr con
         for (auto const& item : propertyItems(a_root, NTags::accountTag))
             loadObjectProperties(item.second, accountById(item.first));
         return;
-    case GroupsObject: {
+    case GroupsObject:
         LOG_TRACE << L"Load groups properties";
-        checkPropertyRoot(a_root, NTags::groupsTag, "not groups node");
-        // Every group has a node, the internal ones too, so every group is
-        // looked up: the ordinary group of an id first.
-        QHash<QString, Ptr<IZylContactGroup>> everyGroup;
-        for (Ptr<IIterator<IZylContactGroup>> it = zylAccount()->groupsIterator(true); it->isValid(); it->next())
-            everyGroup.insert(it->value()->id(), it->value());
-        for (auto const& item : propertyItems(a_root, NTags::groupTag)) {
-            Ptr<IZylContactGroup> group = groupById(item.first);
-            loadObjectProperties(item.second, group ? group : everyGroup.value(item.first));
-        }
+        loadGroupProperties(a_root, !m_internalGroupPropertiesLoaded);
         return;
-    }
     case ZylContactsObject:
         LOG_TRACE << L"Load zyl contacts properties";
         checkPropertyRoot(a_root, NTags::zylContactsTag, "not zyl contacts node");
@@ -224,6 +214,35 @@ void CZylAccountSerailizator::loadKindProperties(ObjectType a_type, CNodePtr con
     case ContactsObject:
         return;
     }
+}
+
+// Every group has a node, the internal ones too, so every group is looked
+// up: the ordinary group of an id first.
+void CZylAccountSerailizator::loadGroupProperties(CNodePtr const& a_root, bool a_withInternal)
+{
+    checkPropertyRoot(a_root, NTags::groupsTag, "not groups node");
+    QHash<QString, Ptr<IZylContactGroup>> everyGroup;
+    for (Ptr<IIterator<IZylContactGroup>> it = zylAccount()->groupsIterator(a_withInternal); it->isValid(); it->next())
+        everyGroup.insert(it->value()->id(), it->value());
+    for (auto const& item : propertyItems(a_root, NTags::groupTag)) {
+        Ptr<IZylContactGroup> const group = groupById(item.first);
+        loadObjectProperties(item.second, group ? group : everyGroup.value(item.first));
+    }
+}
+
+void CZylAccountSerailizator::loadPresentObjectsProperties(ObjectType a_type)
+{
+    if (a_type == ZylAccountObject) {
+        loadPlacedProperties(a_type);
+        return;
+    }
+    if (a_type != GroupsObject || !m_propertyRoots.contains(a_type) || m_loadedProperties.contains(a_type))
+        return;
+    if (runLogged([&] { loadGroupProperties(m_propertyRoots.value(a_type), true); },
+            loadPropertiesErrorPrefix(a_type).c_str()))
+        m_internalGroupPropertiesLoaded = true;
+    else
+        m_refusedProperties.insert(a_type);
 }
 
 NSerialize::CNodePtr CZylAccountSerailizator::placedZylContactProperties()

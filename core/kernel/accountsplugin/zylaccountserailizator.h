@@ -144,6 +144,10 @@ public:
     // loadProperties() of a kind whose tree is placed and not yet loaded;
     // false, the kind told by takeRefusedProperties(), when it is refused.
     bool loadPlacedProperties(ObjectType a_type);
+    // Applies at once what a placed tree holds for the objects there before
+    // the list's read: the profile and the internal groups. What is set on
+    // them later is not put back when the list's read begins.
+    void loadPresentObjectsProperties(ObjectType a_type);
     // The kinds whose placed trees a load or loadPlacedProperties() refused
     // since the last call: their files are unusable.
     QSet<ObjectType> takeRefusedProperties();
@@ -246,6 +250,8 @@ private:
     void loadObjectProperties(CNodePtr const& a_node, Ptr<ISmartObject> const& a_object);
     std::unique_ptr<CKeepInStepWalk> beginKindProperties(ObjectType a_type, bool& a_changed);
     void loadKindProperties(ObjectType a_type, CNodePtr const& a_root);
+    // a_withInternal: the internal groups too, else only the ordinary ones.
+    void loadGroupProperties(CNodePtr const& a_root, bool a_withInternal);
     // The Zyl contacts' placed tree, when it is to be read with the list;
     // null else, or when its root is refused.
     CNodePtr placedZylContactProperties();
@@ -261,6 +267,8 @@ private:
     NSerialize::SerializeType m_serializeType;
     std::shared_ptr<NSettings::CSecretCipher> m_cipher;
     QSet<ObjectType> m_loadedProperties;
+    // The internal groups took their properties before the list's read.
+    bool m_internalGroupPropertiesLoaded = false;
     QMap<QString, Ptr<IAccount>> m_accountsById;
     QMap<QString, Ptr<IContact>> m_contactsById;
     QList<Ptr<IZylContact>> m_heldZylContacts;

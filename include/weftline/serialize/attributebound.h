@@ -30,6 +30,7 @@ public:
 private:
     template <typename Char> qint64 takeText(Char const* a_text, qint64 a_size);
     void takeCharacter(char16_t a_char);
+    void takeDeclarationCharacter(char16_t a_char);
 
     enum class State
     {
@@ -43,12 +44,16 @@ private:
         CData,
         Instruction,
         Declaration,
+        DeclarationQuoted,
+        DeclarationComment,
     };
     State m_state = State::Text;
     char16_t m_quote = 0;
     // Of a comment, CDATA section or instruction: the closing characters
-    // met in a row; of a declaration, the depth of its brackets.
+    // met in a row; of a declaration, those of a comment's opening.
     int m_run = 0;
+    // Of a declaration: the depth of its brackets.
+    int m_depth = 0;
     int m_attributes = 0;
     bool m_exceeded = false;
 };
