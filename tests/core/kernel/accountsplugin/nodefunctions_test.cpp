@@ -9,6 +9,7 @@
 #include <weftline/serialize/flattree.h>
 #include <weftline/serialize/xmlstream.h>
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QUuid>
 
@@ -322,7 +323,7 @@ TEST(KeepInStep, AListPackedWholeCostsLittleMoreThanItsBytes)
 // a sync starts afresh) still has the nodes the list held before: they go
 // a slice at a time, as the walk would have freed them, and not all in the
 // turn that drops it.
-TEST(KeepInStep, DISABLED_AWalkDroppedAfterItsBlockFreesTheOldNodesASliceAtATime)
+TEST(KeepInStep, AWalkDroppedAfterItsBlockFreesTheOldNodesASliceAtATime)
 {
     int const count = 20000;
     size_t const slice = 2000;
@@ -348,4 +349,7 @@ TEST(KeepInStep, DISABLED_AWalkDroppedAfterItsBlockFreesTheOldNodesASliceAtATime
     ASSERT_GT(beforeDrop, long(slice)) << "the block is in and most old nodes are still to free";
     walk.reset();
     EXPECT_LE(beforeDrop - alive(), long(slice)) << "the drop freed " << beforeDrop - alive() << " nodes in one turn";
+    for (int turn = 0; turn < 1000 && alive() > 0; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(alive(), 0) << "the turns after free them all";
 }
