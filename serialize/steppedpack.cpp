@@ -1,6 +1,7 @@
 #include <weftline/serialize/steppedpack.h>
 
 #include "packedtree.h"
+#include "slicedfree.h"
 
 #include <weftline/reference/asserter.h>
 
@@ -20,7 +21,11 @@ CSteppedUnpack::CSteppedUnpack(CNodePtr a_list)
     m_more = m_reader->next();
 }
 
-CSteppedUnpack::~CSteppedUnpack() = default;
+// Dropped midway, the children made go as a walk would have freed them.
+CSteppedUnpack::~CSteppedUnpack()
+{
+    freeInSlices(std::move(m_children));
+}
 
 bool CSteppedUnpack::unpackMore(size_t a_count)
 {
@@ -47,6 +52,12 @@ CSteppedPack::CSteppedPack(CNodePtr a_list)
 {
     if (!m_list->isPacked())
         packCount(m_list->size(), m_bytes);
+}
+
+// Dropped once the block is in, the children left go a slice a turn.
+CSteppedPack::~CSteppedPack()
+{
+    freeInSlices(std::move(m_packed));
 }
 
 bool CSteppedPack::packMore(size_t a_count)

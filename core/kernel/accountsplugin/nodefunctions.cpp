@@ -207,31 +207,70 @@ bool CItemIndex::removeRest()
     return true;
 }
 
+namespace {
+
+// A step's work in batches, shared by every phase it runs: the objects
+// left and the deadline, looked at between batches. The first batch always
+// runs, so that a walk moves on a turn that began late.
+class CStepBudget
+{
+public:
+    CStepBudget(size_t a_count, QDeadlineTimer const& a_deadline)
+        : m_left(a_count)
+        , m_deadline(a_deadline)
+    {
+    }
+
+    // Runs a_batch(count) until it answers true (the phase is over) or the
+    // budget is spent; each batch costs its whole count.
+    template <class Batch> bool spend(size_t a_batchSize, Batch const& a_batch)
+    {
+        while (m_left > 0 && !(m_started && m_deadline.hasExpired())) {
+            size_t const count = std::min(a_batchSize, m_left);
+            m_left -= count;
+            m_started = true;
+            if (a_batch(count))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    size_t m_left;
+    QDeadlineTimer m_deadline;
+    bool m_started = false;
+};
+
+} // namespace
+
 bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
 {
-    size_t budget = a_count;
+    CStepBudget budget(a_count, a_deadline);
     if (m_phase == Unpacking) {
-        if (!m_unpack.unpackMore(a_count))
+        if (!budget.spend(kBatch, [this](size_t a_batch) { return m_unpack.unpackMore(a_batch); }))
             return false;
         m_unpack.finish();
         m_phase = Indexing;
     }
     if (m_phase == Indexing) {
-        if (!m_index.indexMore(budget))
+        if (!budget.spend(kBatch, [this](size_t a_batch) { return m_index.indexMore(a_batch); }))
             return false;
         m_phase = Keeping;
     }
     if (m_phase == Keeping) {
-        if (budget == 0 || m_keep(budget, a_deadline))
+        if (!budget.spend(kBatch, m_keep))
             return false;
         m_phase = Appending;
     }
     if (m_phase == Appending) {
-        for (; budget > 0 && !m_added.empty(); --budget) {
-            m_list->append(m_added.begin()->second);
-            m_added.erase(m_added.begin());
-        }
-        if (!m_added.empty())
+        bool const appended = budget.spend(kBatch, [this](size_t a_batch) {
+            for (; a_batch > 0 && !m_added.empty(); --a_batch) {
+                m_list->append(m_added.begin()->second);
+                m_added.erase(m_added.begin());
+            }
+            return m_added.empty();
+        });
+        if (!appended)
             return false;
         m_changed = m_index.removeRest() || m_changed;
         m_phase = m_packWhole ? Packing : Over;
@@ -239,7 +278,7 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
     if (m_phase == Packing) {
         if (!m_pack)
             m_pack.emplace(m_list);
-        if (!m_pack->packMore(a_count))
+        if (!budget.spend(kBatch, [this](size_t a_batch) { return m_pack->packMore(a_batch); }))
             return false;
         m_pack.reset();
         m_phase = Over;

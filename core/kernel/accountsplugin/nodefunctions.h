@@ -194,30 +194,26 @@ public:
         , m_index(a_list, a_itemTag, 0, std::move(a_only))
         , m_order(a_order)
     {
-        m_keep = [this, source = std::move(a_source), a_write](size_t a_count, QDeadlineTimer const& a_deadline) {
+        m_keep = [this, source = std::move(a_source), a_write](size_t a_count) {
             IdentifiedObjects<T> objects;
-            bool more = true;
-            for (size_t done = 0; more && done < a_count && !a_deadline.hasExpired(); done += kBatch) {
-                objects.clear();
-                more = source(std::min(kBatch, a_count - done), objects);
-                for (IdentifiedObject<T> const& item : objects) {
-                    CNodePtr const node = nodeOf(item.id);
-                    NSerialize::CPackedBytes const before = node->packed();
-                    if (a_write(item, node))
-                        m_changed = true;
-                    // Packed again once written: only a slice's items are
-                    // held as nodes.
-                    node->pack(before);
-                }
+            bool const more = source(a_count, objects);
+            for (IdentifiedObject<T> const& item : objects) {
+                CNodePtr const node = nodeOf(item.id);
+                NSerialize::CPackedBytes const before = node->packed();
+                if (a_write(item, node))
+                    m_changed = true;
+                // Packed again once written: only a slice's items are held
+                // as nodes.
+                node->pack(before);
             }
-            return more;
+            return !more;
         };
     }
     CKeepInStepWalk(CKeepInStepWalk const&) = delete;
     CKeepInStepWalk& operator=(CKeepInStepWalk const&) = delete;
 
-    // Does about a_count nodes' or objects' work, and no more objects once
-    // the deadline passed; true when the walk is over.
+    // Does about a_count nodes' or objects' work over all its phases, and
+    // no more batches once the deadline passed; true when the walk is over.
     bool step(size_t a_count, QDeadlineTimer const& a_deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // True when anything changed so far.
     bool changed() const { return m_changed; }
@@ -228,7 +224,7 @@ private:
     // The object's node: its own, or a new one appended at the end.
     CNodePtr nodeOf(QString const& a_id);
 
-    // Objects between two looks at the deadline.
+    // Nodes or objects between two looks at the deadline.
     static constexpr size_t kBatch = 16;
 
     enum Phase
@@ -253,7 +249,8 @@ private:
     // By id, or all under one key, which keeps their order: sorted as they
     // come, and appended a slice at a time.
     std::multimap<QString, CNodePtr> m_added;
-    std::function<bool(size_t a_count, QDeadlineTimer const& a_deadline)> m_keep;
+    // Keeps up to a_count more objects in step; true once none is left.
+    std::function<bool(size_t a_count)> m_keep;
 };
 
 // The walk of the marked objects alone, by id, each null when the list no

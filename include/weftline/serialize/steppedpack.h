@@ -39,11 +39,15 @@ private:
 // A list's children packed into one block a slice at a time, for a list too
 // long for one turn: the list keeps its children until the last slice is
 // packed and then holds the block; the children it held are freed a slice
-// at a time after. It must not change until the block is in.
+// at a time after, and a slice a turn when the pack is dropped first. It
+// must not change until the block is in.
 class CSteppedPack
 {
 public:
     explicit CSteppedPack(CNodePtr a_list);
+    ~CSteppedPack();
+    CSteppedPack(CSteppedPack const&) = delete;
+    CSteppedPack& operator=(CSteppedPack const&) = delete;
 
     // Packs, or frees, up to a_count more children; true once every one is
     // freed, or once a node below is found held outside the tree, which

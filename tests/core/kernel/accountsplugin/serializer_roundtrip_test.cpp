@@ -348,8 +348,13 @@ TEST_F(SerializerRoundTripTest, AQuitAmidAPackedListsStepsLeavesItsOldNodesToThe
         items.emplace_back(item);
     while (!list->isPacked())
         ASSERT_FALSE(service->saveSectionStep(2).done);
+    auto const freed = [&] {
+        return std::count_if(items.begin(), items.end(), [](auto const& a_item) { return a_item.expired(); });
+    };
+    long const beforeQuit = freed();
+    ASSERT_LT(beforeQuit, long(items.size())) << "old nodes are left to free when the quit comes";
     service->leaveTreesToProcessEnd();
-    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](auto const& a_item) { return a_item.expired(); }), 0);
+    EXPECT_EQ(freed(), beforeQuit);
 }
 
 // The members attach after the Zyl contact's own data is read, the first
