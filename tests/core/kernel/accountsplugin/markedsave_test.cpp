@@ -6,8 +6,8 @@
 #include "zylaccount.h"
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/icontact.h>
-#include <zyl/kernel/izylcontact.h>
 #include <zyl/kernel/imutableperson.h>
+#include <zyl/kernel/izylcontact.h>
 #include <zyl/kernel/izylcontactgroup.h>
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/protocolproperties.h>
