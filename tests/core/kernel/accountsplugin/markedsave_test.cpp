@@ -162,6 +162,18 @@ std::unique_ptr<CZylAccountSerailizator> wholeCopyOf(StorageWorld& a_world, CZyl
     return copy;
 }
 
+// A new profile saved once by a marked serializer, and a serializer that
+// walks every object over a copy of what that save left.
+struct MarkedAndWhole
+{
+    StorageDisk disk;
+    StorageWorld world { disk };
+    MarkedProfile profile { world };
+    std::unique_ptr<CZylAccountSerailizator> const marked = markedSerializer(world);
+    MarkedTexts const before = saveFirst(*marked);
+    std::unique_ptr<CZylAccountSerailizator> const whole = wholeCopyOf(world, *marked);
+};
+
 // The marked saves alone, without the tests' check that mends what they
 // miss.
 struct MarksUnchecked
@@ -235,17 +247,12 @@ TEST(MarkedSaveTest, EachKindOfChangeSavesTheTextOfTheWholeWalk)
     for (bool const stepped : { false, true })
         for (Case const& each : cases) {
             SCOPED_TRACE(std::string(each.name) + (stepped ? ", saved in steps" : ", saved at once"));
-            StorageDisk disk;
-            StorageWorld world(disk);
-            MarkedProfile profile(world);
-            std::unique_ptr<CZylAccountSerailizator> const marked = markedSerializer(world);
-            MarkedTexts const before = saveFirst(*marked);
-            std::unique_ptr<CZylAccountSerailizator> const whole = wholeCopyOf(world, *marked);
-            each.change(profile);
+            MarkedAndWhole run;
+            each.change(run.profile);
             QCoreApplication::processEvents();
-            MarkedTexts const markedText = stepped ? saveTextsInSteps(*marked) : saveTexts(*marked);
-            expectSameTexts(markedText, saveTexts(*whole));
-            EXPECT_TRUE(markedText.list != before.list || markedText.properties != before.properties)
+            MarkedTexts const markedText = stepped ? saveTextsInSteps(*run.marked) : saveTexts(*run.marked);
+            expectSameTexts(markedText, saveTexts(*run.whole));
+            EXPECT_TRUE(markedText.list != run.before.list || markedText.properties != run.before.properties)
                 << "the change is one the files hold";
         }
 }
@@ -388,21 +395,13 @@ TEST(MarkedSaveTest, LinksBothWaysAndPictureKeysSaveTheTextOfTheWholeWalk)
     MarksUnchecked const unchecked;
     for (Case const& each : cases) {
         SCOPED_TRACE(each.name);
-        StorageDisk disk;
-        StorageWorld world(disk);
-        MarkedProfile profile(world);
-        std::unique_ptr<CZylAccountSerailizator> const marked = markedSerializer(world);
-        MarkedTexts const before = saveFirst(*marked);
-        std::unique_ptr<CZylAccountSerailizator> const whole = wholeCopyOf(world, *marked);
-        each.change(profile);
+        MarkedAndWhole run;
+        each.change(run.profile);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        MarkedTexts const markedText = saveTexts(*marked);
-        MarkedTexts const wholeText = saveTexts(*whole);
-        EXPECT_EQ(QString::fromUtf8(markedText.list).toStdString(), QString::fromUtf8(wholeText.list).toStdString());
-        EXPECT_EQ(QString::fromUtf8(markedText.properties).toStdString(),
-            QString::fromUtf8(wholeText.properties).toStdString());
-        EXPECT_TRUE(markedText.list != before.list || markedText.properties != before.properties)
+        MarkedTexts const markedText = saveTexts(*run.marked);
+        expectSameTexts(markedText, saveTexts(*run.whole));
+        EXPECT_TRUE(markedText.list != run.before.list || markedText.properties != run.before.properties)
             << "the change is one the files hold";
     }
 }

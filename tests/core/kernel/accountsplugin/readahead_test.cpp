@@ -80,6 +80,18 @@ protected:
         EXPECT_EQ(zylContactCount(zylAccount, "order"), kListContacts - 1);
     }
 
+    // The login's files read with no read on the GUI thread since a_reads
+    // was counted, its whole list, then its sign-on and success.
+    void expectLoginWithoutReads(Ptr<defer::defer_base> const& a_result, int a_reads)
+    {
+        ASSERT_TRUE(filesRead());
+        EXPECT_EQ(NAccountsPlugins::CSteppedFileRead::guiThreadReads(), a_reads);
+        expectWholeList();
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(a_result));
+        EXPECT_TRUE(a_result->m_success);
+    }
+
     QStringList profileFiles() const { return QDir(profilePath(QStringLiteral("profile1"))).entryList(QDir::Files); }
 };
 
@@ -90,12 +102,7 @@ TEST_F(ReadAheadTest, TheLoginAfterAReadAheadReadsNoFileOnTheGuiThread)
     int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
     Ptr<defer::defer_base> const result = login();
     ASSERT_TRUE(zylAccount && controller);
-    ASSERT_TRUE(filesRead());
-    EXPECT_EQ(NAccountsPlugins::CSteppedFileRead::guiThreadReads(), reads);
-    expectWholeList();
-    ASSERT_TRUE(signOn());
-    ASSERT_TRUE(settles(result));
-    EXPECT_TRUE(result->m_success);
+    expectLoginWithoutReads(result, reads);
 }
 
 // The login waits, the window answering, for a read-ahead that has not
@@ -113,12 +120,7 @@ TEST_F(ReadAheadTest, TheLoginWaitsForAReadAheadStillRunning)
     EXPECT_EQ(zylContactCount(zylAccount), 0);
     EXPECT_FALSE(signOnBegun());
     held.reset();
-    ASSERT_TRUE(filesRead());
-    EXPECT_EQ(NAccountsPlugins::CSteppedFileRead::guiThreadReads(), reads);
-    expectWholeList();
-    ASSERT_TRUE(signOn());
-    ASSERT_TRUE(settles(result));
-    EXPECT_TRUE(result->m_success);
+    expectLoginWithoutReads(result, reads);
 }
 
 // A file written after its read-ahead is read again at the login: what it
