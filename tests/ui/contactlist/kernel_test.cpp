@@ -46,6 +46,16 @@ void settleKernelTestEvents()
         QCoreApplication::sendPostedEvents();
 }
 
+// The opening passes over, the list laid out or about to be, and the group
+// whole once the layout ran.
+void expectLaidOutWhole(CModel& a_model, Ptr<IZylContactGroup> const& a_group, int a_members)
+{
+    ASSERT_FALSE(a_model.isGroupPassPending());
+    EXPECT_TRUE(a_model.frameCalls().deferredSlices > 0 || a_model.isDeferredPassPending()) << "the list is laid out";
+    a_model.runDeferredPass();
+    EXPECT_EQ(a_model.item(a_group)->children().size(), a_members);
+}
+
 // A profile as the two serializers of one type write it.
 struct SavedProfile
 {
@@ -546,10 +556,7 @@ TEST_F(ContactListKernelTest, TheFirstLayoutOfAWholeProfileWaitsForItsEntriesWha
                     << "laid out on " << model.item(friends)->children().size() << " of " << members << " entries";
             }
         }
-        ASSERT_FALSE(model.isGroupPassPending());
-        EXPECT_TRUE(model.frameCalls().deferredSlices > 0 || model.isDeferredPassPending()) << "the list is laid out";
-        model.runDeferredPass();
-        EXPECT_EQ(model.item(friends)->children().size(), members);
+        expectLaidOutWhole(model, friends, members);
     }
 }
 
@@ -649,10 +656,7 @@ TEST_F(ContactListKernelTest, AWindowReopenedAmidTheOpeningPassesIsLaidOutWhole)
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
-        ASSERT_FALSE(model.isGroupPassPending());
-        EXPECT_TRUE(model.frameCalls().deferredSlices > 0 || model.isDeferredPassPending()) << "the list is laid out";
-        model.runDeferredPass();
-        EXPECT_EQ(model.item(friends)->children().size(), members);
+        expectLaidOutWhole(model, friends, members);
     }
 }
 
