@@ -189,10 +189,11 @@ private:
     // True once the walk read the whole tree.
     bool stepLoadWalk(LoadWalk& a_walk, size_t a_objects, QDeadlineTimer const& a_deadline);
     void endLoadWalk(LoadWalk const& a_walk);
-    // Between saves the service's copy and the property files keep each
-    // long list as one packed block, a node for each item costing about as
-    // much as its bytes: their walks pack them when over.
-    void keepWhole(CKeepInStepWalk& a_walk, bool a_properties) const;
+    // Between saves every tree (the local list, the service's copy, the
+    // property files) keeps each long list as one packed block, a node for
+    // each item costing about as much as its bytes: the walks pack them
+    // when over.
+    static void keepWhole(CKeepInStepWalk& a_walk);
     bool saveAll();
     bool saveListSection(int a_section);
     // Steps the walk that a_begin starts, or saves what it saves at once;

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -337,25 +338,28 @@ TEST_F(LocalFilesTest, ABurstOfChangesIsSavedOnceAfterTheLastOne)
     EXPECT_EQ(filesLineCount(logRecords().take(mlog::LL_INFO), L"Сохранить контакт лист локально"), 1);
 }
 
-// Calls back before each timer event of the object it filters.
+// Calls back before each timer event of the object it filters, and each
+// queued call too when asked.
 class CTimerEventWatch : public QObject
 {
 public:
-    explicit CTimerEventWatch(std::function<void()> a_before)
+    explicit CTimerEventWatch(std::function<void()> a_before, bool a_queuedCallsToo = false)
         : m_before(std::move(a_before))
+        , m_queuedCallsToo(a_queuedCallsToo)
     {
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* a_event) override
     {
-        if (a_event->type() == QEvent::Timer)
+        if (a_event->type() == QEvent::Timer || (m_queuedCallsToo && a_event->type() == QEvent::MetaCall))
             m_before();
         return false;
     }
 
 private:
     std::function<void()> m_before;
+    bool m_queuedCallsToo;
 };
 
 // At a large list each file, and each section of the list, fills a good share
@@ -800,6 +804,8 @@ TEST_F(StopSaveTest, TheQuitSavesAStepATurnAndEndsWithTheFilesOfTheOtherSaves)
             // Its bound stays far off, however busy the machine.
             timeSeam::CScopedScale const patient(1000);
             closed = world().plugins().close();
+            // The list's last step may end the save in its own turn.
+            closed.add_callback([&] { turns.push_back({ saveStepLines(), false }); });
             ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
             saving->removeEventFilter(&watch);
             EXPECT_TRUE(closed.is_execute_callback());
@@ -830,9 +836,9 @@ TEST_F(StopSaveTest, TheQuitSavesAStepATurnAndEndsWithTheFilesOfTheOtherSaves)
 }
 
 // Changes while the quit saves, one its Zyl account reports and then a
-// user's edit, each made once every section is in line, start the steps
-// again: the list gets both, and the edit's mark beside the recorded
-// version.
+// user's edit, each made once every section is in line, while the list is
+// written, start the steps again: the list gets both, and the edit's mark
+// beside the recorded version.
 TEST_F(StopSaveTest, ChangesWhileTheQuitSavesReachTheListWithTheirMarks)
 {
     std::shared_ptr<CZylAccountController> const saving = loginLongList();
@@ -844,23 +850,30 @@ TEST_F(StopSaveTest, ChangesWhileTheQuitSavesReachTheListWithTheirMarks)
     ASSERT_TRUE(reported && edited);
     logRecords().take();
     int listSteps = 0;
-    CTimerEventWatch watch([&] {
-        std::vector<std::wstring> const steps = saveStepLines();
-        if (!std::count(steps.begin(), steps.end(), L"Сохранить контакт лист локально"))
-            return;
-        if (++listSteps == 1) {
-            reported->setPureCaption(QStringLiteral("Поздний"));
-            QMetaObject::invokeMethod(zylAccount, "contactListDataChanged");
-        } else if (listSteps == 2) {
-            edited->setPureCaption(QStringLiteral("Правка"));
-            QMetaObject::invokeMethod(zylAccount, "contactListChangedByUser", Q_ARG(bool, true));
-        }
-    });
-    saving->installEventFilter(&watch);
+    CTimerEventWatch watch(
+        [&] {
+            std::vector<std::wstring> const steps = saveStepLines();
+            if (!std::count(steps.begin(), steps.end(), L"Сохранить контакт лист локально"))
+                return;
+            if (++listSteps == 1) {
+                reported->setPureCaption(QStringLiteral("Поздний"));
+                QMetaObject::invokeMethod(zylAccount, "contactListDataChanged");
+            } else if (listSteps == 2) {
+                // The caption's setter announces nothing: the edit changes
+                // the list's data, as the report does.
+                edited->setPureCaption(QStringLiteral("Правка"));
+                QMetaObject::invokeMethod(zylAccount, "contactListDataChanged");
+                QMetaObject::invokeMethod(zylAccount, "contactListChangedByUser", Q_ARG(bool, true));
+            }
+        },
+        true);
+    // The list's step ends in one turn: the next event, the writer's report
+    // among them, comes while its file is written.
+    QCoreApplication::instance()->installEventFilter(&watch);
     timeSeam::CScopedScale const patient(1000);
     sequence::deferred_result<void> const closed = world().plugins().close();
     ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
-    saving->removeEventFilter(&watch);
+    QCoreApplication::instance()->removeEventFilter(&watch);
     EXPECT_EQ(listSteps, 3);
     QByteArray const text = savedListText();
     EXPECT_TRUE(text.contains("<caption>Поздний</caption>"));
