@@ -1020,6 +1020,102 @@ TEST_F(StopSaveTest, TheQuitWritesOnlyWhenTheListChangedSinceTheLastSave)
     }
 }
 
+// The quit's save alone, as the product runs it: without the tests' check,
+// whose whole walk writes what the marks missed into the same tree.
+struct QuitUnchecked
+{
+    QuitUnchecked() { NAccountsPlugins::CZylAccountSerailizator::setCheckingMarks(false); }
+    ~QuitUnchecked() { NAccountsPlugins::CZylAccountSerailizator::setCheckingMarks(true); }
+};
+
+// After a timed save that held every change, one more change that the
+// files hold, and the quit at once: the files the quit leaves hold it.
+TEST_F(StopSaveTest, DISABLED_EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
+{
+    QFile png(QStringLiteral(":/qt-project.org/qmessagebox/images/qtlogo-64.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    QByteArray const picture = png.readAll();
+    struct Case
+    {
+        char const* name;
+        std::function<void(CZylAccountController& a_controller, IAccountInternal& a_server)> change;
+        char const* file;
+        QByteArray text;
+        // The file holds the text after the change, or no longer holds it.
+        bool held;
+    };
+    // The service's copy of a later version, another machine's rename of
+    // 5001's Zyl contact in it.
+    QString const copy
+        = QString::fromUtf8(plainProfileList(QStringLiteral("Я"), { plainProfileAccount("1001", "fake://") }))
+              .replace("<cl_format>",
+                  plainProfileContacts("1001", longList())
+                          .replace("<id>{00000000-0000-0000-0000-000000000001}</id>",
+                              "<id>{00000000-0000-0000-0000-000000000001}</id><caption>Из копии</caption>")
+                      + "<cl_format>");
+    std::vector<Case> const cases {
+        { "a Zyl contact's property, as the list's expanding sets it",
+            [](CZylAccountController& a_controller, IAccountInternal&) {
+                a_controller.zylAccount()
+                    ->contactById("fake://5000#1001")
+                    ->zylContact()
+                    ->setPropertyValue(QStringLiteral("note"), QStringLiteral("нет"), QStringLiteral("cl"));
+            },
+            "zylcontacts.xml", "нет", true },
+        { "an account's property",
+            [](CZylAccountController& a_controller, IAccountInternal&) {
+                a_controller.zylAccount()
+                    ->accountById("fake://1001")
+                    ->setPropertyValue(QStringLiteral("note"), QStringLiteral("нет"), QStringLiteral("cl"));
+            },
+            "accounts.xml", "нет", true },
+        { "a later service copy with another machine's rename",
+            [&copy](CZylAccountController& a_controller, IAccountInternal&) {
+                a_controller.syncLocalContactList(5, copy);
+                ASSERT_EQ(a_controller.zylAccount()->contactById("fake://5001#1001")->zylContact()->pureCaption(),
+                    QStringLiteral("Из копии"));
+            },
+            "cl.xml", "<caption>Из копии</caption>", true },
+        { "a picture that came without its key taken away by the server",
+            [](CZylAccountController& a_controller, IAccountInternal& a_server) {
+                a_server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::IconHash, QVariant() } }, 0);
+                ASSERT_TRUE(a_controller.zylAccount()->contactById("fake://5001#1001")->avatar().isEmpty());
+            },
+            "cl.xml", "<IMG_ID>", false },
+    };
+    for (bool const beside : { false, true })
+        for (Case const& each : cases) {
+            SCOPED_TRACE(std::string(each.name) + (beside ? ", a reported change beside it" : ", alone"));
+            restart();
+            std::shared_ptr<CZylAccountController> const saving = loginLongList();
+            ASSERT_TRUE(saving);
+            Ptr<IZylAccount> const zylAccount = saving->zylAccount();
+            auto& server = dynamic_cast<IAccountInternal&>(*zylAccount->accountById(QStringLiteral("fake://1001")));
+            QByteArray const before = savedListText();
+            {
+                timeSeam::CScopedScale const fast(0.01);
+                changeEveryFile(zylAccount);
+                server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::Icon, picture } }, 0);
+                saving->contactListModify(false);
+                ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
+            }
+            std::map<std::string, QByteArray> const timed = savedFiles();
+            ASSERT_EQ(timed.at("cl.xml").count("<IMG_ID>"), 1);
+            each.change(*saving, server);
+            if (beside)
+                server.onContactUpdated(
+                    QStringLiteral("5002"), { { PROPERTIES::Caption, QStringLiteral("Рядом") } }, 0);
+            QuitUnchecked const unchecked;
+            timeSeam::CScopedScale const patient(1000);
+            sequence::deferred_result<void> const closed = world().plugins().close();
+            ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+            std::map<std::string, QByteArray> const quit = savedFiles();
+            if (beside)
+                EXPECT_TRUE(quit.at("cl.xml").contains("<caption>Рядом</caption>"));
+            EXPECT_EQ(quit.at(each.file).contains(each.text), each.held) << quit.at(each.file).left(400).toStdString();
+        }
+}
+
 // At the quit the account's disconnect leaves its contacts as they were,
 // without a walk over each, and the files are those of a disconnect before
 // the quit, which cleans every contact up.
