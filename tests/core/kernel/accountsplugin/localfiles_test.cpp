@@ -1040,19 +1040,36 @@ TEST_F(StopSaveTest, DISABLED_EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
         char const* name;
         std::function<void(CZylAccountController& a_controller, IAccountInternal& a_server)> change;
         char const* file;
-        QByteArray text;
-        // The file holds the text after the change, or no longer holds it.
-        bool held;
+        // The texts the file holds after the change, and those it no longer
+        // holds.
+        std::vector<QByteArray> present;
+        std::vector<QByteArray> absent;
     };
-    // The service's copy of a later version, another machine's rename of
-    // 5001's Zyl contact in it.
+    // The service's copy of a later version with another machine's renames:
+    // 5001's Zyl contact, the contact 5002, and the Zyl contact of 8000,
+    // beyond the first slice.
     QString const copy
         = QString::fromUtf8(plainProfileList(QStringLiteral("Я"), { plainProfileAccount("1001", "fake://") }))
               .replace("<cl_format>",
                   plainProfileContacts("1001", longList())
                           .replace("<id>{00000000-0000-0000-0000-000000000001}</id>",
                               "<id>{00000000-0000-0000-0000-000000000001}</id><caption>Из копии</caption>")
+                          .replace("<uin>5002</uin>", "<uin>5002</uin><caption>Копия-2</caption>")
+                          .replace("<id>{00000000-0000-0000-0000-000000000003}</id>",
+                              "<id>{00000000-0000-0000-0000-000000000003}</id><caption>Копия-3</caption>")
+                          .replace("<id>{00000000-0000-0000-0000-000000003000}</id>",
+                              "<id>{00000000-0000-0000-0000-000000003000}</id><caption>Копия-8000</caption>")
                       + "<cl_format>");
+    auto const takeCopy = [&copy](CZylAccountController& a_controller, IAccountInternal&) {
+        a_controller.syncLocalContactList(5, copy);
+        ASSERT_EQ(a_controller.zylAccount()->contactById("fake://5001#1001")->zylContact()->pureCaption(),
+            QStringLiteral("Из копии"));
+        ASSERT_EQ(a_controller.zylAccount()->contactById("fake://5002#1001")->pureCaption(), QStringLiteral("Копия-2"));
+        ASSERT_EQ(a_controller.zylAccount()->contactById("fake://8000#1001")->zylContact()->pureCaption(),
+            QStringLiteral("Копия-8000"));
+        ASSERT_EQ(a_controller.zylAccount()->contactById("fake://5003#1001")->zylContact()->pureCaption(),
+            QStringLiteral("Копия-3"));
+    };
     std::vector<Case> const cases {
         { "a Zyl contact's property, as the list's expanding sets it",
             [](CZylAccountController& a_controller, IAccountInternal&) {
@@ -1061,27 +1078,24 @@ TEST_F(StopSaveTest, DISABLED_EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
                     ->zylContact()
                     ->setPropertyValue(QStringLiteral("note"), QStringLiteral("нет"), QStringLiteral("cl"));
             },
-            "zylcontacts.xml", "нет", true },
+            "zylcontacts.xml", { "нет" }, {} },
         { "an account's property",
             [](CZylAccountController& a_controller, IAccountInternal&) {
                 a_controller.zylAccount()
                     ->accountById("fake://1001")
                     ->setPropertyValue(QStringLiteral("note"), QStringLiteral("нет"), QStringLiteral("cl"));
             },
-            "accounts.xml", "нет", true },
-        { "a later service copy with another machine's rename",
-            [&copy](CZylAccountController& a_controller, IAccountInternal&) {
-                a_controller.syncLocalContactList(5, copy);
-                ASSERT_EQ(a_controller.zylAccount()->contactById("fake://5001#1001")->zylContact()->pureCaption(),
-                    QStringLiteral("Из копии"));
-            },
-            "cl.xml", "<caption>Из копии</caption>", true },
+            "accounts.xml", { "нет" }, {} },
+        { "a later service copy with another machine's renames", takeCopy, "cl.xml",
+            { "<caption>Из копии</caption>", "<caption>Копия-2</caption>", "<caption>Копия-3</caption>",
+                "<caption>Копия-8000</caption>", "<version>5</version>" },
+            {} },
         { "a picture that came without its key taken away by the server",
             [](CZylAccountController& a_controller, IAccountInternal& a_server) {
                 a_server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::IconHash, QVariant() } }, 0);
                 ASSERT_TRUE(a_controller.zylAccount()->contactById("fake://5001#1001")->avatar().isEmpty());
             },
-            "cl.xml", "<IMG_ID>", false },
+            "cl.xml", {}, { "<IMG_ID>" } },
     };
     for (bool const beside : { false, true })
         for (Case const& each : cases) {
@@ -1096,11 +1110,13 @@ TEST_F(StopSaveTest, DISABLED_EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
                 timeSeam::CScopedScale const fast(0.01);
                 changeEveryFile(zylAccount);
                 server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::Icon, picture } }, 0);
+                zylAccount->contactById("fake://5003#1001")->zylContact()->setPureCaption(QStringLiteral("Своё"));
                 saving->contactListModify(false);
                 ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
             }
             std::map<std::string, QByteArray> const timed = savedFiles();
             ASSERT_EQ(timed.at("cl.xml").count("<IMG_ID>"), 1);
+            ASSERT_TRUE(timed.at("cl.xml").contains("<caption>Своё</caption>"));
             each.change(*saving, server);
             if (beside)
                 server.onContactUpdated(
@@ -1112,7 +1128,10 @@ TEST_F(StopSaveTest, DISABLED_EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
             std::map<std::string, QByteArray> const quit = savedFiles();
             if (beside)
                 EXPECT_TRUE(quit.at("cl.xml").contains("<caption>Рядом</caption>"));
-            EXPECT_EQ(quit.at(each.file).contains(each.text), each.held) << quit.at(each.file).left(400).toStdString();
+            for (QByteArray const& text : each.present)
+                EXPECT_TRUE(quit.at(each.file).contains(text)) << text.toStdString();
+            for (QByteArray const& text : each.absent)
+                EXPECT_FALSE(quit.at(each.file).contains(text)) << text.toStdString();
         }
 }
 
