@@ -1090,6 +1090,11 @@ TEST_F(StopSaveTest, DISABLED_EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
             { "<caption>Из копии</caption>", "<caption>Копия-2</caption>", "<caption>Копия-3</caption>",
                 "<caption>Копия-8000</caption>", "<version>5</version>" },
             {} },
+        { "the server's id of a group the list holds, as a second client makes it anew",
+            [](CZylAccountController&, IAccountInternal& a_server) {
+                a_server.onGroupAdded(QVariant(7), { { QStringLiteral("caption"), QStringLiteral("Друзья") } }, 0);
+            },
+            "cl.xml", { "<server_group>" }, {} },
         { "a picture that came without its key taken away by the server",
             [](CZylAccountController& a_controller, IAccountInternal& a_server) {
                 a_server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::IconHash, QVariant() } }, 0);
