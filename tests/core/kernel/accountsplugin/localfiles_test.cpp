@@ -1020,6 +1020,31 @@ TEST_F(StopSaveTest, TheQuitWritesOnlyWhenTheListChangedSinceTheLastSave)
     }
 }
 
+// The tests' check covers a quit that skips its save as well: a change made
+// since the timed save without telling the list is found and counted by the
+// whole walk that follows the skip in the tests.
+TEST_F(StopSaveTest, TheCheckCountsAChangeThatASkippedQuitSaveLeavesOut)
+{
+    using NAccountsPlugins::CZylAccountSerailizator;
+    std::shared_ptr<CZylAccountController> const saving = loginLongList();
+    ASSERT_TRUE(saving);
+    Ptr<IZylAccount> const zylAccount = saving->zylAccount();
+    QByteArray const before = savedListText();
+    {
+        timeSeam::CScopedScale const fast(0.01);
+        changeEveryFile(zylAccount);
+        saving->contactListModify(true);
+        ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
+    }
+    zylAccount->contactById("fake://5001#1001")->setPureCaption(QStringLiteral("Молча"));
+    int const missed = CZylAccountSerailizator::missedMarks();
+    timeSeam::CScopedScale const patient(1000);
+    EXPECT_TRUE(saving->stopSaving().is_complited()) << "the files are in step as far as the list was told";
+    int const counted = CZylAccountSerailizator::missedMarks() - missed;
+    CZylAccountSerailizator::forgetMissedMarks(counted);
+    EXPECT_EQ(counted, 1);
+}
+
 // The quit's save alone, as the product runs it: without the tests' check,
 // whose whole walk writes what the marks missed into the same tree.
 struct QuitUnchecked
@@ -1030,7 +1055,7 @@ struct QuitUnchecked
 
 // After a timed save that held every change, one more change that the
 // files hold, and the quit at once: the files the quit leaves hold it.
-TEST_F(StopSaveTest, DISABLED_EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
+TEST_F(StopSaveTest, EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
 {
     QFile png(QStringLiteral(":/qt-project.org/qmessagebox/images/qtlogo-64.png"));
     ASSERT_TRUE(png.open(QIODevice::ReadOnly));
@@ -1123,16 +1148,18 @@ TEST_F(StopSaveTest, DISABLED_EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
             ASSERT_EQ(timed.at("cl.xml").count("<IMG_ID>"), 1);
             ASSERT_TRUE(timed.at("cl.xml").contains("<caption>Своё</caption>"));
             each.change(*saving, server);
+            // Beside it, a contact that no case touches.
             if (beside)
                 server.onContactUpdated(
-                    QStringLiteral("5002"), { { PROPERTIES::Caption, QStringLiteral("Рядом") } }, 0);
+                    QStringLiteral("5004"), { { PROPERTIES::Caption, QStringLiteral("Рядом") } }, 0);
             QuitUnchecked const unchecked;
             timeSeam::CScopedScale const patient(1000);
             sequence::deferred_result<void> const closed = world().plugins().close();
             ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
             std::map<std::string, QByteArray> const quit = savedFiles();
-            if (beside)
+            if (beside) {
                 EXPECT_TRUE(quit.at("cl.xml").contains("<caption>Рядом</caption>"));
+            }
             for (QByteArray const& text : each.present)
                 EXPECT_TRUE(quit.at(each.file).contains(text)) << text.toStdString();
             for (QByteArray const& text : each.absent)

@@ -409,8 +409,8 @@ TEST(MarkedSaveTest, LinksBothWaysAndPictureKeysSaveTheTextOfTheWholeWalk)
 // A change that a marked save missed, made in the tree behind the kernel's
 // back, is one the tests' check finds by the whole walk and counts, in a
 // contact's card as in its caption. The counts raised here on purpose
-// reach the end of the program's own check too.
-TEST(MarkedSaveTest, DISABLED_TheCheckCountsEveryChangeItsWholeWalkMakes)
+// are taken off the count that ends the program's own check.
+TEST(MarkedSaveTest, TheCheckCountsEveryChangeItsWholeWalkMakes)
 {
     struct Case
     {
@@ -452,7 +452,9 @@ TEST(MarkedSaveTest, DISABLED_TheCheckCountsEveryChangeItsWholeWalkMakes)
         serializer->save();
         EXPECT_FALSE(contactListText(serializer->m_root).contains(QStringLiteral("Другая").toUtf8()))
             << "the check's whole walk mends the tree";
-        EXPECT_EQ(CZylAccountSerailizator::missedMarks() - missed, 1) << "and counts what it mended";
+        int const counted = CZylAccountSerailizator::missedMarks() - missed;
+        CZylAccountSerailizator::forgetMissedMarks(counted);
+        EXPECT_EQ(counted, 1) << "and counts what it mended";
     }
 }
 
