@@ -128,6 +128,11 @@ public:
     // the whole walk, and each change that walk still makes is counted.
     static void setCheckingMarks(bool a_checking);
     static int missedMarks();
+    // Takes off the count the misses a test of the check made on purpose.
+    static void forgetMissedMarks(int a_count);
+    // For the tests: a quit that skips its save, the files in step, is
+    // followed by the whole walk, whose each change is counted.
+    void checkSkippedSave();
 
     // Hands the account's password to the secret store, or takes it out of
     // it, as "do save password" says now; every save does, and so does the
@@ -246,6 +251,7 @@ private:
     void checkAtWalkEnd(std::function<std::unique_ptr<CKeepInStepWalk>()> a_beginWhole);
     // The walk begun last is over: its check runs.
     void checkEndedWalk();
+    void countMissed(bool a_missed);
 
     bool saveObjectProperties(Ptr<ISmartObject> const& a_object, CNodePtr const& a_node);
     void loadObjectProperties(CNodePtr const& a_node, Ptr<ISmartObject> const& a_object);
