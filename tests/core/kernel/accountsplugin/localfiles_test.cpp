@@ -403,9 +403,17 @@ TEST_F(LocalFilesTest, ATimedSaveTakesOneStepATurn)
     timeSeam::CScopedScale const fast(0.01);
     start(true);
     std::vector<std::vector<std::wstring>> const turns = saveTurns(controller.get());
-    ASSERT_EQ(turns.size(), 10u) << "one step a turn";
-    EXPECT_EQ(turns.front(), std::vector<std::wstring>({ L"Сохранить локально свойства zyl account" }));
-    EXPECT_EQ(turns.back(), std::vector<std::wstring>({ L"Сохранить контакт лист локально" }));
+    // A step past its time budget goes on in the next turn under the same
+    // name, so a busy machine may show a section twice in a row.
+    std::vector<std::wstring> steps;
+    for (std::vector<std::wstring> const& turn : turns) {
+        ASSERT_EQ(turn.size(), 1u) << "one step a turn";
+        if (steps.empty() || steps.back() != turn.front())
+            steps.push_back(turn.front());
+    }
+    ASSERT_EQ(steps.size(), 10u);
+    EXPECT_EQ(steps.front(), L"Сохранить локально свойства zyl account");
+    EXPECT_EQ(steps.back(), L"Сохранить контакт лист локально");
 }
 
 // A long list's walks, of the Zyl contacts, of the contacts and of the Zyl
