@@ -32,6 +32,7 @@ namespace NAccountsPlugins {
 
 class CItemIndex;
 class CKeepInStepWalk;
+template <class T> struct MarkedObjects;
 class IZylAccountController;
 
 // Keeps the contact list of one Zyl account (its protocol accounts, groups,
@@ -238,12 +239,12 @@ private:
 
     // The Zyl contact is one of the account's: the whole walk's.
     bool holds(Ptr<IZylContact> const& a_zylContact) const;
-    // The marked Zyl contacts and those of the marked contacts by id; null
-    // for one the account no longer holds.
-    QHash<QString, Ptr<IZylContact>> markedZylContacts() const;
-    // The marked contacts and those of the marked Zyl contacts by id; null
-    // for one the list does not store.
-    QHash<QString, Ptr<IContact>> markedContacts() const;
+    // The marked Zyl contacts and those of the marked contacts, stored when
+    // the account holds them.
+    std::function<bool(size_t, MarkedObjects<IZylContact>&)> markedZylContacts() const;
+    // The marked contacts and those of the marked Zyl contacts, stored when
+    // the list stores them.
+    std::function<bool(size_t, MarkedObjects<IContact>&)> markedContacts() const;
     std::unique_ptr<CKeepInStepWalk> markedZylContactsWalk(CNodePtr const& a_zylContacts);
     std::unique_ptr<CKeepInStepWalk> markedContactsWalk(CNodePtr const& a_contacts);
     // For the tests: the marked walk that begins is checked at its end by
