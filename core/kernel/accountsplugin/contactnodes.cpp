@@ -234,7 +234,9 @@ void CZylAccountSerailizator::loadContact(CNodePtr const& a_node)
         LOG_ERROR << L"Uin для зыл контакт указан неверно. Создадим зыл контакт с новым uin'ом";
         zylContact = zylFactory->create(zylAccount(), QUuid());
     } else {
-        zylContact = zylContactById(zylContactId);
+        zylContact = m_unjoinedZylContacts.take(zylContactId);
+        if (!zylContact)
+            zylContact = zylContactById(zylContactId);
         if (!zylContact) {
             LOG_WARN << L"Зыл контакт с id " << contactText(zylContactId.toString())
                      << L" не был заргружен из КЛ. Создаем его";

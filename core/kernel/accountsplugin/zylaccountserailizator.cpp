@@ -255,6 +255,7 @@ CZylAccountSerailizator::LoadStep CZylAccountSerailizator::loadStep()
 void CZylAccountSerailizator::dropLoad()
 {
     m_loadWalk.reset();
+    m_unjoinedZylContacts.clear();
 }
 
 std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::beginLoadWalk(CNodePtr const& a_root)
@@ -322,6 +323,7 @@ bool CZylAccountSerailizator::stepLoadWalk(LoadWalk& a_walk, size_t a_objects, Q
 void CZylAccountSerailizator::endLoadWalk(LoadWalk const& a_walk)
 {
     m_heldZylContacts.clear();
+    m_unjoinedZylContacts.clear();
     deleteZylGroups(a_walk.unnamedGroups);
     if (a_walk.lists[LoadWalk::ZylContactProperties])
         m_loadedProperties.insert(ZylContactsObject);

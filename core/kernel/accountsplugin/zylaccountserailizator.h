@@ -280,6 +280,11 @@ private:
     QMap<QString, Ptr<IAccount>> m_accountsById;
     QMap<QString, Ptr<IContact>> m_contactsById;
     QList<Ptr<IZylContact>> m_heldZylContacts;
+    // Of those, the ones no contact has joined yet, by id: no one else sees
+    // them, and the look-up of each through its account, its id made a
+    // text, took a twentieth of a large list's load. A contact's read takes
+    // its own out.
+    QHash<QUuid, Ptr<IZylContact>> m_unjoinedZylContacts;
     QSet<Ptr<IZylContactGroup>> m_loadedGroups;
     // The accounts' ids as one text each: an account makes its id anew at
     // each call, and every contact's node of a large list held a copy.
