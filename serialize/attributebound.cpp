@@ -26,6 +26,12 @@ qint64 CAttributeCount::take(QChar const* a_text, qint64 a_size)
     return takeText(a_text, a_size);
 }
 
+bool CAttributeCount::isWithinSection() const
+{
+    return m_state != State::Text && m_state != State::Open && m_state != State::StartTag && m_state != State::Quoted
+        && m_state != State::EndTag;
+}
+
 QString CAttributeCount::refusal()
 {
     return QStringLiteral("a start tag with more than %1 attributes").arg(kMaxXmlAttributes);
@@ -158,7 +164,14 @@ qint64 CAttributeBoundDevice::readData(char* a_data, qint64 a_size)
     if (m_count.isExceeded())
         return 0;
     qint64 const read = m_source.read(a_data, a_size);
+    m_failed = m_failed || read < 0;
     return read <= 0 ? read : m_count.take(a_data, read);
+}
+
+// A source that failed has no more to come either.
+bool CAttributeBoundDevice::atEnd() const
+{
+    return m_count.isExceeded() || m_failed || m_source.atEnd();
 }
 
 qint64 CAttributeBoundDevice::writeData(char const*, qint64)

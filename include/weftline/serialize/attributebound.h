@@ -23,6 +23,10 @@ public:
     qint64 take(char const* a_text, qint64 a_size);
     qint64 take(QChar const* a_text, qint64 a_size);
     bool isExceeded() const { return m_exceeded; }
+    // Within a comment, CDATA section, processing instruction or
+    // declaration: the stream reader scans such a piece again from its start
+    // each time its data breaks off inside it.
+    bool isWithinSection() const;
 
     // The reader's error for a text past the bound.
     static QString refusal();
@@ -68,7 +72,9 @@ public:
     explicit CAttributeBoundDevice(QIODevice& a_source);
 
     bool isSequential() const override { return true; }
+    bool atEnd() const override;
     bool isExceeded() const { return m_count.isExceeded(); }
+    bool isWithinSection() const { return m_count.isWithinSection(); }
 
 protected:
     qint64 readData(char* a_data, qint64 a_size) override;
@@ -77,6 +83,7 @@ protected:
 private:
     QIODevice& m_source;
     CAttributeCount m_count;
+    bool m_failed = false;
 };
 
 } // namespace NSerialize
