@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <memory>
+
 namespace NSerialize {
 
 // The most attributes a start tag of XML read through setBoundedContent or
@@ -64,12 +66,18 @@ private:
 
 // A read-only sequential device over another, which ends before the
 // attribute of a start tag past kMaxXmlAttributes: a reader on it meets a
-// premature end there, and isExceeded() tells why. The source must outlive
-// it and be open for reading.
+// premature end there, and isExceeded() tells why. The count is by the
+// characters the reader reads: bytes of UTF-8 pass as they are; of another
+// encoding (a byte order mark or zero bytes of UTF-16 or -32, a declaration
+// of another) the device gives the text as the DOM parser decodes it, in
+// UTF-8 after a byte order mark and with the declaration blanked out, so
+// that the reader reads no other text than the one counted. The source
+// must outlive it and be open for reading.
 class CAttributeBoundDevice : public QIODevice
 {
 public:
     explicit CAttributeBoundDevice(QIODevice& a_source);
+    ~CAttributeBoundDevice() override;
 
     bool isSequential() const override { return true; }
     bool atEnd() const override;
@@ -81,9 +89,21 @@ protected:
     qint64 writeData(char const* a_data, qint64 a_size) override;
 
 private:
+    class CDecodedText;
+
+    // Reads the source's head and chooses between its bytes and its text.
+    void begin();
+    qint64 readPassed(char* a_data, qint64 a_size);
+
     QIODevice& m_source;
     CAttributeCount m_count;
+    bool m_begun = false;
     bool m_failed = false;
+    // Counted bytes not yet read: the head, or the text's UTF-8.
+    QByteArray m_pending;
+    qint64 m_pendingAt = 0;
+    // Null while the source's bytes pass as they are.
+    std::unique_ptr<CDecodedText> m_text;
 };
 
 } // namespace NSerialize
