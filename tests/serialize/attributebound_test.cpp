@@ -187,7 +187,8 @@ TEST(AttributeBoundTest, ABracketQuotedInADocumentTypeStopsNoCount)
 // encoding: a character of UTF-16 or -32 whose byte is a quote (U+4E22,
 // U+224E), or of ISO-2022-JP ("、" as 0x21 0x22), does not end a value for
 // the count, which would then take each value for what lies between
-// attributes and count nothing. A tag within the bound reads as written.
+// attributes and count nothing. A tag within the bound reads as written,
+// by the stream reader and the DOM parser alike.
 TEST(AttributeBoundTest, AUtf16FileIsCountedByItsCharacters)
 {
     QString const declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n");
@@ -221,6 +222,9 @@ TEST(AttributeBoundTest, AUtf16FileIsCountedByItsCharacters)
             EXPECT_EQ(read.exceeded, past);
             EXPECT_FALSE(read.readWhole);
             EXPECT_EQ(read.value, past ? QString() : c.value);
+            QDomDocument document;
+            EXPECT_EQ(NSerialize::setBoundedContent(document, bytes), !past);
+            EXPECT_EQ(document.documentElement().attribute("v"), past ? QString() : c.value);
         }
     }
 }
