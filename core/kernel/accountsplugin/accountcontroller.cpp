@@ -157,6 +157,7 @@ void CZylAccountController::stopServerController()
     if (m_serverStopped)
         return;
     m_serverStopped = true;
+    ++m_copyReads;
     if (m_serverController)
         m_serverController->stop();
 }
@@ -352,6 +353,7 @@ void CZylAccountController::dropRosterSectionStep()
 
 void CZylAccountController::resetServerRoster()
 {
+    ++m_copyReads;
     m_serverSerializer.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localfilewriter.h"
+#include "serverlistread.h"
 #include "zylaccountcontroller.h"
 #include "zylaccountserailizator.h"
 
@@ -137,8 +138,10 @@ public:
     // contact list did not bring.
     void addNewAccountFromIdentity();
     // The service's "contact-list" setting; version 0 and no text when the
-    // service keeps none.
-    void syncLocalContactList(int a_version, QString const& a_text);
+    // service keeps none. Its text is read on a worker; the result completes
+    // once the list is applied and the sync that follows it is planned, or
+    // fails when a stop, a lost login or a newer answer came meanwhile.
+    sequence::deferred_result<void> syncLocalContactList(int a_version, QString const& a_text);
 
     QString localContactListPath() const;
     QString localPropertiesPath(ObjectType a_kind) const;
@@ -157,9 +160,17 @@ protected:
 
 private:
     void applayServerIdentity(QSet<AccountBuddy> const& a_identity);
-    void parseContactListSetting(QPair<int, QString> const& a_setting);
+    // The read of a_readNumber, on the GUI thread: applied while no newer
+    // read, stop or lost login came since, dropped otherwise.
+    void applyServerList(ServerListRead const& a_read, quint64 a_readNumber, int a_version,
+        sequence::deferred_result_controller<void> const& a_done);
+    // What follows a service copy, taken or not, in this order.
+    void endContactListSync(int a_version, bool a_taken);
+    // A copy newer than the one read, and no local change in its way.
+    bool isCopyToRead(QString const& a_text, int a_version);
+    bool isCopyToRead(int a_version);
     // True when the service's list took the place of the local one.
-    bool parseConectList(QString const& a_text, int a_version);
+    bool parseConectList(ServerListRead const& a_read);
 
     void watchPasswordSwitch();
     void startSync();
@@ -236,6 +247,9 @@ private:
     bool m_notSynced = false;
     bool m_localListKeptAside = false;
     int m_lastServerVersion = -1;
+    // The reads of the service copy begun, and those a stop or a lost login
+    // dropped: only the last one's result is applied.
+    quint64 m_copyReads = 0;
     quint64 m_listChanges = 0;
     // The count of changes the service's copy holds; the list loaded from a
     // file without the "not_sync" mark is the recorded version's.

@@ -4,13 +4,12 @@
 #include "accountcontroller.h"
 
 #include "formatmarker.h"
-#include "oldformatconverter.h"
+#include "serverlistread.h"
 #include "synclog.h"
 #include "zylservercontroller.h"
 
 #include <weftline/logger/log.h>
 #include <weftline/notification/notification_event.h>
-#include <weftline/serialize/xml.h>
 
 #include <QCoreApplication>
 
@@ -27,30 +26,62 @@ QString listText(char const* a_text)
 
 } // namespace
 
-void CZylAccountController::syncLocalContactList(int a_version, QString const& a_text)
+sequence::deferred_result<void> CZylAccountController::syncLocalContactList(int a_version, QString const& a_text)
 {
-    parseContactListSetting(qMakePair(a_version, a_text));
-    applyHeldProperties();
+    LOG_INFO << L"Контакт лист получен с сервера. Номер версии " << a_version;
+    LOG_TRACE << L"Загруженная версия " << m_lastServerVersion;
+    // A read still on a worker is of an older answer: it is dropped.
+    quint64 const read = ++m_copyReads;
+    if (!isCopyToRead(a_text, a_version)) {
+        endContactListSync(a_version, false);
+        return sequence::makeResult();
+    }
+    LOG_TRACE << L"Синхронизуем с серверным КЛ";
+    sequence::deferred_result_controller<void> const done;
+    std::weak_ptr<CZylAccountController> const controller = weak_from_this();
+    readServerListOnWorker(a_text).add_callback([controller, read, a_version, done](ServerListRead const& a_read) {
+        // Gone with its server controller, whose chain waits no more.
+        if (std::shared_ptr<CZylAccountController> const me = controller.lock())
+            me->applyServerList(a_read, read, a_version, done);
+    });
+    return done;
 }
 
-void CZylAccountController::parseContactListSetting(QPair<int, QString> const& a_setting)
+void CZylAccountController::applyServerList(ServerListRead const& a_read, quint64 a_readNumber, int a_version,
+    sequence::deferred_result_controller<void> const& a_done)
 {
-    LOG_INFO << L"Контакт лист получен с сервера. Номер версии " << a_setting.first;
-    LOG_TRACE << L"Загруженная версия " << m_lastServerVersion;
+    if (a_readNumber != m_copyReads) {
+        LOG_INFO << L"Контакт лист сервера версии " << a_version << L" прочитан после остановки или нового ответа";
+        a_done.toException(sequence::exception(new std::logic_error("the service copy read was dropped")));
+        return;
+    }
+    try {
+        // The list or the recorded version may have changed meanwhile.
+        bool const taken = isCopyToRead(a_version) && parseConectList(a_read);
+        endContactListSync(a_version, taken);
+        a_done.toResult();
+    } catch (...) {
+        a_done.toException(sequence::capture_exception());
+    }
+}
+
+void CZylAccountController::endContactListSync(int a_version, bool a_taken)
+{
     // The list taken in is the service's as it stands; what follows from it
     // (the accounts made, their statuses) is the client's to send.
-    if (parseConectList(a_setting.second, a_setting.first))
+    if (a_taken)
         setListStoredAt(m_listChanges);
     addNewAccountFromIdentity();
     m_knownAccounts = loginAccounts();
     LOG_TRACE << L"Выставим статусы новых аккаунтов";
     m_zylAccount->connect();
-    setLastServerVerstion(a_setting.first);
+    setLastServerVerstion(a_version);
     m_serverController->roasterChange();
     LOG_TRACE << L"Проверим, что все аккаунты созданне";
+    applyHeldProperties();
 }
 
-bool CZylAccountController::parseConectList(QString const& a_text, int a_version)
+bool CZylAccountController::isCopyToRead(QString const& a_text, int a_version)
 {
     if (a_text.isEmpty()) {
         // Version 0 is the service holding no list yet, as for a newcomer.
@@ -61,6 +92,11 @@ bool CZylAccountController::parseConectList(QString const& a_text, int a_version
         m_serverSerializer.skipLoad();
         return false;
     }
+    return isCopyToRead(a_version);
+}
+
+bool CZylAccountController::isCopyToRead(int a_version)
+{
     if (m_lastServerVersion >= 0 && a_version <= m_lastServerVersion) {
         // The service's copy is the one read before, or older: the usual
         // case after a restart, with nothing new to read.
@@ -76,19 +112,16 @@ bool CZylAccountController::parseConectList(QString const& a_text, int a_version
             listText("Синхронизация"));
         return false;
     }
-    LOG_TRACE << L"Синхронизуем с серверным КЛ";
-    QDomDocument document;
-    // A copy that does not read to its end is damaged, whatever came before.
-    ContactListFormat const format
-        = NSerialize::setTreeContent(document, a_text) ? detectFormat(document) : unrecognisedFormat;
-    removeFormatTag(document);
-    NSerialize::CNodePtr tree;
-    switch (format) {
+    return true;
+}
+
+bool CZylAccountController::parseConectList(ServerListRead const& a_read)
+{
+    if (a_read.error)
+        throw a_read.error;
+    switch (a_read.format) {
     case oldFormat:
-        tree = convertFromOldToPlaintNodes(document);
-        break;
     case plainFormat:
-        tree = NSerialize::fromXml(document);
         break;
     case otherMarkedFormat:
         LOG_INFO << L"С сервера получен неподдерживаемый формат, но мы знаем, что в нем есть тег формата ";
@@ -98,7 +131,7 @@ bool CZylAccountController::parseConectList(QString const& a_text, int a_version
             listText("Ошибка"));
         throw new std::logic_error("unknow contact list version");
     case unrecognisedFormat:
-        LOG_INFO << L"С сервера получен неподдерживаемый формат " << int(format);
+        LOG_INFO << L"С сервера получен неподдерживаемый формат " << int(a_read.format);
         notification::post(listText("Формат полученного с сервера контакт листа не распознан. Возможно, он был "
                                     "поврежден. Серверный контакт лист проигнорирован"),
             listText("Ошибка"));
@@ -108,7 +141,7 @@ bool CZylAccountController::parseConectList(QString const& a_text, int a_version
     QSet<Ptr<IAccount>> const before = loginAccounts();
     LOG_TRACE << L"Перед загрузкой контакт листа";
     ZYL_ASSERT(!m_serverSerializer.m_isLoaded);
-    m_serverSerializer.m_root = tree;
+    m_serverSerializer.m_root = a_read.tree;
     bool const loaded = m_serverSerializer.load();
     if (!loaded) {
         LOG_ERROR << L"Загрузить контакт листа с сервера не удалось. Отключим работу с ним";

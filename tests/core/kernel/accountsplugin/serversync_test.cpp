@@ -5,6 +5,7 @@
 #include "accountcontroller.h"
 #include "fakes/service_world.h"
 #include "requestenvelope.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include "zylserverconnection.h"
@@ -1025,3 +1026,147 @@ TEST_F(ServerSyncTest, ARefusedStoreEndsItsIdentityPassBeforeAnyJoinAndRestartsO
 }
 
 } // namespace
+
+namespace {
+
+int const kLargestList = 100000;
+
+int zylContactCount(Ptr<IZylAccount> const& a_account)
+{
+    int found = 0;
+    for (Ptr<IIterator<IZylContact>> it = a_account->zylContacts(); it->isValid(); it->next())
+        ++found;
+    return found;
+}
+
+} // namespace
+
+// The service holds a copy of the largest list, of version 5, with the
+// account "300"; the pool's one worker is held behind the service client's
+// read of its JSON, so that the list's own read waits until release.
+class LargeServiceCopyTest : public ServerSyncTest
+{
+protected:
+    LargeServiceCopyTest()
+    {
+        m_pool->setMaxThreadCount(1);
+        m_pool->start([this] { m_json.tryAcquire(1, 600000); });
+    }
+    ~LargeServiceCopyTest() override
+    {
+        m_json.release();
+        m_list.release();
+        m_pool->waitForDone();
+        m_pool->setMaxThreadCount(m_threads);
+    }
+
+    // Logs in and waits until the copy's answer has come: its list is
+    // being read, or applied already.
+    bool loginWithTheListReadHeld()
+    {
+        writeProfile({ "100" });
+        addIdentity({ "100", "300" });
+        QString const copy
+            = serviceList({ "100", "300" })
+                  .replace("<cl_format>", plainProfileContacts(QStringLiteral("100"), kLargestList) + "<cl_format>");
+        service.options.settings.insert("contact-list", { copy.toStdString(), 5 });
+        service.options.answers.insert("zyl.settings.post", NSandbox::ServiceAnswer::silence());
+        login();
+        // The JSON's read is queued behind the held worker; the list's,
+        // queued once it is done, waits behind this one.
+        bool const queued = waitFor([&] { return hasLine(mlog::LL_DEBUG, L"is read on a worker"); });
+        m_pool->start([this] { m_list.tryAcquire(1, 600000); });
+        m_json.release();
+        return queued && waitFor([&] { return hasLine(mlog::LL_INFO, L"Получили с сервера контакт лист версии 5"); });
+    }
+    void releaseListRead() { m_list.release(); }
+    bool isApplied() const { return zylContactCount(zylAccount()) == kLargestList; }
+    bool hasLine(int a_level, std::wstring const& a_text)
+    {
+        std::vector<std::wstring> const all = lines(a_level);
+        return std::any_of(all.begin(), all.end(),
+            [&](std::wstring const& a_line) { return a_line.find(a_text) != std::wstring::npos; });
+    }
+
+private:
+    QThreadPool* const m_pool = QThreadPool::globalInstance();
+    int const m_threads = m_pool->maxThreadCount();
+    QSemaphore m_json;
+    QSemaphore m_list;
+};
+
+// The copy is read on a worker: the GUI thread turns on meanwhile, and the
+// list, the version and the sync that follows come only with its result.
+TEST_F(LargeServiceCopyTest, TheLargestCopyIsReadOnAWorkerAndTheSyncFollowsItsResult)
+{
+    ASSERT_TRUE(loginWithTheListReadHeld());
+    settleEvents();
+    EXPECT_FALSE(isApplied()) << "applied while its read was held";
+    EXPECT_FALSE(account("300"));
+    EXPECT_EQ(controller()->lastServerVersion(), -1);
+    EXPECT_FALSE(server()->isReady());
+    releaseListRead();
+    ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
+    EXPECT_TRUE(isApplied());
+    EXPECT_TRUE(account("300"));
+    EXPECT_EQ(controller()->lastServerVersion(), 5);
+    EXPECT_FALSE(controller()->isNotSynced());
+}
+
+struct HeldReadCase
+{
+    char const* name;
+    // What happens while the read is held; its end is awaited after the
+    // release, as a save may want a worker too.
+    std::function<sequence::deferred_result<void>(NAccountsPlugins::CZylAccountController&)> meanwhile;
+};
+
+class HeldServiceCopyTest : public LargeServiceCopyTest, public ::testing::WithParamInterface<HeldReadCase>
+{
+};
+
+// A read that a stop or a newer answer overtook is dropped, never applied;
+// a change by the user meanwhile keeps the list as the user left it. A save
+// meanwhile writes the list as it was, whole.
+TEST_P(HeldServiceCopyTest, WhatCameWhileTheCopyWasReadKeepsTheListFromIt)
+{
+    ASSERT_TRUE(loginWithTheListReadHeld());
+    sequence::deferred_result<void> const done = GetParam().meanwhile(*controller());
+    settleEvents();
+    releaseListRead();
+    ASSERT_TRUE(waitFor([&] { return done.is_complited(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return hasLine(mlog::LL_INFO, L"прочитан после остановки или нового ответа")
+            || hasLine(mlog::LL_ERROR, L"Пользователь изменил локальный контакт лист");
+    }));
+    settleEvents();
+    EXPECT_FALSE(isApplied());
+    QFile file(controller()->localContactListPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray const saved = file.readAll();
+    EXPECT_TRUE(saved.endsWith("</zyl_account>") || saved.endsWith("</zyl_account>\n")) << saved.right(64).constData();
+    EXPECT_FALSE(saved.contains("<uin>5000</uin>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, HeldServiceCopyTest,
+    ::testing::Values(HeldReadCase { "the_quit",
+                          [](NAccountsPlugins::CZylAccountController& a_controller) {
+                              a_controller.contactListModify(false);
+                              return a_controller.stopSaving();
+                          } },
+        HeldReadCase { "the_Zyl_account_logged_out",
+            [](NAccountsPlugins::CZylAccountController& a_controller) {
+                a_controller.stop(true);
+                return sequence::makeResult();
+            } },
+        HeldReadCase { "a_newer_copy",
+            [](NAccountsPlugins::CZylAccountController& a_controller) {
+                a_controller.syncLocalContactList(6, serviceList({ "100" }));
+                return sequence::makeResult();
+            } },
+        HeldReadCase { "a_change_by_the_user",
+            [](NAccountsPlugins::CZylAccountController& a_controller) {
+                a_controller.contactListModify(true);
+                return sequence::makeResult();
+            } }),
+    [](::testing::TestParamInfo<HeldReadCase> const& a_info) { return std::string(a_info.param.name); });
