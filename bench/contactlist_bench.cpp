@@ -2,10 +2,12 @@
 #include "accountmanager.h"
 #include "core/kernel/fakeprotocol/fakeprotocolcontrol.h"
 #include "factory/zylaccountfactory.h"
+#include "factory/zylcontactgroupfactory.h"
 #include "pluginmanager.h"
 #include "support/loadaverage.h"
 #include "support/turnwatch.h"
 #include "zylaccount.h"
+#include "zylcontactgroup.h"
 #include "zylcore.h"
 #include <weftline/application/application.h>
 #include <zyl/application/iimagepathresolver.h>
@@ -16,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPluginLoader>
 #include <QTimer>
@@ -232,6 +235,66 @@ void listLoadedTurns(benchmark::State& a_state)
     a_state.SetItemsProcessed(a_state.iterations() * a_state.range(0));
 }
 
+// A list of many groups whose server ids the profile kept (the third
+// argument 1) or not (0), every other group under a new caption, as renamed
+// on a second client: the groups' reports in one turn, as a list's packet
+// brings them, and the longest turn from the end of the list to its
+// watchers told, against the 100 ms a turn may take.
+void keptGroupsTurns(benchmark::State& a_state)
+{
+    int const groups = int(a_state.range(0));
+    ContactListReport const report(int(a_state.range(1)));
+    bool const kept = a_state.range(2) != 0;
+    auto const groupId = [groups](size_t a_contact) { return QVariant(int(a_contact % size_t(groups)) + 1); };
+    double groupsMs = 0;
+    double longestMs = 0;
+    for (auto _ : a_state) {
+        a_state.PauseTiming();
+        auto fresh = std::make_unique<ContactListAccount>();
+        NKernel::CAccount& account = *fresh->account;
+        NKernel::CZylContactGroupFactory& factory = *contactListCore()._accountManager()->_groupFactory();
+        for (int group = 0; group < groups; ++group) {
+            Ptr<NKernel::CZylContactGroup> const loaded
+                = factory._create(QStringLiteral("Группа %1").arg(group), fresh->zylAccount, QString());
+            factory._attache(loaded);
+            if (kept)
+                loaded->addFormerServerGroupId(fresh->account, QVariant(group + 1));
+        }
+        std::vector<QHash<QString, QVariant>> reported;
+        for (int group = 0; group < groups; ++group) {
+            QString const caption = group % 2 ? QStringLiteral("Переименована %1") : QStringLiteral("Группа %1");
+            reported.push_back({ { PROPERTIES::Caption, caption.arg(group) } });
+        }
+        bool told = false;
+        QObject::connect(&account, &NKernel::CAccount::updateProperties, [&told] { told = true; });
+        CTurnWatch turns;
+        a_state.ResumeTiming();
+
+        QElapsedTimer groupsTurn;
+        groupsTurn.start();
+        for (int group = 0; group < groups; ++group)
+            account.onGroupAdded(QVariant(group + 1), reported[size_t(group)], 0);
+        groupsMs = std::max(groupsMs, groupsTurn.nsecsElapsed() / 1e6);
+        for (size_t i = 0; i < report.uins.size(); ++i)
+            account.onContactAdded(report.uins[i], groupId(i), report.properties[i], 0);
+        turns.start();
+        QTimer::singleShot(0, &account, [&account] { account.onContactListLoaded(); });
+        while (!told || !account.isContactListLoaded())
+            QCoreApplication::processEvents();
+        turns.stop();
+
+        a_state.PauseTiming();
+        longestMs = std::max(longestMs, turns.longestMs());
+        fresh.reset();
+        a_state.ResumeTiming();
+    }
+    a_state.counters["groups_turn_ms"] = groupsMs;
+    a_state.counters["longest_turn_ms"] = longestMs;
+    a_state.counters["longest_turn_to_goal"] = std::max(groupsMs, longestMs) / kContactListTurnGoalMs;
+    a_state.counters["load1"] = lastMinuteLoad();
+    a_state.SetItemsProcessed(a_state.iterations() * a_state.range(1));
+}
+
 // The same prepared data as plain records in a QHash keyed by uin.
 void hashBaseline(benchmark::State& a_state)
 {
@@ -253,6 +316,11 @@ void hashBaseline(benchmark::State& a_state)
 BENCHMARK(hashBaseline)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(kernelArrival)->Arg(10000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(listLoadedTurns)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(keptGroupsTurns)
+    ->Args({ 1000, 100000, 0 })
+    ->Args({ 1000, 100000, 1 })
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int a_argc, char** a_argv)
 {

@@ -30,7 +30,9 @@
 // the Zyl service is over, as in a user's session after its first seconds.
 // Each figure is printed with its goal and the load average beside it.
 // With --large only the 10,000-contact world runs, with --huge only the
-// 100,000-contact one.
+// 100,000-contact one. ZYL_BENCH_WRAP, when set, is a command line that each
+// run of the program starts under (e.g. "heaptrack" or "perf record -g"),
+// to see what a figure is made of.
 
 #include "staging/stagedprogram.h"
 #include "support/firstwindow.h"
@@ -147,6 +149,10 @@ struct ProgramRun
     double proportionalKb = -1;
     // The peak resident memory of the whole session, its quit included.
     double peakResidentKb = -1;
+    // The file-backed part of the resident memory (the libraries' pages) at
+    // the paint and at the end, where it holds what the peak held.
+    double fileBackedKb = -1;
+    double fileBackedAtEndKb = -1;
     double keystrokeStallMs = -1;
     double keystrokeBusyMs = -1;
     double saveStallMs = -1;
@@ -203,6 +209,7 @@ void readReport(ProgramRun& a_run, qint64 a_start)
     a_run.listMoveMs = a_run.line(QStringLiteral("list moved %1 ms").arg(number)).value(0).toDouble();
     a_run.residentKb = a_run.line(QStringLiteral("rss (\\d+)")).value(0).toDouble();
     a_run.proportionalKb = a_run.line(QStringLiteral("pss (\\d+)")).value(0).toDouble();
+    a_run.fileBackedKb = a_run.line(QStringLiteral("file rss (\\d+)")).value(0).toDouble();
     QStringList const keystroke = a_run.line(
         QStringLiteral("filter keystroke longest stall %1 ms busy %1 ms items (\\d+ to \\d+)").arg(number));
     a_run.keystrokeStallMs = keystroke.value(0).toDouble();
@@ -233,6 +240,32 @@ void readQuit(ProgramRun& a_run, QString const& a_output, qint64 a_endNs)
         = QRegularExpression(QStringLiteral("quit longest stall ([0-9.]+) ms")).match(text);
     if (stall.hasMatch())
         a_run.quitStallMs = stall.captured(1).toDouble();
+}
+
+// The driver's note of the peak, written as the process ended.
+void readPeak(ProgramRun& a_run, QString const& a_output)
+{
+    QString const text = QString::fromLatin1(contentOf(QDir(a_output).filePath(QStringLiteral("e2e-peak.txt"))));
+    QRegularExpressionMatch const peak
+        = QRegularExpression(QStringLiteral("^peak rss (\\d+)$"), QRegularExpression::MultilineOption).match(text);
+    QRegularExpressionMatch const file
+        = QRegularExpression(QStringLiteral("^file rss (\\d+)$"), QRegularExpression::MultilineOption).match(text);
+    if (peak.hasMatch())
+        a_run.peakResidentKb = peak.captured(1).toDouble();
+    if (file.hasMatch())
+        a_run.fileBackedAtEndKb = file.captured(1).toDouble();
+}
+
+// The program under the command line in ZYL_BENCH_WRAP, when it is set.
+void startWrapped(QProcess& a_process, QString const& a_program, QStringList const& a_arguments)
+{
+    QStringList wrap = qEnvironmentVariable("ZYL_BENCH_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (wrap.isEmpty()) {
+        a_process.start(a_program, a_arguments);
+        return;
+    }
+    QString const tool = wrap.takeFirst();
+    a_process.start(tool, wrap + QStringList { a_program } + a_arguments);
 }
 
 // One user's home, its installation and the sandbox it signs on to: a
@@ -281,8 +314,8 @@ ProgramRun programRun(Session& a_session, int a_contacts, int a_roundTrips, bool
     messenger.setStandardOutputFile(QProcess::nullDevice());
     messenger.setStandardErrorFile(QProcess::nullDevice());
     qint64 const start = steadyNs();
-    messenger.start(
-        program, loggingArguments(root.filePath(QStringLiteral("messenger-%1.log").arg(name)), kErrorsOnly));
+    startWrapped(
+        messenger, program, loggingArguments(root.filePath(QStringLiteral("messenger-%1.log").arg(name)), kErrorsOnly));
     bool const inTime = messenger.waitForFinished(kProgramLimitMs);
     qint64 const end = steadyNs();
     if (!inTime) {
@@ -294,11 +327,7 @@ ProgramRun programRun(Session& a_session, int a_contacts, int a_roundTrips, bool
                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     readReport(run, start);
     readQuit(run, output, end);
-    QStringList const peak = QString::fromLatin1(contentOf(QDir(output).filePath(QStringLiteral("e2e-peak.txt"))))
-                                 .simplified()
-                                 .split(QLatin1Char(' '));
-    if (peak.size() == 3 && peak[0] == QLatin1String("peak"))
-        run.peakResidentKb = peak[2].toDouble();
+    readPeak(run, output);
     // The logs of a run that did not reach its end stay for a look.
     if (!run.finished()) {
         root.setAutoRemove(false);
@@ -413,6 +442,13 @@ Spread withoutWaits(std::vector<ProgramRun> const& a_runs)
 {
     return spreadOf(
         a_runs, [](ProgramRun const& a_run) { return a_run.startToShownMs - kStartWaitMs - a_run.listMoveMs; });
+}
+
+// From one figure to a later one; -1, left out of a spread, when a run
+// lacks either.
+double growth(double a_from, double a_to)
+{
+    return a_from < 0 || a_to < 0 ? -1 : std::max(a_to - a_from, 0.0);
 }
 
 template <class Run> Spread residentOf(std::vector<Run> const& a_runs)
@@ -541,6 +577,13 @@ bool runLargeWorld(
         spreadOf(a_runs, [](ProgramRun const& a_run) { return a_run.peakResidentKb; }),
         QStringLiteral("resident memory at the paint"), residentOf(a_runs), "kB",
         a_world.contacts == kHugeWorld.contacts ? "at most 1.2" : "none", a_load);
+    // The peak's growth over the paint is the program's work and the
+    // libraries it maps meanwhile (QtWebKit's with the first chat).
+    print(world + QStringLiteral("growth of the file-backed memory from the paint to the end") + runs,
+        spreadOf(a_runs, [](ProgramRun const& a_run) { return growth(a_run.fileBackedKb, a_run.fileBackedAtEndKb); }),
+        QStringLiteral("the peak's growth over the paint"),
+        spreadOf(a_runs, [](ProgramRun const& a_run) { return growth(a_run.residentKb, a_run.peakResidentKb); }), "kB",
+        "none", a_load);
     std::printf("%scontacts' entries at the paint: %s, visible scene items before and after the keystroke: %s\n",
         qPrintable(world), qPrintable(a_runs.back().shownContacts), qPrintable(a_runs.back().filteredItems));
     printUserSteps(a_world, a_runs, a_load);

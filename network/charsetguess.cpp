@@ -9,7 +9,6 @@ namespace {
 constexpr int kZeroHalfLimit = 40;
 constexpr int kEvenSample = 10;
 constexpr int kOddSample = 11;
-constexpr int kLongestSequenceTail = 5;
 
 int sampleSum(QByteArray const& a_bytes, int a_first, int a_sample)
 {
@@ -20,13 +19,41 @@ int sampleSum(QByteArray const& a_bytes, int a_first, int a_sample)
     return sum;
 }
 
-// The continuation bytes that a lead byte announces: the 1 bits after its top bit.
-int continuationCount(uchar a_lead)
+// The range of the byte after a lead byte, and how many continuation bytes
+// the lead announces; overlong forms, surrogates and code points past
+// U+10FFFF fit no row, as decoders refuse them.
+struct Utf8Lead
 {
-    int count = 0;
-    for (uchar mask = 0x40; mask != 0 && (a_lead & mask); mask >>= 1)
-        ++count;
-    return count;
+    uchar first;
+    uchar last;
+    uchar secondLow;
+    uchar secondHigh;
+    int continuations;
+};
+
+Utf8Lead const kUtf8Leads[] = {
+    { 0xC2, 0xDF, 0x80, 0xBF, 1 },
+    { 0xE0, 0xE0, 0xA0, 0xBF, 2 },
+    { 0xE1, 0xEC, 0x80, 0xBF, 2 },
+    { 0xED, 0xED, 0x80, 0x9F, 2 },
+    { 0xEE, 0xEF, 0x80, 0xBF, 2 },
+    { 0xF0, 0xF0, 0x90, 0xBF, 3 },
+    { 0xF1, 0xF3, 0x80, 0xBF, 3 },
+    { 0xF4, 0xF4, 0x80, 0x8F, 3 },
+};
+
+Utf8Lead const* utf8Lead(uchar a_byte)
+{
+    for (Utf8Lead const& lead : kUtf8Leads) {
+        if (a_byte >= lead.first && a_byte <= lead.last)
+            return &lead;
+    }
+    return nullptr;
+}
+
+bool isContinuation(uchar a_byte, uchar a_low = 0x80, uchar a_high = 0xBF)
+{
+    return a_byte >= a_low && a_byte <= a_high;
 }
 
 bool isUtf8(QByteArray const& a_bytes)
@@ -34,19 +61,20 @@ bool isUtf8(QByteArray const& a_bytes)
     int const size = a_bytes.size();
     int position = 0;
     while (position < size) {
-        uchar const lead = uchar(a_bytes.at(position));
-        if (lead < 0x80) {
+        uchar const byte = uchar(a_bytes.at(position));
+        if (byte < 0x80) {
             ++position;
             continue;
         }
-        int const count = continuationCount(lead);
-        if (count == 0 || count > kLongestSequenceTail || position + count >= size)
+        Utf8Lead const* const lead = utf8Lead(byte);
+        if (!lead || position + lead->continuations >= size
+            || !isContinuation(uchar(a_bytes.at(position + 1)), lead->secondLow, lead->secondHigh))
             return false;
-        for (int next = position + 1; next <= position + count; ++next) {
-            if ((uchar(a_bytes.at(next)) & 0xC0) != 0x80)
+        for (int next = position + 2; next <= position + lead->continuations; ++next) {
+            if (!isContinuation(uchar(a_bytes.at(next))))
                 return false;
         }
-        position += count + 1;
+        position += lead->continuations + 1;
     }
     return true;
 }

@@ -62,11 +62,14 @@ QString CParser::readUtf8String(QIODevice* a_device, qint64 a_length)
     return QString::fromUtf8(readRawData(a_device, a_length));
 }
 
-// For bytes that are no UTF-8 the message guess is readString's.
+// For bytes that are no UTF-8 the message guess is readString's. A zero
+// byte is no character of a name or reason but the high half of UTF-16 code
+// units, which readString's guess tries first.
 QString CParser::readTextString(QIODevice* a_device, qint64 a_length)
 {
     QByteArray const bytes = readRawData(a_device, a_length);
-    QTextCodec const* const codec = codecNamed(guessMessageCharset(bytes));
+    QByteArray const charset = bytes.contains('\0') ? guessCharset(bytes) : guessMessageCharset(bytes);
+    QTextCodec const* const codec = codecNamed(charset);
     return codec ? codec->toUnicode(bytes) : QString();
 }
 

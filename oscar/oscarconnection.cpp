@@ -29,6 +29,8 @@ namespace {
 
 constexpr unsigned char kCloseChannel = 4;
 
+constexpr unsigned short kSelfInfo = 0x000F;
+
 // A start value of the FLAP sequence: the low three bits of the random word
 // are replaced by those of the negated sum of its 3-bit shifts, then 3 is added.
 quint16 sequenceStart(quint32 a_random)
@@ -117,16 +119,20 @@ void COscarConnection::unregisterRequest(quint32 a_requestId)
     m_requests.remove(a_requestId);
 }
 
-COscarQuery* COscarConnection::handlerFor(_SNAC_HEADER const& a_header)
+COscarQuery* COscarConnection::handlerFor(OscarPacket const& a_packet)
 {
     // A server's SNAC of another family that happens to carry the id (an
-    // error notice, a message) is no reply to the query; nor is an
-    // own-information update under an id of the server's own (another
-    // session of the account, an address change) the answer to a waiting
-    // status change: it goes to the session as the update it is.
-    Registration const registration = m_requests.value(a_header.requestId);
-    if (registration.query && registration.family == a_header.family)
+    // error notice, a message) is no reply to the query.
+    _SNAC_HEADER const header = a_packet.value<_SNAC_HEADER>(NValues::SnacHeader);
+    Registration const registration = m_requests.value(header.requestId);
+    if (registration.query && registration.family == header.family)
         return registration.query.data();
+    // An own-information update under an id of the server's own answers a
+    // waiting change only when it shows the asked status: one of another
+    // session of the account, or an address change, goes to the session.
+    bool const selfInfo = header.family == kGenericFamily && header.subtype == kSelfInfo;
+    if (selfInfo && m_pendingStatus && !m_pendingStatus->hasEnded() && m_pendingStatus->isShownBy(a_packet))
+        return m_pendingStatus.data();
     return nullptr;
 }
 
@@ -135,7 +141,7 @@ void COscarConnection::processPacket(OscarPacket* a_packet)
     m_packetArrival = QDateTime();
     if (a_packet->contains(NValues::SnacHeader)) {
         _SNAC_HEADER const header = a_packet->value<_SNAC_HEADER>(NValues::SnacHeader);
-        if (QPointer<COscarQuery> const waiting = handlerFor(header)) {
+        if (QPointer<COscarQuery> const waiting = handlerFor(*a_packet)) {
             try {
                 waiting->onResponse(a_packet);
             } catch (CProtocolWarningException const&) {
@@ -197,6 +203,7 @@ void COscarConnection::adoptSocket(OscarSocket* a_socket)
 CQuery* COscarConnection::connect()
 {
     m_earlyPackets.clear();
+    m_statusChangedSinceSignOn = false;
     newContactList();
     setState(csConnecting, 0, NoError);
     if (m_socket)

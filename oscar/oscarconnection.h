@@ -99,8 +99,10 @@ public:
     // when a live query holds the id.
     void registerRequest(COscarQuery* a_query, quint32 a_requestId, quint16 a_family);
     void unregisterRequest(quint32 a_requestId);
-    // The live query registered for the header's request id and family.
-    COscarQuery* handlerFor(_SNAC_HEADER const& a_header);
+    // The live query registered for the packet's request id and family;
+    // else, for an own-information update that shows the status a waiting
+    // change asks for, that change.
+    COscarQuery* handlerFor(OscarPacket const& a_packet);
     // To the query that waits for it, else to the default handler, else dropped.
     void processPacket(OscarPacket* a_packet);
     // Takes every packet that no registered query claims.
@@ -213,6 +215,8 @@ private:
     OscarSocket* m_socket = nullptr;
     QPointer<COscarQuery> m_defaultHandler;
     QPointer<CSetStatusRequest> m_pendingStatus;
+    // A status change was sent in this session: the sign-on's status is past.
+    bool m_statusChangedSinceSignOn = false;
     QPointer<COpenConnectionRequest> m_openRequest;
     std::unique_ptr<COscarContactList> m_contactList;
     QDateTime m_packetArrival;

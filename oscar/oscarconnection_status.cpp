@@ -47,10 +47,16 @@ QString COscarConnection::targetXStatusText() const
 
 void COscarConnection::onSignOnStatusFailed()
 {
-    // A new session is online until a status SNAC of its own goes through.
+    // A new session is online until a status SNAC of its own goes through;
+    // a refusal that comes after a later change is past.
     auto const* const request = qobject_cast<CSetStatusRequest const*>(sender());
-    if (request && request->lastError() == OperationRejected)
-        signOnStatusRefused(ContactStatus::Online);
+    if (!request || request->lastError() != OperationRejected)
+        return;
+    if (m_statusChangedSinceSignOn) {
+        qCDebug(networkLog) << "The sign-on's status was refused after a later change: the later one stands";
+        return;
+    }
+    signOnStatusRefused(ContactStatus::Online);
 }
 
 CQuery* COscarConnection::createChangeStatusRequest()
@@ -62,6 +68,7 @@ CQuery* COscarConnection::createChangeStatusRequest()
         return failing(AlreadyInProgress);
     auto* const request = new CSetStatusRequest(this, m_socket);
     m_pendingStatus = request;
+    m_statusChangedSinceSignOn = true;
     request->setTargetStatus(targetStatusWord());
     bool const wasInvisible = status().value() == ContactStatus::Invisible;
     bool const becomesInvisible = targetStatus().value() == ContactStatus::Invisible;

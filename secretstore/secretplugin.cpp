@@ -112,33 +112,39 @@ void CPlugin::load(Ptr<IZylAccount const> const& a_zylAccount) const
         return;
     LOG_DEBUG << L"Чтение файла секретов для зыл аккаунта " << idOf(a_zylAccount);
     clearCache();
-    readFile(secretPath(a_zylAccount));
+    bool const rewrite = readFile(secretPath(a_zylAccount));
     m_account = a_zylAccount;
-    m_changed = false;
+    m_changed = rewrite;
     LOG_DEBUG << L"Чтение секретов для зыл аккаунта " << idOf(a_zylAccount) << L" завершена";
 }
 
-void CPlugin::readFile(QString const& a_path) const
+bool CPlugin::readFile(QString const& a_path) const
 {
     QFile file(a_path);
     if (!file.exists())
-        return;
+        return false;
     bool const opened = file.open(QIODevice::ReadOnly);
     QByteArray const content = opened ? file.readAll() : QByteArray();
     file.close();
-    readSecrets(a_path, content);
+    int const unread = readSecrets(a_path, content);
     // A file that holds something yet gives no secret would be lost to
-    // the next write: it goes aside first.
+    // the next write: it goes aside first. One that gives some stays in
+    // use: a copy keeps the records that do not open, and the file is due
+    // to be written anew without them, so that the next start copies
+    // nothing again.
     if (m_secrets.isEmpty() && (!opened || !content.isEmpty()))
-        keepAside(a_path);
+        keepAside(a_path, false);
+    else if (unread > 0)
+        return keepAside(a_path, true);
+    return false;
 }
 
-void CPlugin::keepAside(QString const& a_path) const
+bool CPlugin::keepAside(QString const& a_path, bool a_readInPart) const
 {
-    QString const aside = utils::fs::keepDamagedAside(a_path);
+    QString const aside = a_readInPart ? utils::fs::keepDamagedCopy(a_path) : utils::fs::keepDamagedAside(a_path);
     if (aside.isEmpty()) {
         LOG_ERROR << L"the unreadable secret file " << a_path.toStdWString() << L" cannot be kept aside";
-        return;
+        return false;
     }
     LOG_WARN << L"the secret file " << a_path.toStdWString() << L" cannot be read: kept as " << aside.toStdWString();
     notification::post(QCoreApplication::translate("NSecretPlugin::CPlugin",
@@ -146,15 +152,17 @@ void CPlugin::keepAside(QString const& a_path) const
                            "заново. Прежний файл сохранен в файле %2.")
                            .arg(QDir::toNativeSeparators(a_path), QDir::toNativeSeparators(aside)),
         QCoreApplication::translate("NSecretPlugin::CPlugin", "Ошибка"));
+    return true;
 }
 
-void CPlugin::readSecrets(QString const& a_path, QByteArray const& a_content) const
+int CPlugin::readSecrets(QString const& a_path, QByteArray const& a_content) const
 {
     QByteArray const xml = decode(a_content);
     if (xml.isEmpty())
-        return;
+        return 0;
     LOG_DEBUG << L"Файл секретов для зыл аккаунта " << a_path.toStdWString() << L" прочитан и распознан";
     StoredSecrets const stored = readXml(xml);
+    int unread = 0;
     for (auto it = stored.begin(); it != stored.end(); ++it) {
         bool const sealed = NSettings::CSecretCipher::isProtected(it.value());
         // A value of the plain form is taken as it is and sealed at the
@@ -162,10 +170,12 @@ void CPlugin::readSecrets(QString const& a_path, QByteArray const& a_content) co
         QString const value = sealed ? m_environment.cipher->reveal(it.value()) : it.value();
         if (value.isEmpty()) {
             logBadRecord();
+            ++unread;
             continue;
         }
         m_secrets.insert(it.key(), Secret { value, sealed ? it.value() : QString() });
     }
+    return unread;
 }
 
 void CPlugin::save()

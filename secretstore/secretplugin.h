@@ -45,10 +45,13 @@ private:
 
     // Makes the account the cached one, reading its file when it was not.
     void load(Ptr<IZylAccount const> const& a_zylAccount) const;
-    void readFile(QString const& a_path) const;
-    void readSecrets(QString const& a_path, QByteArray const& a_content) const;
-    // Moves an unreadable file aside, with a warning.
-    void keepAside(QString const& a_path) const;
+    // True when the file must be written anew, without what it kept aside.
+    bool readFile(QString const& a_path) const;
+    // The number of the file's sealed records that gave no secret.
+    int readSecrets(QString const& a_path, QByteArray const& a_content) const;
+    // Moves an unreadable file aside, or copies one still read in part, with
+    // a warning; false when it could not be.
+    bool keepAside(QString const& a_path, bool a_readInPart) const;
     // Writes the cache when it changed; a failed write leaves the change
     // marked, so that the next setSecret writes again.
     void save();

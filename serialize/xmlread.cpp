@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 
 namespace NSerialize {
 
@@ -60,46 +62,89 @@ void closeElement(OpenElement& a_open, Loader& a_strings)
 
 } // namespace
 
-CNodePtr readElement(QXmlStreamReader& a_reader)
+struct CElementRead::State
 {
-    if (!a_reader.isStartElement())
-        return nullptr;
     // Equal tags and texts share one string, as a DOM's read does.
     Loader strings;
     // Kept on the heap, so that no text nests the read into the stack.
     QVector<OpenElement> open;
-    open.append(OpenElement::of(std::make_shared<CNode>(strings.sharedTag(a_reader.qualifiedName().toString()))));
-    while (!a_reader.atEnd()) {
-        QXmlStreamReader::TokenType const token = a_reader.readNext();
-        OpenElement& current = open.last();
-        if (token == QXmlStreamReader::Characters && !a_reader.isCDATA()) {
-            current.run += a_reader.text();
-            continue;
+    CNodePtr done;
+    bool ended = false;
+};
+
+CElementRead::CElementRead(QXmlStreamReader& a_reader)
+    : m_reader(a_reader)
+    , m_state(std::make_unique<State>())
+{
+    if (!a_reader.isStartElement()) {
+        m_state->ended = true;
+        return;
+    }
+    m_state->open.append(
+        OpenElement::of(std::make_shared<CNode>(m_state->strings.sharedTag(a_reader.qualifiedName().toString()))));
+}
+
+CElementRead::~CElementRead() = default;
+
+bool CElementRead::step(size_t a_tokens)
+{
+    State& state = *m_state;
+    for (size_t token = 0; !state.ended && token < a_tokens; ++token) {
+        if (m_reader.atEnd()) {
+            state.ended = true;
+            break;
         }
-        current.endRun();
-        if (token == QXmlStreamReader::Characters) {
-            // A CDATA section is a node of its own, kept as it is.
-            current.text += a_reader.text();
-            current.hasText = true;
-        } else if (token == QXmlStreamReader::StartElement) {
-            if (open.size() >= kMaxXmlDepth) {
-                a_reader.raiseError(QStringLiteral("elements nested deeper than %1 levels").arg(kMaxXmlDepth));
-                break;
-            }
-            auto node = std::make_shared<CNode>(strings.sharedTag(a_reader.qualifiedName().toString()));
-            if (!current.hasChildren && !isLayoutBlanks(current.blanks))
-                current.leadingBlanks = current.blanks;
-            current.hasChildren = true;
-            current.node->append(node);
-            open.append(OpenElement::of(std::move(node)));
-        } else if (token == QXmlStreamReader::EndElement) {
-            closeElement(current, strings);
-            CNodePtr const done = open.takeLast().node;
-            if (open.isEmpty())
-                return done;
+        readToken();
+    }
+    return state.ended;
+}
+
+CNodePtr CElementRead::result() const
+{
+    return m_state->done;
+}
+
+void CElementRead::readToken()
+{
+    State& state = *m_state;
+    QXmlStreamReader::TokenType const token = m_reader.readNext();
+    OpenElement& current = state.open.last();
+    if (token == QXmlStreamReader::Characters && !m_reader.isCDATA()) {
+        current.run += m_reader.text();
+        return;
+    }
+    current.endRun();
+    if (token == QXmlStreamReader::Characters) {
+        // A CDATA section is a node of its own, kept as it is.
+        current.text += m_reader.text();
+        current.hasText = true;
+    } else if (token == QXmlStreamReader::StartElement) {
+        if (state.open.size() >= kMaxXmlDepth) {
+            m_reader.raiseError(QStringLiteral("elements nested deeper than %1 levels").arg(kMaxXmlDepth));
+            state.ended = true;
+            return;
+        }
+        auto node = std::make_shared<CNode>(state.strings.sharedTag(m_reader.qualifiedName().toString()));
+        if (!current.hasChildren && !isLayoutBlanks(current.blanks))
+            current.leadingBlanks = current.blanks;
+        current.hasChildren = true;
+        current.node->append(node);
+        state.open.append(OpenElement::of(std::move(node)));
+    } else if (token == QXmlStreamReader::EndElement) {
+        closeElement(current, state.strings);
+        CNodePtr const done = state.open.takeLast().node;
+        if (state.open.isEmpty()) {
+            state.done = done;
+            state.ended = true;
         }
     }
-    return nullptr;
+}
+
+CNodePtr readElement(QXmlStreamReader& a_reader)
+{
+    CElementRead read(a_reader);
+    read.step(std::numeric_limits<size_t>::max());
+    return read.result();
 }
 
 } // namespace NSerialize

@@ -168,7 +168,12 @@ void CAccount::removeContinueOnSuccessDisconnect(Ptr<defer::defer_base> const& a
     ZYL_ASSERT(zylAccount());
     ZYL_ASSERT(a_result);
     Ptr<CAccount> const self = _this_ptr(this);
-    check_cast<CZylAccount>(zylAccount())->detachAccount(self);
+    Ptr<CZylAccount> const zylAccount = check_cast<CZylAccount>(this->zylAccount());
+    // Its server's ids of the groups, which no list of it will answer any
+    // more, would keep a group another account's list left.
+    zylAccount->forAllGroups(
+        [&self](Ptr<CZylContactGroup> const& a_group) { a_group->forgetFormerProtocolGroupIds(self); });
+    zylAccount->detachAccount(self);
     for (Ptr<CContact> const& contact : _allContacts())
         contact->setGroups({});
     // Without a protocol the account cannot be switched on, and need not be.

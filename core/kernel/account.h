@@ -143,6 +143,9 @@ private:
     std::optional<ContactStatus> m_statusBeforeDisable;
     bool m_keepExpectedStatus;
     int m_keepStatusTimer;
+    // Ticked again while a sign-on was being given up: it signs on as soon
+    // as that is down, not a retry interval later.
+    bool m_signOnWhenDown = false;
     Ptr<defer::defer_base> m_statusDefer;
     bool m_waitPassword;
     std::unique_ptr<notification::CError> m_applyStatusError;

@@ -75,6 +75,7 @@ void CAccount::setKeepExpectedStatus(bool a_keep)
         if (m_keepStatusTimer)
             killTimer(m_keepStatusTimer);
         m_keepStatusTimer = 0;
+        m_signOnWhenDown = false;
     }
     m_keepExpectedStatus = a_keep;
 }
@@ -182,7 +183,8 @@ void CAccount::keepStatus()
         LOG_DEBUG << L"Ожидаемый статус - подключен. Реальное состояние - отключен";
         if (m_keepStatusTimer)
             killTimer(m_keepStatusTimer);
-        m_keepStatusTimer = startTimer(int(timeSeam::scaled(kStatusRetryInterval).count()));
+        bool const atOnce = std::exchange(m_signOnWhenDown, false);
+        m_keepStatusTimer = startTimer(atOnce ? 0 : int(timeSeam::scaled(kStatusRetryInterval).count()));
     }
 }
 
@@ -302,6 +304,7 @@ void CAccount::enable(bool a_enabled)
     if (m_enabled == a_enabled)
         return;
     if (!a_enabled) {
+        m_signOnWhenDown = false;
         m_statusBeforeDisable = isKeepExpectedStatus() ? m_expectedStatus : ContactStatus(ContactStatus::Offline);
         // A sign-on under way is given up too, or the account would end
         // connected behind the user's back.
@@ -327,11 +330,13 @@ void CAccount::enable(bool a_enabled)
     if (!expectedStatus().isConnected())
         return;
     // A sign-on still being given up refuses a new status until it is
-    // down; the status is kept and taken up by the retry after it.
-    if (isSigningOn(state()))
+    // down; the status is kept and taken up once it is.
+    if (isSigningOn(state())) {
         setKeepExpectedStatus(true);
-    else
+        m_signOnWhenDown = true;
+    } else {
         setStatus(*before);
+    }
 }
 
 } // namespace NKernel

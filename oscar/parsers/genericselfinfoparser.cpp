@@ -6,6 +6,7 @@ namespace NZylNetwork::NOscar {
 
 namespace {
 
+constexpr unsigned short kStatusTlv = 0x0006;
 constexpr unsigned short kIpAddressTlv = 0x000A;
 
 } // namespace
@@ -22,6 +23,8 @@ qint64 CGenericSelfInfoParser::parse(QIODevice* a_body)
         unsigned int const ipAddress = address.size() < 4 ? 0 : qFromBigEndian<quint32>(address.constData());
         packet()->appendValue(ipAddress, NValues::IpAddress);
     }
+    if (tlvs.value(kStatusTlv).size() == 4)
+        packet()->appendValue(qFromBigEndian<quint32>(tlvs.value(kStatusTlv).constData()), NValues::Status);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "coders/setstatuscoder.h"
 #include "oscarconnection.h"
 #include "snacfamilies.h"
+#include "statuscodec.h"
 #include <zyl/network/check.h>
 #include <zyl/network/timescale.h>
 
@@ -64,6 +65,12 @@ void CSetStatusRequest::onUnanswered()
         return;
     qCDebug(networkLog) << "No own-information reply to the status SNAC; the status counts as set";
     emit complete();
+}
+
+bool CSetStatusRequest::isShownBy(OscarPacket const& a_selfInfo) const
+{
+    return (m_parts & StatusWord) && a_selfInfo.contains(NValues::Status)
+        && decodeStatus(a_selfInfo.value<unsigned int>(NValues::Status)) == decodeStatus(m_targetStatus);
 }
 
 void CSetStatusRequest::onResponse(OscarPacket* a_packet)

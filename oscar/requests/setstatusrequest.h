@@ -9,9 +9,11 @@ namespace NZylNetwork::NOscar {
 
 // The status SNAC 01/1E with the parts its callers chose; it ends with the
 // reply to its own request id: the server's own-information reply, or the
-// family's error SNAC, which fails it. Servers exist that apply the status
-// and never answer: a SNAC written without an error counts as applied when
-// no reply has come kReplyTimeoutMs after it.
+// family's error SNAC, which fails it. Servers exist that answer under an
+// id of their own: an own-information update that shows the asked status
+// is then the reply. Servers exist that apply the status and never answer:
+// a SNAC written without an error counts as applied when no reply has come
+// kReplyTimeoutMs after it.
 class CSetStatusRequest : public COscarQuery
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
 
     void start() override;
     void onResponse(OscarPacket* a_packet) override;
+    // Whether an own-information update shows the status this one asks for.
+    bool isShownBy(OscarPacket const& a_selfInfo) const;
 
     static constexpr int kReplyTimeoutMs = 15000;
 

@@ -219,7 +219,9 @@ bool BosServer::onSessionSnac(Client& a_client, Snac const& a_snac)
             user->status = quint32(readU16(tlvs.value(kStatusTlv), 0)) << 16 | readU16(tlvs.value(kStatusTlv), 2);
         if (user && tlvs.contains(kExtendedStatusTlv))
             readExtendedStatus(tlvs.value(kExtendedStatusTlv), *user);
-        if (!m_statusUnanswered)
+        if (m_statusAnsweredUnsolicited)
+            sendUnsolicited(a_client, 0x0001, 0x000F, selfInfo(a_client));
+        else if (!m_statusUnanswered)
             reply(a_client, a_snac, 0x0001, 0x000F, selfInfo(a_client));
         if (m_addressAfterStatus != 0)
             sendUnsolicited(a_client, 0x0001, 0x000F, selfInfo(a_client, m_addressAfterStatus));

@@ -44,6 +44,9 @@ public:
     // 01/1E is applied and never answered with 01/0F, as servers exist that
     // do so.
     void setStatusUnanswered(bool a_unanswered) { m_statusUnanswered = a_unanswered; }
+    // 01/1E is answered with 01/0F under a request id of the server's own,
+    // not the one of the 01/1E, as servers exist that do so.
+    void setStatusAnsweredUnsolicited(bool a_unsolicited) { m_statusAnsweredUnsolicited = a_unsolicited; }
     // The rate reply 01/07 cut to its first a_bytes bytes; -1 sends it whole.
     void setRateReplyCut(int a_bytes) { m_rateReplyCut = a_bytes; }
     // No message of the day 01/13 after the versions reply, and no 0B/02
@@ -117,6 +120,7 @@ private:
     bool m_noReadyReport = false;
     bool m_lateMotd = false;
     bool m_statusUnanswered = false;
+    bool m_statusAnsweredUnsolicited = false;
     quint32 m_addressAfterStatus = 0;
     quint32 m_unsolicited = 0;
     MessagingWorld m_messaging;

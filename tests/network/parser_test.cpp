@@ -37,6 +37,32 @@ TEST(ParserTest, ReadStringDecodesInTheCharacterSetTheBytesSuggest)
     }
 }
 
+TEST(ParserTest, ReadTextStringTakesWellFormedUtf8ElseTheOldGuess)
+{
+    struct Case
+    {
+        char const* hex;
+        QString expected;
+    };
+    Case const cases[] = {
+        { "2331", QStringLiteral("#1") }, // UTF-8 that the guess takes for UTF-16
+        { "d09fd180d0b8d0b2d0b5d182", QStringLiteral("Привет") }, { "f09f9982", QStringLiteral("\U0001F642") },
+        { "00680069", QStringLiteral("hi") }, // UTF-16BE: zero bytes are no UTF-8 text
+        { "c09731", QStringLiteral("А—1") }, // an overlong form: Windows-1251
+        { "eda080", QStringLiteral("н\u00A0Ђ") }, // a surrogate
+        { "f4908080", QStringLiteral("фђЂЂ") }, // past U+10FFFF
+        { "f888808080", QStringLiteral("ш€ЂЂЂ") }, // a five-byte form
+        { "6162d0", QStringLiteral("abР") }, // ends within a sequence
+    };
+    for (Case const& item : cases) {
+        SCOPED_TRACE(item.hex);
+        QByteArray const bytes = hex(item.hex);
+        CReadBuffer input(bytes + "tail");
+        EXPECT_EQ(item.expected, CParser::readTextString(input.device(), bytes.size()));
+        EXPECT_EQ(4, input.device()->bytesAvailable());
+    }
+}
+
 TEST(ParserTest, IntegersAreReadInTheByteOrderAsked)
 {
     CReadBuffer input(hex("0102"

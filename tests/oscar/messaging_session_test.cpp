@@ -361,6 +361,37 @@ TEST_F(MessagingSessionTest, AnAuthorisationRequestIsOfferedAndAnsweredAsTheUser
     EXPECT_EQ(3, answers().size());
 }
 
+// Reasons as other clients write them: UTF-8, UTF-16 of small characters
+// (whose zero bytes would pass for UTF-8), and Windows-1251 bytes that only
+// a loose UTF-8 check takes for an overlong form or a surrogate.
+TEST_F(MessagingSessionTest, AnAuthorisationReasonIsReadInTheEncodingItsSenderWrote)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        QString reason;
+    };
+    Case const cases[] = {
+        { QByteArray("#1"), QStringLiteral("#1") },
+        { QByteArray("\x00h\x00i", 4), QStringLiteral("hi") },
+        { QByteArray("\xC0\x97"
+                     "1"),
+            QStringLiteral("А—1") },
+        { QByteArray("\xED\xA0\x80"), QStringLiteral("н\u00A0Ђ") },
+    };
+    ASSERT_TRUE(goOnline(m_bob));
+    QByteArray const from = QByteArray(1, char(kAlice.size())) + kAlice.toLatin1();
+    for (Case const& item : cases)
+        m_bos.sendTo(
+            kBob, { 0x0013, 0x0019, 0, 0, from + sandbox::oscar::u16(quint16(item.bytes.size())) + item.bytes });
+    int const count = int(std::size(cases));
+    ASSERT_TRUE(waitFor([&] { return m_bob->account.requests.size() == count; }));
+    for (int at = 0; at < count; ++at) {
+        EXPECT_EQ(cases[at].reason, m_bob->account.requests.at(at)->parameterValue(QStringLiteral("reason")).toString())
+            << cases[at].bytes.toHex().constData();
+    }
+}
+
 TEST_F(MessagingSessionTest, ListChangesTheServerPushesReachTheAccountThroughTheStore)
 {
     ASSERT_TRUE(goOnline(m_alice));

@@ -319,6 +319,28 @@ TEST_F(SignOnSessionTest, ALateRefusalOfTheSignOnStatusFallsBackToTheServersDefa
     EXPECT_EQ(csConnected, m_account.connection->state());
 }
 
+// A refusal of the sign-on's 01/1E that comes after a change of the user's
+// own went through is past: the server holds the later status.
+TEST_F(SignOnSessionTest, ALateRefusalOfTheSignOnStatusDoesNotUndoALaterChange)
+{
+    m_bos.setFault(Trigger::snac(0x0001, 0x001E), { Fault::Silent, 0 });
+    ASSERT_TRUE(goOnline(ContactStatus::Away));
+    quint32 asked = 0;
+    for (Snac const& snac : m_bos.receivedSnacs(0x0001)) {
+        if (snac.subtype == 0x001E)
+            asked = snac.requestId;
+    }
+    m_bos.clearFaults();
+    m_account.connection->setStatus(ContactStatus::Occupied, 2);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onStatusChanged(2, 5)")); }));
+    m_bos.sendTo(QStringLiteral("100001"), { 0x0001, 0x0001, 0, asked, sandbox::oscar::u16(0x0002) });
+    // Read after the refusal, which came first on the socket.
+    m_account.connection->setStatus(ContactStatus::Away, 3);
+    ASSERT_TRUE(waitFor([&] { return heard(QStringLiteral("onStatusChanged(3, 6)")); }));
+    EXPECT_FALSE(heard(QStringLiteral("onStatusChanged(0, 7)"))) << m_account.texts().join(' ').toStdString();
+    EXPECT_EQ(ContactStatus(ContactStatus::Away), m_account.connection->status());
+}
+
 // An own-information update of the server's own (another session of the
 // account, an address change) that comes while a change waits carries the
 // old status: the change that the server then refuses is no success.
@@ -346,6 +368,24 @@ TEST_F(SignOnSessionTest, AnUnaskedOwnInformationUpdateDoesNotEndAWaitingStatusC
         waitFor([&] { return heard(QStringLiteral("onStatusChanged(2")) || heard(QStringLiteral("onError(2")); }));
     EXPECT_TRUE(heard(QStringLiteral("onError(2, 16)"))) << m_account.texts().join(' ').toStdString();
     EXPECT_EQ(ContactStatus(ContactStatus::Online), m_account.connection->status());
+}
+
+// Servers exist that answer 01/1E with 01/0F under an id of their own: the
+// update that shows the asked status ends the change at once, so the next
+// change is not refused while the first waits for its time-out.
+TEST_F(SignOnSessionTest, AStatusReplyUnderAnIdOfTheServersOwnEndsTheChange)
+{
+    ASSERT_TRUE(goOnline());
+    setTimeScale(1000);
+    m_bos.setStatusAnsweredUnsolicited(true);
+    m_account.connection->setStatus(ContactStatus::Away, 2);
+    ASSERT_TRUE(
+        waitFor([&] { return heard(QStringLiteral("onStatusChanged(2")) || heard(QStringLiteral("onError(2")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onStatusChanged(2, 6)"))) << m_account.texts().join(' ').toStdString();
+    m_account.connection->setStatus(ContactStatus::Occupied, 3);
+    ASSERT_TRUE(
+        waitFor([&] { return heard(QStringLiteral("onStatusChanged(3")) || heard(QStringLiteral("onError(3")); }));
+    EXPECT_TRUE(heard(QStringLiteral("onStatusChanged(3, 5)"))) << m_account.texts().join(' ').toStdString();
 }
 
 // The status reply ends its request through its request id; the update

@@ -211,6 +211,41 @@ TEST_F(SecretStoreTest, AnUnreadableFileIsKeptAsideBeforeTheNextWrite)
     }
 }
 
+// A file of which some records open and some do not (sealed by a key lost
+// since) stays in use, and a copy of it keeps the others before the next
+// write, due at once, drops them.
+TEST_F(SecretStoreTest, AFileReadInPartIsCopiedAsideBeforeTheNextWrite)
+{
+    store()->setSecret(b, "lost", "v");
+    QString const foreign = NSecretPlugin::readXml(NSecretPlugin::decode(bytes(b))).value("lost");
+    key = QByteArray(32, 'o');
+    store()->setSecret(a, "kept", "w");
+    NSecretPlugin::StoredSecrets mixed = NSecretPlugin::readXml(NSecretPlugin::decode(bytes(a)));
+    mixed.insert("lost", foreign);
+    QByteArray const content = NSecretPlugin::code(NSecretPlugin::writeXml(mixed));
+    QFile file(NSecretPlugin::CPlugin::secretPath(a));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    CNotificationCatcher notifications;
+
+    Ptr<NSecretPlugin::CPlugin> const secrets = store();
+    EXPECT_EQ(secrets->getSecret(a, "kept"), "w");
+    // Unchanged, as the profile's opening hands every password over.
+    secrets->setSecret(a, "kept", "w");
+    QDir const folder(a->storagePath());
+    QStringList const kept = folder.entryList({ "ss.scs.damaged-*" }, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile copy(folder.filePath(kept.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll() == content);
+    EXPECT_EQ(copy.permissions(), kOwnerOnly);
+    EXPECT_EQ(notifications.take().size(), 1);
+    EXPECT_EQ(store()->getSecret(a, "kept"), "w");
+    EXPECT_EQ(folder.entryList({ "ss.scs.damaged-*" }, QDir::Files).size(), 1) << "no copy at every start";
+    EXPECT_TRUE(notifications.take().isEmpty());
+}
+
 TEST_F(SecretStoreTest, FilesAreReadOncePerSwitchOfAccount)
 {
     Ptr<NSecretPlugin::CPlugin> const secrets = store();

@@ -231,16 +231,19 @@ void CModel::unregZylContact(ZylContactPtr a_zylContact, CItem* a_parent)
     if (first->isExpanded())
         setExpanded(first, false);
     LOG_TRACE << L"Удаляем регистрацию контакта, к сожалению какой именно контак удалился не знаем ";
+    bool const chosen = m_selection.contains(a_zylContact);
     for (CItem* const item : items(a_zylContact)) {
         if (a_parent && item->parent() != a_parent)
             continue;
         CItem* const parent = item->parent();
         ZYL_ASSERT(parent && "zylContactParentItem");
-        bool const wasShown = item->isVisible();
+        bool const wasHit = objectVisibility(item);
         parent->removeChild(item);
         discard(item);
-        followFilterHitRemoved(parent, wasShown);
+        followFilterHitRemoved(parent, wasHit);
     }
+    if (chosen)
+        keepChosenOnEntryLeft(a_zylContact);
     deferredArrange();
 }
 

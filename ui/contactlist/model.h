@@ -100,6 +100,8 @@ public:
         // The turns deferred passes took, and the most work one took.
         int deferredSlices = 0;
         int largestDeferredSlice = 0;
+        // The entries the counts of a group's filter hits looked at.
+        int hitCountLooks = 0;
     };
 
     CModel(Ptr<IZylAccount> const& a_account, QGraphicsScene* a_scene, QObject* a_parent, Ptr<IPlugin> const& a_plugin);
@@ -155,11 +157,14 @@ public:
     // isVisible of the item's object.
     bool isObjectVisible(CItem const* a_item) const;
     bool isGroupVisible(CItem* a_item) const;
+    // Whether the entry counts among its group's filter hits, closed by hand
+    // as the group may be.
+    bool isFilterHit(CItem const* a_entry) const;
     // An entry changed or came while a filter may be set: its group shows
     // and opens if it now holds a hit, and closes if its last one went.
-    void followFilterHits(CItem* a_entry, bool a_wasShown);
+    void followFilterHits(CItem* a_entry, bool a_wasHit);
     // The same for an entry taken out of the top-level item.
-    void followFilterHitRemoved(CItem* a_top, bool a_wasShown);
+    void followFilterHitRemoved(CItem* a_top, bool a_wasHit);
     // The line that says the filter matches nothing, null until first shown.
     QGraphicsSimpleTextItem* noHitsLine() const { return m_noHitsLine.get(); }
     // Applies the filter in slices of entries from the next turn of the
@@ -346,9 +351,13 @@ private:
     bool isZylContactItemShown(CZylContactItem const* a_item, bool a_matched) const;
     // Whether the top-level item is shown and opened by its filter hits.
     bool isCountingFilterHits(CItem* a_top) const;
-    void noteFilterHitsChanged(CItem* a_top);
+    static void noteTopLevel(QVector<QPointer<CItem>>& a_noted, CItem* a_top);
+    // A hit went from the top-level item: it is counted again at the next
+    // turn, once for all that went meanwhile.
+    void recountFilterHitsLater(CItem* a_top);
+    void recountGroupsHitsWentFrom();
     // Whether any entry of the top-level item is a hit.
-    bool countFilterHits(CItem* a_top) const;
+    bool countFilterHits(CItem* a_top);
     // Shows and opens the top-level item holding hits, closes the one
     // without, and shows or hides its entries by that.
     void showFilterHits(CItem* a_top, bool a_hits);
@@ -459,6 +468,9 @@ private:
     // The keys go on from a clicked row, though the click left the scene's
     // selection as it was.
     void chooseClickedRow(CItem* a_row);
+    // A chosen contact whose entry went stays chosen on the entry it has
+    // left, and the keys go on from there.
+    void keepChosenOnEntryLeft(Ptr<ISmartObject> const& a_object);
     int pageTarget(QList<CItem*> const& a_rows, int a_from, int a_step) const;
     // Selects the row alone and scrolls the view to it.
     void selectRow(CItem* a_row);
@@ -610,6 +622,8 @@ private:
     bool m_groupsSorted;
     Ptr<ISmartObject> m_pendingObject;
     FrameCalls m_frameCalls;
+    // The top-level items hits went from, to be counted at the next turn.
+    QVector<QPointer<CItem>> m_hitsGoneFrom;
     int m_groupPassesPending = 0;
     // The number of the running deferred pass, 0 outside one. Within a
     // pass the kernel's objects stay as they are, so each entry's

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -237,7 +238,12 @@ bool CModel::isCountingFilterHits(CItem* a_top) const
     return !m_nameFilter.isEmpty() && a_top && a_top->parent() == m_root && !a_top->isRetired();
 }
 
-void CModel::followFilterHits(CItem* a_entry, bool a_wasShown)
+bool CModel::isFilterHit(CItem const* a_entry) const
+{
+    return objectVisibility(a_entry);
+}
+
+void CModel::followFilterHits(CItem* a_entry, bool a_wasHit)
 {
     // While a filter is set, a group is shown and open by the hits counted
     // last; an entry that changed counts them again for its group alone,
@@ -246,44 +252,68 @@ void CModel::followFilterHits(CItem* a_entry, bool a_wasShown)
     if (!isCountingFilterHits(top))
         return;
     if (m_filterPass.active) {
-        noteFilterHitsChanged(top);
+        noteTopLevel(m_filterPass.changedTopLevels, top);
         return;
     }
     a_entry->setVisible(isItemVisible(a_entry));
-    bool const hit = objectVisibility(a_entry);
-    if (!hit && !a_wasShown)
-        return;
-    bool const hits = hit || countFilterHits(top);
-    if (hits != top->hasFilterHits())
-        showFilterHits(top, hits);
+    if (objectVisibility(a_entry)) {
+        if (!top->hasFilterHits())
+            showFilterHits(top, true);
+    } else if (a_wasHit) {
+        recountFilterHitsLater(top);
+    }
 }
 
-void CModel::followFilterHitRemoved(CItem* a_top, bool a_wasShown)
+void CModel::followFilterHitRemoved(CItem* a_top, bool a_wasHit)
 {
     if (!isCountingFilterHits(a_top))
         return;
-    if (m_filterPass.active) {
-        noteFilterHitsChanged(a_top);
-        return;
+    if (m_filterPass.active)
+        noteTopLevel(m_filterPass.changedTopLevels, a_top);
+    else if (a_wasHit)
+        recountFilterHitsLater(a_top);
+}
+
+void CModel::noteTopLevel(QVector<QPointer<CItem>>& a_noted, CItem* a_top)
+{
+    if (std::find(a_noted.cbegin(), a_noted.cend(), a_top) == a_noted.cend())
+        a_noted.append(a_top);
+}
+
+void CModel::recountFilterHitsLater(CItem* a_top)
+{
+    // The group's other hits are counted once at the next turn for all the
+    // hits a burst of changes took from it: counted at each, a burst over
+    // one group would walk it as many times as it has entries.
+    if (m_hitsGoneFrom.isEmpty())
+        QTimer::singleShot(0, this, [this] { recountGroupsHitsWentFrom(); });
+    noteTopLevel(m_hitsGoneFrom, a_top);
+}
+
+void CModel::recountGroupsHitsWentFrom()
+{
+    for (CItem* const top : std::exchange(m_hitsGoneFrom, {})) {
+        if (!isCountingFilterHits(top))
+            continue;
+        // The pass under way counts it again when it ends.
+        if (m_filterPass.active) {
+            noteTopLevel(m_filterPass.changedTopLevels, top);
+            continue;
+        }
+        // A group closed by hand that keeps a hit stays closed.
+        bool const hits = countFilterHits(top);
+        if (hits != top->hasFilterHits())
+            showFilterHits(top, hits);
     }
-    if (a_wasShown && !countFilterHits(a_top) && a_top->hasFilterHits())
-        showFilterHits(a_top, false);
 }
 
-void CModel::noteFilterHitsChanged(CItem* a_top)
+bool CModel::countFilterHits(CItem* a_top)
 {
-    // The pass under way counted the group before the change, or shows or
-    // hides its entries by a count made before it: the group is counted
-    // again once the pass has ended.
-    QVector<QPointer<CItem>>& changed = m_filterPass.changedTopLevels;
-    if (std::find(changed.cbegin(), changed.cend(), a_top) == changed.cend())
-        changed.append(a_top);
-}
-
-bool CModel::countFilterHits(CItem* a_top) const
-{
-    return std::any_of(a_top->children().cbegin(), a_top->children().cend(),
+    QList<CItem*> const& entries = a_top->children();
+    auto const hit = std::find_if(entries.cbegin(), entries.cend(),
         [this](CItem* a_child) { return a_child->asZylContactItem() && objectVisibility(a_child); });
+    m_frameCalls.hitCountLooks += int(hit - entries.cbegin()) + (hit == entries.cend() ? 0 : 1);
+    return hit != entries.cend();
 }
 
 void CModel::showFilterHits(CItem* a_top, bool a_hits)

@@ -21,6 +21,7 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QScopedValueRollback>
 #include <QTimeLine>
 #include <QTimerEvent>
 
@@ -535,6 +536,23 @@ void CModel::chooseClickedRow(CItem* a_row)
         return;
     onSceneSelectionChanged();
     m_keyRow = a_row;
+}
+
+void CModel::keepChosenOnEntryLeft(Ptr<ISmartObject> const& a_object)
+{
+    CItem* const left = item(a_object);
+    if (!left)
+        return;
+    if (!m_selection.contains(a_object))
+        m_selection.append(a_object);
+    if (!m_keyRow || m_keyRow->isRetired())
+        m_keyRow = left;
+    CContactListGraphicsItem* const graphics = left->graphicsItem();
+    if (graphics && graphics->scene()) {
+        // The rest of the selection stays as the scene does not hold it.
+        QScopedValueRollback<bool> const windowing(m_windowing, true);
+        graphics->setSelected(true);
+    }
 }
 
 void CModel::actualizeSelection()

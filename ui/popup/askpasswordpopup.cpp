@@ -68,6 +68,10 @@ CAskPasswordPopup::CAskPasswordPopup(Ptr<IGuiCore> const& a_guiCore, Ptr<IAccoun
     m_remember->setChecked(settings && settings->sharedSetting(doSavePassword, groupName).toBool());
     m_remember->setToolTip(tr("Запомнить пароли всех учетных записей"));
     gridLayout()->addWidget(m_remember, 5, 0, 1, 2);
+    // An account switched off meanwhile wants no password: the pop-up goes
+    // as "Отключить" would, and a later click cannot seem to sign it on.
+    if (QObject* const watched = m_account ? m_account->getQObject() : nullptr)
+        ZYL_ASSERT(connect(watched, SIGNAL(updateProperties()), this, SLOT(onAccountChanged())));
     present();
 }
 
@@ -104,6 +108,16 @@ void CAskPasswordPopup::onAccepted()
 void CAskPasswordPopup::onRejected()
 {
     failOpenResult();
+}
+
+void CAskPasswordPopup::onAccountChanged()
+{
+    // An answer given already switches the account itself, maybe from this
+    // pop-up's own closing.
+    if (m_result->m_success || m_result->m_error || m_account->isEnabled())
+        return;
+    failOpenResult();
+    close();
 }
 
 void CAskPasswordPopup::failOpenResult()

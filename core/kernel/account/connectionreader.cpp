@@ -220,6 +220,7 @@ void CConnectionReader::onContactListUnloaded()
     m_isContactListLoaded = false;
     dropListPlacing();
     m_groupsBeforeList.clear();
+    m_formerGroups.reset();
 }
 
 bool CConnectionReader::isEndingWithTheProcess() const
@@ -233,6 +234,7 @@ void CConnectionReader::clearAfterDisconnect()
 {
     finishRegroup();
     m_groupsBeforeList.clear();
+    m_formerGroups.reset();
     // The process ends with the session: its contacts are dropped with it,
     // and the walk over each of them held the quit for over half a second at
     // 100,000. What the files keep comes from no protocol state.

@@ -4,12 +4,14 @@
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/textconvertor/smile_table.h>
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IContact;
@@ -192,6 +194,10 @@ private:
     std::unique_ptr<Regroup> m_regroup;
     // Those of noteGroupsBeforeList since the list began to come.
     QSet<Ptr<CZylContactGroup>> m_groupsBeforeList;
+    // formerGroup's groups by id, made at its first call of a list: a walk
+    // over every group for each group of the list held the sign-on of 1,000
+    // groups for a fifth of a second.
+    std::optional<QHash<CGroupId, Ptr<CZylContactGroup>>> m_formerGroups;
     // The next slice is asked for: one slice a turn.
     bool m_regroupQueued = false;
     int m_previousState;

@@ -386,15 +386,26 @@ Ptr<CZylContactGroup> CConnectionReader::createGroup(
 
 Ptr<CZylContactGroup> CConnectionReader::formerGroup(QVariant const& a_gid)
 {
-    Ptr<CZylContactGroup> found;
     Ptr<CAccount> const account = _account();
-    if (Ptr<CZylAccount> const zylAccount = _zylAccount()) {
-        CGroupId const id(a_gid);
+    Ptr<CZylAccount> const zylAccount = _zylAccount();
+    if (!zylAccount)
+        return nullptr;
+    // The account's ids from before this session, read from the profile or
+    // left by its last disconnection (which drops the index), change only by
+    // this list's own reports: one index serves the whole list.
+    if (!m_formerGroups) {
+        m_formerGroups.emplace();
         zylAccount->forAllGroups([&](Ptr<CZylContactGroup> const& a_group) {
-            if (!found && a_group->formerProtocolGroupIds(account).contains(id))
-                found = a_group;
+            for (CGroupId const& id : a_group->formerProtocolGroupIds(account)) {
+                if (!m_formerGroups->contains(id))
+                    m_formerGroups->insert(id, a_group);
+            }
         });
     }
+    CGroupId const id(a_gid);
+    Ptr<CZylContactGroup> const found = m_formerGroups->value(id);
+    if (!found || !found->isInZylAccount() || !found->formerProtocolGroupIds(account).contains(id))
+        return nullptr;
     return found;
 }
 
@@ -419,6 +430,7 @@ void CConnectionReader::noteGroupsBeforeList(Ptr<CContact> const& a_contact)
 void CConnectionReader::removeGroupsLeftByList()
 {
     QSet<Ptr<CZylContactGroup>> before = std::exchange(m_groupsBeforeList, {});
+    m_formerGroups.reset();
     Ptr<CZylAccount> const zylAccount = _zylAccount();
     if (!zylAccount)
         return;

@@ -1,5 +1,6 @@
 #include "accountcontroller.h"
 
+#include "localload.h"
 #include "synclog.h"
 #include "zylservercontroller.h"
 
@@ -27,10 +28,6 @@ namespace {
 
 QString const kControllerContactListSetting = QStringLiteral("contact-list");
 
-CZylAccountSerailizator::ObjectType const kControllerPropertyKinds[] = { CZylAccountSerailizator::ZylAccountObject,
-    CZylAccountSerailizator::AccountsObject, CZylAccountSerailizator::GroupsObject,
-    CZylAccountSerailizator::ZylContactsObject, CZylAccountSerailizator::ContactsObject };
-
 } // namespace
 
 CZylAccountController::CZylAccountController(Ptr<IAccountsPlugin> const& a_plugin, Ptr<IZylAccount> const& a_zylAccount,
@@ -54,30 +51,27 @@ CZylAccountController::~CZylAccountController() = default;
 
 void CZylAccountController::init(bool a_skipLocal)
 {
+    beginInit();
+    if (!a_skipLocal) {
+        loadWhole();
+        return;
+    }
+    m_localSerializer.skipLoad();
+    for (ObjectType const kind : kControllerPropertyKinds)
+        m_localSerializer.skipLoadProperties(kind);
+    endInit();
+}
+
+void CZylAccountController::beginInit()
+{
     LOG_INFO << L"Инициализация";
     m_localSerializer.init(this);
     m_serverSerializer.init(this);
     m_serverController = std::make_shared<CZylServerController>(shared_from_this());
-    if (a_skipLocal) {
-        m_localSerializer.skipLoad();
-        for (ObjectType const kind : kControllerPropertyKinds)
-            m_localSerializer.skipLoadProperties(kind);
-    } else {
-        m_localListKeptAside = !localContactListLoadOrKeepAside();
-        if (m_localListKeptAside)
-            m_localSerializer.skipLoad();
-        // The property files are read whatever became of the list: a damaged
-        // one is kept aside, and none is written over unread.
-        for (ObjectType const kind : kControllerPropertyKinds)
-            loadLocalProperties(kind);
-        if (m_localListKeptAside) {
-            m_heldPropertyKinds = { CZylAccountSerailizator::AccountsObject, CZylAccountSerailizator::GroupsObject,
-                CZylAccountSerailizator::ZylContactsObject };
-        } else {
-            m_knownAccounts = loginAccounts();
-            LOG_TRACE << L"Аккаунты после загрузки: " << accountsLog(m_knownAccounts);
-        }
-    }
+}
+
+void CZylAccountController::endInit()
+{
     // What was read is the list of the recorded version, or marked not to be.
     m_storedChanges = m_listChanges;
     watchPasswordSwitch();
@@ -119,8 +113,10 @@ void CZylAccountController::startSync()
 void CZylAccountController::stop(bool a_save)
 {
     LOG_INFO << L"Остановка контроллера, сохранение: " << a_save;
-    // A controller stopped before has saved its last: its trees may be gone.
-    bool const saving = a_save && !m_stopped;
+    // A controller stopped before has saved its last: its trees may be gone;
+    // one stopped amid the read holds no whole list to save.
+    bool const saving = a_save && !m_stopped && !m_load;
+    dropLoad();
     m_stopped = true;
     stopServerController();
     endSaveSteps();
@@ -138,6 +134,11 @@ sequence::deferred_result<void> CZylAccountController::stopSaving()
     if (m_stopping)
         return *m_stopping;
     stopServerController();
+    if (m_load) {
+        dropLoad();
+        endStop();
+        return sequence::makeResult();
+    }
     // The work left to the next turns is a change still to count.
     finishSlicedWorkBeforeSave();
     if (areFilesInStep()) {
@@ -376,6 +377,11 @@ void CZylAccountController::planSave()
 {
     if (m_stopped)
         return;
+    // A save amid the read would write a part of the list.
+    if (m_load) {
+        m_saveAfterLoad = true;
+        return;
+    }
     if (m_saveTimerId)
         killTimer(m_saveTimerId);
     dropSaveSteps();
@@ -424,6 +430,10 @@ void CZylAccountController::setLastServerVerstion(int a_version)
 
 void CZylAccountController::timerEvent(QTimerEvent* a_event)
 {
+    if (m_loadTimerId && a_event->timerId() == m_loadTimerId) {
+        loadTurn();
+        return;
+    }
     if (m_stopLimitTimerId && a_event->timerId() == m_stopLimitTimerId) {
         LOG_WARN << L"the save at the stop outlasted its limit: the rest is saved at once";
         if (m_saveTimerId)

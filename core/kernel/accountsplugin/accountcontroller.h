@@ -26,6 +26,7 @@
 #include <optional>
 
 class IAccountsPlugin;
+class ICheckException;
 class QFile;
 class IPluginManager;
 class IZylCore;
@@ -46,6 +47,12 @@ constexpr std::chrono::milliseconds kLocalSaveDelay { 10000 };
 // keep the quit waiting.
 constexpr std::chrono::milliseconds kStopSaveLimit { 5000 };
 
+// The kinds of property file, in the order they are read and saved.
+inline constexpr CZylAccountSerailizator::ObjectType kControllerPropertyKinds[]
+    = { CZylAccountSerailizator::ZylAccountObject, CZylAccountSerailizator::AccountsObject,
+          CZylAccountSerailizator::GroupsObject, CZylAccountSerailizator::ZylContactsObject,
+          CZylAccountSerailizator::ContactsObject };
+
 // The account controller of one logged-in Zyl account: it loads and saves
 // the profile's "cl.xml" and property files, owns the serializers of the
 // local list and of the service copy and the server controller, and keeps
@@ -61,6 +68,9 @@ class CZylAccountController : public QObject,
 
 public:
     using ObjectType = CZylAccountSerailizator::ObjectType;
+    // Null once the files are read, else the error that ended the read,
+    // which the receiver deletes.
+    using LoadedCallback = std::function<void(ICheckException* a_error)>;
 
     // The plug-in gives its logger; the cipher seals the local secrets.
     CZylAccountController(Ptr<IAccountsPlugin> const& a_plugin, Ptr<IZylAccount> const& a_zylAccount,
@@ -71,6 +81,12 @@ public:
     // files are, and their errors are thrown (check exceptions by pointer).
     // Then the server controller's start is chained; it is not awaited.
     void init(bool a_skipLocal);
+    // As init(false), the files read a step a turn: at a large list the read
+    // holds the GUI thread for seconds. a_loaded is told once the list is
+    // whole, and only then does the server controller start. A save meanwhile
+    // writes nothing, and a stop ends the read, its files as they were.
+    void initInSteps(LoadedCallback a_loaded);
+    bool isLoading() const { return bool(m_load); }
     // Stops the server controller; with a_save writes what changed at once.
     // A save begun by stopSaving() ends with it.
     void stop(bool a_save);
@@ -172,6 +188,10 @@ private:
     // True when the service's list took the place of the local one.
     bool parseConectList(ServerListRead const& a_read);
 
+    // The serializers set up and the server controller made.
+    void beginInit();
+    // What was read is the recorded version's list; the sync starts.
+    void endInit();
     void watchPasswordSwitch();
     void startSync();
     void stopServerController();
@@ -198,19 +218,32 @@ private:
     // made at the latest at the count of changes so far.
     void noteHeldChange();
 
-    void localContactListLoad();
-    // False when the list is there but cannot be read: it is copied aside
-    // and the user told; without a copy, or without a file, the error goes
-    // on.
-    bool localContactListLoadOrKeepAside();
-    NSerialize::CNodePtr streamedContactList(QFile& a_file);
-    // The list through a DOM, for what the stream cannot read.
+    struct LocalLoad;
+    void loadWhole();
+    void loadTurn();
+    // The next step of the files' read; true once every file is read.
+    bool loadStep();
+    void endLoad();
+    // A read begun and not done ends; a caller waiting is told, later.
+    void dropLoad();
+    // A step of the list's read; true when it is read. The errors are
+    // thrown.
+    bool localContactListStep();
+    // As localContactListStep(), but a list that is there and cannot be read
+    // is copied aside and the user told, and the profile opens with an
+    // empty one; without a copy, or without a file, the error goes on.
+    bool localContactListStepOrKeepAside();
+    // The marks and the format tag of a plain list the stream read.
+    NSerialize::CNodePtr streamedContactList(NSerialize::CNodePtr const& a_root);
+    // A step of a property file's read; true when it is read.
+    bool localPropertiesStep(ObjectType a_kind);
+    // A property file through a DOM; null, as logged, when it is damaged.
+    NSerialize::CNodePtr parsedProperties(QFile& a_file);
     NSerialize::CNodePtr parsedContactList(QFile& a_file);
     // The marks of "cl.xml": the service's version it holds, and changes
     // the service lacks.
     void applySyncMarks(QString const& a_version, bool a_notSynced);
     NSerialize::CNodePtr toSerializeNode(QDomDocument& a_document);
-    void parseContactListLocal(NSerialize::CNodePtr const& a_tree);
     // The timed save starts again from its first step.
     void dropSaveSteps();
     // The whole list brought in line and written.
@@ -222,7 +255,6 @@ private:
     // Whether the list must be written, the last section's change counted.
     bool isListToWrite(bool a_lastSectionChanged);
     void writeLocalContactList(NSerialize::CFlatTree a_tree);
-    void loadLocalProperties(ObjectType a_kind);
     // The held kinds' trees, read at the start, applied to the objects the
     // service copy brought; their files are written from then on.
     void applyHeldProperties();
@@ -271,6 +303,11 @@ private:
     // copy: their trees wait for it, and their files stay as they are.
     QSet<ObjectType> m_heldPropertyKinds;
     int m_saveTimerId = 0;
+    // The read of the files, while it runs.
+    std::unique_ptr<LocalLoad> m_load;
+    int m_loadTimerId = 0;
+    // A change during the read is saved once it ends.
+    bool m_saveAfterLoad = false;
     // The save of stopSaving(), until its files are written.
     std::optional<sequence::deferred_result_controller<void>> m_stopping;
     int m_stopLimitTimerId = 0;

@@ -241,9 +241,25 @@ void CZylAccountSerailizator::savePasswords()
         savePassword(it->value());
 }
 
-void CZylAccountSerailizator::loadPassword(Ptr<IAccount> const& a_account)
+void CZylAccountSerailizator::forgetPassword(Ptr<IAccount> const& a_account)
 {
     if (!isLocal())
+        return;
+    Ptr<IPluginManager> const plugins = core()->pluginManager();
+    Ptr<ISecretPlugin> const secret = plugins ? plugins->secret() : nullptr;
+    QString const id = a_account->id();
+    if (!secret || !secret->hasSecret(zylAccount(), id))
+        return;
+    LOG_TRACE << L"Удаление пароля удаленного аккаунта " << accountText(id);
+    secret->setSecret(zylAccount(), id, QString());
+}
+
+void CZylAccountSerailizator::loadPassword(Ptr<IAccount> const& a_account)
+{
+    // The profile's secret file keeps the password whichever list brought
+    // the account back (the service copy behind a damaged local list); one
+    // the account holds already, as typed at the login, stays.
+    if (!a_account->password().isEmpty())
         return;
     Ptr<IPluginManager> const plugins = core()->pluginManager();
     Ptr<ISecretPlugin> const secret = plugins ? plugins->secret() : nullptr;

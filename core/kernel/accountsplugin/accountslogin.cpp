@@ -1,6 +1,7 @@
 #include "accountsplugin.h"
 
 #include "accountcontroller.h"
+#include "contactlisterrors.h"
 
 #include <weftline/defer/defer_callbacks.h>
 #include <weftline/logger/log.h>
@@ -76,33 +77,57 @@ Ptr<defer::defer_base> CAccountsPlugin::login(
         return result;
     }
     LOG_INFO << L"Найден профиль " << loginText(profile);
-    Ptr<IZylAccount> const zylAccount = openProfile(profile);
+    // The profile's files are read a step a turn; the sign-on waits for the
+    // whole list, so that the server's list merges into all of it.
+    LoginRequest request { uin, network, a_protocol, a_password, a_settings, result };
+    Ptr<CAccountsPlugin> const self = _this_ptr(this);
+    openProfileInSteps(profile, [self, request](Ptr<IZylAccount> const& a_zylAccount, ICheckException* a_error) {
+        if (a_error) {
+            failLoginResult(request.result, notification::CError(profileOpenError, a_error->message()));
+            a_error->Delete();
+            return;
+        }
+        try {
+            self->signOnLoaded(a_zylAccount, request);
+        } catch (ICheckException* a_refusal) {
+            failLoginResult(request.result, notification::CError(profileOpenError, a_refusal->message()));
+            a_refusal->Delete();
+        }
+    });
+    return result;
+}
+
+void CAccountsPlugin::signOnLoaded(Ptr<IZylAccount> const& a_zylAccount, LoginRequest const& a_request)
+{
+    Ptr<IZylAccount> const zylAccount = a_zylAccount;
     Ptr<IAccount> account;
     for (Ptr<IIterator<IAccount>> it = zylAccount->accountsIterator(); it && it->isValid() && !account; it->next()) {
         Ptr<IAccount> const candidate = it->value();
-        if (candidate->uin() == uin && candidate->network() == network)
+        if (candidate->uin() == a_request.uin && candidate->network() == a_request.network)
             account = candidate;
     }
     // A profile whose damaged list was kept aside opens empty: the account
     // comes back, the rest with the service copy.
     ControllerPtr const controller = m_zylAccountControllers.value(zylAccount);
     if (!account && controller && controller->isLocalListKeptAside())
-        account = attachNewAccount(zylAccount, AccountUin(uin), a_protocol);
+        account = attachNewAccount(zylAccount, AccountUin(a_request.uin), a_request.protocol);
     if (!account) {
         abandonZylAccount(zylAccount);
         throw new CCheckException(tr("Учетная запись не найдена в профиле"));
     }
     setMainAccountForZylAccount(zylAccount, account);
-    for (auto it = a_settings.cbegin(); it != a_settings.cend(); ++it)
+    AccountSettings const& settings = a_request.settings;
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
         account->setSetting(it.key(), it.value().value, true);
-    account->setPassword(a_password);
-    for (auto it = a_settings.cbegin(); it != a_settings.cend(); ++it)
+    account->setPassword(a_request.password);
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
         account->setSetting(it.key(), it.value().value, it.value().local);
     account->enable(true);
     Ptr<defer::defer_base> const attempt = account->tryStatus(ContactStatus(ContactStatus::Invisible));
     LOG_DEBUG << L"login status " << loginAttemptState(attempt);
     Ptr<CAccountsPlugin> const self = _this_ptr(this);
     Ptr<IAccountManager> const manager = accountManager();
+    Ptr<defer::defer_base> const result = a_request.result;
     attempt->addCallback(loginStep([manager, zylAccount] { manager->setActiveZylAccount(zylAccount); }));
     attempt->addCallback(loginStep([zylAccount] { zylAccount->connect(); }));
     attempt->addCallback(defer::doneIfWait(result));
@@ -110,7 +135,6 @@ Ptr<defer::defer_base> CAccountsPlugin::login(
     attempt->addErrback(loginStep([zylAccount] { zylAccount->remove(); }));
     attempt->addErrback(
         loginErrorStep([result](notification::CError const& a_error) { failLoginResult(result, a_error); }));
-    return result;
 }
 
 void CAccountsPlugin::autoLogin(QString const& a_uin, QString const& a_network)
@@ -238,6 +262,25 @@ Ptr<IZylAccount> CAccountsPlugin::openProfile(QString const& a_profile)
         throw;
     }
     return zylAccount;
+}
+
+void CAccountsPlugin::openProfileInSteps(QString const& a_profile, ProfileOpened a_opened)
+{
+    refuseOpenProfile(a_profile);
+    Ptr<IZylAccount> const zylAccount = accountManager()->zylAccountFactory()->create(a_profile);
+    LOG_INFO << L"Создать контролер зыл аккаунта " << loginText(zylAccount->id());
+    ControllerPtr const controller
+        = std::make_shared<CZylAccountController>(_this_ptr<IAccountsPlugin>(this), zylAccount, m_environment.cipher);
+    m_zylAccountControllers.insert(zylAccount, controller);
+    Ptr<CAccountsPlugin> const self = _this_ptr(this);
+    std::weak_ptr<CZylAccountController> const opened = controller;
+    controller->initInSteps([self, zylAccount, opened, a_opened](ICheckException* a_error) {
+        // A controller stopped amid the read is already forgotten.
+        bool const current = self->m_zylAccountControllers.value(zylAccount) == opened.lock();
+        if (a_error && current)
+            self->abandonZylAccount(zylAccount);
+        a_opened(zylAccount, a_error);
+    });
 }
 
 void CAccountsPlugin::abandonZylAccount(Ptr<IZylAccount> const& a_zylAccount)

@@ -12,7 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+class ICheckException;
 
 namespace NSettings {
 class CSecretCipher;
@@ -85,6 +88,24 @@ private:
     // The Zyl account of an existing profile, its files loaded; a failed
     // load takes the account away again before the error goes on.
     Ptr<IZylAccount> openProfile(QString const& a_profile);
+    // As openProfile(), the files read a step a turn; a_opened gets the Zyl
+    // account once they are read, or the error of the read (which it
+    // deletes) once the account is taken away again.
+    using ProfileOpened = std::function<void(Ptr<IZylAccount> const& a_zylAccount, ICheckException* a_error)>;
+    void openProfileInSteps(QString const& a_profile, ProfileOpened a_opened);
+    // What a login's sign-on needs once its profile is read.
+    struct LoginRequest
+    {
+        QString uin;
+        Network network;
+        IProtocol* protocol = nullptr;
+        QString password;
+        AccountSettings settings;
+        Ptr<defer::defer_base> result;
+    };
+    // Signs the account of a login on in its opened profile; throws when
+    // the profile does not hold it.
+    void signOnLoaded(Ptr<IZylAccount> const& a_zylAccount, LoginRequest const& a_request);
     // Stops the account's controller without saving, forgets it and
     // removes the Zyl account; the profile's files stay.
     void abandonZylAccount(Ptr<IZylAccount> const& a_zylAccount);

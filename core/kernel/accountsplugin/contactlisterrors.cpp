@@ -29,5 +29,6 @@ ContactListParseError::ContactListParseError()
 }
 
 ZYL_DEFINE_ERROR(identityNotFoundError, "ZYL сервер не нашел не одной подходящей записи для подключения");
+ZYL_DEFINE_ERROR(profileOpenError, "%1");
 
 } // namespace NAccountsPlugins

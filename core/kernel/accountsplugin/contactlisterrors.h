@@ -33,5 +33,7 @@ public:
 
 // The service found no identity entry to log in with.
 ZYL_DECLARE_ERROR(identityNotFoundError);
+// A profile that a login could not open, with the reason as told.
+ZYL_DECLARE_ERROR(profileOpenError);
 
 } // namespace NAccountsPlugins

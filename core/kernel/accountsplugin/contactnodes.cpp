@@ -146,7 +146,7 @@ QString CZylAccountSerailizator::sharedAccountId(Ptr<IAccount> const& a_account)
     return *m_accountIds.insert(a_account->id());
 }
 
-void CZylAccountSerailizator::loadContacts(CNodePtr const& a_contacts)
+void CZylAccountSerailizator::checkContactsList(CNodePtr const& a_contacts)
 {
     ZYL_ASSERT(!m_isLoaded);
     if (!isContactsNode(a_contacts)) {
@@ -154,10 +154,6 @@ void CZylAccountSerailizator::loadContacts(CNodePtr const& a_contacts)
         refuse("invalide contactse liste");
     }
     LOG_TRACE << L"Загрузка контактов";
-    for (CNodePtr const& child : NSerialize::CNode::Children(a_contacts->children())) {
-        runLogged([&] { loadContact(child); }, kLoadErrorPrefix);
-        child->pack();
-    }
 }
 
 void CZylAccountSerailizator::loadContact(CNodePtr const& a_node)

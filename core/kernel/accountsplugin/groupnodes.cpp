@@ -173,7 +173,7 @@ void CZylAccountSerailizator::loadServerGroupIds(Ptr<IZylContactGroup> const& a_
     }
 }
 
-void CZylAccountSerailizator::loadZylContacts(CNodePtr const& a_zylContacts)
+void CZylAccountSerailizator::checkZylContactsList(CNodePtr const& a_zylContacts)
 {
     ZYL_ASSERT(!m_isLoaded);
     if (!isZylContactsNode(a_zylContacts)) {
@@ -181,10 +181,6 @@ void CZylAccountSerailizator::loadZylContacts(CNodePtr const& a_zylContacts)
         refuse("invalide zyle contactse liste");
     }
     LOG_TRACE << L"Загрузка зыл контактов";
-    for (CNodePtr const& child : NSerialize::CNode::Children(a_zylContacts->children())) {
-        runLogged([&] { loadZylContact(child); }, kLoadErrorPrefix);
-        child->pack();
-    }
 }
 
 void CZylAccountSerailizator::loadZylContact(CNodePtr const& a_node)

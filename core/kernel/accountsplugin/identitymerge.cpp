@@ -122,6 +122,9 @@ void CZylAccountController::zylAccountChilderChanged()
         LOG_INFO << L"Были удалены следующие аккаунты " << accountsLog(removed);
     }
     for (Ptr<IAccount> const& account : removed) {
+        // A removed account's password has no use left on disk.
+        if (!m_stopped)
+            m_localSerializer.forgetPassword(account);
         if (m_newAccounts.remove(account)) {
             if (m_mergingAccount)
                 m_removedAccounts.insert(account->abuddy());

@@ -11,14 +11,12 @@
 #include <weftline/sequence/chain.h>
 #include <weftline/serialize/flattree.h>
 #include <weftline/serialize/xml.h>
-#include <weftline/serialize/xmlread.h>
 #include <weftline/serialize/xmlstream.h>
 #include <zyl/zylutils/damagedcopy.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QXmlStreamReader>
 
 #include <functional>
 #include <memory>
@@ -119,24 +117,6 @@ NSerialize::CNodePtr takeLastChild(NSerialize::CNode& a_root, QString const& a_t
     return nullptr;
 }
 
-// The file's root element read in one pass of the stream reader, without
-// a DOM: at a large list the DOM took hundreds of megabytes and a pass of
-// its own. Null when the root is not a_rootTag (when given) or the stream
-// cannot read it; the DOM parser then tells why, or takes what the stream
-// refuses (control characters).
-NSerialize::CNodePtr streamedTree(QFile& a_file, QString const& a_rootTag = QString())
-{
-    QXmlStreamReader reader(&a_file);
-    if (!reader.readNextStartElement() || (!a_rootTag.isEmpty() && reader.qualifiedName() != a_rootTag))
-        return nullptr;
-    NSerialize::CNodePtr const root = NSerialize::readElement(reader);
-    if (!root) {
-        LOG_INFO << L"Файл читается через DOM: " << localText(a_file.fileName()) << L": "
-                 << localText(reader.errorString());
-    }
-    return root;
-}
-
 // Parses what the file holds. Empty on success, else the error with its line and column, as logged.
 QString parseLocalFile(QFile& a_file, QDomDocument& a_document)
 {
@@ -187,39 +167,17 @@ QString CZylAccountController::localPropertiesPath(ObjectType a_kind) const
     return m_zylAccount->storagePath() + localPropertiesFile(a_kind);
 }
 
-void CZylAccountController::localContactListLoad()
+// The marks and the format tag of a plain list that the stream read.
+NSerialize::CNodePtr CZylAccountController::streamedContactList(NSerialize::CNodePtr const& a_root)
 {
-    LOG_INFO << L"Загрузка локального контакт листа";
-    QString const path = localContactListPath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LOG_ERROR << L"Не удалось открыть фаил контакт листа " << localText(path);
-        throw new ContactListFileNotOpen;
-    }
-    NSerialize::CNodePtr tree = streamedContactList(file);
-    if (!tree) {
-        file.seek(0);
-        tree = parsedContactList(file);
-    }
-    ZYL_ASSERT(!isServerStateChanged());
-    parseContactListLocal(tree);
-    LOG_DEBUG << L"Загрузка контак листа завершена";
-}
-
-// A plain list through the stream reader; null when it cannot read it.
-NSerialize::CNodePtr CZylAccountController::streamedContactList(QFile& a_file)
-{
-    NSerialize::CNodePtr const root = streamedTree(a_file, NTags::zylAccountTag);
-    if (!root)
-        return nullptr;
     LOG_TRACE << L"Ищем флаги состояния синхронизаии с сервом";
-    NSerialize::CNodePtr const version = takeLastChild(*root, kLocalVersionMark);
-    applySyncMarks(version ? version->text() : QString(), bool(takeLastChild(*root, kLocalNotSyncMark)));
-    if (takeFormatTag(*root) != plainFormat) {
+    NSerialize::CNodePtr const version = takeLastChild(*a_root, kLocalVersionMark);
+    applySyncMarks(version ? version->text() : QString(), bool(takeLastChild(*a_root, kLocalNotSyncMark)));
+    if (takeFormatTag(*a_root) != plainFormat) {
         LOG_ERROR << L"Неизвсетсный формат контакт листа";
         throw new ContactListFileFormatInvalide;
     }
-    return root;
+    return a_root;
 }
 
 NSerialize::CNodePtr CZylAccountController::parsedContactList(QFile& a_file)
@@ -259,11 +217,10 @@ void CZylAccountController::applySyncMarks(QString const& a_version, bool a_notS
     m_notSynced = a_notSynced;
 }
 
-bool CZylAccountController::localContactListLoadOrKeepAside()
+bool CZylAccountController::localContactListStepOrKeepAside()
 {
     try {
-        localContactListLoad();
-        return true;
+        return localContactListStep();
     } catch (ContactListFileNotOpen*) {
         throw;
     } catch (ICheckException* a_error) {
@@ -279,7 +236,9 @@ bool CZylAccountController::localContactListLoadOrKeepAside()
                                "контакт лист сохранен в файле %1.")
                                .arg(QDir::toNativeSeparators(copy)),
             QCoreApplication::translate("NAccountsPlugins::CZylAccountController", "Ошибка"));
-        return false;
+        m_localListKeptAside = true;
+        m_localSerializer.skipLoad();
+        return true;
     }
 }
 
@@ -300,17 +259,6 @@ NSerialize::CNodePtr CZylAccountController::toSerializeNode(QDomDocument& a_docu
     }
     LOG_ERROR << L"Неизвсетсный формат контакт листа";
     throw new ContactListFileFormatInvalide;
-}
-
-void CZylAccountController::parseContactListLocal(NSerialize::CNodePtr const& a_tree)
-{
-    LOG_TRACE << L"Разобрать контакт лист";
-    ZYL_ASSERT(!m_localSerializer.m_isLoaded);
-    m_localSerializer.m_root = a_tree;
-    if (!m_localSerializer.load()) {
-        LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
-        throw new ContactListParseError;
-    }
 }
 
 void CZylAccountController::saveLocalContactList()
@@ -364,38 +312,14 @@ void CZylAccountController::writeLocalContactList(NSerialize::CFlatTree a_tree)
     });
 }
 
-void CZylAccountController::loadLocalProperties(ObjectType a_kind)
+NSerialize::CNodePtr CZylAccountController::parsedProperties(QFile& a_file)
 {
-    LOG_INFO << L"Загрузить локально свойства " << localText(toString(a_kind));
-    QString const path = localPropertiesPath(a_kind);
-    QFile file(path);
-    // A kind whose objects never had properties to keep has no file yet.
-    if (!file.exists()) {
-        LOG_INFO << L"Файла свойств пока нет " << localText(path);
-        m_localSerializer.skipLoadProperties(a_kind);
-        return;
+    QDomDocument document;
+    if (QString const failure = parseLocalFile(a_file, document); !failure.isEmpty()) {
+        LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
+        return nullptr;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        LOG_ERROR << L"Не удалось открыть фаил свойств " << localText(path);
-        m_localSerializer.skipLoadProperties(a_kind);
-        return;
-    }
-    NSerialize::CNodePtr tree = streamedTree(file);
-    if (!tree) {
-        file.seek(0);
-        QDomDocument document;
-        if (QString const failure = parseLocalFile(file, document); !failure.isEmpty()) {
-            LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
-            skipDamagedProperties(a_kind);
-            return;
-        }
-        tree = NSerialize::fromXml(document);
-    }
-    m_localSerializer.m_propertyRoots.insert(a_kind, tree);
-    if (!m_localSerializer.loadProperties(a_kind)) {
-        LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
-        skipDamagedProperties(a_kind);
-    }
+    return NSerialize::fromXml(document);
 }
 
 void CZylAccountController::applyHeldProperties()

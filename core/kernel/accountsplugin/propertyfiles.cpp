@@ -182,19 +182,61 @@ void CZylAccountSerailizator::loadKindProperties(ObjectType a_type, CNodePtr con
         }
         return;
     }
-    case ZylContactsObject:
+    case ZylContactsObject: {
         LOG_TRACE << L"Load zyl contacts properties";
         checkPropertyRoot(a_root, NTags::zylContactsTag, "not zyl contacts node");
-        for (auto const& item : propertyItems(a_root, NTags::zylContactTag)) {
-            QUuid const id(item.first);
-            if (!id.isNull())
-                loadObjectProperties(item.second, zylContactById(id));
-            item.second->pack();
-        }
+        int next = 0;
+        loadZylContactProperties(a_root, next, std::numeric_limits<size_t>::max(), QDeadlineTimer::Forever);
         return;
+    }
     case ContactsObject:
         return;
     }
+}
+
+CZylAccountSerailizator::LoadStep CZylAccountSerailizator::loadPropertiesStep(ObjectType a_type)
+{
+    if (a_type != ZylContactsObject)
+        return loadProperties(a_type) ? LoadStep::Done : LoadStep::Failed;
+    CNodePtr const root = m_propertyRoots.value(a_type);
+    std::wstring const prefix = L"load properties for " + toString(a_type).toStdWString() + L"error:";
+    bool done = false;
+    bool const read = runLogged(
+        [&] {
+            if (m_propertiesNext == 0) {
+                LOG_TRACE << L"Load zyl contacts properties";
+                checkPropertyRoot(root, NTags::zylContactsTag, "not zyl contacts node");
+            }
+            done = loadZylContactProperties(
+                root, m_propertiesNext, kSaveSlice, QDeadlineTimer(kSaveSliceTime, Qt::PreciseTimer));
+        },
+        prefix.c_str());
+    if (!read || done)
+        m_propertiesNext = 0;
+    if (!read)
+        return LoadStep::Failed;
+    if (!done)
+        return LoadStep::More;
+    m_loadedProperties.insert(a_type);
+    return LoadStep::Done;
+}
+
+bool CZylAccountSerailizator::loadZylContactProperties(
+    CNodePtr const& a_root, int& a_next, size_t a_objects, QDeadlineTimer const& a_deadline)
+{
+    for (size_t read = 0; a_next < a_root->size(); ++a_next, ++read) {
+        if (read == a_objects || (read > 0 && a_deadline.hasExpired()))
+            return false;
+        CNodePtr const& child = a_root->at(a_next);
+        QString const id = child && child->tag() == NTags::zylContactTag ? nodeId(child) : QString();
+        if (id.isEmpty())
+            continue;
+        QUuid const uuid(id);
+        if (!uuid.isNull())
+            loadObjectProperties(child, zylContactById(uuid));
+        child->pack();
+    }
+    return true;
 }
 
 void CZylAccountSerailizator::skipLoadProperties(ObjectType a_type)

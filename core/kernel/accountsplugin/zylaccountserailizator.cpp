@@ -18,6 +18,7 @@
 
 #include <QDeadlineTimer>
 
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -46,6 +47,7 @@ Ptr<IAccountManager> CZylAccountSerailizator::accountManager() const
 
 void CZylAccountSerailizator::skipLoad()
 {
+    dropLoad();
     forgetSectionSteps();
     m_isLoaded = true;
     m_root = std::make_shared<NSerialize::CNode>(NTags::zylAccountTag, QString());
@@ -53,6 +55,7 @@ void CZylAccountSerailizator::skipLoad()
 
 void CZylAccountSerailizator::reset()
 {
+    dropLoad();
     forgetSectionSteps();
     m_isLoaded = false;
     m_root.reset();
@@ -60,6 +63,7 @@ void CZylAccountSerailizator::reset()
 
 void CZylAccountSerailizator::leaveTreesToProcessEnd()
 {
+    dropLoad();
     forgetSectionSteps();
     m_isLoaded = false;
     processEnd::keepUnfreed(std::move(m_root));
@@ -199,14 +203,52 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListSection(int a
     }
 }
 
+// The long lists of a load, read a slice of their children a step.
+struct CZylAccountSerailizator::LoadWalk
+{
+    CNodePtr root;
+    // The Zyl contacts, then the contacts; null when the node is not such a
+    // list: it is skipped, as logged.
+    CNodePtr lists[2];
+    int list = 0;
+    int next = 0;
+};
+
 bool CZylAccountSerailizator::load()
 {
-    forgetSectionSteps();
-    CNodePtr const root = m_root;
-    return runLogged([&] { loadTree(root); }, L"load contact list error:");
+    dropLoad();
+    LoadStep step = LoadStep::More;
+    while (step == LoadStep::More)
+        step = loadStep();
+    return step == LoadStep::Done;
 }
 
-void CZylAccountSerailizator::loadTree(CNodePtr const& a_root)
+CZylAccountSerailizator::LoadStep CZylAccountSerailizator::loadStep()
+{
+    bool done = false;
+    bool const read = runLogged(
+        [&] {
+            if (!m_loadWalk) {
+                forgetSectionSteps();
+                m_loadWalk = beginLoadWalk(m_root);
+            }
+            done = stepLoadWalk(*m_loadWalk, kSaveSlice, QDeadlineTimer(kSaveSliceTime, Qt::PreciseTimer));
+        },
+        L"load contact list error:");
+    if (!read || done)
+        m_loadWalk.reset();
+    if (!read)
+        return LoadStep::Failed;
+    return done ? LoadStep::Done : LoadStep::More;
+}
+
+void CZylAccountSerailizator::dropLoad()
+{
+    m_loadWalk.reset();
+    m_propertiesNext = 0;
+}
+
+std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::beginLoadWalk(CNodePtr const& a_root)
 {
     LOG_INFO << L"Загрузка";
     ZYL_ASSERT(!m_isLoaded);
@@ -216,20 +258,45 @@ void CZylAccountSerailizator::loadTree(CNodePtr const& a_root)
         refuse("invlide root element");
     }
     m_groupsListRead = false;
-    CNodePtr const accounts = a_root->value(NTags::accountsTag);
-    CNodePtr const groups = a_root->value(NTags::groupsTag);
+    auto walk = std::make_unique<LoadWalk>();
+    walk->root = a_root;
     CNodePtr const zylContacts = a_root->value(NTags::zylContactsTag);
     CNodePtr const contacts = a_root->value(NTags::contactsTag);
-    // Each list on its own: accounts and Zyl contacts exist before the
-    // contacts that name them are read.
-    runLogged([&] { loadAccounts(accounts); }, kLoadErrorPrefix);
-    runLogged([&] { loadGroups(groups); }, kLoadErrorPrefix);
-    runLogged([&] { loadZylContacts(zylContacts); }, kLoadErrorPrefix);
-    runLogged([&] { loadContacts(contacts); }, kLoadErrorPrefix);
+    // Each list on its own: a list refused leaves the others to be read.
+    runLogged([&] { loadAccounts(a_root->value(NTags::accountsTag)); }, kLoadErrorPrefix);
+    runLogged([&] { loadGroups(a_root->value(NTags::groupsTag)); }, kLoadErrorPrefix);
+    if (runLogged([&] { checkZylContactsList(zylContacts); }, kLoadErrorPrefix))
+        walk->lists[0] = zylContacts;
+    if (runLogged([&] { checkContactsList(contacts); }, kLoadErrorPrefix))
+        walk->lists[1] = contacts;
+    return walk;
+}
+
+bool CZylAccountSerailizator::stepLoadWalk(LoadWalk& a_walk, size_t a_objects, QDeadlineTimer const& a_deadline)
+{
+    size_t read = 0;
+    for (; a_walk.list < int(std::size(a_walk.lists)); ++a_walk.list, a_walk.next = 0) {
+        CNodePtr const& list = a_walk.lists[a_walk.list];
+        for (; list && a_walk.next < list->size(); ++a_walk.next) {
+            if (read == a_objects || (read > 0 && a_deadline.hasExpired()))
+                return false;
+            CNodePtr const& child = list->at(a_walk.next);
+            // Zyl contacts exist before the contacts that name them are read.
+            runLogged([&] { a_walk.list == 0 ? loadZylContact(child) : loadContact(child); }, kLoadErrorPrefix);
+            child->pack();
+            ++read;
+        }
+    }
+    endLoadWalk(a_walk);
+    return true;
+}
+
+void CZylAccountSerailizator::endLoadWalk(LoadWalk const& a_walk)
+{
     if (isLocal())
-        loadStatus(zylAccount(), a_root);
-    zylAccount()->loadVCard(a_root->value(NTags::vCardTag));
-    loadCaption(zylAccount(), a_root);
+        loadStatus(zylAccount(), a_walk.root);
+    zylAccount()->loadVCard(a_walk.root->value(NTags::vCardTag));
+    loadCaption(zylAccount(), a_walk.root);
     m_heldZylContacts.clear();
     deleteZylGroups();
     m_isLoaded = true;

@@ -5,6 +5,7 @@
 #include <weftline/serialize/serialize_type.h>
 #include <zyl/kernel/izylaccount.h>
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -71,6 +72,19 @@ public:
     // Reads m_root into the objects; false when the read ended with an
     // error. Nothing thrown by pointer leaves it.
     bool load();
+    // The steps of load(), for a caller that spreads a long list over turns
+    // of its thread: each reads at most kSaveSlice objects, or as many as
+    // kSaveSliceTime holds. The first starts the load; the tree must not
+    // change until the last.
+    enum class LoadStep
+    {
+        More,
+        Done,
+        Failed,
+    };
+    LoadStep loadStep();
+    // A load begun and not done is dropped; the objects read stay.
+    void dropLoad();
     // Brings m_root in line with the objects; true when it changed.
     bool save();
     // The sections of a save, for a caller that spreads them over turns of its
@@ -105,9 +119,15 @@ public:
     // file on disk holds that at once.
     void savePassword(Ptr<IAccount> const& a_account);
     void savePasswords();
+    // Takes the password of an account that left the Zyl account out of
+    // the secret store, whatever the switch says.
+    void forgetPassword(Ptr<IAccount> const& a_account);
 
     // Applies the kind's tree, placed in m_propertyRoots beforehand.
     bool loadProperties(ObjectType a_type);
+    // A step of loadProperties(), as loadStep() is of load(): the Zyl
+    // contacts' tree a slice a step, the other kinds whole.
+    LoadStep loadPropertiesStep(ObjectType a_type);
     // True when the kind's tree changed and its file must be written.
     bool saveProperties(ObjectType a_type);
     // One step of saveProperties(), as saveSectionStep() is of save().
@@ -140,7 +160,12 @@ private:
     // A list section's change, as told: held by the service's copy, or
     // with a local-only change kept meanwhile.
     bool tellListChange(bool a_held);
-    void loadTree(CNodePtr const& a_root);
+    struct LoadWalk;
+    // The lists before the long ones: the accounts and the groups.
+    std::unique_ptr<LoadWalk> beginLoadWalk(CNodePtr const& a_root);
+    // True once the walk read the whole tree.
+    bool stepLoadWalk(LoadWalk& a_walk, size_t a_objects, QDeadlineTimer const& a_deadline);
+    void endLoadWalk(LoadWalk const& a_walk);
     bool saveAll();
     bool saveListSection(int a_section);
     // Steps the walk that a_begin starts, or saves what it saves at once;
@@ -167,20 +192,23 @@ private:
     void loadGroups(CNodePtr const& a_groups);
     void loadGroup(CNodePtr const& a_node);
     void loadServerGroupIds(Ptr<IZylContactGroup> const& a_group, CNodePtr const& a_node);
-    void loadZylContacts(CNodePtr const& a_zylContacts);
+    void checkZylContactsList(CNodePtr const& a_zylContacts);
     void loadZylContact(CNodePtr const& a_node);
     void deleteZylGroups();
 
     std::unique_ptr<CKeepInStepWalk> contactsWalk(CNodePtr const& a_contacts);
     bool saveContact(Ptr<IContact> const& a_contact, CNodePtr const& a_node);
     QString sharedAccountId(Ptr<IAccount> const& a_account);
-    void loadContacts(CNodePtr const& a_contacts);
+    void checkContactsList(CNodePtr const& a_contacts);
     void loadContact(CNodePtr const& a_node);
 
     bool saveObjectProperties(Ptr<ISmartObject> const& a_object, CNodePtr const& a_node);
     void loadObjectProperties(CNodePtr const& a_node, Ptr<ISmartObject> const& a_object);
     std::unique_ptr<CKeepInStepWalk> beginKindProperties(ObjectType a_type, bool& a_changed);
     void loadKindProperties(ObjectType a_type, CNodePtr const& a_root);
+    // From the child at a_next on; true once the last is read.
+    bool loadZylContactProperties(
+        CNodePtr const& a_root, int& a_next, size_t a_objects, QDeadlineTimer const& a_deadline);
 
     IZylAccountController* m_controller = nullptr;
     NSerialize::SerializeType m_serializeType;
@@ -196,6 +224,9 @@ private:
     // The load read a "groups" list: only then do the groups it did not
     // name go at its end.
     bool m_groupsListRead = false;
+    std::unique_ptr<LoadWalk> m_loadWalk;
+    // The next child of the Zyl contacts' property tree a step reads.
+    int m_propertiesNext = 0;
     std::unique_ptr<CKeepInStepWalk> m_walk;
     int m_walkKey = -1;
     // Walks dropped after they changed the tree: the next of each key, or

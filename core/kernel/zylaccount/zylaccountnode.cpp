@@ -12,6 +12,7 @@
 #include <weftline/logger/log.h>
 
 #include <QCoreApplication>
+#include <QMultiHash>
 
 namespace NKernel {
 
@@ -26,6 +27,9 @@ struct CZylAccountNode::Links
     QSet<Ptr<CZylContact>> zylContacts;
     CActionManager actionManager;
     QSet<Ptr<CZylContactGroup>> groups;
+    // The groups by caption: a sign-on asks for each group of its list,
+    // and a walk over 1,000 groups each time held its turn for 100 ms.
+    QMultiHash<QString, Ptr<CZylContactGroup>> groupsByCaption;
     QSet<Ptr<CZylContactGroup>> groupsWithInternal;
     Ptr<CZylContactGroup> incomingGroup;
     Ptr<CZylContactGroup> ignoredGroup;
@@ -231,6 +235,8 @@ void CZylAccountNode::attachGroup(Ptr<CZylContactGroup> const& a_group, bool a_i
     LOG_TRACE << L"Присеодинение группы " << a_group->id().toStdWString();
     if (!a_internal) {
         assertInited();
+        if (!m_links->groups.contains(a_group))
+            m_links->groupsByCaption.insert(a_group->caption(), a_group);
         m_links->groups.insert(a_group);
     }
     m_links->groupsWithInternal.insert(a_group);
@@ -245,7 +251,8 @@ void CZylAccountNode::detachGroup(Ptr<CZylContactGroup> const& a_group)
     assertInited();
     unsignGroupProperiesChanged(a_group);
     a_group->onDetachedFromZylAccount(_zylAccount());
-    m_links->groups.remove(a_group);
+    if (m_links->groups.remove(a_group))
+        m_links->groupsByCaption.remove(a_group->caption(), a_group);
     m_links->groupsWithInternal.remove(a_group);
     emit updateChildren();
 }
@@ -323,6 +330,8 @@ Ptr<CZylContactGroup> CZylAccountNode::_group(QString const& a_caption, Qt::Case
 {
     LOG_TRACE << L"Поиск группы с заголовком " << a_caption.toStdWString()
               << (a_sensitivity == Qt::CaseSensitive ? L"С учетом регистра" : L"без учета регистра");
+    if (a_sensitivity == Qt::CaseSensitive)
+        return m_links->groupsByCaption.value(a_caption);
     for (Ptr<CZylContactGroup> const& group : m_links->groups) {
         if (group->caption().compare(a_caption, a_sensitivity) == 0)
             return group;

@@ -2,6 +2,9 @@
 
 #include <weftline/serialize/node.h>
 
+#include <cstddef>
+#include <memory>
+
 class QXmlStreamReader;
 
 namespace NSerialize {
@@ -15,5 +18,30 @@ namespace NSerialize {
 // than kMaxXmlDepth below the reader's current depth, or holds what the
 // stream reader refuses and the DOM parser takes (control characters).
 CNodePtr readElement(QXmlStreamReader& a_reader);
+
+// The read of readElement() a share at a time, so that a large file's read
+// spreads over turns of its thread; the reader must outlive it and be read
+// by nothing else meanwhile.
+class CElementRead
+{
+public:
+    explicit CElementRead(QXmlStreamReader& a_reader);
+    ~CElementRead();
+    CElementRead(CElementRead const&) = delete;
+    CElementRead& operator=(CElementRead const&) = delete;
+
+    // Reads at most a_tokens more tokens; true once the read has ended.
+    bool step(size_t a_tokens);
+    // Once ended, what readElement() answers.
+    CNodePtr result() const;
+
+private:
+    struct State;
+
+    void readToken();
+
+    QXmlStreamReader& m_reader;
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace NSerialize

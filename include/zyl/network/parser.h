@@ -51,8 +51,8 @@ public:
     // which takes short names of small bytes for UTF-16.
     static QString readUtf8String(QIODevice* a_device, qint64 a_length);
     // a_length bytes of a text that nothing names the encoding of, which
-    // peers write as UTF-8: UTF-8 when they are whole UTF-8 sequences, else
-    // decoded as readString guesses.
+    // peers write as UTF-8: UTF-8 when they are whole well-formed UTF-8
+    // sequences without a zero byte, else decoded as readString guesses.
     static QString readTextString(QIODevice* a_device, qint64 a_length);
 
 protected:

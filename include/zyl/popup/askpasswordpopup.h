@@ -12,7 +12,8 @@ class QPushButton;
 
 // Asks for the password of a protocol account whose password was refused.
 // The deferred completes with the typed password, or fails on "Отключить"
-// and when the pop-up goes without an answer.
+// and when the pop-up goes without an answer, also when the account is
+// switched off meanwhile.
 class CAskPasswordPopup : public CPopupWindow
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
 public slots:
     void onAccepted();
     void onRejected();
+
+private slots:
+    void onAccountChanged();
 
 protected:
     // Return or Enter presses the focused button, or else "Подключиться".

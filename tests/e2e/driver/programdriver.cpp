@@ -236,7 +236,8 @@ private:
 };
 
 // Notes the process's peak resident memory (VmHWM) to a file as the
-// process ends, once the save at the quit is over.
+// process ends, once the save at the quit is over, with its file-backed
+// part then: the libraries' pages stay resident once mapped.
 struct CPeakAtExit
 {
     QByteArray path;
@@ -246,7 +247,7 @@ struct CPeakAtExit
         if (path.isEmpty())
             return;
         if (std::FILE* const file = std::fopen(path.constData(), "w")) {
-            std::fprintf(file, "peak rss %ld\n", peakResidentKb());
+            std::fprintf(file, "peak rss %ld\nfile rss %ld\n", peakResidentKb(), fileBackedKb());
             std::fclose(file);
         }
     }
@@ -1483,6 +1484,7 @@ private:
                     note(QStringLiteral("contacts shown ") + QString::number(shownContactEntries().size()));
                     note(QStringLiteral("rss ") + QString::number(memory.residentKb));
                     note(QStringLiteral("pss ") + QString::number(memory.proportionalKb));
+                    note(QStringLiteral("file rss ") + QString::number(fileBackedKb()));
                 } },
             // The keystroke and the texts come once the profile's
             // synchronisation is over: its panel's picture animates until

@@ -42,6 +42,11 @@ long peakResidentKb()
     return kbIn(QStringLiteral("/proc/self/status"), "VmHWM");
 }
 
+long fileBackedKb()
+{
+    return kbIn(QStringLiteral("/proc/self/status"), "RssFile");
+}
+
 long proportionalKb()
 {
     return kbIn(QStringLiteral("/proc/self/smaps_rollup"), "Pss");

@@ -13,6 +13,10 @@ long residentKbOf(qint64 a_pid);
 // read.
 long peakResidentKb();
 
+// The part of this process's resident set that files back (RssFile): the
+// code and data of the libraries it maps, clean pages shared with others.
+long fileBackedKb();
+
 // The proportional set of this process in kB: its resident pages, each
 // shared page counted as its share among the processes that map it.
 long proportionalKb();

@@ -546,4 +546,60 @@ TEST_F(FilterPassTest, AContactInThreeGroupsThatChangesAtAnyTurnOfAPassShowsOrHi
     }
 }
 
+// A group the user closed by hand while a filter is set shows none of its
+// entries, yet holds its hits: when the last one stops matching, the group
+// hides as an open one does.
+TEST_F(FilterPassTest, AGroupClosedByHandWhileFilteredHidesWhenItsLastHitGoes)
+{
+    CListZylContact* const vera = world.addZylContact(QStringLiteral("Vera"), ContactStatus::Online, { friends });
+    auto const model = shownModel();
+    model->setOfflinesVisible(false);
+    model->setEmptyGroupsVisible(false);
+    typeAndWait(*model, QStringLiteral("ver"));
+    CItem* const group = friendsItem(*model);
+    ASSERT_TRUE(group->isVisible());
+    model->setExpanded(group, false);
+    settle(*model);
+    ASSERT_TRUE(group->isVisible());
+
+    vera->m_caption = QStringLiteral("Anna");
+    CContactListWorld::propertiesChanged(vera);
+    settle(*model);
+
+    EXPECT_FALSE(group->isVisible()) << "its last hit went";
+}
+
+// A burst of status changes that takes a group's hits one by one, in the
+// order of its entries, counts the group's other hits once for the burst:
+// counted at each change, the walks would grow with the square of the
+// group. The group stays while a hit is left and hides with the last.
+TEST_F(FilterPassTest, ABurstThatTakesAGroupsHitsCountsTheRestOncePerBurst)
+{
+    int const count = 3000;
+    QList<CListZylContact*> crowd;
+    for (int i = 0; i < count; ++i)
+        crowd.append(world.addZylContact(QStringLiteral("zz%1").arg(i), ContactStatus::Online, { friends }));
+    auto const model = shownModel();
+    model->setOfflinesVisible(false);
+    model->setEmptyGroupsVisible(false);
+    typeAndWait(*model, QStringLiteral("zz"));
+    CItem* const group = friendsItem(*model);
+    ASSERT_TRUE(group->isVisible());
+
+    int const looks = model->frameCalls().hitCountLooks;
+    for (CListZylContact* const contact : crowd.mid(0, count - 1)) {
+        contact->m_status = ContactStatus::Offline;
+        CContactListWorld::propertiesChanged(contact);
+    }
+    settle(*model);
+    EXPECT_LE(model->frameCalls().hitCountLooks - looks, 2 * count) << "the group counted once, not at each change";
+    EXPECT_TRUE(group->isVisible());
+    EXPECT_EQ(shownUnder(group), QStringList({ QStringLiteral("zz%1").arg(count - 1) }));
+
+    crowd.back()->m_status = ContactStatus::Offline;
+    CContactListWorld::propertiesChanged(crowd.back());
+    settle(*model);
+    EXPECT_FALSE(group->isVisible()) << "its last hit went";
+}
+
 } // namespace

@@ -643,3 +643,26 @@ TEST_F(ContactListTwoEntriesTest, AClickOnAnEntryBroughtBackSelectedSelectsItAlo
     QTest::keyClick(view(), Qt::Key_Down);
     EXPECT_TRUE(selected().startsWith(QStringLiteral("Друг"))) << selected().toStdString();
 }
+
+// The entry the user clicked goes when its contact leaves that group: the
+// contact, still in the list among the friends, stays selected there, and
+// the keys go on from that entry, not from the top row.
+TEST_F(ContactListTwoEntriesTest, AContactThatLeavesTheClickedEntrysGroupStaysSelected)
+{
+    scrollToBottom();
+    click(veraAtWork);
+    ASSERT_EQ(selected(), QStringLiteral("Вера"));
+    CItem* const workItem = model().item(Ptr<IZylContactGroup>(work));
+    world.leaveGroup(vera, work);
+    model().unregZylContact(Ptr<IZylContact>(vera), workItem);
+    CContactListWorld::processQueuedSignals();
+    model().runDeferredPass();
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(selected(), QStringLiteral("Вера")) << "she is still in the list";
+    scrollToTop();
+    ASSERT_TRUE(isInScene(veraAmongFriends));
+    EXPECT_TRUE(veraAmongFriends->graphicsItem()->isSelected());
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_TRUE(selected().startsWith(QStringLiteral("Друг"))) << selected().toStdString();
+}

@@ -34,6 +34,20 @@ public:
     Ptr<IZylAccount> zyl;
 };
 
+// An account that can be switched off, telling of it as the kernel's do.
+class CSwitchedAccount : public CUinAccount
+{
+public:
+    bool isEnabled() const override { return enabled; }
+    void switchOff()
+    {
+        enabled = false;
+        emit updateProperties();
+    }
+
+    bool enabled = true;
+};
+
 class AskPasswordPopupTest : public testing::Test
 {
 protected:
@@ -167,4 +181,25 @@ TEST_F(AskPasswordPopupTest, theTextTellsARefusalOnlyForAPasswordSentAndShowsThe
         EXPECT_EQ(text.contains(QStringLiteral("не принял")), *c.password != 0) << text.toStdString();
         delete popup;
     }
+}
+
+// Switched off while its password is asked for, an account wants none: the
+// pop-up goes without an answer, as "Отключить" would, so that no click on
+// "Подключиться" later seems to sign it on. Other changes leave it standing.
+TEST_F(AskPasswordPopupTest, anAccountSwitchedOffTakesItsPopupAway)
+{
+    auto const switched = _new_ptr(new CSwitchedAccount);
+    switched->zyl = zylAccount;
+    account = switched;
+    QPointer<CAskPasswordPopup> const popup = ask();
+    emit switched->updateProperties();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(popup.isNull()) << "a change that leaves the account on";
+    EXPECT_EQ(failures, 0);
+
+    switched->switchOff();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(typed.isEmpty());
 }

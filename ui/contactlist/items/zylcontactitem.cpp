@@ -241,7 +241,9 @@ void CZylContactItem::removeChild(CItem* a_child)
 void CZylContactItem::fillGraphicsItem()
 {
     Ptr<IZylContact> const contact = zylContact();
-    bool const wasShown = isVisible();
+    // Asked before the keys change; its shown state would miss a hit under
+    // a group closed by hand.
+    bool const wasHit = model()->isFilterHit(this);
     refreshChangedFilterKeys();
     // An entry standing by keeps what its group and the layout ask of it;
     // its item reads the rest when made.
@@ -263,7 +265,7 @@ void CZylContactItem::fillGraphicsItem()
         m_standby.newMessages = newMessages;
     if (newMessages != hadNewMessages && parent() && parent()->graphicsItem())
         parent()->graphicsItem()->setNewMessage(newMessages);
-    model()->followFilterHits(this, wasShown);
+    model()->followFilterHits(this, wasHit);
 }
 
 void CZylContactItem::setCaption(QString const& a_caption)

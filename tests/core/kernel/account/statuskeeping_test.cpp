@@ -36,10 +36,12 @@ protected:
         ASSERT_EQ(m_account->state(), csConnected);
     }
 
-    QList<int> keptStatuses() const
+    QList<int> keptStatuses() const { return keptStatusesOf(m_connection); }
+
+    static QList<int> keptStatusesOf(IFakeConnectionControl const& a_connection)
     {
         QList<int> statuses;
-        for (FakeCall const& call : m_connection.calls()) {
+        for (FakeCall const& call : a_connection.calls()) {
             if (call.operation == QLatin1String("setStatus"))
                 statuses.append(call.arguments.front().toInt());
         }
@@ -373,6 +375,52 @@ TEST_F(StatusKeepingTest, AnAccountSwitchedOffWhileSigningOnStaysOffAndComesBack
         settleEvents();
         ASSERT_EQ(statuses().size(), sent + 1) << "ticked again, it signs on";
         EXPECT_EQ(statuses().back(), int(ContactStatus::Away));
+        connection.completeNetwork();
+        settleEvents();
+        EXPECT_EQ(account->status(), ContactStatus(ContactStatus::Away));
+        EXPECT_TRUE(m_world.takePopups().isEmpty());
+    }
+}
+
+// Ticked again while it still gives a sign-on up, an account signs on as soon
+// as that is down, not a retry interval later: meanwhile it would look off
+// though the user has just switched it on. Switched off again before then,
+// it stays off.
+TEST_F(StatusKeepingTest, AnAccountTickedWhileGivingUpASignOnSignsOnOnceItIsDown)
+{
+    for (bool const unticked : { false, true }) {
+        SCOPED_TRACE(unticked);
+        // Switched off, a retry left armed fires within the wait; ticked, the
+        // retry interval lies far beyond it and only a sign-on at once comes.
+        timeSeam::CScopedScale const scale(unticked ? 0.001 : 1000);
+        Ptr<NKernel::CAccount> const account = m_world.makeAccount(QStringLiteral("5%1").arg(int(unticked)));
+        IFakeConnectionControl& connection = m_world.lastConnection();
+        watchResult(account->setStatus(ContactStatus::Away));
+        settleEvents();
+        account->enable(false);
+        settleEvents();
+        account->enable(true);
+        settleEvents();
+        if (unticked) {
+            account->enable(false);
+            settleEvents();
+        }
+        int const sent = keptStatusesOf(connection).size();
+        connection.completeNetwork();
+        settleEvents();
+        if (unticked) {
+            bool waited = false;
+            QTimer::singleShot(
+                timeSeam::scaled(3 * NKernel::CAccount::kStatusRetryInterval), [&waited] { waited = true; });
+            ASSERT_TRUE(m_world.waitFor([&waited] { return waited; }));
+            EXPECT_EQ(keptStatusesOf(connection).size(), sent) << "switched off, it stays off";
+            EXPECT_EQ(account->state(), csDisconnected);
+            continue;
+        }
+        ASSERT_TRUE(m_world.waitFor([&connection, sent] { return keptStatusesOf(connection).size() > sent; }))
+            << "signs on at once";
+        EXPECT_EQ(keptStatusesOf(connection).back(), int(ContactStatus::Away));
+        EXPECT_EQ(account->state(), csConnecting);
         connection.completeNetwork();
         settleEvents();
         EXPECT_EQ(account->status(), ContactStatus(ContactStatus::Away));

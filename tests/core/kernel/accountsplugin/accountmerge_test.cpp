@@ -46,6 +46,7 @@ protected:
         LoginWorld& running = world();
         running.accounts->login(
             QStringLiteral("100"), running.protocol(QStringLiteral("fake://")), QStringLiteral("pw"), {});
+        ASSERT_TRUE(filesRead());
         zylAccount = running.core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
         ASSERT_TRUE(zylAccount);
         controller = running.accounts->zylAccountController(zylAccount);

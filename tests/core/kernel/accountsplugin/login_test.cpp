@@ -2,9 +2,11 @@
 // account to a logged-in Zyl account.
 #include "accountcontroller.h"
 #include "fakes/login_world.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include "support/test_application.h"
+#include <weftline/defer/defer_callbacks.h>
 #include <weftline/logger/levels.h>
 #include <weftline/reference/weak.h>
 #include <weftline/sequence/check_exception.h>
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -32,6 +35,17 @@ QString loginRefusal(std::function<void()> const& a_call)
         return message;
     }
     return QString();
+}
+
+// The message of the login's error once it settled; empty when it succeeded
+// or did not settle.
+QString loginError(Ptr<defer::defer_base> const& a_result)
+{
+    auto const message = std::make_shared<QString>();
+    a_result->addErrback(defer::callback::_callback<notification::CError>(
+        [message](notification::CError const& a_error) { *message = a_error.message(); }));
+    eventWait::until([&] { return a_result->m_success || a_result->m_error; });
+    return *message;
 }
 
 bool loginLogged(std::vector<std::wstring> const& a_lines, std::wstring const& a_line)
@@ -105,6 +119,7 @@ TEST_F(LoginFlowTest, AnExistingProfileLoadsItsFilesAndConnectsAfterTheInvisible
     logRecords().take();
 
     Ptr<defer::defer_base> const result = world().accounts->login(QStringLiteral("1234"), fake(), "pw2", settings());
+    ASSERT_TRUE(filesRead());
     std::vector<std::wstring> const infos = logRecords().take(mlog::LL_INFO);
     EXPECT_TRUE(loginLogged(infos, L"Загрузка локального контакт листа"));
     EXPECT_EQ(std::count_if(infos.begin(), infos.end(),
@@ -193,6 +208,7 @@ TEST_F(LoginFlowTest, AFailedLoginIntoAnExistingProfileKeepsNothingOfIt)
     restart();
 
     Ptr<defer::defer_base> const refused = world().accounts->login(QStringLiteral("1234"), fake(), "wrong", {});
+    ASSERT_TRUE(filesRead());
     weak_link<IZylAccount> failedZylAccount;
     weak_link<IAccount> failedAccount;
     {
@@ -232,8 +248,6 @@ TEST_F(LoginFlowTest, RefusedLoginsSayWhyAndLeaveNoZylAccount)
         { "no protocol", [&] { running.accounts->login("1", nullptr, "pw", {}); }, "Протокол не указан" },
         { "not a uin", [&] { running.accounts->login("abc", fake(), "pw", {}); },
             "\"abc\" не может быть именем в протоколе fake" },
-        { "uin on another network", [&] { running.accounts->login("77", fake(), "pw", {}); },
-            "Учетная запись не найдена в профиле" },
         { "auto login of nobody", [&] { running.accounts->autoLogin("5", "fake"); },
             "Автологин для учетной записи \"5\" невозможен" },
         { "auto login without the account", [&] { running.accounts->autoLogin("77", "fake"); },
@@ -244,6 +258,11 @@ TEST_F(LoginFlowTest, RefusedLoginsSayWhyAndLeaveNoZylAccount)
         EXPECT_TRUE(waitFor([&] { return zylAccountCount(running) == 0; })) << c.name;
         EXPECT_TRUE(running.accounts->allZylAccountControllers().isEmpty()) << c.name;
     }
+    // The profile's accounts are known once its files are read: the login's
+    // result tells that it lacks this one.
+    EXPECT_EQ(loginError(running.accounts->login("77", fake(), "pw", {})), "Учетная запись не найдена в профиле");
+    EXPECT_TRUE(waitFor([&] { return zylAccountCount(running) == 0; }));
+    EXPECT_TRUE(running.accounts->allZylAccountControllers().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(profilePath(QStringLiteral("other")) + "cl.xml")) << "the profile stays";
 }
 

@@ -48,6 +48,30 @@ protected:
             = world().accounts->appendAccount(a_zylAccount, a_uin, fake(), a_password, {});
         return signOn() && settles(result) && result->m_success;
     }
+
+    // The profile of the accounts 1 and 2 with both passwords kept by an
+    // earlier run, opened at the login with the switch on.
+    void openWithBothPasswordsKept()
+    {
+        NSecretPlugin::StoredSecrets sealed;
+        for (auto it = both.cbegin(); it != both.cend(); ++it)
+            sealed.insert(it.key(), cipher->protect(it.value()).value_or(QString()));
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"),
+            plainProfileList(QStringLiteral("Я"),
+                { plainProfileAccount(QStringLiteral("1"), QStringLiteral("fake://")),
+                    plainProfileAccount(QStringLiteral("2"), QStringLiteral("fake://")) }));
+        writeProfileFile(
+            QStringLiteral("profile1"), QStringLiteral("ss.scs"), NSecretPlugin::code(NSecretPlugin::writeXml(sealed)));
+        ASSERT_EQ(passwordsOnDisk(), both);
+        setSwitch(true);
+        // The profile opens at the login, with the passwords of its file.
+        world().accounts->login(QStringLiteral("1"), fake(), QStringLiteral("первый"), {});
+        ASSERT_TRUE(filesRead());
+        ASSERT_TRUE(world().core->accountManager()->findZylAccountById(QStringLiteral("profile1")));
+    }
+
+    QMap<QString, QString> const both { { QStringLiteral("fake://1"), QStringLiteral("первый") },
+        { QStringLiteral("fake://2"), QStringLiteral("второй") } };
 };
 
 // Signed on with the switch on, the first account's password and an added
@@ -69,27 +93,40 @@ TEST_F(PasswordSwitchTest, APasswordTheServerTookIsOnDiskAtOnceWhileTheSwitchIsO
 // asks for its password, stores every account's at once.
 TEST_F(PasswordSwitchTest, TheSwitchForgetsOrStoresEveryAccountsPasswordAtOnce)
 {
-    QMap<QString, QString> const both { { QStringLiteral("fake://1"), QStringLiteral("первый") },
-        { QStringLiteral("fake://2"), QStringLiteral("второй") } };
-    NSecretPlugin::StoredSecrets sealed;
-    for (auto it = both.cbegin(); it != both.cend(); ++it)
-        sealed.insert(it.key(), cipher->protect(it.value()).value_or(QString()));
-    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"),
-        plainProfileList(QStringLiteral("Я"),
-            { plainProfileAccount(QStringLiteral("1"), QStringLiteral("fake://")),
-                plainProfileAccount(QStringLiteral("2"), QStringLiteral("fake://")) }));
-    writeProfileFile(
-        QStringLiteral("profile1"), QStringLiteral("ss.scs"), NSecretPlugin::code(NSecretPlugin::writeXml(sealed)));
-    ASSERT_EQ(passwordsOnDisk(), both);
-    setSwitch(true);
-    // The profile opens at the login, with the passwords of its file.
-    world().accounts->login(QStringLiteral("1"), fake(), QStringLiteral("первый"), {});
-    ASSERT_TRUE(world().core->accountManager()->findZylAccountById(QStringLiteral("profile1")));
-
+    ASSERT_NO_FATAL_FAILURE(openWithBothPasswordsKept());
     setSwitch(false);
     EXPECT_TRUE(passwordsOnDisk().isEmpty()) << "forgotten on disk, not at the next save";
     setSwitch(true);
     EXPECT_EQ(passwordsOnDisk(), both);
+}
+
+// A removed account's password has no use left: it leaves the file with the
+// account, and neither the switch cleared nor ticked again finds it there.
+TEST_F(PasswordSwitchTest, AnAccountRemovedTakesItsPasswordOutOfTheFile)
+{
+    ASSERT_NO_FATAL_FAILURE(openWithBothPasswordsKept());
+    Ptr<IZylAccount> const zylAccount = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+    Ptr<IAccount> const second = zylAccount->accountById(QStringLiteral("fake://2"));
+    ASSERT_TRUE(second);
+    Ptr<defer::defer_base> const removed = second->remove();
+    ASSERT_TRUE(settles(removed) && removed->m_success);
+    QMap<QString, QString> const first { { QStringLiteral("fake://1"), QStringLiteral("первый") } };
+    EXPECT_EQ(passwordsOnDisk(), first);
+    setSwitch(false);
+    EXPECT_TRUE(passwordsOnDisk().isEmpty());
+}
+
+// A profile opened with the switch off keeps no password of an earlier run,
+// even where the program is killed before its next save.
+TEST_F(PasswordSwitchTest, AProfileOpenedWithTheSwitchOffKeepsNoPasswordOfAnEarlierRun)
+{
+    ASSERT_NO_FATAL_FAILURE(openWithBothPasswordsKept());
+    restart();
+    setSwitch(false);
+    world().accounts->login(QStringLiteral("1"), fake(), QStringLiteral("первый"), {});
+    ASSERT_TRUE(filesRead());
+    ASSERT_TRUE(world().core->accountManager()->findZylAccountById(QStringLiteral("profile1")));
+    EXPECT_TRUE(passwordsOnDisk().isEmpty());
 }
 
 } // namespace

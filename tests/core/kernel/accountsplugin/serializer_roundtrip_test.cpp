@@ -6,6 +6,10 @@
 #include "tags.h"
 #include "tree.h"
 #include <weftline/logger/levels.h>
+#include <weftline/serialize/flattree.h>
+#include <weftline/serialize/xml.h>
+#include <weftline/serialize/xmlread.h>
+#include <weftline/serialize/xmlstream.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/izylcontact.h>
@@ -14,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDomDocument>
+#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -176,6 +183,63 @@ TEST_F(SerializerRoundTripTest, AMergedContactKeepsTheNameTheUserGaveIt)
     EXPECT_EQ(shape(serializer->m_root->value(QStringLiteral("zyl_contacts"))),
         shape(contactListTree(text)->value(QStringLiteral("zyl_contacts"))))
         << "the next save writes the same";
+}
+
+// A group's caption is its id: one of blanks, a line break and an
+// indentation among them, comes back with its server id from the file as
+// the profile writes it, read by the stream and, where the stream refuses,
+// by the DOM.
+TEST_F(SerializerRoundTripTest, AGroupCaptionOfBlanksComesBackWithItsServerId)
+{
+    QStringList const captions = { QStringLiteral("\n  "), QStringLiteral("\n\t"), QStringLiteral(" \r\n "),
+        QStringLiteral("\r"), QStringLiteral(" ") };
+    QBuffer file;
+    {
+        StorageWorld world(disk);
+        Ptr<IAccount> const fake = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+        int id = 0;
+        for (QString const& caption : captions)
+            world.addGroup(caption)->addFormerServerGroupId(fake, ++id);
+        auto const serializer = world.serializer(NSerialize::LocalSerialize);
+        serializer->skipLoad();
+        ASSERT_TRUE(serializer->save());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(NSerialize::writeXml(file, NSerialize::CFlatTree(serializer->m_root)));
+        file.close();
+    }
+    auto const streamed = [&file] {
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader reader(&file);
+        EXPECT_TRUE(reader.readNextStartElement());
+        NSerialize::CNodePtr const root = NSerialize::readElement(reader);
+        file.close();
+        return root;
+    };
+    auto const byDom = [&file] {
+        QDomDocument document;
+        EXPECT_TRUE(NSerialize::setTreeContent(document, file.data()));
+        return NSerialize::fromXml(document);
+    };
+    for (auto const& read :
+        { std::function<NSerialize::CNodePtr()>(streamed), std::function<NSerialize::CNodePtr()>(byDom) }) {
+        StorageWorld fresh(disk);
+        auto const serializer = fresh.serializer(NSerialize::LocalSerialize);
+        serializer->m_root = read();
+        ASSERT_TRUE(serializer->m_root);
+        ASSERT_TRUE(serializer->load());
+        Ptr<IAccount> const fake = fresh.zylAccount->accountById(QStringLiteral("fake://1001"));
+        ASSERT_TRUE(fake);
+        int id = 0;
+        for (QString const& caption : captions) {
+            SCOPED_TRACE(caption.toUtf8().toPercentEncoding().toStdString());
+            Ptr<IZylContactGroup> const group = fresh.zylAccount->groupById(caption);
+            ASSERT_TRUE(group) << file.data().toStdString();
+            QList<QPair<Ptr<IAccount>, QVariant>> const ids = group->serverGroupIds();
+            ASSERT_EQ(ids.size(), 1);
+            EXPECT_TRUE(ids.first().first == fake);
+            EXPECT_EQ(ids.first().second, QVariant(++id));
+        }
+    }
 }
 
 TEST_F(SerializerRoundTripTest, TheServiceCopyHoldsNothingLocal)

@@ -5,6 +5,7 @@
 #include "accountcontroller.h"
 #include "fakes/service_world.h"
 #include "requestenvelope.h"
+#include "secretfile.h"
 #include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
@@ -17,7 +18,11 @@
 #include <zyl/kernel/iaccountfactory.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylcontactgroup.h>
+#include <zyl/plugin/ipluginmanager.h>
 #include <zyl/protocol/iaccountinternal.h>
+#include <zyl/settings/isettingsplugin.h>
+#include <zyl/settings/secretcipher.h>
+#include <zyl/settings/settingnames.h>
 
 #include <gtest/gtest.h>
 
@@ -672,6 +677,33 @@ TEST_F(ServerSyncTest, TheLocalPropertiesBehindADamagedListFollowTheServiceCopy)
     EXPECT_TRUE(saved.readAll().contains("<I>7</I>\n     <N>order</N>"));
 }
 
+// Behind a damaged list the accounts come back with the service copy, and
+// with the passwords the profile's secret file kept for them: none asks for
+// its own again, and the next save does not take them out of the file.
+TEST_F(ServerSyncTest, TheAccountsBehindADamagedListKeepTheirStoredPasswords)
+{
+    QByteArray const list = plainProfileList(
+        QStringLiteral("Я"), { plainProfileAccount("100", "fake://"), plainProfileAccount("200", "fake://") });
+    writeProfileFile("profile1", "cl.xml", list.left(list.size() / 2));
+    NSecretPlugin::StoredSecrets sealed;
+    sealed.insert("fake://100", cipher->protect("pw").value_or(QString()));
+    sealed.insert("fake://200", cipher->protect("второй").value_or(QString()));
+    writeProfileFile("profile1", "ss.scs", NSecretPlugin::code(NSecretPlugin::writeXml(sealed)));
+    world().core->pluginManager()->settings()->setSharedSetting(
+        NSettings::NStartUp::doSavePassword, true, NSettings::NStartUp::groupName);
+    addIdentity({ "100", "200" });
+    service.options.settings.insert("contact-list", { QString::fromUtf8(list).toStdString(), 3 });
+    ASSERT_TRUE(loginReady());
+    ASSERT_TRUE(controller()->isLocalListKeptAside());
+    ASSERT_TRUE(waitFor([&] { return bool(account("200")); }));
+    EXPECT_EQ(account("200")->password(), QStringLiteral("второй"));
+    controller()->stop(true);
+    QFile file(profilePath("profile1") + "ss.scs");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    NSecretPlugin::StoredSecrets const kept = NSecretPlugin::readXml(NSecretPlugin::decode(file.readAll()));
+    EXPECT_EQ(cipher->reveal(kept.value("fake://200")), QStringLiteral("второй"));
+}
+
 TEST_F(ServerSyncTest, ChangesWithinTheDelayGiveOneIdentitySync)
 {
     offline = { "501", "502", "503" };
@@ -1079,7 +1111,12 @@ protected:
         m_json.release();
         return queued && waitFor([&] { return hasLine(mlog::LL_INFO, L"Получили с сервера контакт лист версии 5"); });
     }
-    void releaseListRead() { m_list.release(); }
+    // The list's read, and every read queued behind it, done.
+    void releaseListRead()
+    {
+        m_list.release();
+        m_pool->waitForDone();
+    }
     bool isApplied() const { return zylContactCount(zylAccount()) == kLargestList; }
     bool hasLine(int a_level, std::wstring const& a_text)
     {
@@ -1135,10 +1172,6 @@ TEST_P(HeldServiceCopyTest, WhatCameWhileTheCopyWasReadKeepsTheListFromIt)
     settleEvents();
     releaseListRead();
     ASSERT_TRUE(waitFor([&] { return done.is_complited(); }));
-    ASSERT_TRUE(waitFor([&] {
-        return hasLine(mlog::LL_INFO, L"прочитан после остановки или нового ответа")
-            || hasLine(mlog::LL_ERROR, L"Пользователь изменил локальный контакт лист");
-    }));
     settleEvents();
     EXPECT_FALSE(isApplied());
     QFile file(controller()->localContactListPath());

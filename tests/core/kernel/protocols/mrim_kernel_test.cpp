@@ -303,7 +303,7 @@ TEST_F(MrimKernelTest, AnEmptyGroupRenamedOrDeletedElsewhereBeforeARestartLeaves
             ann.removedGroups << 1;
         else
             ann.groups[1] = item.caption;
-        ASSERT_NO_FATAL_FAILURE(startAgainFrom(saved, QStringLiteral("annsecret")));
+        ASSERT_NO_FATAL_FAILURE(startAgainFrom(saved, { { annAddress, QStringLiteral("annsecret") } }));
         ASSERT_TRUE(groupCaptions().contains(QStringLiteral("Work"))) << "the profile holds the group";
         ASSERT_TRUE(signOn());
         settleEvents();

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -361,7 +362,7 @@ TEST_F(OscarKernelTest, AnEmptyGroupRenamedOrDeletedElsewhereBeforeARestartLeave
             else
                 list[index].name = item.caption;
         }
-        ASSERT_NO_FATAL_FAILURE(startAgainFrom(saved, QStringLiteral("secret1")));
+        ASSERT_NO_FATAL_FAILURE(startAgainFrom(saved, { { kOscarKernelAlice, QStringLiteral("secret1") } }));
         ASSERT_TRUE(groupCaptions().contains(QStringLiteral("Empty"))) << "the profile holds the group";
         ASSERT_TRUE(signOn());
         settleEvents();
@@ -379,6 +380,157 @@ TEST_F(OscarKernelTest, AnEmptyGroupRenamedOrDeletedElsewhereBeforeARestartLeave
                        [](sandbox::oscar::ListItem const& a_item) { return a_item.groupId == 7; }),
             list.end());
     }
+}
+
+// A second client edits groups that hold contacts while this program is not
+// running; the next run's sign-on shows each contact where the server has it
+// and no group of a caption the server's list no longer holds.
+TEST_F(OscarKernelTest, GroupsEditedElsewhereBeforeARestartEndAsTheServerHoldsThem)
+{
+    QString const echo = QStringLiteral("100003");
+    using List = QList<sandbox::oscar::ListItem>;
+    auto const groupItem = [](QString const& a_caption, quint16 a_id) {
+        return sandbox::oscar::ListItem { a_caption, a_id, 0, 1, {} };
+    };
+    // Each contact's item moves to the group of that id.
+    auto const moveTo = [](List& a_list, QString const& a_uin, quint16 a_groupId) {
+        for (sandbox::oscar::ListItem& item : a_list) {
+            if (item.type == 0 && item.name == a_uin)
+                item.groupId = a_groupId;
+        }
+    };
+    auto const caption = [](List& a_list, quint16 a_groupId, QString const& a_caption) {
+        for (sandbox::oscar::ListItem& item : a_list) {
+            if (item.type == 1 && item.groupId == a_groupId)
+                item.name = a_caption;
+        }
+    };
+    struct Case
+    {
+        char const* name;
+        std::function<void(List&)> edit;
+        // Bob's and Echo's groups after the next sign-on.
+        QString bobGroup;
+        QString echoGroup;
+        QStringList groups;
+    };
+    Case const cases[] = {
+        { "renamed, its contact moved out and another in",
+            [&](List& a_list) {
+                caption(a_list, 7, QStringLiteral("Job"));
+                moveTo(a_list, echo, 1);
+                moveTo(a_list, kOscarKernelBob, 7);
+            },
+            QStringLiteral("Job"), QStringLiteral("General"),
+            { QStringLiteral("General"), QStringLiteral("Home"), QStringLiteral("Job") } },
+        { "captions swapped",
+            [&](List& a_list) {
+                caption(a_list, 7, QStringLiteral("Home"));
+                caption(a_list, 8, QStringLiteral("Work"));
+            },
+            QStringLiteral("General"), QStringLiteral("Home"),
+            { QStringLiteral("General"), QStringLiteral("Home"), QStringLiteral("Work") } },
+        { "deleted and a new group given its id",
+            [&](List& a_list) {
+                caption(a_list, 7, QStringLiteral("Fresh"));
+                moveTo(a_list, echo, 8);
+            },
+            QStringLiteral("General"), QStringLiteral("Home"),
+            { QStringLiteral("Fresh"), QStringLiteral("General"), QStringLiteral("Home") } },
+    };
+    QSet<QString> const named = { QStringLiteral("General"), QStringLiteral("Work"), QStringLiteral("Home"),
+        QStringLiteral("Job"), QStringLiteral("Fresh") };
+    icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    List& list = m_oscarWorld.user(kOscarKernelAlice)->list;
+    List const original = list;
+    for (Case const& item : cases) {
+        SCOPED_TRACE(item.name);
+        list = original;
+        list << groupItem(QStringLiteral("Work"), 7) << groupItem(QStringLiteral("Home"), 8)
+             << sandbox::oscar::ListItem { echo, 7, 3, 0, {} };
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(m_accounts.first()->contact(echo));
+        ASSERT_TRUE(signOff());
+        SavedProfile const saved = saveProfile();
+
+        item.edit(list);
+        ASSERT_NO_FATAL_FAILURE(startAgainFrom(saved, { { kOscarKernelAlice, QStringLiteral("secret1") } }));
+        ASSERT_TRUE(signOn());
+        settleEvents();
+
+        Ptr<NKernel::CAccount> const alice = m_accounts.first();
+        ASSERT_TRUE(alice->contact(kOscarKernelBob));
+        ASSERT_TRUE(alice->contact(echo));
+        EXPECT_EQ(captionsOf(alice->contact(kOscarKernelBob)), QStringList { item.bobGroup });
+        EXPECT_EQ(captionsOf(alice->contact(echo)), QStringList { item.echoGroup });
+        // Of the groups the cases name; other tests of the kernel leave theirs.
+        QStringList captions;
+        for (QString const& each : groupCaptions()) {
+            if (named.contains(each))
+                captions << each;
+        }
+        captions.sort();
+        EXPECT_EQ(captions, item.groups);
+        ASSERT_TRUE(signOff());
+    }
+}
+
+// Alice's and Bob's accounts share the group of their lists; Bob's account
+// is removed, and then a second client of Alice's renames the group: the
+// removed account's ids keep no group of the old caption.
+TEST_F(OscarKernelTest, AGroupOfARemovedAccountAndOneRenamedElsewhereGoesAtTheNextSignOn)
+{
+    icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    Ptr<NKernel::CAccount> const bob = icqAccount(kOscarKernelBob, QStringLiteral("secret2"));
+    ASSERT_TRUE(signOn());
+    Ptr<NKernel::CZylContactGroup> const general = bob->group(1);
+    ASSERT_TRUE(general);
+    ASSERT_EQ(m_accounts.first()->group(1), general);
+    ASSERT_TRUE(signOff());
+    m_accounts.removeAll(bob);
+    auto const removal = watchResult(bob->remove());
+    ASSERT_TRUE(waitFor([&] { return removal->done || removal->failed; }));
+    ASSERT_TRUE(removal->done);
+
+    captionAliceGroup(QStringLiteral("Main"));
+    ASSERT_TRUE(signOn());
+    settleEvents();
+
+    QStringList const captions = groupCaptions();
+    EXPECT_FALSE(captions.contains(QStringLiteral("General"))) << captions.join(", ").toStdString();
+    EXPECT_EQ(captionsOf(m_accounts.first()->contact(kOscarKernelBob)), QStringList { QStringLiteral("Main") });
+}
+
+// Alice's and Bob's accounts share the group of their lists; a second
+// client of Alice's renames it while the program is not running: the next
+// run's sign-on gives Alice's contact the new caption and keeps the group
+// of the old one, Bob's server still holding it.
+TEST_F(OscarKernelTest, AGroupOfTwoAccountsRenamedOnOnesServerBeforeARestartStaysForTheOther)
+{
+    icqAccount(kOscarKernelAlice, QStringLiteral("secret1"));
+    icqAccount(kOscarKernelBob, QStringLiteral("secret2"));
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(signOff());
+    SavedProfile const saved = saveProfile();
+
+    captionAliceGroup(QStringLiteral("Main"));
+    ASSERT_NO_FATAL_FAILURE(startAgainFrom(
+        saved, { { kOscarKernelAlice, QStringLiteral("secret1") }, { kOscarKernelBob, QStringLiteral("secret2") } }));
+    ASSERT_TRUE(signOn());
+    settleEvents();
+
+    auto const account = [this](QString const& a_uin) {
+        auto const found = std::find_if(m_accounts.cbegin(), m_accounts.cend(),
+            [&](Ptr<NKernel::CAccount> const& a_account) { return a_account->uin() == a_uin; });
+        return found == m_accounts.cend() ? Ptr<NKernel::CAccount>() : *found;
+    };
+    Ptr<NKernel::CAccount> const alice = account(kOscarKernelAlice);
+    Ptr<NKernel::CAccount> const bob = account(kOscarKernelBob);
+    ASSERT_TRUE(alice && bob);
+    ASSERT_TRUE(alice->contact(kOscarKernelBob) && bob->contact(kOscarKernelAlice));
+    EXPECT_EQ(captionsOf(alice->contact(kOscarKernelBob)), QStringList { QStringLiteral("Main") });
+    EXPECT_EQ(captionsOf(bob->contact(kOscarKernelAlice)), QStringList { QStringLiteral("General") });
+    ASSERT_TRUE(signOff());
 }
 
 // A contact the server keeps under a group gone from its list, which the

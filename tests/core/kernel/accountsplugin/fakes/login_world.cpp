@@ -1,4 +1,5 @@
 #include "login_world.h"
+#include "accountcontroller.h"
 
 #include "core/kernel/fakes/builtin_factories.h"
 #include "secretplugin.h"
@@ -16,6 +17,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -228,6 +231,18 @@ bool LoginTest::ofThisWorld(IFakeConnectionControl const& a_connection)
     auto* const account = dynamic_cast<IAccount*>(a_connection.account());
     Ptr<IZylAccount> const owner = account ? account->zylAccount() : Ptr<IZylAccount>();
     return owner && owner->core().get() == static_cast<IZylCore*>(world().core.get());
+}
+
+bool LoginTest::filesRead()
+{
+    return waitFor([this] {
+        QList<NAccountsPlugins::CAccountsPlugin::ControllerPtr> const controllers
+            = world().accounts->allZylAccountControllers();
+        return std::none_of(controllers.begin(), controllers.end(),
+            [](NAccountsPlugins::CAccountsPlugin::ControllerPtr const& a_controller) {
+                return a_controller->isLoading();
+            });
+    });
 }
 
 bool LoginTest::waitFor(std::function<bool()> const& a_condition)

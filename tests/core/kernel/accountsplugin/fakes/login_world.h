@@ -82,6 +82,8 @@ protected:
     bool refuseSignOn(int a_code = 3);
     // Waits, bounded, until the deferred has completed either way.
     static bool settles(Ptr<defer::defer_base> const& a_result);
+    // Runs the event loop until no controller reads its profile's files.
+    bool filesRead();
     // Runs the event loop until the condition holds; false at the ceiling.
     static bool waitFor(std::function<bool()> const& a_condition);
     // Whether a connection of the fake plug-in, which outlives the worlds,

@@ -148,8 +148,10 @@ QSet<QString> ServiceSyncTest::identity(int a_index) const
 Ptr<defer::defer_base> ServiceSyncTest::login()
 {
     LoginWorld& running = world();
-    return running.accounts->login(
+    Ptr<defer::defer_base> const result = running.accounts->login(
         QStringLiteral("100"), running.protocol(QStringLiteral("fake://")), QStringLiteral("pw"), {});
+    EXPECT_TRUE(filesRead());
+    return result;
 }
 
 bool ServiceSyncTest::loginReady()

@@ -177,7 +177,7 @@ ProtocolKernelTest::SavedProfile ProtocolKernelTest::saveProfile() const
         fileText(serializer->m_propertyRoots.value(CZylAccountSerailizator::GroupsObject)) };
 }
 
-void ProtocolKernelTest::startAgainFrom(SavedProfile const& a_profile, QString const& a_password)
+void ProtocolKernelTest::startAgainFrom(SavedProfile const& a_profile, QHash<QString, QString> const& a_passwords)
 {
     for (Ptr<NKernel::CAccount> const& account : std::exchange(m_accounts, {})) {
         auto const removal = watchResult(account->remove());
@@ -194,8 +194,11 @@ void ProtocolKernelTest::startAgainFrom(SavedProfile const& a_profile, QString c
     serializer->m_propertyRoots.insert(CZylAccountSerailizator::GroupsObject, fileTree(a_profile.groupProperties));
     ASSERT_TRUE(serializer->loadProperties(CZylAccountSerailizator::GroupsObject));
     m_accounts = m_world.kernel.zylAccount->allAccounts().values();
-    ASSERT_EQ(m_accounts.size(), 1);
-    m_accounts.first()->setPassword(a_password);
+    ASSERT_EQ(m_accounts.size(), a_passwords.size());
+    for (Ptr<NKernel::CAccount> const& account : qAsConst(m_accounts)) {
+        ASSERT_TRUE(a_passwords.contains(account->uin())) << account->uin().toStdString();
+        account->setPassword(a_passwords.value(account->uin()));
+    }
 }
 
 QStringList ProtocolKernelTest::groupCaptions() const

@@ -5,6 +5,7 @@
 #include <zyl/kernel/imessage.h>
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -73,9 +74,9 @@ protected:
     SavedProfile saveProfile() const;
     // The next run of the program over that disk: the objects of the run
     // that ended are gone, and the files make them anew. The password of
-    // the one account the profile holds is a_password, as the secret store,
-    // which this kernel lacks, would give it.
-    void startAgainFrom(SavedProfile const& a_profile, QString const& a_password);
+    // the accounts the profile holds are a_passwords by uin, as the secret
+    // store, which this kernel lacks, would give them.
+    void startAgainFrom(SavedProfile const& a_profile, QHash<QString, QString> const& a_passwords);
     QStringList groupCaptions() const;
 
     AccountWorld& m_world = ProtocolKernelEnvironment::world();

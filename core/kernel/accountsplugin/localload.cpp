@@ -1,0 +1,212 @@
+#include "accountcontroller.h"
+
+#include "contactlisterrors.h"
+#include "localload.h"
+#include "synclog.h"
+#include "tags.h"
+
+#include <weftline/logger/log.h>
+#include <weftline/sequence/check_exception.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <iterator>
+#include <utility>
+
+namespace NAccountsPlugins {
+
+namespace {
+
+std::wstring loadText(QString const& a_text)
+{
+    return a_text.toStdWString();
+}
+
+} // namespace
+
+void CZylAccountController::loadWhole()
+{
+    m_load = std::make_unique<LocalLoad>();
+    while (!loadStep()) { }
+}
+
+void CZylAccountController::initInSteps(LoadedCallback a_loaded)
+{
+    beginInit();
+    m_load = std::make_unique<LocalLoad>();
+    m_load->loaded = std::move(a_loaded);
+    m_loadTimerId = startTimer(0);
+}
+
+void CZylAccountController::loadTurn()
+{
+    killTimer(m_loadTimerId);
+    m_loadTimerId = 0;
+    LoadedCallback const loaded = m_load->loaded;
+    try {
+        if (!loadStep()) {
+            m_loadTimerId = startTimer(0);
+            return;
+        }
+    } catch (ICheckException* a_error) {
+        m_load.reset();
+        m_localSerializer.dropLoad();
+        loaded(a_error);
+        return;
+    }
+    loaded(nullptr);
+}
+
+bool CZylAccountController::loadStep()
+{
+    LocalLoad& load = *m_load;
+    size_t const kinds = std::size(kControllerPropertyKinds);
+    if (load.stage == 0) {
+        if (!localContactListStepOrKeepAside())
+            return false;
+    } else if (load.stage <= kinds) {
+        if (!localPropertiesStep(kControllerPropertyKinds[load.stage - 1]))
+            return false;
+    } else {
+        endLoad();
+        return true;
+    }
+    load.endStage();
+    return false;
+}
+
+void CZylAccountController::endLoad()
+{
+    m_load.reset();
+    if (m_localListKeptAside) {
+        m_heldPropertyKinds = { CZylAccountSerailizator::AccountsObject, CZylAccountSerailizator::GroupsObject,
+            CZylAccountSerailizator::ZylContactsObject };
+    } else {
+        m_knownAccounts = loginAccounts();
+        LOG_TRACE << L"Аккаунты после загрузки: " << accountsLog(m_knownAccounts);
+    }
+    endInit();
+    if (std::exchange(m_saveAfterLoad, false))
+        planSave();
+}
+
+void CZylAccountController::dropLoad()
+{
+    if (!m_load)
+        return;
+    LOG_INFO << L"the profile's files were not read to their end: nothing is written over them";
+    if (m_loadTimerId) {
+        killTimer(m_loadTimerId);
+        m_loadTimerId = 0;
+    }
+    LoadedCallback const loaded = std::move(m_load->loaded);
+    m_load.reset();
+    m_localSerializer.dropLoad();
+    if (!loaded)
+        return;
+    // The caller stopping the controller may be walking what the callback
+    // changes.
+    QString const message
+        = QCoreApplication::translate("NAccountsPlugins::CZylAccountController", "Загрузка профиля прервана");
+    QTimer::singleShot(0, QCoreApplication::instance(), [loaded, message] { loaded(new CCheckException(message)); });
+}
+
+bool CZylAccountController::localContactListStep()
+{
+    LocalLoad& load = *m_load;
+    if (!load.file) {
+        LOG_INFO << L"Загрузка локального контакт листа";
+        QString const path = localContactListPath();
+        load.file = std::make_unique<QFile>(path);
+        if (!load.file->open(QIODevice::ReadOnly)) {
+            LOG_ERROR << L"Не удалось открыть фаил контакт листа " << loadText(path);
+            throw new ContactListFileNotOpen;
+        }
+        load.read = std::make_unique<CSteppedFileRead>(*load.file, NTags::zylAccountTag);
+    }
+    if (!load.treeRead) {
+        if (!load.read->step())
+            return false;
+        NSerialize::CNodePtr tree = load.read->tree();
+        if (tree) {
+            tree = streamedContactList(tree);
+        } else {
+            load.file->seek(0);
+            tree = parsedContactList(*load.file);
+        }
+        load.endFile();
+        ZYL_ASSERT(!isServerStateChanged());
+        LOG_TRACE << L"Разобрать контакт лист";
+        ZYL_ASSERT(!m_localSerializer.m_isLoaded);
+        m_localSerializer.m_root = tree;
+        load.treeRead = true;
+        return false;
+    }
+    switch (m_localSerializer.loadStep()) {
+    case CZylAccountSerailizator::LoadStep::More:
+        return false;
+    case CZylAccountSerailizator::LoadStep::Failed:
+        LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
+        throw new ContactListParseError;
+    case CZylAccountSerailizator::LoadStep::Done:
+        break;
+    }
+    LOG_DEBUG << L"Загрузка контак листа завершена";
+    return true;
+}
+
+// The property files are read whatever became of the list: a damaged one
+// is kept aside, and none is written over unread.
+bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
+{
+    LocalLoad& load = *m_load;
+    if (load.treeRead) {
+        switch (m_localSerializer.loadPropertiesStep(a_kind)) {
+        case CZylAccountSerailizator::LoadStep::More:
+            return false;
+        case CZylAccountSerailizator::LoadStep::Failed:
+            LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
+            skipDamagedProperties(a_kind);
+            break;
+        case CZylAccountSerailizator::LoadStep::Done:
+            break;
+        }
+        return true;
+    }
+    if (!load.file) {
+        LOG_INFO << L"Загрузить локально свойства " << loadText(toString(a_kind));
+        QString const path = localPropertiesPath(a_kind);
+        load.file = std::make_unique<QFile>(path);
+        // A kind whose objects never had properties to keep has no file yet.
+        if (!load.file->exists()) {
+            LOG_INFO << L"Файла свойств пока нет " << loadText(path);
+            m_localSerializer.skipLoadProperties(a_kind);
+            return true;
+        }
+        if (!load.file->open(QIODevice::ReadOnly)) {
+            LOG_ERROR << L"Не удалось открыть фаил свойств " << loadText(path);
+            m_localSerializer.skipLoadProperties(a_kind);
+            return true;
+        }
+        load.read = std::make_unique<CSteppedFileRead>(*load.file, QString());
+    }
+    if (!load.read->step())
+        return false;
+    NSerialize::CNodePtr tree = load.read->tree();
+    if (!tree) {
+        load.file->seek(0);
+        tree = parsedProperties(*load.file);
+    }
+    load.endFile();
+    if (!tree) {
+        skipDamagedProperties(a_kind);
+        return true;
+    }
+    m_localSerializer.m_propertyRoots.insert(a_kind, tree);
+    load.treeRead = true;
+    return false;
+}
+
+} // namespace NAccountsPlugins
