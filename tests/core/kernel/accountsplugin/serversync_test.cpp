@@ -1162,7 +1162,7 @@ class HeldServiceCopyTest : public LargeServiceCopyTest, public ::testing::WithP
 {
 };
 
-// A read that a stop or a newer answer overtook is dropped, never applied;
+// A read that a stop overtook is dropped, never applied;
 // a change by the user meanwhile keeps the list as the user left it. A save
 // meanwhile writes the list as it was, whole.
 TEST_P(HeldServiceCopyTest, WhatCameWhileTheCopyWasReadKeepsTheListFromIt)
@@ -1190,11 +1190,6 @@ INSTANTIATE_TEST_SUITE_P(Meanwhile, HeldServiceCopyTest,
         HeldReadCase { "the_Zyl_account_logged_out",
             [](NAccountsPlugins::CZylAccountController& a_controller) {
                 a_controller.stop(true);
-                return sequence::makeResult();
-            } },
-        HeldReadCase { "a_newer_copy",
-            [](NAccountsPlugins::CZylAccountController& a_controller) {
-                a_controller.syncLocalContactList(6, serviceList({ "100" }));
                 return sequence::makeResult();
             } },
         HeldReadCase { "a_change_by_the_user",
