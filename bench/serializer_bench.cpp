@@ -118,6 +118,25 @@ void unchangedSave(benchmark::State& a_state)
     a_state.SetItemsProcessed(a_state.iterations() * 5000 * a_state.range(0));
 }
 
+// save() after one Zyl contact's rename, told as the Zyl account tells it:
+// only the marked objects are brought in line, against unchangedSave's walk
+// over every object.
+void markedSave(benchmark::State& a_state)
+{
+    SerializerBenchProfile& profile = serializerBenchProfile(int(a_state.range(0)));
+    Ptr<IZylContact> const renamed = profile.zylAccount->zylContacts()->value();
+    IZylAccount::ListChange const change { IZylAccount::ListChange::Items, renamed.get(), nullptr };
+    profile.serializer->forgetListChanges();
+    int round = 0;
+    for (auto _ : a_state) {
+        renamed->setPureCaption(QStringLiteral("Переименован %1").arg(++round));
+        profile.serializer->noteListChange(change);
+        benchmark::DoNotOptimize(profile.serializer->save());
+        profile.serializer->forgetListChanges();
+    }
+    profile.serializer->noteListChange({});
+}
+
 // The baseline: the same tree turned into its XML document.
 void treeToXml(benchmark::State& a_state)
 {
@@ -165,7 +184,8 @@ void snapshotToFile(benchmark::State& a_state)
 } // namespace
 
 BENCHMARK(treeToXml)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(unchangedSave)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(unchangedSave)->Arg(1)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(markedSave)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
 // 20: 40,000 Zyl contacts and 60,000 contacts.
 BENCHMARK(saveAndSnapshot)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(snapshotToFile)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,14 @@
-// The serialisation tree's XML form: any text parses within the depth bound
-// or is refused, a tree that was read is written and read again, and the
-// stream's read of a text the DOM took gives the same tree or none.
+// The serialisation tree's XML form: any text parses within the depth and
+// attribute bounds or is refused, a tree that was read is written and read
+// again, and the stream's read of a text the DOM took, from memory or
+// through the attribute bound's device, gives the same tree or none.
 #include "support/input.h"
 
+#include <weftline/serialize/attributebound.h>
 #include <weftline/serialize/xml.h>
 #include <weftline/serialize/xmlread.h>
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 #include <cstdlib>
@@ -23,6 +26,19 @@ bool sameTree(NSerialize::CNodePtr const& a_left, NSerialize::CNodePtr const& a_
     return true;
 }
 
+// False when the stream's read of the root differs from the DOM's.
+bool streamsAsParsed(QXmlStreamReader& a_reader, NSerialize::CNodePtr const& a_root)
+{
+    // Documents with their own entities are no file of ours.
+    while (!a_reader.atEnd() && a_reader.readNext() != QXmlStreamReader::StartElement) {
+        if (a_reader.tokenType() == QXmlStreamReader::DTD)
+            return true;
+    }
+    // The stream refuses control characters the DOM takes.
+    NSerialize::CNodePtr const streamed = NSerialize::readElement(a_reader);
+    return !streamed || sameTree(streamed, a_root);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_size)
@@ -36,15 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* a_data, std::size_t a_
     if (!NSerialize::setTreeContent(again, NSerialize::toXml(root).toByteArray(-1)))
         std::abort();
     NSerialize::fromXml(again);
-    // Documents with their own entities are no file of ours.
     QXmlStreamReader reader(text);
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
-        if (reader.tokenType() == QXmlStreamReader::DTD)
-            return 0;
-    }
-    // The stream refuses control characters the DOM takes.
-    NSerialize::CNodePtr const streamed = NSerialize::readElement(reader);
-    if (streamed && !sameTree(streamed, root))
+    if (!streamsAsParsed(reader, root))
+        std::abort();
+    QByteArray bytes = text;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    NSerialize::CAttributeBoundDevice bound(buffer);
+    QXmlStreamReader boundReader(&bound);
+    if (!streamsAsParsed(boundReader, root))
         std::abort();
     return 0;
 }

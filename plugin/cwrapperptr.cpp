@@ -21,3 +21,10 @@ CWrapperPtr::CWrapperPtr(Ptr<IZylCore> const& a_core)
 }
 
 CWrapperPtr::~CWrapperPtr() = default;
+
+void CWrapperPtr::releaseCores()
+{
+    m_guiCore = nullptr;
+    m_core = nullptr;
+    m_application = nullptr;
+}

@@ -1,3 +1,4 @@
+#include <weftline/serialize/attributebound.h>
 #include <weftline/serialize/xml.h>
 
 #include "layoutblanks.h"
@@ -46,8 +47,10 @@ struct Measure
         Unreadable,
     } outcome
         = Within;
-    // Of an unreadable text: the characters read before the fault.
+    // Of an unreadable text: the characters read before the fault, and
+    // whether the text ended before its root did.
     qint64 readCharacters = 0;
+    bool cutShort = false;
 };
 
 // The stream reader keeps its open elements on the heap, so it measures the
@@ -98,6 +101,7 @@ Measure measure(QString const& a_text, QString* a_error, int* a_line, int* a_col
             tellRefusal(reader, reader.errorString(), a_error, a_line, a_column);
             result.outcome = Measure::Unreadable;
             result.readCharacters = reader.characterOffset();
+            result.cutShort = reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
         }
     }
     return result;
@@ -120,6 +124,16 @@ QString textOf(QString const& a_text)
 QString textOf(QByteArray const& a_text)
 {
     return decodedXml(a_text);
+}
+
+// The text up to the attribute of a start tag past the bound: the stream
+// reader never gets that tag whole, and reads the text as cut there.
+QString withinAttributeBound(QString const& a_text, bool& a_exceeded)
+{
+    CAttributeCount count;
+    qint64 const within = count.take(a_text.constData(), a_text.size());
+    a_exceeded = count.isExceeded();
+    return a_exceeded ? a_text.left(int(within)) : a_text;
 }
 
 // Gives the noted texts back to their elements, walked in document order;
@@ -157,8 +171,11 @@ bool setContentWithin(QDomDocument& a_document, Text const& a_text, QString* a_e
     int* a_column = nullptr, BlankTexts* a_blanks = nullptr)
 {
     // The DOM parser reads the very text that was measured, decoded once.
-    QString const text = textOf(a_text);
+    bool exceeded = false;
+    QString const text = withinAttributeBound(textOf(a_text), exceeded);
     Measure const measured = measure(measurableXml(text), a_error, a_line, a_column, a_blanks);
+    if (exceeded && measured.cutShort && a_error)
+        *a_error = CAttributeCount::refusal();
     switch (measured.outcome) {
     case Measure::Within:
         return a_document.setContent(text, false, a_error, a_line, a_column);

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <utility>
 
 namespace NSerialize {
 
@@ -30,6 +30,14 @@ CNode::CNode(QString const& a_tag)
 CNode::CNode(QString const& a_tag, QString const& a_text)
     : m_tag(a_tag)
     , m_text(a_text)
+{
+    ZYL_ASSERT(!m_tag.isEmpty());
+}
+
+CNode::CNode(QString const& a_tag, QString const& a_text, CPackedBytes const& a_subtree)
+    : m_tag(a_tag)
+    , m_text(a_text)
+    , m_packed(a_subtree)
 {
     ZYL_ASSERT(!m_tag.isEmpty());
 }
@@ -153,18 +161,22 @@ CNode::Children& CNode::unpacked() const
         return m_children;
     CPackedReader reader(m_packed);
     m_children.reserve(reader.topCount());
-    // The nodes open at each depth, this node's children at 1.
-    std::vector<Children*> open { &m_children };
-    while (reader.next()) {
-        open.resize(size_t(reader.depth()));
-        auto const child = std::make_shared<CNode>(reader.tag(), reader.text());
-        if (reader.childCount() > 0)
-            child->m_children.reserve(reader.childCount());
-        open.back()->append(child);
-        open.push_back(&child->m_children);
-    }
+    for (bool more = reader.next(); more;)
+        m_children.append(readPackedChild(reader, m_packed, more));
     m_packed = CPackedBytes();
     return m_children;
+}
+
+void CNode::adoptChildren(Children a_children)
+{
+    m_packed = CPackedBytes();
+    m_children = std::move(a_children);
+}
+
+CNode::Children CNode::adoptPacked(CPackedBytes const& a_packed)
+{
+    m_packed = a_packed;
+    return std::exchange(m_children, Children());
 }
 
 } // namespace NSerialize

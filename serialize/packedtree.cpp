@@ -121,21 +121,46 @@ QString readText(char const* a_at, unsigned a_header)
 
 bool packChildren(CNode::Children const& a_children, QByteArray& a_out)
 {
-    appendNumber(a_out, unsigned(a_children.size()));
+    packCount(a_children.size(), a_out);
     for (CNodePtr const& child : a_children) {
-        if (child.use_count() > 1)
-            return false;
-        int const number = packedtags::numberOf(child->tag());
-        appendNumber(a_out, unsigned(number + 1));
-        if (number < 0)
-            appendText(a_out, child->tag());
-        appendText(a_out, child->text());
-        if (CPackedBytes const packed = child->packed(); !packed.isEmpty())
-            a_out.append(packed.data(), packed.size());
-        else if (!packChildren(child->children(), a_out))
+        if (!packChild(child, a_out))
             return false;
     }
     return true;
+}
+
+void packCount(int a_count, QByteArray& a_out)
+{
+    appendNumber(a_out, unsigned(a_count));
+}
+
+bool packChild(CNodePtr const& a_child, QByteArray& a_out)
+{
+    if (a_child.use_count() > 1)
+        return false;
+    int const number = packedtags::numberOf(a_child->tag());
+    appendNumber(a_out, unsigned(number + 1));
+    if (number < 0)
+        appendText(a_out, a_child->tag());
+    appendText(a_out, a_child->text());
+    if (CPackedBytes const packed = a_child->packed(); !packed.isEmpty()) {
+        a_out.append(packed.data(), packed.size());
+        return true;
+    }
+    return packChildren(a_child->children(), a_out);
+}
+
+CNodePtr readPackedChild(CPackedReader& a_reader, CPackedBytes const& a_bytes, bool& a_more)
+{
+    QString const tag = a_reader.tag();
+    QString const text = a_reader.text();
+    bool const hasChildren = a_reader.childCount() > 0;
+    int const from = a_reader.subtreeOffset();
+    while ((a_more = a_reader.next()) && a_reader.depth() > 1) { }
+    if (!hasChildren)
+        return std::make_shared<CNode>(tag, text);
+    int const to = a_more ? a_reader.nodeOffset() : a_bytes.size();
+    return std::make_shared<CNode>(tag, text, CPackedBytes(a_bytes.data() + from, to - from));
 }
 
 CPackedReader::CPackedReader(CPackedBytes const& a_bytes)
@@ -156,6 +181,7 @@ bool CPackedReader::next()
     if (m_left.empty())
         return false;
     --m_left.back();
+    m_nodeStart = int(m_at - m_bytes.data());
     m_tagNumber = int(readNumber()) - 1;
     if (m_tagNumber < 0) {
         m_tagHeader = readNumber();
@@ -165,6 +191,7 @@ bool CPackedReader::next()
     m_textHeader = readNumber();
     m_text = m_at;
     m_at += textBytes(m_textHeader);
+    m_subtreeStart = int(m_at - m_bytes.data());
     m_childCount = int(readNumber());
     ZYL_ASSERT(m_at <= m_end);
     return true;

@@ -20,6 +20,9 @@ namespace NSerialize {
 // The children's subtree; false, leaving a_out unspecified, when a node
 // below is held outside the tree.
 bool packChildren(CNode::Children const& a_children, QByteArray& a_out);
+// The parts of packChildren(): the count, then each child.
+void packCount(int a_count, QByteArray& a_out);
+bool packChild(CNodePtr const& a_child, QByteArray& a_out);
 
 // Reads a packed subtree node by node in document order.
 class CPackedReader
@@ -38,6 +41,10 @@ public:
     QString tag() const;
     QString text() const;
     int childCount() const { return m_childCount; }
+    // Where the current node's bytes begin, and where its own subtree's do
+    // (the count of its children), from the start of the bytes.
+    int nodeOffset() const { return m_nodeStart; }
+    int subtreeOffset() const { return m_subtreeStart; }
 
 private:
     unsigned readNumber();
@@ -54,6 +61,15 @@ private:
     char const* m_text = nullptr;
     unsigned m_textHeader = 0;
     int m_childCount = 0;
+    int m_nodeStart = 0;
+    int m_subtreeStart = 0;
 };
+
+class CPackedReader;
+
+// The reader's current node, a child of the packed node, with its own
+// subtree packed apart (a copy of its bytes); the reader moves on to the
+// next child, a_more false after the last.
+CNodePtr readPackedChild(CPackedReader& a_reader, CPackedBytes const& a_bytes, bool& a_more);
 
 } // namespace NSerialize

@@ -89,12 +89,12 @@ CElementRead::~CElementRead() = default;
 bool CElementRead::step(size_t a_tokens)
 {
     State& state = *m_state;
-    for (size_t token = 0; !state.ended && token < a_tokens; ++token) {
+    for (size_t token = 0; !state.ended && token < a_tokens;) {
         if (m_reader.atEnd()) {
             state.ended = true;
             break;
         }
-        readToken();
+        token += readToken();
     }
     return state.ended;
 }
@@ -104,14 +104,14 @@ CNodePtr CElementRead::result() const
     return m_state->done;
 }
 
-void CElementRead::readToken()
+size_t CElementRead::readToken()
 {
     State& state = *m_state;
     QXmlStreamReader::TokenType const token = m_reader.readNext();
     OpenElement& current = state.open.last();
     if (token == QXmlStreamReader::Characters && !m_reader.isCDATA()) {
         current.run += m_reader.text();
-        return;
+        return 1;
     }
     current.endRun();
     if (token == QXmlStreamReader::Characters) {
@@ -122,7 +122,7 @@ void CElementRead::readToken()
         if (state.open.size() >= kMaxXmlDepth) {
             m_reader.raiseError(QStringLiteral("elements nested deeper than %1 levels").arg(kMaxXmlDepth));
             state.ended = true;
-            return;
+            return 1;
         }
         auto node = std::make_shared<CNode>(state.strings.sharedTag(m_reader.qualifiedName().toString()));
         if (!current.hasChildren && !isLayoutBlanks(current.blanks))
@@ -130,6 +130,8 @@ void CElementRead::readToken()
         current.hasChildren = true;
         current.node->append(node);
         state.open.append(OpenElement::of(std::move(node)));
+        // The reader's work on a start tag grows with its attributes.
+        return 1 + size_t(m_reader.attributes().size());
     } else if (token == QXmlStreamReader::EndElement) {
         closeElement(current, state.strings);
         CNodePtr const done = state.open.takeLast().node;
@@ -138,6 +140,7 @@ void CElementRead::readToken()
             state.ended = true;
         }
     }
+    return 1;
 }
 
 CNodePtr readElement(QXmlStreamReader& a_reader)

@@ -102,6 +102,7 @@ void CLoginPlugin::login(bool a_storedLogin)
     }
     if (a_storedLogin) {
         getLoginSettings();
+        readProfileAhead();
     } else {
         screen->setLogin(QString());
         screen->setPassword(QString());
@@ -116,6 +117,17 @@ void CLoginPlugin::login(bool a_storedLogin)
     if (Ptr<IGuiCore> const gui = zylApplication ? zylApplication->guiCore() : Ptr<IGuiCore>())
         gui->moveToCenter(screen);
     screen->show();
+}
+
+void CLoginPlugin::readProfileAhead()
+{
+    CStartUpWidget* const screen = startupWidget();
+    Ptr<IPluginManager> const manager = pluginManager();
+    if (!manager || activeZylAccount() || screen->login().isEmpty())
+        return;
+    IProtocol* const protocol = manager->protocolBySign(screen->m_protocolId);
+    if (Ptr<IAccountsPlugin> const accounts = manager->accounts(); accounts && protocol)
+        accounts->readProfileAhead(screen->login(), protocol);
 }
 
 void CLoginPlugin::getLoginSettings()

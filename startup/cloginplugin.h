@@ -60,6 +60,9 @@ private:
     };
 
     void getLoginSettings();
+    // The stored login's profile is read while the screen waits for the
+    // click.
+    void readProfileAhead();
     void setLoginSettings(Request const& a_request);
     void setSavePasswordOfAdded(bool a_save);
     void forgetStoredPassword();

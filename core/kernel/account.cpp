@@ -288,8 +288,9 @@ void CAccount::notifyChangePersonalInfo()
 
 void CAccount::notifyContactListDataChange()
 {
+    // The contacts' nodes hold only the account's id of it.
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
-        emit zylAccount->contactListDataChanged();
+        zylAccount->announceListChange({ IZylAccount::ListChange::NoItem }, false);
 }
 
 Ptr<defer::defer_base> CAccount::setInfo(QHash<VCardKey, QVariant> const&)

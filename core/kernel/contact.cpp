@@ -343,7 +343,7 @@ void CContact::notifyChangePersonalInfo()
 void CContact::notifyContactListDataChange()
 {
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
-        emit zylAccount->contactListDataChanged();
+        zylAccount->announceListChange({ IZylAccount::ListChange::Items, nullptr, this }, false);
 }
 
 Ptr<defer::defer_base> CContact::setInfo(QHash<VCardKey, QVariant> const&)

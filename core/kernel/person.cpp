@@ -354,10 +354,14 @@ void CPerson::setAvavtar(QByteArray const& a_picture)
     std::shared_ptr<CAvatarsRepository> const repository = avatars();
     if (!repository)
         return;
+    QString const before = m_avatar.id;
     repository->reset(m_avatar);
     m_avatar = repository->save(a_picture);
     repository->reset(m_avatar);
     notifyChangePersonalInfo();
+    // The picture's id is the card's in the list's file.
+    if (m_avatar.id != before)
+        notifyContactListDataChange();
 }
 
 void CPerson::_setCaption(QString const& a_caption)
@@ -376,8 +380,11 @@ Ptr<defer::defer_base> CPerson::setInfo(QHash<VCardKey, QVariant> const& a_info,
             changed = true;
         item = { each.value(), a_pinned };
     }
-    if (changed)
+    if (changed) {
         notifyChangePersonalInfo();
+        // The card is kept in the list's file.
+        notifyContactListDataChange();
+    }
     return defer::create_success();
 }
 

@@ -70,7 +70,7 @@ void CTalker::updateProtocolInfo(QHash<QString, QVariant> a_info)
     if (key != a_info.cend()) {
         if (picture != a_info.cend()) {
             // The picture came with its key.
-            m_avatarKey = key.value();
+            keepAvatarKey(key.value());
             setAvavtar(picture.value().toByteArray());
         } else {
             receiveAvatarKey(key.value());
@@ -86,7 +86,7 @@ void CTalker::receiveAvatarKey(QVariant const& a_key)
     LOG_INFO << L"Получен ключь аватарки " << a_key.toString().toStdWString();
     if (a_key.isNull()) {
         LOG_DEBUG << L"Клуч пустой, значит и аватарка пустая";
-        m_avatarKey = QVariant();
+        keepAvatarKey(QVariant());
         _setAvatar(QString());
         return;
     }
@@ -124,8 +124,16 @@ void CTalker::askAvatars()
 
 void CTalker::setAvatarKey(QVariant const& a_key)
 {
-    m_avatarKey = a_key;
     m_requestedAvatarKey = QVariant();
+    keepAvatarKey(a_key);
+}
+
+void CTalker::keepAvatarKey(QVariant const& a_key)
+{
+    if (a_key == m_avatarKey && a_key.isNull() == m_avatarKey.isNull())
+        return;
+    m_avatarKey = a_key;
+    notifyContactListDataChange();
 }
 
 } // namespace NKernel

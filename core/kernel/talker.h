@@ -40,6 +40,8 @@ public:
     void setAvatarKey(QVariant const& a_key);
 
 private:
+    // The key changed tells the list's change: its file keeps the key.
+    void keepAvatarKey(QVariant const& a_key);
     struct AvatarAsk
     {
         Ptr<CTalker> talker;

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMutexLocker>
+#include <QScopedValueRollback>
 
 ZYL_DEFINE_ERROR(searchContactFailedError, "Поиск по всем учетным записям завершился неудачей");
 
@@ -61,7 +62,8 @@ CZylAccount::CZylAccount(Ptr<CAccountManager> const& a_accountManager, QString c
     , m_waitAvatar(false)
 {
     // Every change of the account's own data is a change of the contact list.
-    ZYL_ASSERT(QObject::connect(this, &CZylAccount::updateProperties, this, &CZylAccount::contactListDataChanged));
+    ZYL_ASSERT(QObject::connect(
+        this, &CZylAccount::updateProperties, this, [this] { announceListChange({ ListChange::NoItem }, false); }));
 }
 
 CZylAccount::~CZylAccount() = default;
@@ -374,7 +376,7 @@ void CZylAccount::setStatus(ContactStatus const& a_status)
 {
     if (a_status.value() != -1) {
         if (a_status != m_targetStatus)
-            emit contactListDataChanged();
+            announceListChange({ ListChange::NoItem }, false);
         m_targetStatus = a_status;
     }
     if (!m_connectionWanted)
@@ -388,13 +390,13 @@ void CZylAccount::setStatus(ContactStatus const& a_status)
 void CZylAccount::setXStatus(int a_icon, QString const& a_header, QString const& a_text)
 {
     if (a_icon != m_xStatusIcon || a_text != m_xStatusText || a_header != m_xStatusHeader)
-        emit contactListDataChanged();
+        announceListChange({ ListChange::NoItem }, false);
     m_xStatusIcon = a_icon;
     m_xStatusHeader = a_header;
     m_xStatusText = a_text;
     changeAccountsXStatus();
     emit updateProperties();
-    emit contactListDataChanged();
+    announceListChange({ ListChange::NoItem }, false);
 }
 
 ContactStatus CZylAccount::targetStatus() const
@@ -585,7 +587,21 @@ void CZylAccount::notifyChangePersonalInfo()
 
 void CZylAccount::notifyContactListDataChange()
 {
-    emit contactListDataChanged();
+    announceListChange({ ListChange::NoItem }, false);
+}
+
+void CZylAccount::announceListChange(ListChange const& a_change, bool a_link)
+{
+    QScopedValueRollback<ListChange> const announced(m_listChange, a_change);
+    if (a_link)
+        emit contactListLinkChanged();
+    else
+        emit contactListDataChanged();
+}
+
+IZylAccount::ListChange CZylAccount::listChange() const
+{
+    return m_listChange;
 }
 
 Ptr<defer::defer_base> CZylAccount::setInfo(QHash<VCardKey, QVariant> const& a_info)
@@ -728,7 +744,7 @@ void CZylAccount::onAvatarPropertyChange()
     _setAvatar(avatarId);
     setWaitAvatar(false);
     emit updateProperties();
-    emit contactListDataChanged();
+    announceListChange({ ListChange::NoItem }, false);
 }
 
 } // namespace NKernel

@@ -91,6 +91,7 @@ public:
     Ptr<IZylContact> zylContactById(QString const& a_id) override;
     Ptr<IContact> contactById(QString const& a_id) override;
     void finishSlicedWork() override;
+    ListChange listChange() const override;
 
     bool IsConnected() const override;
     void enable(bool a_enabled) override;
@@ -121,6 +122,9 @@ public:
     // Drops the results of the search that ended.
     void clearSearch();
     void setWaitAvatar(bool a_wait);
+    // contactListLinkChanged() with a_link, contactListDataChanged()
+    // without, with a_change as listChange() while it is delivered.
+    void announceListChange(ListChange const& a_change, bool a_link);
 
 public slots:
     void onAvatarPropertyChange();
@@ -153,6 +157,7 @@ private:
     QString m_xStatusHeader;
     bool m_isConnectedNow;
     bool m_waitAvatar;
+    ListChange m_listChange;
     // Each enabled account's avatar when the own picture was sent, by id:
     // only a different one is the new picture.
     QHash<QString, QString> m_avatarsAtRequest;

@@ -368,6 +368,8 @@ void CZylContact::setAvatar(QString const& a_path)
 {
     _setAvatar(a_path);
     emit updateProperties();
+    // The picture's id is the Zyl contact's card in the list.
+    notifyContactListDataChange();
 }
 
 std::shared_ptr<CAvatarsRepository> CZylContact::avatars() const
@@ -384,7 +386,7 @@ void CZylContact::notifyChangePersonalInfo()
 void CZylContact::notifyContactListDataChange()
 {
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
-        emit zylAccount->contactListDataChanged();
+        zylAccount->announceListChange({ IZylAccount::ListChange::Items, this, nullptr }, false);
 }
 
 Ptr<defer::defer_base> CZylContact::setInfo(QHash<VCardKey, QVariant> const& a_info)

@@ -33,9 +33,12 @@ CZylContactGroup::CZylContactGroup(Ptr<CZylAccount> const& a_zylAccount, QString
     : CZylGroupNode(a_zylAccount)
     , m_caption(a_caption)
 {
-    // A change of a group is a change of its Zyl account's contact list.
-    ZYL_ASSERT(QObject::connect(
-        this, &CZylContactGroup::updateProperties, a_zylAccount.get(), &CZylAccount::contactListDataChanged));
+    // A change of a group is a change of its Zyl account's contact list; its
+    // contacts' nodes hold only its caption, which a group never changes
+    // (a rename moves them to a group of the new caption).
+    CZylAccount* const zylAccount = a_zylAccount.get();
+    ZYL_ASSERT(QObject::connect(this, &CZylContactGroup::updateProperties, zylAccount,
+        [zylAccount] { zylAccount->announceListChange({ IZylAccount::ListChange::NoItem }, false); }));
 }
 
 CZylContactGroup::~CZylContactGroup() = default;

@@ -10,7 +10,6 @@
 #include <QVariant>
 
 #include <ctime>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -37,12 +36,14 @@ template <class E> E* addRequestInfo(E* a_error, Request const& a_request)
     return a_error;
 }
 
+class CAnswerQueue;
+
 // The calls of one stream waiting for their answers, by request id, and the
 // reading of those answers. Every call's result completes once: with the
-// answer's "params", a fault, an unreadable answer, or the stream's end.
-// A large answer (a list's copy is tens of megabytes, seconds of parsing)
-// is read on a worker; the answers behind it wait for it, so that calls
-// complete in the order their answers came.
+// answer's "params", a fault, an unreadable answer, or, for a call not
+// answered, the stream's end. A large answer (a list's copy is tens of
+// megabytes, seconds of parsing) is read on a worker; the answers behind it
+// wait for it, so that calls complete in the order their answers came.
 class CPendingRequests
 {
 public:
@@ -58,17 +59,18 @@ public:
         QString const& a_id, QString const& a_method, QVariant const& a_params, std::time_t a_now);
     // Calls sent and not yet completed, those whose answers are still read
     // included.
-    bool isEmpty() const { return m_requests.isEmpty() && m_answers.empty(); }
-    int count() const { return m_requests.size() + int(m_answers.size()); }
+    bool isEmpty() const { return count() == 0; }
+    int count() const;
     // Answers received whose calls are not yet completed: one read on a
     // worker and those behind it.
-    int answersInReading() const { return int(m_answers.size()); }
+    int answersInReading() const;
 
     // Completes the request the response names; an id that waits for
     // nothing is logged and dropped.
     void parseJsonResponce(QDomElement const& a_element, QString const& a_id);
-    // Fails every request with "clean defer request" and forgets them; an
-    // answer still read on a worker is dropped when it is read.
+    // Fails every request not answered with "clean defer request" and
+    // forgets them; an answer still read on a worker completes its call
+    // when it is read, and those behind it after it.
     void cleanDeferredRequest();
     // The record of the requests waiting, with their ages at a_now.
     QString dumpText(std::time_t a_now) const;
@@ -77,19 +79,14 @@ private:
     mlog::tag_provider<wchar_t>* tags() const { return m_log.tags(); }
     mlog::module_logger_itf<wchar_t>* logger() const { return m_log.logger(); }
 
-    struct Answer;
-
-    void readOnWorker(std::shared_ptr<Answer> const& a_answer);
-    // Completes the calls at the front of the queue whose answers are read.
-    void completeRead();
-    void complete(Answer const& a_answer);
-    void completeFault(Request const& a_request, QVariant const& a_fault);
-    void failUnreadable(Request const& a_request, QString const& a_text, QString const& a_message);
+    CAnswerQueue& answers();
+    // What is still read completes its call; the queue goes to the workers.
+    void detachAnswers();
 
     IObjectWithLogger const& m_log;
     std::function<void()> m_answered;
     QHash<QString, Request> m_requests;
-    std::deque<std::shared_ptr<Answer>> m_answers;
+    std::shared_ptr<CAnswerQueue> m_answers;
 };
 
 } // namespace NZylServer

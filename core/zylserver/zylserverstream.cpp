@@ -98,6 +98,7 @@ CZylServerStream::CZylServerStream(Ptr<IZylServerStreamOwner> const& a_owner)
 
     LOG_TRACE << L"create and link socket";
     m_socket = new QSslSocket(this);
+    m_socket->setReadBufferSize(kReadBuffer);
     m_socket->setProxy(isConfigured(proxy) ? proxy : QNetworkProxy(QNetworkProxy::NoProxy));
     ZYL_ASSERT(connect(m_socket, &QAbstractSocket::proxyAuthenticationRequired, this,
         &CZylServerStream::proxyAuthenticationRequired, Qt::DirectConnection));

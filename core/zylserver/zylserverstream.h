@@ -76,6 +76,10 @@ public:
     virtual bool isClose() const { return m_close; }
     // The most bytes of the service's read in one turn of the event loop.
     static constexpr int kReadPiece = 64 * 1024;
+    // The most bytes the socket takes from the service ahead of the reader:
+    // a service that sends faster than the reader reads waits, so that what
+    // waits unread is bounded and not the whole of what it sent.
+    static constexpr int kReadBuffer = 16 * kReadPiece;
     // The bytes the service sent that this stream has read so far.
     quint64 bytesReceived() const { return m_bytesReceived; }
     // Answers received whose calls are not yet completed: a large one is

@@ -1,5 +1,6 @@
 // A node's subtree packed into bytes and read back.
 #include <weftline/serialize/node.h>
+#include <weftline/serialize/steppedpack.h>
 
 #include <QStringList>
 #include <QUuid>
@@ -192,6 +193,78 @@ TEST(PackedNode, RefusesWhileANodeBelowIsHeldElsewhere)
     EXPECT_EQ(outline(*item), QStringLiteral("groups <null>\n id \"h\"\n"));
     EXPECT_TRUE(item->pack());
     EXPECT_FALSE(tagged(QStringLiteral("empty"))->pack()) << "nothing to pack";
+}
+
+// A long list of items, each packed on its own, as a walk leaves it.
+CNodePtr packedItems(int a_count)
+{
+    CNodePtr const list = tagged(QStringLiteral("contacts"));
+    for (int index = 0; index < a_count; ++index) {
+        CNodePtr const item = list->append(holding(QStringLiteral("contact"),
+            { tagged(QStringLiteral("id"), QString::number(index)),
+                holding(QStringLiteral("groups"), { tagged(QStringLiteral("id"), QStringLiteral("g")) }) }));
+        EXPECT_TRUE(item->pack());
+    }
+    list->append(QStringLiteral("blank"), QString());
+    return list;
+}
+
+// A list packed, or unpacked, a slice a step stays whole meanwhile, and
+// ends as packing or unpacking it at once leaves it.
+TEST(PackedNode, ASteppedPackAndUnpackGoASliceAStepAndMatchTheWholeOnes)
+{
+    CNodePtr const list = packedItems(50);
+    QString const before = outline(*list);
+    CNodePtr const atOnce = packedItems(50);
+    ASSERT_TRUE(atOnce->pack());
+
+    NSerialize::CSteppedPack pack(list);
+    int steps = 1;
+    for (; !pack.packMore(7); ++steps)
+        EXPECT_EQ(list->isPacked(), steps > 7) << "the children stay until the last slice";
+    EXPECT_EQ(steps, 15) << "51 packed, then freed, 7 a step";
+    ASSERT_TRUE(list->isPacked());
+    EXPECT_EQ(QByteArray(list->packed().data(), list->packed().size()),
+        QByteArray(atOnce->packed().data(), atOnce->packed().size()));
+
+    NSerialize::CSteppedUnpack unpack(list);
+    for (steps = 1; !unpack.unpackMore(10); ++steps)
+        EXPECT_TRUE(list->isPacked()) << "packed until finish()";
+    EXPECT_EQ(steps, 6);
+    unpack.finish();
+    EXPECT_FALSE(list->isPacked());
+    EXPECT_TRUE(list->at(0)->isPacked()) << "an item keeps its own block";
+    EXPECT_FALSE(list->last()->isPacked()) << "a childless node has none";
+    EXPECT_EQ(outline(*list), before);
+}
+
+// A node held outside the list, or a walk dropped midway, leaves the list
+// as it was.
+TEST(PackedNode, ASteppedPackRefusedOrDroppedLeavesTheListWhole)
+{
+    CNodePtr const list = packedItems(20);
+    QString const before = outline(*list);
+    {
+        CNodePtr const held = list->at(12);
+        NSerialize::CSteppedPack pack(list);
+        EXPECT_FALSE(pack.packMore(10));
+        EXPECT_TRUE(pack.packMore(10)) << "refused at the held node";
+        EXPECT_FALSE(list->isPacked());
+    }
+    {
+        NSerialize::CSteppedPack dropped(list);
+        EXPECT_FALSE(dropped.packMore(10));
+    }
+    EXPECT_FALSE(list->isPacked());
+    EXPECT_EQ(outline(*list), before);
+
+    ASSERT_TRUE(list->pack());
+    {
+        NSerialize::CSteppedUnpack dropped(list);
+        EXPECT_FALSE(dropped.unpackMore(5));
+    }
+    EXPECT_TRUE(list->isPacked());
+    EXPECT_EQ(outline(*list), before);
 }
 
 } // namespace

@@ -73,4 +73,20 @@ TEST(XmlReadTest, ABrokenOrTooDeepElementIsNoTree)
     EXPECT_NE(streamed(withinLimit), nullptr);
 }
 
+// The reader's work on a start tag grows with its attributes: each counts
+// toward a step's tokens, so that a step of a few tokens ends after such a
+// tag.
+TEST(XmlReadTest, AStartTagsAttributesCountTowardAStep)
+{
+    QXmlStreamReader reader(QByteArray("<r><a x0='1' x1='1' x2='1' x3='1' x4='1' x5='1'/><b/><c/></r>"));
+    ASSERT_TRUE(reader.readNextStartElement());
+    NSerialize::CElementRead read(reader);
+    int steps = 1;
+    while (!read.step(5))
+        ++steps;
+    EXPECT_EQ(steps, 3) << "the tag of six, five tokens, the end";
+    ASSERT_NE(read.result(), nullptr);
+    EXPECT_EQ(read.result()->size(), 3);
+}
+
 } // namespace

@@ -85,6 +85,7 @@ public:
         return next();
     }
     void autoLogin(QString const&, QString const&) override { }
+    void readProfileAhead(QString const& a_uin, IProtocol*) override { readAheads.append(a_uin); }
     Ptr<defer::defer_base> appendAccount(Ptr<IZylAccount> const&, QString const& a_uin, IProtocol*,
         QString const& a_password, AccountSettings const&) override
     {
@@ -98,6 +99,7 @@ public:
 
     QList<QPair<QString, QString>> logins;
     QList<QPair<QString, QString>> appends;
+    QStringList readAheads;
     QList<IProtocol*> protocols;
     Ptr<defer::defer_base> pending;
     QString lastCreated;
@@ -224,6 +226,20 @@ TEST_F(LoginPluginTest, AutoLoginWithSavedLoginAndPasswordLogsInWithoutTheScreen
     EXPECT_EQ(accounts().logins, (QList<QPair<QString, QString>> { { "1234", "pw" } }));
     EXPECT_EQ(accounts().protocols.value(0), &manager->protocol);
     EXPECT_FALSE(plugin->startupWidget()->isVisible());
+}
+
+// The stored login's profile is read while the screen waits for the click;
+// a screen opened for a login to type has none to read.
+TEST_F(LoginPluginTest, TheScreenOfAStoredLoginReadsItsProfileAhead)
+{
+    saveStartUp(NSettings::NStartUp::login, QStringLiteral("1234"));
+    saveStartUp(NSettings::NStartUp::protocolId, QStringLiteral("fake"));
+    plugin->login(true);
+    EXPECT_TRUE(plugin->startupWidget()->isVisible());
+    EXPECT_EQ(accounts().readAheads, QStringList { "1234" });
+    plugin->startupWidget()->hide();
+    plugin->login(false);
+    EXPECT_EQ(accounts().readAheads, QStringList { "1234" });
 }
 
 TEST_F(LoginPluginTest, SavedPasswordOfAnotherLoginIsNotOffered)

@@ -93,6 +93,10 @@ sequence::deferred_result<void> CContactListPlugin::close()
     if (m_widget) {
         if (Ptr<IGuiCore> const gui = guiCore())
             gui->geometryController()->unregWindow(NSettings::NWindowsNames::contactList);
+        // The process ends with the quit: its list is not freed item by item.
+        Ptr<IZylApplication> const zylApplication = application();
+        if (zylApplication && quitting::hasBegun(*zylApplication))
+            m_widget->leaveListToProcessEnd();
     }
     delete m_widget;
     m_widget = nullptr;

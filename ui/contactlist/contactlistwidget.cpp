@@ -12,6 +12,7 @@
 #include "menus/sortmenu.h"
 #include "model.h"
 #include "settingpushbutton.h"
+#include <weftline/application/process_end.h>
 #include <weftline/reference/asserter.h>
 #include <zyl/application/iimagepathresolver.h>
 #include <zyl/application/izylapplication.h>
@@ -139,8 +140,18 @@ CContactListWidget::CContactListWidget(Ptr<IContactListPlugin> const& a_plugin)
 CContactListWidget::~CContactListWidget()
 {
     // The model's items live on the scene, which goes after it.
-    delete m_model;
+    if (!m_model->isLeftToProcessEnd())
+        delete m_model;
     m_model = nullptr;
+}
+
+void CContactListWidget::leaveListToProcessEnd()
+{
+    if (m_model->isLeftToProcessEnd())
+        return;
+    m_model->leaveToProcessEnd();
+    m_scene->setParent(nullptr);
+    processEnd::keepUnfreed(std::shared_ptr<QGraphicsScene const>(m_scene));
 }
 
 QWidget* CContactListWidget::makeHeaderControls()

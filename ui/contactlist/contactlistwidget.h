@@ -47,6 +47,9 @@ public:
     // Shows offline contacts for an offline merged contact, clears the
     // model's filter and scrolls to the object once the tree has settled.
     void ensureVisible(Ptr<ISmartObject> const& a_object);
+    // At the program's quit: the model, its items and the scene they are on
+    // stay to the process's end when the window goes.
+    void leaveListToProcessEnd();
     // The sort menu as showSortMenu() runs it, not yet shown.
     CSortMenu* makeSortMenu();
 

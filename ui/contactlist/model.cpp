@@ -9,6 +9,7 @@
 #include "kernellists.h"
 
 #include <weftline/application/first_show.h>
+#include <weftline/application/process_end.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/smartobject/propertiescontainer.h>
@@ -90,6 +91,26 @@ CModel::~CModel()
     qDeleteAll(std::exchange(m_discarded, {}));
     // A list that goes before it came to rest holds nothing back.
     firstShow::shown();
+}
+
+void CModel::leaveToProcessEnd()
+{
+    m_leftToProcessEnd = true;
+    stopFilterPass();
+    stopDeferredPass();
+    if (m_deferredTimerId != -1) {
+        killTimer(m_deferredTimerId);
+        m_deferredTimerId = -1;
+    }
+    m_timeLine->stop();
+    delete m_contextMenu;
+    m_contextMenu = nullptr;
+    QObject::disconnect(m_account->getQObject(), nullptr, this, nullptr);
+    disconnect(m_scrolling);
+    firstShow::shown();
+    releaseCores();
+    setParent(nullptr);
+    processEnd::keepUnfreed(std::shared_ptr<CModel const>(this));
 }
 
 bool CModel::isRegistered(Ptr<ISmartObject> const& a_object, CItem* a_parent) const
@@ -283,6 +304,8 @@ void CModel::discard(CItem* a_item)
 
 void CModel::deleteDiscarded()
 {
+    if (m_leftToProcessEnd)
+        return;
     // A group's thousands of entries are a slice's deletions a turn.
     for (int deleted = 0; deleted < kGroupPassSliceMembers && !m_discarded.isEmpty(); ++deleted)
         delete m_discarded.takeLast();
@@ -356,10 +379,11 @@ void CModel::onZylAccountUpdateContacts()
 void CModel::updateZylContactsInGroup(CGroupItem* a_groupItem)
 {
     GroupPass pass;
-    continueGroupPass(a_groupItem, pass, std::numeric_limits<int>::max());
+    int budget = std::numeric_limits<int>::max();
+    continueGroupPass(a_groupItem, pass, budget);
 }
 
-bool CModel::continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int a_budget)
+bool CModel::continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int& a_budget)
 {
     // One pass over the group: its entries are checked against its members
     // as a set, not each against its contact's own list of groups. The
@@ -378,6 +402,7 @@ bool CModel::continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int a
             placeJoinedEntry(a_groupItem, item, a_pass);
     }
     m_frameCalls.groupPassMembers += walked;
+    a_budget -= walked;
     if (a_pass.members->isValid())
         return false;
     // The entries are looked at once, after the walk, so that none it
@@ -393,7 +418,7 @@ bool CModel::continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int a
     }
     // Taken out a slice a turn too: a rename empties the old group while its
     // pass walks it. A contact that joined after the snapshot stays.
-    for (; walked < a_budget && !a_pass.gone.isEmpty(); ++walked) {
+    for (; a_budget > 0 && !a_pass.gone.isEmpty(); --a_budget) {
         Ptr<IZylContact> const zylContact = a_pass.gone.takeLast();
         if (!isInGroup(zylContact, a_groupItem->group()))
             unregZylContact(zylContact, a_groupItem);
@@ -417,9 +442,56 @@ void CModel::placeJoinedEntry(CGroupItem* a_groupItem, CZylContactItem* a_item, 
     deferredArrange();
 }
 
-void CModel::noteGroupPass(bool a_running)
+void CModel::queueGroupPass(CGroupItem* a_groupItem)
 {
-    m_groupPassesPending += a_running ? 1 : -1;
+    m_groupPassQueue.append(a_groupItem);
+    postGroupPasses();
+}
+
+void CModel::dropGroupPass(CGroupItem* a_groupItem)
+{
+    m_groupPassQueue.removeOne(a_groupItem);
+}
+
+void CModel::postGroupPasses()
+{
+    if (m_groupPassesPosted || m_groupPassQueue.isEmpty())
+        return;
+    m_groupPassesPosted = true;
+    QMetaObject::invokeMethod(this, &CModel::runGroupPasses, Qt::QueuedConnection);
+}
+
+void CModel::runGroupPasses()
+{
+    m_groupPassesPosted = false;
+    if (m_leftToProcessEnd)
+        return;
+    // Each group once a turn at most: a pass that ends with more asked for
+    // starts its next after the reports of this turn, behind the others.
+    int budget = kGroupPassSliceMembers;
+    for (int left = m_groupPassQueue.size(); left > 0 && budget > 0 && !m_groupPassQueue.isEmpty(); --left) {
+        CGroupItem* const groupItem = m_groupPassQueue.takeFirst();
+        if (groupItem->continueUpdate(budget))
+            continue;
+        if (budget > 0)
+            m_groupPassQueue.append(groupItem);
+        else
+            m_groupPassQueue.prepend(groupItem);
+    }
+    postGroupPasses();
+}
+
+void CModel::noteOpeningPass(bool a_running)
+{
+    m_groupsInOpeningPass += a_running ? 1 : -1;
+    // A layout asked for before the passes began waits for them too: its
+    // timer ran on and laid the list out on their first slices.
+    if (a_running && m_groupsInOpeningPass == 1 && m_deferredTimerId != -1) {
+        killTimer(m_deferredTimerId);
+        m_deferredTimerId = -1;
+    }
+    if (m_groupsInOpeningPass == 0)
+        restartDeferredTimer();
 }
 
 void CModel::updateContactsInZylContact(CZylContactItem* a_zylContactItem)

@@ -133,14 +133,28 @@ public:
     void noteAnimated(CItem* a_item);
     bool isMerging() const { return bool(m_mergingZylContact); }
 
+    // At the program's quit: the model stops and stays, with its items and
+    // their graphics, to the process's end instead of being freed item by
+    // item (at 100,000 contacts a quarter of a second in one turn). It and
+    // its items hear their objects no more; the cores it held go. The scene
+    // must stay as long.
+    void leaveToProcessEnd();
+    bool isLeftToProcessEnd() const { return m_leftToProcessEnd; }
+
     // New members of the group get entries and the entries of members gone
-    // leave: the whole group at once, or a_budget members of the pass per
-    // call, true once it is over.
+    // leave: the whole group at once, or up to a_budget members of the pass
+    // per call, taken from it; true once the pass is over.
     void updateZylContactsInGroup(CGroupItem* a_groupItem);
-    bool continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int a_budget);
+    bool continueGroupPass(CGroupItem* a_groupItem, GroupPass& a_pass, int& a_budget);
     // A group's pass is under way in turns.
-    bool isGroupPassPending() const { return m_groupPassesPending > 0; }
-    void noteGroupPass(bool a_running);
+    bool isGroupPassPending() const { return !m_groupPassQueue.isEmpty(); }
+    // The group's passes run from the next turn on, sharing one slice a
+    // turn with the other groups' passes; dropped when the item goes.
+    void queueGroupPass(CGroupItem* a_groupItem);
+    void dropGroupPass(CGroupItem* a_groupItem);
+    // A group's first pass of a list opened on a whole profile begins or
+    // ends: the list's first layout comes after the last of them.
+    void noteOpeningPass(bool a_running);
     void updateContactsInZylContact(CZylContactItem* a_zylContactItem);
 
     // Group order.
@@ -482,10 +496,17 @@ private:
     // queues one for each of its thousands of entries.
     void discard(CItem* a_item);
     void deleteDiscarded();
+    // One turn of the queued groups' passes: a slice's members in all, so
+    // that a profile of 200 groups does not walk them all in one turn.
+    void runGroupPasses();
+    void postGroupPasses();
 
     // The tree of the current groups mode, built at once.
     void buildGroupsHidden();
     void buildGroupsShown();
+    // A list opened on more contacts than a pass's slice takes no walk over
+    // them: each group's pass brings its entries a slice a turn. True then.
+    bool leaveEntriesToGroupPasses();
     void connectAccountHandler();
     QList<Ptr<IZylContactGroup>> userGroups() const;
     QList<CItem*> itemsUnder(Ptr<ISmartObject> const& a_object, CItem* a_parent) const;
@@ -624,7 +645,13 @@ private:
     FrameCalls m_frameCalls;
     // The top-level items hits went from, to be counted at the next turn.
     QVector<QPointer<CItem>> m_hitsGoneFrom;
-    int m_groupPassesPending = 0;
+    // The groups whose passes are under way, the next slice's first in front.
+    QList<CGroupItem*> m_groupPassQueue;
+    bool m_groupPassesPosted = false;
+    // The groups' first passes bring the entries of a list opened on
+    // contacts already there: its first layout waits for them, and them
+    // alone, since each later report asks for one more pass.
+    int m_groupsInOpeningPass = 0;
     // The number of the running deferred pass, 0 outside one. Within a
     // pass the kernel's objects stay as they are, so each entry's
     // visibility is asked once for the filter and the layout's counts.
@@ -656,6 +683,7 @@ private:
     // The row chosen last, by the keys or a click.
     QPointer<CItem> m_keyRow;
     qreal m_topRoom = 0;
+    bool m_leftToProcessEnd = false;
 };
 
 } // namespace NContactList

@@ -56,7 +56,7 @@ QGraphicsView* layoutView(QGraphicsScene* a_scene)
 
 void CModel::restartDeferredTimer()
 {
-    if (m_deferredPassDepth > 0 || m_deferredTimerHeld)
+    if (m_deferredPassDepth > 0 || m_deferredTimerHeld || m_groupsInOpeningPass > 0)
         return;
     if (m_deferredTimerId != -1)
         killTimer(m_deferredTimerId);
@@ -540,7 +540,8 @@ void CModel::chooseClickedRow(CItem* a_row)
 
 void CModel::keepChosenOnEntryLeft(Ptr<ISmartObject> const& a_object)
 {
-    CItem* const left = item(a_object);
+    // A contact that left the list altogether has no entry to stay on.
+    CItem* const left = m_registry.first(a_object);
     if (!left)
         return;
     if (!m_selection.contains(a_object))

@@ -219,6 +219,8 @@ void CModel::buildGroupsShown()
     onZylAccountUpdateGroups();
     registerGroup(m_account->incomGroup());
     registerGroup(m_account->nullGroup());
+    if (leaveEntriesToGroupPasses())
+        return;
     if (auto* const incomingItem = qobject_cast<CGroupItem*>(topLevelItem(m_account->incomGroup())))
         updateZylContactsInGroup(incomingItem);
     // Straight from the kernel's iterators: copies of the lists would be
@@ -261,6 +263,23 @@ void CModel::buildGroupsShown()
         delete *separator;
         *separator = nullptr;
     }
+}
+
+// A returning user's list opens on the whole profile: the walk over its
+// 100,000 contacts held the window for half a second.
+bool CModel::leaveEntriesToGroupPasses()
+{
+    // Registered so far: the root and the top-level items alone.
+    bool const noEntries
+        = !m_onlineSeparator && !m_offlineSeparator && m_registry.objectCount() == int(m_root->children().size()) + 1;
+    Ptr<IIterator<IZylContact>> const zylContacts = m_account->zylContacts();
+    if (!noEntries || !zylContacts || zylContacts->count() <= kGroupPassSliceMembers)
+        return false;
+    for (CItem* const top : m_root->children()) {
+        if (auto* const groupItem = qobject_cast<CGroupItem*>(top))
+            groupItem->requestOpeningPass();
+    }
+    return true;
 }
 
 void CModel::connectAccountHandler()

@@ -186,9 +186,9 @@ void CConnectionReader::regroupSlice(int a_budget)
         return;
     }
     // The timed save and the sync wait for the whole rename, also behind a
-    // slice that moved nobody.
+    // slice that moved nobody; each contact moved tells its own change.
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
-        emit zylAccount->contactListDataChanged();
+        zylAccount->announceListChange({ IZylAccount::ListChange::NoItem }, false);
     m_regroup = std::move(regroup);
     if (m_regroupQueued)
         return;

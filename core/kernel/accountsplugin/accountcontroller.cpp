@@ -202,6 +202,7 @@ void CZylAccountController::saveLocal()
     for (ObjectType const kind : kControllerPropertyKinds)
         saveLocalProperties(kind, true);
     m_savedAllChanges = true;
+    m_localSerializer.forgetListChanges();
 }
 
 bool CZylAccountController::isQuitting() const
@@ -247,6 +248,7 @@ void CZylAccountController::saveLocalStep()
     }
     // A change meanwhile would have started the steps again.
     m_savedAllChanges = true;
+    m_localSerializer.forgetListChanges();
     // A change while the files are written starts the steps again, which
     // wait for the writes once more.
     if (m_stopping) {
@@ -358,9 +360,10 @@ void CZylAccountController::resetServerRoster()
     m_serverSerializer.reset();
 }
 
-void CZylAccountController::contactListModify(bool a_byUser)
+void CZylAccountController::contactListModify(bool a_byUser, IZylAccount::ListChange const& a_change)
 {
     LOG_TRACE << L"Сигнал об измнении в контакт листе";
+    m_localSerializer.noteListChange(a_change);
     if (m_stopped && !m_finishingSlicedWork)
         return;
     ++m_listChanges;
@@ -446,8 +449,14 @@ void CZylAccountController::timerEvent(QTimerEvent* a_event)
         return;
     killTimer(m_saveTimerId);
     m_saveTimerId = 0;
-    if (m_saveStep == 0)
+    if (m_saveStep == 0) {
         finishSlicedWorkBeforeSave();
+        // A timed save walks the whole list, so a change whose mark was
+        // missed still reaches the file within a save's delay; only the
+        // quit's save, which the process's end waits for, walks the marks.
+        if (!m_stopping)
+            m_localSerializer.noteListChange(IZylAccount::ListChange());
+    }
     saveLocalStep();
 }
 
@@ -470,7 +479,9 @@ void CZylAccountController::onSharedSettingChanged(QString const& a_key, QString
 
 void CZylAccountController::onContactListChangedByUser(bool a_byUser)
 {
-    contactListModify(a_byUser);
+    // Told beside the changes of a user's edit of the groups, which tell
+    // their own.
+    contactListModify(a_byUser, { IZylAccount::ListChange::NoItem });
 }
 
 } // namespace NAccountsPlugins

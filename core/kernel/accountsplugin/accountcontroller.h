@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localfilewriter.h"
+#include "profilereadahead.h"
 #include "serverlistread.h"
 #include "zylaccountcontroller.h"
 #include "zylaccountserailizator.h"
@@ -84,8 +85,10 @@ public:
     // As init(false), the files read a step a turn: at a large list the read
     // holds the GUI thread for seconds. a_loaded is told once the list is
     // whole, and only then does the server controller start. A save meanwhile
-    // writes nothing, and a stop ends the read, its files as they were.
-    void initInSteps(LoadedCallback a_loaded);
+    // writes nothing, and a stop ends the read, its files as they were. The
+    // trees of a_ahead, the profile's files read ahead, are taken for the
+    // files they still match, once it is done.
+    void initInSteps(LoadedCallback a_loaded, std::shared_ptr<CProfileReadAhead> a_ahead = {});
     bool isLoading() const { return bool(m_load); }
     // Stops the server controller; with a_save writes what changed at once.
     // A save begun by stopSaving() ends with it.
@@ -126,8 +129,9 @@ public:
     void dropRosterSectionStep();
     void resetServerRoster();
 
-    // Every change of the contact list (re)starts the save timer.
-    void contactListModify(bool a_byUser);
+    // Every change of the contact list (re)starts the save timer; a_change
+    // tells what it touched (see IZylAccount::listChange()).
+    void contactListModify(bool a_byUser, IZylAccount::ListChange const& a_change = {});
     void setServerStateChanged();
     void setLastServerVerstion(int a_version);
     // The list's changes so far this session: a copy of the list taken at
@@ -161,6 +165,9 @@ public:
 
     QString localContactListPath() const;
     QString localPropertiesPath(ObjectType a_kind) const;
+    // The files of the profile in a_folder, as its load reads them, for a
+    // read ahead.
+    static QVector<CProfileReadAhead::File> localFiles(QString const& a_folder);
 
 private slots:
     void zylAccountChilderChanged();
@@ -233,13 +240,19 @@ private:
     // is copied aside and the user told, and the profile opens with an
     // empty one; without a copy, or without a file, the error goes on.
     bool localContactListStepOrKeepAside();
+    // The list's tree, read, waits in the serializer for its objects.
+    void placeContactList(NSerialize::CNodePtr const& a_tree);
     // The marks and the format tag of a plain list the stream read.
     NSerialize::CNodePtr streamedContactList(NSerialize::CNodePtr const& a_root);
     // A step of a property file's read; true when it is read.
     bool localPropertiesStep(ObjectType a_kind);
+    // The property files whose trees the list's read refused are kept
+    // aside, and their kinds start afresh.
+    void keepRefusedPropertiesAside();
     // A property file through a DOM; null, as logged, when it is damaged.
-    NSerialize::CNodePtr parsedProperties(QFile& a_file);
-    NSerialize::CNodePtr parsedContactList(QFile& a_file);
+    // a_damage: why the stepped read refused the file, when it is sure.
+    NSerialize::CNodePtr parsedProperties(QFile& a_file, QString const& a_damage);
+    NSerialize::CNodePtr parsedContactList(QFile& a_file, QString const& a_damage);
     // The marks of "cl.xml": the service's version it holds, and changes
     // the service lacks.
     void applySyncMarks(QString const& a_version, bool a_notSynced);
@@ -256,7 +269,8 @@ private:
     bool isListToWrite(bool a_lastSectionChanged);
     void writeLocalContactList(NSerialize::CFlatTree a_tree);
     // The held kinds' trees, read at the start, applied to the objects the
-    // service copy brought; their files are written from then on.
+    // service copy brought; their files are written from then on, a refused
+    // one's kept aside first.
     void applyHeldProperties();
     // The kind's file is there but unusable: it is kept aside first.
     void skipDamagedProperties(ObjectType a_kind);

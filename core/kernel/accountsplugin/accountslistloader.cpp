@@ -8,6 +8,7 @@
 #include "tags.h"
 
 #include <weftline/logger/log.h>
+#include <weftline/serialize/attributebound.h>
 #include <weftline/serialize/xml.h>
 #include <weftline/serialize/xmlread.h>
 #include <zyl/kernel/izylcore.h>
@@ -41,10 +42,12 @@ std::wstring loaderText(QString const& a_text)
 // The well-formed part of a damaged list, its open elements closed: the
 // accounts named before the damage still lead to their profile, whose
 // controller then keeps the file aside. Nesting past the depth bound is a
-// damage as a cut is.
+// damage as a cut is, and so is a start tag past the attribute bound.
 QString wellFormedPart(QByteArray const& a_bytes)
 {
-    QString const text = QString::fromUtf8(a_bytes);
+    QString const whole = QString::fromUtf8(a_bytes);
+    NSerialize::CAttributeCount count;
+    QString const text = whole.left(int(count.take(whole.constData(), whole.size())));
     QXmlStreamReader reader(text);
     QStringList open;
     qint64 end = 0;
@@ -110,7 +113,8 @@ void CAccountsListLoader::load() const
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             refuse("cl.xml not found");
-        QXmlStreamReader reader(&file);
+        NSerialize::CAttributeBoundDevice bound(file);
+        QXmlStreamReader reader(&bound);
         bool const plain = reader.readNextStartElement() && reader.qualifiedName() == NTags::zylAccountTag;
         if (!plain || !loadPlainStart(reader, file)) {
             file.seek(0);

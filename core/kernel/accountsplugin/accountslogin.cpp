@@ -2,6 +2,7 @@
 
 #include "accountcontroller.h"
 #include "contactlisterrors.h"
+#include "profilereadahead.h"
 
 #include <weftline/defer/defer_callbacks.h>
 #include <weftline/logger/log.h>
@@ -9,9 +10,13 @@
 #include <zyl/kernel/iaccountfactory.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylaccountfactory.h>
+#include <zyl/kernel/izylcore.h>
+#include <zyl/paths/safename.h>
 #include <zyl/plugin/ipluginmanager.h>
 #include <zyl/protocol/iprotocol.h>
 #include <zyl/protocol/iprotocolplugin.h>
+
+#include <QDir>
 
 namespace NAccountsPlugins {
 
@@ -70,6 +75,7 @@ Ptr<defer::defer_base> CAccountsPlugin::login(
         throw new CCheckException(tr("\"%1\" не может быть именем в протоколе %2").arg(a_uin, a_protocol->name()));
     Network const network = a_protocol->network();
     QString const profile = findProfile(AccountBuddy { AccountUin(uin), network.text() });
+    std::shared_ptr<CProfileReadAhead> ahead = takeReadAhead(profile);
     if (profile.isEmpty()) {
         LOG_INFO << L"Профиль не найден, создадим новый";
         createNewProfile(AccountUin(uin), a_protocol, a_password, a_settings, result);
@@ -81,19 +87,20 @@ Ptr<defer::defer_base> CAccountsPlugin::login(
     // whole list, so that the server's list merges into all of it.
     LoginRequest request { uin, network, a_protocol, a_password, a_settings, result };
     Ptr<CAccountsPlugin> const self = _this_ptr(this);
-    openProfileInSteps(profile, [self, request](Ptr<IZylAccount> const& a_zylAccount, ICheckException* a_error) {
-        if (a_error) {
-            failLoginResult(request.result, notification::CError(profileOpenError, a_error->message()));
-            a_error->Delete();
-            return;
-        }
-        try {
-            self->signOnLoaded(a_zylAccount, request);
-        } catch (ICheckException* a_refusal) {
-            failLoginResult(request.result, notification::CError(profileOpenError, a_refusal->message()));
-            a_refusal->Delete();
-        }
-    });
+    openProfileInSteps(
+        profile, std::move(ahead), [self, request](Ptr<IZylAccount> const& a_zylAccount, ICheckException* a_error) {
+            if (a_error) {
+                failLoginResult(request.result, notification::CError(profileOpenError, a_error->message()));
+                a_error->Delete();
+                return;
+            }
+            try {
+                self->signOnLoaded(a_zylAccount, request);
+            } catch (ICheckException* a_refusal) {
+                failLoginResult(request.result, notification::CError(profileOpenError, a_refusal->message()));
+                a_refusal->Delete();
+            }
+        });
     return result;
 }
 
@@ -137,8 +144,30 @@ void CAccountsPlugin::signOnLoaded(Ptr<IZylAccount> const& a_zylAccount, LoginRe
         loginErrorStep([result](notification::CError const& a_error) { failLoginResult(result, a_error); }));
 }
 
+void CAccountsPlugin::readProfileAhead(QString const& a_uin, IProtocol* a_protocol)
+{
+    m_readAhead.reset();
+    if (!a_protocol)
+        return;
+    QString const uin = pluginManager()->normalizeAccountUin(a_uin, a_protocol);
+    if (uin.isEmpty())
+        return;
+    QString const profile = findProfile(AccountBuddy { AccountUin(uin), a_protocol->network().text() });
+    if (profile.isEmpty() || accountManager()->findZylAccountById(profile))
+        return;
+    QString const folder = core()->zylStoragePath() + paths::safeName(profile) + QDir::separator();
+    m_readAhead = std::make_shared<CProfileReadAhead>(profile, CZylAccountController::localFiles(folder));
+}
+
+std::shared_ptr<CProfileReadAhead> CAccountsPlugin::takeReadAhead(QString const& a_profile)
+{
+    std::shared_ptr<CProfileReadAhead> ahead = std::move(m_readAhead);
+    return ahead && ahead->profile() == a_profile ? ahead : nullptr;
+}
+
 void CAccountsPlugin::autoLogin(QString const& a_uin, QString const& a_network)
 {
+    m_readAhead.reset();
     AccountBuddy const buddy { AccountUin(a_uin), a_network };
     QString const refusal = tr("Автологин для учетной записи \"%1\" невозможен").arg(a_uin);
     QString const profile = findProfile(buddy);
@@ -264,7 +293,8 @@ Ptr<IZylAccount> CAccountsPlugin::openProfile(QString const& a_profile)
     return zylAccount;
 }
 
-void CAccountsPlugin::openProfileInSteps(QString const& a_profile, ProfileOpened a_opened)
+void CAccountsPlugin::openProfileInSteps(
+    QString const& a_profile, std::shared_ptr<CProfileReadAhead> a_ahead, ProfileOpened a_opened)
 {
     refuseOpenProfile(a_profile);
     Ptr<IZylAccount> const zylAccount = accountManager()->zylAccountFactory()->create(a_profile);
@@ -274,13 +304,15 @@ void CAccountsPlugin::openProfileInSteps(QString const& a_profile, ProfileOpened
     m_zylAccountControllers.insert(zylAccount, controller);
     Ptr<CAccountsPlugin> const self = _this_ptr(this);
     std::weak_ptr<CZylAccountController> const opened = controller;
-    controller->initInSteps([self, zylAccount, opened, a_opened](ICheckException* a_error) {
-        // A controller stopped amid the read is already forgotten.
-        bool const current = self->m_zylAccountControllers.value(zylAccount) == opened.lock();
-        if (a_error && current)
-            self->abandonZylAccount(zylAccount);
-        a_opened(zylAccount, a_error);
-    });
+    controller->initInSteps(
+        [self, zylAccount, opened, a_opened](ICheckException* a_error) {
+            // A controller stopped amid the read is already forgotten.
+            bool const current = self->m_zylAccountControllers.value(zylAccount) == opened.lock();
+            if (a_error && current)
+                self->abandonZylAccount(zylAccount);
+            a_opened(zylAccount, a_error);
+        },
+        std::move(a_ahead));
 }
 
 void CAccountsPlugin::abandonZylAccount(Ptr<IZylAccount> const& a_zylAccount)

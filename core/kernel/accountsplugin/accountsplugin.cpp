@@ -2,6 +2,7 @@
 
 #include "accountcontroller.h"
 #include "accountslistloader.h"
+#include "profilereadahead.h"
 
 #include <weftline/logger/log.h>
 #include <weftline/sequence/chain.h>
@@ -103,6 +104,7 @@ bool CAccountsPlugin::finish()
 
 sequence::deferred_result<void> CAccountsPlugin::close()
 {
+    m_readAhead.reset();
     Ptr<IPluginManager> const manager = pluginManager();
     // Its save outlives every plug-in but the two it writes through: the
     // settings and the secret store.
@@ -265,13 +267,8 @@ void CAccountsPlugin::contacListChanged()
 {
     IZylAccount* const zylAccount = dynamic_cast<IZylAccount*>(sender());
     ZYL_ASSERT(zylAccount);
-    setContacListMofidy(_this_ptr<IZylAccount>(zylAccount), false);
-}
-
-void CAccountsPlugin::setContacListMofidy(Ptr<IZylAccount> const& a_zylAccount, bool)
-{
-    if (ControllerPtr const controller = m_zylAccountControllers.value(a_zylAccount))
-        controller->contactListModify(false);
+    if (ControllerPtr const controller = m_zylAccountControllers.value(_this_ptr<IZylAccount>(zylAccount)))
+        controller->contactListModify(false, zylAccount->listChange());
 }
 
 } // namespace NAccountsPlugins

@@ -23,6 +23,7 @@ class CSecretCipher;
 
 namespace NAccountsPlugins {
 
+class CProfileReadAhead;
 class CZylAccountController;
 
 // The accounts plug-in: the profile folders under the Zyl storage path, the
@@ -53,6 +54,7 @@ public:
     Ptr<defer::defer_base> login(QString const& a_uin, IProtocol* a_protocol, QString const& a_password,
         AccountSettings const& a_settings) override;
     void autoLogin(QString const& a_uin, QString const& a_network) override;
+    void readProfileAhead(QString const& a_uin, IProtocol* a_protocol) override;
     Ptr<defer::defer_base> appendAccount(Ptr<IZylAccount> const& a_zylAccount, QString const& a_uin,
         IProtocol* a_protocol, QString const& a_password, AccountSettings const& a_settings) override;
     void showAccountsStatusSubMenu(QAction* a_action) override;
@@ -81,18 +83,22 @@ private:
     sequence::deferred_result<void> stopZylAccountController(ControllerPtr const& a_controller);
     sequence::deferred_result<void> saveLocal();
     sequence::deferred_result<void> _close();
-    void setContacListMofidy(Ptr<IZylAccount> const& a_zylAccount, bool a_flag);
 
     // A profile that a running Zyl account holds is not opened twice.
     void refuseOpenProfile(QString const& a_profile) const;
     // The Zyl account of an existing profile, its files loaded; a failed
     // load takes the account away again before the error goes on.
     Ptr<IZylAccount> openProfile(QString const& a_profile);
-    // As openProfile(), the files read a step a turn; a_opened gets the Zyl
-    // account once they are read, or the error of the read (which it
-    // deletes) once the account is taken away again.
+    // As openProfile(), the files read a step a turn, those a_ahead read
+    // taken from it; a_opened gets the Zyl account once they are read, or
+    // the error of the read (which it deletes) once the account is taken
+    // away again.
     using ProfileOpened = std::function<void(Ptr<IZylAccount> const& a_zylAccount, ICheckException* a_error)>;
-    void openProfileInSteps(QString const& a_profile, ProfileOpened a_opened);
+    void openProfileInSteps(
+        QString const& a_profile, std::shared_ptr<CProfileReadAhead> a_ahead, ProfileOpened a_opened);
+    // The read-ahead of a_profile, if it is the one begun; any other is
+    // dropped.
+    std::shared_ptr<CProfileReadAhead> takeReadAhead(QString const& a_profile);
     // What a login's sign-on needs once its profile is read.
     struct LoginRequest
     {
@@ -125,6 +131,7 @@ private:
     QMap<Ptr<IZylAccount>, Ptr<IAccount>> m_mainAccounts;
     QString m_lastCreatedAccountUin;
     Ptr<defer::defer_base> m_loginResult;
+    std::shared_ptr<CProfileReadAhead> m_readAhead;
     Environment m_environment;
 };
 

@@ -100,6 +100,25 @@ bool saveContactGroups(Ptr<IContact> const& a_contact, NSerialize::CNodePtr cons
 
 } // namespace
 
+QHash<QString, Ptr<IContact>> CZylAccountSerailizator::markedContacts() const
+{
+    QSet<Ptr<IContact>> contacts = m_marks.contacts;
+    for (Ptr<IZylContact> const& zylContact : m_marks.zylContacts)
+        for (Ptr<IIterator<IContact>> it = zylContact->contactsIterator(); it->isValid(); it->next())
+            contacts.insert(it->value());
+    Ptr<IZylContactGroup> const nullGroup = zylAccount()->nullGroup();
+    QHash<QString, Ptr<IContact>> marked;
+    marked.reserve(contacts.size());
+    for (Ptr<IContact> const& contact : qAsConst(contacts)) {
+        Ptr<IZylContact> const zylContact = contact->zylContact();
+        bool const stored = contact->account() && holds(zylContact) && isStoredContact(contact, nullGroup);
+        Ptr<IContact>& entry = marked[contact->id()];
+        if (stored)
+            entry = contact;
+    }
+    return marked;
+}
+
 std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::contactsWalk(CNodePtr const& a_contacts)
 {
     LOG_TRACE << L"Записать контакты";
@@ -225,6 +244,7 @@ void CZylAccountSerailizator::loadContact(CNodePtr const& a_node)
             LOG_WARN << L"Зыл контакт с id " << contactText(zylContactId.toString())
                      << L" не был заргружен из КЛ. Создаем его";
             zylContact = zylFactory->create(zylAccount(), zylContactId);
+            loadMadeZylContactProperties(zylContact, zylContactId);
         }
     }
     LOG_TRACE << L"Установим зыл контакт для контакт в новый zyl контакт";

@@ -197,25 +197,35 @@ void CZylAccountSerailizator::loadZylContact(CNodePtr const& a_node)
     }
     LOG_TRACE << L"Загрузка zyl контакта с id " << groupText(uuid.toString());
     Ptr<IZylContact> const zylContact = accountManager()->zylContactFactory()->create(zylAccount(), uuid);
+    loadMadeZylContactProperties(zylContact, uuid);
     zylContact->loadVCard(a_node->value(NTags::vCardTag));
     loadCaption(zylContact, a_node);
     m_heldZylContacts << zylContact;
 }
 
-void CZylAccountSerailizator::deleteZylGroups()
+QList<Ptr<IZylContactGroup>> CZylAccountSerailizator::unnamedGroups()
 {
+    QList<Ptr<IZylContactGroup>> unnamed;
     // Without a "groups" list read (a damaged file, a copy without groups)
     // the file says nothing about which groups should go.
     if (m_groupsListRead) {
         for (Ptr<IIterator<IZylContactGroup>> it = zylAccount()->groupsIterator(false); it->isValid(); it->next()) {
-            Ptr<IZylContactGroup> const group = it->value();
-            if (m_loadedGroups.contains(group) || group->zylContactsIterator()->isValid())
-                continue;
-            LOG_TRACE << L"delete group: " << groupText(group->id());
-            group->remove();
+            if (!m_loadedGroups.contains(it->value()))
+                unnamed << it->value();
         }
     }
     m_loadedGroups.clear();
+    return unnamed;
+}
+
+void CZylAccountSerailizator::deleteZylGroups(QList<Ptr<IZylContactGroup>> const& a_unnamed)
+{
+    for (Ptr<IZylContactGroup> const& group : a_unnamed) {
+        if (!group->isInZylAccount() || group->zylContactsIterator()->isValid())
+            continue;
+        LOG_TRACE << L"delete group: " << groupText(group->id());
+        group->remove();
+    }
 }
 
 Ptr<IZylContactGroup> CZylAccountSerailizator::groupById(QString const& a_id) const

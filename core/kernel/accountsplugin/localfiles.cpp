@@ -117,9 +117,12 @@ NSerialize::CNodePtr takeLastChild(NSerialize::CNode& a_root, QString const& a_t
     return nullptr;
 }
 
-// Parses what the file holds. Empty on success, else the error with its line and column, as logged.
-QString parseLocalFile(QFile& a_file, QDomDocument& a_document)
+// Parses what the file holds. Empty on success, else the error with its line and column, as logged: the stepped
+// read's damage when it has one.
+QString parseLocalFile(QFile& a_file, QDomDocument& a_document, QString const& a_damage)
 {
+    if (!a_damage.isEmpty())
+        return a_damage;
     QString error;
     int line = 0;
     int column = 0;
@@ -167,6 +170,15 @@ QString CZylAccountController::localPropertiesPath(ObjectType a_kind) const
     return m_zylAccount->storagePath() + localPropertiesFile(a_kind);
 }
 
+QVector<CProfileReadAhead::File> CZylAccountController::localFiles(QString const& a_folder)
+{
+    QVector<CProfileReadAhead::File> files;
+    for (ObjectType const kind : kControllerPropertyKinds)
+        files.push_back({ a_folder + localPropertiesFile(kind), QString() });
+    files.push_back({ a_folder + kLocalContactListFile, NTags::zylAccountTag });
+    return files;
+}
+
 // The marks and the format tag of a plain list that the stream read.
 NSerialize::CNodePtr CZylAccountController::streamedContactList(NSerialize::CNodePtr const& a_root)
 {
@@ -180,10 +192,10 @@ NSerialize::CNodePtr CZylAccountController::streamedContactList(NSerialize::CNod
     return a_root;
 }
 
-NSerialize::CNodePtr CZylAccountController::parsedContactList(QFile& a_file)
+NSerialize::CNodePtr CZylAccountController::parsedContactList(QFile& a_file, QString const& a_damage)
 {
     QDomDocument document;
-    if (QString const failure = parseLocalFile(a_file, document); !failure.isEmpty()) {
+    if (QString const failure = parseLocalFile(a_file, document, a_damage); !failure.isEmpty()) {
         LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
         throw new ContactListFileInvalide;
     }
@@ -312,10 +324,10 @@ void CZylAccountController::writeLocalContactList(NSerialize::CFlatTree a_tree)
     });
 }
 
-NSerialize::CNodePtr CZylAccountController::parsedProperties(QFile& a_file)
+NSerialize::CNodePtr CZylAccountController::parsedProperties(QFile& a_file, QString const& a_damage)
 {
     QDomDocument document;
-    if (QString const failure = parseLocalFile(a_file, document); !failure.isEmpty()) {
+    if (QString const failure = parseLocalFile(a_file, document, a_damage); !failure.isEmpty()) {
         LOG_ERROR << L"Ошибка разбора файла контакт листа в xml: " << localText(failure);
         return nullptr;
     }
@@ -328,6 +340,7 @@ void CZylAccountController::applyHeldProperties()
         LOG_INFO << L"Применить локальные свойства к контакт листу с сервера: " << localText(toString(kind));
         if (!m_localSerializer.loadProperties(kind)) {
             LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
+            skipDamagedProperties(kind);
         }
     }
     m_heldPropertyKinds.clear();

@@ -32,11 +32,12 @@ void CZylAccountController::loadWhole()
     while (!loadStep()) { }
 }
 
-void CZylAccountController::initInSteps(LoadedCallback a_loaded)
+void CZylAccountController::initInSteps(LoadedCallback a_loaded, std::shared_ptr<CProfileReadAhead> a_ahead)
 {
     beginInit();
     m_load = std::make_unique<LocalLoad>();
     m_load->loaded = std::move(a_loaded);
+    m_load->ahead = std::move(a_ahead);
     m_loadTimerId = startTimer(0);
 }
 
@@ -44,6 +45,15 @@ void CZylAccountController::loadTurn()
 {
     killTimer(m_loadTimerId);
     m_loadTimerId = 0;
+    if (m_load->ahead && !m_load->ahead->isDone()) {
+        // The read ahead ends sooner than a read begun now; the window
+        // answers meanwhile.
+        m_load->ahead->whenDone(this, [this] {
+            if (m_load)
+                m_loadTimerId = startTimer(0);
+        });
+        return;
+    }
     LoadedCallback const loaded = m_load->loaded;
     try {
         if (!loadStep()) {
@@ -63,12 +73,13 @@ bool CZylAccountController::loadStep()
 {
     LocalLoad& load = *m_load;
     size_t const kinds = std::size(kControllerPropertyKinds);
-    if (load.stage == 0) {
+    if (load.stage < kinds) {
+        if (!localPropertiesStep(kControllerPropertyKinds[load.stage]))
+            return false;
+    } else if (load.stage == kinds) {
         if (!localContactListStepOrKeepAside())
             return false;
-    } else if (load.stage <= kinds) {
-        if (!localPropertiesStep(kControllerPropertyKinds[load.stage - 1]))
-            return false;
+        keepRefusedPropertiesAside();
     } else {
         endLoad();
         return true;
@@ -116,9 +127,13 @@ void CZylAccountController::dropLoad()
 bool CZylAccountController::localContactListStep()
 {
     LocalLoad& load = *m_load;
-    if (!load.file) {
+    if (!load.file && !load.treeRead) {
         LOG_INFO << L"Загрузка локального контакт листа";
         QString const path = localContactListPath();
+        if (NSerialize::CNodePtr const ahead = load.takeAhead(path)) {
+            placeContactList(streamedContactList(ahead));
+            return false;
+        }
         load.file = std::make_unique<QFile>(path);
         if (!load.file->open(QIODevice::ReadOnly)) {
             LOG_ERROR << L"Не удалось открыть фаил контакт листа " << loadText(path);
@@ -134,14 +149,10 @@ bool CZylAccountController::localContactListStep()
             tree = streamedContactList(tree);
         } else {
             load.file->seek(0);
-            tree = parsedContactList(*load.file);
+            tree = parsedContactList(*load.file, load.read->damage());
         }
         load.endFile();
-        ZYL_ASSERT(!isServerStateChanged());
-        LOG_TRACE << L"Разобрать контакт лист";
-        ZYL_ASSERT(!m_localSerializer.m_isLoaded);
-        m_localSerializer.m_root = tree;
-        load.treeRead = true;
+        placeContactList(tree);
         return false;
     }
     switch (m_localSerializer.loadStep()) {
@@ -157,27 +168,27 @@ bool CZylAccountController::localContactListStep()
     return true;
 }
 
-// The property files are read whatever became of the list: a damaged one
-// is kept aside, and none is written over unread.
+void CZylAccountController::placeContactList(NSerialize::CNodePtr const& a_tree)
+{
+    ZYL_ASSERT(!isServerStateChanged());
+    LOG_TRACE << L"Разобрать контакт лист";
+    ZYL_ASSERT(!m_localSerializer.m_isLoaded);
+    m_localSerializer.m_root = a_tree;
+    m_load->treeRead = true;
+}
+
+// A property file's tree waits in the serializer for the list's objects: a
+// damaged one is kept aside, and none is written over unread.
 bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
 {
     LocalLoad& load = *m_load;
-    if (load.treeRead) {
-        switch (m_localSerializer.loadPropertiesStep(a_kind)) {
-        case CZylAccountSerailizator::LoadStep::More:
-            return false;
-        case CZylAccountSerailizator::LoadStep::Failed:
-            LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
-            skipDamagedProperties(a_kind);
-            break;
-        case CZylAccountSerailizator::LoadStep::Done:
-            break;
-        }
-        return true;
-    }
     if (!load.file) {
         LOG_INFO << L"Загрузить локально свойства " << loadText(toString(a_kind));
         QString const path = localPropertiesPath(a_kind);
+        if (NSerialize::CNodePtr const ahead = load.takeAhead(path)) {
+            m_localSerializer.m_propertyRoots.insert(a_kind, ahead);
+            return true;
+        }
         load.file = std::make_unique<QFile>(path);
         // A kind whose objects never had properties to keep has no file yet.
         if (!load.file->exists()) {
@@ -197,7 +208,7 @@ bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
     NSerialize::CNodePtr tree = load.read->tree();
     if (!tree) {
         load.file->seek(0);
-        tree = parsedProperties(*load.file);
+        tree = parsedProperties(*load.file, load.read->damage());
     }
     load.endFile();
     if (!tree) {
@@ -205,8 +216,23 @@ bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
         return true;
     }
     m_localSerializer.m_propertyRoots.insert(a_kind, tree);
-    load.treeRead = true;
-    return false;
+    m_localSerializer.loadPresentObjectsProperties(a_kind);
+    return true;
+}
+
+// The trees the list's read refused are kept aside whatever became of the
+// list; a list kept aside leaves the profile's own properties to be read
+// now, and its objects' to the service copy.
+void CZylAccountController::keepRefusedPropertiesAside()
+{
+    if (m_localListKeptAside) {
+        m_localSerializer.loadPlacedProperties(CZylAccountSerailizator::ZylAccountObject);
+        m_localSerializer.loadPlacedProperties(CZylAccountSerailizator::ContactsObject);
+    }
+    for (ObjectType const kind : m_localSerializer.takeRefusedProperties()) {
+        LOG_ERROR << L"Неизвестная ошибка загрузки контакт листа";
+        skipDamagedProperties(kind);
+    }
 }
 
 } // namespace NAccountsPlugins

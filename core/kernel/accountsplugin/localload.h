@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accountcontroller.h"
+#include "profilereadahead.h"
 #include "steppedfileread.h"
 
 #include <QFile>
@@ -9,18 +10,24 @@
 
 namespace NAccountsPlugins {
 
-// The read of the profile's files: "cl.xml", then each property file, a
-// step a turn when the caller waits for it.
+// The read of the profile's files: each property file's tree, then
+// "cl.xml", whose objects take their properties as they are made, a step a
+// turn when the caller waits for it.
 struct CZylAccountController::LocalLoad
 {
-    // 0 the list, then each property kind in turn.
+    // Each property kind in turn, then the list.
     size_t stage = 0;
     std::unique_ptr<QFile> file;
     std::unique_ptr<CSteppedFileRead> read;
-    // The file's tree is in the serializer, read into the objects a slice
+    // The list's tree is in the serializer, read into the objects a slice
     // a step.
     bool treeRead = false;
     LoadedCallback loaded;
+    // The files read ahead, if any; the load waits for it to be done.
+    std::shared_ptr<CProfileReadAhead> ahead;
+
+    // The tree read ahead of the file, when it still matches the file.
+    NSerialize::CNodePtr takeAhead(QString const& a_path) { return ahead ? ahead->take(a_path) : nullptr; }
 
     void endFile()
     {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace NAccountsPlugins {
 
@@ -144,9 +145,11 @@ bool isContactNode(CNodePtr const& a_node)
     return hasTag(a_node, NTags::contactTag);
 }
 
-CItemIndex::CItemIndex(CNodePtr const& a_list, QString const& a_itemTag, size_t a_count)
+CItemIndex::CItemIndex(
+    CNodePtr const& a_list, QString const& a_itemTag, size_t a_count, std::optional<QSet<QString>> a_only)
     : m_list(a_list)
     , m_itemTag(a_itemTag)
+    , m_only(std::move(a_only))
 {
     indexMore(a_count);
 }
@@ -157,8 +160,11 @@ bool CItemIndex::indexMore(size_t& a_budget)
     size_t const count = std::min(left, a_budget);
     for (int const end = m_indexed + int(count); m_indexed < end; ++m_indexed) {
         CNodePtr const& child = m_list->at(m_indexed);
-        if (hasTag(child, m_itemTag))
-            m_byIdHash.insert(qHash(itemId(child)), child);
+        if (!hasTag(child, m_itemTag))
+            continue;
+        QString const id = itemId(child);
+        if (!m_only || m_only->contains(id))
+            m_byIdHash.insert(qHash(id), child);
     }
     a_budget -= count;
     return count == left;
@@ -201,27 +207,80 @@ bool CItemIndex::removeRest()
     return true;
 }
 
+namespace {
+
+// A step's work in batches, shared by every phase it runs: the objects
+// left and the deadline, looked at between batches. The first batch always
+// runs, so that a walk moves on a turn that began late.
+class CStepBudget
+{
+public:
+    CStepBudget(size_t a_count, QDeadlineTimer const& a_deadline)
+        : m_left(a_count)
+        , m_deadline(a_deadline)
+    {
+    }
+
+    // Runs a_batch(count) until it answers true (the phase is over) or the
+    // budget is spent; each batch costs its whole count.
+    template <class Batch> bool spend(size_t a_batchSize, Batch const& a_batch)
+    {
+        while (m_left > 0 && !(m_started && m_deadline.hasExpired())) {
+            size_t const count = std::min(a_batchSize, m_left);
+            m_left -= count;
+            m_started = true;
+            if (a_batch(count))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    size_t m_left;
+    QDeadlineTimer m_deadline;
+    bool m_started = false;
+};
+
+} // namespace
+
 bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
 {
-    size_t budget = a_count;
+    CStepBudget budget(a_count, a_deadline);
+    if (m_phase == Unpacking) {
+        if (!budget.spend(kBatch, [this](size_t a_batch) { return m_unpack.unpackMore(a_batch); }))
+            return false;
+        m_unpack.finish();
+        m_phase = Indexing;
+    }
     if (m_phase == Indexing) {
-        if (!m_index.indexMore(budget))
+        if (!budget.spend(kBatch, [this](size_t a_batch) { return m_index.indexMore(a_batch); }))
             return false;
         m_phase = Keeping;
     }
     if (m_phase == Keeping) {
-        if (budget == 0 || m_keep(budget, a_deadline))
+        if (!budget.spend(kBatch, m_keep))
             return false;
         m_phase = Appending;
     }
     if (m_phase == Appending) {
-        for (; budget > 0 && !m_added.empty(); --budget) {
-            m_list->append(m_added.begin()->second);
-            m_added.erase(m_added.begin());
-        }
-        if (!m_added.empty())
+        bool const appended = budget.spend(kBatch, [this](size_t a_batch) {
+            for (; a_batch > 0 && !m_added.empty(); --a_batch) {
+                m_list->append(m_added.begin()->second);
+                m_added.erase(m_added.begin());
+            }
+            return m_added.empty();
+        });
+        if (!appended)
             return false;
         m_changed = m_index.removeRest() || m_changed;
+        m_phase = m_packWhole ? Packing : Over;
+    }
+    if (m_phase == Packing) {
+        if (!m_pack)
+            m_pack.emplace(m_list);
+        if (!budget.spend(kBatch, [this](size_t a_batch) { return m_pack->packMore(a_batch); }))
+            return false;
+        m_pack.reset();
         m_phase = Over;
     }
     return true;

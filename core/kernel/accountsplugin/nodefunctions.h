@@ -3,8 +3,10 @@
 #include <weftline/reference/iterator.h>
 #include <weftline/reference/ptr.h>
 #include <weftline/serialize/node.h>
+#include <weftline/serialize/steppedpack.h>
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QHashFunctions>
 #include <QMultiHash>
 #include <QSet>
@@ -16,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -77,8 +80,9 @@ class CItemIndex
 {
 public:
     // Indexes the list's first a_count children now, the rest through
-    // indexMore().
-    CItemIndex(CNodePtr const& a_list, QString const& a_itemTag, size_t a_count = std::numeric_limits<size_t>::max());
+    // indexMore(); with a_only, only the nodes of those ids.
+    CItemIndex(CNodePtr const& a_list, QString const& a_itemTag, size_t a_count = std::numeric_limits<size_t>::max(),
+        std::optional<QSet<QString>> a_only = std::nullopt);
 
     // Indexes up to a_budget more children, taking them off the budget;
     // true when every child is.
@@ -97,6 +101,7 @@ public:
 private:
     CNodePtr m_list;
     QString m_itemTag;
+    std::optional<QSet<QString>> m_only;
     int m_indexed = 0;
     // By the hash of the id, the id read again at a match: a copy of every
     // id of a large list took more than the rest of the index.
@@ -165,7 +170,8 @@ template <class T> IdentifiedObjects<T> sortedById(Ptr<IIterator<T>> const& a_it
 // step does a slice of the work, so that a long list can be walked over
 // several turns of the GUI thread: the list's nodes indexed, then the
 // objects kept in step, and at last the new nodes appended and the nodes
-// left removed. Only the walk changes the list meanwhile.
+// left removed. Only the walk changes the list meanwhile. A walk given the
+// ids it keeps (a_only) reads no other node but its id, and leaves it.
 class CKeepInStepWalk
 {
 public:
@@ -180,67 +186,95 @@ public:
     // a_write(item, node) fills an item's node and answers whether it
     // changed it.
     template <class T, class Write>
-    CKeepInStepWalk(
-        CNodePtr const& a_list, QString const& a_itemTag, ObjectSource<T> a_source, Write a_write, Order a_order)
+    CKeepInStepWalk(CNodePtr const& a_list, QString const& a_itemTag, ObjectSource<T> a_source, Write a_write,
+        Order a_order, std::optional<QSet<QString>> a_only = std::nullopt)
         : m_list(a_list)
         , m_itemTag(a_itemTag)
-        , m_index(a_list, a_itemTag, 0)
+        , m_unpack(a_list)
+        , m_index(a_list, a_itemTag, 0, std::move(a_only))
         , m_order(a_order)
     {
-        m_keep = [this, source = std::move(a_source), a_write](size_t a_count, QDeadlineTimer const& a_deadline) {
+        m_keep = [this, source = std::move(a_source), a_write](size_t a_count) {
             IdentifiedObjects<T> objects;
-            bool more = true;
-            for (size_t done = 0; more && done < a_count && !a_deadline.hasExpired(); done += kBatch) {
-                objects.clear();
-                more = source(std::min(kBatch, a_count - done), objects);
-                for (IdentifiedObject<T> const& item : objects) {
-                    CNodePtr const node = nodeOf(item.id);
-                    NSerialize::CPackedBytes const before = node->packed();
-                    if (a_write(item, node))
-                        m_changed = true;
-                    // Packed again once written: only a slice's items are
-                    // held as nodes.
-                    node->pack(before);
-                }
+            bool const more = source(a_count, objects);
+            for (IdentifiedObject<T> const& item : objects) {
+                CNodePtr const node = nodeOf(item.id);
+                NSerialize::CPackedBytes const before = node->packed();
+                if (a_write(item, node))
+                    m_changed = true;
+                // Packed again once written: only a slice's items are held
+                // as nodes.
+                node->pack(before);
             }
-            return more;
+            return !more;
         };
     }
     CKeepInStepWalk(CKeepInStepWalk const&) = delete;
     CKeepInStepWalk& operator=(CKeepInStepWalk const&) = delete;
 
-    // Does about a_count nodes' or objects' work, and no more objects once
-    // the deadline passed; true when the walk is over.
+    // Does about a_count nodes' or objects' work over all its phases, and
+    // no more batches once the deadline passed; true when the walk is over.
     bool step(size_t a_count, QDeadlineTimer const& a_deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // True when anything changed so far.
     bool changed() const { return m_changed; }
+    // The walk's last steps pack the list into one block.
+    void packWhenOver() { m_packWhole = true; }
 
 private:
     // The object's node: its own, or a new one appended at the end.
     CNodePtr nodeOf(QString const& a_id);
 
-    // Objects between two looks at the deadline.
+    // Nodes or objects between two looks at the deadline.
     static constexpr size_t kBatch = 16;
 
     enum Phase
     {
+        Unpacking,
         Indexing,
         Keeping,
         Appending,
+        Packing,
         Over,
     };
 
     CNodePtr m_list;
     QString m_itemTag;
+    NSerialize::CSteppedUnpack m_unpack;
+    std::optional<NSerialize::CSteppedPack> m_pack;
+    bool m_packWhole = false;
     CItemIndex m_index;
     Order m_order;
-    Phase m_phase = Indexing;
+    Phase m_phase = Unpacking;
     bool m_changed = false;
     // By id, or all under one key, which keeps their order: sorted as they
     // come, and appended a slice at a time.
     std::multimap<QString, CNodePtr> m_added;
-    std::function<bool(size_t a_count, QDeadlineTimer const& a_deadline)> m_keep;
+    // Keeps up to a_count more objects in step; true once none is left.
+    std::function<bool(size_t a_count)> m_keep;
 };
+
+// The walk of the marked objects alone, by id, each null when the list no
+// longer stores it: the nodes of a stored one kept in step as the whole
+// walk over every object would, new ones appended in id order, every node
+// of the others removed; the nodes of the ids not marked stay as they are.
+// Null when nothing is marked.
+template <class T, class Write>
+std::unique_ptr<CKeepInStepWalk> markedWalk(
+    CNodePtr const& a_list, QString const& a_itemTag, QHash<QString, Ptr<T>> const& a_marked, Write a_write)
+{
+    if (a_marked.isEmpty())
+        return nullptr;
+    IdentifiedObjects<T> stored;
+    QSet<QString> ids;
+    ids.reserve(a_marked.size());
+    for (auto it = a_marked.cbegin(); it != a_marked.cend(); ++it) {
+        ids.insert(it.key());
+        if (it.value())
+            stored.push_back({ it.key(), it.value() });
+    }
+    return std::make_unique<CKeepInStepWalk>(
+        a_list, a_itemTag, sourceOf(std::move(stored)), std::move(a_write), CKeepInStepWalk::IdOrder, std::move(ids));
+}
 
 // The whole walk at once, for lists a turn can hold.
 template <class T, class Write>

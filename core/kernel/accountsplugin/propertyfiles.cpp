@@ -1,4 +1,5 @@
 #include "cardnodes.h"
+#include "loadwalk.h"
 #include "nodefunctions.h"
 #include "storageerrors.h"
 #include "tags.h"
@@ -11,11 +12,14 @@
 #include <zyl/kernel/izylcontactgroup.h>
 
 #include <QHash>
+#include <QUuid>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace NAccountsPlugins {
 
@@ -46,11 +50,24 @@ void checkPropertyRoot(NSerialize::CNodePtr const& a_root, QString const& a_tag,
         refuse(a_refusal);
 }
 
-// The item children of a root with a non-empty id, in order.
 std::wstring propertiesErrorPrefix(CZylAccountSerailizator::ObjectType a_type)
 {
     return L"save properties for " + toString(a_type).toStdWString() + L"error:";
 }
+
+std::wstring loadPropertiesErrorPrefix(CZylAccountSerailizator::ObjectType a_type)
+{
+    return L"load properties for " + toString(a_type).toStdWString() + L"error:";
+}
+
+// The id of a Zyl contact's property item; null for another child.
+QUuid zylContactItemId(NSerialize::CNodePtr const& a_child)
+{
+    QString const id = a_child && a_child->tag() == NTags::zylContactTag ? nodeId(a_child) : QString();
+    return id.isEmpty() ? QUuid() : QUuid(id);
+}
+
+// The item children of a root with a non-empty id, in order.
 
 QList<QPair<QString, NSerialize::CNodePtr>> propertyItems(NSerialize::CNodePtr const& a_root, QString const& a_tag)
 {
@@ -91,6 +108,7 @@ bool CZylAccountSerailizator::saveProperties(ObjectType a_type)
     auto const save = [&] {
         ZYL_ASSERT(m_loadedProperties.contains(a_type));
         if (std::unique_ptr<CKeepInStepWalk> const walk = beginKindProperties(a_type, changed)) {
+            keepWhole(*walk, true);
             walk->step(std::numeric_limits<size_t>::max());
             changed = walk->changed();
         }
@@ -147,11 +165,23 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginKindProperties(Ob
 bool CZylAccountSerailizator::loadProperties(ObjectType a_type)
 {
     CNodePtr const root = m_propertyRoots.value(a_type);
-    std::wstring const prefix = L"load properties for " + toString(a_type).toStdWString() + L"error:";
-    if (!runLogged([&] { loadKindProperties(a_type, root); }, prefix.c_str()))
+    if (!runLogged([&] { loadKindProperties(a_type, root); }, loadPropertiesErrorPrefix(a_type).c_str()))
         return false;
     m_loadedProperties.insert(a_type);
     return true;
+}
+
+bool CZylAccountSerailizator::loadPlacedProperties(ObjectType a_type)
+{
+    if (!m_propertyRoots.contains(a_type) || m_loadedProperties.contains(a_type) || loadProperties(a_type))
+        return true;
+    m_refusedProperties.insert(a_type);
+    return false;
+}
+
+QSet<CZylAccountSerailizator::ObjectType> CZylAccountSerailizator::takeRefusedProperties()
+{
+    return std::exchange(m_refusedProperties, {});
 }
 
 void CZylAccountSerailizator::loadKindProperties(ObjectType a_type, CNodePtr const& a_root)
@@ -168,75 +198,101 @@ void CZylAccountSerailizator::loadKindProperties(ObjectType a_type, CNodePtr con
         for (auto const& item : propertyItems(a_root, NTags::accountTag))
             loadObjectProperties(item.second, accountById(item.first));
         return;
-    case GroupsObject: {
+    case GroupsObject:
         LOG_TRACE << L"Load groups properties";
-        checkPropertyRoot(a_root, NTags::groupsTag, "not groups node");
-        // Every group has a node, the internal ones too, so every group is
-        // looked up: the ordinary group of an id first.
-        QHash<QString, Ptr<IZylContactGroup>> everyGroup;
-        for (Ptr<IIterator<IZylContactGroup>> it = zylAccount()->groupsIterator(true); it->isValid(); it->next())
-            everyGroup.insert(it->value()->id(), it->value());
-        for (auto const& item : propertyItems(a_root, NTags::groupTag)) {
-            Ptr<IZylContactGroup> group = groupById(item.first);
-            loadObjectProperties(item.second, group ? group : everyGroup.value(item.first));
-        }
+        loadGroupProperties(a_root, !m_internalGroupPropertiesLoaded);
         return;
-    }
-    case ZylContactsObject: {
+    case ZylContactsObject:
         LOG_TRACE << L"Load zyl contacts properties";
         checkPropertyRoot(a_root, NTags::zylContactsTag, "not zyl contacts node");
-        int next = 0;
-        loadZylContactProperties(a_root, next, std::numeric_limits<size_t>::max(), QDeadlineTimer::Forever);
+        for (CNodePtr const& child : *a_root) {
+            QUuid const id = zylContactItemId(child);
+            if (!id.isNull())
+                loadObjectProperties(child, zylContactById(id));
+        }
         return;
-    }
     case ContactsObject:
         return;
     }
 }
 
-CZylAccountSerailizator::LoadStep CZylAccountSerailizator::loadPropertiesStep(ObjectType a_type)
+// Every group has a node, the internal ones too, so every group is looked
+// up: the ordinary group of an id first.
+void CZylAccountSerailizator::loadGroupProperties(CNodePtr const& a_root, bool a_withInternal)
 {
-    if (a_type != ZylContactsObject)
-        return loadProperties(a_type) ? LoadStep::Done : LoadStep::Failed;
-    CNodePtr const root = m_propertyRoots.value(a_type);
-    std::wstring const prefix = L"load properties for " + toString(a_type).toStdWString() + L"error:";
-    bool done = false;
-    bool const read = runLogged(
-        [&] {
-            if (m_propertiesNext == 0) {
-                LOG_TRACE << L"Load zyl contacts properties";
-                checkPropertyRoot(root, NTags::zylContactsTag, "not zyl contacts node");
-            }
-            done = loadZylContactProperties(
-                root, m_propertiesNext, kSaveSlice, QDeadlineTimer(kSaveSliceTime, Qt::PreciseTimer));
-        },
-        prefix.c_str());
-    if (!read || done)
-        m_propertiesNext = 0;
-    if (!read)
-        return LoadStep::Failed;
-    if (!done)
-        return LoadStep::More;
-    m_loadedProperties.insert(a_type);
-    return LoadStep::Done;
+    checkPropertyRoot(a_root, NTags::groupsTag, "not groups node");
+    QHash<QString, Ptr<IZylContactGroup>> everyGroup;
+    for (Ptr<IIterator<IZylContactGroup>> it = zylAccount()->groupsIterator(a_withInternal); it->isValid(); it->next())
+        everyGroup.insert(it->value()->id(), it->value());
+    for (auto const& item : propertyItems(a_root, NTags::groupTag)) {
+        Ptr<IZylContactGroup> const group = groupById(item.first);
+        loadObjectProperties(item.second, group ? group : everyGroup.value(item.first));
+    }
 }
 
-bool CZylAccountSerailizator::loadZylContactProperties(
-    CNodePtr const& a_root, int& a_next, size_t a_objects, QDeadlineTimer const& a_deadline)
+void CZylAccountSerailizator::loadPresentObjectsProperties(ObjectType a_type)
 {
-    for (size_t read = 0; a_next < a_root->size(); ++a_next, ++read) {
-        if (read == a_objects || (read > 0 && a_deadline.hasExpired()))
-            return false;
-        CNodePtr const& child = a_root->at(a_next);
-        QString const id = child && child->tag() == NTags::zylContactTag ? nodeId(child) : QString();
-        if (id.isEmpty())
-            continue;
-        QUuid const uuid(id);
-        if (!uuid.isNull())
-            loadObjectProperties(child, zylContactById(uuid));
-        child->pack();
+    if (a_type == ZylAccountObject) {
+        loadPlacedProperties(a_type);
+        return;
     }
-    return true;
+    if (a_type != GroupsObject || !m_propertyRoots.contains(a_type) || m_loadedProperties.contains(a_type))
+        return;
+    if (runLogged([&] { loadGroupProperties(m_propertyRoots.value(a_type), true); },
+            loadPropertiesErrorPrefix(a_type).c_str()))
+        m_internalGroupPropertiesLoaded = true;
+    else
+        m_refusedProperties.insert(a_type);
+}
+
+NSerialize::CNodePtr CZylAccountSerailizator::placedZylContactProperties()
+{
+    if (!m_propertyRoots.contains(ZylContactsObject) || m_loadedProperties.contains(ZylContactsObject))
+        return nullptr;
+    CNodePtr const root = m_propertyRoots.value(ZylContactsObject);
+    auto const check = [&] { checkPropertyRoot(root, NTags::zylContactsTag, "not zyl contacts node"); };
+    if (runLogged(check, loadPropertiesErrorPrefix(ZylContactsObject).c_str()))
+        return root;
+    m_refusedProperties.insert(ZylContactsObject);
+    return nullptr;
+}
+
+void CZylAccountSerailizator::indexZylContactProperties(LoadWalk& a_walk, int a_at)
+{
+    QUuid id;
+    auto const read = [&] { id = zylContactItemId(a_walk.lists[LoadWalk::ZylContactProperties]->at(a_at)); };
+    if (!runLogged(read, loadPropertiesErrorPrefix(ZylContactsObject).c_str()))
+        refuseZylContactProperties(a_walk);
+    else if (!id.isNull())
+        a_walk.zylContactProperties.insert(id, a_at);
+}
+
+void CZylAccountSerailizator::loadMadeZylContactProperties(Ptr<IZylContact> const& a_zylContact, QUuid const& a_id)
+{
+    if (!m_loadWalk || !m_loadWalk->lists[LoadWalk::ZylContactProperties])
+        return;
+    LoadWalk& walk = *m_loadWalk;
+    CNodePtr const root = walk.lists[LoadWalk::ZylContactProperties];
+    QVarLengthArray<int, 2> items;
+    for (auto it = walk.zylContactProperties.constFind(a_id);
+         it != walk.zylContactProperties.cend() && it.key() == a_id; ++it)
+        items.append(it.value());
+    // The hash gives the latest first.
+    auto const load = [&] {
+        for (auto it = items.crbegin(); it != items.crend(); ++it) {
+            loadObjectProperties(root->at(*it), a_zylContact);
+            root->at(*it)->pack();
+        }
+    };
+    if (!runLogged(load, loadPropertiesErrorPrefix(ZylContactsObject).c_str()))
+        refuseZylContactProperties(walk);
+}
+
+void CZylAccountSerailizator::refuseZylContactProperties(LoadWalk& a_walk)
+{
+    m_refusedProperties.insert(ZylContactsObject);
+    a_walk.lists[LoadWalk::ZylContactProperties].reset();
+    a_walk.zylContactProperties.clear();
 }
 
 void CZylAccountSerailizator::skipLoadProperties(ObjectType a_type)

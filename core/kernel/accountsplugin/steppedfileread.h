@@ -10,14 +10,17 @@ class QFile;
 class QXmlStreamReader;
 
 namespace NSerialize {
+class CAttributeBoundDevice;
 class CElementRead;
-}
+} // namespace NSerialize
 
 namespace NAccountsPlugins {
 
 // A profile file's root element read by the stream reader, without a DOM,
 // a share of the file a step: at a large list the read of "cl.xml" alone
-// holds the GUI thread for seconds. The file must outlive the read.
+// holds the GUI thread for seconds. The reader takes the file's bytes
+// through the attribute bound, so that no start tag holds a step. The file
+// must outlive the read.
 class CSteppedFileRead
 {
 public:
@@ -28,20 +31,34 @@ public:
     CSteppedFileRead(CSteppedFileRead const&) = delete;
     CSteppedFileRead& operator=(CSteppedFileRead const&) = delete;
 
+    // The reads begun on the GUI thread so far in the process: a login
+    // after a read-ahead begins none.
+    static int guiThreadReads();
+
     // Reads on for a step's share; true once the read has ended.
     bool step();
     // Once ended: the root, or null when the stream cannot read it; the DOM
     // parser then tells why, or takes what the stream refuses (control
     // characters).
     NSerialize::CNodePtr tree() const { return m_tree; }
+    // Once ended without a root: why, with its line and column, when the
+    // DOM parser would refuse the file too (it ends before its root does, or
+    // a start tag is past the attribute bound); null when the DOM parser is
+    // to tell. A large list cut short is not
+    // read again whole in one turn only to be refused.
+    QString damage() const { return m_damage; }
 
 private:
     bool end();
+    // Where the reader stopped short, and why.
+    QString damageText() const;
 
     QFile& m_file;
+    std::unique_ptr<NSerialize::CAttributeBoundDevice> m_bound;
     std::unique_ptr<QXmlStreamReader> m_reader;
     std::unique_ptr<NSerialize::CElementRead> m_read;
     NSerialize::CNodePtr m_tree;
+    QString m_damage;
 };
 
 } // namespace NAccountsPlugins

@@ -1,6 +1,7 @@
 #include "zylaccountserailizator.h"
 
 #include "cardnodes.h"
+#include "loadwalk.h"
 #include "nodefunctions.h"
 #include "storageerrors.h"
 #include "tags.h"
@@ -18,7 +19,6 @@
 
 #include <QDeadlineTimer>
 
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -64,6 +64,10 @@ void CZylAccountSerailizator::reset()
 void CZylAccountSerailizator::leaveTreesToProcessEnd()
 {
     dropLoad();
+    // A walk amid its list's packing still holds the nodes the list held
+    // before: they go with the trees.
+    if (m_walk)
+        processEnd::keepUnfreed(std::shared_ptr<CKeepInStepWalk const>(std::move(m_walk)));
     forgetSectionSteps();
     m_isLoaded = false;
     processEnd::keepUnfreed(std::move(m_root));
@@ -77,6 +81,8 @@ bool CZylAccountSerailizator::save()
     dropSectionStep();
     bool held = false;
     bool const done = runLogged([&] { held = saveAll(); }, L"save cl error:");
+    if (!done)
+        noteListChange({});
     return tellListChange(done && held);
 }
 
@@ -86,6 +92,7 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::saveSectionStep(in
     auto const begin = [&](bool& a_changed) { return beginListSection(a_section, a_changed); };
     if (!runLogged([&] { step = stepWalk(a_section, begin); }, L"save cl error:")) {
         dropSectionStep();
+        noteListChange({});
         return SectionStep();
     }
     if (step.done)
@@ -115,6 +122,7 @@ void CZylAccountSerailizator::dropSectionStep()
         m_droppedChanges.insert(m_walkKey);
     m_walk.reset();
     m_walkKey = -1;
+    m_markCheck = nullptr;
 }
 
 // Another tree takes the place of the one the walks changed.
@@ -122,9 +130,11 @@ void CZylAccountSerailizator::forgetSectionSteps()
 {
     m_walk.reset();
     m_walkKey = -1;
+    m_markCheck = nullptr;
     m_droppedChanges.clear();
     m_localOnlyChange = false;
     m_heldChange = false;
+    m_marks = ChangeMarks();
 }
 
 bool CZylAccountSerailizator::takeDroppedChange(int a_key)
@@ -139,8 +149,11 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
         dropSectionStep();
         bool changed = false;
         m_walk = a_begin(changed);
-        if (!m_walk)
+        if (!m_walk) {
+            checkEndedWalk();
             return { true, takeDroppedChange(a_key) || changed };
+        }
+        keepWhole(*m_walk, a_key >= kSaveSections);
         m_walkKey = a_key;
     }
     if (!m_walk->step(kSaveSlice, QDeadlineTimer(kSaveSliceTime, Qt::PreciseTimer)))
@@ -148,7 +161,16 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
     SectionStep const step { true, takeDroppedChange(a_key) || m_walk->changed() };
     m_walk.reset();
     m_walkKey = -1;
+    checkEndedWalk();
     return step;
+}
+
+void CZylAccountSerailizator::keepWhole(CKeepInStepWalk& a_walk, bool a_properties) const
+{
+    // The local list's items stay packed one by one: its file's snapshot is
+    // taken a slice a turn.
+    if (a_properties || !isLocal())
+        a_walk.packWhenOver();
 }
 
 bool CZylAccountSerailizator::saveAll()
@@ -164,9 +186,11 @@ bool CZylAccountSerailizator::saveListSection(int a_section)
 {
     bool changed = false;
     if (std::unique_ptr<CKeepInStepWalk> const walk = beginListSection(a_section, changed)) {
+        keepWhole(*walk, false);
         walk->step(std::numeric_limits<size_t>::max());
         changed = walk->changed();
     }
+    checkEndedWalk();
     return changed;
 }
 
@@ -191,9 +215,9 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListSection(int a
         a_changed = saveGroups(groups);
         return nullptr;
     case 2:
-        return zylContactsWalk(zylContacts);
+        return m_marks.anything ? zylContactsWalk(zylContacts) : markedZylContactsWalk(zylContacts);
     case 3:
-        return contactsWalk(contacts);
+        return m_marks.anything ? contactsWalk(contacts) : markedContactsWalk(contacts);
     default:
         a_changed = saveVCardNode(zylAccount(), m_root);
         a_changed = saveCaption(zylAccount(), m_root) || a_changed;
@@ -202,17 +226,6 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListSection(int a
         return nullptr;
     }
 }
-
-// The long lists of a load, read a slice of their children a step.
-struct CZylAccountSerailizator::LoadWalk
-{
-    CNodePtr root;
-    // The Zyl contacts, then the contacts; null when the node is not such a
-    // list: it is skipped, as logged.
-    CNodePtr lists[2];
-    int list = 0;
-    int next = 0;
-};
 
 bool CZylAccountSerailizator::load()
 {
@@ -245,7 +258,6 @@ CZylAccountSerailizator::LoadStep CZylAccountSerailizator::loadStep()
 void CZylAccountSerailizator::dropLoad()
 {
     m_loadWalk.reset();
-    m_propertiesNext = 0;
 }
 
 std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::beginLoadWalk(CNodePtr const& a_root)
@@ -264,27 +276,46 @@ std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::begi
     CNodePtr const contacts = a_root->value(NTags::contactsTag);
     // Each list on its own: a list refused leaves the others to be read.
     runLogged([&] { loadAccounts(a_root->value(NTags::accountsTag)); }, kLoadErrorPrefix);
+    loadPlacedProperties(AccountsObject);
     runLogged([&] { loadGroups(a_root->value(NTags::groupsTag)); }, kLoadErrorPrefix);
+    loadPlacedProperties(GroupsObject);
+    CNodePtr const zylContactProperties = placedZylContactProperties();
+    walk->lists[LoadWalk::ZylContactProperties] = zylContactProperties;
+    // One table for the whole index: no step of a large list rehashes it.
+    if (zylContactProperties)
+        walk->zylContactProperties.reserve(zylContactProperties->size());
     if (runLogged([&] { checkZylContactsList(zylContacts); }, kLoadErrorPrefix))
-        walk->lists[0] = zylContacts;
+        walk->lists[LoadWalk::ZylContacts] = zylContacts;
     if (runLogged([&] { checkContactsList(contacts); }, kLoadErrorPrefix))
-        walk->lists[1] = contacts;
+        walk->lists[LoadWalk::Contacts] = contacts;
+    walk->unnamedGroups = unnamedGroups();
+    // The profile's own fields before the long lists: what the user sets on
+    // them amid a stepped walk is not put back by its end.
+    if (isLocal())
+        loadStatus(zylAccount(), a_root);
+    zylAccount()->loadVCard(a_root->value(NTags::vCardTag));
+    loadCaption(zylAccount(), a_root);
+    loadPlacedProperties(ZylAccountObject);
     return walk;
 }
 
 bool CZylAccountSerailizator::stepLoadWalk(LoadWalk& a_walk, size_t a_objects, QDeadlineTimer const& a_deadline)
 {
     size_t read = 0;
-    for (; a_walk.list < int(std::size(a_walk.lists)); ++a_walk.list, a_walk.next = 0) {
-        CNodePtr const& list = a_walk.lists[a_walk.list];
-        for (; list && a_walk.next < list->size(); ++a_walk.next) {
+    for (; a_walk.list < LoadWalk::ListCount; ++a_walk.list, a_walk.next = 0) {
+        // Read each time: a refused list is dropped amid its walk.
+        for (; a_walk.lists[a_walk.list] && a_walk.next < a_walk.lists[a_walk.list]->size(); ++a_walk.next) {
             if (read == a_objects || (read > 0 && a_deadline.hasExpired()))
                 return false;
-            CNodePtr const& child = list->at(a_walk.next);
-            // Zyl contacts exist before the contacts that name them are read.
-            runLogged([&] { a_walk.list == 0 ? loadZylContact(child) : loadContact(child); }, kLoadErrorPrefix);
-            child->pack();
             ++read;
+            if (a_walk.list == LoadWalk::ZylContactProperties) {
+                indexZylContactProperties(a_walk, a_walk.next);
+                continue;
+            }
+            CNodePtr const& child = a_walk.lists[a_walk.list]->at(a_walk.next);
+            runLogged([&] { a_walk.list == LoadWalk::ZylContacts ? loadZylContact(child) : loadContact(child); },
+                kLoadErrorPrefix);
+            child->pack();
         }
     }
     endLoadWalk(a_walk);
@@ -293,12 +324,11 @@ bool CZylAccountSerailizator::stepLoadWalk(LoadWalk& a_walk, size_t a_objects, Q
 
 void CZylAccountSerailizator::endLoadWalk(LoadWalk const& a_walk)
 {
-    if (isLocal())
-        loadStatus(zylAccount(), a_walk.root);
-    zylAccount()->loadVCard(a_walk.root->value(NTags::vCardTag));
-    loadCaption(zylAccount(), a_walk.root);
     m_heldZylContacts.clear();
-    deleteZylGroups();
+    deleteZylGroups(a_walk.unnamedGroups);
+    if (a_walk.lists[LoadWalk::ZylContactProperties])
+        m_loadedProperties.insert(ZylContactsObject);
+    loadPlacedProperties(ContactsObject);
     m_isLoaded = true;
 }
 

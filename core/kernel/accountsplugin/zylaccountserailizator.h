@@ -6,6 +6,7 @@
 #include <zyl/kernel/izylaccount.h>
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -70,11 +71,13 @@ public:
     // the process's end, which the quit has begun.
     void leaveTreesToProcessEnd();
     // Reads m_root into the objects; false when the read ended with an
-    // error. Nothing thrown by pointer leaves it.
+    // error. Nothing thrown by pointer leaves it. The property trees placed
+    // in m_propertyRoots beforehand are read with it, each object's as it is
+    // made: what is set on an object amid a stepped load outlives its file.
     bool load();
     // The steps of load(), for a caller that spreads a long list over turns
     // of its thread: each reads at most kSaveSlice objects, or as many as
-    // kSaveSliceTime holds. The first starts the load; the tree must not
+    // kSaveSliceTime holds. The first starts the load; the trees must not
     // change until the last.
     enum class LoadStep
     {
@@ -113,6 +116,19 @@ public:
     // the contacts' cards are the local file's alone.
     bool takeHeldChange();
 
+    // A change the Zyl account told (see IZylAccount::listChange()): while
+    // every change since the last whole save named its Zyl contact or
+    // contact, a save brings only theirs in line of the Zyl contacts' and
+    // contacts' lists, a slice a step, instead of walking every object (the
+    // properties are set without a signal, and their files are walked
+    // whole). A save whose every part is done forgets them.
+    void noteListChange(IZylAccount::ListChange const& a_change);
+    void forgetListChanges();
+    // For the tests: each save of the changed objects alone is followed by
+    // the whole walk, and each change that walk still makes is counted.
+    static void setCheckingMarks(bool a_checking);
+    static int missedMarks();
+
     // Hands the account's password to the secret store, or takes it out of
     // it, as "do save password" says now; every save does, and so does the
     // controller when the switch changes or an account signs on, so that the
@@ -125,9 +141,16 @@ public:
 
     // Applies the kind's tree, placed in m_propertyRoots beforehand.
     bool loadProperties(ObjectType a_type);
-    // A step of loadProperties(), as loadStep() is of load(): the Zyl
-    // contacts' tree a slice a step, the other kinds whole.
-    LoadStep loadPropertiesStep(ObjectType a_type);
+    // loadProperties() of a kind whose tree is placed and not yet loaded;
+    // false, the kind told by takeRefusedProperties(), when it is refused.
+    bool loadPlacedProperties(ObjectType a_type);
+    // Applies at once what a placed tree holds for the objects there before
+    // the list's read: the profile and the internal groups. What is set on
+    // them later is not put back when the list's read begins.
+    void loadPresentObjectsProperties(ObjectType a_type);
+    // The kinds whose placed trees a load or loadPlacedProperties() refused
+    // since the last call: their files are unusable.
+    QSet<ObjectType> takeRefusedProperties();
     // True when the kind's tree changed and its file must be written.
     bool saveProperties(ObjectType a_type);
     // One step of saveProperties(), as saveSectionStep() is of save().
@@ -166,6 +189,10 @@ private:
     // True once the walk read the whole tree.
     bool stepLoadWalk(LoadWalk& a_walk, size_t a_objects, QDeadlineTimer const& a_deadline);
     void endLoadWalk(LoadWalk const& a_walk);
+    // Between saves the service's copy and the property files keep each
+    // long list as one packed block, a node for each item costing about as
+    // much as its bytes: their walks pack them when over.
+    void keepWhole(CKeepInStepWalk& a_walk, bool a_properties) const;
     bool saveAll();
     bool saveListSection(int a_section);
     // Steps the walk that a_begin starts, or saves what it saves at once;
@@ -194,7 +221,8 @@ private:
     void loadServerGroupIds(Ptr<IZylContactGroup> const& a_group, CNodePtr const& a_node);
     void checkZylContactsList(CNodePtr const& a_zylContacts);
     void loadZylContact(CNodePtr const& a_node);
-    void deleteZylGroups();
+    QList<Ptr<IZylContactGroup>> unnamedGroups();
+    void deleteZylGroups(QList<Ptr<IZylContactGroup>> const& a_unnamed);
 
     std::unique_ptr<CKeepInStepWalk> contactsWalk(CNodePtr const& a_contacts);
     bool saveContact(Ptr<IContact> const& a_contact, CNodePtr const& a_node);
@@ -202,18 +230,45 @@ private:
     void checkContactsList(CNodePtr const& a_contacts);
     void loadContact(CNodePtr const& a_node);
 
+    // The Zyl contact is one of the account's: the whole walk's.
+    bool holds(Ptr<IZylContact> const& a_zylContact) const;
+    // The marked Zyl contacts and those of the marked contacts by id; null
+    // for one the account no longer holds.
+    QHash<QString, Ptr<IZylContact>> markedZylContacts() const;
+    // The marked contacts and those of the marked Zyl contacts by id; null
+    // for one the list does not store.
+    QHash<QString, Ptr<IContact>> markedContacts() const;
+    std::unique_ptr<CKeepInStepWalk> markedZylContactsWalk(CNodePtr const& a_zylContacts);
+    std::unique_ptr<CKeepInStepWalk> markedContactsWalk(CNodePtr const& a_contacts);
+    // For the tests: the marked walk that begins is checked at its end by
+    // the whole walk a_beginWhole starts.
+    void checkAtWalkEnd(std::function<std::unique_ptr<CKeepInStepWalk>()> a_beginWhole);
+    // The walk begun last is over: its check runs.
+    void checkEndedWalk();
+
     bool saveObjectProperties(Ptr<ISmartObject> const& a_object, CNodePtr const& a_node);
     void loadObjectProperties(CNodePtr const& a_node, Ptr<ISmartObject> const& a_object);
     std::unique_ptr<CKeepInStepWalk> beginKindProperties(ObjectType a_type, bool& a_changed);
     void loadKindProperties(ObjectType a_type, CNodePtr const& a_root);
-    // From the child at a_next on; true once the last is read.
-    bool loadZylContactProperties(
-        CNodePtr const& a_root, int& a_next, size_t a_objects, QDeadlineTimer const& a_deadline);
+    // a_withInternal: the internal groups too, else only the ordinary ones.
+    void loadGroupProperties(CNodePtr const& a_root, bool a_withInternal);
+    // The Zyl contacts' placed tree, when it is to be read with the list;
+    // null else, or when its root is refused.
+    CNodePtr placedZylContactProperties();
+    // Notes the item at a_at of the Zyl contacts' property tree by its id.
+    void indexZylContactProperties(LoadWalk& a_walk, int a_at);
+    // A Zyl contact the load made with a_id takes the properties its file
+    // holds.
+    void loadMadeZylContactProperties(Ptr<IZylContact> const& a_zylContact, QUuid const& a_id);
+    // The Zyl contacts' tree is refused: none of its items is read on.
+    void refuseZylContactProperties(LoadWalk& a_walk);
 
     IZylAccountController* m_controller = nullptr;
     NSerialize::SerializeType m_serializeType;
     std::shared_ptr<NSettings::CSecretCipher> m_cipher;
     QSet<ObjectType> m_loadedProperties;
+    // The internal groups took their properties before the list's read.
+    bool m_internalGroupPropertiesLoaded = false;
     QMap<QString, Ptr<IAccount>> m_accountsById;
     QMap<QString, Ptr<IContact>> m_contactsById;
     QList<Ptr<IZylContact>> m_heldZylContacts;
@@ -225,8 +280,7 @@ private:
     // name go at its end.
     bool m_groupsListRead = false;
     std::unique_ptr<LoadWalk> m_loadWalk;
-    // The next child of the Zyl contacts' property tree a step reads.
-    int m_propertiesNext = 0;
+    QSet<ObjectType> m_refusedProperties;
     std::unique_ptr<CKeepInStepWalk> m_walk;
     int m_walkKey = -1;
     // Walks dropped after they changed the tree: the next of each key, or
@@ -234,6 +288,15 @@ private:
     QSet<int> m_droppedChanges;
     bool m_localOnlyChange = false;
     bool m_heldChange = false;
+    // Since the last whole save: anything may have changed, or only these.
+    struct ChangeMarks
+    {
+        bool anything = true;
+        QSet<Ptr<IZylContact>> zylContacts;
+        QSet<Ptr<IContact>> contacts;
+    };
+    ChangeMarks m_marks;
+    std::function<std::unique_ptr<CKeepInStepWalk>()> m_markCheck;
 };
 
 // The kind's name for log lines; empty outside the table.

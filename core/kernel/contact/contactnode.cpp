@@ -185,8 +185,13 @@ void CContactNode::_setZylContact(Ptr<CZylContact> const& a_zylContact)
 void CContactNode::announceGroupsChanged()
 {
     emit updateProperties();
+    // A node not part of a whole contact (amid its construction or end)
+    // tells a change of anything.
+    IZylAccount::ListChange change;
+    if (IContact* const contact = dynamic_cast<IContact*>(this))
+        change = { IZylAccount::ListChange::Items, nullptr, contact };
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
-        emit zylAccount->contactListDataChanged();
+        zylAccount->announceListChange(change, false);
 }
 
 } // namespace NKernel

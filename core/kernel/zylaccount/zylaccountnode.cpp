@@ -14,7 +14,18 @@
 #include <QCoreApplication>
 #include <QMultiHash>
 
+#include <unordered_map>
+
 namespace NKernel {
+
+namespace {
+
+struct TextHash
+{
+    size_t operator()(QString const& a_text) const { return qHash(a_text); }
+};
+
+} // namespace
 
 struct CZylAccountNode::Links
 {
@@ -37,8 +48,11 @@ struct CZylAccountNode::Links
     Ptr<CZylContactGroup> nullGroup;
     weak_map<QString, CAccount> accountsById;
     weak_map<QString, CZylContactGroup> groupsById;
-    weak_map<QString, CZylContact> zylContactsById;
-    weak_map<QString, CContact> contactsById;
+    // Hashed: a profile's load looks up a Zyl contact for each contact and
+    // each property item, and ordered ids cost a dozen string compares a
+    // look-up.
+    weak_map<QString, CZylContact, std::unordered_map<QString, CZylContact*, TextHash>> zylContactsById;
+    weak_map<QString, CContact, std::unordered_map<QString, CContact*, TextHash>> contactsById;
     CZylAccountCache cache;
     std::shared_ptr<CAvatarsRepository> avatars;
 };
@@ -83,10 +97,10 @@ CActionManager* CZylAccountNode::_actionManager()
     return &m_links->actionManager;
 }
 
-void CZylAccountNode::emitLinkChanged()
+void CZylAccountNode::emitLinkChanged(IZylAccount::ListChange const& a_change)
 {
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
-        emit zylAccount->contactListLinkChanged();
+        zylAccount->announceListChange(a_change, true);
 }
 
 void CZylAccountCache::addAccount(Ptr<CAccount> const& a_account, AccountBuddy const& a_buddy)
@@ -140,34 +154,37 @@ void CZylAccountNode::init()
     }
 }
 
+// An account that comes or goes may take its contacts with it.
 void CZylAccountNode::signAccountProperiesChanged(Ptr<CAccount> const&)
 {
-    emitLinkChanged();
+    emitLinkChanged({});
 }
 
 void CZylAccountNode::unsignAccountProperiesChanged(Ptr<CAccount> const&)
 {
-    emitLinkChanged();
+    emitLinkChanged({});
 }
 
+// A group comes before its contacts and goes after them, each of which
+// tells its own change.
 void CZylAccountNode::signGroupProperiesChanged(Ptr<CZylContactGroup> const&)
 {
-    emitLinkChanged();
+    emitLinkChanged({ IZylAccount::ListChange::NoItem });
 }
 
 void CZylAccountNode::unsignGroupProperiesChanged(Ptr<CZylContactGroup> const&)
 {
-    emitLinkChanged();
+    emitLinkChanged({ IZylAccount::ListChange::NoItem });
 }
 
-void CZylAccountNode::signZylContactProperiesChanged(Ptr<CZylContact> const&)
+void CZylAccountNode::signZylContactProperiesChanged(Ptr<CZylContact> const& a_zylContact)
 {
-    emitLinkChanged();
+    emitLinkChanged({ IZylAccount::ListChange::Items, a_zylContact.get(), nullptr });
 }
 
-void CZylAccountNode::unsignZylContactProperiesChanged(Ptr<CZylContact> const&)
+void CZylAccountNode::unsignZylContactProperiesChanged(Ptr<CZylContact> const& a_zylContact)
 {
-    emitLinkChanged();
+    emitLinkChanged({ IZylAccount::ListChange::Items, a_zylContact.get(), nullptr });
 }
 
 Ptr<CZylContactGroup> CZylAccountNode::_incomingGroup() const

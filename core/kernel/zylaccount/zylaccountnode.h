@@ -5,6 +5,7 @@
 #include <weftline/logger/object_with_logger.h>
 #include <weftline/reference/weak.h>
 #include <weftline/smartobject/smartobject.h>
+#include <zyl/kernel/izylaccount.h>
 #include <zyl/protocol/protocolrecords.h>
 #include <zyl/zylutils/ptrowner.h>
 
@@ -117,7 +118,7 @@ private:
     struct Links;
 
     // contactListLinkChanged() of the Zyl account, while it lives.
-    void emitLinkChanged();
+    void emitLinkChanged(IZylAccount::ListChange const& a_change);
 
     auto_ref<Links> m_links;
 };

@@ -46,10 +46,15 @@ Ptr<CAccountManager> CZylContactNode::_accountManager() const
     return core ? core->_accountManager() : Ptr<CAccountManager>();
 }
 
-void CZylContactNode::emitLinkChanged()
+void CZylContactNode::emitLinkChanged(Ptr<CContact> const& a_contact)
 {
+    // A node not part of a whole Zyl contact (amid its construction or end)
+    // tells a change of anything.
+    IZylAccount::ListChange change;
+    if (IZylContact* const zylContact = dynamic_cast<IZylContact*>(this); zylContact && a_contact)
+        change = { IZylAccount::ListChange::Items, zylContact, a_contact.get() };
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
-        emit zylAccount->contactListLinkChanged();
+        zylAccount->announceListChange(change, true);
 }
 
 bool CZylContactNode::isAttachedToZylAccount() const
@@ -67,14 +72,14 @@ void CZylContactNode::unsignZylGroupUpdateProperties(Ptr<CZylContactGroup> const
     // The Zyl contact does not watch its groups.
 }
 
-void CZylContactNode::signContactUpdateProperties(Ptr<CContact> const&)
+void CZylContactNode::signContactUpdateProperties(Ptr<CContact> const& a_contact)
 {
-    emitLinkChanged();
+    emitLinkChanged(a_contact);
 }
 
-void CZylContactNode::unsignContactUpdateProperties(Ptr<CContact> const&)
+void CZylContactNode::unsignContactUpdateProperties(Ptr<CContact> const& a_contact)
 {
-    emitLinkChanged();
+    emitLinkChanged(a_contact);
 }
 
 CSmallSet<Ptr<CZylContactGroup>> CZylContactNode::allGroups() const

@@ -57,8 +57,9 @@ public:
 private:
     struct Links;
 
-    // contactListLinkChanged() of the Zyl account, while it lives.
-    void emitLinkChanged();
+    // contactListLinkChanged() of the Zyl account, while it lives, for the
+    // contact that joined or left.
+    void emitLinkChanged(Ptr<CContact> const& a_contact);
 
     auto_ref<Links> m_links;
     bool m_isAttachedToZylAccount;

@@ -19,6 +19,11 @@ public:
     Ptr<IZylCore> const& core() const { return m_core; }
     Ptr<IGuiCore> const& guiCore() const { return m_guiCore; }
 
+protected:
+    // For a holder left to the process's end: the cores go at the quit as
+    // if it had.
+    void releaseCores();
+
 private:
     // Released in the reverse order: GUI core, core, application.
     Ptr<IZylApplication> m_application;

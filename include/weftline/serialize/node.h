@@ -17,8 +17,9 @@ using CNodePtr = std::shared_ptr<CNode>;
 //
 // A node may hold its whole subtree packed into one immutable block of bytes
 // instead of child nodes: a large list's items cost a few hundred bytes
-// less each that way. Every access to the children unpacks them first,
-// const ones too, making fresh child nodes; the node itself stays.
+// less each that way, and a list packed whole no node at all. Every access
+// to the children unpacks them first, const ones too, making fresh child
+// nodes, each holding its own subtree packed; the node itself stays.
 class CNode
 {
 public:
@@ -30,6 +31,8 @@ public:
     CNode();
     explicit CNode(QString const& a_tag);
     CNode(QString const& a_tag, QString const& a_text);
+    // A node holding its subtree packed: bytes a packed node gave.
+    CNode(QString const& a_tag, QString const& a_text, CPackedBytes const& a_subtree);
 
     QString tag() const { return m_tag; }
     QString text() const { return m_text; }
@@ -77,7 +80,13 @@ public:
     CPackedBytes packed() const { return m_packed; }
 
 private:
+    friend class CSteppedUnpack;
+    friend class CSteppedPack;
     Children& unpacked() const;
+    // In place of the bytes the node held.
+    void adoptChildren(Children a_children);
+    // In place of the children the node held, which it answers.
+    Children adoptPacked(CPackedBytes const& a_packed);
 
     QString m_tag;
     QString m_text;

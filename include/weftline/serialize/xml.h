@@ -34,10 +34,12 @@ QString decodedXml(QByteArray const& a_text);
 
 // QDomDocument::setContent (without namespace processing) for XML from the
 // network or from a file: text whose elements nest deeper than kMaxXmlDepth
-// is refused before the DOM parser sees it. False, with the error in a_error
-// when given, for text that nests too deep or does not parse; of text that
-// does not parse the document keeps what precedes the fault, as the DOM
-// parser keeps of a cut text, and of text that nests too deep nothing.
+// is refused before the DOM parser sees it, and so is a start tag of more
+// than kMaxXmlAttributes attributes (attributebound.h). False, with the
+// error in a_error when given, for text that nests too deep, has such a
+// tag or does not parse; of text that has such a tag or does not parse the
+// document keeps what precedes the fault, as the DOM parser keeps of a cut
+// text, and of text that nests too deep nothing.
 bool setBoundedContent(QDomDocument& a_document, QByteArray const& a_text, QString* a_error = nullptr);
 // The same with the line and column of the error.
 bool setBoundedContent(

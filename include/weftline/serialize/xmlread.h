@@ -30,7 +30,9 @@ public:
     CElementRead(CElementRead const&) = delete;
     CElementRead& operator=(CElementRead const&) = delete;
 
-    // Reads at most a_tokens more tokens; true once the read has ended.
+    // Reads on until a_tokens more tokens are read, a start tag counted
+    // once and once more for each of its attributes, which the reader's
+    // work on it grows with; true once the read has ended.
     bool step(size_t a_tokens);
     // Once ended, what readElement() answers.
     CNodePtr result() const;
@@ -38,7 +40,8 @@ public:
 private:
     struct State;
 
-    void readToken();
+    // The token's count.
+    size_t readToken();
 
     QXmlStreamReader& m_reader;
     std::unique_ptr<State> m_state;

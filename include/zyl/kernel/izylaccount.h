@@ -72,6 +72,25 @@ public:
     // group's contacts, a list just in still to be placed): a save or a copy
     // of the list taken next holds only whole states.
     virtual void finishSlicedWork() = 0;
+
+    // What the change that contactListDataChanged() or
+    // contactListLinkChanged() tells touches of the Zyl contacts and the
+    // contacts a file stores of them, read while the signal is delivered:
+    // anything, none of them, or only the parts of the one Zyl contact and
+    // the one contact named (either may be null).
+    struct ListChange
+    {
+        enum Scope
+        {
+            Anything,
+            NoItem,
+            Items,
+        };
+        Scope scope = Anything;
+        IZylContact* zylContact = nullptr;
+        IContact* contact = nullptr;
+    };
+    virtual ListChange listChange() const = 0;
 };
 
 // The name the account stands under in Qt signal and slot signatures.

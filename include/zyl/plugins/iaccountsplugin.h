@@ -29,6 +29,10 @@ public:
         = 0;
     // Logs in the profile that holds the address, with what it stores.
     virtual void autoLogin(QString const& a_uin, QString const& a_network) = 0;
+    // The files of the profile that holds the address begin to be read on a
+    // worker, for a login into it to come; a later call, or a login into
+    // another profile, drops that read.
+    virtual void readProfileAhead(QString const& a_uin, IProtocol* a_protocol) = 0;
     // A further protocol account for a logged-in Zyl account, with the
     // settings given at the login form as for a first one; the result is its
     // first status attempt.

@@ -2,6 +2,7 @@
 // ids, and how each kind of answer completes its call.
 #include "callerrors.h"
 #include "core/zylserver/fakes/stream_world.h"
+#include "pendingrequests.h"
 #include "requestenvelope.h"
 #include "support/recording_sink.h"
 
@@ -395,6 +396,12 @@ TEST_F(RequestsTest, UnreadableAnswersFailOnlyTheirCall)
         { "unreadable fault", ServiceAnswer::text(R"({"fault":{"fault_code":"three"}})"),
             "parse json responce from zyl server failed" },
         { "other member", ServiceAnswer::text(R"({"answer":1})"), "invalid root json responce tag" },
+        // Read on a worker, and told as one read in place.
+        { "large, not JSON", ServiceAnswer::text(QByteArray(CPendingRequests::kReadInPlace, 'x')),
+            "parse json responce from zyl server failed" },
+        { "large, other member",
+            ServiceAnswer::text(R"({"answer":")" + QByteArray(CPendingRequests::kReadInPlace, 'x') + R"("})"),
+            "invalid root json responce tag" },
     };
     for (Case const& test : cases) {
         SCOPED_TRACE(test.name);

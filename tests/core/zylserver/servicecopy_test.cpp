@@ -20,7 +20,9 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QSemaphore>
+#include <QSslSocket>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -73,17 +75,21 @@ public:
     {
         QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &m_context, [this] {
             quint64 const now = m_work();
-            m_largest = std::max(m_largest, now - m_atTurn);
+            m_largest = std::max(m_largest, now - std::min(now, m_atTurn));
+            m_highest = std::max(m_highest, now);
             m_atTurn = now;
         });
     }
 
     quint64 largest() const { return m_largest; }
+    // The highest value the counter had at a turn.
+    quint64 highest() const { return m_highest; }
 
 private:
     std::function<quint64()> m_work;
     quint64 m_atTurn;
     quint64 m_largest = 0;
+    quint64 m_highest = 0;
     QObject m_context;
 };
 
@@ -329,26 +335,57 @@ TEST_F(ServiceCopyTest, ReadingTheLargestListsCopyHoldsNoLongTurn)
     EXPECT_LE(turns.largest(), quint64(NZylServer::CZylServerStream::kReadPiece)) << "bytes read in one turn";
 }
 
+// A service that sends far past the bound faster than the client reads it:
+// what the client holds unread stays within a few of its read buffers (the
+// socket's and the TLS layer's decrypted one), not the whole of what the
+// service sent.
+TEST_F(ServiceCopyTest, AnAnswerFarPastTheBoundIsNotHeldUnreadWhole)
+{
+    XMPP::Parser::CScopedBound const bound(1024 * 1024);
+    service.options.settings.insert(kSetting, { "<cl/>", 1 });
+    service.options.settingPadding = 64 * 1024 * 1024;
+    ASSERT_TRUE(connectQuietly());
+    Ptr<NZylServer::CZylServerStream> const reading = stream();
+    QPointer<QSslSocket> const socket = reading->findChild<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(socket);
+    CTurnMeter const unread([socket] { return socket ? quint64(socket->bytesAvailable()) : 0; });
+    sequence::exception error;
+    EXPECT_FALSE(read(error));
+    EXPECT_LE(unread.highest(), quint64(4 * NZylServer::CZylServerStream::kReadBuffer));
+}
+
 // A service that ends the stream right after an answer of several pieces:
-// the answer is read whole, a piece a turn, before the end is taken.
+// the answer is read whole, a piece a turn, before the end is taken; one
+// read on a worker still completes its call when the read ends after the
+// stream.
 TEST_F(ServiceCopyTest, AnAnswerSentJustBeforeTheServiceEndsTheStreamIsReadWhole)
 {
-    static_assert(3 * NZylServer::CZylServerStream::kReadPiece < NZylServer::CPendingRequests::kReadInPlace,
-        "read in place: one still read on a worker at the end is dropped as unanswered");
-    std::string const copy(std::size_t(3 * NZylServer::CZylServerStream::kReadPiece), 'x');
-    service.options.settings.insert(kSetting, { copy, 1 });
+    using NZylServer::CPendingRequests;
+    using NZylServer::CZylServerStream;
     service.options.closeAfterAnswering = QStringLiteral("zyl.settings.get");
-    ASSERT_TRUE(connectQuietly());
-    sequence::exception error;
-    std::optional<QPair<int, QString>> const stored = read(error);
-    ASSERT_TRUE(stored) << sequence::info(error).toStdString();
-    EXPECT_TRUE(stored->second.toStdString() == copy);
+    for (int const size : { 3 * CZylServerStream::kReadPiece, CPendingRequests::kReadInPlace }) {
+        SCOPED_TRACE(size);
+        std::string const copy(std::size_t(size), 'x');
+        service.options.settings.insert(kSetting, { copy, 1 });
+        ASSERT_TRUE(connectQuietly());
+        Ptr<CZylServerStream> const reading = stream();
+        std::optional<CHeldWorkers> workers(std::in_place);
+        sequence::deferred_result<QPair<int, QString>> const answer
+            = world.server()->getSetting(world.zylAccount, kSetting);
+        ASSERT_TRUE(waitLong([&] { return reading->isClose() || answer.is_complited(); }));
+        workers.reset();
+        sequence::exception error;
+        std::optional<QPair<int, QString>> const stored = await(answer, error);
+        ASSERT_TRUE(stored) << sequence::info(error).toStdString();
+        EXPECT_TRUE(stored->second.toStdString() == copy);
+        world.server()->disconnect(world.zylAccount);
+    }
 }
 
 // The answers behind one read on a worker wait for it, and complete in the
-// order they came; when the service drops the stream first, each fails and
-// the late read is dropped.
-TEST_F(ServiceCopyTest, AnswersBehindOneReadOnAWorkerWaitForItOrEndWithTheStream)
+// order they came; when the service drops the stream first, the answers
+// received still complete their calls once read.
+TEST_F(ServiceCopyTest, AnswersBehindOneReadOnAWorkerWaitForItThroughTheStreamsEnd)
 {
     QString const small = QStringLiteral("settings");
     service.options.settings.insert(kSetting, { std::string(NZylServer::CPendingRequests::kReadInPlace, 'x'), 1 });
@@ -365,15 +402,15 @@ TEST_F(ServiceCopyTest, AnswersBehindOneReadOnAWorkerWaitForItOrEndWithTheStream
         EXPECT_TRUE(completions.order().isEmpty());
         if (ends) {
             service.session()->drop();
-            ASSERT_TRUE(waitLong([&] { return completions.order().size() == 2; }));
+            ASSERT_TRUE(waitLong([&] { return reading->isClose(); }));
+            world.server()->disconnect(world.zylAccount);
+            EXPECT_TRUE(completions.order().isEmpty()) << "answered calls wait for the read";
         }
         workers.reset();
         ASSERT_TRUE(waitLong([&] { return completions.order().size() == 2; }));
         for (int turn = 0; turn < 10; ++turn)
             QCoreApplication::processEvents();
-        QStringList const expected
-            = ends ? QStringList { kSetting + "!", small + "!" } : QStringList { kSetting, small };
-        EXPECT_EQ(completions.order(), expected);
+        EXPECT_EQ(completions.order(), QStringList({ kSetting, small }));
         world.server()->disconnect(world.zylAccount);
     }
 }

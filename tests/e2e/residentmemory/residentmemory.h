@@ -13,7 +13,7 @@ long residentKbOf(qint64 a_pid);
 // read.
 long peakResidentKb();
 
-// The part of this process's resident set that files back (RssFile): the
+// The share of this process's resident set that files back (RssFile): the
 // code and data of the libraries it maps, clean pages shared with others.
 long fileBackedKb();
 

@@ -550,6 +550,11 @@ Ptr<IContact> CNullZylAccount::contactById(QString const&)
 }
 void CNullZylAccount::finishSlicedWork() { }
 
+IZylAccount::ListChange CNullZylAccount::listChange() const
+{
+    return {};
+}
+
 Ptr<IIterator<IZylContact>> CNullZylContactGroup::zylContactsIterator()
 {
     return {};

@@ -217,6 +217,7 @@ public:
     Ptr<IZylContact> zylContactById(QString const&) override;
     Ptr<IContact> contactById(QString const&) override;
     void finishSlicedWork() override;
+    ListChange listChange() const override;
 };
 
 // An empty group of no Zyl account.

@@ -46,7 +46,7 @@ protected:
         view.resize(300, 600);
         view.show();
         model = world.makeModel();
-        model->setGroupsVisible(1);
+        CContactListWorld::showGroups(*model);
         for (CListGroup* const group : groups)
             model->setExpanded(groupItem(group), true);
         model->setOfflinesVisible(false);

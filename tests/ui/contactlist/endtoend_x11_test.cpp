@@ -5,6 +5,7 @@
 #include "bosserver.h"
 #include "contactlistplugin.h"
 #include "contactlistwidget.h"
+#include "grouppass.h"
 #include "items/item.h"
 #include "items/separatoritem.h"
 #include "loginserver.h"
@@ -125,6 +126,42 @@ TEST_F(ContactListEndToEndTest, TheServersGroupShowsTheContactAndItsSignOffMoves
 
     QString const picture = QCoreApplication::applicationDirPath() + QStringLiteral("/contactlist-endtoend.png");
     EXPECT_TRUE(window.grab().save(picture));
+}
+
+// A window opened on thousands of contacts that the server keeps adding
+// to, one a turn as a busy account's other sessions may, is laid out once
+// each group's entries are in, and shows the additions after.
+TEST_F(ContactListEndToEndTest, AdditionsFromTheServerEveryTurnDoNotHoldBackTheFirstLayout)
+{
+    using sandbox::oscar::ListItem;
+    int const listed = 4 * NContactList::kGroupPassSliceMembers;
+    sandbox::oscar::User* const owner = m_oscarWorld.user(QStringLiteral("100001"));
+    ASSERT_TRUE(owner);
+    for (int i = 0; i < listed; ++i)
+        owner->list << ListItem { QString::number(300000 + i), 1, quint16(100 + i), 0, {} };
+    Ptr<NKernel::CAccount> const alice = icqAccount(QStringLiteral("100001"), QStringLiteral("secret1"));
+    ASSERT_TRUE(m_world.kernel.core->_accountManager()->setActiveZylAccount(m_world.kernel.zylAccount));
+    ASSERT_TRUE(signOn());
+    Ptr<NKernel::CContact> const first = alice->contact(QStringLiteral("300000"));
+    ASSERT_TRUE(first);
+    Ptr<IZylContactGroup> const general = first->_zylContact()->groups()->value();
+    ASSERT_TRUE(waitFor([&] { return general->zylContactsCount() == listed + 1; }));
+
+    NContactList::CModel& model = *startWindow().model();
+    ASSERT_TRUE(model.isGroupPassPending());
+    int turn = 0;
+    for (; turn < 64 && !model.isDeferredPassPending() && model.frameCalls().deferredSlices == 0; ++turn) {
+        m_bos.push(QStringLiteral("100001"), 0x0008,
+            ListItem { QString::number(400000 + turn), 1, quint16(5000 + turn), 0, {} }, quint32(0x80000100 + turn));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_LT(turn, 64) << "64 turns of additions and the list is still not laid out";
+    EXPECT_TRUE(waitFor([&] {
+        return general->zylContactsCount() == listed + 1 + turn && !model.isGroupPassPending()
+            && !model.isDeferredPassPending();
+    }));
+    ASSERT_TRUE(model.item(general));
+    EXPECT_EQ(model.item(general)->children().size(), listed + 1 + turn);
 }
 
 } // namespace

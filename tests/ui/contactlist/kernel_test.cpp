@@ -4,6 +4,8 @@
 #include "core/kernel/accountsplugin/fakes/storage_world.h"
 
 #include "account/connectionreader.h"
+#include "comparators.h"
+#include "graphicsitems/contactlistgraphicsitem.h"
 
 #include "items/groupitem.h"
 #include "items/item.h"
@@ -21,6 +23,8 @@
 #include <zyl/protocol/protocolproperties.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -40,6 +44,16 @@ void settleKernelTestEvents()
 {
     for (int round = 0; round < 64; ++round)
         QCoreApplication::sendPostedEvents();
+}
+
+// The opening passes over, the list laid out or about to be, and the group
+// whole once the layout ran.
+void expectLaidOutWhole(CModel& a_model, Ptr<IZylContactGroup> const& a_group, int a_members)
+{
+    ASSERT_FALSE(a_model.isGroupPassPending());
+    EXPECT_TRUE(a_model.frameCalls().deferredSlices > 0 || a_model.isDeferredPassPending()) << "the list is laid out";
+    a_model.runDeferredPass();
+    EXPECT_EQ(a_model.item(a_group)->children().size(), a_members);
 }
 
 // A profile as the two serializers of one type write it.
@@ -307,6 +321,423 @@ TEST_F(ContactListKernelTest, AMergeInALargeGroupLeavesOneEntryAndWalksTheGroupI
     EXPECT_EQ(group->children().size(), members - 2);
     EXPECT_EQ(model.items(merging).size(), 1);
     EXPECT_EQ(model.item(merging)->children().size(), 3) << "the open entry shows every contact";
+}
+
+// A returning user's list opens on the contacts the profile already holds:
+// no turn walks them all; each group's pass brings its entries a slice a
+// turn, and the first layout comes once they are all in.
+TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileBringsItsEntriesASliceATurnAndLaysOutOnceTheyAreIn)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const members = 3 * NContactList::kGroupPassSliceMembers + 7;
+    QList<QPair<QString, QString>> contacts = kernelTestGroupOf(members, 20000, QStringLiteral("Друзья"));
+    contacts << kernelTestGroupOf(members, 30000, QStringLiteral("Работа"));
+    world.reportContactList(account, contacts);
+    settleKernelTestEvents();
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+
+    model.setGroupsVisible(1);
+    int const topLevels = int(model.root()->children().size());
+    EXPECT_EQ(model.registeredObjectsCount(), 1 + topLevels) << "the opening turn makes no entry";
+    int turns = 0;
+    int walked = 0;
+    while (model.isGroupPassPending() && ++turns < 64) {
+        EXPECT_FALSE(model.isDeferredPassPending()) << "no layout of a part of the list, turn " << turns;
+        QCoreApplication::sendPostedEvents();
+        int const now = model.frameCalls().groupPassMembers;
+        EXPECT_LE(now - walked, topLevels * NContactList::kGroupPassSliceMembers) << turns;
+        walked = now;
+    }
+    EXPECT_GE(turns, 4);
+    EXPECT_FALSE(model.isGroupPassPending());
+    EXPECT_TRUE(model.isDeferredPassPending()) << "the layout follows the last entry";
+    model.runDeferredPass();
+
+    for (QString const& caption : { QStringLiteral("Друзья"), QStringLiteral("Работа") }) {
+        Ptr<IZylContactGroup> const group = kernelTestGroup(world.zylAccount, caption);
+        ASSERT_TRUE(group) << qPrintable(caption);
+        EXPECT_EQ(model.item(group)->children().size(), members) << qPrintable(caption);
+    }
+    EXPECT_EQ(model.registeredObjectsCount(), 1 + topLevels + 2 * members);
+    Ptr<IZylContact> const first = kernelTestZylContact(world.zylAccount, QStringLiteral("20000"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(model.items(first).size(), 1);
+}
+
+// Whatever the user or the server does while the passes of a list opened on
+// a whole profile run, they end, the list is laid out, and each group shows
+// its members once: one group of exactly a slice, one empty.
+TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileEndsItsPassesWhateverHappensDuringThem)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(StorageWorld&, Ptr<IAccount> const&, CModel&)> during;
+    };
+    std::vector<Case> const cases {
+        { "filter typed",
+            [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) {
+                a_model.setNameFilter(QStringLiteral("2"));
+                a_model.setNameFilter(QString());
+            } },
+        { "groups off and on",
+            [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) {
+                a_model.setGroupsVisible(0);
+                a_model.setGroupsVisible(1);
+            } },
+        { "filter left typed",
+            [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) { a_model.setNameFilter(QStringLiteral("2")); } },
+        { "offline left hidden",
+            [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) { a_model.setOfflinesVisible(false); } },
+        { "groups off", [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) { a_model.setGroupsVisible(0); } },
+        { "offline hidden and shown",
+            [](StorageWorld&, Ptr<IAccount> const&, CModel& a_model) {
+                a_model.setOfflinesVisible(false);
+                a_model.setOfflinesVisible(true);
+            } },
+        { "group renamed",
+            [](StorageWorld&, Ptr<IAccount> const& a_account, CModel&) {
+                dynamic_cast<IAccountInternal&>(*a_account)
+                    .onGroupUpdated(1, { { PROPERTIES::Caption, QStringLiteral("Семья") } }, 0);
+            } },
+        { "group removed",
+            [](StorageWorld&, Ptr<IAccount> const& a_account, CModel&) {
+                dynamic_cast<IAccountInternal&>(*a_account).onGroupRemoved(2, 0);
+            } },
+        { "contacts moved, removed, renamed",
+            [](StorageWorld&, Ptr<IAccount> const& a_account, CModel&) {
+                IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*a_account);
+                connection.onContactMoved(QStringLiteral("20000"), 1, 2, 0);
+                connection.onContactMoved(QStringLiteral("30001"), 2, 1, 0);
+                connection.onContactRemoved(QStringLiteral("20002"), 1, 0);
+                connection.onContactUpdated(
+                    QStringLiteral("20003"), { { PROPERTIES::Caption, QStringLiteral("Я") } }, 0);
+            } },
+        { "everyone online",
+            [](StorageWorld& a_world, Ptr<IAccount> const& a_account, CModel&) {
+                IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*a_account);
+                for (auto zylContacts = a_world.zylAccount->zylContacts(); zylContacts->isValid();
+                     zylContacts->next()) {
+                    for (auto contacts = zylContacts->value()->contactsIterator(); contacts->isValid();
+                         contacts->next())
+                        connection.onContactStatusChanged(contacts->value()->uin(), ContactStatus::Online);
+                }
+            } },
+    };
+    int const members = 3 * NContactList::kGroupPassSliceMembers + 7;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageWorld world(disk);
+        Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+        QList<QPair<QString, QString>> contacts = kernelTestGroupOf(members, 20000, QStringLiteral("Друзья"));
+        contacts << kernelTestGroupOf(NContactList::kGroupPassSliceMembers, 30000, QStringLiteral("Работа"));
+        world.reportContactList(account, contacts);
+        dynamic_cast<IAccountInternal&>(*account).onGroupAdded(
+            3, { { PROPERTIES::Caption, QStringLiteral("Пусто") } }, 0);
+        settleKernelTestEvents();
+        QGraphicsScene scene;
+        QGraphicsView view(&scene);
+        CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+        model.setGroupsVisible(1);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(model.isGroupPassPending());
+
+        c.during(world, account, model);
+        settleKernelTestEvents();
+        EXPECT_FALSE(model.isGroupPassPending());
+        EXPECT_TRUE(model.isDeferredPassPending()) << "the list is laid out";
+        model.runDeferredPass();
+
+        int shown = 0;
+        for (CItem* const top : model.root()->children()) {
+            Ptr<IZylContactGroup> const group = NContactList::itemObjectAs<IZylContactGroup>(top);
+            if (group && group->isUserGroup()) {
+                EXPECT_EQ(top->children().size(), group->zylContactsCount()) << qPrintable(group->caption());
+            }
+            for (CItem* const child : top->children()) {
+                if (Ptr<IZylContact> const zylContact = NContactList::itemObjectAs<IZylContact>(child)) {
+                    EXPECT_EQ(model.items(zylContact).size(), 1);
+                }
+                ++shown;
+            }
+        }
+        if (!model.isGroupsVisible()) {
+            EXPECT_EQ(shown, members + NContactList::kGroupPassSliceMembers);
+        }
+        EXPECT_GT(shown, NContactList::kGroupPassSliceMembers);
+    }
+}
+
+// Reports that come a turn at a time while the opening passes run, as a
+// server sends additions for a while after a login, do not hold back the
+// first layout: each addition asks its group for one more whole pass, and
+// a layout that waited for all passes to end left the list blank until the
+// reports stopped.
+TEST_F(ContactListKernelTest, AdditionsEveryTurnDoNotHoldBackTheFirstLayoutOfAWholeProfile)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    world.reportContactList(
+        account, kernelTestGroupOf(3 * NContactList::kGroupPassSliceMembers, 20000, QStringLiteral("Друзья")));
+    settleKernelTestEvents();
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*account);
+
+    int const members = 3 * NContactList::kGroupPassSliceMembers;
+    model.setGroupsVisible(1);
+    int turn = 0;
+    int walked = 0;
+    for (; turn < 64 && !model.isDeferredPassPending(); ++turn) {
+        connection.onContactStatusChanged(QString::number(20000 + turn), ContactStatus::Online);
+        connection.onContactAdded(QString::number(90000 + turn), 1, {}, 0);
+        QCoreApplication::sendPostedEvents();
+        int const now = model.frameCalls().groupPassMembers;
+        EXPECT_LE(now - walked, NContactList::kGroupPassSliceMembers) << "turn " << turn;
+        walked = now;
+    }
+    ASSERT_TRUE(model.isDeferredPassPending()) << "64 turns of reports and the list is still not laid out";
+    model.runDeferredPass();
+    Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+    ASSERT_TRUE(friends);
+    EXPECT_GE(model.item(friends)->children().size(), members) << "the first layout shows the whole profile";
+
+    settleKernelTestEvents();
+    model.runDeferredPass();
+    EXPECT_EQ(model.item(friends)->children().size(), members + turn) << "each addition shows too";
+}
+
+// Whatever asked for a layout before the list opened on a whole profile,
+// or asks for one while its groups' first passes run, the first layout
+// comes once each group's entries are in, not on a slice of them.
+TEST_F(ContactListKernelTest, TheFirstLayoutOfAWholeProfileWaitsForItsEntriesWhateverAsksBefore)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(CModel&)> before;
+        std::function<void(CModel&)> during;
+    };
+    auto const nothing = [](CModel&) {};
+    QVector<Case> const cases {
+        { "nothing", nothing, nothing },
+        { "room set as the window opens", [](CModel& a_model) { a_model.setTopRoom(24); }, nothing },
+        { "room set amid", nothing, [](CModel& a_model) { a_model.setTopRoom(24); } },
+        { "view switched amid", nothing, [](CModel& a_model) { a_model.setViewType(NContactList::BriefView); } },
+        { "filter typed amid", nothing, [](CModel& a_model) { a_model.setNameFilter(QStringLiteral("2")); } },
+    };
+    int const members = 4 * NContactList::kGroupPassSliceMembers;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageWorld world(disk);
+        Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+        world.reportContactList(account, kernelTestGroupOf(members, 20000, QStringLiteral("Друзья")));
+        settleKernelTestEvents();
+        QGraphicsScene scene;
+        QGraphicsView view(&scene);
+        CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+        Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+        ASSERT_TRUE(friends);
+        c.before(model);
+        model.setGroupsVisible(1);
+        ASSERT_TRUE(model.isGroupPassPending());
+        c.during(model);
+        int turn = 0;
+        for (; turn < 64 && model.isGroupPassPending(); ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (model.isGroupPassPending()) {
+                EXPECT_EQ(model.frameCalls().arrange, 0) << "arranged";
+                EXPECT_EQ(model.frameCalls().deferredSlices, 0)
+                    << "laid out on " << model.item(friends)->children().size() << " of " << members << " entries";
+            }
+        }
+        expectLaidOutWhole(model, friends, members);
+    }
+}
+
+// The list laid out after its opening passes, with reports coming amid
+// them, stands as a full sort and layout of the same list would put it.
+TEST_F(ContactListKernelTest, AWholeProfileOpenedAmidReportsIsLaidOutAsARefreshWouldLayIt)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const members = 3 * NContactList::kGroupPassSliceMembers;
+    QList<QPair<QString, QString>> contacts = kernelTestGroupOf(members, 20000, QStringLiteral("Друзья"));
+    contacts << kernelTestGroupOf(NContactList::kGroupPassSliceMembers + 3, 30000, QStringLiteral("Работа"));
+    world.reportContactList(account, contacts);
+    IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*account);
+    for (int i = 0; i < members; i += 7)
+        connection.onContactStatusChanged(QString::number(20000 + i), ContactStatus::Online);
+    settleKernelTestEvents();
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    view.resize(300, 600);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    model.setGroupsVisible(1);
+    for (int turn = 0; turn < 8; ++turn) {
+        connection.onContactStatusChanged(QString::number(20001 + 3 * turn), ContactStatus::Online);
+        connection.onContactStatusChanged(QString::number(30000 + turn), ContactStatus::Online);
+        connection.onContactAdded(QString::number(90000 + turn), 1 + turn % 2, {}, 0);
+        connection.onContactUpdated(
+            QString::number(20100 + turn), { { PROPERTIES::Caption, QStringLiteral("А%1").arg(turn) } }, 0);
+        if (turn == 3)
+            connection.onGroupUpdated(2, { { PROPERTIES::Caption, QStringLiteral("Аврал") } }, 0);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    settleKernelTestEvents();
+    model.runDeferredPass();
+    settleKernelTestEvents();
+    ASSERT_FALSE(model.isGroupPassPending());
+
+    auto const layout = [&] {
+        QStringList rows;
+        for (CItem* const top : model.root()->children()) {
+            rows
+                << QStringLiteral("%1 %2").arg(top->graphicsItem()->caption()).arg(top->graphicsItem()->scenePos().y());
+            for (CItem* const child : top->children()) {
+                // Far entries are placed without graphics of their own.
+                NContactList::CContactListGraphicsItem* const graphics = child->graphicsItem();
+                rows << QStringLiteral("  %1 %2 %3")
+                            .arg(quintptr(child->link().get()))
+                            .arg(graphics ? int(graphics->isVisible()) : -1)
+                            .arg(graphics ? graphics->scenePos().y() : -1);
+            }
+        }
+        return rows;
+    };
+    QStringList const opened = layout();
+    EXPECT_GT(opened.size(), members);
+    model.refresh();
+    QStringList const refreshed = layout();
+    ASSERT_EQ(opened.size(), refreshed.size());
+    int differ = 0;
+    for (int i = 0; i < opened.size(); ++i) {
+        if (opened.at(i) != refreshed.at(i) && ++differ <= 5)
+            ADD_FAILURE() << "row " << i << ": " << qPrintable(opened.at(i)) << " against "
+                          << qPrintable(refreshed.at(i));
+    }
+    EXPECT_EQ(differ, 0);
+}
+
+// A window closed while its opening passes run, and opened again on the
+// same profile, is laid out whole once the new window's passes are in.
+TEST_F(ContactListKernelTest, AWindowReopenedAmidTheOpeningPassesIsLaidOutWhole)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const members = 3 * NContactList::kGroupPassSliceMembers;
+    world.reportContactList(account, kernelTestGroupOf(members, 20000, QStringLiteral("Друзья")));
+    settleKernelTestEvents();
+    Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+    ASSERT_TRUE(friends);
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    for (int closedAfter : { 0, 1, 2 }) {
+        SCOPED_TRACE(closedAfter);
+        {
+            CModel first(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+            first.setGroupsVisible(1);
+            for (int turn = 0; turn < closedAfter; ++turn)
+                QCoreApplication::sendPostedEvents();
+            ASSERT_TRUE(first.isGroupPassPending());
+        }
+        QCoreApplication::sendPostedEvents();
+        CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+        model.setGroupsVisible(1);
+        ASSERT_TRUE(model.isGroupPassPending());
+        for (int turn = 0; turn < 16 && model.isGroupPassPending(); ++turn) {
+            EXPECT_EQ(model.frameCalls().deferredSlices, 0) << "turn " << turn;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        expectLaidOutWhole(model, friends, members);
+    }
+}
+
+// The sort switched while the opening passes run builds the list anew: its
+// new passes bring every entry in and the list is laid out after them.
+TEST_F(ContactListKernelTest, ASortSwitchedAmidTheOpeningPassesLeavesTheListWhole)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const members = 3 * NContactList::kGroupPassSliceMembers;
+    world.reportContactList(account, kernelTestGroupOf(members, 20000, QStringLiteral("Друзья")));
+    settleKernelTestEvents();
+    Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+    ASSERT_TRUE(friends);
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    model.setGroupsVisible(1);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(model.isGroupPassPending());
+    model.setSortingByNameEnabled(!model.isSortingByNameEnabled());
+    int const before = model.frameCalls().deferredSlices;
+    for (int turn = 0; turn < 16 && model.isGroupPassPending(); ++turn) {
+        EXPECT_EQ(model.frameCalls().deferredSlices, before) << "turn " << turn;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(model.isGroupPassPending());
+    EXPECT_TRUE(model.frameCalls().deferredSlices > before || model.isDeferredPassPending()) << "the list is laid out";
+    model.runDeferredPass();
+    EXPECT_EQ(model.item(friends)->children().size(), members);
+}
+
+// A returning user's profile of many groups opens a slice a turn in all,
+// not a slice per group: 200 groups would walk 100,000 entries in one turn.
+TEST_F(ContactListKernelTest, AWholeProfileOfManyGroupsOpensASliceATurn)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    int const groups = 20;
+    int const perGroup = NContactList::kGroupPassSliceMembers;
+    QList<QPair<QString, QString>> contacts;
+    for (int g = 0; g < groups; ++g)
+        contacts << kernelTestGroupOf(perGroup, 100000 + g * 1000, QStringLiteral("Группа %1").arg(g));
+    world.reportContactList(account, contacts);
+    settleKernelTestEvents();
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+    model.setGroupsVisible(1);
+    ASSERT_TRUE(model.isGroupPassPending());
+    int walked = 0;
+    int largest = 0;
+    for (int turn = 0; turn < 4 * groups && model.isGroupPassPending(); ++turn) {
+        QCoreApplication::sendPostedEvents();
+        int const now = model.frameCalls().groupPassMembers;
+        largest = qMax(largest, now - walked);
+        walked = now;
+    }
+    EXPECT_FALSE(model.isGroupPassPending());
+    EXPECT_EQ(walked, groups * perGroup);
+    EXPECT_LE(largest, NContactList::kGroupPassSliceMembers) << "of " << groups * perGroup << " entries";
+}
+
+// A list whose window goes while its passes run leaves nothing behind.
+TEST_F(ContactListKernelTest, AListThatGoesDuringTheOpeningPassesLeavesNothingBehind)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    world.reportContactList(
+        account, kernelTestGroupOf(3 * NContactList::kGroupPassSliceMembers, 20000, QStringLiteral("Друзья")));
+    settleKernelTestEvents();
+    {
+        QGraphicsScene scene;
+        QGraphicsView view(&scene);
+        CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+        model.setGroupsVisible(1);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(model.isGroupPassPending());
+    }
+    settleKernelTestEvents();
 }
 
 // A rename of a group of thousands brings its contacts to the new group a

@@ -49,7 +49,7 @@ protected:
         view->resize(a_width, a_height);
         view->show();
         model = world.makeModel();
-        model->setGroupsVisible(1);
+        CContactListWorld::showGroups(*model);
         for (CListGroup* const group : world.account->m_groups)
             model->setExpanded(model->item(Ptr<IZylContactGroup>(group)), true);
         settle();

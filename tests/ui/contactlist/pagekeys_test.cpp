@@ -2,6 +2,7 @@
 
 #include "contactlistwidget.h"
 #include "graphicsitems/contactlistgraphicsitem.h"
+#include "grouppass.h"
 #include "items/item.h"
 #include "model.h"
 #include <weftline/application/time_seam.h>
@@ -115,6 +116,59 @@ TEST_F(PageKeysTest, TheViewShowsTheRowAPageReachesFromItsTop)
         press(Qt::Key_PageUp);
         EXPECT_TRUE(sight().contains(selectedGraphics()->sceneBoundingRect())) << selected().toStdString();
     }
+}
+
+// Keys and a click that come before the first layout of a list opened on
+// more than a slice of contacts go to a list whose entries are still coming:
+// they change nothing that breaks, and the list is laid out after them.
+TEST_F(PageKeysTest, KeysAndAClickBeforeTheFirstLayoutOfAWholeProfileLeaveItWhole)
+{
+    for (int i = 0; i < 3 * NContactList::kGroupPassSliceMembers; ++i)
+        world.addZylContact(
+            QStringLiteral("Друг %1").arg(i, 4, 10, QLatin1Char('0')), ContactStatus::Online, { friends });
+    window().resize(211, 300);
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    model().setGroupsVisible(1);
+    ASSERT_TRUE(model().isGroupPassPending());
+    view()->setFocus();
+
+    for (Qt::Key const key : { Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Down, Qt::Key_End, Qt::Key_Up })
+        press(key);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->viewport()->rect().center());
+    for (int turn = 0; turn < 8; ++turn)
+        QCoreApplication::sendPostedEvents();
+    press(Qt::Key_PageDown);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    for (int turn = 0; turn < 64 && model().isGroupPassPending(); ++turn)
+        QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(model().isGroupPassPending());
+    EXPECT_TRUE(model().isDeferredPassPending()) << "the list is laid out";
+    settle();
+
+    EXPECT_EQ(
+        model().item(Ptr<IZylContactGroup>(friends))->children().size(), 3 * NContactList::kGroupPassSliceMembers);
+    EXPECT_EQ(model().item(Ptr<IZylContactGroup>(work))->children().size(), 30);
+    press(Qt::Key_Home);
+    press(Qt::Key_Down);
+    EXPECT_FALSE(selected().isEmpty());
+}
+
+// A window that goes while its list's opening passes run leaves nothing
+// running behind it.
+TEST_F(PageKeysTest, AWindowClosedDuringTheOpeningPassesGoesCleanly)
+{
+    for (int i = 0; i < 3 * NContactList::kGroupPassSliceMembers; ++i)
+        world.addZylContact(
+            QStringLiteral("Друг %1").arg(i, 4, 10, QLatin1Char('0')), ContactStatus::Online, { friends });
+    window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    model().setGroupsVisible(1);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(model().isGroupPassPending());
+    window().close();
+    for (int turn = 0; turn < 64; ++turn)
+        QCoreApplication::sendPostedEvents();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "contactlistwidget.h"
 #include "graphicsitems/syncitem.h"
 #include "model.h"
+#include <zyl/application/izylapplication.h>
 #include <zyl/contactlist/contactlistplugin.h>
 #include <zyl/gui/icontactlistplugin.h>
 #include <zyl/plugin/pluginnames.h>
@@ -15,6 +16,8 @@
 #include <QTimeLine>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -34,7 +37,36 @@ protected:
             world.settings->setSetting(value.first, value.second, kPluginGroup);
     }
 
+    // The list's items when the plug-in closes, and those of them destroyed
+    // by the close and the turns after it.
+    std::pair<int, int> itemsDestroyedByClose(int a_contacts)
+    {
+        friends = world.addGroup(QStringLiteral("Друзья"));
+        for (int i = 0; i < a_contacts; ++i)
+            contacts.append(
+                world.addZylContact(QStringLiteral("Контакт %1").arg(i), ContactStatus::Online, { friends }));
+        CContactListWorld::showGroups(model());
+        CContactListWorld::processQueuedSignals();
+        int items = 0;
+        auto destroyed = std::make_shared<int>(0);
+        std::function<void(NContactList::CItem*)> const watch = [&](NContactList::CItem* a_item) {
+            ++items;
+            QObject::connect(a_item, &QObject::destroyed, [destroyed] { ++*destroyed; });
+            for (NContactList::CItem* const child : a_item->children())
+                watch(child);
+        };
+        watch(model().root());
+        closedModel = &model();
+        world.contactList->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CContactListWorld::processQueuedSignals();
+        return { items, *destroyed };
+    }
+
     CWindowWorld world;
+    CListGroup* friends = nullptr;
+    QList<CListZylContact*> contacts;
+    CModel* closedModel = nullptr;
 };
 
 TEST_F(ContactListPluginTest, StartRegistersTheRightSixthOfTheScreenAndAppliesTheSwitches)
@@ -157,6 +189,34 @@ TEST_F(ContactListPluginTest, DestroyedWithItsWindowThePluginDeletesItQuietly)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     EXPECT_TRUE(window.isNull());
+}
+
+// A closed window, as at a logout or a profile switch, frees every item of
+// its list; at the program's quit none is freed, whatever the list's size,
+// and the kernel's reports after the close reach no item.
+TEST_F(ContactListPluginTest, AClosedListFreesEveryItem)
+{
+    auto const [items, destroyed] = itemsDestroyedByClose(40);
+    EXPECT_GT(items, 40);
+    EXPECT_EQ(destroyed, items);
+}
+
+TEST_F(ContactListPluginTest, AtTheQuitTheClosedListLeavesItsItemsToTheProcessEnd)
+{
+    quitting::mark(*world.application);
+    auto const [items, destroyed] = itemsDestroyedByClose(40);
+    EXPECT_GT(items, 40);
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_FALSE(world.contactList->widget());
+    for (CListZylContact* const zylContact : std::as_const(contacts)) {
+        CContactListWorld::propertiesChanged(zylContact);
+        CContactListWorld::childrenChanged(zylContact);
+    }
+    CContactListWorld::childrenChanged(friends);
+    CContactListWorld::childrenChanged(world.account.get());
+    CContactListWorld::processQueuedSignals();
+    EXPECT_TRUE(closedModel->isLeftToProcessEnd());
+    EXPECT_FALSE(closedModel->isGroupPassPending()) << "the group's item heard its group";
 }
 
 } // namespace

@@ -54,7 +54,7 @@ protected:
             }
         }
         model = world.makeModel();
-        model->setGroupsVisible(1);
+        CContactListWorld::showGroups(*model);
         model->runDeferredPass();
     }
 
@@ -260,7 +260,7 @@ TEST_F(SceneWindowTest, AnEntryScrolledIntoViewShowsItsCaptionCutToItsWidth)
     group->setPropertyValue(QStringLiteral("expanded"), true, CModel::kViewProperties);
     CListZylContact* const twin = still.addZylContact(last->m_caption, last->m_status, { group });
     std::unique_ptr<CModel> const stillModel = still.makeModel();
-    stillModel->setGroupsVisible(1);
+    CContactListWorld::showGroups(*stillModel);
     stillModel->runDeferredPass();
     auto* const twinGraphics
         = qobject_cast<CZylContactItem*>(stillModel->item(Ptr<IZylContact>(twin)))->zylContactGraphicsItem();

@@ -666,3 +666,20 @@ TEST_F(ContactListTwoEntriesTest, AContactThatLeavesTheClickedEntrysGroupStaysSe
     QTest::keyClick(view(), Qt::Key_Down);
     EXPECT_TRUE(selected().startsWith(QStringLiteral("Друг"))) << selected().toStdString();
 }
+
+// A chosen contact whose every entry goes (removed, or merged into another)
+// leaves the selection; nothing looks for the entry she no longer has.
+TEST_F(ContactListTwoEntriesTest, AChosenContactThatLeavesTheListLeavesTheSelection)
+{
+    scrollToBottom();
+    click(veraAtWork);
+    ASSERT_EQ(selected(), QStringLiteral("Вера"));
+    model().unregZylContact(Ptr<IZylContact>(vera), nullptr);
+    CContactListWorld::processQueuedSignals();
+    model().runDeferredPass();
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(model().isRegistered(Ptr<IZylContact>(vera)));
+    EXPECT_NE(selected(), QStringLiteral("Вера"));
+    QTest::keyClick(view(), Qt::Key_Down);
+}

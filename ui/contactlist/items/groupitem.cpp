@@ -6,6 +6,8 @@
 #include <weftline/smartobject/propertiescontainer.h>
 #include <zyl/kernel/izylcontactgroup.h>
 
+#include <utility>
+
 namespace NContactList {
 
 CGroupItem::CGroupItem(CModel* a_model, Ptr<IZylContactGroup> const& a_group)
@@ -28,7 +30,8 @@ CGroupItem::CGroupItem(CModel* a_model, Ptr<IZylContactGroup> const& a_group)
 CGroupItem::~CGroupItem()
 {
     if (m_pass)
-        model()->noteGroupPass(false);
+        model()->dropGroupPass(this);
+    endOpening();
     delete groupGraphicsItem();
 }
 
@@ -67,32 +70,48 @@ void CGroupItem::requestPass()
     if (m_pass)
         return;
     m_pass = std::make_unique<GroupPass>();
-    model()->noteGroupPass(true);
-    QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
+    model()->queueGroupPass(this);
 }
 
-void CGroupItem::continueUpdate()
+void CGroupItem::requestOpeningPass()
+{
+    if (m_opening == Opening::None)
+        model()->noteOpeningPass(true);
+    m_opening = Opening::Asked;
+    requestPass();
+}
+
+void CGroupItem::endOpening()
+{
+    if (std::exchange(m_opening, Opening::None) != Opening::None)
+        model()->noteOpeningPass(false);
+}
+
+bool CGroupItem::continueUpdate(int& a_budget)
 {
     if (isRetired()) {
         m_pass.reset();
-        model()->noteGroupPass(false);
-        return;
+        endOpening();
+        return true;
     }
     // The pass takes its snapshot of the members after the reports.
-    if (!m_pass->members)
+    if (!m_pass->members) {
         m_updatePending = false;
+        if (m_opening == Opening::Asked)
+            m_opening = Opening::Walking;
+    }
     // A slice per turn: a merge or a move changes one member of a group of
     // tens of thousands, and the whole pass in one turn held the window.
-    if (!model()->continueGroupPass(this, *m_pass, kGroupPassSliceMembers)) {
-        QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
-        return;
-    }
-    if (m_updatePending) {
-        QMetaObject::invokeMethod(this, &CGroupItem::continueUpdate, Qt::QueuedConnection);
-        return;
-    }
+    if (!model()->continueGroupPass(this, *m_pass, a_budget))
+        return false;
+    // Additions every turn bring pass after pass: the list's first layout
+    // waits for the first only.
+    if (m_opening == Opening::Walking)
+        endOpening();
+    if (m_updatePending)
+        return false;
     m_pass.reset();
-    model()->noteGroupPass(false);
+    return true;
 }
 
 void CGroupItem::propertiesChanged()

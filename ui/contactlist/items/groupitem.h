@@ -26,15 +26,28 @@ public:
     // next turn on, a slice a turn; a change meanwhile brings one more pass
     // after it.
     void requestPass();
+    // A pass as above, the first of a list opened on a whole profile: the
+    // model hears when it has brought the group's entries in, however many
+    // reports ask for more passes meanwhile.
+    void requestOpeningPass();
+    // One slice of the pass under way, of up to a_budget members taken from
+    // it; true once no pass is under way or asked for.
+    bool continueUpdate(int& a_budget);
 
 protected:
     void childrenChanged() override;
     void propertiesChanged() override;
 
 private:
-    // One slice of the pass under way, and the next one queued if it is
-    // not over or a report came meanwhile.
-    void continueUpdate();
+    // The opening pass is over, or the item has gone before its end.
+    void endOpening();
+
+    enum class Opening
+    {
+        None,
+        Asked,
+        Walking
+    };
 
     // The link as its interface; the link keeps it alive.
     IZylContactGroup* m_typed;
@@ -42,6 +55,9 @@ private:
     bool m_updatePending = false;
     // The pass under way, in turns of the event loop.
     std::unique_ptr<GroupPass> m_pass;
+    // Walking once the opening pass has taken its snapshot: a pass already
+    // under way when it was asked for does not count as it.
+    Opening m_opening = Opening::None;
 };
 
 } // namespace NContactList

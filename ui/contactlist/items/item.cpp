@@ -202,15 +202,20 @@ CZylContactItem* CItem::asZylContactItem() const
 
 void CItem::fillGraphicsItem() { }
 
+bool CItem::isDeaf() const
+{
+    return m_retired || m_model->isLeftToProcessEnd();
+}
+
 void CItem::onUpdateChildren()
 {
-    if (!m_retired)
+    if (!isDeaf())
         childrenChanged();
 }
 
 void CItem::onUpdateProperties()
 {
-    if (!m_retired)
+    if (!isDeaf())
         propertiesChanged();
 }
 

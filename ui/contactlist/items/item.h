@@ -149,6 +149,9 @@ public:
     // model deletes it later.
     virtual void retire();
     bool isRetired() const { return m_retired; }
+    // Retired, or in a tree left to the process's end: the item's object
+    // and its own calls to come change nothing.
+    bool isDeaf() const;
 
 public slots:
     // The object's change signals, for a live item.

@@ -8,6 +8,7 @@
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include <weftline/logger/levels.h>
+#include <weftline/serialize/attributebound.h>
 #include <weftline/serialize/xml.h>
 #include <zyl/protocol/protocolproperties.h>
 #include <zyl/settings/secretcipher.h>
@@ -246,3 +247,30 @@ TEST_F(AccountsListLoaderTest, ListsItCannotReadAreInvalid)
 }
 
 } // namespace
+
+namespace {
+
+QString manyAttributes(int a_count)
+{
+    QString text;
+    for (int i = 0; i < a_count; ++i)
+        text += QStringLiteral(" a%1=\"1\"").arg(i);
+    return text;
+}
+
+} // namespace
+
+// The search for the profile reads the list through the attribute bound as
+// its controller does: a start tag past it ends the read as a cut there
+// does, and no reader gets the tag whole (16,384 attributes held the login
+// click for 0.6 s).
+TEST_F(AccountsListLoaderTest, AStartTagPastTheAttributeBoundIsADamageAsForTheController)
+{
+    writeContactList("<zyl_account><caption" + manyAttributes(NSerialize::kMaxXmlAttributes + 1)
+        + ">Я</caption><accounts>" + plainAccount("30") + "</accounts><cl_format>p_xml</cl_format></zyl_account>");
+    for (auto const reach : { CAccountsListLoader::Reach::accounts, CAccountsListLoader::Reach::caption }) {
+        CAccountsListLoader const list(plugin, kLoaderProfile, cipher, reach);
+        EXPECT_TRUE(list.accountBuddies().isEmpty());
+        EXPECT_TRUE(list.profile().caption.isEmpty());
+    }
+}

@@ -20,6 +20,7 @@
 #include <zyl/kernel/izylcontactgroup.h>
 #include <zyl/kernel/izylcontactgroupfactory.h>
 #include <zyl/protocol/iaccountinternal.h>
+#include <zyl/protocol/protocolproperties.h>
 
 #include <gtest/gtest.h>
 
@@ -868,6 +869,82 @@ TEST_F(StopSaveTest, ChangesWhileTheQuitSavesReachTheListWithTheirMarks)
     EXPECT_TRUE(text.contains("<not_sync"));
     EXPECT_EQ(text.count("<contact>"), longList());
     EXPECT_TRUE(saving->stopSaving().is_complited()) << "a stopped controller has nothing to save";
+}
+
+// After a timed save, the list's changes are saved by their marks: a
+// server's report before the quit and another one amid each of the quit's
+// steps of the contacts' lists both reach the file.
+TEST_F(StopSaveTest, ReportsAmidTheQuitsMarkedSaveReachTheList)
+{
+    for (wchar_t const* const amid : { L"Сохранить часть контакт листа локально: 2",
+             L"Сохранить часть контакт листа локально: 3", L"Сохранить контакт лист локально" }) {
+        SCOPED_TRACE(QString::fromWCharArray(amid).toStdString());
+        restart();
+        std::shared_ptr<CZylAccountController> const saving = loginLongList();
+        ASSERT_TRUE(saving);
+        Ptr<IZylAccount> const zylAccount = saving->zylAccount();
+        QByteArray const before = savedListText();
+        {
+            timeSeam::CScopedScale const fast(0.01);
+            changeEveryFile(zylAccount);
+            saving->contactListModify(true);
+            ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
+        }
+        auto& server = dynamic_cast<IAccountInternal&>(*zylAccount->accountById(QStringLiteral("fake://1001")));
+        server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::Caption, QStringLiteral("Раньше") } }, 0);
+        logRecords().take();
+        bool reported = false;
+        int markedSaves = 0;
+        CTimerEventWatch watch([&] {
+            std::vector<std::wstring> steps;
+            for (CRecordingSink::Record const& record : logRecords().take()) {
+                steps.push_back(record.message);
+                markedSaves += record.message.rfind(L"Записать изменившиеся контакты: ", 0) == 0;
+            }
+            if (reported || std::find(steps.begin(), steps.end(), std::wstring(amid)) == steps.end())
+                return;
+            reported = true;
+            server.onContactUpdated(QStringLiteral("5002"), { { PROPERTIES::Caption, QStringLiteral("Посреди") } }, 0);
+        });
+        saving->installEventFilter(&watch);
+        timeSeam::CScopedScale const patient(1000);
+        sequence::deferred_result<void> const closed = world().plugins().close();
+        ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+        saving->removeEventFilter(&watch);
+        EXPECT_TRUE(reported);
+        EXPECT_GE(markedSaves, 1) << "the contacts' list is saved by its marks";
+        QByteArray const text = savedListText();
+        EXPECT_TRUE(text.contains("<caption>Раньше</caption>"));
+        EXPECT_TRUE(text.contains("<caption>Посреди</caption>"));
+        EXPECT_EQ(text.count("<contact>"), longList());
+    }
+}
+
+// A contact's picture that the server sends without its key, after a timed
+// save, is the contact's card in the list the quit writes.
+TEST_F(StopSaveTest, APictureWithoutItsKeyReachesTheListAtTheQuit)
+{
+    std::shared_ptr<CZylAccountController> const saving = loginLongList();
+    ASSERT_TRUE(saving);
+    Ptr<IZylAccount> const zylAccount = saving->zylAccount();
+    QByteArray const before = savedListText();
+    {
+        timeSeam::CScopedScale const fast(0.01);
+        changeEveryFile(zylAccount);
+        saving->contactListModify(true);
+        ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
+    }
+    QByteArray const saved = savedListText();
+    auto& server = dynamic_cast<IAccountInternal&>(*zylAccount->accountById(QStringLiteral("fake://1001")));
+    QFile picture(QStringLiteral(":/qt-project.org/qmessagebox/images/qtlogo-64.png"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::Icon, picture.readAll() } }, 0);
+    ASSERT_FALSE(zylAccount->contactById(QStringLiteral("fake://5001#1001"))->avatar().isEmpty());
+    timeSeam::CScopedScale const patient(1000);
+    sequence::deferred_result<void> const closed = world().plugins().close();
+    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+    QByteArray const text = savedListText();
+    EXPECT_GT(text.count("<IMG_ID>"), saved.count("<IMG_ID>"));
 }
 
 // A list that changes at every turn never lets the steps end: at the

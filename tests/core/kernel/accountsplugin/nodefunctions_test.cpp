@@ -9,12 +9,15 @@
 #include <weftline/serialize/flattree.h>
 #include <weftline/serialize/xmlstream.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -201,10 +204,12 @@ struct ListObjects
         return setTextToChild(a_node, NTags::captionTag, text[4], true) || changed;
     }
 
-    std::unique_ptr<CKeepInStepWalk> walk(CNodePtr const& a_list) const
+    std::unique_ptr<CKeepInStepWalk> walk(CNodePtr const& a_list) const { return walk(a_list, sourceOf(objects())); }
+
+    std::unique_ptr<CKeepInStepWalk> walk(CNodePtr const& a_list, ObjectSource<ISmartObject> a_source) const
     {
         return std::make_unique<CKeepInStepWalk>(
-            a_list, NTags::contactTag, sourceOf(objects()),
+            a_list, NTags::contactTag, std::move(a_source),
             [this](IdentifiedObject<ISmartObject> const& a_item, CNodePtr const& a_node) {
                 return write(a_item.id, a_node);
             },
@@ -279,4 +284,137 @@ TEST(KeepInStep, AWrittenListCostsLittleHeapPerItem)
     EXPECT_EQ(list->size(), count);
 }
 
+// A list kept between saves as one block costs about its bytes: a node and
+// a block of its own for each item cost as much again. Walked again, in
+// slices, it reads and writes the same.
+TEST(KeepInStep, AListPackedWholeCostsLittleMoreThanItsBytes)
+{
+    int const count = 5000;
+    ListObjects const objects(count);
+    auto const walkInSlices = [&](CNodePtr const& a_list, bool a_whole) {
+        std::unique_ptr<CKeepInStepWalk> const walk = objects.walk(a_list);
+        if (a_whole)
+            walk->packWhenOver();
+        while (!walk->step(500)) { }
+        return walk->changed();
+    };
+    auto const heapPerItem = [&](bool a_whole, CNodePtr& a_list) {
+        size_t const before = heapInUse();
+        a_list = node("contacts");
+        walkInSlices(a_list, a_whole);
+        return (heapInUse() - before) / count;
+    };
+    CNodePtr byItem;
+    CNodePtr whole;
+    size_t const perItem = heapPerItem(false, byItem);
+    size_t const perItemWhole = heapPerItem(true, whole);
+    RecordProperty("heap_per_item", int(perItem));
+    RecordProperty("heap_per_item_whole", int(perItemWhole));
+    ASSERT_TRUE(whole->isPacked());
+    EXPECT_LT(perItemWhole, perItem * 6 / 10);
+    EXPECT_LT(perItemWhole * count, size_t(whole->packed().size()) * 12 / 10);
+    EXPECT_EQ(xmlOf(whole), xmlOf(byItem));
+
+    QByteArray const before = xmlOf(whole);
+    EXPECT_FALSE(walkInSlices(whole, true));
+    EXPECT_TRUE(whole->isPacked());
+    EXPECT_EQ(xmlOf(whole), before);
+}
+
+// Every phase of a step draws on one budget: the nodes unpacked, indexed,
+// packed and freed and the objects kept, together, stay within the count
+// of the steps so far; past the deadline a step does about a batch.
+TEST(KeepInStep, EveryPhaseOfAStepDrawsOnOneBudget)
+{
+    struct Case
+    {
+        char const* name;
+        size_t count;
+        bool pastDeadline;
+        size_t perStep;
+    };
+    int const count = 3000;
+    ListObjects const objects(count);
+    for (Case const& c : { Case { "a count not dividing the list", 700, false, 700 },
+             Case { "a deadline passed", std::numeric_limits<size_t>::max(), true, 64 } }) {
+        SCOPED_TRACE(c.name);
+        CNodePtr const list = node("contacts");
+        {
+            std::unique_ptr<CKeepInStepWalk> const first = objects.walk(list);
+            first->packWhenOver();
+            while (!first->step(500)) { }
+        }
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(list->isPacked());
+        QByteArray const before = xmlOf(list);
+
+        auto const taken = std::make_shared<size_t>(0);
+        ObjectSource<ISmartObject> const counted
+            = [taken, all = sourceOf(objects.objects())](size_t a_count, IdentifiedObjects<ISmartObject>& a_out) {
+                  size_t const had = a_out.size();
+                  bool const more = all(a_count, a_out);
+                  *taken += a_out.size() - had;
+                  return more;
+              };
+        std::unique_ptr<CKeepInStepWalk> const walk = objects.walk(list, counted);
+        walk->packWhenOver();
+        std::vector<std::weak_ptr<NSerialize::CNode>> items;
+        auto const freed = [&] {
+            return size_t(
+                std::count_if(items.begin(), items.end(), [](auto const& a_item) { return a_item.expired(); }));
+        };
+        QDeadlineTimer const deadline = c.pastDeadline ? QDeadlineTimer(0) : QDeadlineTimer(QDeadlineTimer::Forever);
+        bool over = false;
+        for (size_t step = 1; !over; ++step) {
+            ASSERT_LT(step, size_t(100 * count)) << "the walk moves on at every step";
+            over = walk->step(c.count, deadline);
+            if (items.empty() && !list->isPacked()) {
+                for (CNodePtr const& item : list->children())
+                    items.emplace_back(item);
+            }
+            size_t const unpacked = items.empty() ? 0 : count;
+            size_t const indexed = *taken > 0 ? size_t(count) : 0;
+            size_t const packed = !items.empty() && list->isPacked() ? count + freed() : 0;
+            ASSERT_LE(unpacked + indexed + *taken + packed, step * c.perStep) << "at step " << step;
+        }
+        EXPECT_EQ(freed(), size_t(count));
+        EXPECT_EQ(xmlOf(list), before);
+    }
+}
+
 } // namespace
+
+// A walk dropped once its list holds the block (a change restarts the save,
+// a sync starts afresh) still has the nodes the list held before: they go
+// a slice at a time, as the walk would have freed them, and not all in the
+// turn that drops it.
+TEST(KeepInStep, AWalkDroppedAfterItsBlockFreesTheOldNodesASliceAtATime)
+{
+    int const count = 20000;
+    size_t const slice = 2000;
+    ListObjects const objects(count);
+    CNodePtr const list = node("contacts");
+    {
+        std::unique_ptr<CKeepInStepWalk> const first = objects.walk(list);
+        while (!first->step(slice)) { }
+    }
+    ASSERT_FALSE(list->isPacked());
+    std::vector<std::weak_ptr<NSerialize::CNode>> items;
+    for (CNodePtr const& item : list->children())
+        items.emplace_back(item);
+    auto const alive = [&] {
+        return std::count_if(items.begin(), items.end(), [](auto const& a_item) { return !a_item.expired(); });
+    };
+
+    std::unique_ptr<CKeepInStepWalk> walk = objects.walk(list);
+    walk->packWhenOver();
+    while (!list->isPacked())
+        ASSERT_FALSE(walk->step(slice));
+    long const beforeDrop = alive();
+    ASSERT_GT(beforeDrop, long(slice)) << "the block is in and most old nodes are still to free";
+    walk.reset();
+    EXPECT_LE(beforeDrop - alive(), long(slice)) << "the drop freed " << beforeDrop - alive() << " nodes in one turn";
+    for (int turn = 0; turn < 1000 && alive() > 0; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(alive(), 0) << "the turns after free them all";
+}

@@ -150,6 +150,213 @@ TEST_F(SerializerRoundTripTest, AProfileReadBackIntoAFreshKernelSavesTheSameText
         << "an unsigned 64-bit value read back is no change";
 }
 
+// The text of a tree as the files' writers make it: packed nodes read as
+// they are.
+QByteArray flatText(NSerialize::CNodePtr const& a_root)
+{
+    return NSerialize::xmlUtf8(NSerialize::CFlatTree(a_root));
+}
+
+// The service's copy keeps its long lists packed whole between saves: saved
+// again unchanged, in steps or at once, and after a change, it gives the
+// text a tree of nodes gives, with the tags this version does not know.
+TEST_F(SerializerRoundTripTest, TheServiceCopyKeptWholeBetweenSavesGivesTheSameText)
+{
+    StorageWorld world(disk);
+    buildRoundTripProfile(world);
+    auto const service = world.serializer(NSerialize::ServerSerialize);
+    service->skipLoad();
+    EXPECT_TRUE(service->save());
+    QStringList const lists { QStringLiteral("zyl_contacts"), QStringLiteral("contacts") };
+    auto const keptWhole = [&] {
+        return std::all_of(lists.begin(), lists.end(),
+            [&](QString const& a_list) { return service->m_root->value(a_list)->isPacked(); });
+    };
+    EXPECT_TRUE(keptWhole());
+    for (QString const& list : lists) {
+        for (NSerialize::CNodePtr const& item : *service->m_root->value(list))
+            item->append(QStringLiteral("later_field"), QStringLiteral("Поле"));
+    }
+    service->m_root->append(QStringLiteral("later_list"), QString())
+        ->append(QStringLiteral("item"), QStringLiteral("1"));
+    QByteArray const text = flatText(service->m_root);
+    EXPECT_EQ(text.count("<later_field>"), 7);
+
+    auto const saveInSteps = [&] {
+        bool changed = false;
+        for (int section = 0; section < CZylAccountSerailizator::kSaveSections; ++section) {
+            CZylAccountSerailizator::SectionStep step;
+            do {
+                step = service->saveSectionStep(section);
+            } while (!step.done);
+            changed = step.changed || changed;
+        }
+        return changed;
+    };
+    EXPECT_FALSE(saveInSteps());
+    EXPECT_TRUE(keptWhole());
+    EXPECT_EQ(flatText(service->m_root).toStdString(), text.toStdString());
+    EXPECT_FALSE(service->save());
+    EXPECT_TRUE(keptWhole());
+    EXPECT_EQ(flatText(service->m_root).toStdString(), text.toStdString());
+
+    world.zylAccount->contactById(QStringLiteral("fake://2002#1001"))->setPureCaption(QStringLiteral("Ольга Н."));
+    EXPECT_TRUE(saveInSteps());
+    EXPECT_TRUE(keptWhole());
+    QByteArray expected = text;
+    expected.replace(QStringLiteral(">Ольга<").toUtf8(), QStringLiteral(">Ольга Н.<").toUtf8());
+    ASSERT_NE(expected, text);
+    EXPECT_EQ(flatText(service->m_root).toStdString(), expected.toStdString());
+    EXPECT_EQ(contactListText(service->m_root), contactListText(contactListTree(contactListText(service->m_root))))
+        << "a tree of nodes reads the same";
+}
+
+// The Zyl contacts' properties, packed whole after a save, are the same text
+// at the next save, in steps, and after a change.
+TEST_F(SerializerRoundTripTest, ThePropertiesKeptWholeGiveTheSameText)
+{
+    StorageWorld world(disk);
+    buildRoundTripProfile(world);
+    auto const local = world.serializer(NSerialize::LocalSerialize);
+    local->skipLoad();
+    auto const kind = CZylAccountSerailizator::ZylContactsObject;
+    local->skipLoadProperties(kind);
+    Ptr<IZylContact> const zyl = world.zylAccount->contactById(QStringLiteral("fake://2002#1001"))->zylContact();
+    zyl->properties(QStringLiteral("cl")).setSerializable(true, true);
+    zyl->setPropertyValue(QStringLiteral("note"), QStringLiteral("да"), QStringLiteral("cl"));
+    EXPECT_TRUE(local->saveProperties(kind));
+    EXPECT_TRUE(local->m_propertyRoots.value(kind)->isPacked());
+    QByteArray const first = flatText(local->m_propertyRoots.value(kind));
+    CZylAccountSerailizator::SectionStep step;
+    do {
+        step = local->savePropertiesStep(kind);
+    } while (!step.done);
+    EXPECT_FALSE(step.changed);
+    EXPECT_TRUE(local->m_propertyRoots.value(kind)->isPacked());
+    EXPECT_EQ(flatText(local->m_propertyRoots.value(kind)).toStdString(), first.toStdString());
+
+    zyl->setPropertyValue(QStringLiteral("note"), QStringLiteral("нет"), QStringLiteral("cl"));
+    EXPECT_TRUE(local->saveProperties(kind));
+    QByteArray expected = first;
+    expected.replace(QStringLiteral(">да<").toUtf8(), QStringLiteral(">нет<").toUtf8());
+    ASSERT_NE(expected, first);
+    EXPECT_EQ(flatText(local->m_propertyRoots.value(kind)).toStdString(), expected.toStdString());
+}
+
+// Lists longer than a save's slice, changed amid the steps of the service's
+// copy and of the properties (a caption, a property, a contact added): each
+// kept-whole tree, once the next save is over, gives the text a tree made
+// whole from the same objects gives.
+TEST_F(SerializerRoundTripTest, ListsLongerThanASliceChangedAmidTheStepsGiveTheTextOfAWholeTree)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const fake = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    Ptr<IZylContactGroup> const group = world.addGroup(QStringLiteral("Друзья"));
+    int const count = int(CZylAccountSerailizator::kSaveSlice) * 2 + 300;
+    QList<Ptr<IContact>> contacts;
+    for (int index = 0; index < count; ++index)
+        contacts << world.addContact(fake, QString::number(100000 + index), { group });
+    auto const kind = CZylAccountSerailizator::ZylContactsObject;
+    for (Ptr<IContact> const& contact : contacts)
+        contact->zylContact()->properties(QStringLiteral("cl")).setSerializable(true, true);
+    contacts[0]->zylContact()->setPropertyValue(QStringLiteral("note"), QStringLiteral("á"), QStringLiteral("cl"));
+
+    auto const service = world.serializer(NSerialize::ServerSerialize);
+    service->skipLoad();
+    ASSERT_TRUE(service->save());
+    auto const local = world.serializer(NSerialize::LocalSerialize);
+    local->skipLoad();
+    local->skipLoadProperties(kind);
+    ASSERT_TRUE(local->saveProperties(kind));
+    ASSERT_TRUE(local->m_propertyRoots.value(kind)->isPacked());
+
+    // A change between every two steps, on an item before, at and after the
+    // slice the walk is at, and a contact added once.
+    int changes = 0;
+    auto const change = [&] {
+        int const at = (changes * 977) % contacts.size();
+        contacts[at]->setPureCaption(QStringLiteral("Имя %1").arg(changes));
+        contacts[(at + 1) % contacts.size()]->zylContact()->setPropertyValue(
+            QStringLiteral("note"), QStringLiteral("п%1").arg(changes), QStringLiteral("cl"));
+        if (changes == 3)
+            contacts << world.addContact(fake, QString::number(100000 + count), { group });
+        ++changes;
+    };
+    auto const saveInSteps = [&](bool a_change) {
+        for (int section = 0; section < CZylAccountSerailizator::kSaveSections; ++section) {
+            while (!service->saveSectionStep(section).done) {
+                if (a_change)
+                    change();
+            }
+        }
+        while (!local->savePropertiesStep(kind).done) {
+            if (a_change)
+                change();
+        }
+    };
+    saveInSteps(true);
+    ASSERT_GT(changes, 8);
+    saveInSteps(false);
+    EXPECT_TRUE(service->m_root->value(QStringLiteral("contacts"))->isPacked());
+    EXPECT_TRUE(local->m_propertyRoots.value(kind)->isPacked());
+
+    auto const wholeService = world.serializer(NSerialize::ServerSerialize);
+    wholeService->skipLoad();
+    ASSERT_TRUE(wholeService->save());
+    auto const wholeLocal = world.serializer(NSerialize::LocalSerialize);
+    wholeLocal->skipLoad();
+    wholeLocal->skipLoadProperties(kind);
+    ASSERT_TRUE(wholeLocal->saveProperties(kind));
+    // The item added amid the walk comes last in the kept tree, in its id's
+    // place in a new one: the items are compared as a set.
+    auto const items = [](NSerialize::CNodePtr const& a_list) {
+        std::vector<QByteArray> texts;
+        for (NSerialize::CNodePtr const& item : *a_list)
+            texts.push_back(flatText(item));
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    for (QString const& list : { QStringLiteral("zyl_contacts"), QStringLiteral("contacts") })
+        EXPECT_TRUE(items(service->m_root->value(list)) == items(wholeService->m_root->value(list)))
+            << list.toStdString();
+    EXPECT_TRUE(items(local->m_propertyRoots.value(kind)) == items(wholeLocal->m_propertyRoots.value(kind)));
+}
+
+// A quit amid the service's copy's save, its list already packed again,
+// leaves the nodes the list held before to the process's end with the
+// trees, and frees none of them in the quitting turn.
+TEST_F(SerializerRoundTripTest, AQuitAmidAPackedListsStepsLeavesItsOldNodesToTheProcessEnd)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const fake = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    Ptr<IZylContactGroup> const group = world.addGroup(QStringLiteral("Друзья"));
+    int const count = int(CZylAccountSerailizator::kSaveSlice) * 3;
+    for (int index = 0; index < count; ++index)
+        world.addContact(fake, QString::number(100000 + index), { group });
+    auto const service = world.serializer(NSerialize::ServerSerialize);
+    service->skipLoad();
+    ASSERT_TRUE(service->save());
+    for (int section = 0; section < 2; ++section) {
+        while (!service->saveSectionStep(section).done) { }
+    }
+    NSerialize::CNodePtr const list = service->m_root->value(QStringLiteral("zyl_contacts"));
+    ASSERT_TRUE(list->isPacked());
+    while (list->isPacked())
+        ASSERT_FALSE(service->saveSectionStep(2).done);
+    std::vector<std::weak_ptr<NSerialize::CNode>> items;
+    for (NSerialize::CNodePtr const& item : list->children())
+        items.emplace_back(item);
+    while (!list->isPacked())
+        ASSERT_FALSE(service->saveSectionStep(2).done);
+    auto const freed = [&] {
+        return std::count_if(items.begin(), items.end(), [](auto const& a_item) { return a_item.expired(); });
+    };
+    long const beforeQuit = freed();
+    ASSERT_LT(beforeQuit, long(items.size())) << "old nodes are left to free when the quit comes";
+    service->leaveTreesToProcessEnd();
+    EXPECT_EQ(freed(), beforeQuit);
+}
+
 // The members attach after the Zyl contact's own data is read, the first
 // alone for a while: the name the user gave stays all the same.
 TEST_F(SerializerRoundTripTest, AMergedContactKeepsTheNameTheUserGaveIt)

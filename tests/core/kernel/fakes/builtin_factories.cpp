@@ -37,6 +37,7 @@ public:
         return defer::create_error();
     }
     void autoLogin(QString const&, QString const&) override { }
+    void readProfileAhead(QString const&, IProtocol*) override { }
     Ptr<defer::defer_base> appendAccount(
         Ptr<IZylAccount> const&, QString const&, IProtocol*, QString const&, AccountSettings const&) override
     {

@@ -232,10 +232,19 @@ std::unique_ptr<NContactList::CModel> CContactListWorld::makeModel()
     return std::make_unique<NContactList::CModel>(account, &scene, nullptr, plugin);
 }
 
+void CContactListWorld::showGroups(NContactList::CModel& a_model)
+{
+    a_model.setGroupsVisible(1);
+    // 100,000 entries in one group at most.
+    int const turns = 100000 / NContactList::kGroupPassSliceMembers + 1;
+    for (int turn = 0; turn < turns && a_model.isGroupPassPending(); ++turn)
+        QCoreApplication::sendPostedEvents();
+}
+
 std::unique_ptr<NContactList::CModel> CContactListWorld::makeGroupsModel(CListGroup* a_open)
 {
     auto model = makeModel();
-    model->setGroupsVisible(1);
+    showGroups(*model);
     model->setExpanded(model->item(Ptr<IZylContactGroup>(a_open)), true);
     return model;
 }

@@ -194,6 +194,9 @@ public:
     void leaveGroup(CListZylContact* a_zylContact, CListGroup* a_group);
 
     std::unique_ptr<NContactList::CModel> makeModel();
+    // The model shows the groups, each entry in: a list opened on many
+    // contacts gets them from its groups' passes, a slice a turn.
+    static void showGroups(NContactList::CModel& a_model);
     // A model that shows the groups, with the given group open.
     std::unique_ptr<NContactList::CModel> makeGroupsModel(CListGroup* a_open);
     // A settings plug-in with the program's defaults, for the layout's

@@ -1,0 +1,119 @@
+#include "nodefunctions.h"
+#include "tags.h"
+#include "zylaccountserailizator.h"
+
+#include <weftline/logger/log.h>
+#include <zyl/kernel/icontact.h>
+#include <zyl/kernel/izylcontact.h>
+
+#include <atomic>
+#include <limits>
+#include <utility>
+
+namespace NAccountsPlugins {
+
+namespace {
+
+std::atomic<bool> gCheckingMarks { false };
+std::atomic<int> gMissedMarks { 0 };
+
+} // namespace
+
+void CZylAccountSerailizator::noteListChange(IZylAccount::ListChange const& a_change)
+{
+    if (m_marks.anything)
+        return;
+    switch (a_change.scope) {
+    case IZylAccount::ListChange::Anything:
+        m_marks = ChangeMarks();
+        return;
+    case IZylAccount::ListChange::NoItem:
+        return;
+    case IZylAccount::ListChange::Items:
+        if (a_change.zylContact)
+            m_marks.zylContacts.insert(Ptr<IZylContact>(a_change.zylContact));
+        if (a_change.contact)
+            m_marks.contacts.insert(Ptr<IContact>(a_change.contact));
+        return;
+    }
+}
+
+void CZylAccountSerailizator::forgetListChanges()
+{
+    m_marks.anything = false;
+    m_marks.zylContacts.clear();
+    m_marks.contacts.clear();
+}
+
+void CZylAccountSerailizator::setCheckingMarks(bool a_checking)
+{
+    gCheckingMarks = a_checking;
+}
+
+int CZylAccountSerailizator::missedMarks()
+{
+    return gMissedMarks;
+}
+
+bool CZylAccountSerailizator::holds(Ptr<IZylContact> const& a_zylContact) const
+{
+    return a_zylContact && a_zylContact->isInZylAccount()
+        && zylAccount()->zylContactById(a_zylContact->id()) == a_zylContact;
+}
+
+QHash<QString, Ptr<IZylContact>> CZylAccountSerailizator::markedZylContacts() const
+{
+    // A Zyl contact's card is made of its contacts' too.
+    QSet<Ptr<IZylContact>> zylContacts = m_marks.zylContacts;
+    for (Ptr<IContact> const& contact : m_marks.contacts)
+        if (Ptr<IZylContact> const zylContact = contact->zylContact())
+            zylContacts.insert(zylContact);
+    QHash<QString, Ptr<IZylContact>> marked;
+    marked.reserve(zylContacts.size());
+    for (Ptr<IZylContact> const& zylContact : qAsConst(zylContacts)) {
+        Ptr<IZylContact>& entry = marked[zylContact->id()];
+        if (holds(zylContact))
+            entry = zylContact;
+    }
+    return marked;
+}
+
+std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::markedZylContactsWalk(CNodePtr const& a_zylContacts)
+{
+    LOG_TRACE << L"Записать изменившиеся зыл контакты: " << m_marks.zylContacts.size();
+    checkAtWalkEnd([this, a_zylContacts] { return zylContactsWalk(a_zylContacts); });
+    return markedWalk(a_zylContacts, NTags::zylContactTag, markedZylContacts(),
+        [this](IdentifiedObject<IZylContact> const& a_zylContact, CNodePtr const& a_node) {
+            return saveZylContact(a_zylContact.object, a_node);
+        });
+}
+
+std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::markedContactsWalk(CNodePtr const& a_contacts)
+{
+    LOG_TRACE << L"Записать изменившиеся контакты: " << m_marks.contacts.size();
+    checkAtWalkEnd([this, a_contacts] { return contactsWalk(a_contacts); });
+    return markedWalk(a_contacts, NTags::contactTag, markedContacts(),
+        [this](IdentifiedObject<IContact> const& a_contact, CNodePtr const& a_node) {
+            return saveContact(a_contact.object, a_node);
+        });
+}
+
+void CZylAccountSerailizator::checkAtWalkEnd(std::function<std::unique_ptr<CKeepInStepWalk>()> a_beginWhole)
+{
+    if (gCheckingMarks)
+        m_markCheck = std::move(a_beginWhole);
+}
+
+void CZylAccountSerailizator::checkEndedWalk()
+{
+    if (!m_markCheck)
+        return;
+    std::unique_ptr<CKeepInStepWalk> const whole = std::exchange(m_markCheck, nullptr)();
+    whole->step(std::numeric_limits<size_t>::max());
+    if (!whole->changed())
+        return;
+    ++gMissedMarks;
+    LOG_ERROR << L"the save of the changed objects alone missed a change that the whole walk made";
+}
+
+} // namespace NAccountsPlugins

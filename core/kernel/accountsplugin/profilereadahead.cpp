@@ -1,0 +1,155 @@
+#include "profilereadahead.h"
+
+#include "steppedfileread.h"
+
+#include <weftline/logger/log.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <atomic>
+#include <utility>
+#include <vector>
+
+namespace NAccountsPlugins {
+
+namespace {
+
+// What a file was when its read began: a later write changes one of them.
+struct FileStamp
+{
+    qint64 size = -1;
+    QDateTime modified;
+
+    static FileStamp of(QString const& a_path)
+    {
+        QFileInfo const info(a_path);
+        return info.exists() ? FileStamp { info.size(), info.lastModified() } : FileStamp();
+    }
+
+    bool operator==(FileStamp const& a_other) const { return size == a_other.size && modified == a_other.modified; }
+};
+
+struct ReadFile
+{
+    CProfileReadAhead::File file;
+    FileStamp stamp;
+    NSerialize::CNodePtr tree;
+};
+
+} // namespace
+
+struct CProfileReadAhead::State
+{
+    // The worker's until done, the GUI thread's after.
+    std::vector<ReadFile> files;
+    std::atomic<bool> dropped { false };
+    std::atomic<bool> done { false };
+    std::atomic<bool> freed { false };
+    // The GUI thread's alone.
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+
+    void read()
+    {
+        for (ReadFile& entry : files) {
+            if (dropped)
+                return;
+            entry.stamp = FileStamp::of(entry.file.path);
+            QFile file(entry.file.path);
+            if (entry.stamp.size < 0 || !file.open(QIODevice::ReadOnly))
+                continue;
+            CSteppedFileRead read(file, entry.file.rootTag);
+            while (!read.step()) {
+                if (dropped)
+                    return;
+            }
+            entry.tree = read.tree();
+        }
+    }
+
+    // Once, whoever sees the drop last.
+    static void freeOnWorker(std::shared_ptr<State> const& a_state)
+    {
+        if (!a_state->freed.exchange(true))
+            QThreadPool::globalInstance()->start([a_state] { a_state->files.clear(); });
+    }
+
+    void tellDone()
+    {
+        for (auto& waiter : std::exchange(waiting, {}))
+            if (waiter.first)
+                waiter.second();
+    }
+};
+
+CProfileReadAhead::CProfileReadAhead(QString const& a_profile, QVector<File> const& a_files)
+    : m_profile(a_profile)
+    , m_state(std::make_shared<State>())
+{
+    for (File const& file : a_files)
+        m_state->files.push_back({ file, {}, {} });
+    std::shared_ptr<State> const state = m_state;
+    QThreadPool::globalInstance()->start([state] {
+        state->read();
+        if (state->dropped) {
+            if (!state->freed.exchange(true))
+                state->files.clear();
+            return;
+        }
+        state->done = true;
+        QCoreApplication* const application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [state] {
+                if (state->dropped)
+                    State::freeOnWorker(state);
+                else
+                    state->tellDone();
+            },
+            Qt::QueuedConnection);
+    });
+    LOG_INFO << L"the profile's files are read ahead: " << a_profile.toStdWString();
+}
+
+CProfileReadAhead::~CProfileReadAhead()
+{
+    m_state->waiting.clear();
+    m_state->dropped = true;
+    // A large list's trees take a long turn to free.
+    if (m_state->done)
+        State::freeOnWorker(m_state);
+}
+
+bool CProfileReadAhead::isDone() const
+{
+    return m_state->done;
+}
+
+void CProfileReadAhead::whenDone(QObject* a_context, std::function<void()> a_done)
+{
+    m_state->waiting.emplace_back(a_context, std::move(a_done));
+}
+
+NSerialize::CNodePtr CProfileReadAhead::take(QString const& a_path)
+{
+    if (!m_state->done)
+        return {};
+    for (ReadFile& entry : m_state->files) {
+        if (entry.file.path != a_path)
+            continue;
+        if (!entry.tree || !(FileStamp::of(a_path) == entry.stamp)) {
+            LOG_INFO << L"the file read ahead is read again: " << a_path.toStdWString();
+            return {};
+        }
+        return std::move(entry.tree);
+    }
+    return {};
+}
+
+} // namespace NAccountsPlugins

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <weftline/serialize/node.h>
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+namespace NAccountsPlugins {
+
+// A profile's files read into their trees on a worker while the start-up
+// screen waits for the user, so that the login builds its objects from them
+// without a read on the GUI thread. A file the stream reader cannot read
+// whole is left to the login's own read, which keeps it aside and tells the
+// user then. Dropped, it ends the worker's read; trees not taken are freed
+// on the worker.
+class CProfileReadAhead
+{
+public:
+    struct File
+    {
+        QString path;
+        // The root element the file must have; any when empty.
+        QString rootTag;
+    };
+
+    CProfileReadAhead(QString const& a_profile, QVector<File> const& a_files);
+    ~CProfileReadAhead();
+    CProfileReadAhead(CProfileReadAhead const&) = delete;
+    CProfileReadAhead& operator=(CProfileReadAhead const&) = delete;
+
+    QString profile() const { return m_profile; }
+    bool isDone() const;
+    // a_done runs on the GUI thread once the read is done, unless a_context
+    // or the read-ahead has gone first.
+    void whenDone(QObject* a_context, std::function<void()> a_done);
+    // Once done: the file's tree when the file still has the size and the
+    // modification time it had when it was read; null otherwise, or when it
+    // was not read whole. Each tree is taken once.
+    NSerialize::CNodePtr take(QString const& a_path);
+
+private:
+    struct State;
+
+    QString m_profile;
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace NAccountsPlugins

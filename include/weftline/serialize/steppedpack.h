@@ -1,0 +1,66 @@
+#pragma once
+
+#include <weftline/serialize/node.h>
+#include <weftline/serialize/packedbytes.h>
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <memory>
+
+namespace NSerialize {
+
+class CPackedReader;
+
+// A packed list's children made a slice at a time, for a list too long for
+// one turn of the GUI thread: the list stays packed, and whole, until
+// finish() hands it the children. It must not change until then.
+class CSteppedUnpack
+{
+public:
+    explicit CSteppedUnpack(CNodePtr a_list);
+    ~CSteppedUnpack();
+    CSteppedUnpack(CSteppedUnpack const&) = delete;
+    CSteppedUnpack& operator=(CSteppedUnpack const&) = delete;
+
+    // Makes up to a_count more children; true once every one is made.
+    bool unpackMore(size_t a_count);
+    // The list holds the children made; every one must be.
+    void finish();
+
+private:
+    CNodePtr m_list;
+    CPackedBytes m_bytes;
+    std::unique_ptr<CPackedReader> m_reader;
+    bool m_more = false;
+    CNode::Children m_children;
+};
+
+// A list's children packed into one block a slice at a time, for a list too
+// long for one turn: the list keeps its children until the last slice is
+// packed and then holds the block; the children it held are freed a slice
+// at a time after, and a slice a turn when the pack is dropped first. It
+// must not change until the block is in.
+class CSteppedPack
+{
+public:
+    explicit CSteppedPack(CNodePtr a_list);
+    ~CSteppedPack();
+    CSteppedPack(CSteppedPack const&) = delete;
+    CSteppedPack& operator=(CSteppedPack const&) = delete;
+
+    // Packs, or frees, up to a_count more children; true once every one is
+    // freed, or once a node below is found held outside the tree, which
+    // leaves the list as it is.
+    bool packMore(size_t a_count);
+
+private:
+    CNodePtr m_list;
+    int m_next = 0;
+    bool m_refused = false;
+    QByteArray m_bytes;
+    // The children the list held before its block, freed from the last.
+    CNode::Children m_packed;
+};
+
+} // namespace NSerialize

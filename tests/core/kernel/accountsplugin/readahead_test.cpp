@@ -1,0 +1,258 @@
+// A returning user's profile read ahead on a worker while the start-up
+// screen waits: the login builds its list from those trees without a read
+// on the GUI thread, unless a file changed since; a damaged file is told at
+// the login as without the read-ahead; one dropped by a quit or another
+// login leaves the files as they were.
+#include "profilereadahead.h"
+#include "steppedfileread.h"
+#include "steppedload_fixture.h"
+#include "tree.h"
+
+#include <weftline/sequence/deferred_result.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <vector>
+
+namespace {
+
+// Far above what the worker needs on a loaded machine; only a hang meets it.
+constexpr int kWorkerEndMs = 120000;
+
+// Holds every worker of the global pool, so that a read-ahead begun
+// meanwhile waits to run, until released or gone.
+class HeldPool
+{
+public:
+    HeldPool()
+        : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] { m_release.acquire(); });
+    }
+    ~HeldPool()
+    {
+        release();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_count);
+    }
+    void release()
+    {
+        if (!m_released)
+            m_release.release();
+        m_released = true;
+    }
+
+private:
+    int m_count;
+    bool m_released = false;
+    QSemaphore m_release;
+};
+
+bool workersEnd()
+{
+    return QThreadPool::globalInstance()->waitForDone(kWorkerEndMs);
+}
+
+class ReadAheadTest : public SteppedLoadTest
+{
+protected:
+    ReadAheadTest() { writeZylContactOrders(); }
+
+    void readAhead(QString const& a_uin = QStringLiteral("1234"))
+    {
+        world().accounts->readProfileAhead(a_uin, world().protocol(QStringLiteral("fake://")));
+    }
+
+    QString zylContactsPath() const
+    {
+        return profilePath(QStringLiteral("profile1")) + QStringLiteral("zylcontacts.xml");
+    }
+
+    // The whole list and each Zyl contact's properties, but the null id's.
+    void expectWholeList()
+    {
+        EXPECT_EQ(zylContactCount(zylAccount), kListContacts);
+        EXPECT_EQ(zylContactCount(zylAccount, "order"), kListContacts - 1);
+    }
+
+    // The login's files read with no read on the GUI thread since a_reads
+    // was counted, its whole list, then its sign-on and success.
+    void expectLoginWithoutReads(Ptr<defer::defer_base> const& a_result, int a_reads)
+    {
+        ASSERT_TRUE(filesRead());
+        EXPECT_EQ(NAccountsPlugins::CSteppedFileRead::guiThreadReads(), a_reads);
+        expectWholeList();
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(a_result));
+        EXPECT_TRUE(a_result->m_success);
+    }
+
+    QStringList profileFiles() const { return QDir(profilePath(QStringLiteral("profile1"))).entryList(QDir::Files); }
+};
+
+TEST_F(ReadAheadTest, TheLoginAfterAReadAheadReadsNoFileOnTheGuiThread)
+{
+    readAhead();
+    ASSERT_TRUE(workersEnd());
+    int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
+    Ptr<defer::defer_base> const result = login();
+    ASSERT_TRUE(zylAccount && controller);
+    expectLoginWithoutReads(result, reads);
+}
+
+// The login waits, the window answering, for a read-ahead that has not
+// ended; the sign-on comes after the whole list.
+TEST_F(ReadAheadTest, TheLoginWaitsForAReadAheadStillRunning)
+{
+    auto held = std::make_unique<HeldPool>();
+    readAhead();
+    int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
+    Ptr<defer::defer_base> const result = login();
+    ASSERT_TRUE(zylAccount && controller);
+    int turns = 0;
+    ASSERT_TRUE(waitFor([&] { return ++turns > 20; }));
+    EXPECT_TRUE(controller->isLoading());
+    EXPECT_EQ(zylContactCount(zylAccount), 0);
+    EXPECT_FALSE(signOnBegun());
+    held.reset();
+    expectLoginWithoutReads(result, reads);
+}
+
+// A file written after its read-ahead is read again at the login: what it
+// holds now wins.
+TEST_F(ReadAheadTest, AFileChangedAfterTheReadAheadIsReadAnew)
+{
+    QByteArray const shorter = QStringLiteral("<zyl_account><caption>Я</caption><accounts>%1</accounts>%2"
+                                              "<cl_format>p_xml</cl_format></zyl_account>")
+                                   .arg(plainProfileAccount("1234", "fake://"), plainProfileContacts("1234", 10))
+                                   .toUtf8();
+    QByteArray const noOrders = "<zyl_contacts/>";
+    struct Case
+    {
+        char const* name;
+        QString file;
+        QByteArray bytes;
+        int contacts;
+        int ordered;
+    };
+    Case const cases[] = {
+        { "the list", QStringLiteral("cl.xml"), shorter, 10, 9 },
+        { "a property file", QStringLiteral("zylcontacts.xml"), noOrders, kListContacts, 0 },
+    };
+    QByteArray const orders = fileBytes(zylContactsPath());
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), listBytes);
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"), orders);
+        restart();
+        readAhead();
+        ASSERT_TRUE(workersEnd());
+        writeProfileFile(QStringLiteral("profile1"), c.file, c.bytes);
+        int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
+        Ptr<defer::defer_base> const result = login();
+        ASSERT_TRUE(zylAccount && controller);
+        ASSERT_TRUE(filesRead());
+        EXPECT_EQ(NAccountsPlugins::CSteppedFileRead::guiThreadReads(), reads + 1) << "that file alone";
+        EXPECT_EQ(zylContactCount(zylAccount), c.contacts);
+        EXPECT_EQ(zylContactCount(zylAccount, "order"), c.ordered);
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(result));
+    }
+}
+
+// The read-ahead tells nothing and keeps nothing aside: the login does, as
+// it does without one.
+TEST_F(ReadAheadTest, ADamagedFileReadAheadIsKeptAsideAndToldAtTheLogin)
+{
+    QByteArray const cut = listBytes.left(listBytes.size() * 3 / 4);
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), cut);
+    world().gui->takeWarnings();
+    readAhead();
+    ASSERT_TRUE(workersEnd());
+    processPostedEvents();
+    EXPECT_TRUE(world().gui->takeWarnings().empty());
+    EXPECT_EQ(profileFiles(), QStringList({ "cl.xml", "zylcontacts.xml" }));
+
+    login();
+    ASSERT_TRUE(zylAccount && controller);
+    ASSERT_TRUE(filesRead());
+    EXPECT_TRUE(controller->isLocalListKeptAside());
+    QDir const folder(profilePath(QStringLiteral("profile1")));
+    QStringList const kept = folder.entryList({ "cl.xml.damaged-*" }, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(fileBytes(folder.filePath(kept.first())), cut);
+    processPostedEvents();
+    std::vector<QPair<QString, QString>> const warnings = world().gui->takeWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].second.contains(QDir::toNativeSeparators(folder.filePath(kept.first()))));
+}
+
+// A quit, or a login into another profile, while the read-ahead waits for
+// its worker: the worker ends, and the profile's files are as they were.
+TEST_F(ReadAheadTest, AReadAheadDroppedWhileItRunsLeavesTheFilesAsTheyWere)
+{
+    writeProfileFile(QStringLiteral("profile2"), QStringLiteral("cl.xml"),
+        plainProfileList(QStringLiteral("Другой"), { plainProfileAccount("5678", "fake://") }));
+    QByteArray const orders = fileBytes(zylContactsPath());
+    {
+        SCOPED_TRACE("the quit");
+        HeldPool held;
+        readAhead();
+        sequence::deferred_result<void> const closed = world().plugins().close();
+        ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+    }
+    ASSERT_TRUE(workersEnd());
+    EXPECT_EQ(fileBytes(listPath()), listBytes);
+    EXPECT_EQ(fileBytes(zylContactsPath()), orders);
+    EXPECT_EQ(profileFiles(), QStringList({ "cl.xml", "zylcontacts.xml" }));
+
+    SCOPED_TRACE("another profile");
+    restart();
+    {
+        HeldPool held;
+        readAhead();
+        Ptr<defer::defer_base> const result
+            = world().accounts->login(QStringLiteral("5678"), world().protocol(QStringLiteral("fake://")), "pw", {});
+        held.release();
+        ASSERT_TRUE(filesRead());
+        Ptr<IZylAccount> const other = world().core->accountManager()->findZylAccountById(QStringLiteral("profile2"));
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->pureCaption(), QStringLiteral("Другой"));
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(result));
+        EXPECT_TRUE(result->m_success);
+    }
+    ASSERT_TRUE(workersEnd());
+    EXPECT_EQ(fileBytes(listPath()), listBytes);
+    EXPECT_EQ(fileBytes(zylContactsPath()), orders);
+}
+
+// The worker's trees are those the stepped read makes on the GUI thread.
+TEST_F(ReadAheadTest, TheReadAheadsTreesAreTheSteppedReads)
+{
+    QString const folder = profilePath(QStringLiteral("profile1"));
+    QVector<NAccountsPlugins::CProfileReadAhead::File> const files
+        = NAccountsPlugins::CZylAccountController::localFiles(folder);
+    NAccountsPlugins::CProfileReadAhead ahead(QStringLiteral("profile1"), files);
+    ASSERT_TRUE(workersEnd());
+    ASSERT_TRUE(ahead.isDone());
+    for (NAccountsPlugins::CProfileReadAhead::File const& file : files) {
+        SCOPED_TRACE(file.path.toStdString());
+        NSerialize::CNodePtr stepped;
+        QFile opened(file.path);
+        if (opened.open(QIODevice::ReadOnly)) {
+            NAccountsPlugins::CSteppedFileRead read(opened, file.rootTag);
+            while (!read.step()) { }
+            stepped = read.tree();
+            ASSERT_TRUE(stepped);
+        }
+        EXPECT_EQ(shape(ahead.take(file.path)), shape(stepped));
+    }
+}
+
+} // namespace
