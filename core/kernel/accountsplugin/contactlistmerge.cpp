@@ -5,6 +5,7 @@
 
 #include "formatmarker.h"
 #include "serverlistread.h"
+#include "serverload.h"
 #include "synclog.h"
 #include "zylservercontroller.h"
 
@@ -13,7 +14,9 @@
 
 #include <QCoreApplication>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace NAccountsPlugins {
 
@@ -26,50 +29,81 @@ QString listText(char const* a_text)
 
 } // namespace
 
-sequence::deferred_result<void> CZylAccountController::syncLocalContactList(int a_version, QString const& a_text)
+sequence::deferred_result<int> CZylAccountController::syncLocalContactList(int a_version, QString const& a_text)
 {
     LOG_INFO << L"Контакт лист получен с сервера. Номер версии " << a_version;
     LOG_TRACE << L"Загруженная версия " << m_lastServerVersion;
-    // A read still on a worker is of an older answer: it is dropped.
-    quint64 const read = ++m_copyReads;
-    if (!isCopyToRead(a_text, a_version)) {
-        endContactListSync(a_version, false);
-        return sequence::makeResult();
+    if (m_serverStopped) {
+        LOG_INFO << L"Контакт лист сервера версии " << a_version << L" пришёл после остановки";
+        return sequence::makeException<int>(
+            sequence::exception(new std::logic_error("the service copy came after the stop")));
     }
-    LOG_TRACE << L"Синхронизуем с серверным КЛ";
-    sequence::deferred_result_controller<void> const done;
-    std::weak_ptr<CZylAccountController> const controller = weak_from_this();
-    readServerListOnWorker(a_text).add_callback([controller, read, a_version, done](ServerListRead const& a_read) {
-        // Gone with its server controller, whose chain waits no more.
-        if (std::shared_ptr<CZylAccountController> const me = controller.lock())
-            me->applyServerList(a_read, read, a_version, done);
-    });
+    if (m_copySync && a_version <= m_copySyncVersion) {
+        // An answer that came late: the sync under way is of a newer copy.
+        LOG_INFO << L"Контакт лист сервера версии " << a_version << L" не новее читаемого";
+        return *m_copySync;
+    }
+    if (!m_copySync)
+        m_copySync.emplace();
+    m_copySyncVersion = a_version;
+    sequence::deferred_result<int> const done = *m_copySync;
+    if (m_serverLoad) {
+        // A part of the older copy is in the list: it is loaded to its end.
+        LOG_INFO << L"Контакт лист сервера версии " << a_version << L" ждёт конца загрузки предыдущего";
+        m_serverLoad->next = qMakePair(a_version, a_text);
+        return done;
+    }
+    // A read still on a worker is of an older answer: it is dropped.
+    ++m_copyReads;
+    runCopySyncStep([&] { readServerCopy(a_version, a_text); });
     return done;
 }
 
-void CZylAccountController::applyServerList(ServerListRead const& a_read, quint64 a_readNumber, int a_version,
-    sequence::deferred_result_controller<void> const& a_done)
+void CZylAccountController::readServerCopy(int a_version, QString const& a_text)
+{
+    if (!isCopyToRead(a_text, a_version)) {
+        endContactListSync(a_version, false);
+        return;
+    }
+    LOG_TRACE << L"Синхронизуем с серверным КЛ";
+    quint64 const read = m_copyReads;
+    std::weak_ptr<CZylAccountController> const controller = weak_from_this();
+    readServerListOnWorker(a_text).add_callback([controller, read, a_version](ServerListRead const& a_read) {
+        // Gone with its server controller, whose chain waits no more.
+        if (std::shared_ptr<CZylAccountController> const me = controller.lock())
+            me->applyServerList(a_read, read, a_version);
+    });
+}
+
+void CZylAccountController::applyServerList(ServerListRead const& a_read, quint64 a_readNumber, int a_version)
 {
     if (a_readNumber != m_copyReads) {
         LOG_INFO << L"Контакт лист сервера версии " << a_version << L" прочитан после остановки или нового ответа";
-        a_done.toException(sequence::exception(new std::logic_error("the service copy read was dropped")));
         return;
     }
-    try {
+    runCopySyncStep([&] {
         // The list or the recorded version may have changed meanwhile.
-        bool const taken = isCopyToRead(a_version) && parseConectList(a_read);
-        endContactListSync(a_version, taken);
-        a_done.toResult();
-    } catch (...) {
-        a_done.toException(sequence::capture_exception());
-    }
+        if (!isCopyToRead(a_version) || !parseConectList(a_read, a_version))
+            endContactListSync(a_version, false);
+    });
+}
+
+void CZylAccountController::serverLoadTurn()
+{
+    CZylAccountSerailizator::LoadStep const step = m_serverSerializer.loadStep();
+    if (step == CZylAccountSerailizator::LoadStep::More)
+        return;
+    killTimer(m_serverLoadTimerId);
+    m_serverLoadTimerId = 0;
+    runCopySyncStep([&] { endServerLoad(step == CZylAccountSerailizator::LoadStep::Done); });
 }
 
 void CZylAccountController::endContactListSync(int a_version, bool a_taken)
 {
     // The list taken in is the service's as it stands; what follows from it
-    // (the accounts made, their statuses) is the client's to send.
-    if (a_taken)
+    // (the accounts made, their statuses) is the client's to send. An edit
+    // by the user amid its load is not the service's.
+    if (a_taken && !m_notSynced)
         setListStoredAt(m_listChanges);
     addNewAccountFromIdentity();
     m_knownAccounts = loginAccounts();
@@ -79,6 +113,33 @@ void CZylAccountController::endContactListSync(int a_version, bool a_taken)
     m_serverController->roasterChange();
     LOG_TRACE << L"Проверим, что все аккаунты созданне";
     applyHeldProperties();
+    if (std::optional<sequence::deferred_result_controller<int>> const done = takeCopySync())
+        done->toResult(a_version);
+}
+
+void CZylAccountController::runCopySyncStep(std::function<void()> const& a_step)
+{
+    try {
+        a_step();
+    } catch (...) {
+        sequence::exception const error = sequence::capture_exception();
+        if (std::optional<sequence::deferred_result_controller<int>> const done = takeCopySync())
+            done->toException(error);
+    }
+}
+
+void CZylAccountController::dropServerCopy()
+{
+    ++m_copyReads;
+    if (m_serverLoad) {
+        LOG_INFO << L"Загрузка контакт листа сервера прервана: он не записывается";
+        killTimer(m_serverLoadTimerId);
+        m_serverLoadTimerId = 0;
+        m_serverLoad.reset();
+        m_serverSerializer.dropLoad();
+    }
+    if (std::optional<sequence::deferred_result_controller<int>> const done = takeCopySync())
+        done->toException(sequence::exception(new std::logic_error("the service copy's sync was dropped")));
 }
 
 bool CZylAccountController::isCopyToRead(QString const& a_text, int a_version)
@@ -115,7 +176,7 @@ bool CZylAccountController::isCopyToRead(int a_version)
     return true;
 }
 
-bool CZylAccountController::parseConectList(ServerListRead const& a_read)
+bool CZylAccountController::parseConectList(ServerListRead const& a_read, int a_version)
 {
     if (a_read.error)
         throw a_read.error;
@@ -138,18 +199,30 @@ bool CZylAccountController::parseConectList(ServerListRead const& a_read)
         m_serverSerializer.skipLoad();
         return false;
     }
-    QSet<Ptr<IAccount>> const before = loginAccounts();
+    m_serverLoad = std::make_unique<ServerLoad>();
+    m_serverLoad->version = a_version;
+    m_serverLoad->before = loginAccounts();
     LOG_TRACE << L"Перед загрузкой контакт листа";
     ZYL_ASSERT(!m_serverSerializer.m_isLoaded);
     m_serverSerializer.m_root = a_read.tree;
-    bool const loaded = m_serverSerializer.load();
-    if (!loaded) {
+    // A save amid the load would write a part of the list: the one planned
+    // waits for its end.
+    m_saveAfterLoad = m_saveAfterLoad || m_saveTimerId != 0;
+    endSaveSteps();
+    m_serverLoadTimerId = startTimer(0);
+    return true;
+}
+
+void CZylAccountController::endServerLoad(bool a_loaded)
+{
+    std::unique_ptr<ServerLoad> const load = std::move(m_serverLoad);
+    if (!a_loaded) {
         LOG_ERROR << L"Загрузить контакт листа с сервера не удалось. Отключим работу с ним";
         notification::post(
             listText("Контакт лист, полученный с сервера не может быть нормально загружен"), listText("Ошибка"));
         m_serverSerializer.skipLoad();
     }
-    QSet<Ptr<IAccount>> const added = loginAccounts().subtract(before);
+    QSet<Ptr<IAccount>> const added = loginAccounts().subtract(load->before);
     LOG_TRACE << L"После загрузкой контакт листа";
     if (!added.isEmpty()) {
         LOG_TRACE << L"Скажем пользователю, что были добавлены аккаунты";
@@ -165,7 +238,16 @@ bool CZylAccountController::parseConectList(ServerListRead const& a_read)
         if (m_zylAccount->account(buddy))
             m_loadableAccounts.remove(buddy);
     }
-    return loaded;
+    if (std::exchange(m_saveAfterLoad, false))
+        planSave();
+    if (load->next) {
+        // The newer answer takes the loaded copy's place.
+        m_serverSerializer.reset();
+        ++m_copyReads;
+        readServerCopy(load->next->first, load->next->second);
+        return;
+    }
+    endContactListSync(load->version, a_loaded);
 }
 
 } // namespace NAccountsPlugins

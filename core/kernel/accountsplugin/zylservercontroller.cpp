@@ -265,10 +265,10 @@ sequence::deferred_result<void> CZylServerController::receiveRoasterSetting(QPai
 {
     LOG_INFO << L"Получили с сервера контакт лист версии " << a_setting.first;
     std::shared_ptr<CZylServerController> const me = self();
-    int const version = a_setting.first;
+    // A newer answer that came meanwhile is the one the sync ended on.
     return sequence::new_started()
         .dtry_([me, a_setting] { return me->parent()->syncLocalContactList(a_setting.first, a_setting.second); })
-        .try_([me, version] { me->setRoasterVersion(version); });
+        .try_([me](int a_version) { me->setRoasterVersion(a_version); });
 }
 
 void CZylServerController::catchGetRoasterSettingError(sequence::exception const& a_error)
