@@ -145,6 +145,7 @@ sequence::deferred_result<void> CZylAccountController::stopSaving()
     finishSlicedWorkBeforeSave();
     if (areFilesInStep()) {
         LOG_INFO << L"Остановка контроллера: файлы уже хранят каждое изменение";
+        m_localSerializer.checkSkippedSave();
         endStop();
         return sequence::makeResult();
     }

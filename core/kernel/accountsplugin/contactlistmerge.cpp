@@ -216,6 +216,8 @@ bool CZylAccountController::parseConectList(ServerListRead const& a_read, int a_
 void CZylAccountController::endServerLoad(bool a_loaded)
 {
     std::unique_ptr<ServerLoad> const load = std::move(m_serverLoad);
+    // The copy sets names without a signal: the local file takes it whole.
+    m_localSerializer.noteListChange({});
     if (!a_loaded) {
         LOG_ERROR << L"Загрузить контакт листа с сервера не удалось. Отключим работу с ним";
         notification::post(

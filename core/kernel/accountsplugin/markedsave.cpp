@@ -55,6 +55,23 @@ int CZylAccountSerailizator::missedMarks()
     return gMissedMarks;
 }
 
+void CZylAccountSerailizator::forgetMissedMarks(int a_count)
+{
+    gMissedMarks -= a_count;
+}
+
+void CZylAccountSerailizator::checkSkippedSave()
+{
+    if (!gCheckingMarks || !m_isLoaded)
+        return;
+    ChangeMarks const marks = std::exchange(m_marks, ChangeMarks());
+    bool changed = save();
+    for (ObjectType const kind : QSet<ObjectType>(m_loadedProperties))
+        changed = saveProperties(kind) || changed;
+    m_marks = marks;
+    countMissed(changed);
+}
+
 bool CZylAccountSerailizator::holds(Ptr<IZylContact> const& a_zylContact) const
 {
     return a_zylContact && a_zylContact->isInZylAccount()
@@ -108,9 +125,19 @@ void CZylAccountSerailizator::checkEndedWalk()
 {
     if (!m_markCheck)
         return;
+    // A contact's card changes the local file alone, told apart from the
+    // walk's own changes.
+    bool const localOnlyBefore = std::exchange(m_localOnlyChange, false);
     std::unique_ptr<CKeepInStepWalk> const whole = std::exchange(m_markCheck, nullptr)();
     whole->step(std::numeric_limits<size_t>::max());
-    if (!whole->changed())
+    bool const missed = whole->changed() || m_localOnlyChange;
+    m_localOnlyChange = localOnlyBefore || m_localOnlyChange;
+    countMissed(missed);
+}
+
+void CZylAccountSerailizator::countMissed(bool a_missed)
+{
+    if (!a_missed)
         return;
     ++gMissedMarks;
     LOG_ERROR << L"the save of the changed objects alone missed a change that the whole walk made";

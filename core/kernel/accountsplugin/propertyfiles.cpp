@@ -108,7 +108,7 @@ bool CZylAccountSerailizator::saveProperties(ObjectType a_type)
     auto const save = [&] {
         ZYL_ASSERT(m_loadedProperties.contains(a_type));
         if (std::unique_ptr<CKeepInStepWalk> const walk = beginKindProperties(a_type, changed)) {
-            keepWhole(*walk, true);
+            keepWhole(*walk);
             walk->step(std::numeric_limits<size_t>::max());
             changed = walk->changed();
         }

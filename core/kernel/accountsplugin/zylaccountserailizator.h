@@ -128,6 +128,11 @@ public:
     // the whole walk, and each change that walk still makes is counted.
     static void setCheckingMarks(bool a_checking);
     static int missedMarks();
+    // Takes off the count the misses a test of the check made on purpose.
+    static void forgetMissedMarks(int a_count);
+    // For the tests: a quit that skips its save, the files in step, is
+    // followed by the whole walk, whose each change is counted.
+    void checkSkippedSave();
 
     // Hands the account's password to the secret store, or takes it out of
     // it, as "do save password" says now; every save does, and so does the
@@ -189,10 +194,11 @@ private:
     // True once the walk read the whole tree.
     bool stepLoadWalk(LoadWalk& a_walk, size_t a_objects, QDeadlineTimer const& a_deadline);
     void endLoadWalk(LoadWalk const& a_walk);
-    // Between saves the service's copy and the property files keep each
-    // long list as one packed block, a node for each item costing about as
-    // much as its bytes: their walks pack them when over.
-    void keepWhole(CKeepInStepWalk& a_walk, bool a_properties) const;
+    // Between saves every tree (the local list, the service's copy, the
+    // property files) keeps each long list as one packed block, a node for
+    // each item costing about as much as its bytes: the walks pack them
+    // when over.
+    static void keepWhole(CKeepInStepWalk& a_walk);
     bool saveAll();
     bool saveListSection(int a_section);
     // Steps the walk that a_begin starts, or saves what it saves at once;
@@ -245,6 +251,7 @@ private:
     void checkAtWalkEnd(std::function<std::unique_ptr<CKeepInStepWalk>()> a_beginWhole);
     // The walk begun last is over: its check runs.
     void checkEndedWalk();
+    void countMissed(bool a_missed);
 
     bool saveObjectProperties(Ptr<ISmartObject> const& a_object, CNodePtr const& a_node);
     void loadObjectProperties(CNodePtr const& a_node, Ptr<ISmartObject> const& a_object);

@@ -283,14 +283,8 @@ TEST_F(SteppedLoadTest, OfAnIdTwiceTheLaterItemIsInForceAndTheSaveKeepsOne)
 
 // A quit amid the read of a property file, or amid the list after it, leaves
 // every file as it was and keeps nothing aside; the next run gives each Zyl
-// contact its properties. Run alone it holds; run after
-// OfAnIdTwiceTheLaterItemIsInForceAndTheSaveKeepsOne or
-// ASaveAndASecondLoginAmidTheReadWaitForTheWholeList in the same process
-// (--gtest_filter='SteppedLoad*OfAnIdTwice*:SteppedLoad*AQuitAmidTheProp*'),
-// "cl.xml" is rewritten whole in the program's layout: the earlier test's
-// account controller is never destroyed, and its timed save goes on through
-// this test and writes its list, amid this test's read, over this file.
-TEST_F(SteppedLoadTest, DISABLED_AQuitAmidThePropertiesOrTheListLeavesEveryFileAsItWas)
+// contact its properties.
+TEST_F(SteppedLoadTest, AQuitAmidThePropertiesOrTheListLeavesEveryFileAsItWas)
 {
     writeZylContactOrders();
     QDir const folder(profilePath(QStringLiteral("profile1")));
