@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -159,6 +161,53 @@ TEST_F(ReadAheadTest, AFileChangedAfterTheReadAheadIsReadAnew)
         ASSERT_TRUE(filesRead());
         EXPECT_EQ(NAccountsPlugins::CSteppedFileRead::guiThreadReads(), reads + 1) << "that file alone";
         EXPECT_EQ(zylContactCount(zylAccount), c.contacts);
+        EXPECT_EQ(zylContactCount(zylAccount, "order"), c.ordered);
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(result));
+    }
+}
+
+// Another process's write of the same size within the same tick of the
+// file system's clock (or one that keeps the time, as a copy with its
+// times does) leaves size and modification time as they were: what the
+// file holds now still wins.
+TEST_F(ReadAheadTest, DISABLED_AFileRewrittenWithItsSizeAndTimeIsReadAnew)
+{
+    QByteArray const orders = fileBytes(zylContactsPath());
+    struct Case
+    {
+        char const* name;
+        QString file;
+        QByteArray bytes;
+        QString caption;
+        int ordered;
+    };
+    Case const cases[] = {
+        { "the list", QStringLiteral("cl.xml"), QByteArray(listBytes).replace("Я", "Ю"), QStringLiteral("Ю"),
+            kListContacts - 1 },
+        { "a property file", QStringLiteral("zylcontacts.xml"), QByteArray(orders).replace("<N>order</N>", "<N>ordex</N>"),
+            QStringLiteral("Я"), 0 },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), listBytes);
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"), orders);
+        restart();
+        readAhead();
+        ASSERT_TRUE(workersEnd());
+        QString const path = profilePath(QStringLiteral("profile1")) + c.file;
+        QDateTime const modified = QFileInfo(path).lastModified();
+        writeProfileFile(QStringLiteral("profile1"), c.file, c.bytes);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        ASSERT_EQ(QFileInfo(path).lastModified(), modified);
+        Ptr<defer::defer_base> const result = login();
+        ASSERT_TRUE(zylAccount && controller);
+        ASSERT_TRUE(filesRead());
+        EXPECT_EQ(zylAccount->pureCaption(), c.caption);
         EXPECT_EQ(zylContactCount(zylAccount, "order"), c.ordered);
         ASSERT_TRUE(signOn());
         ASSERT_TRUE(settles(result));
