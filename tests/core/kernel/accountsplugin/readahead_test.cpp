@@ -214,6 +214,25 @@ TEST_F(ReadAheadTest, DISABLED_AFileRewrittenWithItsSizeAndTimeIsReadAnew)
     }
 }
 
+// A text the writer keeps as it is, a control character of a name a peer or
+// the server gave, is one the stream reader refuses: the list read ahead is
+// still the one the login builds from, with no read of the whole file in
+// one turn of the GUI thread.
+TEST_F(ReadAheadTest, DISABLED_AListHoldingAControlCharacterIsTakenFromTheReadAhead)
+{
+    QByteArray const group = "<caption>\xD0\x94\xD1\x80\xD1\x83\xD0\xB7\xD1\x8C\xD1\x8F</caption>";
+    ASSERT_TRUE(listBytes.contains(group));
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"),
+        QByteArray(listBytes).replace(group, QByteArray(group).insert(group.size() - 10, '\x01')));
+    restart();
+    readAhead();
+    ASSERT_TRUE(workersEnd());
+    int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
+    Ptr<defer::defer_base> const result = login();
+    ASSERT_TRUE(zylAccount && controller);
+    expectLoginWithoutReads(result, reads);
+}
+
 // The read-ahead tells nothing and keeps nothing aside: the login does, as
 // it does without one.
 TEST_F(ReadAheadTest, ADamagedFileReadAheadIsKeptAsideAndToldAtTheLogin)
