@@ -233,6 +233,48 @@ TEST_F(ReadAheadTest, DISABLED_AListHoldingAControlCharacterIsTakenFromTheReadAh
     expectLoginWithoutReads(result, reads);
 }
 
+// The profile and its internal groups are there from the click on: what is
+// set on them while the login waits for its read-ahead (seconds at a large
+// list), as what is set after the property files without one, is not put
+// back by their files' properties.
+TEST_F(ReadAheadTest, DISABLED_APropertySetOnTheProfileOrAnInternalGroupAmidTheReadAheadOutlivesIt)
+{
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylaccount.xml"),
+        "<zyl_account><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC></properties><flags/>"
+        "</zyl_account>");
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("groups.xml"),
+        "<groups><group><id>INVISIBLE</id><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC>"
+        "</properties><flags/></group></groups>");
+    for (bool const held : { true, false }) {
+        SCOPED_TRACE(held ? "the read-ahead running" : "the read-ahead done");
+        restart();
+        auto pool = held ? std::make_unique<HeldPool>() : nullptr;
+        readAhead();
+        if (!held)
+            ASSERT_TRUE(workersEnd());
+        Ptr<defer::defer_base> const result = login();
+        ASSERT_TRUE(zylAccount && controller);
+        int turns = 0;
+        ASSERT_TRUE(waitFor([&] { return ++turns == 3; }));
+        ASSERT_TRUE(controller->isLoading());
+        ASSERT_EQ(zylContactCount(zylAccount), 0) << "the list's read has not begun";
+        zylAccount->setPropertyValue(QStringLiteral("mark"), 2, QStringLiteral("cl"));
+        Ptr<IZylContactGroup> internal;
+        for (auto it = zylAccount->groupsIterator(true); it->isValid(); it->next()) {
+            if (it->value()->id() == QStringLiteral("INVISIBLE"))
+                internal = it->value();
+        }
+        ASSERT_TRUE(internal);
+        internal->setPropertyValue(QStringLiteral("mark"), 2, QStringLiteral("cl"));
+        pool.reset();
+        ASSERT_TRUE(filesRead());
+        EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("mark"), QStringLiteral("cl")).toInt(), 2);
+        EXPECT_EQ(internal->propertyValue(QStringLiteral("mark"), QStringLiteral("cl")).toInt(), 2);
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(result));
+    }
+}
+
 // The read-ahead tells nothing and keeps nothing aside: the login does, as
 // it does without one.
 TEST_F(ReadAheadTest, ADamagedFileReadAheadIsKeptAsideAndToldAtTheLogin)
