@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
@@ -185,8 +185,8 @@ TEST_F(ReadAheadTest, DISABLED_AFileRewrittenWithItsSizeAndTimeIsReadAnew)
     Case const cases[] = {
         { "the list", QStringLiteral("cl.xml"), QByteArray(listBytes).replace("Я", "Ю"), QStringLiteral("Ю"),
             kListContacts - 1 },
-        { "a property file", QStringLiteral("zylcontacts.xml"), QByteArray(orders).replace("<N>order</N>", "<N>ordex</N>"),
-            QStringLiteral("Я"), 0 },
+        { "a property file", QStringLiteral("zylcontacts.xml"),
+            QByteArray(orders).replace("<N>order</N>", "<N>ordex</N>"), QStringLiteral("Я"), 0 },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,10 +214,10 @@ TEST_F(ReadAheadTest, DISABLED_AFileRewrittenWithItsSizeAndTimeIsReadAnew)
     }
 }
 
-// A text the writer keeps as it is, a control character of a name a peer or
-// the server gave, is one the stream reader refuses: the list read ahead is
-// still the one the login builds from, with no read of the whole file in
-// one turn of the GUI thread.
+// A text the writer keeps as it is, a control character of a caption or a
+// name the network gave, is one the stream reader refuses: the list read
+// ahead is still the one the login builds from, with no read of the whole
+// file into a DOM in one turn of the GUI thread.
 TEST_F(ReadAheadTest, DISABLED_AListHoldingAControlCharacterIsTakenFromTheReadAhead)
 {
     QByteArray const group = "<caption>\xD0\x94\xD1\x80\xD1\x83\xD0\xB7\xD1\x8C\xD1\x8F</caption>";
