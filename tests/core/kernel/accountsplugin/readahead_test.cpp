@@ -365,4 +365,26 @@ TEST_F(ReadAheadTest, TheReadAheadsTreesAreTheSteppedReads)
     }
 }
 
+// A sign-on refused after the whole list, then the user's next click: the
+// files are read ahead again and the list is whole again, each Zyl contact
+// with its properties.
+TEST_F(ReadAheadTest, AfterARefusedSignOnTheNextLoginIsReadAheadAgain)
+{
+    readAhead();
+    ASSERT_TRUE(workersEnd());
+    Ptr<defer::defer_base> const first = login();
+    ASSERT_TRUE(zylAccount && controller);
+    ASSERT_TRUE(filesRead());
+    ASSERT_TRUE(refuseSignOn());
+    ASSERT_TRUE(settles(first));
+    EXPECT_FALSE(first->m_success);
+
+    readAhead();
+    ASSERT_TRUE(workersEnd());
+    int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
+    Ptr<defer::defer_base> const second = login();
+    ASSERT_TRUE(zylAccount && controller);
+    expectLoginWithoutReads(second, reads);
+}
+
 } // namespace
