@@ -220,10 +220,11 @@ TEST_F(ReadAheadTest, DISABLED_AFileRewrittenWithItsSizeAndTimeIsReadAnew)
 // file into a DOM in one turn of the GUI thread.
 TEST_F(ReadAheadTest, DISABLED_AListHoldingAControlCharacterIsTakenFromTheReadAhead)
 {
-    QByteArray const group = "<caption>\xD0\x94\xD1\x80\xD1\x83\xD0\xB7\xD1\x8C\xD1\x8F</caption>";
-    ASSERT_TRUE(listBytes.contains(group));
-    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"),
-        QByteArray(listBytes).replace(group, QByteArray(group).insert(group.size() - 10, '\x01')));
+    // The group's id, its caption and its contacts' references alike.
+    QByteArray const group = "\xD0\x94\xD1\x80\xD1\x83\xD0\xB7\xD1\x8C\xD1\x8F";
+    ASSERT_TRUE(listBytes.contains("<caption>" + group + "</caption>"));
+    writeProfileFile(
+        QStringLiteral("profile1"), QStringLiteral("cl.xml"), QByteArray(listBytes).replace(group, group + '\x01'));
     restart();
     readAhead();
     ASSERT_TRUE(workersEnd());
@@ -231,13 +232,14 @@ TEST_F(ReadAheadTest, DISABLED_AListHoldingAControlCharacterIsTakenFromTheReadAh
     Ptr<defer::defer_base> const result = login();
     ASSERT_TRUE(zylAccount && controller);
     expectLoginWithoutReads(result, reads);
+    EXPECT_TRUE(zylAccount->group(QString::fromUtf8(group + '\x01'))) << "the caption as it was written";
 }
 
 // The profile and its internal groups are there from the click on: what is
 // set on them while the login waits for its read-ahead (seconds at a large
 // list), as what is set after the property files without one, is not put
 // back by their files' properties.
-TEST_F(ReadAheadTest, DISABLED_APropertySetOnTheProfileOrAnInternalGroupAmidTheReadAheadOutlivesIt)
+TEST_F(ReadAheadTest, APropertySetOnTheProfileOrAnInternalGroupAmidTheReadAheadOutlivesIt)
 {
     writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylaccount.xml"),
         "<zyl_account><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC></properties><flags/>"
@@ -250,8 +252,9 @@ TEST_F(ReadAheadTest, DISABLED_APropertySetOnTheProfileOrAnInternalGroupAmidTheR
         restart();
         auto pool = held ? std::make_unique<HeldPool>() : nullptr;
         readAhead();
-        if (!held)
+        if (!held) {
             ASSERT_TRUE(workersEnd());
+        }
         Ptr<defer::defer_base> const result = login();
         ASSERT_TRUE(zylAccount && controller);
         int turns = 0;
