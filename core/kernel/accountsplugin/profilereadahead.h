@@ -37,9 +37,9 @@ public:
     // a_done runs on the GUI thread once the read is done, unless a_context
     // or the read-ahead has gone first.
     void whenDone(QObject* a_context, std::function<void()> a_done);
-    // Once done: the file's tree when the file still has the size and the
-    // modification time it had when it was read; null otherwise, or when it
-    // was not read whole. Each tree is taken once.
+    // Once done: the file's tree when the file is still the one that was
+    // read (its inode, size and times); null otherwise, or when it was not
+    // read whole. Each tree is taken once.
     NSerialize::CNodePtr take(QString const& a_path);
 
 private:

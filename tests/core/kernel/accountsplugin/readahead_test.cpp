@@ -171,7 +171,7 @@ TEST_F(ReadAheadTest, AFileChangedAfterTheReadAheadIsReadAnew)
 // file system's clock (or one that keeps the time, as a copy with its
 // times does) leaves size and modification time as they were: what the
 // file holds now still wins.
-TEST_F(ReadAheadTest, DISABLED_AFileRewrittenWithItsSizeAndTimeIsReadAnew)
+TEST_F(ReadAheadTest, AFileRewrittenWithItsSizeAndTimeIsReadAnew)
 {
     QByteArray const orders = fileBytes(zylContactsPath());
     struct Case
