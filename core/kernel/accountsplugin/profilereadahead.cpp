@@ -3,8 +3,10 @@
 #include "steppedfileread.h"
 
 #include <weftline/logger/log.h>
+#include <weftline/serialize/xml.h>
 
 #include <QCoreApplication>
+#include <QDomDocument>
 #include <QFile>
 #include <QPointer>
 #include <QThreadPool>
@@ -54,6 +56,19 @@ struct FileStamp
     }
 };
 
+// What the stream reader refuses and the DOM parser takes (a control
+// character our writer keeps as it is) read as the login's own read does;
+// null when the DOM parser refuses it too, or for another root.
+NSerialize::CNodePtr parsedTree(QFile& a_file, QString const& a_rootTag)
+{
+    QDomDocument document;
+    if (!a_file.seek(0) || !NSerialize::setTreeContent(document, a_file.readAll()))
+        return nullptr;
+    if (!a_rootTag.isEmpty() && document.documentElement().tagName() != a_rootTag)
+        return nullptr;
+    return NSerialize::fromXml(document);
+}
+
 struct ReadFile
 {
     CProfileReadAhead::File file;
@@ -88,6 +103,8 @@ struct CProfileReadAhead::State
                     return;
             }
             entry.tree = read.tree();
+            if (!entry.tree && read.damage().isEmpty())
+                entry.tree = parsedTree(file, entry.file.rootTag);
         }
     }
 

@@ -13,10 +13,11 @@ namespace NAccountsPlugins {
 
 // A profile's files read into their trees on a worker while the start-up
 // screen waits for the user, so that the login builds its objects from them
-// without a read on the GUI thread. A file the stream reader cannot read
-// whole is left to the login's own read, which keeps it aside and tells the
-// user then. Dropped, it ends the worker's read; trees not taken are freed
-// on the worker.
+// without a read on the GUI thread. A file the stream reader refuses is
+// read through a DOM as the login's own read does; one the DOM parser
+// refuses too is left to the login's read, which keeps it aside and tells
+// the user then. Dropped, it ends the worker's read; trees not taken are
+// freed on the worker.
 class CProfileReadAhead
 {
 public:

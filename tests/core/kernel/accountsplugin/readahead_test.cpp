@@ -218,7 +218,7 @@ TEST_F(ReadAheadTest, AFileRewrittenWithItsSizeAndTimeIsReadAnew)
 // name the network gave, is one the stream reader refuses: the list read
 // ahead is still the one the login builds from, with no read of the whole
 // file into a DOM in one turn of the GUI thread.
-TEST_F(ReadAheadTest, DISABLED_AListHoldingAControlCharacterIsTakenFromTheReadAhead)
+TEST_F(ReadAheadTest, AListHoldingAControlCharacterIsTakenFromTheReadAhead)
 {
     // The group's id, its caption and its contacts' references alike.
     QByteArray const group = "\xD0\x94\xD1\x80\xD1\x83\xD0\xB7\xD1\x8C\xD1\x8F";
