@@ -25,7 +25,8 @@
 // - at 10,000 and 100,000 a returning user, a second run on the profile the
 //   first one left: the login click's longest stall of the event loop until
 //   the list's paint against 100 ms, the click to that paint and the
-//   resident memory then against the new profile's.
+//   resident memory then against the new profile's, and what the heap holds
+//   of it: in use, and freed yet kept by the allocator.
 // The keystroke and the texts come once the profile's synchronisation with
 // the Zyl service is over, as in a user's session after its first seconds.
 // Each figure is printed with its goal and the load average beside it.
@@ -147,6 +148,9 @@ struct ProgramRun
     double arrivalToShownMs = -1;
     double residentKb = -1;
     double proportionalKb = -1;
+    // The allocator's heap at the paint: in use, and free inside it.
+    double heapInUseKb = -1;
+    double heapFreeKb = -1;
     // The peak resident memory of the whole session, its quit included.
     double peakResidentKb = -1;
     // The file-backed part of the resident memory (the libraries' pages) at
@@ -210,6 +214,9 @@ void readReport(ProgramRun& a_run, qint64 a_start)
     a_run.residentKb = a_run.line(QStringLiteral("rss (\\d+)")).value(0).toDouble();
     a_run.proportionalKb = a_run.line(QStringLiteral("pss (\\d+)")).value(0).toDouble();
     a_run.fileBackedKb = a_run.line(QStringLiteral("file rss (\\d+)")).value(0).toDouble();
+    QStringList const heap = a_run.line(QStringLiteral("heap in use (-?\\d+) free (-?\\d+)"));
+    a_run.heapInUseKb = heap.value(0, QStringLiteral("-1")).toDouble();
+    a_run.heapFreeKb = heap.value(1, QStringLiteral("-1")).toDouble();
     QStringList const keystroke = a_run.line(
         QStringLiteral("filter keystroke longest stall %1 ms busy %1 ms items (\\d+ to \\d+)").arg(number));
     a_run.keystrokeStallMs = keystroke.value(0).toDouble();
@@ -532,6 +539,13 @@ void printReturningUser(World const& a_world, std::vector<ProgramRun> const& a_r
         "ms", "at most 1.2", a_load);
     print(world + QStringLiteral("resident memory at the paint") + runs, residentOf(a_returning), newProfile,
         residentOf(a_new), "kB", "at most 1.1", a_load);
+    // Live data, against memory freed that the allocator still keeps.
+    auto const inUse = [](ProgramRun const& a_run) { return a_run.heapInUseKb; };
+    auto const freed = [](ProgramRun const& a_run) { return a_run.heapFreeKb; };
+    print(world + QStringLiteral("heap in use at the paint") + runs, spreadOf(a_returning, inUse), newProfile,
+        spreadOf(a_new, inUse), "kB", "none", a_load);
+    print(world + QStringLiteral("heap freed and kept by the allocator at the paint") + runs,
+        spreadOf(a_returning, freed), newProfile, spreadOf(a_new, freed), "kB", "none", a_load);
 }
 
 // The runs of a world of open groups, each with a returning user's after

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -16,6 +17,30 @@ CPackedBytes::CPackedBytes(char const* a_data, int a_size)
         throw std::bad_alloc();
     m_block = new (memory) Block { { 1 }, a_size };
     std::memcpy(static_cast<char*>(memory) + sizeof(Block), a_data, size_t(a_size));
+}
+
+CPackedBytes CPackedBytes::joined(std::vector<QByteArray>& a_parts)
+{
+    qint64 size = 0;
+    for (QByteArray const& part : a_parts)
+        size += part.size();
+    CPackedBytes bytes;
+    if (size == 0)
+        return bytes;
+    if (size > std::numeric_limits<int>::max())
+        throw std::bad_alloc();
+    void* const memory = std::malloc(sizeof(Block) + size_t(size));
+    if (!memory)
+        throw std::bad_alloc();
+    bytes.m_block = new (memory) Block { { 1 }, int(size) };
+    char* at = static_cast<char*>(memory) + sizeof(Block);
+    for (QByteArray& part : a_parts) {
+        std::memcpy(at, part.constData(), size_t(part.size()));
+        at += part.size();
+        part = QByteArray();
+    }
+    a_parts.clear();
+    return bytes;
 }
 
 CPackedBytes::CPackedBytes(CPackedBytes const& a_other) noexcept

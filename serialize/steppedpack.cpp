@@ -47,11 +47,28 @@ void CSteppedUnpack::finish()
     m_bytes = CPackedBytes();
 }
 
+namespace {
+
+// Reserved whole, a part is a mapping of its own, resident only as far as
+// it is written, and given back when it goes.
+constexpr int kPackPartSize = 4 * 1024 * 1024;
+
+} // namespace
+
 CSteppedPack::CSteppedPack(CNodePtr a_list)
     : m_list(std::move(a_list))
 {
     if (!m_list->isPacked())
-        packCount(m_list->size(), m_bytes);
+        packCount(m_list->size(), openPart());
+}
+
+QByteArray& CSteppedPack::openPart()
+{
+    if (m_parts.empty() || m_parts.back().size() >= kPackPartSize) {
+        m_parts.emplace_back();
+        m_parts.back().reserve(kPackPartSize);
+    }
+    return m_parts.back();
 }
 
 // Dropped once the block is in, the children left go a slice a turn.
@@ -67,14 +84,14 @@ bool CSteppedPack::packMore(size_t a_count)
         int const end = m_next + int(std::min(size_t(children.size() - m_next), a_count));
         a_count -= size_t(end - m_next);
         for (; !m_refused && m_next < end; ++m_next)
-            m_refused = !packChild(children.at(m_next), m_bytes);
+            m_refused = !packChild(children.at(m_next), openPart());
         if (m_refused)
             return true;
         if (m_next < children.size())
             return false;
         if (!children.isEmpty())
-            m_packed = m_list->adoptPacked(CPackedBytes(m_bytes.constData(), m_bytes.size()));
-        m_bytes = QByteArray();
+            m_packed = m_list->adoptPacked(CPackedBytes::joined(m_parts));
+        m_parts.clear();
     }
     // The nodes of a whole list took as long to free as to pack.
     m_packed.resize(m_packed.size() - int(std::min(size_t(m_packed.size()), a_count)));

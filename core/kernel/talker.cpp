@@ -86,8 +86,13 @@ void CTalker::receiveAvatarKey(QVariant const& a_key)
     LOG_INFO << L"Получен ключь аватарки " << a_key.toString().toStdWString();
     if (a_key.isNull()) {
         LOG_DEBUG << L"Клуч пустой, значит и аватарка пустая";
+        // A picture that came without its key has none to drop: its id
+        // going is the list's change then.
+        bool const hadPicture = !CPerson::avatar().isEmpty() && m_avatarKey.isNull();
         keepAvatarKey(QVariant());
         _setAvatar(QString());
+        if (hadPicture)
+            notifyContactListDataChange();
         return;
     }
     if (a_key == m_avatarKey || a_key == m_requestedAvatarKey)

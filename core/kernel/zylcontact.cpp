@@ -372,6 +372,15 @@ void CZylContact::setAvatar(QString const& a_path)
     notifyContactListDataChange();
 }
 
+void CZylContact::setPropertyValue(QString const& a_key, QVariant const& a_value, QString const& a_set)
+{
+    CZylContactNode::setPropertyValue(a_key, a_value, a_set);
+    // Only the stored sets: the contacts' presence comes through
+    // updateProperties too, and is not the list's.
+    if (properties(a_set).isSerializable(false))
+        notifyContactListDataChange();
+}
+
 std::shared_ptr<CAvatarsRepository> CZylContact::avatars() const
 {
     Ptr<CZylAccount> const zylAccount = _zylAccount();

@@ -68,6 +68,8 @@ public:
     void allMessagesReaded() override;
     bool isTyping() override;
     void setAvatar(QString const& a_path) override;
+    // A set the property file stores is a change of the list.
+    void setPropertyValue(QString const& a_key, QVariant const& a_value, QString const& a_set = QString()) override;
 
     std::shared_ptr<CAvatarsRepository> avatars() const override;
     void notifyChangePersonalInfo() override;

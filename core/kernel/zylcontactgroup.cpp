@@ -43,6 +43,12 @@ CZylContactGroup::CZylContactGroup(Ptr<CZylAccount> const& a_zylAccount, QString
 
 CZylContactGroup::~CZylContactGroup() = default;
 
+void CZylContactGroup::protocolIdsChanged()
+{
+    if (Ptr<CZylAccount> const zylAccount = _zylAccount())
+        zylAccount->announceListChange({ IZylAccount::ListChange::NoItem }, false);
+}
+
 Ptr<IZylCore> CZylContactGroup::core()
 {
     return _core();

@@ -66,6 +66,8 @@ public:
     void removeFromAllAccountFailed(Ptr<defer::defer_base> const& a_result);
 
 private:
+    void protocolIdsChanged() override;
+
     QString m_caption;
 };
 

@@ -238,6 +238,32 @@ TEST(PackedNode, ASteppedPackAndUnpackGoASliceAStepAndMatchTheWholeOnes)
     EXPECT_EQ(outline(*list), before);
 }
 
+// A block of megabytes is made in parts: joined, they are the bytes one
+// block packed at once holds.
+TEST(PackedNode, ASteppedPackOfManyMegabytesMatchesTheWholeOne)
+{
+    auto const longItems = [] {
+        CNodePtr const list = tagged(QStringLiteral("contacts"));
+        for (int index = 0; index < 3000; ++index) {
+            QString const note = QString(2000, QChar(0x0410 + index % 32)) + QString::number(index);
+            CNodePtr const item
+                = list->append(holding(QStringLiteral("contact"), { tagged(QStringLiteral("note"), note) }));
+            EXPECT_TRUE(item->pack());
+        }
+        return list;
+    };
+    CNodePtr const list = longItems();
+    CNodePtr const atOnce = longItems();
+    ASSERT_TRUE(atOnce->pack());
+    ASSERT_GT(atOnce->packed().size(), 8 * 1024 * 1024) << "more than two parts";
+
+    NSerialize::CSteppedPack pack(list);
+    while (!pack.packMore(500)) { }
+    ASSERT_TRUE(list->isPacked());
+    EXPECT_TRUE(QByteArray(list->packed().data(), list->packed().size())
+        == QByteArray(atOnce->packed().data(), atOnce->packed().size()));
+}
+
 // A node held outside the list, or a walk dropped midway, leaves the list
 // as it was.
 TEST(PackedNode, ASteppedPackRefusedOrDroppedLeavesTheListWhole)

@@ -55,27 +55,39 @@ int CZylAccountSerailizator::missedMarks()
     return gMissedMarks;
 }
 
+void CZylAccountSerailizator::forgetMissedMarks(int a_count)
+{
+    gMissedMarks -= a_count;
+}
+
+void CZylAccountSerailizator::checkSkippedSave()
+{
+    if (!gCheckingMarks || !m_isLoaded)
+        return;
+    ChangeMarks const marks = std::exchange(m_marks, ChangeMarks());
+    bool changed = save();
+    for (ObjectType const kind : QSet<ObjectType>(m_loadedProperties))
+        changed = saveProperties(kind) || changed;
+    m_marks = marks;
+    countMissed(changed);
+}
+
 bool CZylAccountSerailizator::holds(Ptr<IZylContact> const& a_zylContact) const
 {
     return a_zylContact && a_zylContact->isInZylAccount()
         && zylAccount()->zylContactById(a_zylContact->id()) == a_zylContact;
 }
 
-QHash<QString, Ptr<IZylContact>> CZylAccountSerailizator::markedZylContacts() const
+MarkGather<IZylContact> CZylAccountSerailizator::markedZylContacts() const
 {
     // A Zyl contact's card is made of its contacts' too.
-    QSet<Ptr<IZylContact>> zylContacts = m_marks.zylContacts;
-    for (Ptr<IContact> const& contact : m_marks.contacts)
-        if (Ptr<IZylContact> const zylContact = contact->zylContact())
-            zylContacts.insert(zylContact);
-    QHash<QString, Ptr<IZylContact>> marked;
-    marked.reserve(zylContacts.size());
-    for (Ptr<IZylContact> const& zylContact : qAsConst(zylContacts)) {
-        Ptr<IZylContact>& entry = marked[zylContact->id()];
-        if (holds(zylContact))
-            entry = zylContact;
-    }
-    return marked;
+    return gatherMarks<IZylContact, IContact>(
+        m_marks.zylContacts, m_marks.contacts,
+        [](Ptr<IContact> const& a_contact, std::function<void(Ptr<IZylContact> const&)> const& a_resolve) {
+            if (Ptr<IZylContact> const zylContact = a_contact->zylContact())
+                a_resolve(zylContact);
+        },
+        [this](Ptr<IZylContact> const& a_zylContact) { return holds(a_zylContact); });
 }
 
 std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::markedZylContactsWalk(CNodePtr const& a_zylContacts)
@@ -108,9 +120,19 @@ void CZylAccountSerailizator::checkEndedWalk()
 {
     if (!m_markCheck)
         return;
+    // A contact's card changes the local file alone, told apart from the
+    // walk's own changes.
+    bool const localOnlyBefore = std::exchange(m_localOnlyChange, false);
     std::unique_ptr<CKeepInStepWalk> const whole = std::exchange(m_markCheck, nullptr)();
     whole->step(std::numeric_limits<size_t>::max());
-    if (!whole->changed())
+    bool const missed = whole->changed() || m_localOnlyChange;
+    m_localOnlyChange = localOnlyBefore || m_localOnlyChange;
+    countMissed(missed);
+}
+
+void CZylAccountSerailizator::countMissed(bool a_missed)
+{
+    if (!a_missed)
         return;
     ++gMissedMarks;
     LOG_ERROR << L"the save of the changed objects alone missed a change that the whole walk made";

@@ -153,7 +153,7 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
             checkEndedWalk();
             return { true, takeDroppedChange(a_key) || changed };
         }
-        keepWhole(*m_walk, a_key >= kSaveSections);
+        keepWhole(*m_walk);
         m_walkKey = a_key;
     }
     if (!m_walk->step(kSaveSlice, QDeadlineTimer(kSaveSliceTime, Qt::PreciseTimer)))
@@ -165,12 +165,9 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
     return step;
 }
 
-void CZylAccountSerailizator::keepWhole(CKeepInStepWalk& a_walk, bool a_properties) const
+void CZylAccountSerailizator::keepWhole(CKeepInStepWalk& a_walk)
 {
-    // The local list's items stay packed one by one: its file's snapshot is
-    // taken a slice a turn.
-    if (a_properties || !isLocal())
-        a_walk.packWhenOver();
+    a_walk.packWhenOver();
 }
 
 bool CZylAccountSerailizator::saveAll()
@@ -186,7 +183,7 @@ bool CZylAccountSerailizator::saveListSection(int a_section)
 {
     bool changed = false;
     if (std::unique_ptr<CKeepInStepWalk> const walk = beginListSection(a_section, changed)) {
-        keepWhole(*walk, false);
+        keepWhole(*walk);
         walk->step(std::numeric_limits<size_t>::max());
         changed = walk->changed();
     }
@@ -258,6 +255,7 @@ CZylAccountSerailizator::LoadStep CZylAccountSerailizator::loadStep()
 void CZylAccountSerailizator::dropLoad()
 {
     m_loadWalk.reset();
+    m_unjoinedZylContacts.clear();
 }
 
 std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::beginLoadWalk(CNodePtr const& a_root)
@@ -325,6 +323,7 @@ bool CZylAccountSerailizator::stepLoadWalk(LoadWalk& a_walk, size_t a_objects, Q
 void CZylAccountSerailizator::endLoadWalk(LoadWalk const& a_walk)
 {
     m_heldZylContacts.clear();
+    m_unjoinedZylContacts.clear();
     deleteZylGroups(a_walk.unnamedGroups);
     if (a_walk.lists[LoadWalk::ZylContactProperties])
         m_loadedProperties.insert(ZylContactsObject);

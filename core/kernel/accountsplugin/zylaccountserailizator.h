@@ -32,6 +32,7 @@ namespace NAccountsPlugins {
 
 class CItemIndex;
 class CKeepInStepWalk;
+template <class T> struct MarkedObjects;
 class IZylAccountController;
 
 // Keeps the contact list of one Zyl account (its protocol accounts, groups,
@@ -128,6 +129,11 @@ public:
     // the whole walk, and each change that walk still makes is counted.
     static void setCheckingMarks(bool a_checking);
     static int missedMarks();
+    // Takes off the count the misses a test of the check made on purpose.
+    static void forgetMissedMarks(int a_count);
+    // For the tests: a quit that skips its save, the files in step, is
+    // followed by the whole walk, whose each change is counted.
+    void checkSkippedSave();
 
     // Hands the account's password to the secret store, or takes it out of
     // it, as "do save password" says now; every save does, and so does the
@@ -189,10 +195,11 @@ private:
     // True once the walk read the whole tree.
     bool stepLoadWalk(LoadWalk& a_walk, size_t a_objects, QDeadlineTimer const& a_deadline);
     void endLoadWalk(LoadWalk const& a_walk);
-    // Between saves the service's copy and the property files keep each
-    // long list as one packed block, a node for each item costing about as
-    // much as its bytes: their walks pack them when over.
-    void keepWhole(CKeepInStepWalk& a_walk, bool a_properties) const;
+    // Between saves every tree (the local list, the service's copy, the
+    // property files) keeps each long list as one packed block, a node for
+    // each item costing about as much as its bytes: the walks pack them
+    // when over.
+    static void keepWhole(CKeepInStepWalk& a_walk);
     bool saveAll();
     bool saveListSection(int a_section);
     // Steps the walk that a_begin starts, or saves what it saves at once;
@@ -232,12 +239,12 @@ private:
 
     // The Zyl contact is one of the account's: the whole walk's.
     bool holds(Ptr<IZylContact> const& a_zylContact) const;
-    // The marked Zyl contacts and those of the marked contacts by id; null
-    // for one the account no longer holds.
-    QHash<QString, Ptr<IZylContact>> markedZylContacts() const;
-    // The marked contacts and those of the marked Zyl contacts by id; null
-    // for one the list does not store.
-    QHash<QString, Ptr<IContact>> markedContacts() const;
+    // The marked Zyl contacts and those of the marked contacts, stored when
+    // the account holds them.
+    std::function<bool(size_t, MarkedObjects<IZylContact>&)> markedZylContacts() const;
+    // The marked contacts and those of the marked Zyl contacts, stored when
+    // the list stores them.
+    std::function<bool(size_t, MarkedObjects<IContact>&)> markedContacts() const;
     std::unique_ptr<CKeepInStepWalk> markedZylContactsWalk(CNodePtr const& a_zylContacts);
     std::unique_ptr<CKeepInStepWalk> markedContactsWalk(CNodePtr const& a_contacts);
     // For the tests: the marked walk that begins is checked at its end by
@@ -245,6 +252,7 @@ private:
     void checkAtWalkEnd(std::function<std::unique_ptr<CKeepInStepWalk>()> a_beginWhole);
     // The walk begun last is over: its check runs.
     void checkEndedWalk();
+    void countMissed(bool a_missed);
 
     bool saveObjectProperties(Ptr<ISmartObject> const& a_object, CNodePtr const& a_node);
     void loadObjectProperties(CNodePtr const& a_node, Ptr<ISmartObject> const& a_object);
@@ -272,6 +280,11 @@ private:
     QMap<QString, Ptr<IAccount>> m_accountsById;
     QMap<QString, Ptr<IContact>> m_contactsById;
     QList<Ptr<IZylContact>> m_heldZylContacts;
+    // Of those, the ones no contact has joined yet, by id: no one else sees
+    // them, and the look-up of each through its account, its id made a
+    // text, took a twentieth of a large list's load. A contact's read takes
+    // its own out.
+    QHash<QUuid, Ptr<IZylContact>> m_unjoinedZylContacts;
     QSet<Ptr<IZylContactGroup>> m_loadedGroups;
     // The accounts' ids as one text each: an account makes its id anew at
     // each call, and every contact's node of a large list held a copy.

@@ -82,6 +82,7 @@ void CProtocolGroup::addProtocolInfo(
         ZYL_ASSERT_FAIL("allInfo.indexOf(a_id) < 0");
     allInfo.append(ProtocolGroupInfo { a_id, a_info });
     forgetFormerProtocolGroupId(a_account, a_id);
+    protocolIdsChanged();
 }
 
 void CProtocolGroup::updateProtocolInfo(
@@ -110,6 +111,7 @@ void CProtocolGroup::removeProtocolInfo(Ptr<CAccount> const& a_account, QVariant
     if (allInfo.isEmpty())
         m_protocolsInfo.remove(a_account);
     forgetFormerProtocolGroupId(a_account, a_id);
+    protocolIdsChanged();
 }
 
 void CProtocolGroup::moveProtocolInfo(Ptr<CAccount> const& a_account, Ptr<CZylContactGroup> const& a_group)

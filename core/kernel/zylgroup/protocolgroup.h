@@ -60,6 +60,10 @@ public:
     bool hasAnyFormerProtocolGroupId() const;
     void forgetFormerProtocolGroupIds(Ptr<CAccount> const& a_account);
 
+protected:
+    // The ids the group's node in the list's file keeps changed.
+    virtual void protocolIdsChanged() = 0;
+
 private:
     void forgetFormerProtocolGroupId(Ptr<CAccount> const& a_account, QVariant const& a_id);
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace NSerialize {
 
@@ -55,10 +56,15 @@ public:
     bool packMore(size_t a_count);
 
 private:
+    // The part the next child is packed into.
+    QByteArray& openPart();
+
     CNodePtr m_list;
     int m_next = 0;
     bool m_refused = false;
-    QByteArray m_bytes;
+    // The block's bytes so far, in parts of a few megabytes, each mapped on
+    // its own: joined, they are let go one by one.
+    std::vector<QByteArray> m_parts;
     // The children the list held before its block, freed from the last.
     CNode::Children m_packed;
 };

@@ -1485,6 +1485,8 @@ private:
                     note(QStringLiteral("rss ") + QString::number(memory.residentKb));
                     note(QStringLiteral("pss ") + QString::number(memory.proportionalKb));
                     note(QStringLiteral("file rss ") + QString::number(fileBackedKb()));
+                    HeapUse const heap = heapUse();
+                    note(QStringLiteral("heap in use %1 free %2").arg(heap.inUseKb).arg(heap.freeKb));
                 } },
             // The keystroke and the texts come once the profile's
             // synchronisation is over: its panel's picture animates until

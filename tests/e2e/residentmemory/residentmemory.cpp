@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // The figure of the line "<field>: <n> kB" of a file of /proc.
@@ -85,4 +89,15 @@ MemoryWithout memoryWithout(QStringList const& a_fileNamePrefixes)
     memory.residentKb = resident - residentLeft;
     memory.proportionalKb = proportional - proportionalLeft;
     return memory;
+}
+
+HeapUse heapUse()
+{
+    HeapUse heap;
+#if defined(__GLIBC__)
+    struct mallinfo2 const info = mallinfo2();
+    heap.inUseKb = long((info.uordblks + info.hblkhd) / 1024);
+    heap.freeKb = long(info.fordblks / 1024);
+#endif
+    return heap;
 }

@@ -33,3 +33,14 @@ struct MemoryWithout
     long proportionalKb = -1;
 };
 MemoryWithout memoryWithout(QStringList const& a_fileNamePrefixes);
+
+// The allocator's heap of this process in kB: what is in use (the blocks
+// mapped on their own included), and what was freed and stays inside the
+// heap, resident until whole pages of it are given back to the system; -1
+// each elsewhere than glibc.
+struct HeapUse
+{
+    long inUseKb = -1;
+    long freeKb = -1;
+};
+HeapUse heapUse();

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -337,25 +338,28 @@ TEST_F(LocalFilesTest, ABurstOfChangesIsSavedOnceAfterTheLastOne)
     EXPECT_EQ(filesLineCount(logRecords().take(mlog::LL_INFO), L"Сохранить контакт лист локально"), 1);
 }
 
-// Calls back before each timer event of the object it filters.
+// Calls back before each timer event of the object it filters, and each
+// queued call too when asked.
 class CTimerEventWatch : public QObject
 {
 public:
-    explicit CTimerEventWatch(std::function<void()> a_before)
+    explicit CTimerEventWatch(std::function<void()> a_before, bool a_queuedCallsToo = false)
         : m_before(std::move(a_before))
+        , m_queuedCallsToo(a_queuedCallsToo)
     {
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* a_event) override
     {
-        if (a_event->type() == QEvent::Timer)
+        if (a_event->type() == QEvent::Timer || (m_queuedCallsToo && a_event->type() == QEvent::MetaCall))
             m_before();
         return false;
     }
 
 private:
     std::function<void()> m_before;
+    bool m_queuedCallsToo;
 };
 
 // At a large list each file, and each section of the list, fills a good share
@@ -399,9 +403,17 @@ TEST_F(LocalFilesTest, ATimedSaveTakesOneStepATurn)
     timeSeam::CScopedScale const fast(0.01);
     start(true);
     std::vector<std::vector<std::wstring>> const turns = saveTurns(controller.get());
-    ASSERT_EQ(turns.size(), 10u) << "one step a turn";
-    EXPECT_EQ(turns.front(), std::vector<std::wstring>({ L"Сохранить локально свойства zyl account" }));
-    EXPECT_EQ(turns.back(), std::vector<std::wstring>({ L"Сохранить контакт лист локально" }));
+    // A step past its time budget goes on in the next turn under the same
+    // name, so a busy machine may show a section twice in a row.
+    std::vector<std::wstring> steps;
+    for (std::vector<std::wstring> const& turn : turns) {
+        ASSERT_EQ(turn.size(), 1u) << "one step a turn";
+        if (steps.empty() || steps.back() != turn.front())
+            steps.push_back(turn.front());
+    }
+    ASSERT_EQ(steps.size(), 10u);
+    EXPECT_EQ(steps.front(), L"Сохранить локально свойства zyl account");
+    EXPECT_EQ(steps.back(), L"Сохранить контакт лист локально");
 }
 
 // A long list's walks, of the Zyl contacts, of the contacts and of the Zyl
@@ -761,8 +773,9 @@ std::vector<std::wstring> saveStepLines()
 }
 
 // The quit's save of a long list, through the plug-ins' close, takes one
-// step a turn, the list last, and the close ends only once the files are
-// written; they are those that a timed save and a save in one go write.
+// step a turn, the list before the property files, and the close ends only
+// once the files are written; they are those that a timed save and a save
+// in one go write.
 TEST_F(StopSaveTest, TheQuitSavesAStepATurnAndEndsWithTheFilesOfTheOtherSaves)
 {
     enum class Save
@@ -800,10 +813,15 @@ TEST_F(StopSaveTest, TheQuitSavesAStepATurnAndEndsWithTheFilesOfTheOtherSaves)
             // Its bound stays far off, however busy the machine.
             timeSeam::CScopedScale const patient(1000);
             closed = world().plugins().close();
+            // The list's last step may end the save in its own turn.
+            closed.add_callback([&] { turns.push_back({ saveStepLines(), false }); });
             ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
             saving->removeEventFilter(&watch);
             EXPECT_TRUE(closed.is_execute_callback());
-            turns.push_back({ saveStepLines(), true });
+            // Logged by the last turns, before the close ended.
+            turns.push_back({ saveStepLines(), false });
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(saveStepLines().empty()) << "nothing is saved once the close ended";
             std::vector<std::wstring> steps;
             for (StopTurn const& turn : turns) {
                 EXPECT_LE(turn.steps.size(), 1u) << "one step a turn";
@@ -811,8 +829,16 @@ TEST_F(StopSaveTest, TheQuitSavesAStepATurnAndEndsWithTheFilesOfTheOtherSaves)
                 EXPECT_TRUE(turn.steps.empty() || !turn.stopDone) << "the close waits for the save";
             }
             EXPECT_GE(steps.size(), 10u) << "five kinds, the list's sections, the list";
-            ASSERT_FALSE(steps.empty());
-            EXPECT_EQ(steps.back(), L"Сохранить контакт лист локально");
+            auto const list = std::find(steps.begin(), steps.end(), L"Сохранить контакт лист локально");
+            ASSERT_NE(list, steps.end());
+            EXPECT_EQ(std::count_if(list, steps.end(),
+                          [](std::wstring const& a_step) { return a_step.rfind(L"Сохранить часть", 0) == 0; }),
+                0)
+                << "every section before the list";
+            EXPECT_EQ(std::count_if(steps.begin(), list,
+                          [](std::wstring const& a_step) { return a_step.rfind(L"Сохранить локально", 0) == 0; }),
+                0)
+                << "the property files after the list";
             EXPECT_GE(std::count(steps.begin(), steps.end(), L"Сохранить часть контакт листа локально: 3"), 3)
                 << "a long walk takes a slice a turn";
             break;
@@ -830,9 +856,9 @@ TEST_F(StopSaveTest, TheQuitSavesAStepATurnAndEndsWithTheFilesOfTheOtherSaves)
 }
 
 // Changes while the quit saves, one its Zyl account reports and then a
-// user's edit, each made once every section is in line, start the steps
-// again: the list gets both, and the edit's mark beside the recorded
-// version.
+// user's edit, each made once every section is in line, while the list is
+// written, start the steps again: the list gets both, and the edit's mark
+// beside the recorded version.
 TEST_F(StopSaveTest, ChangesWhileTheQuitSavesReachTheListWithTheirMarks)
 {
     std::shared_ptr<CZylAccountController> const saving = loginLongList();
@@ -844,23 +870,30 @@ TEST_F(StopSaveTest, ChangesWhileTheQuitSavesReachTheListWithTheirMarks)
     ASSERT_TRUE(reported && edited);
     logRecords().take();
     int listSteps = 0;
-    CTimerEventWatch watch([&] {
-        std::vector<std::wstring> const steps = saveStepLines();
-        if (!std::count(steps.begin(), steps.end(), L"Сохранить контакт лист локально"))
-            return;
-        if (++listSteps == 1) {
-            reported->setPureCaption(QStringLiteral("Поздний"));
-            QMetaObject::invokeMethod(zylAccount, "contactListDataChanged");
-        } else if (listSteps == 2) {
-            edited->setPureCaption(QStringLiteral("Правка"));
-            QMetaObject::invokeMethod(zylAccount, "contactListChangedByUser", Q_ARG(bool, true));
-        }
-    });
-    saving->installEventFilter(&watch);
+    CTimerEventWatch watch(
+        [&] {
+            std::vector<std::wstring> const steps = saveStepLines();
+            if (!std::count(steps.begin(), steps.end(), L"Сохранить контакт лист локально"))
+                return;
+            if (++listSteps == 1) {
+                reported->setPureCaption(QStringLiteral("Поздний"));
+                QMetaObject::invokeMethod(zylAccount, "contactListDataChanged");
+            } else if (listSteps == 2) {
+                // The caption's setter announces nothing: the edit changes
+                // the list's data, as the report does.
+                edited->setPureCaption(QStringLiteral("Правка"));
+                QMetaObject::invokeMethod(zylAccount, "contactListDataChanged");
+                QMetaObject::invokeMethod(zylAccount, "contactListChangedByUser", Q_ARG(bool, true));
+            }
+        },
+        true);
+    // The list's step ends in one turn: the next event, the writer's report
+    // among them, comes while its file is written.
+    QCoreApplication::instance()->installEventFilter(&watch);
     timeSeam::CScopedScale const patient(1000);
     sequence::deferred_result<void> const closed = world().plugins().close();
     ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
-    saving->removeEventFilter(&watch);
+    QCoreApplication::instance()->removeEventFilter(&watch);
     EXPECT_EQ(listSteps, 3);
     QByteArray const text = savedListText();
     EXPECT_TRUE(text.contains("<caption>Поздний</caption>"));
@@ -1017,6 +1050,189 @@ TEST_F(StopSaveTest, TheQuitWritesOnlyWhenTheListChangedSinceTheLastSave)
         EXPECT_TRUE(closed.at("cl.xml").contains("<caption>Позже</caption>"));
         EXPECT_FALSE(closed.at("cl.xml").contains(mark));
         EXPECT_EQ(closed.at("cl.xml").count("<contact>"), longList());
+    }
+}
+
+// The tests' check covers a quit that skips its save as well: a change made
+// since the timed save without telling the list is found and counted by the
+// whole walk that follows the skip in the tests.
+TEST_F(StopSaveTest, TheCheckCountsAChangeThatASkippedQuitSaveLeavesOut)
+{
+    using NAccountsPlugins::CZylAccountSerailizator;
+    std::shared_ptr<CZylAccountController> const saving = loginLongList();
+    ASSERT_TRUE(saving);
+    Ptr<IZylAccount> const zylAccount = saving->zylAccount();
+    QByteArray const before = savedListText();
+    {
+        timeSeam::CScopedScale const fast(0.01);
+        changeEveryFile(zylAccount);
+        saving->contactListModify(true);
+        ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
+    }
+    zylAccount->contactById("fake://5001#1001")->setPureCaption(QStringLiteral("Молча"));
+    int const missed = CZylAccountSerailizator::missedMarks();
+    timeSeam::CScopedScale const patient(1000);
+    EXPECT_TRUE(saving->stopSaving().is_complited()) << "the files are in step as far as the list was told";
+    int const counted = CZylAccountSerailizator::missedMarks() - missed;
+    CZylAccountSerailizator::forgetMissedMarks(counted);
+    EXPECT_EQ(counted, 1);
+}
+
+// The quit's save alone, as the product runs it: without the tests' check,
+// whose whole walk writes what the marks missed into the same tree.
+struct QuitUnchecked
+{
+    QuitUnchecked() { NAccountsPlugins::CZylAccountSerailizator::setCheckingMarks(false); }
+    ~QuitUnchecked() { NAccountsPlugins::CZylAccountSerailizator::setCheckingMarks(true); }
+};
+
+// After a timed save that held every change, one more change that the
+// files hold, and the quit at once: the files the quit leaves hold it.
+TEST_F(StopSaveTest, EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
+{
+    QFile png(QStringLiteral(":/qt-project.org/qmessagebox/images/qtlogo-64.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    QByteArray const picture = png.readAll();
+    struct Case
+    {
+        char const* name;
+        std::function<void(CZylAccountController& a_controller, IAccountInternal& a_server)> change;
+        char const* file;
+        // The texts the file holds after the change, and those it no longer
+        // holds.
+        std::vector<QByteArray> present;
+        std::vector<QByteArray> absent;
+    };
+    // The service's copy of a later version with another machine's renames:
+    // 5001's Zyl contact, the contact 5002, and the Zyl contact of 8000,
+    // beyond the first slice.
+    QString const copy
+        = QString::fromUtf8(plainProfileList(QStringLiteral("Я"), { plainProfileAccount("1001", "fake://") }))
+              .replace("<cl_format>",
+                  plainProfileContacts("1001", longList())
+                          .replace("<id>{00000000-0000-0000-0000-000000000001}</id>",
+                              "<id>{00000000-0000-0000-0000-000000000001}</id><caption>Из копии</caption>")
+                          .replace("<uin>5002</uin>", "<uin>5002</uin><caption>Копия-2</caption>")
+                          .replace("<id>{00000000-0000-0000-0000-000000000003}</id>",
+                              "<id>{00000000-0000-0000-0000-000000000003}</id><caption>Копия-3</caption>")
+                          .replace("<id>{00000000-0000-0000-0000-000000003000}</id>",
+                              "<id>{00000000-0000-0000-0000-000000003000}</id><caption>Копия-8000</caption>")
+                      + "<cl_format>");
+    auto const takeCopy = [&copy](CZylAccountController& a_controller, IAccountInternal&) {
+        a_controller.syncLocalContactList(5, copy);
+        ASSERT_EQ(a_controller.zylAccount()->contactById("fake://5001#1001")->zylContact()->pureCaption(),
+            QStringLiteral("Из копии"));
+        ASSERT_EQ(a_controller.zylAccount()->contactById("fake://5002#1001")->pureCaption(), QStringLiteral("Копия-2"));
+        ASSERT_EQ(a_controller.zylAccount()->contactById("fake://8000#1001")->zylContact()->pureCaption(),
+            QStringLiteral("Копия-8000"));
+        ASSERT_EQ(a_controller.zylAccount()->contactById("fake://5003#1001")->zylContact()->pureCaption(),
+            QStringLiteral("Копия-3"));
+    };
+    std::vector<Case> const cases {
+        { "a Zyl contact's property, as the list's expanding sets it",
+            [](CZylAccountController& a_controller, IAccountInternal&) {
+                a_controller.zylAccount()
+                    ->contactById("fake://5000#1001")
+                    ->zylContact()
+                    ->setPropertyValue(QStringLiteral("note"), QStringLiteral("нет"), QStringLiteral("cl"));
+            },
+            "zylcontacts.xml", { "нет" }, {} },
+        { "an account's property",
+            [](CZylAccountController& a_controller, IAccountInternal&) {
+                a_controller.zylAccount()
+                    ->accountById("fake://1001")
+                    ->setPropertyValue(QStringLiteral("note"), QStringLiteral("нет"), QStringLiteral("cl"));
+            },
+            "accounts.xml", { "нет" }, {} },
+        { "a later service copy with another machine's renames", takeCopy, "cl.xml",
+            { "<caption>Из копии</caption>", "<caption>Копия-2</caption>", "<caption>Копия-3</caption>",
+                "<caption>Копия-8000</caption>", "<version>5</version>" },
+            {} },
+        { "the server's id of a group the list holds, as a second client makes it anew",
+            [](CZylAccountController&, IAccountInternal& a_server) {
+                a_server.onGroupAdded(QVariant(7), { { QStringLiteral("caption"), QStringLiteral("Друзья") } }, 0);
+            },
+            "cl.xml", { "<server_group>" }, {} },
+        { "a picture that came without its key taken away by the server",
+            [](CZylAccountController& a_controller, IAccountInternal& a_server) {
+                a_server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::IconHash, QVariant() } }, 0);
+                ASSERT_TRUE(a_controller.zylAccount()->contactById("fake://5001#1001")->avatar().isEmpty());
+            },
+            "cl.xml", {}, { "<IMG_ID>" } },
+    };
+    for (bool const beside : { false, true })
+        for (Case const& each : cases) {
+            SCOPED_TRACE(std::string(each.name) + (beside ? ", a reported change beside it" : ", alone"));
+            restart();
+            std::shared_ptr<CZylAccountController> const saving = loginLongList();
+            ASSERT_TRUE(saving);
+            Ptr<IZylAccount> const zylAccount = saving->zylAccount();
+            auto& server = dynamic_cast<IAccountInternal&>(*zylAccount->accountById(QStringLiteral("fake://1001")));
+            QByteArray const before = savedListText();
+            {
+                timeSeam::CScopedScale const fast(0.01);
+                changeEveryFile(zylAccount);
+                server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::Icon, picture } }, 0);
+                zylAccount->contactById("fake://5003#1001")->zylContact()->setPureCaption(QStringLiteral("Своё"));
+                saving->contactListModify(false);
+                ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
+            }
+            std::map<std::string, QByteArray> const timed = savedFiles();
+            ASSERT_EQ(timed.at("cl.xml").count("<IMG_ID>"), 1);
+            ASSERT_TRUE(timed.at("cl.xml").contains("<caption>Своё</caption>"));
+            each.change(*saving, server);
+            // Beside it, a contact that no case touches.
+            if (beside)
+                server.onContactUpdated(
+                    QStringLiteral("5004"), { { PROPERTIES::Caption, QStringLiteral("Рядом") } }, 0);
+            QuitUnchecked const unchecked;
+            timeSeam::CScopedScale const patient(1000);
+            sequence::deferred_result<void> const closed = world().plugins().close();
+            ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+            std::map<std::string, QByteArray> const quit = savedFiles();
+            if (beside) {
+                EXPECT_TRUE(quit.at("cl.xml").contains("<caption>Рядом</caption>"));
+            }
+            for (QByteArray const& text : each.present)
+                EXPECT_TRUE(quit.at(each.file).contains(text)) << text.toStdString();
+            for (QByteArray const& text : each.absent)
+                EXPECT_FALSE(quit.at(each.file).contains(text)) << text.toStdString();
+        }
+}
+
+// The quit's save walks the list first, so that the writer's thread writes
+// its file, the largest, while the property files are walked; a timed save
+// walks them first and the list last.
+TEST_F(StopSaveTest, TheQuitWalksTheListBeforeThePropertyFiles)
+{
+    for (bool const quit : { false, true }) {
+        SCOPED_TRACE(quit ? "the quit's save" : "a timed save");
+        restart();
+        std::shared_ptr<CZylAccountController> const saving = loginLongList();
+        ASSERT_TRUE(saving);
+        QByteArray const before = savedListText();
+        changeEveryFile(saving->zylAccount());
+        logRecords().take();
+        saving->contactListModify(true);
+        if (quit) {
+            timeSeam::CScopedScale const patient(1000);
+            sequence::deferred_result<void> const stopped = saving->stopSaving();
+            ASSERT_TRUE(waitFor([&] { return stopped.is_complited(); }));
+        } else {
+            timeSeam::CScopedScale const fast(0.01);
+            ASSERT_TRUE(waitFor([&] { return savedListText() != before; }));
+        }
+        std::vector<std::wstring> const lines = logRecords().take(mlog::LL_INFO);
+        auto const first = [&lines](wchar_t const* a_text) {
+            return std::find_if(lines.begin(), lines.end(),
+                [a_text](std::wstring const& a_line) { return a_line.find(a_text) != std::wstring::npos; });
+        };
+        auto const list = first(L"Сохранить контакт лист локально");
+        auto const properties = first(L"Сохранить локально свойства");
+        ASSERT_NE(list, lines.end());
+        ASSERT_NE(properties, lines.end());
+        EXPECT_EQ(list < properties, quit);
+        EXPECT_TRUE(savedListText().contains("Петя &lt;2>"));
     }
 }
 

@@ -211,11 +211,14 @@ TEST_F(LoginFlowTest, AFailedLoginIntoAnExistingProfileKeepsNothingOfIt)
     ASSERT_TRUE(filesRead());
     weak_link<IZylAccount> failedZylAccount;
     weak_link<IAccount> failedAccount;
+    std::weak_ptr<NAccountsPlugins::CZylAccountController> failedController;
     {
         Ptr<IZylAccount> const opened = world().core->accountManager()->findZylAccountById("profile1");
         ASSERT_TRUE(opened);
         failedZylAccount = opened;
         failedAccount = opened->account(AccountBuddy { AccountUin("1234"), "fake" });
+        failedController = world().accounts->zylAccountController(opened);
+        ASSERT_FALSE(failedController.expired());
     }
     ASSERT_TRUE(refuseSignOn());
     ASSERT_TRUE(settles(refused));
@@ -232,6 +235,7 @@ TEST_F(LoginFlowTest, AFailedLoginIntoAnExistingProfileKeepsNothingOfIt)
         processPostedEvents();
         return !*failedZylAccount && !*failedAccount;
     })) << "the failed login's Zyl account and account are let go";
+    EXPECT_TRUE(failedController.expired()) << "and its controller, whose save would write over the next session's";
 }
 
 TEST_F(LoginFlowTest, RefusedLoginsSayWhyAndLeaveNoZylAccount)

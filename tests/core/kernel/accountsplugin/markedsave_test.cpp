@@ -406,4 +406,56 @@ TEST(MarkedSaveTest, LinksBothWaysAndPictureKeysSaveTheTextOfTheWholeWalk)
     }
 }
 
+// A change that a marked save missed, made in the tree behind the kernel's
+// back, is one the tests' check finds by the whole walk and counts, in a
+// contact's card as in its caption. The counts raised here on purpose
+// are taken off the count that ends the program's own check.
+TEST(MarkedSaveTest, TheCheckCountsEveryChangeItsWholeWalkMakes)
+{
+    struct Case
+    {
+        char const* name;
+        QString tag;
+    };
+    std::vector<Case> const cases {
+        { "contact's caption", NAccountsPlugins::NTags::captionTag },
+        { "contact's card", NAccountsPlugins::NTags::vCardTag },
+    };
+    for (Case const& each : cases) {
+        SCOPED_TRACE(each.name);
+        StorageDisk disk;
+        StorageWorld world(disk);
+        MarkedProfile profile(world);
+        server(profile).onContactUpdated(
+            QStringLiteral("2002"), { { PROPERTIES::NickName, QStringLiteral("Оля") } }, 0);
+        QCoreApplication::processEvents();
+        std::unique_ptr<CZylAccountSerailizator> const serializer = markedSerializer(world);
+        saveFirst(*serializer);
+        NSerialize::CNodePtr olga;
+        for (NSerialize::CNodePtr const& child : *serializer->m_root->value(NAccountsPlugins::NTags::contactsTag))
+            if (child->childText(NAccountsPlugins::NTags::idTag) == profile.olga->id())
+                olga = child;
+        ASSERT_TRUE(olga && olga->value(each.tag));
+        QByteArray const before = contactListText(serializer->m_root);
+        // The stale node: the caption's text, or the card's nickname.
+        if (each.tag == NAccountsPlugins::NTags::captionTag) {
+            olga->value(each.tag)->setText(QStringLiteral("Другая"));
+        } else {
+            for (NSerialize::CNodePtr const& field : *olga->value(each.tag))
+                if (field->text() == QStringLiteral("Оля"))
+                    field->setText(QStringLiteral("Другая"));
+        }
+        ASSERT_NE(contactListText(serializer->m_root), before);
+        profile.boss->zylContact()->setCaption(QStringLiteral("Шеф"));
+        QCoreApplication::processEvents();
+        int const missed = CZylAccountSerailizator::missedMarks();
+        serializer->save();
+        EXPECT_FALSE(contactListText(serializer->m_root).contains(QStringLiteral("Другая").toUtf8()))
+            << "the check's whole walk mends the tree";
+        int const counted = CZylAccountSerailizator::missedMarks() - missed;
+        CZylAccountSerailizator::forgetMissedMarks(counted);
+        EXPECT_EQ(counted, 1) << "and counts what it mended";
+    }
+}
+
 } // namespace

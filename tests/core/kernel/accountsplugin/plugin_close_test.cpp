@@ -4,6 +4,7 @@
 #include "fakes/login_world.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/plugin/pluginwaitcloseother.h>
@@ -12,10 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,10 @@ TEST_F(PluginCloseTest, CloseWaitsForTheOtherPluginsThenStopsEveryControllerInTu
     for (QString const& uin : QStringList { "1", "2", "3" })
         loginNewProfile(uin);
     ASSERT_EQ(world().accounts->allZylAccountControllers().size(), 3);
+    std::vector<std::weak_ptr<NAccountsPlugins::CZylAccountController>> controllers;
+    for (NAccountsPlugins::CAccountsPlugin::ControllerPtr const& controller :
+        world().accounts->allZylAccountControllers())
+        controllers.push_back(controller);
     ASSERT_GT(world().plugins().pluginsIterator()->count(), 2);
     logRecords().take();
 
@@ -61,7 +69,36 @@ TEST_F(PluginCloseTest, CloseWaitsForTheOtherPluginsThenStopsEveryControllerInTu
         EXPECT_EQ(lines[i + 1], L"Сохранить контакт лист локально") << "each stop saves before the next";
     }
     EXPECT_TRUE(world().accounts->allZylAccountControllers().isEmpty());
+    EXPECT_TRUE(std::all_of(controllers.begin(), controllers.end(),
+        [](std::weak_ptr<NAccountsPlugins::CZylAccountController> const& a_controller) {
+            return a_controller.expired();
+        }))
+        << "the quit lets each controller go";
     EXPECT_TRUE(QFileInfo::exists(profilePath(QStringLiteral("profile3")) + "cl.xml"));
+}
+
+// A run ended without the close is a killed program: the change whose save
+// was still waiting is never written, neither then nor amid a later run.
+TEST_F(PluginCloseTest, ARunEndedWithoutTheCloseWritesNothingMore)
+{
+    timeSeam::CScopedScale const sooner(0.01);
+    auto const listText = [this](Ptr<IZylAccount> const& a_zylAccount) {
+        QFile file(profilePath(a_zylAccount->id()) + QStringLiteral("cl.xml"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    world().accounts->setupInterconnections();
+    Ptr<IZylAccount> const killed = loginNewProfile(QStringLiteral("1234"));
+    ASSERT_TRUE(killed);
+    killed->setPureCaption(QStringLiteral("Петя"));
+    restart();
+
+    world().accounts->setupInterconnections();
+    Ptr<IZylAccount> const next = loginNewProfile(QStringLiteral("5678"));
+    ASSERT_TRUE(next);
+    ASSERT_NE(next->id(), killed->id());
+    next->setPureCaption(QStringLiteral("Вася"));
+    ASSERT_TRUE(waitFor([&] { return listText(next).contains(QStringLiteral("Вася")); }));
+    EXPECT_FALSE(listText(killed).contains(QStringLiteral("Петя")));
 }
 
 TEST_F(PluginCloseTest, CloseWithoutControllersCompletesAtOnceOnceOnlyTwoPluginsAreLeft)

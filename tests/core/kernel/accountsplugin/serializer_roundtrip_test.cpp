@@ -157,58 +157,64 @@ QByteArray flatText(NSerialize::CNodePtr const& a_root)
     return NSerialize::xmlUtf8(NSerialize::CFlatTree(a_root));
 }
 
-// The service's copy keeps its long lists packed whole between saves: saved
-// again unchanged, in steps or at once, and after a change, it gives the
-// text a tree of nodes gives, with the tags this version does not know.
-TEST_F(SerializerRoundTripTest, TheServiceCopyKeptWholeBetweenSavesGivesTheSameText)
+// The local list and the service's copy keep their long lists packed whole
+// between saves, no node for an item: saved again unchanged, in steps or at
+// once, and after a change, each gives the text a tree of nodes gives, with
+// the tags this version does not know.
+TEST_F(SerializerRoundTripTest, TheListsKeptWholeBetweenSavesGiveTheSameText)
 {
-    StorageWorld world(disk);
-    buildRoundTripProfile(world);
-    auto const service = world.serializer(NSerialize::ServerSerialize);
-    service->skipLoad();
-    EXPECT_TRUE(service->save());
-    QStringList const lists { QStringLiteral("zyl_contacts"), QStringLiteral("contacts") };
-    auto const keptWhole = [&] {
-        return std::all_of(lists.begin(), lists.end(),
-            [&](QString const& a_list) { return service->m_root->value(a_list)->isPacked(); });
-    };
-    EXPECT_TRUE(keptWhole());
-    for (QString const& list : lists) {
-        for (NSerialize::CNodePtr const& item : *service->m_root->value(list))
-            item->append(QStringLiteral("later_field"), QStringLiteral("Поле"));
-    }
-    service->m_root->append(QStringLiteral("later_list"), QString())
-        ->append(QStringLiteral("item"), QStringLiteral("1"));
-    QByteArray const text = flatText(service->m_root);
-    EXPECT_EQ(text.count("<later_field>"), 7);
-
-    auto const saveInSteps = [&] {
-        bool changed = false;
-        for (int section = 0; section < CZylAccountSerailizator::kSaveSections; ++section) {
-            CZylAccountSerailizator::SectionStep step;
-            do {
-                step = service->saveSectionStep(section);
-            } while (!step.done);
-            changed = step.changed || changed;
+    for (NSerialize::SerializeType const type : { NSerialize::ServerSerialize, NSerialize::LocalSerialize }) {
+        SCOPED_TRACE(int(type));
+        StorageDisk typeDisk;
+        StorageWorld world(typeDisk);
+        buildRoundTripProfile(world);
+        auto const serializer = world.serializer(type);
+        serializer->skipLoad();
+        EXPECT_TRUE(serializer->save());
+        QStringList const lists { QStringLiteral("zyl_contacts"), QStringLiteral("contacts") };
+        auto const keptWhole = [&] {
+            return std::all_of(lists.begin(), lists.end(),
+                [&](QString const& a_list) { return serializer->m_root->value(a_list)->isPacked(); });
+        };
+        EXPECT_TRUE(keptWhole());
+        for (QString const& list : lists) {
+            for (NSerialize::CNodePtr const& item : *serializer->m_root->value(list))
+                item->append(QStringLiteral("later_field"), QStringLiteral("Поле"));
         }
-        return changed;
-    };
-    EXPECT_FALSE(saveInSteps());
-    EXPECT_TRUE(keptWhole());
-    EXPECT_EQ(flatText(service->m_root).toStdString(), text.toStdString());
-    EXPECT_FALSE(service->save());
-    EXPECT_TRUE(keptWhole());
-    EXPECT_EQ(flatText(service->m_root).toStdString(), text.toStdString());
+        serializer->m_root->append(QStringLiteral("later_list"), QString())
+            ->append(QStringLiteral("item"), QStringLiteral("1"));
+        QByteArray const text = flatText(serializer->m_root);
+        EXPECT_EQ(text.count("<later_field>"), 7);
 
-    world.zylAccount->contactById(QStringLiteral("fake://2002#1001"))->setPureCaption(QStringLiteral("Ольга Н."));
-    EXPECT_TRUE(saveInSteps());
-    EXPECT_TRUE(keptWhole());
-    QByteArray expected = text;
-    expected.replace(QStringLiteral(">Ольга<").toUtf8(), QStringLiteral(">Ольга Н.<").toUtf8());
-    ASSERT_NE(expected, text);
-    EXPECT_EQ(flatText(service->m_root).toStdString(), expected.toStdString());
-    EXPECT_EQ(contactListText(service->m_root), contactListText(contactListTree(contactListText(service->m_root))))
-        << "a tree of nodes reads the same";
+        auto const saveInSteps = [&] {
+            bool changed = false;
+            for (int section = 0; section < CZylAccountSerailizator::kSaveSections; ++section) {
+                CZylAccountSerailizator::SectionStep step;
+                do {
+                    step = serializer->saveSectionStep(section);
+                } while (!step.done);
+                changed = step.changed || changed;
+            }
+            return changed;
+        };
+        EXPECT_FALSE(saveInSteps());
+        EXPECT_TRUE(keptWhole());
+        EXPECT_EQ(flatText(serializer->m_root).toStdString(), text.toStdString());
+        EXPECT_FALSE(serializer->save());
+        EXPECT_TRUE(keptWhole());
+        EXPECT_EQ(flatText(serializer->m_root).toStdString(), text.toStdString());
+
+        world.zylAccount->contactById(QStringLiteral("fake://2002#1001"))->setPureCaption(QStringLiteral("Ольга Н."));
+        EXPECT_TRUE(saveInSteps());
+        EXPECT_TRUE(keptWhole());
+        QByteArray expected = text;
+        expected.replace(QStringLiteral(">Ольга<").toUtf8(), QStringLiteral(">Ольга Н.<").toUtf8());
+        ASSERT_NE(expected, text);
+        EXPECT_EQ(flatText(serializer->m_root).toStdString(), expected.toStdString());
+        EXPECT_EQ(
+            contactListText(serializer->m_root), contactListText(contactListTree(contactListText(serializer->m_root))))
+            << "a tree of nodes reads the same";
+    }
 }
 
 // The Zyl contacts' properties, packed whole after a save, are the same text

@@ -283,14 +283,8 @@ TEST_F(SteppedLoadTest, OfAnIdTwiceTheLaterItemIsInForceAndTheSaveKeepsOne)
 
 // A quit amid the read of a property file, or amid the list after it, leaves
 // every file as it was and keeps nothing aside; the next run gives each Zyl
-// contact its properties. Run alone it holds; run after
-// OfAnIdTwiceTheLaterItemIsInForceAndTheSaveKeepsOne or
-// ASaveAndASecondLoginAmidTheReadWaitForTheWholeList in the same process
-// (--gtest_filter='SteppedLoad*OfAnIdTwice*:SteppedLoad*AQuitAmidTheProp*'),
-// "cl.xml" is rewritten whole in the program's layout: the earlier test's
-// account controller is never destroyed, and its timed save goes on through
-// this test and writes its list, amid this test's read, over this file.
-TEST_F(SteppedLoadTest, DISABLED_AQuitAmidThePropertiesOrTheListLeavesEveryFileAsItWas)
+// contact its properties.
+TEST_F(SteppedLoadTest, AQuitAmidThePropertiesOrTheListLeavesEveryFileAsItWas)
 {
     writeZylContactOrders();
     QDir const folder(profilePath(QStringLiteral("profile1")));
@@ -354,19 +348,32 @@ TEST_F(SteppedLoadTest, APropertySetOnTheProfileOrAnInternalGroupAmidTheProperty
     ASSERT_TRUE(settles(result));
 }
 
-// A step of the read is a share of the file: one text of 30 MB is one token
-// of the stream reader, which takes the whole step (half a second).
-TEST(SteppedFileReadTest, DISABLED_OneLongTextIsReadOverSeveralSteps)
+// A step of the read is a share of the file: one text of 30 MB, one token
+// of the stream reader, or a comment as long before the root, spreads over
+// steps, and the text is read whole, its blanks and references as well.
+TEST(SteppedFileReadTest, OneLongTextIsReadOverSeveralSteps)
 {
-    QTemporaryFile file;
-    ASSERT_TRUE(file.open());
-    file.write("<zyl_account><caption>" + QByteArray(30 << 20, 'x') + "</caption></zyl_account>");
-    ASSERT_TRUE(file.seek(0));
-    NAccountsPlugins::CSteppedFileRead read(file, QStringLiteral("zyl_account"));
-    EXPECT_FALSE(read.step()) << "the first step read the whole file";
-    while (!read.step()) { }
-    ASSERT_TRUE(read.tree());
-    EXPECT_EQ(read.tree()->value(QStringLiteral("caption"))->text().size(), 30 << 20);
+    QByteArray const longText = " " + QByteArray(30 << 20, 'x') + "&amp;";
+    struct Case
+    {
+        char const* name;
+        QByteArray prolog;
+    } const cases[] = {
+        { "a text", {} },
+        { "a comment before the root", "<!--" + QByteArray(30 << 20, '-').replace("--", "- ") + "-->" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write(c.prolog + "<zyl_account><caption>" + longText + "</caption></zyl_account>");
+        ASSERT_TRUE(file.seek(0));
+        NAccountsPlugins::CSteppedFileRead read(file, QStringLiteral("zyl_account"));
+        EXPECT_FALSE(read.step()) << "the first step read the whole file";
+        while (!read.step()) { }
+        ASSERT_TRUE(read.tree()) << read.damage().toStdString();
+        EXPECT_EQ(read.tree()->value(QStringLiteral("caption"))->text(), " " + QString(30 << 20, 'x') + "&");
+    }
 }
 
 // As a kill amid the read, a quit leaves every file as it was; the next run

@@ -78,6 +78,27 @@ TEST_F(ZylContactTest, MembershipOfTheListsFollowsTheIncomingGroup)
     }
 }
 
+// A property set of a Zyl contact that its file stores is a change of the
+// list, told with the Zyl contact; a set kept in memory alone and its
+// contacts' presence are not, or each presence would plan a save.
+TEST_F(ZylContactTest, OnlyAStoredPropertyOfTheZylContactIsAChangeOfTheList)
+{
+    Ptr<CEditScriptedContact> const member = contact(QStringLiteral("5"), { m_work });
+    Ptr<NKernel::CZylContact> const merged = m_list.merged({ member });
+    merged->properties(QStringLiteral("cl")).setSerializable(true, false);
+    std::vector<IZylAccount::ListChange> told;
+    QObject::connect(m_zylAccount.get(), &NKernel::CZylAccount::contactListDataChanged,
+        [&] { told.push_back(m_zylAccount->listChange()); });
+    merged->setPropertyValue(QStringLiteral("note"), QStringLiteral("shown"), QStringLiteral("view"));
+    member->updateProtocolStatus(ContactStatus(ContactStatus::Online));
+    member->updateProtocolStatus(ContactStatus(ContactStatus::Away));
+    EXPECT_TRUE(told.empty());
+    merged->setPropertyValue(QStringLiteral("expanded"), true, QStringLiteral("cl"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].scope, IZylAccount::ListChange::Items);
+    EXPECT_EQ(told[0].zylContact, static_cast<IZylContact*>(merged.get()));
+}
+
 TEST_F(ZylContactTest, ANewDefaultConversationFinishesTheOldOneAndAFinishedOneIsDropped)
 {
     Ptr<NKernel::CZylContact> const merged = m_list.merged({ contact(QStringLiteral("5"), { m_work }) });

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -81,8 +82,21 @@ LoginWorld::LoginWorld(std::shared_ptr<NSettings::CSecretCipher> const& a_cipher
     accounts = check_cast<NAccountsPlugins::CAccountsPlugin>(core->pluginManager()->accounts());
 }
 
+// A world ended without the plug-ins' close is a killed program: it writes
+// nothing more. Its kernel outlives it (each account holds the core, which
+// holds them through the account manager), and with it the accounts
+// plug-in's controllers: their save timers would go on through a later
+// test and write into its HOME. A read stopped midway tells its login
+// from the next turn, which runs here while this world is whole.
 LoginWorld::~LoginWorld()
 {
+    if (accounts) {
+        for (NAccountsPlugins::CAccountsPlugin::ControllerPtr const& controller : accounts->allZylAccountControllers())
+            controller->stop(false);
+        bool told = false;
+        QTimer::singleShot(0, [&told] { told = true; });
+        eventWait::until([&told] { return told; });
+    }
     CTestApplication::instance()->setNotificationHandler(nullptr);
     accounts = nullptr;
     application->gui = nullptr;
