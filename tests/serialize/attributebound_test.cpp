@@ -229,11 +229,11 @@ TEST(AttributeBoundTest, AUtf16FileIsCountedByItsCharacters)
     }
 }
 
-// The other side of the count on bytes: of a UTF-16 file, a character whose
+// Counted on bytes, a UTF-16 file would be cut where it should not: a character whose
 // low byte is a quote opens no value, one whose low byte is '<' opens no tag,
 // and one whose low byte is '=' (U+043D) is no attribute. A valid file
 // of a few attributes is not cut as if past the bound.
-TEST(AttributeBoundTest, DISABLED_AUtf16FileOfFewAttributesIsNotCut)
+TEST(AttributeBoundTest, AUtf16FileOfFewAttributesIsNotCut)
 {
     QString const run(kMaxXmlAttributes + 1, QChar(0x043D));
     struct Case

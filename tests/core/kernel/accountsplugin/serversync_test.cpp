@@ -1065,6 +1065,8 @@ TEST_F(ServerSyncTest, ARefusedStoreEndsItsIdentityPassBeforeAnyJoinAndRestartsO
 namespace {
 
 int const kLargestList = 100000;
+// Enough slices for a stop, an edit or a newer copy to land amid the load.
+int const kSlicedList = 5 * int(NAccountsPlugins::CZylAccountSerailizator::kSaveSlice);
 
 QByteArray fileText(QString const& a_path)
 {
@@ -1136,7 +1138,7 @@ protected:
         addIdentity({ "100", "300" });
         QString const copy
             = serviceList({ "100", "300" })
-                  .replace("<cl_format>", plainProfileContacts(QStringLiteral("100"), kLargestList) + "<cl_format>");
+                  .replace("<cl_format>", plainProfileContacts(QStringLiteral("100"), listSize) + "<cl_format>");
         service.options.settings.insert("contact-list", { copy.toStdString(), 5 });
         service.options.answers.insert("zyl.settings.post", NSandbox::ServiceAnswer::silence());
         login();
@@ -1157,15 +1159,17 @@ protected:
         m_list.release();
         return waitFor([&] { return m_pool->waitForDone(0); });
     }
-    bool isApplied() const { return zylContactCount(zylAccount()) == kLargestList; }
+    bool isApplied() const { return zylContactCount(zylAccount()) == listSize; }
     // The client's turns from the copy's answer on.
     std::optional<CLongestTurn> turns;
+    // The copy's contacts: the largest list where its turns are measured.
+    int listSize = kSlicedList;
     // The copy's tree is going into the list, a part of it in already.
     bool amidTheLoad()
     {
         return waitFor([&] {
             int const loaded = zylContactCount(zylAccount());
-            return controller()->isLoadingServerCopy() && loaded > 0 && loaded < kLargestList;
+            return controller()->isLoadingServerCopy() && loaded > 0 && loaded < listSize;
         });
     }
     bool hasLine(int a_level, std::wstring const& a_text)
@@ -1187,6 +1191,7 @@ private:
 // sync that follows come only once the whole copy is in.
 TEST_F(LargeServiceCopyTest, TheLargestCopyIsReadOnAWorkerAndLoadedASliceATurnBeforeTheSync)
 {
+    listSize = kLargestList;
     ASSERT_TRUE(loginWithTheListReadHeld());
     settleEvents();
     EXPECT_FALSE(isApplied()) << "applied while its read was held";
@@ -1204,7 +1209,7 @@ TEST_F(LargeServiceCopyTest, TheLargestCopyIsReadOnAWorkerAndLoadedASliceATurnBe
         // The test's own sink of the load's log lines grows by a copy of all
         // of them now and then: not a turn of the program's.
         logRecords().take();
-        syncedAmidTheLoad = syncedAmidTheLoad || (counts.back() < kLargestList && server()->isReady());
+        syncedAmidTheLoad = syncedAmidTheLoad || (counts.back() < listSize && server()->isReady());
         turns->exclude(counting.nsecsElapsed());
     });
     turn.start();
@@ -1220,7 +1225,7 @@ TEST_F(LargeServiceCopyTest, TheLargestCopyIsReadOnAWorkerAndLoadedASliceATurnBe
     for (size_t at = 1; at < counts.size(); ++at)
         largest = std::max(largest, counts[at] - counts[at - 1]);
     EXPECT_LE(largest, int(NAccountsPlugins::CZylAccountSerailizator::kSaveSlice)) << "contacts loaded in one turn";
-    std::printf("the sync of a %d-contact service copy: longest turn %.1f ms\n", kLargestList, turns->ms());
+    std::printf("the sync of a %d-contact service copy: longest turn %.1f ms\n", listSize, turns->ms());
 }
 
 struct HeldReadCase
@@ -1316,7 +1321,7 @@ TEST_P(NewerServiceCopyTest, ANewerCopyWinsAndTheSyncEndsOnceOnIt)
     EXPECT_EQ(server()->roasterVersion(), 6);
     EXPECT_EQ(controller()->lastServerVersion(), 6);
     EXPECT_TRUE(zylAccount()->group(kNewerGroup));
-    EXPECT_EQ(zylContactCount(zylAccount()), amidTheLoadOfTheOlder ? kLargestList : 0);
+    EXPECT_EQ(zylContactCount(zylAccount()), amidTheLoadOfTheOlder ? listSize : 0);
     EXPECT_EQ(count(lines(mlog::LL_TRACE), L"Выставим статусы новых аккаунтов"), 1);
     EXPECT_EQ(count(infos(), L"Recconnect timer"), attempts) << "the older answer's attempt is not retried";
     EXPECT_EQ(syncIndicator(), QStringList({ "contactListStopSync" }));
