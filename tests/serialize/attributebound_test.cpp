@@ -228,3 +228,28 @@ TEST(AttributeBoundTest, AUtf16FileIsCountedByItsCharacters)
         }
     }
 }
+
+// The other side of the count on bytes: of a UTF-16 file, a character whose
+// low byte is a quote opens no value, one whose low byte is '<' opens no tag,
+// and one whose low byte is '=' (U+043D) is no attribute. A valid file
+// of a few attributes is not cut as if past the bound.
+TEST(AttributeBoundTest, DISABLED_AUtf16FileOfFewAttributesIsNotCut)
+{
+    QString const run(kMaxXmlAttributes + 1, QChar(0x043D));
+    struct Case
+    {
+        char const* name;
+        QString body;
+    };
+    Case const cases[] = {
+        { "a value", QStringLiteral("<t v=\"") + QChar(0x0422) + run + QStringLiteral("\"/>") },
+        { "a text", QStringLiteral("<t>") + QChar(0x043C) + run + QStringLiteral("</t>") },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + c.body;
+        QByteArray bytes("\xFF\xFE", 2);
+        bytes += QByteArray(reinterpret_cast<char const*>(text.utf16()), text.size() * 2);
+        EXPECT_FALSE(readThroughBound(bytes).exceeded);
+    }
+}

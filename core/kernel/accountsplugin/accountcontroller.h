@@ -271,6 +271,9 @@ private:
     NSerialize::CNodePtr streamedContactList(NSerialize::CNodePtr const& a_root);
     // A step of a property file's read; true when it is read.
     bool localPropertiesStep(ObjectType a_kind);
+    // The property files of the objects there from the click on (the
+    // profile, its internal groups), read whole, once.
+    void readPresentObjectsProperties();
     // The property files whose trees the list's read refused are kept
     // aside, and their kinds start afresh.
     void keepRefusedPropertiesAside();

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -22,6 +23,16 @@ namespace {
 std::wstring loadText(QString const& a_text)
 {
     return a_text.toStdWString();
+}
+
+// The kinds whose objects are there from the click on, before the list.
+constexpr CZylAccountSerailizator::ObjectType kPresentObjectKinds[]
+    = { CZylAccountSerailizator::ZylAccountObject, CZylAccountSerailizator::GroupsObject };
+
+bool isPresentObjectKind(CZylAccountSerailizator::ObjectType a_kind)
+{
+    return std::find(std::begin(kPresentObjectKinds), std::end(kPresentObjectKinds), a_kind)
+        != std::end(kPresentObjectKinds);
 }
 
 } // namespace
@@ -45,17 +56,19 @@ void CZylAccountController::loadTurn()
 {
     killTimer(m_loadTimerId);
     m_loadTimerId = 0;
-    if (m_load->ahead && !m_load->ahead->isDone()) {
-        // The read ahead ends sooner than a read begun now; the window
-        // answers meanwhile.
-        m_load->ahead->whenDone(this, [this] {
-            if (m_load)
-                m_loadTimerId = startTimer(0);
-        });
-        return;
-    }
     LoadedCallback const loaded = m_load->loaded;
     try {
+        if (m_load->ahead && !m_load->ahead->isDone()) {
+            // The read ahead ends sooner than a read begun now; the window
+            // answers meanwhile, and what the user sets on the profile or
+            // an internal group then is not put back by their files.
+            readPresentObjectsProperties();
+            m_load->ahead->whenDone(this, [this] {
+                if (m_load)
+                    m_loadTimerId = startTimer(0);
+            });
+            return;
+        }
         if (!loadStep()) {
             m_loadTimerId = startTimer(0);
             return;
@@ -74,7 +87,8 @@ bool CZylAccountController::loadStep()
     LocalLoad& load = *m_load;
     size_t const kinds = std::size(kControllerPropertyKinds);
     if (load.stage < kinds) {
-        if (!localPropertiesStep(kControllerPropertyKinds[load.stage]))
+        ObjectType const kind = kControllerPropertyKinds[load.stage];
+        if (!(load.presentObjectsRead && isPresentObjectKind(kind)) && !localPropertiesStep(kind))
             return false;
     } else if (load.stage == kinds) {
         if (!localContactListStepOrKeepAside())
@@ -187,6 +201,7 @@ bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
         QString const path = localPropertiesPath(a_kind);
         if (NSerialize::CNodePtr const ahead = load.takeAhead(path)) {
             m_localSerializer.m_propertyRoots.insert(a_kind, ahead);
+            m_localSerializer.loadPresentObjectsProperties(a_kind);
             return true;
         }
         load.file = std::make_unique<QFile>(path);
@@ -218,6 +233,16 @@ bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
     m_localSerializer.m_propertyRoots.insert(a_kind, tree);
     m_localSerializer.loadPresentObjectsProperties(a_kind);
     return true;
+}
+
+void CZylAccountController::readPresentObjectsProperties()
+{
+    if (std::exchange(m_load->presentObjectsRead, true))
+        return;
+    for (ObjectType const kind : kPresentObjectKinds) {
+        while (!localPropertiesStep(kind)) { }
+        m_load->endFile();
+    }
 }
 
 // The trees the list's read refused are kept aside whatever became of the

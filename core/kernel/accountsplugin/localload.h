@@ -25,6 +25,9 @@ struct CZylAccountController::LocalLoad
     LoadedCallback loaded;
     // The files read ahead, if any; the load waits for it to be done.
     std::shared_ptr<CProfileReadAhead> ahead;
+    // The property kinds of the objects there from the click on are read
+    // while the load waits: their stages are done.
+    bool presentObjectsRead = false;
 
     // The tree read ahead of the file, when it still matches the file.
     NSerialize::CNodePtr takeAhead(QString const& a_path) { return ahead ? ahead->take(a_path) : nullptr; }

@@ -3,15 +3,18 @@
 #include "steppedfileread.h"
 
 #include <weftline/logger/log.h>
+#include <weftline/serialize/xml.h>
 
 #include <QCoreApplication>
-#include <QDateTime>
+#include <QDomDocument>
 #include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,20 +22,52 @@ namespace NAccountsPlugins {
 
 namespace {
 
+qint64 nanoseconds(timespec const& a_time)
+{
+    return qint64(a_time.tv_sec) * 1000000000 + a_time.tv_nsec;
+}
+
 // What a file was when its read began: a later write changes one of them.
+// A write that puts the old modification time back (a copy keeping its
+// times) still moves the time of the inode's change, which no program
+// sets; a file renamed over it, as the writer of a profile's files does,
+// has another inode even within one tick of the file system's clock.
 struct FileStamp
 {
     qint64 size = -1;
-    QDateTime modified;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 modified = 0;
+    qint64 changed = 0;
 
     static FileStamp of(QString const& a_path)
     {
-        QFileInfo const info(a_path);
-        return info.exists() ? FileStamp { info.size(), info.lastModified() } : FileStamp();
+        struct stat info;
+        if (::stat(QFile::encodeName(a_path).constData(), &info) != 0)
+            return FileStamp();
+        return FileStamp { qint64(info.st_size), quint64(info.st_dev), quint64(info.st_ino), nanoseconds(info.st_mtim),
+            nanoseconds(info.st_ctim) };
     }
 
-    bool operator==(FileStamp const& a_other) const { return size == a_other.size && modified == a_other.modified; }
+    bool operator==(FileStamp const& a_other) const
+    {
+        return std::tie(size, device, inode, modified, changed)
+            == std::tie(a_other.size, a_other.device, a_other.inode, a_other.modified, a_other.changed);
+    }
 };
+
+// What the stream reader refuses and the DOM parser takes (a control
+// character our writer keeps as it is) read as the login's own read does;
+// null when the DOM parser refuses it too, or for another root.
+NSerialize::CNodePtr parsedTree(QFile& a_file, QString const& a_rootTag)
+{
+    QDomDocument document;
+    if (!a_file.seek(0) || !NSerialize::setTreeContent(document, a_file.readAll()))
+        return nullptr;
+    if (!a_rootTag.isEmpty() && document.documentElement().tagName() != a_rootTag)
+        return nullptr;
+    return NSerialize::fromXml(document);
+}
 
 struct ReadFile
 {
@@ -68,6 +103,8 @@ struct CProfileReadAhead::State
                     return;
             }
             entry.tree = read.tree();
+            if (!entry.tree && read.damage().isEmpty())
+                entry.tree = parsedTree(file, entry.file.rootTag);
         }
     }
 

@@ -13,10 +13,11 @@ namespace NAccountsPlugins {
 
 // A profile's files read into their trees on a worker while the start-up
 // screen waits for the user, so that the login builds its objects from them
-// without a read on the GUI thread. A file the stream reader cannot read
-// whole is left to the login's own read, which keeps it aside and tells the
-// user then. Dropped, it ends the worker's read; trees not taken are freed
-// on the worker.
+// without a read on the GUI thread. A file the stream reader refuses is
+// read through a DOM as the login's own read does; one the DOM parser
+// refuses too is left to the login's read, which keeps it aside and tells
+// the user then. Dropped, it ends the worker's read; trees not taken are
+// freed on the worker.
 class CProfileReadAhead
 {
 public:
@@ -37,9 +38,9 @@ public:
     // a_done runs on the GUI thread once the read is done, unless a_context
     // or the read-ahead has gone first.
     void whenDone(QObject* a_context, std::function<void()> a_done);
-    // Once done: the file's tree when the file still has the size and the
-    // modification time it had when it was read; null otherwise, or when it
-    // was not read whole. Each tree is taken once.
+    // Once done: the file's tree when the file is still the one that was
+    // read (its inode, size and times); null otherwise, or when it was not
+    // read whole. Each tree is taken once.
     NSerialize::CNodePtr take(QString const& a_path);
 
 private:

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -165,6 +167,117 @@ TEST_F(ReadAheadTest, AFileChangedAfterTheReadAheadIsReadAnew)
     }
 }
 
+// Another process's write of the same size within the same tick of the
+// file system's clock (or one that keeps the time, as a copy with its
+// times does) leaves size and modification time as they were: what the
+// file holds now still wins.
+TEST_F(ReadAheadTest, AFileRewrittenWithItsSizeAndTimeIsReadAnew)
+{
+    QByteArray const orders = fileBytes(zylContactsPath());
+    struct Case
+    {
+        char const* name;
+        QString file;
+        QByteArray bytes;
+        QString caption;
+        int ordered;
+    };
+    Case const cases[] = {
+        { "the list", QStringLiteral("cl.xml"), QByteArray(listBytes).replace("Я", "Ю"), QStringLiteral("Ю"),
+            kListContacts - 1 },
+        { "a property file", QStringLiteral("zylcontacts.xml"),
+            QByteArray(orders).replace("<N>order</N>", "<N>ordex</N>"), QStringLiteral("Я"), 0 },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), listBytes);
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"), orders);
+        restart();
+        readAhead();
+        ASSERT_TRUE(workersEnd());
+        QString const path = profilePath(QStringLiteral("profile1")) + c.file;
+        QDateTime const modified = QFileInfo(path).lastModified();
+        writeProfileFile(QStringLiteral("profile1"), c.file, c.bytes);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        ASSERT_EQ(QFileInfo(path).lastModified(), modified);
+        Ptr<defer::defer_base> const result = login();
+        ASSERT_TRUE(zylAccount && controller);
+        ASSERT_TRUE(filesRead());
+        EXPECT_EQ(zylAccount->pureCaption(), c.caption);
+        EXPECT_EQ(zylContactCount(zylAccount, "order"), c.ordered);
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(result));
+    }
+}
+
+// A text the writer keeps as it is, a control character of a caption or a
+// name the network gave, is one the stream reader refuses: the list read
+// ahead is still the one the login builds from, with no read of the whole
+// file into a DOM in one turn of the GUI thread.
+TEST_F(ReadAheadTest, AListHoldingAControlCharacterIsTakenFromTheReadAhead)
+{
+    // The group's id, its caption and its contacts' references alike.
+    QByteArray const group = "\xD0\x94\xD1\x80\xD1\x83\xD0\xB7\xD1\x8C\xD1\x8F";
+    ASSERT_TRUE(listBytes.contains("<caption>" + group + "</caption>"));
+    writeProfileFile(
+        QStringLiteral("profile1"), QStringLiteral("cl.xml"), QByteArray(listBytes).replace(group, group + '\x01'));
+    restart();
+    readAhead();
+    ASSERT_TRUE(workersEnd());
+    int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
+    Ptr<defer::defer_base> const result = login();
+    ASSERT_TRUE(zylAccount && controller);
+    expectLoginWithoutReads(result, reads);
+    EXPECT_TRUE(zylAccount->group(QString::fromUtf8(group + '\x01'))) << "the caption as it was written";
+}
+
+// The profile and its internal groups are there from the click on: what is
+// set on them while the login waits for its read-ahead (seconds at a large
+// list), as what is set after the property files without one, is not put
+// back by their files' properties.
+TEST_F(ReadAheadTest, APropertySetOnTheProfileOrAnInternalGroupAmidTheReadAheadOutlivesIt)
+{
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylaccount.xml"),
+        "<zyl_account><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC></properties><flags/>"
+        "</zyl_account>");
+    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("groups.xml"),
+        "<groups><group><id>INVISIBLE</id><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC>"
+        "</properties><flags/></group></groups>");
+    for (bool const held : { true, false }) {
+        SCOPED_TRACE(held ? "the read-ahead running" : "the read-ahead done");
+        restart();
+        auto pool = held ? std::make_unique<HeldPool>() : nullptr;
+        readAhead();
+        if (!held) {
+            ASSERT_TRUE(workersEnd());
+        }
+        Ptr<defer::defer_base> const result = login();
+        ASSERT_TRUE(zylAccount && controller);
+        int turns = 0;
+        ASSERT_TRUE(waitFor([&] { return ++turns == 3; }));
+        ASSERT_TRUE(controller->isLoading());
+        ASSERT_EQ(zylContactCount(zylAccount), 0) << "the list's read has not begun";
+        zylAccount->setPropertyValue(QStringLiteral("mark"), 2, QStringLiteral("cl"));
+        Ptr<IZylContactGroup> internal;
+        for (auto it = zylAccount->groupsIterator(true); it->isValid(); it->next()) {
+            if (it->value()->id() == QStringLiteral("INVISIBLE"))
+                internal = it->value();
+        }
+        ASSERT_TRUE(internal);
+        internal->setPropertyValue(QStringLiteral("mark"), 2, QStringLiteral("cl"));
+        pool.reset();
+        ASSERT_TRUE(filesRead());
+        EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("mark"), QStringLiteral("cl")).toInt(), 2);
+        EXPECT_EQ(internal->propertyValue(QStringLiteral("mark"), QStringLiteral("cl")).toInt(), 2);
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(result));
+    }
+}
+
 // The read-ahead tells nothing and keeps nothing aside: the login does, as
 // it does without one.
 TEST_F(ReadAheadTest, ADamagedFileReadAheadIsKeptAsideAndToldAtTheLogin)
@@ -253,6 +366,28 @@ TEST_F(ReadAheadTest, TheReadAheadsTreesAreTheSteppedReads)
         }
         EXPECT_EQ(shape(ahead.take(file.path)), shape(stepped));
     }
+}
+
+// A sign-on refused after the whole list, then the user's next click: the
+// files are read ahead again and the list is whole again, each Zyl contact
+// with its properties.
+TEST_F(ReadAheadTest, AfterARefusedSignOnTheNextLoginIsReadAheadAgain)
+{
+    readAhead();
+    ASSERT_TRUE(workersEnd());
+    Ptr<defer::defer_base> const first = login();
+    ASSERT_TRUE(zylAccount && controller);
+    ASSERT_TRUE(filesRead());
+    ASSERT_TRUE(refuseSignOn());
+    ASSERT_TRUE(settles(first));
+    EXPECT_FALSE(first->m_success);
+
+    readAhead();
+    ASSERT_TRUE(workersEnd());
+    int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
+    Ptr<defer::defer_base> const second = login();
+    ASSERT_TRUE(zylAccount && controller);
+    expectLoginWithoutReads(second, reads);
 }
 
 } // namespace
