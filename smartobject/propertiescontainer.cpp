@@ -53,8 +53,11 @@ QString CFlagsContainer::name() const
 
 void CPropertiesContainerEx::notifyChange()
 {
-    if (m_parent)
-        emit m_parent->updateProperties();
+    if (!m_parent)
+        return;
+    if (!m_loading && isSerializable(false))
+        m_parent->storedPropertiesChanged();
+    emit m_parent->updateProperties();
 }
 
 CPropertiesContainerEx::~CPropertiesContainerEx()
@@ -64,10 +67,13 @@ CPropertiesContainerEx::~CPropertiesContainerEx()
 
 void CPropertiesContainerEx::setSerializable(bool a_serializable, bool a_kind1Only)
 {
+    bool const storedBefore = isSerializable(false);
     if (!a_serializable)
         m_serializeMode = NotSaved;
     else
         m_serializeMode = a_kind1Only ? SavedToKind1 : SavedToAnyKind;
+    if (m_parent && isSerializable(false) != storedBefore)
+        m_parent->storedPropertiesChanged();
 }
 
 bool CPropertiesContainerEx::isSerializable(bool a_otherKind) const

@@ -9,6 +9,7 @@
 #include <weftline/smartobject/smartobjectbase.h>
 
 #include <QHash>
+#include <QScopedValueRollback>
 #include <QSet>
 
 using NSerialize::CNode;
@@ -110,6 +111,7 @@ void CPropertiesContainerEx::load(CNodePtr const& a_setNode, NSerialize::Seriali
 {
     if (!a_setNode)
         return;
+    QScopedValueRollback<bool> const loading(m_loading, true);
     if (a_kind == NSerialize::LocalSerialize && m_serializeMode == NotSaved)
         m_serializeMode = SavedToKind1;
     else if (a_kind == NSerialize::ServerSerialize)

@@ -145,6 +145,8 @@ void _CSmartObjectEx::clearPropertiesSet(QString const& a_set)
         removed = found.value();
         m_properties.erase(found);
     }
+    if (removed.isSerializable(false))
+        storedPropertiesChanged();
     emit updateProperties();
 }
 
@@ -158,3 +160,5 @@ void _CSmartObjectEx::copyAllProperties(Ptr<ISmartObject const> const& a_source)
         set.notifyChange();
     }
 }
+
+void _CSmartObjectEx::storedPropertiesChanged() { }

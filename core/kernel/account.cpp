@@ -293,6 +293,11 @@ void CAccount::notifyContactListDataChange()
         zylAccount->announceListChange({ IZylAccount::ListChange::NoItem }, false);
 }
 
+void CAccount::storedPropertiesChanged()
+{
+    notifyContactListDataChange();
+}
+
 Ptr<defer::defer_base> CAccount::setInfo(QHash<VCardKey, QVariant> const&)
 {
     return defer::create_error();

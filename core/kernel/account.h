@@ -79,6 +79,7 @@ public:
     std::shared_ptr<CAvatarsRepository> avatars() const override;
     void notifyChangePersonalInfo() override;
     void notifyContactListDataChange() override;
+    void storedPropertiesChanged() override;
     Ptr<defer::defer_base> setInfo(QHash<VCardKey, QVariant> const& a_info) override;
     sequence::deferred_result<void> _requestAvatar() override;
 

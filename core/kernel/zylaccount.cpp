@@ -590,6 +590,11 @@ void CZylAccount::notifyContactListDataChange()
     announceListChange({ ListChange::NoItem }, false);
 }
 
+void CZylAccount::storedPropertiesChanged()
+{
+    notifyContactListDataChange();
+}
+
 void CZylAccount::announceListChange(ListChange const& a_change, bool a_link)
 {
     QScopedValueRollback<ListChange> const announced(m_listChange, a_change);

@@ -372,13 +372,11 @@ void CZylContact::setAvatar(QString const& a_path)
     notifyContactListDataChange();
 }
 
-void CZylContact::setPropertyValue(QString const& a_key, QVariant const& a_value, QString const& a_set)
+// Only the stored sets: the contacts' presence comes through
+// updateProperties too, and is not the list's.
+void CZylContact::storedPropertiesChanged()
 {
-    CZylContactNode::setPropertyValue(a_key, a_value, a_set);
-    // Only the stored sets: the contacts' presence comes through
-    // updateProperties too, and is not the list's.
-    if (properties(a_set).isSerializable(false))
-        notifyContactListDataChange();
+    notifyContactListDataChange();
 }
 
 std::shared_ptr<CAvatarsRepository> CZylContact::avatars() const

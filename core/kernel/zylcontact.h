@@ -69,7 +69,7 @@ public:
     bool isTyping() override;
     void setAvatar(QString const& a_path) override;
     // A set the property file stores is a change of the list.
-    void setPropertyValue(QString const& a_key, QVariant const& a_value, QString const& a_set = QString()) override;
+    void storedPropertiesChanged() override;
 
     std::shared_ptr<CAvatarsRepository> avatars() const override;
     void notifyChangePersonalInfo() override;

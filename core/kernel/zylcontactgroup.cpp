@@ -45,6 +45,16 @@ CZylContactGroup::~CZylContactGroup() = default;
 
 void CZylContactGroup::protocolIdsChanged()
 {
+    announceListDataChange();
+}
+
+void CZylContactGroup::storedPropertiesChanged()
+{
+    announceListDataChange();
+}
+
+void CZylContactGroup::announceListDataChange()
+{
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
         zylAccount->announceListChange({ IZylAccount::ListChange::NoItem }, false);
 }

@@ -65,8 +65,13 @@ public:
     void removeFromAllAccountSuccess(Ptr<defer::defer_base> const& a_result);
     void removeFromAllAccountFailed(Ptr<defer::defer_base> const& a_result);
 
+    // A set switched to the property file is a change of the list; a write
+    // to one tells it through updateProperties.
+    void storedPropertiesChanged() override;
+
 private:
     void protocolIdsChanged() override;
+    void announceListDataChange();
 
     QString m_caption;
 };

@@ -372,6 +372,55 @@ TEST(SavedForm, LoadOfNullNodeDoesNothing)
     EXPECT_EQ(spy->count(), 0);
 }
 
+// Counts what its sets tell as stored changes.
+class CStoredChangeCounter : public CTestObject
+{
+public:
+    void storedPropertiesChanged() override { ++told; }
+    int told = 0;
+};
+
+// Every write to a set the local files store tells the owner once, by
+// whatever path; a load, and a set no file stores, tell nothing.
+TEST(SavedForm, StoredChangesTellTheOwner)
+{
+    Ptr<CStoredChangeCounter> const object = make<CStoredChangeCounter>();
+    Ptr<CTestObject> const source = make<CTestObject>();
+    source->setPropertyValue("k", 2, "s");
+    CNodePtr node = newNode();
+    struct Step
+    {
+        char const* name;
+        std::function<void()> action;
+        int told;
+    };
+    Step const steps[] = {
+        { "a set switched to the local files", [&] { object->properties("s").setSerializable(true, true); }, 1 },
+        { "switched to both kinds, the local files' still",
+            [&] { object->properties("s").setSerializable(true, false); }, 0 },
+        { "setPropertyValue", [&] { object->setPropertyValue("k", 1, "s"); }, 1 },
+        { "the set's own setValue", [&] { object->properties("s").setValue("k", 3); }, 1 },
+        { "the set's own remove", [&] { object->properties("s").remove("k"); }, 1 },
+        { "the set's own clear", [&] { object->properties("s").clear(); }, 1 },
+        { "copyAllProperties", [&] { object->copyAllProperties(source); }, 1 },
+        { "a set no file stores", [&] { object->setPropertyValue("k", 1, "other"); }, 0 },
+        { "clearPropertiesSet of a set no file stores", [&] { object->clearPropertiesSet("other"); }, 0 },
+        { "loadProperties",
+            [&] {
+                object->saveProperties(LocalSerialize, node);
+                object->loadProperties(node, LocalSerialize);
+            },
+            0 },
+        { "clearPropertiesSet", [&] { object->clearPropertiesSet("s"); }, 1 },
+    };
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.name);
+        object->told = 0;
+        step.action();
+        EXPECT_EQ(object->told, step.told);
+    }
+}
+
 TEST(SavedForm, UpdatePropertiesCounts)
 {
     Ptr<ISmartObject> object = make<CTestObject>();

@@ -16,6 +16,7 @@ namespace {
 
 std::atomic<bool> gCheckingMarks { false };
 std::atomic<int> gMissedMarks { 0 };
+std::atomic<quint64> gPropertyObjects { 0 };
 
 } // namespace
 
@@ -58,6 +59,16 @@ int CZylAccountSerailizator::missedMarks()
 void CZylAccountSerailizator::forgetMissedMarks(int a_count)
 {
     gMissedMarks -= a_count;
+}
+
+quint64 CZylAccountSerailizator::propertyObjectsWritten()
+{
+    return gPropertyObjects;
+}
+
+void CZylAccountSerailizator::countPropertyObject()
+{
+    gPropertyObjects.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CZylAccountSerailizator::checkSkippedSave()
@@ -107,6 +118,18 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::markedContactsWalk(CNo
     return markedWalk(a_contacts, NTags::contactTag, markedContacts(),
         [this](IdentifiedObject<IContact> const& a_contact, CNodePtr const& a_node) {
             return saveContact(a_contact.object, a_node);
+        });
+}
+
+// A Zyl contact's properties change with its stored sets, and its item
+// comes and goes with it in the list: the list's marks name both.
+std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::markedZylContactPropertiesWalk(CNodePtr const& a_root)
+{
+    LOG_INFO << L"Сохранить свойства изменившихся зыл контактов: " << m_marks.zylContacts.size();
+    checkAtWalkEnd([this, a_root] { return zylContactPropertiesWalk(a_root); });
+    return markedWalk(a_root, NTags::zylContactTag, markedZylContacts(),
+        [this](IdentifiedObject<IZylContact> const& a_zylContact, CNodePtr const& a_node) {
+            return saveObjectProperties(a_zylContact.object, a_node);
         });
 }
 

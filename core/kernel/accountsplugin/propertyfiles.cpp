@@ -94,6 +94,7 @@ QList<QPair<QString, NSerialize::CNodePtr>> propertyItems(NSerialize::CNodePtr c
 
 bool CZylAccountSerailizator::saveObjectProperties(Ptr<ISmartObject> const& a_object, CNodePtr const& a_node)
 {
+    countPropertyObject();
     bool changed = addTag(a_node, NTags::propertiesTag);
     changed = addTag(a_node, NTags::flagsTag) || changed;
     CNodePtr properties = a_node->value(NTags::propertiesTag);
@@ -120,6 +121,7 @@ bool CZylAccountSerailizator::saveProperties(ObjectType a_type)
             walk->step(std::numeric_limits<size_t>::max());
             changed = walk->changed();
         }
+        checkEndedWalk();
         changed = takeDroppedChange(kSaveSections + int(a_type)) || changed;
     };
     return runLogged(save, propertiesErrorPrefix(a_type).c_str()) && changed;
@@ -161,13 +163,24 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginKindProperties(Ob
         return std::make_unique<CKeepInStepWalk>(
             root, NTags::groupTag, sourceOf(zylAccount()->groupsIterator(true)), save, CKeepInStepWalk::IdOrder);
     case ZylContactsObject:
-        LOG_INFO << L"Сохранить свойства всех зыл контактов";
-        return std::make_unique<CKeepInStepWalk>(
-            root, NTags::zylContactTag, sourceOf(zylAccount()->zylContacts()), save, CKeepInStepWalk::IdOrder);
+        // The Zyl contacts' list is long: walked whole only when the marks
+        // do not tell which changed.
+        return m_marks.anything ? zylContactPropertiesWalk(root) : markedZylContactPropertiesWalk(root);
     case ContactsObject:
         return nullptr;
     }
     return nullptr;
+}
+
+std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::zylContactPropertiesWalk(CNodePtr const& a_root)
+{
+    LOG_INFO << L"Сохранить свойства всех зыл контактов";
+    return std::make_unique<CKeepInStepWalk>(
+        a_root, NTags::zylContactTag, sourceOf(zylAccount()->zylContacts()),
+        [this](IdentifiedObject<IZylContact> const& a_zylContact, CNodePtr const& a_node) {
+            return saveObjectProperties(a_zylContact.object, a_node);
+        },
+        CKeepInStepWalk::IdOrder);
 }
 
 bool CZylAccountSerailizator::loadProperties(ObjectType a_type)

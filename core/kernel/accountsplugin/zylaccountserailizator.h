@@ -120,9 +120,10 @@ public:
     // A change the Zyl account told (see IZylAccount::listChange()): while
     // every change since the last whole save named its Zyl contact or
     // contact, a save brings only theirs in line of the Zyl contacts' and
-    // contacts' lists, a slice a step, instead of walking every object (the
-    // properties are set without a signal, and their files are walked
-    // whole). A save whose every part is done forgets them.
+    // contacts' lists and of the Zyl contacts' property file, a slice a
+    // step, instead of walking every object (a write to a stored property
+    // set tells its owner's change). A save whose every part is done
+    // forgets them.
     void noteListChange(IZylAccount::ListChange const& a_change);
     void forgetListChanges();
     // For the tests: each save of the changed objects alone is followed by
@@ -131,6 +132,9 @@ public:
     static int missedMarks();
     // Takes off the count the misses a test of the check made on purpose.
     static void forgetMissedMarks(int a_count);
+    // For the tests: the objects whose properties the saves brought in line
+    // so far, in every serializer.
+    static quint64 propertyObjectsWritten();
     // For the tests: a quit that skips its save, the files in step, is
     // followed by the whole walk, whose each change is counted.
     void checkSkippedSave();
@@ -247,6 +251,9 @@ private:
     std::function<bool(size_t, MarkedObjects<IContact>&)> markedContacts() const;
     std::unique_ptr<CKeepInStepWalk> markedZylContactsWalk(CNodePtr const& a_zylContacts);
     std::unique_ptr<CKeepInStepWalk> markedContactsWalk(CNodePtr const& a_contacts);
+    std::unique_ptr<CKeepInStepWalk> zylContactPropertiesWalk(CNodePtr const& a_root);
+    std::unique_ptr<CKeepInStepWalk> markedZylContactPropertiesWalk(CNodePtr const& a_root);
+    static void countPropertyObject();
     // For the tests: the marked walk that begins is checked at its end by
     // the whole walk a_beginWhole starts.
     void checkAtWalkEnd(std::function<std::unique_ptr<CKeepInStepWalk>()> a_beginWhole);

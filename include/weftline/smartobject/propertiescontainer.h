@@ -72,6 +72,9 @@ private:
     _CSmartObjectEx* m_parent = nullptr;
     QString m_name;
     int m_serializeMode = NotSaved;
+    // A load's writes are what the file holds already: the owner is not
+    // told of them as stored changes.
+    bool m_loading = false;
 };
 
 // The flag set a smart object holds under a name.

@@ -41,6 +41,11 @@ public:
     void loadProperties(NSerialize::CNodePtr const& a_node, NSerialize::SerializeType a_kind) override;
     void loadFlags(NSerialize::CNodePtr const& a_node, NSerialize::SerializeType a_kind) override;
 
+    // A set the local files store was written, by any path but a load (its
+    // own operations, a copy, a clear, its storing switched): the owner
+    // tells whoever saves it. Nothing by default.
+    virtual void storedPropertiesChanged();
+
 signals:
     void updateChildren();
     void updateProperties();

@@ -38,6 +38,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -666,6 +667,10 @@ TEST_F(LocalFilesTest, TextsOfBlanksOnlyComeBackAsWritten)
 class StopSaveTest : public LocalFilesTest
 {
 protected:
+    static Ptr<IZylContact> zylContactOf(CZylAccountController& a_controller, char const* a_contact)
+    {
+        return a_controller.zylAccount()->contactById(QString::fromLatin1(a_contact))->zylContact();
+    }
     static int longList() { return int(NAccountsPlugins::CZylAccountSerailizator::kSaveSlice) * 2 + 1; }
 
     void writeLongList()
@@ -1139,6 +1144,45 @@ TEST_F(StopSaveTest, EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
                     ->setPropertyValue(QStringLiteral("note"), QStringLiteral("нет"), QStringLiteral("cl"));
             },
             "zylcontacts.xml", { "нет" }, {} },
+        { "a Zyl contact's property through its set's own write",
+            [](CZylAccountController& a_controller, IAccountInternal&) {
+                zylContactOf(a_controller, "fake://5000#1001")
+                    ->properties(QStringLiteral("cl"))
+                    .setValue(QStringLiteral("note"), QStringLiteral("сам"));
+            },
+            "zylcontacts.xml", { "сам" }, { "да" } },
+        { "a Zyl contact's properties copied from its contact",
+            [](CZylAccountController& a_controller, IAccountInternal&) {
+                Ptr<IContact> const contact = a_controller.zylAccount()->contactById("fake://5000#1001");
+                contact->setPropertyValue(QStringLiteral("note"), QStringLiteral("копия"), QStringLiteral("cl"));
+                contact->zylContact()->copyAllProperties(contact);
+            },
+            "zylcontacts.xml", { "копия" }, { "да" } },
+        { "a Zyl contact's stored set cleared",
+            [](CZylAccountController& a_controller, IAccountInternal&) {
+                zylContactOf(a_controller, "fake://5000#1001")->properties(QStringLiteral("cl")).clear();
+            },
+            "zylcontacts.xml", {}, { "да" } },
+        { "a Zyl contact's stored set taken away",
+            [](CZylAccountController& a_controller, IAccountInternal&) {
+                zylContactOf(a_controller, "fake://5000#1001")->clearPropertiesSet(QStringLiteral("cl"));
+            },
+            "zylcontacts.xml", {}, { "да" } },
+        { "a Zyl contact's set that the file did not store switched to it",
+            [](CZylAccountController& a_controller, IAccountInternal&) {
+                Ptr<IZylContact> const zylContact = zylContactOf(a_controller, "fake://5001#1001");
+                zylContact->properties(QStringLiteral("view")).insert(QStringLiteral("note"), QStringLiteral("вид"));
+                zylContact->properties(QStringLiteral("view")).setSerializable(true, true);
+            },
+            "zylcontacts.xml", { "вид" }, {} },
+        { "an account's property through its set's own write",
+            [](CZylAccountController& a_controller, IAccountInternal&) {
+                a_controller.zylAccount()
+                    ->accountById("fake://1001")
+                    ->properties(QStringLiteral("cl"))
+                    .setValue(QStringLiteral("note"), QStringLiteral("сам"));
+            },
+            "accounts.xml", { "сам" }, { "да" } },
         { "an account's property",
             [](CZylAccountController& a_controller, IAccountInternal&) {
                 a_controller.zylAccount()
@@ -1200,6 +1244,52 @@ TEST_F(StopSaveTest, EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
             for (QByteArray const& text : each.absent)
                 EXPECT_FALSE(quit.at(each.file).contains(text)) << text.toStdString();
         }
+}
+
+// A quit after a timed save brings in line the properties of the Zyl
+// contacts that changed since, not those of every Zyl contact; and the
+// tests' whole walk after it finds a write that no owner told.
+TEST_F(StopSaveTest, TheQuitWritesThePropertiesOfTheChangedZylContactsAlone)
+{
+    using NAccountsPlugins::CZylAccountSerailizator;
+    for (bool const told : { true, false }) {
+        SCOPED_TRACE(told ? "every write told" : "a write through the set's table, untold");
+        restart();
+        std::shared_ptr<CZylAccountController> const saving = loginLongList();
+        ASSERT_TRUE(saving);
+        QByteArray const before = savedListText();
+        {
+            timeSeam::CScopedScale const fast(0.01);
+            changeEveryFile(saving->zylAccount());
+            zylContactOf(*saving, "fake://5001#1001")->properties(QStringLiteral("cl")).setSerializable(true, true);
+            saving->contactListModify(false);
+            ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
+        }
+        zylContactOf(*saving, "fake://5000#1001")
+            ->setPropertyValue(QStringLiteral("note"), QStringLiteral("нет"), QStringLiteral("cl"));
+        if (!told)
+            zylContactOf(*saving, "fake://5001#1001")
+                ->properties(QStringLiteral("cl"))
+                .insert(QStringLiteral("note"), QStringLiteral("тихо"));
+        int const missed = CZylAccountSerailizator::missedMarks();
+        // The count is of the quit's own walks, without the check's.
+        std::optional<QuitUnchecked> unchecked;
+        if (told)
+            unchecked.emplace();
+        timeSeam::CScopedScale const patient(1000);
+        quint64 const start = CZylAccountSerailizator::propertyObjectsWritten();
+        sequence::deferred_result<void> const stopped = saving->stopSaving();
+        ASSERT_TRUE(waitFor([&] { return stopped.is_complited(); }));
+        quint64 const written = CZylAccountSerailizator::propertyObjectsWritten() - start;
+        unchecked.reset();
+        int const counted = CZylAccountSerailizator::missedMarks() - missed;
+        CZylAccountSerailizator::forgetMissedMarks(counted);
+        EXPECT_EQ(counted, told ? 0 : 1);
+        EXPECT_TRUE(savedFiles().at("zylcontacts.xml").contains("нет"));
+        // The profile, its account, its groups and the one Zyl contact.
+        if (told)
+            EXPECT_LT(written, 10u);
+    }
 }
 
 // The quit's save walks the list first, so that the writer's thread writes
