@@ -110,6 +110,7 @@ bool CZylAccountController::parseConectList(QString const& a_text, int a_version
     ZYL_ASSERT(!m_serverSerializer.m_isLoaded);
     m_serverSerializer.m_root = tree;
     bool const loaded = m_serverSerializer.load();
+    startKeptPack();
     // The copy sets names without a signal: the local file takes it whole.
     m_localSerializer.noteListChange({});
     if (!loaded) {
