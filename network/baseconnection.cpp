@@ -29,6 +29,8 @@ void CBaseConnection::destroy()
     deleteLater();
 }
 
+void CBaseConnection::leaveToProcessEnd(std::function<void(std::shared_ptr<void const>)> const&) { }
+
 eConnectionState CBaseConnection::state() const
 {
     return m_state;

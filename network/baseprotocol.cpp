@@ -20,6 +20,12 @@ QObject* CBaseProtocol::getQObject()
     return this;
 }
 
+void CBaseProtocol::leaveToProcessEnd(std::function<void(std::shared_ptr<void const>)> const& a_keep)
+{
+    for (CBaseConnection* connection : findChildren<CBaseConnection*>(QString(), Qt::FindDirectChildrenOnly))
+        connection->leaveToProcessEnd(a_keep);
+}
+
 CBaseProtocolPlugin* CBaseProtocol::plugin()
 {
     return qobject_cast<CBaseProtocolPlugin*>(parent());

@@ -64,6 +64,12 @@ bool CBaseProtocolPlugin::init(QString const& a_imagesPath)
     return true;
 }
 
+void CBaseProtocolPlugin::leaveToProcessEnd(std::function<void(std::shared_ptr<void const>)> const& a_keep)
+{
+    for (CBaseProtocol* protocol : liveProtocols())
+        protocol->leaveToProcessEnd(a_keep);
+}
+
 QString CBaseProtocolPlugin::imagePath() const
 {
     return m_imageDir;

@@ -46,6 +46,9 @@ public:
     void requestAutorization(QString const& a_uin, QString const& a_reason) override;
     // An OSCAR server checks no more than the first 8 characters.
     QString password() const override;
+    // The server-side list's store: at 100,000 contacts freeing its entries
+    // one by one took a fifth of a second after the event loop.
+    void leaveToProcessEnd(std::function<void(std::shared_ptr<void const>)> const& a_keep) override;
 
     // Each answers the current value and advances it; never reset. The FLAP
     // sequence alone gets new random starts.

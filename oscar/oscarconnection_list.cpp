@@ -36,6 +36,14 @@ COscarContactList* COscarConnection::contactList() const
     return m_contactList.get();
 }
 
+void COscarConnection::leaveToProcessEnd(std::function<void(std::shared_ptr<void const>)> const& a_keep)
+{
+    if (!m_contactList)
+        return;
+    QObject::disconnect(m_contactList.get(), nullptr, this, nullptr);
+    a_keep(std::shared_ptr<COscarContactList const>(std::move(m_contactList)));
+}
+
 int COscarConnection::nextContactListItemId()
 {
     return m_contactList ? m_contactList->nextContactListItemId() : -1;

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "standardiconstyle.h"
 #include "startwarmup.h"
+#include <weftline/application/process_end.h>
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/init_log.h>
 #include <weftline/logger/log.h>
@@ -25,6 +26,8 @@
 #include <zyl/plugin/pluginnames.h>
 #include <zyl/plugins/iaccountsplugin.h>
 #include <zyl/plugins/izylserverplugin.h>
+#include <zyl/protocol/iprotocol.h>
+#include <zyl/protocol/iprotocolplugin.h>
 #include <zyl/settings/isettingsplugin.h>
 
 #include <QAction>
@@ -56,6 +59,19 @@ constexpr std::chrono::milliseconds kCounterPeriod { 5000 };
 constexpr std::chrono::milliseconds kAnotherRunWait { 15000 };
 constexpr std::chrono::milliseconds kAnotherRunLook { 100 };
 constexpr int kRefusedStartExitCode = 1;
+
+// The protocol plug-ins of the manager's protocols, each once.
+QList<IProtocolPlugin*> protocolPluginsOf(IPluginManager& a_manager)
+{
+    QList<IProtocolPlugin*> plugins;
+    for (int index = 0; index < a_manager.protocolCount(); ++index) {
+        IProtocol* const protocol = a_manager.protocolByIndex(index);
+        IProtocolPlugin* const plugin = protocol ? protocol->plugin() : nullptr;
+        if (plugin && !plugins.contains(plugin))
+            plugins << plugin;
+    }
+    return plugins;
+}
 
 // Only the first quit request of the process goes ahead; never reset.
 std::atomic_flag g_quitStarted = ATOMIC_FLAG_INIT;
@@ -124,7 +140,10 @@ int CZylApplication::exec()
     ZYL_ASSERT(connect(this, SIGNAL(anotherExit()), this, SLOT(start())));
     m_warmUp = std::make_unique<CStartWarmUp>(CPathResolver().libPathOf(QString::fromLatin1(kApplicationName)));
     QTimer::singleShot(int(timeSeam::scaled(kStartDelay).count()), this, SLOT(checkAnother()));
-    return QApplication::exec();
+    int const code = QApplication::exec();
+    for (IProtocolPlugin* const plugin : qAsConst(m_protocolPlugins))
+        plugin->leaveToProcessEnd(processEnd::keepUnfreed);
+    return code;
 }
 
 // Nothing reads or makes a profile before the lock is this run's: another
@@ -291,6 +310,8 @@ void CZylApplication::canDestroy()
         sharedNotificationCenter()->unregisterHandler(handler, EventLoopPhase);
     m_guiCore = nullptr;
     m_images = nullptr;
+    if (Ptr<IPluginManager> const manager = m_core ? m_core->pluginManager() : Ptr<IPluginManager>())
+        m_protocolPlugins = protocolPluginsOf(*manager);
     m_core = nullptr;
     LOG_INFO << L"Завершим очередь приложений и выйдем";
     QCoreApplication::quit();

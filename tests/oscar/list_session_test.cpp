@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace NZylNetwork;
 using namespace NZylNetwork::NOscar;
 using sandbox::oscar::Fault;
@@ -62,6 +65,29 @@ TEST_F(ListSessionTest, AListInThreePartsIsStoredAndLoadedOnce)
     ASSERT_TRUE(m_connection->contactList());
     EXPECT_TRUE(m_connection->contactList()->findGroupById(0));
     EXPECT_TRUE(m_connection->contactList()->findContactByUin(QStringLiteral("100002"), 1));
+}
+
+// At the process's end the session's store goes to the keeper whole, held
+// by the plug-in no longer: the connection's end frees none of its entries.
+TEST_F(ListSessionTest, TheStoreLeftToTheProcessEndOutlivesItsConnection)
+{
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(loadList());
+    std::vector<std::shared_ptr<void const>> kept;
+    auto const keep = [&kept](std::shared_ptr<void const> a_memory) { kept.push_back(std::move(a_memory)); };
+    m_icq->leaveToProcessEnd(keep);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(m_connection->contactList());
+    m_icq->leaveToProcessEnd(keep);
+    EXPECT_EQ(kept.size(), 1u) << "left once";
+
+    auto const store = std::static_pointer_cast<COscarContactList const>(kept.front());
+    delete m_connection;
+    m_connection = nullptr;
+    m_account.connection = nullptr;
+    EXPECT_EQ(store.use_count(), 2) << "only the keeper and the test hold it";
+    EXPECT_TRUE(store->findGroupById(1));
+    EXPECT_TRUE(store->findContactByUin(QStringLiteral("100002"), 1));
 }
 
 // A list of more contacts than 16 bits number repeats item ids across

@@ -238,19 +238,23 @@ bool CZylAccountController::areFilesInStep() const
 
 // At a large list each file, and each section of the list, fills a good share
 // of a turn of the GUI thread, so a timed save does one a turn, and a section
-// walking a long list a slice of it a turn; the list last: its file
-// written means the whole save is. A change meanwhile starts it again from
+// walking a long list a slice of it a turn; the list last in a timed save:
+// its file written means the whole save is (the quit waits for every
+// file). A change meanwhile starts it again from
 // the first, so that every file gets it; the sections that changed before are
 // written then.
 void CZylAccountController::saveLocalStep()
 {
     size_t const kinds = std::size(kControllerPropertyKinds);
     size_t const steps = kinds + CZylAccountSerailizator::kSaveSections;
+    // The quit's save walks the list first: the writer's thread writes its
+    // file, the largest, while the property files are walked here.
+    size_t const step = m_stopping ? (m_saveStep + kinds) % steps : m_saveStep;
     bool stepDone = true;
-    if (m_saveStep < kinds) {
-        stepDone = saveLocalProperties(kControllerPropertyKinds[m_saveStep], false);
-    } else if (m_saveStep + 1 < steps) {
-        int const section = int(m_saveStep - kinds);
+    if (step < kinds) {
+        stepDone = saveLocalProperties(kControllerPropertyKinds[step], false);
+    } else if (step + 1 < steps) {
+        int const section = int(step - kinds);
         LOG_DEBUG << L"Сохранить часть контакт листа локально: " << section;
         CZylAccountSerailizator::SectionStep const step = m_localSerializer.saveSectionStep(section);
         noteHeldChange();

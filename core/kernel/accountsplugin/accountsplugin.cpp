@@ -250,6 +250,7 @@ void CAccountsPlugin::showAccountsStatusSubMenu(QAction* a_action)
 void CAccountsPlugin::connectZylAccountSignals(ZylAccountPtr a_zylAccount)
 {
     QObject* const source = a_zylAccount->getQObject();
+    m_listSenders.insert(source, a_zylAccount.get());
     ZYL_ASSERT(
         connect(source, SIGNAL(contactListLinkChanged()), this, SLOT(contacListChanged()), Qt::DirectConnection));
     ZYL_ASSERT(
@@ -259,13 +260,14 @@ void CAccountsPlugin::connectZylAccountSignals(ZylAccountPtr a_zylAccount)
 void CAccountsPlugin::disconnectZylAccountSignals(ZylAccountPtr a_zylAccount)
 {
     QObject* const source = a_zylAccount->getQObject();
+    m_listSenders.remove(source);
     disconnect(source, SIGNAL(contactListLinkChanged()), this, SLOT(contacListChanged()));
     disconnect(source, SIGNAL(contactListDataChanged()), this, SLOT(contacListChanged()));
 }
 
 void CAccountsPlugin::contacListChanged()
 {
-    IZylAccount* const zylAccount = dynamic_cast<IZylAccount*>(sender());
+    IZylAccount* const zylAccount = m_listSenders.value(sender());
     ZYL_ASSERT(zylAccount);
     if (ControllerPtr const controller = m_zylAccountControllers.value(_this_ptr<IZylAccount>(zylAccount)))
         controller->contactListModify(false, zylAccount->listChange());

@@ -100,23 +100,18 @@ bool saveContactGroups(Ptr<IContact> const& a_contact, NSerialize::CNodePtr cons
 
 } // namespace
 
-QHash<QString, Ptr<IContact>> CZylAccountSerailizator::markedContacts() const
+MarkGather<IContact> CZylAccountSerailizator::markedContacts() const
 {
-    QSet<Ptr<IContact>> contacts = m_marks.contacts;
-    for (Ptr<IZylContact> const& zylContact : m_marks.zylContacts)
-        for (Ptr<IIterator<IContact>> it = zylContact->contactsIterator(); it->isValid(); it->next())
-            contacts.insert(it->value());
     Ptr<IZylContactGroup> const nullGroup = zylAccount()->nullGroup();
-    QHash<QString, Ptr<IContact>> marked;
-    marked.reserve(contacts.size());
-    for (Ptr<IContact> const& contact : qAsConst(contacts)) {
-        Ptr<IZylContact> const zylContact = contact->zylContact();
-        bool const stored = contact->account() && holds(zylContact) && isStoredContact(contact, nullGroup);
-        Ptr<IContact>& entry = marked[contact->id()];
-        if (stored)
-            entry = contact;
-    }
-    return marked;
+    return gatherMarks<IContact, IZylContact>(
+        m_marks.contacts, m_marks.zylContacts,
+        [](Ptr<IZylContact> const& a_zylContact, std::function<void(Ptr<IContact> const&)> const& a_resolve) {
+            for (Ptr<IIterator<IContact>> it = a_zylContact->contactsIterator(); it->isValid(); it->next())
+                a_resolve(it->value());
+        },
+        [this, nullGroup](Ptr<IContact> const& a_contact) {
+            return a_contact->account() && holds(a_contact->zylContact()) && isStoredContact(a_contact, nullGroup);
+        });
 }
 
 std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::contactsWalk(CNodePtr const& a_contacts)
@@ -239,7 +234,9 @@ void CZylAccountSerailizator::loadContact(CNodePtr const& a_node)
         LOG_ERROR << L"Uin для зыл контакт указан неверно. Создадим зыл контакт с новым uin'ом";
         zylContact = zylFactory->create(zylAccount(), QUuid());
     } else {
-        zylContact = zylContactById(zylContactId);
+        zylContact = m_unjoinedZylContacts.take(zylContactId);
+        if (!zylContact)
+            zylContact = zylContactById(zylContactId);
         if (!zylContact) {
             LOG_WARN << L"Зыл контакт с id " << contactText(zylContactId.toString())
                      << L" не был заргружен из КЛ. Создаем его";

@@ -201,6 +201,8 @@ void CZylAccountSerailizator::loadZylContact(CNodePtr const& a_node)
     zylContact->loadVCard(a_node->value(NTags::vCardTag));
     loadCaption(zylContact, a_node);
     m_heldZylContacts << zylContact;
+    if (!zylContact->isInContactList())
+        m_unjoinedZylContacts.insert(uuid, zylContact);
 }
 
 QList<Ptr<IZylContactGroup>> CZylAccountSerailizator::unnamedGroups()

@@ -78,21 +78,16 @@ bool CZylAccountSerailizator::holds(Ptr<IZylContact> const& a_zylContact) const
         && zylAccount()->zylContactById(a_zylContact->id()) == a_zylContact;
 }
 
-QHash<QString, Ptr<IZylContact>> CZylAccountSerailizator::markedZylContacts() const
+MarkGather<IZylContact> CZylAccountSerailizator::markedZylContacts() const
 {
     // A Zyl contact's card is made of its contacts' too.
-    QSet<Ptr<IZylContact>> zylContacts = m_marks.zylContacts;
-    for (Ptr<IContact> const& contact : m_marks.contacts)
-        if (Ptr<IZylContact> const zylContact = contact->zylContact())
-            zylContacts.insert(zylContact);
-    QHash<QString, Ptr<IZylContact>> marked;
-    marked.reserve(zylContacts.size());
-    for (Ptr<IZylContact> const& zylContact : qAsConst(zylContacts)) {
-        Ptr<IZylContact>& entry = marked[zylContact->id()];
-        if (holds(zylContact))
-            entry = zylContact;
-    }
-    return marked;
+    return gatherMarks<IZylContact, IContact>(
+        m_marks.zylContacts, m_marks.contacts,
+        [](Ptr<IContact> const& a_contact, std::function<void(Ptr<IZylContact> const&)> const& a_resolve) {
+            if (Ptr<IZylContact> const zylContact = a_contact->zylContact())
+                a_resolve(zylContact);
+        },
+        [this](Ptr<IZylContact> const& a_zylContact) { return holds(a_zylContact); });
 }
 
 std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::markedZylContactsWalk(CNodePtr const& a_zylContacts)

@@ -246,6 +246,12 @@ private:
 bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
 {
     CStepBudget budget(a_count, a_deadline);
+    if (m_phase == Gathering) {
+        if (!budget.spend(kBatch, m_gather))
+            return false;
+        m_gather = nullptr;
+        m_phase = Unpacking;
+    }
     if (m_phase == Unpacking) {
         if (!budget.spend(kBatch, [this](size_t a_batch) { return m_unpack.unpackMore(a_batch); }))
             return false;

@@ -143,6 +143,29 @@ template <class T> ObjectSource<T> sourceOf(IdentifiedObjects<T> a_objects)
     };
 }
 
+// The marks of a walk gathered so far: every id marked, and by id the
+// object of each one the list stores.
+template <class T> struct MarkedObjects
+{
+    QSet<QString> ids;
+    QHash<QString, Ptr<T>> stored;
+};
+
+// Gathers up to a_count more marks into a_marked (or a few more, an object
+// bringing in its own); true once none is left.
+template <class T> using MarkGather = std::function<bool(size_t a_count, MarkedObjects<T>& a_marked)>;
+
+// The stored objects of gathered marks, a batch at a time.
+template <class T> ObjectSource<T> sourceOf(std::shared_ptr<MarkedObjects<T> const> a_marked)
+{
+    auto const next = std::make_shared<typename QHash<QString, Ptr<T>>::const_iterator>(a_marked->stored.cbegin());
+    return [a_marked, next](size_t a_count, IdentifiedObjects<T>& a_out) {
+        for (; a_count > 0 && *next != a_marked->stored.cend(); --a_count, ++*next)
+            a_out.push_back({ next->key(), next->value() });
+        return *next != a_marked->stored.cend();
+    };
+}
+
 // The iterator's objects, read as the walk goes: it runs over a copy of
 // its set, so the live list may change meanwhile.
 template <class T> ObjectSource<T> sourceOf(Ptr<IIterator<T>> const& a_iterator)
@@ -194,6 +217,39 @@ public:
         , m_index(a_list, a_itemTag, 0, std::move(a_only))
         , m_order(a_order)
     {
+        keepFrom(std::move(a_source), std::move(a_write));
+    }
+    // The walk of marked objects alone (see markedWalk()), in id order; its
+    // first phase gathers the marks, a batch at a time as the others go,
+    // so that many marks take several steps.
+    template <class T, class Write>
+    CKeepInStepWalk(CNodePtr const& a_list, QString const& a_itemTag, MarkGather<T> a_gather, Write a_write)
+        : CKeepInStepWalk(a_list, a_itemTag, ObjectSource<T>(), a_write, IdOrder, QSet<QString>())
+    {
+        m_phase = Gathering;
+        auto const marked = std::make_shared<MarkedObjects<T>>();
+        m_gather = [this, gather = std::move(a_gather), marked, a_write](size_t a_count) {
+            if (!gather(a_count, *marked))
+                return false;
+            m_index = CItemIndex(m_list, m_itemTag, 0, std::move(marked->ids));
+            keepFrom(ObjectSource<T>(sourceOf(std::shared_ptr<MarkedObjects<T> const>(marked))), a_write);
+            return true;
+        };
+    }
+    CKeepInStepWalk(CKeepInStepWalk const&) = delete;
+    CKeepInStepWalk& operator=(CKeepInStepWalk const&) = delete;
+
+    // Does about a_count nodes' or objects' work over all its phases, and
+    // no more batches once the deadline passed; true when the walk is over.
+    bool step(size_t a_count, QDeadlineTimer const& a_deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // True when anything changed so far.
+    bool changed() const { return m_changed; }
+    // The walk's last steps pack the list into one block.
+    void packWhenOver() { m_packWhole = true; }
+
+private:
+    template <class T, class Write> void keepFrom(ObjectSource<T> a_source, Write a_write)
+    {
         m_keep = [this, source = std::move(a_source), a_write](size_t a_count) {
             IdentifiedObjects<T> objects;
             bool const more = source(a_count, objects);
@@ -209,18 +265,7 @@ public:
             return !more;
         };
     }
-    CKeepInStepWalk(CKeepInStepWalk const&) = delete;
-    CKeepInStepWalk& operator=(CKeepInStepWalk const&) = delete;
 
-    // Does about a_count nodes' or objects' work over all its phases, and
-    // no more batches once the deadline passed; true when the walk is over.
-    bool step(size_t a_count, QDeadlineTimer const& a_deadline = QDeadlineTimer(QDeadlineTimer::Forever));
-    // True when anything changed so far.
-    bool changed() const { return m_changed; }
-    // The walk's last steps pack the list into one block.
-    void packWhenOver() { m_packWhole = true; }
-
-private:
     // The object's node: its own, or a new one appended at the end.
     CNodePtr nodeOf(QString const& a_id);
 
@@ -229,6 +274,7 @@ private:
 
     enum Phase
     {
+        Gathering,
         Unpacking,
         Indexing,
         Keeping,
@@ -249,31 +295,59 @@ private:
     // By id, or all under one key, which keeps their order: sorted as they
     // come, and appended a slice at a time.
     std::multimap<QString, CNodePtr> m_added;
+    // Gathers up to a_count more marks; true once none is left.
+    std::function<bool(size_t a_count)> m_gather;
     // Keeps up to a_count more objects in step; true once none is left.
     std::function<bool(size_t a_count)> m_keep;
 };
 
-// The walk of the marked objects alone, by id, each null when the list no
-// longer stores it: the nodes of a stored one kept in step as the whole
-// walk over every object would, new ones appended in id order, every node
-// of the others removed; the nodes of the ids not marked stay as they are.
-// Null when nothing is marked.
+// The walk of the marked objects alone, by id: the nodes of a stored one
+// kept in step as the whole walk over every object would, new ones appended
+// in id order, every node of the others removed; the nodes of the ids not
+// marked stay as they are.
 template <class T, class Write>
 std::unique_ptr<CKeepInStepWalk> markedWalk(
-    CNodePtr const& a_list, QString const& a_itemTag, QHash<QString, Ptr<T>> const& a_marked, Write a_write)
+    CNodePtr const& a_list, QString const& a_itemTag, MarkGather<T> a_gather, Write a_write)
 {
-    if (a_marked.isEmpty())
-        return nullptr;
-    IdentifiedObjects<T> stored;
-    QSet<QString> ids;
-    ids.reserve(a_marked.size());
-    for (auto it = a_marked.cbegin(); it != a_marked.cend(); ++it) {
-        ids.insert(it.key());
-        if (it.value())
-            stored.push_back({ it.key(), it.value() });
-    }
-    return std::make_unique<CKeepInStepWalk>(
-        a_list, a_itemTag, sourceOf(std::move(stored)), std::move(a_write), CKeepInStepWalk::IdOrder, std::move(ids));
+    return std::make_unique<CKeepInStepWalk>(a_list, a_itemTag, std::move(a_gather), std::move(a_write));
+}
+
+// Gathers the marks of one kind: the objects marked themselves, then those
+// that a_bringIn(other, resolve) brings in from each mark of the other kind;
+// a_stored tells whether the list stores an object, when the batch that
+// reaches it runs. The sets are the marks as the walk begins.
+template <class T, class Other>
+MarkGather<T> gatherMarks(QSet<Ptr<T>> const& a_own, QSet<Ptr<Other>> const& a_others,
+    std::function<void(Ptr<Other> const& a_other, std::function<void(Ptr<T> const&)> const& a_resolve)> a_bringIn,
+    std::function<bool(Ptr<T> const& a_object)> a_stored)
+{
+    struct Marks
+    {
+        QSet<Ptr<T>> own;
+        QSet<Ptr<Other>> others;
+        typename QSet<Ptr<T>>::const_iterator nextOwn;
+        typename QSet<Ptr<Other>>::const_iterator nextOther;
+    };
+    auto const marks = std::make_shared<Marks>();
+    marks->own = a_own;
+    marks->others = a_others;
+    marks->nextOwn = marks->own.cbegin();
+    marks->nextOther = marks->others.cbegin();
+    return [marks, bringIn = std::move(a_bringIn), stored = std::move(a_stored)](
+               size_t a_count, MarkedObjects<T>& a_marked) {
+        std::function<void(Ptr<T> const&)> const resolve = [&a_marked, &stored](Ptr<T> const& a_object) {
+            QString const id = a_object->id();
+            a_marked.ids.insert(id);
+            // Of two objects of one id, a stored one is the id's.
+            if (a_marked.stored.value(id) != a_object && stored(a_object))
+                a_marked.stored.insert(id, a_object);
+        };
+        for (; a_count > 0 && marks->nextOwn != marks->own.cend(); --a_count, ++marks->nextOwn)
+            resolve(*marks->nextOwn);
+        for (; a_count > 0 && marks->nextOther != marks->others.cend(); --a_count, ++marks->nextOther)
+            bringIn(*marks->nextOther, resolve);
+        return marks->nextOwn == marks->own.cend() && marks->nextOther == marks->others.cend();
+    };
 }
 
 // The whole walk at once, for lists a turn can hold.

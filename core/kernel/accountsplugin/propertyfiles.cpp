@@ -60,6 +60,14 @@ std::wstring loadPropertiesErrorPrefix(CZylAccountSerailizator::ObjectType a_typ
     return L"load properties for " + toString(a_type).toStdWString() + L"error:";
 }
 
+// Built once: a large list's load reads the Zyl contacts' items by the
+// thousand.
+wchar_t const* zylContactPropertiesErrorPrefix()
+{
+    static std::wstring const prefix = loadPropertiesErrorPrefix(CZylAccountSerailizator::ZylContactsObject);
+    return prefix.c_str();
+}
+
 // The id of a Zyl contact's property item; null for another child.
 QUuid zylContactItemId(NSerialize::CNodePtr const& a_child)
 {
@@ -262,7 +270,7 @@ void CZylAccountSerailizator::indexZylContactProperties(LoadWalk& a_walk, int a_
 {
     QUuid id;
     auto const read = [&] { id = zylContactItemId(a_walk.lists[LoadWalk::ZylContactProperties]->at(a_at)); };
-    if (!runLogged(read, loadPropertiesErrorPrefix(ZylContactsObject).c_str()))
+    if (!runLogged(read, zylContactPropertiesErrorPrefix()))
         refuseZylContactProperties(a_walk);
     else if (!id.isNull())
         a_walk.zylContactProperties.insert(id, a_at);
@@ -278,6 +286,8 @@ void CZylAccountSerailizator::loadMadeZylContactProperties(Ptr<IZylContact> cons
     for (auto it = walk.zylContactProperties.constFind(a_id);
          it != walk.zylContactProperties.cend() && it.key() == a_id; ++it)
         items.append(it.value());
+    if (items.isEmpty())
+        return;
     // The hash gives the latest first.
     auto const load = [&] {
         for (auto it = items.crbegin(); it != items.crend(); ++it) {
@@ -285,7 +295,7 @@ void CZylAccountSerailizator::loadMadeZylContactProperties(Ptr<IZylContact> cons
             root->at(*it)->pack();
         }
     };
-    if (!runLogged(load, loadPropertiesErrorPrefix(ZylContactsObject).c_str()))
+    if (!runLogged(load, zylContactPropertiesErrorPrefix()))
         refuseZylContactProperties(walk);
 }
 

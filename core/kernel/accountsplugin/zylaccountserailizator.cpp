@@ -285,6 +285,7 @@ CZylAccountSerailizator::LoadStep CZylAccountSerailizator::loadStep()
 void CZylAccountSerailizator::dropLoad()
 {
     m_loadWalk.reset();
+    m_unjoinedZylContacts.clear();
 }
 
 std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::beginLoadWalk(CNodePtr const& a_root)
@@ -357,6 +358,7 @@ void CZylAccountSerailizator::endLoadWalk(LoadWalk const& a_walk)
             m_keptToPack.append(list);
     }
     m_heldZylContacts.clear();
+    m_unjoinedZylContacts.clear();
     deleteZylGroups(a_walk.unnamedGroups);
     if (a_walk.lists[LoadWalk::ZylContactProperties])
         m_loadedProperties.insert(ZylContactsObject);

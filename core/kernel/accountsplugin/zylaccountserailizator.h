@@ -36,6 +36,7 @@ namespace NAccountsPlugins {
 
 class CItemIndex;
 class CKeepInStepWalk;
+template <class T> struct MarkedObjects;
 class IZylAccountController;
 
 // Keeps the contact list of one Zyl account (its protocol accounts, groups,
@@ -248,12 +249,12 @@ private:
 
     // The Zyl contact is one of the account's: the whole walk's.
     bool holds(Ptr<IZylContact> const& a_zylContact) const;
-    // The marked Zyl contacts and those of the marked contacts by id; null
-    // for one the account no longer holds.
-    QHash<QString, Ptr<IZylContact>> markedZylContacts() const;
-    // The marked contacts and those of the marked Zyl contacts by id; null
-    // for one the list does not store.
-    QHash<QString, Ptr<IContact>> markedContacts() const;
+    // The marked Zyl contacts and those of the marked contacts, stored when
+    // the account holds them.
+    std::function<bool(size_t, MarkedObjects<IZylContact>&)> markedZylContacts() const;
+    // The marked contacts and those of the marked Zyl contacts, stored when
+    // the list stores them.
+    std::function<bool(size_t, MarkedObjects<IContact>&)> markedContacts() const;
     std::unique_ptr<CKeepInStepWalk> markedZylContactsWalk(CNodePtr const& a_zylContacts);
     std::unique_ptr<CKeepInStepWalk> markedContactsWalk(CNodePtr const& a_contacts);
     // For the tests: the marked walk that begins is checked at its end by
@@ -289,6 +290,11 @@ private:
     QMap<QString, Ptr<IAccount>> m_accountsById;
     QMap<QString, Ptr<IContact>> m_contactsById;
     QList<Ptr<IZylContact>> m_heldZylContacts;
+    // Of those, the ones no contact has joined yet, by id: no one else sees
+    // them, and the look-up of each through its account, its id made a
+    // text, took a twentieth of a large list's load. A contact's read takes
+    // its own out.
+    QHash<QUuid, Ptr<IZylContact>> m_unjoinedZylContacts;
     QSet<Ptr<IZylContactGroup>> m_loadedGroups;
     // The accounts' ids as one text each: an account makes its id anew at
     // each call, and every contact's node of a large list held a copy.

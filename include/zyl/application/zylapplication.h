@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QList>
 #include <QSystemTrayIcon>
 
 #include <memory>
@@ -19,6 +20,7 @@ class CStartWarmUp;
 class CZylMenu;
 class IImagePathResolver;
 class IImageRepository;
+class IProtocolPlugin;
 class ISettingsPlugin;
 class IZylCore;
 class QAction;
@@ -110,6 +112,9 @@ private:
     std::unique_ptr<CStartWarmUp> m_warmUp;
     // Held to the end of the process.
     std::unique_ptr<paths::CUserFolderLock> m_userFolderLock;
+    // The protocol plug-ins of the session that quit, told of the process's
+    // end once the event loop is over; their roots live to that end.
+    QList<IProtocolPlugin*> m_protocolPlugins;
     QElapsedTimer m_anotherRunWait;
 };
 

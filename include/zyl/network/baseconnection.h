@@ -13,6 +13,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+
 class IAccountInternal;
 
 namespace NZylNetwork {
@@ -41,6 +44,9 @@ public:
     // Nothing reaches the account afterwards; the object goes from the
     // event loop, so a kernel may call it inside one of its callbacks.
     void destroy() override;
+    // The connection's part of the plug-in's leaveToProcessEnd(); by
+    // default nothing.
+    virtual void leaveToProcessEnd(std::function<void(std::shared_ptr<void const>)> const& a_keep);
     eConnectionState state() const override;
     ContactStatus status() const override;
     void setStatus(ContactStatus a_status, quint64 a_cookie) override;

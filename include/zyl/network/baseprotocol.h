@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace NZylNetwork {
@@ -47,6 +48,8 @@ public:
     // The login endpoint of an account whose settings name none.
     virtual QString defaultServer() const = 0;
     virtual int defaultPort() const = 0;
+    // Its connections' part of the plug-in's leaveToProcessEnd().
+    void leaveToProcessEnd(std::function<void(std::shared_ptr<void const>)> const& a_keep);
 
 signals:
     void newUinRegistered(QString a_uin, QString a_password);

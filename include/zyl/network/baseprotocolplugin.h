@@ -30,6 +30,7 @@ public:
     QList<IProtocol*> protocolsFor(QString const& a_uin) const override;
     // Keeps the image folder; plug-ins extend it to register their protocols.
     bool init(QString const& a_imagesPath) override;
+    void leaveToProcessEnd(std::function<void(std::shared_ptr<void const>)> const& a_keep) override;
 
     // Ends with the directory separator once init has run.
     QString imagePath() const;

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QtPlugin>
 
+#include <functional>
+#include <memory>
+
 class IProtocol;
 
 // The root object of a protocol plug-in library. It and its protocols
@@ -31,6 +34,11 @@ public:
     // Called once, first, with the folder of the plug-in's images; false
     // when the plug-in cannot work.
     virtual bool init(QString const& a_imagesPath) = 0;
+    // The process ends: the event loop is over and no session goes on. What
+    // holds only memory and would be freed a piece at a time (a server-side
+    // list's store) goes to a_keep, which leaves it to the system with the
+    // process's pages.
+    virtual void leaveToProcessEnd(std::function<void(std::shared_ptr<void const>)> const& a_keep) = 0;
 };
 
 #define ZYL_PROTOCOL_PLUGIN_IID "ru.weftline.zyl/0.1"

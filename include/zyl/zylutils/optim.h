@@ -22,10 +22,14 @@ struct KernelObjectIdHash
 namespace detail {
 QMutex& tablesLock();
 
+// Never destroyed: the ids of a large list's objects stay in it to the
+// process's end, which takes them with its pages, where freeing each entry
+// after the last file was written took tens of milliseconds at 100,000
+// contacts.
 template <class Tag> QHash<QString, QString>& textTable()
 {
-    static QHash<QString, QString> table;
-    return table;
+    static auto* const table = new QHash<QString, QString>();
+    return *table;
 }
 
 inline QHash<char const*, QString>& addressTable()

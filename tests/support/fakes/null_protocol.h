@@ -43,6 +43,7 @@ public:
     QList<IProtocol*> protocolsFor(QString const&) const override { return {}; }
     Network network() const override { return Network(); }
     bool init(QString const&) override { return true; }
+    void leaveToProcessEnd(std::function<void(std::shared_ptr<void const>)> const&) override { }
 };
 
 class CNullAccountInternal : public IAccountInternal

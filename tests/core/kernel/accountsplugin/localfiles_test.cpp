@@ -403,9 +403,17 @@ TEST_F(LocalFilesTest, ATimedSaveTakesOneStepATurn)
     timeSeam::CScopedScale const fast(0.01);
     start(true);
     std::vector<std::vector<std::wstring>> const turns = saveTurns(controller.get());
-    ASSERT_EQ(turns.size(), 10u) << "one step a turn";
-    EXPECT_EQ(turns.front(), std::vector<std::wstring>({ L"Сохранить локально свойства zyl account" }));
-    EXPECT_EQ(turns.back(), std::vector<std::wstring>({ L"Сохранить контакт лист локально" }));
+    // A step past its time budget goes on in the next turn under the same
+    // name, so a busy machine may show a section twice in a row.
+    std::vector<std::wstring> steps;
+    for (std::vector<std::wstring> const& turn : turns) {
+        ASSERT_EQ(turn.size(), 1u) << "one step a turn";
+        if (steps.empty() || steps.back() != turn.front())
+            steps.push_back(turn.front());
+    }
+    ASSERT_EQ(steps.size(), 10u);
+    EXPECT_EQ(steps.front(), L"Сохранить локально свойства zyl account");
+    EXPECT_EQ(steps.back(), L"Сохранить контакт лист локально");
 }
 
 // A long list's walks, of the Zyl contacts, of the contacts and of the Zyl
@@ -765,8 +773,9 @@ std::vector<std::wstring> saveStepLines()
 }
 
 // The quit's save of a long list, through the plug-ins' close, takes one
-// step a turn, the list last, and the close ends only once the files are
-// written; they are those that a timed save and a save in one go write.
+// step a turn, the list before the property files, and the close ends only
+// once the files are written; they are those that a timed save and a save
+// in one go write.
 TEST_F(StopSaveTest, TheQuitSavesAStepATurnAndEndsWithTheFilesOfTheOtherSaves)
 {
     enum class Save
@@ -809,7 +818,10 @@ TEST_F(StopSaveTest, TheQuitSavesAStepATurnAndEndsWithTheFilesOfTheOtherSaves)
             ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
             saving->removeEventFilter(&watch);
             EXPECT_TRUE(closed.is_execute_callback());
-            turns.push_back({ saveStepLines(), true });
+            // Logged by the last turns, before the close ended.
+            turns.push_back({ saveStepLines(), false });
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(saveStepLines().empty()) << "nothing is saved once the close ended";
             std::vector<std::wstring> steps;
             for (StopTurn const& turn : turns) {
                 EXPECT_LE(turn.steps.size(), 1u) << "one step a turn";
@@ -817,8 +829,16 @@ TEST_F(StopSaveTest, TheQuitSavesAStepATurnAndEndsWithTheFilesOfTheOtherSaves)
                 EXPECT_TRUE(turn.steps.empty() || !turn.stopDone) << "the close waits for the save";
             }
             EXPECT_GE(steps.size(), 10u) << "five kinds, the list's sections, the list";
-            ASSERT_FALSE(steps.empty());
-            EXPECT_EQ(steps.back(), L"Сохранить контакт лист локально");
+            auto const list = std::find(steps.begin(), steps.end(), L"Сохранить контакт лист локально");
+            ASSERT_NE(list, steps.end());
+            EXPECT_EQ(std::count_if(list, steps.end(),
+                          [](std::wstring const& a_step) { return a_step.rfind(L"Сохранить часть", 0) == 0; }),
+                0)
+                << "every section before the list";
+            EXPECT_EQ(std::count_if(steps.begin(), list,
+                          [](std::wstring const& a_step) { return a_step.rfind(L"Сохранить локально", 0) == 0; }),
+                0)
+                << "the property files after the list";
             EXPECT_GE(std::count(steps.begin(), steps.end(), L"Сохранить часть контакт листа локально: 3"), 3)
                 << "a long walk takes a slice a turn";
             break;
@@ -1178,6 +1198,42 @@ TEST_F(StopSaveTest, EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
             for (QByteArray const& text : each.absent)
                 EXPECT_FALSE(quit.at(each.file).contains(text)) << text.toStdString();
         }
+}
+
+// The quit's save walks the list first, so that the writer's thread writes
+// its file, the largest, while the property files are walked; a timed save
+// walks them first and the list last.
+TEST_F(StopSaveTest, TheQuitWalksTheListBeforeThePropertyFiles)
+{
+    for (bool const quit : { false, true }) {
+        SCOPED_TRACE(quit ? "the quit's save" : "a timed save");
+        restart();
+        std::shared_ptr<CZylAccountController> const saving = loginLongList();
+        ASSERT_TRUE(saving);
+        QByteArray const before = savedListText();
+        changeEveryFile(saving->zylAccount());
+        logRecords().take();
+        saving->contactListModify(true);
+        if (quit) {
+            timeSeam::CScopedScale const patient(1000);
+            sequence::deferred_result<void> const stopped = saving->stopSaving();
+            ASSERT_TRUE(waitFor([&] { return stopped.is_complited(); }));
+        } else {
+            timeSeam::CScopedScale const fast(0.01);
+            ASSERT_TRUE(waitFor([&] { return savedListText() != before; }));
+        }
+        std::vector<std::wstring> const lines = logRecords().take(mlog::LL_INFO);
+        auto const first = [&lines](wchar_t const* a_text) {
+            return std::find_if(lines.begin(), lines.end(),
+                [a_text](std::wstring const& a_line) { return a_line.find(a_text) != std::wstring::npos; });
+        };
+        auto const list = first(L"Сохранить контакт лист локально");
+        auto const properties = first(L"Сохранить локально свойства");
+        ASSERT_NE(list, lines.end());
+        ASSERT_NE(properties, lines.end());
+        EXPECT_EQ(list < properties, quit);
+        EXPECT_TRUE(savedListText().contains("Петя &lt;2>"));
+    }
 }
 
 // At the quit the account's disconnect leaves its contacts as they were,

@@ -382,6 +382,59 @@ TEST(KeepInStep, EveryPhaseOfAStepDrawsOnOneBudget)
     }
 }
 
+// A marked walk gathers its marks as its first phase, on the step's budget
+// with the others, so that many marks take several steps; then it keeps the
+// marked nodes alone in step, as a whole walk would: a marked id the list no
+// longer stores loses its node, an unmarked one keeps its old text.
+TEST(KeepInStep, AMarkedWalkGathersItsMarksOnTheStepsBudget)
+{
+    int const count = 3000;
+    ListObjects objects(count);
+    auto const firstWalk = [&objects](CNodePtr const& a_list) {
+        std::unique_ptr<CKeepInStepWalk> const first = objects.walk(a_list);
+        while (!first->step(500)) { }
+    };
+    CNodePtr const list = node("contacts");
+    firstWalk(list);
+    CNodePtr const expected = node("contacts");
+    firstWalk(expected);
+
+    QString const gone = objects.ids.first();
+    QString const unmarked = objects.ids.last();
+    ListObjects now = objects;
+    for (QString const& id : now.ids)
+        if (id != unmarked)
+            now.texts[id][4] += QStringLiteral("!");
+    now.ids.removeFirst();
+    std::unique_ptr<CKeepInStepWalk> const whole = now.walk(expected);
+    whole->step(std::numeric_limits<size_t>::max());
+
+    auto const resolved = std::make_shared<int>(0);
+    MarkGather<ISmartObject> const gather
+        = [ids = objects.ids, gone, resolved](size_t a_count, MarkedObjects<ISmartObject>& a_marked) {
+              for (; a_count > 0 && *resolved < ids.size() - 1; --a_count, ++*resolved) {
+                  QString const& id = ids[*resolved];
+                  a_marked.ids.insert(id);
+                  if (id != gone)
+                      a_marked.stored.insert(id, nullptr);
+              }
+              return *resolved == ids.size() - 1;
+          };
+    CKeepInStepWalk walk(
+        list, NTags::contactTag, gather, [&now](IdentifiedObject<ISmartObject> const& a_item, CNodePtr const& a_node) {
+            return now.write(a_item.id, a_node);
+        });
+    int const perStep = 700;
+    bool over = false;
+    for (int step = 1; !over; ++step) {
+        ASSERT_LT(step, 100) << "the walk moves on at every step";
+        over = walk.step(size_t(perStep));
+        ASSERT_LE(*resolved, step * perStep) << "at step " << step;
+    }
+    EXPECT_TRUE(walk.changed());
+    EXPECT_EQ(xmlOf(list), xmlOf(expected));
+}
+
 } // namespace
 
 // A walk dropped once its list holds the block (a change restarts the save,

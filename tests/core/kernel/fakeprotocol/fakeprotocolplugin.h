@@ -31,6 +31,7 @@ public:
     QList<IProtocol*> protocolsFor(QString const& a_uin) const override;
     Network network() const override;
     bool init(QString const& a_imagesPath) override;
+    void leaveToProcessEnd(std::function<void(std::shared_ptr<void const>)> const&) override { }
 
     QString imagesPath() const override;
     void setInitRefused(bool a_refused) override;
