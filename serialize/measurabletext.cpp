@@ -1,9 +1,9 @@
 #include "measurabletext.h"
+#include "xmlcodec.h"
 
 #include <weftline/serialize/xml.h>
 
 #include <QTextCodec>
-#include <QXmlStreamReader>
 
 namespace NSerialize {
 
@@ -42,13 +42,8 @@ int badReferenceLength(QString const& a_text, int a_at)
 
 QString decodedXml(QByteArray const& a_text)
 {
-    QXmlStreamReader declaration(a_text);
-    declaration.readNext();
-    QByteArray const declared = declaration.documentEncoding().toLatin1();
-    QTextCodec* codec = declared.isEmpty() ? nullptr : QTextCodec::codecForName(declared);
-    if (!codec)
-        codec = QTextCodec::codecForUtfText(a_text, QTextCodec::codecForName("UTF-8"));
-    return codec->toUnicode(a_text);
+    QTextCodec* const declared = declaredXmlCodec(a_text);
+    return (declared ? declared : leadingXmlCodec(a_text))->toUnicode(a_text);
 }
 
 QString measurableXml(QString const& a_text)

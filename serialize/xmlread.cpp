@@ -95,6 +95,8 @@ bool CElementRead::step(size_t a_tokens)
             break;
         }
         token += readToken();
+        if (m_reader.tokenType() == QXmlStreamReader::Invalid && !m_reader.atEnd())
+            break;
     }
     return state.ended;
 }
@@ -108,6 +110,9 @@ size_t CElementRead::readToken()
 {
     State& state = *m_state;
     QXmlStreamReader::TokenType const token = m_reader.readNext();
+    // A pause keeps the text read so far open: it goes on in the next step.
+    if (token == QXmlStreamReader::Invalid)
+        return 1;
     OpenElement& current = state.open.last();
     if (token == QXmlStreamReader::Characters && !m_reader.isCDATA()) {
         current.run += m_reader.text();

@@ -7,9 +7,12 @@
 
 #include <QBuffer>
 #include <QDomDocument>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -129,6 +132,8 @@ struct BoundRead
 {
     bool exceeded = false;
     bool readWhole = false;
+    // The value of the tag's "v", once read whole.
+    QString value;
 };
 
 BoundRead readThroughBound(QByteArray a_bytes)
@@ -139,8 +144,10 @@ BoundRead readThroughBound(QByteArray a_bytes)
     QXmlStreamReader reader(&bound);
     BoundRead result;
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.attributes().size() > kMaxXmlAttributes)
-            result.readWhole = true;
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        result.readWhole = result.readWhole || reader.attributes().size() > kMaxXmlAttributes;
+        result.value = reader.attributes().value("v").toString();
     }
     result.exceeded = bound.isExceeded();
     return result;
@@ -176,17 +183,48 @@ TEST(AttributeBoundTest, ABracketQuotedInADocumentTypeStopsNoCount)
     }
 }
 
-// The device counts bytes: of a UTF-16 file, a character whose low byte is
-// a quote (U+4E22) ends a value for the count, which then takes each value
-// for what lies between attributes and counts nothing.
-TEST(AttributeBoundTest, DISABLED_AUtf16FileIsCountedByItsCharacters)
+// The device counts the characters the reader reads, whatever the
+// encoding: a character of UTF-16 or -32 whose byte is a quote (U+4E22,
+// U+224E), or of ISO-2022-JP ("、" as 0x21 0x22), does not end a value for
+// the count, which would then take each value for what lies between
+// attributes and count nothing. A tag within the bound reads as written,
+// by the stream reader and the DOM parser alike.
+TEST(AttributeBoundTest, AUtf16FileIsCountedByItsCharacters)
 {
-    QString const value = QString(QChar(0x4E22));
-    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><t v=\"") + value + "\"";
-    text += QString::fromLatin1(attributes(kMaxXmlAttributes + 1)) + "/>";
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes += QByteArray(reinterpret_cast<char const*>(text.utf16()), text.size() * 2);
-    BoundRead const read = readThroughBound(bytes);
-    EXPECT_TRUE(read.exceeded);
-    EXPECT_FALSE(read.readWhole);
+    QString const declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n");
+    struct Case
+    {
+        char const* name;
+        char const* codec;
+        QString value;
+        QString declared;
+        QByteArray mark;
+    } const cases[] = {
+        { "UTF-16LE, a mark and a declaration", "UTF-16LE", QString(QChar(0x4E22)), declaration.arg("UTF-16"),
+            QByteArray("\xFF\xFE", 2) },
+        { "UTF-16BE without either", "UTF-16BE", QString(QChar(0x224E)), {}, {} },
+        { "UTF-16LE declared without a mark", "UTF-16LE", QString(QChar(0x4E22)), declaration.arg("UTF-16LE"), {} },
+        { "UTF-32LE", "UTF-32LE", QString(QChar(0x4E22)), {}, {} },
+        { "ISO-2022-JP declared", "ISO-2022-JP", QString::fromUtf8("\xE3\x80\x81"), declaration.arg("ISO-2022-JP"),
+            {} },
+    };
+    for (Case const& c : cases) {
+        for (int const count : { kMaxXmlAttributes - 1, kMaxXmlAttributes }) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(count));
+            QString const text
+                = c.declared + "<t v=\"" + c.value + "\"" + QString::fromLatin1(attributes(count)) + "/>";
+            QTextCodec* const codec = QTextCodec::codecForName(c.codec);
+            ASSERT_TRUE(codec);
+            std::unique_ptr<QTextEncoder> const encoder(codec->makeEncoder(QTextCodec::IgnoreHeader));
+            QByteArray const bytes = c.mark + encoder->fromUnicode(text);
+            BoundRead const read = readThroughBound(bytes);
+            bool const past = count + 1 > kMaxXmlAttributes;
+            EXPECT_EQ(read.exceeded, past);
+            EXPECT_FALSE(read.readWhole);
+            EXPECT_EQ(read.value, past ? QString() : c.value);
+            QDomDocument document;
+            EXPECT_EQ(NSerialize::setBoundedContent(document, bytes), !past);
+            EXPECT_EQ(document.documentElement().attribute("v"), past ? QString() : c.value);
+        }
+    }
 }

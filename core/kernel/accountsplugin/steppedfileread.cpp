@@ -1,4 +1,5 @@
 #include "steppedfileread.h"
+#include "allowancedevice.h"
 
 #include <weftline/logger/log.h>
 #include <weftline/serialize/attributebound.h>
@@ -17,8 +18,13 @@ namespace NAccountsPlugins {
 
 namespace {
 
-// Tokens read between two looks at the clock.
+// Tokens read between two looks at the clock, and the most bytes: beyond a
+// list's usual slice, a bound within one long text. Within a comment, CDATA
+// section or instruction, which the stream reader scans again at each
+// pause, the bytes double from slice to slice, so that its read stays
+// linear.
 constexpr size_t kReadSlice = 512;
+constexpr qint64 kReadSliceBytes = 64 * 1024;
 // A step's share: beside a keystroke's slice of the list's filter, a turn
 // stays within a frame.
 constexpr std::chrono::milliseconds kReadStepTime { 4 };
@@ -35,17 +41,13 @@ bool onGuiThread()
 
 CSteppedFileRead::CSteppedFileRead(QFile& a_file, QString const& a_rootTag)
     : m_file(a_file)
+    , m_rootTag(a_rootTag)
     , m_bound(std::make_unique<NSerialize::CAttributeBoundDevice>(a_file))
-    , m_reader(std::make_unique<QXmlStreamReader>(m_bound.get()))
+    , m_allowance(std::make_unique<CAllowanceDevice>(*m_bound))
+    , m_reader(std::make_unique<QXmlStreamReader>(m_allowance.get()))
 {
     if (onGuiThread())
         ++g_guiThreadReads;
-    if (!m_reader->readNextStartElement() || (!a_rootTag.isEmpty() && m_reader->qualifiedName() != a_rootTag)) {
-        if (m_bound->isExceeded())
-            m_damage = damageText();
-        return;
-    }
-    m_read = std::make_unique<NSerialize::CElementRead>(*m_reader);
 }
 
 CSteppedFileRead::~CSteppedFileRead() = default;
@@ -57,18 +59,40 @@ int CSteppedFileRead::guiThreadReads()
 
 bool CSteppedFileRead::step()
 {
-    if (!m_read)
+    if (m_ended)
         return true;
     QDeadlineTimer const deadline(kReadStepTime, Qt::PreciseTimer);
     do {
-        if (m_read->step(kReadSlice))
+        m_sliceBytes = m_bound->isWithinSection() ? 2 * m_sliceBytes : kReadSliceBytes;
+        m_allowance->allow(m_sliceBytes);
+        if (!m_read && findRoot()) {
+            m_ended = true;
+            return true;
+        }
+        if (m_read && m_read->step(kReadSlice))
             return end();
     } while (!deadline.hasExpired());
     return false;
 }
 
+bool CSteppedFileRead::findRoot()
+{
+    if (!m_reader->readNextStartElement()) {
+        if (m_reader->tokenType() == QXmlStreamReader::Invalid && !m_reader->atEnd())
+            return false;
+        if (m_bound->isExceeded())
+            m_damage = damageText();
+        return true;
+    }
+    if (!m_rootTag.isEmpty() && m_reader->qualifiedName() != m_rootTag)
+        return true;
+    m_read = std::make_unique<NSerialize::CElementRead>(*m_reader);
+    return false;
+}
+
 bool CSteppedFileRead::end()
 {
+    m_ended = true;
     m_tree = m_read->result();
     m_read.reset();
     if (!m_tree && m_reader->error() == QXmlStreamReader::PrematureEndOfDocumentError) {

@@ -19,8 +19,11 @@ namespace NAccountsPlugins {
 // A profile file's root element read by the stream reader, without a DOM,
 // a share of the file a step: at a large list the read of "cl.xml" alone
 // holds the GUI thread for seconds. The reader takes the file's bytes
-// through the attribute bound, so that no start tag holds a step. The file
-// must outlive the read.
+// through the attribute bound, so that no start tag holds a step, and a
+// slice's bytes at a time, so that no long text does. The file must outlive
+// the read.
+class CAllowanceDevice;
+
 class CSteppedFileRead
 {
 public:
@@ -49,16 +52,23 @@ public:
     QString damage() const { return m_damage; }
 
 private:
+    // Reads on toward the root's start tag; true once the read has ended
+    // without a root to read.
+    bool findRoot();
     bool end();
     // Where the reader stopped short, and why.
     QString damageText() const;
 
     QFile& m_file;
+    QString m_rootTag;
     std::unique_ptr<NSerialize::CAttributeBoundDevice> m_bound;
+    std::unique_ptr<CAllowanceDevice> m_allowance;
     std::unique_ptr<QXmlStreamReader> m_reader;
     std::unique_ptr<NSerialize::CElementRead> m_read;
     NSerialize::CNodePtr m_tree;
     QString m_damage;
+    bool m_ended = false;
+    qint64 m_sliceBytes = 0;
 };
 
 } // namespace NAccountsPlugins

@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <memory>
+
 namespace NSerialize {
 
 // The most attributes a start tag of XML read through setBoundedContent or
@@ -23,6 +25,10 @@ public:
     qint64 take(char const* a_text, qint64 a_size);
     qint64 take(QChar const* a_text, qint64 a_size);
     bool isExceeded() const { return m_exceeded; }
+    // Within a comment, CDATA section, processing instruction or
+    // declaration: the stream reader scans such a piece again from its start
+    // each time its data breaks off inside it.
+    bool isWithinSection() const;
 
     // The reader's error for a text past the bound.
     static QString refusal();
@@ -60,23 +66,44 @@ private:
 
 // A read-only sequential device over another, which ends before the
 // attribute of a start tag past kMaxXmlAttributes: a reader on it meets a
-// premature end there, and isExceeded() tells why. The source must outlive
-// it and be open for reading.
+// premature end there, and isExceeded() tells why. The count is by the
+// characters the reader reads: bytes of UTF-8 pass as they are; of another
+// encoding (a byte order mark or zero bytes of UTF-16 or -32, a declaration
+// of another) the device gives the text as the DOM parser decodes it, in
+// UTF-8 after a byte order mark and with the declaration blanked out, so
+// that the reader reads no other text than the one counted. The source
+// must outlive it and be open for reading.
 class CAttributeBoundDevice : public QIODevice
 {
 public:
     explicit CAttributeBoundDevice(QIODevice& a_source);
+    ~CAttributeBoundDevice() override;
 
     bool isSequential() const override { return true; }
+    bool atEnd() const override;
     bool isExceeded() const { return m_count.isExceeded(); }
+    bool isWithinSection() const { return m_count.isWithinSection(); }
 
 protected:
     qint64 readData(char* a_data, qint64 a_size) override;
     qint64 writeData(char const* a_data, qint64 a_size) override;
 
 private:
+    class CDecodedText;
+
+    // Reads the source's head and chooses between its bytes and its text.
+    void begin();
+    qint64 readPassed(char* a_data, qint64 a_size);
+
     QIODevice& m_source;
     CAttributeCount m_count;
+    bool m_begun = false;
+    bool m_failed = false;
+    // Counted bytes not yet read: the head, or the text's UTF-8.
+    QByteArray m_pending;
+    qint64 m_pendingAt = 0;
+    // Null while the source's bytes pass as they are.
+    std::unique_ptr<CDecodedText> m_text;
 };
 
 } // namespace NSerialize

@@ -29,7 +29,8 @@ CNodePtr fromXml(QDomDocument const& a_document);
 constexpr int kMaxXmlDepth = 256;
 
 // The text of XML bytes as the DOM parser decodes it: by the encoding its
-// declaration names, else by its byte order mark, else as UTF-8.
+// declaration names, else by its byte order mark or the zero bytes of
+// UTF-16 or -32 beside its leading '<', else as UTF-8.
 QString decodedXml(QByteArray const& a_text);
 
 // QDomDocument::setContent (without namespace processing) for XML from the

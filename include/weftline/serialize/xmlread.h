@@ -21,7 +21,9 @@ CNodePtr readElement(QXmlStreamReader& a_reader);
 
 // The read of readElement() a share at a time, so that a large file's read
 // spreads over turns of its thread; the reader must outlive it and be read
-// by nothing else meanwhile.
+// by nothing else meanwhile. Where the reader's device has no more bytes
+// for now but is not at its end, the read pauses: step() returns, and the
+// next step reads on from there, within a text too.
 class CElementRead
 {
 public:
@@ -32,7 +34,8 @@ public:
 
     // Reads on until a_tokens more tokens are read, a start tag counted
     // once and once more for each of its attributes, which the reader's
-    // work on it grows with; true once the read has ended.
+    // work on it grows with, or until it pauses; true once the read has
+    // ended.
     bool step(size_t a_tokens);
     // Once ended, what readElement() answers.
     CNodePtr result() const;

@@ -6,6 +6,7 @@
 #include "support/recording_sink.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
+#include <weftline/notification/notification_event.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/plugin/pluginwaitcloseother.h>
 #include <zyl/plugins/accountsstatusmenu.h>
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -99,6 +101,19 @@ TEST_F(PluginCloseTest, ARunEndedWithoutTheCloseWritesNothingMore)
     next->setPureCaption(QStringLiteral("Вася"));
     ASSERT_TRUE(waitFor([&] { return listText(next).contains(QStringLiteral("Вася")); }));
     EXPECT_FALSE(listText(killed).contains(QStringLiteral("Петя")));
+}
+
+// A timer of the test that asks for the world amid a restart's end gets
+// the ending one, and the next world's notifications reach its GUI.
+TEST_F(PluginCloseTest, ATimerAmidARestartsEndFindsTheEndingWorld)
+{
+    LoginWorld const* const ending = &world();
+    LoginWorld const* asked = nullptr;
+    QTimer::singleShot(0, [&] { asked = &world(); });
+    restart();
+    EXPECT_EQ(asked, ending);
+    notification::post(QStringLiteral("Текст"), QStringLiteral("Заголовок"));
+    EXPECT_TRUE(waitFor([&] { return !world().gui->takeWarnings().empty(); })) << "the warning is shown";
 }
 
 TEST_F(PluginCloseTest, CloseWithoutControllersCompletesAtOnceOnceOnlyTwoPluginsAreLeft)

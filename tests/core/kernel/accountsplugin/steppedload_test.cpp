@@ -348,19 +348,32 @@ TEST_F(SteppedLoadTest, APropertySetOnTheProfileOrAnInternalGroupAmidTheProperty
     ASSERT_TRUE(settles(result));
 }
 
-// A step of the read is a share of the file: one text of 30 MB is one token
-// of the stream reader, which takes the whole step (half a second).
-TEST(SteppedFileReadTest, DISABLED_OneLongTextIsReadOverSeveralSteps)
+// A step of the read is a share of the file: one text of 30 MB, one token
+// of the stream reader, or a comment as long before the root, spreads over
+// steps, and the text is read whole, its blanks and references as well.
+TEST(SteppedFileReadTest, OneLongTextIsReadOverSeveralSteps)
 {
-    QTemporaryFile file;
-    ASSERT_TRUE(file.open());
-    file.write("<zyl_account><caption>" + QByteArray(30 << 20, 'x') + "</caption></zyl_account>");
-    ASSERT_TRUE(file.seek(0));
-    NAccountsPlugins::CSteppedFileRead read(file, QStringLiteral("zyl_account"));
-    EXPECT_FALSE(read.step()) << "the first step read the whole file";
-    while (!read.step()) { }
-    ASSERT_TRUE(read.tree());
-    EXPECT_EQ(read.tree()->value(QStringLiteral("caption"))->text().size(), 30 << 20);
+    QByteArray const longText = " " + QByteArray(30 << 20, 'x') + "&amp;";
+    struct Case
+    {
+        char const* name;
+        QByteArray prolog;
+    } const cases[] = {
+        { "a text", {} },
+        { "a comment before the root", "<!--" + QByteArray(30 << 20, '-').replace("--", "- ") + "-->" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write(c.prolog + "<zyl_account><caption>" + longText + "</caption></zyl_account>");
+        ASSERT_TRUE(file.seek(0));
+        NAccountsPlugins::CSteppedFileRead read(file, QStringLiteral("zyl_account"));
+        EXPECT_FALSE(read.step()) << "the first step read the whole file";
+        while (!read.step()) { }
+        ASSERT_TRUE(read.tree()) << read.damage().toStdString();
+        EXPECT_EQ(read.tree()->value(QStringLiteral("caption"))->text(), " " + QString(30 << 20, 'x') + "&");
+    }
 }
 
 // As a kill amid the read, a quit leaves every file as it was; the next run

@@ -82,21 +82,9 @@ LoginWorld::LoginWorld(std::shared_ptr<NSettings::CSecretCipher> const& a_cipher
     accounts = check_cast<NAccountsPlugins::CAccountsPlugin>(core->pluginManager()->accounts());
 }
 
-// A world ended without the plug-ins' close is a killed program: it writes
-// nothing more. Its kernel outlives it (each account holds the core, which
-// holds them through the account manager), and with it the accounts
-// plug-in's controllers: their save timers would go on through a later
-// test and write into its HOME. A read stopped midway tells its login
-// from the next turn, which runs here while this world is whole.
 LoginWorld::~LoginWorld()
 {
-    if (accounts) {
-        for (NAccountsPlugins::CAccountsPlugin::ControllerPtr const& controller : accounts->allZylAccountControllers())
-            controller->stop(false);
-        bool told = false;
-        QTimer::singleShot(0, [&told] { told = true; });
-        eventWait::until([&told] { return told; });
-    }
+    endUnclosed();
     CTestApplication::instance()->setNotificationHandler(nullptr);
     accounts = nullptr;
     application->gui = nullptr;
@@ -104,6 +92,24 @@ LoginWorld::~LoginWorld()
     application->core = nullptr;
     core = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A world ended without the plug-ins' close is a killed program: it writes
+// nothing more. Its kernel outlives it (each account holds the core, which
+// holds them through the account manager), and with it the accounts
+// plug-in's controllers: their save timers would go on through a later
+// test and write into its HOME. A read stopped midway tells its login
+// from the next turn, which runs here while this world is whole.
+void LoginWorld::endUnclosed()
+{
+    if (!accounts || m_ended)
+        return;
+    m_ended = true;
+    for (NAccountsPlugins::CAccountsPlugin::ControllerPtr const& controller : accounts->allZylAccountControllers())
+        controller->stop(false);
+    bool told = false;
+    QTimer::singleShot(0, [&told] { told = true; });
+    eventWait::until([&told] { return told; });
 }
 
 NKernel::CPluginManager& LoginWorld::plugins() const
@@ -174,7 +180,7 @@ LoginTest::LoginTest()
 
 LoginTest::~LoginTest()
 {
-    m_world.reset();
+    endWorld();
     logRecords().take();
 }
 
@@ -187,8 +193,18 @@ LoginWorld& LoginTest::world()
 
 void LoginTest::restart()
 {
-    m_world.reset();
+    endWorld();
     world();
+}
+
+// The end's event turn runs the test's timers, which may ask for world():
+// they get the ending world, still whole, and not a new one started within
+// it, whose notifications the old world's end would then cut off.
+void LoginTest::endWorld()
+{
+    if (m_world)
+        m_world->endUnclosed();
+    m_world.reset();
 }
 
 QString LoginTest::profilePath(QString const& a_profile) const

@@ -35,6 +35,11 @@ public:
     LoginWorld(LoginWorld const&) = delete;
     LoginWorld& operator=(LoginWorld const&) = delete;
 
+    // Ends the run as a killed program, once: the controllers stop without
+    // a save, and one event turn runs. The destructor does it when nobody
+    // did.
+    void endUnclosed();
+
     NKernel::CPluginManager& plugins() const;
     IProtocol* protocol(QString const& a_signature) const;
     // The connection the kernel made last; null when none.
@@ -46,6 +51,9 @@ public:
     Ptr<CRecordingGuiCore> gui;
     Ptr<CTestZylCore> core;
     Ptr<NAccountsPlugins::CAccountsPlugin> accounts;
+
+private:
+    bool m_ended = false;
 };
 
 // The cipher of a test's disk: one key in a memory store.
@@ -96,5 +104,7 @@ protected:
     BuiltinPluginFactories extraPlugins;
 
 private:
+    void endWorld();
+
     std::unique_ptr<LoginWorld> m_world;
 };
