@@ -43,8 +43,8 @@ bool CPackedSplice::pickMore(size_t a_count)
         CPackedReader& reader = *m_reader;
         int const from = reader.nodeOffset();
         bool const isItem = tagIs(reader, m_itemTagNumber, m_itemTag);
-        QString const tag = reader.tag();
-        QString const text = reader.text();
+        // Only an item may be made a node: the others' texts are not read.
+        QString const text = isItem ? reader.text() : QString();
         bool const hasChildren = reader.childCount() > 0;
         int const subtree = reader.subtreeOffset();
         QString id;
@@ -61,8 +61,8 @@ bool CPackedSplice::pickMore(size_t a_count)
             continue;
         }
         CNodePtr const item = hasChildren
-            ? std::make_shared<CNode>(tag, text, CPackedBytes(m_bytes.data() + subtree, to - subtree))
-            : std::make_shared<CNode>(tag, text);
+            ? std::make_shared<CNode>(m_itemTag, text, CPackedBytes(m_bytes.data() + subtree, to - subtree))
+            : std::make_shared<CNode>(m_itemTag, text);
         m_picked->append(item);
         m_slots.push_back({ from, to, true, item });
     }
