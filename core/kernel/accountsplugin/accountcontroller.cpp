@@ -1,6 +1,7 @@
 #include "accountcontroller.h"
 
 #include "localload.h"
+#include "serverload.h"
 #include "synclog.h"
 #include "zylservercontroller.h"
 
@@ -114,8 +115,8 @@ void CZylAccountController::stop(bool a_save)
 {
     LOG_INFO << L"Остановка контроллера, сохранение: " << a_save;
     // A controller stopped before has saved its last: its trees may be gone;
-    // one stopped amid the read holds no whole list to save.
-    bool const saving = a_save && !m_stopped && !m_load;
+    // one stopped amid a read holds no whole list to save.
+    bool const saving = a_save && !m_stopped && isListWhole();
     dropLoad();
     m_stopped = true;
     stopServerController();
@@ -133,8 +134,9 @@ sequence::deferred_result<void> CZylAccountController::stopSaving()
         return sequence::makeResult();
     if (m_stopping)
         return *m_stopping;
+    bool const whole = isListWhole();
     stopServerController();
-    if (m_load) {
+    if (!whole) {
         dropLoad();
         endStop();
         return sequence::makeResult();
@@ -159,6 +161,7 @@ void CZylAccountController::stopServerController()
     if (m_serverStopped)
         return;
     m_serverStopped = true;
+    dropServerCopy();
     if (m_serverController)
         m_serverController->stop();
 }
@@ -360,6 +363,7 @@ void CZylAccountController::dropRosterSectionStep()
 
 void CZylAccountController::resetServerRoster()
 {
+    dropServerCopy();
     m_serverSerializer.reset();
 }
 
@@ -383,8 +387,8 @@ void CZylAccountController::planSave()
 {
     if (m_stopped)
         return;
-    // A save amid the read would write a part of the list.
-    if (m_load) {
+    // A save amid a read would write a part of the list.
+    if (!isListWhole()) {
         m_saveAfterLoad = true;
         return;
     }
@@ -438,6 +442,10 @@ void CZylAccountController::timerEvent(QTimerEvent* a_event)
 {
     if (m_loadTimerId && a_event->timerId() == m_loadTimerId) {
         loadTurn();
+        return;
+    }
+    if (m_serverLoadTimerId && a_event->timerId() == m_serverLoadTimerId) {
+        serverLoadTurn();
         return;
     }
     if (m_stopLimitTimerId && a_event->timerId() == m_stopLimitTimerId) {

@@ -2,6 +2,7 @@
 
 #include "localfilewriter.h"
 #include "profilereadahead.h"
+#include "serverlistread.h"
 #include "zylaccountcontroller.h"
 #include "zylaccountserailizator.h"
 
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class IAccountsPlugin;
 class ICheckException;
@@ -157,8 +159,16 @@ public:
     // contact list did not bring.
     void addNewAccountFromIdentity();
     // The service's "contact-list" setting; version 0 and no text when the
-    // service keeps none.
-    void syncLocalContactList(int a_version, QString const& a_text);
+    // service keeps none. Its text is read on a worker and its tree into the
+    // list a slice a turn; the result, the version the sync ended on,
+    // completes once the list is applied and the sync that follows it is
+    // planned, or fails when a stop or a lost login came meanwhile, or
+    // after. A newer answer amid the read takes its place, and one amid the
+    // load waits for its end; one not newer than the answer under way joins
+    // it: the sync ends once, on the newest, for every caller.
+    sequence::deferred_result<int> syncLocalContactList(int a_version, QString const& a_text);
+    // The service copy's tree is going into the list a slice a turn.
+    bool isLoadingServerCopy() const { return bool(m_serverLoad); }
 
     QString localContactListPath() const;
     QString localPropertiesPath(ObjectType a_kind) const;
@@ -180,9 +190,35 @@ protected:
 
 private:
     void applayServerIdentity(QSet<AccountBuddy> const& a_identity);
-    void parseContactListSetting(QPair<int, QString> const& a_setting);
-    // True when the service's list took the place of the local one.
-    bool parseConectList(QString const& a_text, int a_version);
+    // The copy's text read on a worker, or the sync ended at once when there
+    // is nothing to read.
+    void readServerCopy(int a_version, QString const& a_text);
+    // The read of a_readNumber, on the GUI thread: its load begun while no
+    // newer read, stop or lost login came since, dropped otherwise.
+    void applyServerList(ServerListRead const& a_read, quint64 a_readNumber, int a_version);
+    // True when the copy's tree is placed and its load begun.
+    bool parseConectList(ServerListRead const& a_read, int a_version);
+    void serverLoadTurn();
+    // The load done: the user told what it added, then the sync ends, or a
+    // newer answer that waited is read.
+    void endServerLoad(bool a_loaded);
+    // What follows a service copy, taken or not, in this order.
+    void endContactListSync(int a_version, bool a_taken);
+    // The sync under way ends with an error, which a_step threw.
+    void runCopySyncStep(std::function<void()> const& a_step);
+    // The result of the sync under way, to complete once; none when none is.
+    std::optional<sequence::deferred_result_controller<int>> takeCopySync()
+    {
+        return std::exchange(m_copySync, std::nullopt);
+    }
+    // A read or a load of the copy under way is dropped, and its sync fails:
+    // a stop or a lost login came.
+    void dropServerCopy();
+    // A copy newer than the one read, and no local change in its way.
+    bool isCopyToRead(QString const& a_text, int a_version);
+    bool isCopyToRead(int a_version);
+    // Neither the profile's files nor the service copy are amid their load.
+    bool isListWhole() const { return !m_load && !m_serverLoad; }
 
     // The serializers set up and the server controller made.
     void beginInit();
@@ -282,6 +318,18 @@ private:
     bool m_notSynced = false;
     bool m_localListKeptAside = false;
     int m_lastServerVersion = -1;
+    // The reads of the service copy begun, and those a stop or a lost login
+    // dropped: only the last one's result is applied.
+    quint64 m_copyReads = 0;
+    // The result of the sync of the service copy under way, shared by every
+    // answer that came meanwhile.
+    std::optional<sequence::deferred_result_controller<int>> m_copySync;
+    // The newest version of those answers.
+    int m_copySyncVersion = 0;
+    // The load of the copy's tree, while it runs.
+    struct ServerLoad;
+    std::unique_ptr<ServerLoad> m_serverLoad;
+    int m_serverLoadTimerId = 0;
     quint64 m_listChanges = 0;
     // The count of changes the service's copy holds; the list loaded from a
     // file without the "not_sync" mark is the recorded version's.
@@ -306,7 +354,8 @@ private:
     // The read of the files, while it runs.
     std::unique_ptr<LocalLoad> m_load;
     int m_loadTimerId = 0;
-    // A change during the read is saved once it ends.
+    // A change during the read, or the service copy's load, is saved once
+    // it ends.
     bool m_saveAfterLoad = false;
     // The save of stopSaving(), until its files are written.
     std::optional<sequence::deferred_result_controller<void>> m_stopping;

@@ -257,15 +257,18 @@ sequence::deferred_result<void> CZylServerController::loadContactList()
     QString const key = roasterKey();
     return sequence::new_started()
         .dtry_([me, key] { return me->zylServer()->getSetting(me->zylAccount(), key); })
-        .try_([me](QPair<int, QString> const& a_setting) { me->receiveRoasterSetting(a_setting); })
+        .dtry_([me](QPair<int, QString> const& a_setting) { return me->receiveRoasterSetting(a_setting); })
         .catch_([me](sequence::exception const& a_error) { me->catchGetRoasterSettingError(a_error); });
 }
 
-void CZylServerController::receiveRoasterSetting(QPair<int, QString> const& a_setting)
+sequence::deferred_result<void> CZylServerController::receiveRoasterSetting(QPair<int, QString> const& a_setting)
 {
     LOG_INFO << L"Получили с сервера контакт лист версии " << a_setting.first;
-    parent()->syncLocalContactList(a_setting.first, a_setting.second);
-    setRoasterVersion(a_setting.first);
+    std::shared_ptr<CZylServerController> const me = self();
+    // A newer answer that came meanwhile is the one the sync ended on.
+    return sequence::new_started()
+        .dtry_([me, a_setting] { return me->parent()->syncLocalContactList(a_setting.first, a_setting.second); })
+        .try_([me](int a_version) { me->setRoasterVersion(a_version); });
 }
 
 void CZylServerController::catchGetRoasterSettingError(sequence::exception const& a_error)

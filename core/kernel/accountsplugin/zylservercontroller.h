@@ -116,7 +116,9 @@ private:
     sequence::deferred_result<void> connectAndLoadForCurrentAccounts();
     sequence::deferred_result<void> checkIdenityAndContinueConnect(QSet<AccountBuddy> const& a_identity);
     sequence::deferred_result<void> loadContactList();
-    void receiveRoasterSetting(QPair<int, QString> const& a_setting);
+    // Completes once the copy, or a newer one, is applied and its version
+    // recorded.
+    sequence::deferred_result<void> receiveRoasterSetting(QPair<int, QString> const& a_setting);
     void catchGetRoasterSettingError(sequence::exception const& a_error);
     void catchConnectAndLoadException(sequence::exception const& a_error);
     void endAttempt();

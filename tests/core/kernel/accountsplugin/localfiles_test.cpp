@@ -1119,7 +1119,9 @@ TEST_F(StopSaveTest, EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
                               "<id>{00000000-0000-0000-0000-000000003000}</id><caption>Копия-8000</caption>")
                       + "<cl_format>");
     auto const takeCopy = [&copy](CZylAccountController& a_controller, IAccountInternal&) {
-        a_controller.syncLocalContactList(5, copy);
+        // Read on a worker and loaded a slice a turn.
+        sequence::deferred_result<int> const synced = a_controller.syncLocalContactList(5, copy);
+        ASSERT_TRUE(waitFor([&] { return synced.is_complited(); }));
         ASSERT_EQ(a_controller.zylAccount()->contactById("fake://5001#1001")->zylContact()->pureCaption(),
             QStringLiteral("Из копии"));
         ASSERT_EQ(a_controller.zylAccount()->contactById("fake://5002#1001")->pureCaption(), QStringLiteral("Копия-2"));

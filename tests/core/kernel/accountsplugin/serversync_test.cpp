@@ -6,6 +6,7 @@
 #include "fakes/service_world.h"
 #include "requestenvelope.h"
 #include "secretfile.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include "zylserverconnection.h"
@@ -34,11 +35,14 @@
 #include <QSet>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -1057,3 +1061,353 @@ TEST_F(ServerSyncTest, ARefusedStoreEndsItsIdentityPassBeforeAnyJoinAndRestartsO
 }
 
 } // namespace
+
+namespace {
+
+int const kLargestList = 100000;
+
+QByteArray fileText(QString const& a_path)
+{
+    QFile file(a_path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The longest turn of the GUI thread's event loop: the longest gap between
+// two runs of a timer due at every turn, less the time the test's own checks
+// took meanwhile. A figure a release run prints, never a result.
+class CLongestTurn
+{
+public:
+    CLongestTurn()
+    {
+        m_tick.setInterval(0);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            if (m_turn.isValid())
+                m_longest = std::max(m_longest, m_turn.nsecsElapsed() - m_excluded);
+            m_excluded = 0;
+            m_turn.start();
+        });
+        m_tick.start();
+    }
+    void exclude(qint64 a_nanoseconds) { m_excluded += a_nanoseconds; }
+    double ms() const { return double(m_longest) / 1e6; }
+
+private:
+    QTimer m_tick;
+    QElapsedTimer m_turn;
+    qint64 m_excluded = 0;
+    qint64 m_longest = 0;
+};
+
+int zylContactCount(Ptr<IZylAccount> const& a_account)
+{
+    int found = 0;
+    for (Ptr<IIterator<IZylContact>> it = a_account->zylContacts(); it->isValid(); it->next())
+        ++found;
+    return found;
+}
+
+} // namespace
+
+// The service holds a copy of the largest list, of version 5, with the
+// account "300"; the pool's one worker is held behind the service client's
+// read of its JSON, so that the list's own read waits until release.
+class LargeServiceCopyTest : public ServerSyncTest
+{
+protected:
+    LargeServiceCopyTest()
+    {
+        m_pool->setMaxThreadCount(1);
+        m_pool->start([this] { m_json.tryAcquire(1, 600000); });
+    }
+    ~LargeServiceCopyTest() override
+    {
+        m_json.release();
+        m_list.release();
+        m_pool->waitForDone();
+        m_pool->setMaxThreadCount(m_threads);
+    }
+
+    // Logs in and waits until the copy's answer has come: its list is
+    // being read, or applied already.
+    bool loginWithTheListReadHeld()
+    {
+        writeProfile({ "100" });
+        addIdentity({ "100", "300" });
+        QString const copy
+            = serviceList({ "100", "300" })
+                  .replace("<cl_format>", plainProfileContacts(QStringLiteral("100"), kLargestList) + "<cl_format>");
+        service.options.settings.insert("contact-list", { copy.toStdString(), 5 });
+        service.options.answers.insert("zyl.settings.post", NSandbox::ServiceAnswer::silence());
+        login();
+        // The JSON's read is queued behind the held worker; the list's,
+        // queued once it is done, waits behind this one.
+        bool const queued = waitFor([&] { return hasLine(mlog::LL_DEBUG, L"is read on a worker"); });
+        m_pool->start([this] { m_list.tryAcquire(1, 600000); });
+        // The stand-in's own turns, in this thread, that sent the copy are over.
+        turns.emplace();
+        m_json.release();
+        return queued
+            && waitFor([&] { return hasLine(mlog::LL_INFO, L"Контакт лист получен с сервера. Номер версии 5"); });
+    }
+    // The list's read, and every read queued behind it, done; the GUI thread
+    // turns meanwhile.
+    bool releaseListRead()
+    {
+        m_list.release();
+        return waitFor([&] { return m_pool->waitForDone(0); });
+    }
+    bool isApplied() const { return zylContactCount(zylAccount()) == kLargestList; }
+    // The client's turns from the copy's answer on.
+    std::optional<CLongestTurn> turns;
+    // The copy's tree is going into the list, a part of it in already.
+    bool amidTheLoad()
+    {
+        return waitFor([&] {
+            int const loaded = zylContactCount(zylAccount());
+            return controller()->isLoadingServerCopy() && loaded > 0 && loaded < kLargestList;
+        });
+    }
+    bool hasLine(int a_level, std::wstring const& a_text)
+    {
+        std::vector<std::wstring> const all = lines(a_level);
+        return std::any_of(all.begin(), all.end(),
+            [&](std::wstring const& a_line) { return a_line.find(a_text) != std::wstring::npos; });
+    }
+
+private:
+    QThreadPool* const m_pool = QThreadPool::globalInstance();
+    int const m_threads = m_pool->maxThreadCount();
+    QSemaphore m_json;
+    QSemaphore m_list;
+};
+
+// The copy is read on a worker, then loaded into the list a slice a turn:
+// the GUI thread turns on throughout, and the list, the version and the
+// sync that follows come only once the whole copy is in.
+TEST_F(LargeServiceCopyTest, TheLargestCopyIsReadOnAWorkerAndLoadedASliceATurnBeforeTheSync)
+{
+    ASSERT_TRUE(loginWithTheListReadHeld());
+    settleEvents();
+    EXPECT_FALSE(isApplied()) << "applied while its read was held";
+    EXPECT_FALSE(account("300"));
+    EXPECT_EQ(controller()->lastServerVersion(), -1);
+    EXPECT_FALSE(server()->isReady());
+    std::vector<int> counts;
+    bool syncedAmidTheLoad = false;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        QElapsedTimer counting;
+        counting.start();
+        counts.push_back(zylContactCount(zylAccount()));
+        // The test's own sink of the load's log lines grows by a copy of all
+        // of them now and then: not a turn of the program's.
+        logRecords().take();
+        syncedAmidTheLoad = syncedAmidTheLoad || (counts.back() < kLargestList && server()->isReady());
+        turns->exclude(counting.nsecsElapsed());
+    });
+    turn.start();
+    ASSERT_TRUE(releaseListRead());
+    ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
+    turn.stop();
+    EXPECT_TRUE(isApplied());
+    EXPECT_TRUE(account("300"));
+    EXPECT_EQ(controller()->lastServerVersion(), 5);
+    EXPECT_FALSE(controller()->isNotSynced());
+    EXPECT_FALSE(syncedAmidTheLoad);
+    int largest = 0;
+    for (size_t at = 1; at < counts.size(); ++at)
+        largest = std::max(largest, counts[at] - counts[at - 1]);
+    EXPECT_LE(largest, int(NAccountsPlugins::CZylAccountSerailizator::kSaveSlice)) << "contacts loaded in one turn";
+    std::printf("the sync of a %d-contact service copy: longest turn %.1f ms\n", kLargestList, turns->ms());
+}
+
+struct HeldReadCase
+{
+    char const* name;
+    // What happens while the read is held; its end is awaited after the
+    // release, as a save may want a worker too.
+    std::function<sequence::deferred_result<void>(NAccountsPlugins::CZylAccountController&)> meanwhile;
+};
+
+class HeldServiceCopyTest : public LargeServiceCopyTest, public ::testing::WithParamInterface<HeldReadCase>
+{
+};
+
+// A read that a stop overtook is dropped, never applied;
+// a change by the user meanwhile keeps the list as the user left it. A save
+// meanwhile writes the list as it was, whole.
+TEST_P(HeldServiceCopyTest, WhatCameWhileTheCopyWasReadKeepsTheListFromIt)
+{
+    ASSERT_TRUE(loginWithTheListReadHeld());
+    sequence::deferred_result<void> const done = GetParam().meanwhile(*controller());
+    settleEvents();
+    ASSERT_TRUE(releaseListRead());
+    ASSERT_TRUE(waitFor([&] { return done.is_complited(); }));
+    settleEvents();
+    EXPECT_FALSE(isApplied());
+    QFile file(controller()->localContactListPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray const saved = file.readAll();
+    EXPECT_TRUE(saved.endsWith("</zyl_account>") || saved.endsWith("</zyl_account>\n")) << saved.right(64).constData();
+    EXPECT_FALSE(saved.contains("<uin>5000</uin>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, HeldServiceCopyTest,
+    ::testing::Values(HeldReadCase { "the_quit",
+                          [](NAccountsPlugins::CZylAccountController& a_controller) {
+                              a_controller.contactListModify(false);
+                              return a_controller.stopSaving();
+                          } },
+        HeldReadCase { "the_Zyl_account_logged_out",
+            [](NAccountsPlugins::CZylAccountController& a_controller) {
+                a_controller.stop(true);
+                return sequence::makeResult();
+            } },
+        HeldReadCase { "a_change_by_the_user",
+            [](NAccountsPlugins::CZylAccountController& a_controller) {
+                a_controller.contactListModify(true);
+                return sequence::makeResult();
+            } }),
+    [](::testing::TestParamInfo<HeldReadCase> const& a_info) { return std::string(a_info.param.name); });
+
+namespace {
+
+// The copy of version 6 holds the group "Новая" besides the accounts.
+QString const kNewerGroup = QStringLiteral("Новая");
+
+QString newerServiceList()
+{
+    return serviceList({ "100", "300" })
+        .replace("<cl_format>",
+            QStringLiteral("<groups><group><id>%1</id><caption>%1</caption></group></groups><cl_format>")
+                .arg(kNewerGroup));
+}
+
+} // namespace
+
+class NewerServiceCopyTest : public LargeServiceCopyTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+// A newer answer while the older copy is read on a worker drops it; one
+// while the older is loaded waits for its end, as a part of it is in the
+// list already. Either way the newer one is applied, the older's caller gets
+// the newer's version as well, and the sync ends once, on it.
+TEST_P(NewerServiceCopyTest, ANewerCopyWinsAndTheSyncEndsOnceOnIt)
+{
+    bool const amidTheLoadOfTheOlder = GetParam();
+    ASSERT_TRUE(loginWithTheListReadHeld());
+    syncIndicator();
+    if (amidTheLoadOfTheOlder) {
+        ASSERT_TRUE(releaseListRead());
+        ASSERT_TRUE(amidTheLoad());
+    }
+    int const attempts = count(infos(), L"Recconnect timer");
+    auto const synced = std::make_shared<int>(-1);
+    controller()->syncLocalContactList(6, newerServiceList()).add_callback([synced](int a_version) {
+        *synced = a_version;
+    });
+    ASSERT_TRUE(releaseListRead());
+    ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
+    settleEvents();
+    EXPECT_EQ(*synced, 6);
+    EXPECT_EQ(server()->roasterVersion(), 6);
+    EXPECT_EQ(controller()->lastServerVersion(), 6);
+    EXPECT_TRUE(zylAccount()->group(kNewerGroup));
+    EXPECT_EQ(zylContactCount(zylAccount()), amidTheLoadOfTheOlder ? kLargestList : 0);
+    EXPECT_EQ(count(lines(mlog::LL_TRACE), L"Выставим статусы новых аккаунтов"), 1);
+    EXPECT_EQ(count(infos(), L"Recconnect timer"), attempts) << "the older answer's attempt is not retried";
+    EXPECT_EQ(syncIndicator(), QStringList({ "contactListStopSync" }));
+}
+
+// An answer that comes after the stop, as one the service client had read
+// already, is dropped too.
+TEST_F(LargeServiceCopyTest, AnAnswerAfterTheStopIsDropped)
+{
+    ASSERT_TRUE(loginWithTheListReadHeld());
+    controller()->stop(true);
+    sequence::deferred_result<int> const late = controller()->syncLocalContactList(6, newerServiceList());
+    ASSERT_TRUE(releaseListRead());
+    ASSERT_TRUE(waitFor([&] { return late.is_complited(); }));
+    settleEvents();
+    EXPECT_TRUE(late.is_execute_exception_callback());
+    EXPECT_FALSE(zylAccount()->group(kNewerGroup));
+    EXPECT_FALSE(isApplied());
+    EXPECT_EQ(controller()->lastServerVersion(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meanwhile, NewerServiceCopyTest, ::testing::Values(false, true), [](::testing::TestParamInfo<bool> const& a_info) {
+        return std::string(a_info.param ? "amid_the_older_load" : "amid_the_older_read");
+    });
+
+class StoppedServiceCopyLoadTest;
+
+struct AmidTheLoadCase
+{
+    char const* name;
+    // The stop; its end is awaited.
+    std::function<sequence::deferred_result<void>(
+        StoppedServiceCopyLoadTest&, NAccountsPlugins::CZylAccountController&)>
+        stop;
+};
+
+class StoppedServiceCopyLoadTest : public LargeServiceCopyTest, public ::testing::WithParamInterface<AmidTheLoadCase>
+{
+public:
+    void endProgram() { restartUnsaved(); }
+};
+
+// A part of the copy is in the list: a stop amid its load drops the rest,
+// and writes nothing of a list that is not whole. A controller gone amid it
+// takes its load with it.
+TEST_P(StoppedServiceCopyLoadTest, AStopAmidTheLoadLeavesTheFileAsItWas)
+{
+    ASSERT_TRUE(loginWithTheListReadHeld());
+    ASSERT_TRUE(releaseListRead());
+    ASSERT_TRUE(amidTheLoad());
+    QString const path = controller()->localContactListPath();
+    QByteArray const before = fileText(path);
+    std::weak_ptr<NAccountsPlugins::CZylAccountController> const stopped = controller();
+    sequence::deferred_result<void> const done = GetParam().stop(*this, *controller());
+    ASSERT_TRUE(waitFor([&] { return done.is_complited(); }));
+    settleEvents();
+    EXPECT_FALSE(stopped.lock() && stopped.lock()->isLoadingServerCopy());
+    QByteArray const saved = fileText(path);
+    EXPECT_EQ(saved, before);
+    EXPECT_FALSE(saved.contains("<uin>5000</uin>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, StoppedServiceCopyLoadTest,
+    ::testing::Values(AmidTheLoadCase { "the_quit",
+                          [](StoppedServiceCopyLoadTest&, NAccountsPlugins::CZylAccountController& a_controller) {
+                              return a_controller.stopSaving();
+                          } },
+        AmidTheLoadCase { "the_Zyl_account_logged_out",
+            [](StoppedServiceCopyLoadTest&, NAccountsPlugins::CZylAccountController& a_controller) {
+                a_controller.stop(true);
+                return sequence::makeResult();
+            } },
+        AmidTheLoadCase { "the_program_ended",
+            [](StoppedServiceCopyLoadTest& a_test, NAccountsPlugins::CZylAccountController&) {
+                a_test.endProgram();
+                return sequence::makeResult();
+            } }),
+    [](::testing::TestParamInfo<AmidTheLoadCase> const& a_info) { return std::string(a_info.param.name); });
+
+// The user's edit amid the load lands on the list, which the copy fills to
+// its end: the list stays marked as holding changes the service lacks.
+TEST_F(LargeServiceCopyTest, AnEditByTheUserAmidTheLoadKeepsTheWholeListNotSynced)
+{
+    ASSERT_TRUE(loginWithTheListReadHeld());
+    ASSERT_TRUE(releaseListRead());
+    ASSERT_TRUE(amidTheLoad());
+    controller()->contactListModify(true);
+    ASSERT_TRUE(waitFor([&] { return server()->isReady(); }));
+    EXPECT_TRUE(isApplied());
+    EXPECT_EQ(controller()->lastServerVersion(), 5);
+    EXPECT_TRUE(controller()->isNotSynced());
+    EXPECT_TRUE(controller()->hasChangesToUpload());
+}
