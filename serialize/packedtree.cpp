@@ -150,6 +150,21 @@ bool packChild(CNodePtr const& a_child, QByteArray& a_out)
     return packChildren(a_child->children(), a_out);
 }
 
+namespace {
+
+constexpr int kPackPartSize = 4 * 1024 * 1024;
+
+} // namespace
+
+QByteArray& openPackPart(std::vector<QByteArray>& a_parts)
+{
+    if (a_parts.empty() || a_parts.back().size() >= kPackPartSize) {
+        a_parts.emplace_back();
+        a_parts.back().reserve(kPackPartSize);
+    }
+    return a_parts.back();
+}
+
 CNodePtr readPackedChild(CPackedReader& a_reader, CPackedBytes const& a_bytes, bool& a_more)
 {
     QString const tag = a_reader.tag();

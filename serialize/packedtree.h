@@ -23,6 +23,10 @@ bool packChildren(CNode::Children const& a_children, QByteArray& a_out);
 // The parts of packChildren(): the count, then each child.
 void packCount(int a_count, QByteArray& a_out);
 bool packChild(CNodePtr const& a_child, QByteArray& a_out);
+// The part of a block made in parts that the next bytes go into: a new one
+// once the last is full. Reserved whole, a part is a mapping of its own,
+// resident only as far as it is written, and given back when it goes.
+QByteArray& openPackPart(std::vector<QByteArray>& a_parts);
 
 // Reads a packed subtree node by node in document order.
 class CPackedReader
@@ -41,6 +45,9 @@ public:
     QString tag() const;
     QString text() const;
     int childCount() const { return m_childCount; }
+    // The current node's tag number in the tag table, -1 when its tag is
+    // spelled out.
+    int tagNumber() const { return m_tagNumber; }
     // Where the current node's bytes begin, and where its own subtree's do
     // (the count of its children), from the start of the bytes.
     int nodeOffset() const { return m_nodeStart; }

@@ -47,14 +47,6 @@ void CSteppedUnpack::finish()
     m_bytes = CPackedBytes();
 }
 
-namespace {
-
-// Reserved whole, a part is a mapping of its own, resident only as far as
-// it is written, and given back when it goes.
-constexpr int kPackPartSize = 4 * 1024 * 1024;
-
-} // namespace
-
 CSteppedPack::CSteppedPack(CNodePtr a_list)
     : m_list(std::move(a_list))
 {
@@ -64,11 +56,7 @@ CSteppedPack::CSteppedPack(CNodePtr a_list)
 
 QByteArray& CSteppedPack::openPart()
 {
-    if (m_parts.empty() || m_parts.back().size() >= kPackPartSize) {
-        m_parts.emplace_back();
-        m_parts.back().reserve(kPackPartSize);
-    }
-    return m_parts.back();
+    return openPackPart(m_parts);
 }
 
 // Dropped once the block is in, the children left go a slice a turn.

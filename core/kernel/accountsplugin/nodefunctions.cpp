@@ -253,9 +253,12 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
         m_phase = Unpacking;
     }
     if (m_phase == Unpacking) {
-        if (!budget.spend(kBatch, [this](size_t a_batch) { return m_unpack.unpackMore(a_batch); }))
+        bool const unpacked = budget.spend(kBatch,
+            [this](size_t a_batch) { return m_splice ? m_splice->pickMore(a_batch) : m_unpack.unpackMore(a_batch); });
+        if (!unpacked)
             return false;
-        m_unpack.finish();
+        if (!m_splice)
+            m_unpack.finish();
         m_phase = Indexing;
     }
     if (m_phase == Indexing) {
@@ -271,7 +274,7 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
     if (m_phase == Appending) {
         bool const appended = budget.spend(kBatch, [this](size_t a_batch) {
             for (; a_batch > 0 && !m_added.empty(); --a_batch) {
-                m_list->append(m_added.begin()->second);
+                m_items->append(m_added.begin()->second);
                 m_added.erase(m_added.begin());
             }
             return m_added.empty();
@@ -279,7 +282,15 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
         if (!appended)
             return false;
         m_changed = m_index.removeRest() || m_changed;
-        m_phase = m_packWhole ? Packing : Over;
+        m_phase = m_packWhole || m_splice ? Packing : Over;
+    }
+    // A list whose nodes are as they were keeps its block.
+    if (m_phase == Packing && m_splice) {
+        if ((m_changed || m_rewritten)
+            && !budget.spend(kBatch, [this](size_t a_batch) { return m_splice->spliceMore(a_batch); }))
+            return false;
+        m_splice.reset();
+        m_phase = Over;
     }
     if (m_phase == Packing) {
         if (!m_pack)
@@ -290,6 +301,15 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
         m_phase = Over;
     }
     return true;
+}
+
+void CKeepInStepWalk::pickMarked(QSet<QString> a_ids)
+{
+    if (m_list->isPacked()) {
+        m_splice.emplace(m_list, m_itemTag, NTags::idTag, a_ids);
+        m_items = m_splice->picked();
+    }
+    m_index = CItemIndex(m_items, m_itemTag, 0, std::move(a_ids));
 }
 
 CNodePtr CKeepInStepWalk::nodeOf(QString const& a_id)

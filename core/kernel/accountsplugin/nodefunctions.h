@@ -3,6 +3,7 @@
 #include <weftline/reference/iterator.h>
 #include <weftline/reference/ptr.h>
 #include <weftline/serialize/node.h>
+#include <weftline/serialize/packedsplice.h>
 #include <weftline/serialize/steppedpack.h>
 
 #include <QDeadlineTimer>
@@ -212,6 +213,7 @@ public:
     CKeepInStepWalk(CNodePtr const& a_list, QString const& a_itemTag, ObjectSource<T> a_source, Write a_write,
         Order a_order, std::optional<QSet<QString>> a_only = std::nullopt)
         : m_list(a_list)
+        , m_items(a_list)
         , m_itemTag(a_itemTag)
         , m_unpack(a_list)
         , m_index(a_list, a_itemTag, 0, std::move(a_only))
@@ -231,7 +233,7 @@ public:
         m_gather = [this, gather = std::move(a_gather), marked, a_write](size_t a_count) {
             if (!gather(a_count, *marked))
                 return false;
-            m_index = CItemIndex(m_list, m_itemTag, 0, std::move(marked->ids));
+            pickMarked(std::move(marked->ids));
             keepFrom(ObjectSource<T>(sourceOf(std::shared_ptr<MarkedObjects<T> const>(marked))), a_write);
             return true;
         };
@@ -261,6 +263,9 @@ private:
                 // Packed again once written: only a slice's items are held
                 // as nodes.
                 node->pack(before);
+                // A write may change a node and answer false (a change of
+                // one file alone): new bytes tell.
+                m_rewritten = m_rewritten || node->packed().data() != before.data();
             }
             return !more;
         };
@@ -268,6 +273,9 @@ private:
 
     // The object's node: its own, or a new one appended at the end.
     CNodePtr nodeOf(QString const& a_id);
+    // The walk keeps the nodes of the ids alone in step: of a packed list,
+    // they alone are made nodes, and spliced back in at the end.
+    void pickMarked(QSet<QString> a_ids);
 
     // Nodes or objects between two looks at the deadline.
     static constexpr size_t kBatch = 16;
@@ -284,14 +292,20 @@ private:
     };
 
     CNodePtr m_list;
+    // The list node whose items the walk keeps in step: the list, or the
+    // items the splice picked.
+    CNodePtr m_items;
     QString m_itemTag;
     NSerialize::CSteppedUnpack m_unpack;
     std::optional<NSerialize::CSteppedPack> m_pack;
+    std::optional<NSerialize::CPackedSplice> m_splice;
     bool m_packWhole = false;
     CItemIndex m_index;
     Order m_order;
     Phase m_phase = Unpacking;
     bool m_changed = false;
+    // True once a node written holds other bytes than before.
+    bool m_rewritten = false;
     // By id, or all under one key, which keeps their order: sorted as they
     // come, and appended a slice at a time.
     std::multimap<QString, CNodePtr> m_added;

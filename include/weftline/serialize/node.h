@@ -82,6 +82,7 @@ public:
 private:
     friend class CSteppedUnpack;
     friend class CSteppedPack;
+    friend class CPackedSplice;
     Children& unpacked() const;
     // In place of the bytes the node held.
     void adoptChildren(Children a_children);

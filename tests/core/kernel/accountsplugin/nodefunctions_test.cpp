@@ -435,6 +435,59 @@ TEST(KeepInStep, AMarkedWalkGathersItsMarksOnTheStepsBudget)
     EXPECT_EQ(xmlOf(list), xmlOf(expected));
 }
 
+// Over a list kept as one block, a marked walk makes nodes of the marked
+// items alone: the list stays packed at every step, and ends with the text
+// of the whole walk; when no marked item changed it keeps its very block.
+TEST(KeepInStep, AMarkedWalkOverAPackedListLeavesTheOthersAsBytes)
+{
+    ListObjects objects(3000);
+    auto const packedByWholeWalk = [](ListObjects const& a_objects, CNodePtr const& a_list) {
+        std::unique_ptr<CKeepInStepWalk> const walk = a_objects.walk(a_list);
+        walk->packWhenOver();
+        while (!walk->step(500)) { }
+    };
+    auto const markedWalk = [](ListObjects const& a_objects, CNodePtr const& a_list, QStringList const& a_marked) {
+        MarkGather<ISmartObject> const gather = [&a_objects, a_marked](size_t, MarkedObjects<ISmartObject>& a_marks) {
+            for (QString const& id : a_marked) {
+                a_marks.ids.insert(id);
+                if (a_objects.ids.contains(id))
+                    a_marks.stored.insert(id, nullptr);
+            }
+            return true;
+        };
+        CKeepInStepWalk walk(a_list, NTags::contactTag, gather,
+            [&a_objects](IdentifiedObject<ISmartObject> const& a_item, CNodePtr const& a_node) {
+                return a_objects.write(a_item.id, a_node);
+            });
+        walk.packWhenOver();
+        for (int step = 1; !walk.step(100); ++step) {
+            EXPECT_TRUE(a_list->isPacked()) << "at step " << step;
+            if (step > 1000)
+                return false;
+        }
+        EXPECT_TRUE(a_list->isPacked());
+        return walk.changed();
+    };
+    CNodePtr const list = node("contacts");
+    packedByWholeWalk(objects, list);
+    ASSERT_TRUE(list->isPacked());
+    char const* const block = list->packed().data();
+    EXPECT_FALSE(markedWalk(objects, list, { objects.ids[5], objects.ids[2000] }));
+    EXPECT_EQ(list->packed().data(), block) << "an unchanged list keeps its block";
+
+    ListObjects now = objects;
+    now.texts[now.ids[5]][4] = QStringLiteral("Иван");
+    QString const gone = now.ids.takeAt(7);
+    QString const added = QStringLiteral("fake.0");
+    now.ids << added;
+    now.texts.insert(added, now.texts[now.ids[0]]);
+    CNodePtr const expected = node("contacts");
+    packedByWholeWalk(objects, expected);
+    packedByWholeWalk(now, expected);
+    EXPECT_TRUE(markedWalk(now, list, { now.ids[5], gone, added, now.ids[2000] }));
+    EXPECT_EQ(xmlOf(list), xmlOf(expected));
+}
+
 } // namespace
 
 // A walk dropped once its list holds the block (a change restarts the save,
