@@ -1287,8 +1287,9 @@ TEST_F(StopSaveTest, TheQuitWritesThePropertiesOfTheChangedZylContactsAlone)
         EXPECT_EQ(counted, told ? 0 : 1);
         EXPECT_TRUE(savedFiles().at("zylcontacts.xml").contains("нет"));
         // The profile, its account, its groups and the one Zyl contact.
-        if (told)
+        if (told) {
             EXPECT_LT(written, 10u);
+        }
     }
 }
 
