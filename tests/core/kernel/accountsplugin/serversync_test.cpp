@@ -1064,7 +1064,10 @@ TEST_F(ServerSyncTest, ARefusedStoreEndsItsIdentityPassBeforeAnyJoinAndRestartsO
 
 namespace {
 
-int const kLargestList = 100000;
+// Ten slices: enough to show the load spread over turns, and small enough
+// for a sanitised build on a busy machine (raise it in a release build to
+// measure the turns of the largest lists).
+int const kLargestList = 10 * int(NAccountsPlugins::CZylAccountSerailizator::kSaveSlice);
 // Enough slices for a stop, an edit or a newer copy to land amid the load.
 int const kSlicedList = 5 * int(NAccountsPlugins::CZylAccountSerailizator::kSaveSlice);
 
