@@ -19,11 +19,11 @@ CPackedBytes::CPackedBytes(char const* a_data, int a_size)
     std::memcpy(static_cast<char*>(memory) + sizeof(Block), a_data, size_t(a_size));
 }
 
-CPackedBytes CPackedBytes::joined(std::vector<QByteArray>& a_parts)
+CPackedBytes CPackedBytes::joined(std::vector<QByteArray>& a_chunks)
 {
     qint64 size = 0;
-    for (QByteArray const& part : a_parts)
-        size += part.size();
+    for (QByteArray const& chunk : a_chunks)
+        size += chunk.size();
     CPackedBytes bytes;
     if (size == 0)
         return bytes;
@@ -34,12 +34,12 @@ CPackedBytes CPackedBytes::joined(std::vector<QByteArray>& a_parts)
         throw std::bad_alloc();
     bytes.m_block = new (memory) Block { { 1 }, int(size) };
     char* at = static_cast<char*>(memory) + sizeof(Block);
-    for (QByteArray& part : a_parts) {
-        std::memcpy(at, part.constData(), size_t(part.size()));
-        at += part.size();
-        part = QByteArray();
+    for (QByteArray& chunk : a_chunks) {
+        std::memcpy(at, chunk.constData(), size_t(chunk.size()));
+        at += chunk.size();
+        chunk = QByteArray();
     }
-    a_parts.clear();
+    a_chunks.clear();
     return bytes;
 }
 

@@ -81,33 +81,33 @@ void CPackedSplice::keepBytes(int a_from, int a_to)
     m_slots.push_back({ a_from, a_to, false, {} });
 }
 
-QByteArray& CPackedSplice::openPart()
+QByteArray& CPackedSplice::openChunk()
 {
-    return openPackPart(m_parts);
+    return openPackChunk(m_chunks);
 }
 
 bool CPackedSplice::spliceMore(size_t a_count)
 {
     if (!m_splicing) {
         m_splicing = true;
-        packCount(m_keptCount + m_picked->size(), openPart());
+        packCount(m_keptCount + m_picked->size(), openChunk());
     }
     CNode::Children const& picked = m_picked->children();
     for (; a_count > 0 && m_nextSlot < m_slots.size(); --a_count, ++m_nextSlot) {
         Slot const& slot = m_slots[m_nextSlot];
         if (!slot.picked) {
-            openPart().append(m_bytes.data() + slot.from, slot.to - slot.from);
+            openChunk().append(m_bytes.data() + slot.from, slot.to - slot.from);
             continue;
         }
         // An item the walk removed has no place any more.
         if (m_nextPicked < picked.size() && slot.item.lock() == picked.at(m_nextPicked)) {
-            if (!packChild(picked.at(m_nextPicked), openPart()))
+            if (!packChild(picked.at(m_nextPicked), openChunk()))
                 throw std::logic_error("a picked item is held outside the list");
             ++m_nextPicked;
         }
     }
     for (; a_count > 0 && m_nextPicked < picked.size(); --a_count, ++m_nextPicked) {
-        if (!packChild(picked.at(m_nextPicked), openPart()))
+        if (!packChild(picked.at(m_nextPicked), openChunk()))
             throw std::logic_error("a picked item is held outside the list");
     }
     if (m_nextSlot < m_slots.size() || m_nextPicked < picked.size())
@@ -116,8 +116,8 @@ bool CPackedSplice::spliceMore(size_t a_count)
     if (m_keptCount + picked.size() == 0)
         m_list->adoptChildren({});
     else
-        m_list->adoptPacked(CPackedBytes::joined(m_parts));
-    m_parts.clear();
+        m_list->adoptPacked(CPackedBytes::joined(m_chunks));
+    m_chunks.clear();
     return true;
 }
 

@@ -156,13 +156,13 @@ constexpr int kPackPartSize = 4 * 1024 * 1024;
 
 } // namespace
 
-QByteArray& openPackPart(std::vector<QByteArray>& a_parts)
+QByteArray& openPackChunk(std::vector<QByteArray>& a_chunks)
 {
-    if (a_parts.empty() || a_parts.back().size() >= kPackPartSize) {
-        a_parts.emplace_back();
-        a_parts.back().reserve(kPackPartSize);
+    if (a_chunks.empty() || a_chunks.back().size() >= kPackPartSize) {
+        a_chunks.emplace_back();
+        a_chunks.back().reserve(kPackPartSize);
     }
-    return a_parts.back();
+    return a_chunks.back();
 }
 
 CNodePtr readPackedChild(CPackedReader& a_reader, CPackedBytes const& a_bytes, bool& a_more)

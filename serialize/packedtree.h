@@ -20,13 +20,13 @@ namespace NSerialize {
 // The children's subtree; false, leaving a_out unspecified, when a node
 // below is held outside the tree.
 bool packChildren(CNode::Children const& a_children, QByteArray& a_out);
-// The parts of packChildren(): the count, then each child.
+// The steps of packChildren(): the count, then each child.
 void packCount(int a_count, QByteArray& a_out);
 bool packChild(CNodePtr const& a_child, QByteArray& a_out);
-// The part of a block made in parts that the next bytes go into: a new one
-// once the last is full. Reserved whole, a part is a mapping of its own,
+// The chunk of a block made in chunks that the next bytes go into: a new one
+// once the last is full. Reserved whole, a chunk is a mapping of its own,
 // resident only as far as it is written, and given back when it goes.
-QByteArray& openPackPart(std::vector<QByteArray>& a_parts);
+QByteArray& openPackChunk(std::vector<QByteArray>& a_chunks);
 
 // Reads a packed subtree node by node in document order.
 class CPackedReader

@@ -51,12 +51,12 @@ CSteppedPack::CSteppedPack(CNodePtr a_list)
     : m_list(std::move(a_list))
 {
     if (!m_list->isPacked())
-        packCount(m_list->size(), openPart());
+        packCount(m_list->size(), openChunk());
 }
 
-QByteArray& CSteppedPack::openPart()
+QByteArray& CSteppedPack::openChunk()
 {
-    return openPackPart(m_parts);
+    return openPackChunk(m_chunks);
 }
 
 // Dropped once the block is in, the children left go a slice a turn.
@@ -72,14 +72,14 @@ bool CSteppedPack::packMore(size_t a_count)
         int const end = m_next + int(std::min(size_t(children.size() - m_next), a_count));
         a_count -= size_t(end - m_next);
         for (; !m_refused && m_next < end; ++m_next)
-            m_refused = !packChild(children.at(m_next), openPart());
+            m_refused = !packChild(children.at(m_next), openChunk());
         if (m_refused)
             return true;
         if (m_next < children.size())
             return false;
         if (!children.isEmpty())
-            m_packed = m_list->adoptPacked(CPackedBytes::joined(m_parts));
-        m_parts.clear();
+            m_packed = m_list->adoptPacked(CPackedBytes::joined(m_chunks));
+        m_chunks.clear();
     }
     // The nodes of a whole list took as long to free as to pack.
     m_packed.resize(m_packed.size() - int(std::min(size_t(m_packed.size()), a_count)));

@@ -15,9 +15,9 @@ class CPackedBytes
 public:
     CPackedBytes() = default;
     CPackedBytes(char const* a_data, int a_size);
-    // The parts' bytes one after the other, each part let go once copied:
-    // a large block is made beside one part, never beside all of them.
-    static CPackedBytes joined(std::vector<QByteArray>& a_parts);
+    // The chunks' bytes one after the other, each chunk let go once copied:
+    // a large block is made beside one chunk, never beside all of them.
+    static CPackedBytes joined(std::vector<QByteArray>& a_chunks);
     CPackedBytes(CPackedBytes const& a_other) noexcept;
     CPackedBytes(CPackedBytes&& a_other) noexcept;
     CPackedBytes& operator=(CPackedBytes a_other) noexcept;

@@ -54,7 +54,7 @@ private:
     };
 
     void keepBytes(int a_from, int a_to);
-    QByteArray& openPart();
+    QByteArray& openChunk();
 
     CNodePtr m_list;
     CPackedBytes m_bytes;
@@ -72,7 +72,7 @@ private:
     size_t m_nextSlot = 0;
     int m_nextPicked = 0;
     bool m_splicing = false;
-    std::vector<QByteArray> m_parts;
+    std::vector<QByteArray> m_chunks;
 };
 
 } // namespace NSerialize

@@ -56,15 +56,15 @@ public:
     bool packMore(size_t a_count);
 
 private:
-    // The part the next child is packed into.
-    QByteArray& openPart();
+    // The chunk the next child is packed into.
+    QByteArray& openChunk();
 
     CNodePtr m_list;
     int m_next = 0;
     bool m_refused = false;
-    // The block's bytes so far, in parts of a few megabytes, each mapped on
+    // The block's bytes so far, in chunks of a few megabytes, each mapped on
     // its own: joined, they are let go one by one.
-    std::vector<QByteArray> m_parts;
+    std::vector<QByteArray> m_chunks;
     // The children the list held before its block, freed from the last.
     CNode::Children m_packed;
 };

@@ -454,7 +454,7 @@ TEST(MarkedSaveTest, TheCheckCountsEveryChangeItsWholeWalkMakes)
             << "the check's whole walk mends the tree";
         int const counted = CZylAccountSerailizator::missedMarks() - missed;
         CZylAccountSerailizator::forgetMissedMarks(counted);
-        EXPECT_EQ(counted, 1) << "and counts what it mended";
+        EXPECT_EQ(counted, 1) << "and counts what it set right";
     }
 }
 
