@@ -71,7 +71,8 @@ struct Case
 };
 
 // Spliced back, at any slice, the list holds the bytes the whole list packs
-// into after the same change, and only the picked items were nodes.
+// into after the same change, and only the picked items were nodes, each
+// told with its id.
 TEST(PackedSplice, LeavesTheBytesOfTheWholeListChangedAlike)
 {
     std::vector<Case> const cases {
@@ -107,7 +108,10 @@ TEST(PackedSplice, LeavesTheBytesOfTheWholeListChangedAlike)
             CPackedSplice splice(list, QStringLiteral("contact"), QStringLiteral("id"), each.ids);
             while (!splice.pickMore(slice))
                 ASSERT_TRUE(list->isPacked()) << "the list stays packed while its items are read";
-            EXPECT_EQ(splice.picked()->size(), each.picked);
+            ASSERT_EQ(splice.picked()->size(), each.picked);
+            ASSERT_EQ(int(splice.pickedIds().size()), each.picked);
+            for (int index = 0; index < each.picked; ++index)
+                EXPECT_EQ(splice.pickedIds()[size_t(index)], idOf(splice.picked()->at(index)));
             each.change(splice.picked());
             while (!splice.spliceMore(slice)) { }
             EXPECT_EQ(bytesOf(list), bytesOf(expected));

@@ -156,6 +156,9 @@ CItemIndex::CItemIndex(
 
 bool CItemIndex::indexMore(size_t& a_budget)
 {
+    // No id to keep: no node to read.
+    if (m_only && m_only->isEmpty())
+        return true;
     size_t const left = size_t(m_list->size() - m_indexed);
     size_t const count = std::min(left, a_budget);
     for (int const end = m_indexed + int(count); m_indexed < end; ++m_indexed) {
@@ -170,8 +173,23 @@ bool CItemIndex::indexMore(size_t& a_budget)
     return count == left;
 }
 
+bool CItemIndex::indexKnownMore(std::vector<QString> const& a_ids, size_t& a_budget)
+{
+    size_t const left = size_t(m_list->size() - m_indexed);
+    size_t const count = std::min(left, a_budget);
+    for (int const end = m_indexed + int(count); m_indexed < end; ++m_indexed)
+        m_byKnownId.insert(a_ids.at(size_t(m_indexed)), m_list->at(m_indexed));
+    a_budget -= count;
+    return count == left;
+}
+
 CNodePtr CItemIndex::extractById(QString const& a_id)
 {
+    if (auto const known = m_byKnownId.find(a_id); known != m_byKnownId.end()) {
+        CNodePtr const node = known.value();
+        m_byKnownId.erase(known);
+        return node;
+    }
     uint const hash = qHash(a_id);
     for (auto it = m_byIdHash.find(hash); it != m_byIdHash.end() && it.key() == hash; ++it) {
         if (itemId(it.value()) == a_id) {
@@ -185,6 +203,13 @@ CNodePtr CItemIndex::extractById(QString const& a_id)
 
 CNodePtr CItemIndex::extractFirst(std::function<bool(CNodePtr const& a_node)> const& a_accepts)
 {
+    for (auto it = m_byKnownId.begin(); it != m_byKnownId.end(); ++it) {
+        if (a_accepts(it.value())) {
+            CNodePtr const node = it.value();
+            m_byKnownId.erase(it);
+            return node;
+        }
+    }
     for (auto it = m_byIdHash.begin(); it != m_byIdHash.end(); ++it) {
         if (a_accepts(it.value())) {
             CNodePtr const node = it.value();
@@ -197,13 +222,16 @@ CNodePtr CItemIndex::extractFirst(std::function<bool(CNodePtr const& a_node)> co
 
 bool CItemIndex::removeRest()
 {
-    if (m_byIdHash.isEmpty())
+    if (!hasRest())
         return false;
     NodeSet rest;
     for (CNodePtr const& node : qAsConst(m_byIdHash))
         rest.insert(node);
+    for (CNodePtr const& node : qAsConst(m_byKnownId))
+        rest.insert(node);
     removeChildNodes(m_list, rest);
     m_byIdHash.clear();
+    m_byKnownId.clear();
     return true;
 }
 
@@ -262,7 +290,10 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
         m_phase = Indexing;
     }
     if (m_phase == Indexing) {
-        if (!budget.spend(kBatch, [this](size_t a_batch) { return m_index.indexMore(a_batch); }))
+        bool const indexed = budget.spend(kBatch, [this](size_t a_batch) {
+            return m_splice ? m_index.indexKnownMore(m_splice->pickedIds(), a_batch) : m_index.indexMore(a_batch);
+        });
+        if (!indexed)
             return false;
         m_phase = Keeping;
     }

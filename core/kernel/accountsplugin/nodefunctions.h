@@ -88,6 +88,10 @@ public:
     // Indexes up to a_budget more children, taking them off the budget;
     // true when every child is.
     bool indexMore(size_t& a_budget);
+    // As indexMore(), the children's ids given in the children's order
+    // instead of read from each node, and kept: each child is an item of an
+    // id indexed (as the items a splice picked are).
+    bool indexKnownMore(std::vector<QString> const& a_ids, size_t& a_budget);
 
     // The node with the id, taken out of the index; null when none is left.
     // Of two nodes with one id, which comes first is not defined.
@@ -95,7 +99,7 @@ public:
     // The first node left, in no defined order, that the test accepts,
     // taken out of the index; null when none does.
     CNodePtr extractFirst(std::function<bool(CNodePtr const& a_node)> const& a_accepts);
-    bool hasRest() const { return !m_byIdHash.isEmpty(); }
+    bool hasRest() const { return !m_byIdHash.isEmpty() || !m_byKnownId.isEmpty(); }
     // Removes from the list every node never taken; true when any went.
     bool removeRest();
 
@@ -107,6 +111,8 @@ private:
     // By the hash of the id, the id read again at a match: a copy of every
     // id of a large list took more than the rest of the index.
     QMultiHash<uint, CNodePtr> m_byIdHash;
+    // The nodes indexed with their ids given, by id: no node is read again.
+    QMultiHash<QString, CNodePtr> m_byKnownId;
 };
 
 // A live object with its id, read once.

@@ -170,6 +170,31 @@ TEST(KeepInStep, IndexAnswersNullForAnIdNoNodeHas)
     EXPECT_EQ(list->size(), 1);
 }
 
+// Whether it reads each node's id or is given the ids, the index answers a
+// node once, and removes the rest: the other node of a repeated id.
+TEST(KeepInStep, IndexTakesEachNodeOnceAndRemovesTheRest)
+{
+    for (bool const given : { false, true }) {
+        SCOPED_TRACE(given ? "the ids given" : "the ids read");
+        CNodePtr const list = node("accounts");
+        for (char const* const id : { "a", "b", "b" })
+            addObjectNode(list, "account", id);
+        size_t const all = std::numeric_limits<size_t>::max();
+        CItemIndex index(list, "account", given ? 0 : all, QSet<QString> { "a", "b" });
+        size_t budget = all;
+        if (given) {
+            ASSERT_TRUE(index.indexKnownMore({ "a", "b", "b" }, budget));
+        }
+        EXPECT_FALSE(index.extractById("c"));
+        EXPECT_EQ(index.extractById("a"), list->at(0));
+        EXPECT_FALSE(index.extractById("a")) << "taken once";
+        CNodePtr const repeated = index.extractById("b");
+        EXPECT_TRUE(repeated == list->at(1) || repeated == list->at(2));
+        EXPECT_TRUE(index.removeRest());
+        EXPECT_EQ(shape(list), "accounts(account(id=a) account(id=b))");
+    }
+}
+
 // The objects of a contact-like list: each item's texts are made once and
 // held here, as live objects hold them.
 struct ListObjects
