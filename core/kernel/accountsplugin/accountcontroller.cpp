@@ -90,7 +90,8 @@ void CZylAccountController::packKeptTurn()
 {
     killTimer(m_keptPackTimerId);
     m_keptPackTimerId = 0;
-    if (!m_localSerializer.packKeptStep() || !m_serverSerializer.packKeptStep())
+    size_t const items = CZylAccountSerailizator::kKeptPackSlice;
+    if (!m_localSerializer.packKeptStep(items) || !m_serverSerializer.packKeptStep(items))
         startKeptPack();
 }
 

@@ -7,6 +7,7 @@
 #include "tags.h"
 
 #include <weftline/application/process_end.h>
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
 #include <weftline/serialize/steppedpack.h>
@@ -176,12 +177,12 @@ void CZylAccountSerailizator::keepWhole(CKeepInStepWalk& a_walk)
     a_walk.packWhenOver();
 }
 
-bool CZylAccountSerailizator::packKeptStep()
+bool CZylAccountSerailizator::packKeptStep(size_t a_items)
 {
     // Children between two looks at the deadline.
     constexpr size_t kBatch = 64;
-    QDeadlineTimer const deadline(kSaveSliceTime, Qt::PreciseTimer);
-    for (size_t done = 0; done < kSaveSlice && (done == 0 || !deadline.hasExpired()); done += kBatch) {
+    QDeadlineTimer const deadline(timeSeam::scaled(kKeptPackTime), Qt::PreciseTimer);
+    for (size_t done = 0; done < a_items && (done == 0 || !deadline.hasExpired()); done += kBatch) {
         if (!m_keptPack) {
             if (m_keptToPack.isEmpty())
                 return true;

@@ -5,6 +5,7 @@
 #include "support/recording_sink.h"
 #include "tags.h"
 #include "tree.h"
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
 #include <weftline/serialize/flattree.h>
 #include <weftline/serialize/xml.h>
@@ -366,7 +367,9 @@ TEST_F(SerializerRoundTripTest, AQuitAmidAPackedListsStepsLeavesItsOldNodesToThe
 // The long lists a load reads, the list's and the Zyl contacts' properties,
 // are packed whole a slice a step after it, no node left for an item, and
 // give the text they were read from; a save amid the steps drops the rest,
-// its walks packing the lists as they end.
+// its walks packing the lists as they end. At the controller's budget a
+// step takes lists of thousands whole, its deadline stretched: a step a
+// save's slice long left the lists to the server's turns.
 TEST_F(SerializerRoundTripTest, TheListsALoadReadArePackedWholeInSteps)
 {
     auto const kind = CZylAccountSerailizator::ZylContactsObject;
@@ -391,8 +394,19 @@ TEST_F(SerializerRoundTripTest, TheListsALoadReadArePackedWholeInSteps)
         ASSERT_TRUE(serializer->saveProperties(kind));
         properties = contactListText(serializer->m_propertyRoots.value(kind));
     }
-    for (bool const saveAmid : { false, true }) {
-        SCOPED_TRACE(saveAmid);
+    struct Case
+    {
+        bool saveAmid;
+        size_t items;
+    } const cases[] = {
+        { false, CZylAccountSerailizator::kSaveSlice },
+        { true, CZylAccountSerailizator::kSaveSlice },
+        { false, CZylAccountSerailizator::kKeptPackSlice },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.saveAmid << " " << c.items);
+        bool const sliced = c.items < CZylAccountSerailizator::kKeptPackSlice;
+        timeSeam::CScopedScale const unhurried(sliced ? 1.0 : 1000.0);
         StorageWorld fresh(disk);
         auto const serializer = fresh.serializer(NSerialize::LocalSerialize);
         serializer->m_root = contactListTree(text);
@@ -406,17 +420,17 @@ TEST_F(SerializerRoundTripTest, TheListsALoadReadArePackedWholeInSteps)
             for (NSerialize::CNodePtr const& item : list->children())
                 items.emplace_back(item);
         }
-        ASSERT_FALSE(serializer->packKeptStep()) << "more than one step";
-        if (saveAmid) {
+        ASSERT_EQ(serializer->packKeptStep(c.items), !sliced) << "more than one step when sliced";
+        if (c.saveAmid) {
             for (int section = 0; section < CZylAccountSerailizator::kSaveSections; ++section) {
                 while (!serializer->saveSectionStep(section).done) { }
             }
             while (!serializer->savePropertiesStep(kind).done) { }
         }
         int steps = 1;
-        while (!serializer->packKeptStep())
+        while (sliced && !serializer->packKeptStep(c.items))
             ++steps;
-        EXPECT_EQ(steps > 1, !saveAmid) << "a save drops what is left";
+        EXPECT_EQ(steps > 1, sliced && !c.saveAmid) << "a save drops what is left";
         for (NSerialize::CNodePtr const& list : lists)
             EXPECT_TRUE(list->isPacked());
         EXPECT_TRUE(std::all_of(items.begin(), items.end(), [](auto const& a_item) { return a_item.expired(); }));
