@@ -57,6 +57,17 @@ void expectLaidOutWhole(CModel& a_model, Ptr<IZylContactGroup> const& a_group, i
     EXPECT_EQ(a_model.item(a_group)->children().size(), a_members);
 }
 
+// The opening passes, a turn at a time up to 16 turns, with a_slices layout
+// slices throughout.
+void runOpeningPasses(CModel& a_model, int a_slices)
+{
+    for (int turn = 0; turn < 16 && a_model.isGroupPassPending(); ++turn) {
+        EXPECT_EQ(a_model.frameCalls().deferredSlices, a_slices) << "turn " << turn;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 // A profile as the two serializers of one type write it.
 struct SavedProfile
 {
@@ -665,11 +676,7 @@ TEST_F(ContactListKernelTest, AWindowReopenedAmidTheOpeningPassesIsLaidOutWhole)
         CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
         model.setGroupsVisible(1);
         ASSERT_TRUE(model.isGroupPassPending());
-        for (int turn = 0; turn < 16 && model.isGroupPassPending(); ++turn) {
-            EXPECT_EQ(model.frameCalls().deferredSlices, 0) << "turn " << turn;
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
+        runOpeningPasses(model, 0);
         expectLaidOutWhole(model, friends, members);
     }
 }
@@ -691,11 +698,7 @@ TEST_F(ContactListKernelTest, ASortSwitchedAmidTheOpeningPassesLeavesTheListWhol
     ASSERT_TRUE(model.isGroupPassPending());
     model.setSortingByNameEnabled(!model.isSortingByNameEnabled());
     int const before = model.frameCalls().deferredSlices;
-    for (int turn = 0; turn < 16 && model.isGroupPassPending(); ++turn) {
-        EXPECT_EQ(model.frameCalls().deferredSlices, before) << "turn " << turn;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+    runOpeningPasses(model, before);
     expectLaidOutWhole(model, friends, members, before);
 }
 
