@@ -1,6 +1,6 @@
 #include "account/writererrors.h"
 #include "accounterrors.h"
-#include "core/kernel/fakes/account_world.h"
+#include "core/kernel/fakes/one_account_test.h"
 #include <zyl/protocol/iconnection.h>
 #include <zyl/protocol/iprotocol.h>
 
@@ -21,23 +21,13 @@ public:
     void onChangeEnded(std::function<void()> const& a_action) { m_statusResult.add_callback(a_action); }
 };
 
-class PlannedStatusTest : public testing::Test
+class PlannedStatusTest : public OneAccountTest
 {
 protected:
-    PlannedStatusTest()
-        : m_account(m_world.makeAccount(QStringLiteral("12")))
-        , m_connection(m_world.lastConnection())
-    {
-    }
-
     std::shared_ptr<ResultOutcome> request(ContactStatus a_status)
     {
         return watchResult(m_account->_setStatus(a_status));
     }
-
-    AccountWorld m_world;
-    Ptr<NKernel::CAccount> m_account;
-    IFakeConnectionControl& m_connection;
 };
 
 TEST_F(PlannedStatusTest, TheLastWishWinsOverAWaitingPlan)

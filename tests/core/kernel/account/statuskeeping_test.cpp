@@ -1,5 +1,5 @@
 #include "accounterrors.h"
-#include "core/kernel/fakes/account_world.h"
+#include "core/kernel/fakes/one_account_test.h"
 #include "support/recording_sink.h"
 #include <weftline/application/time_seam.h>
 #include <zyl/protocol/iaccountinternal.h>
@@ -13,15 +13,9 @@ namespace {
 
 using NZylNetwork::NErrors::ProtocolErrors;
 
-class StatusKeepingTest : public testing::Test
+class StatusKeepingTest : public OneAccountTest
 {
 protected:
-    StatusKeepingTest()
-        : m_account(m_world.makeAccount(QStringLiteral("12")))
-        , m_connection(m_world.lastConnection())
-    {
-    }
-
     std::shared_ptr<ResultOutcome> keep(ContactStatus a_status)
     {
         auto const outcome = watchResult(m_account->setStatus(a_status));
@@ -37,10 +31,6 @@ protected:
     }
 
     QList<int> keptStatuses() const { return sentStatuses(m_connection); }
-
-    AccountWorld m_world;
-    Ptr<NKernel::CAccount> m_account;
-    IFakeConnectionControl& m_connection;
 };
 
 TEST_F(StatusKeepingTest, ADropIsRepairedAfterTheRetryIntervalAndEachErrorIsShownOnce)
