@@ -118,7 +118,7 @@ bool CZylAccountSerailizator::tellListChange(bool a_held)
 
 void CZylAccountSerailizator::dropSectionStep()
 {
-    if (m_walk && m_walk->changed())
+    if (m_walk && m_walk->changedList())
         m_droppedChanges.insert(m_walkKey);
     m_walk.reset();
     m_walkKey = -1;
