@@ -281,13 +281,17 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
         m_phase = Unpacking;
     }
     if (m_phase == Unpacking) {
-        bool const unpacked = budget.spend(kBatch,
-            [this](size_t a_batch) { return m_splice ? m_splice->pickMore(a_batch) : m_unpack.unpackMore(a_batch); });
+        bool const unpacked = budget.spend(kBatch, [this](size_t a_batch) {
+            if (m_rewrite)
+                return m_rewrite->indexMore(a_batch);
+            return m_splice ? m_splice->pickMore(a_batch) : m_unpack.unpackMore(a_batch);
+        });
         if (!unpacked)
             return false;
-        if (!m_splice)
+        if (!m_splice && !m_rewrite)
             m_unpack.finish();
-        m_phase = Indexing;
+        // The rewrite indexed the items as it read them.
+        m_phase = m_rewrite ? Keeping : Indexing;
     }
     if (m_phase == Indexing) {
         bool const indexed = budget.spend(kBatch, [this](size_t a_batch) {
@@ -312,8 +316,16 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
         });
         if (!appended)
             return false;
-        m_changed = m_index.removeRest() || m_changed;
+        m_changed = (m_rewrite ? m_rewrite->hasRest() : m_index.removeRest()) || m_changed;
         m_phase = m_packWhole || m_splice ? Packing : Over;
+    }
+    // A list whose items packed as they were keeps its block.
+    if (m_phase == Packing && m_rewrite) {
+        if ((m_changed || m_rewritten)
+            && !budget.spend(kBatch, [this](size_t a_batch) { return m_rewrite->rewriteMore(a_batch); }))
+            return false;
+        m_rewrite.reset();
+        m_phase = Over;
     }
     // A list whose nodes are as they were keeps its block.
     if (m_phase == Packing && m_splice) {
@@ -343,14 +355,41 @@ void CKeepInStepWalk::pickMarked(QSet<QString> a_ids)
     m_index = CItemIndex(m_items, m_itemTag, 0, std::move(a_ids));
 }
 
-CNodePtr CKeepInStepWalk::nodeOf(QString const& a_id)
+void CKeepInStepWalk::packWhenOver()
 {
-    if (CNodePtr const node = m_index.extractById(a_id))
-        return node;
+    m_packWhole = true;
+    // Decided before the first step: a marked walk splices instead.
+    if (m_phase == Unpacking && !m_splice && !m_rewrite && (m_list->isPacked() || m_list->isEmpty()))
+        m_rewrite.emplace(m_list, m_itemTag, NTags::idTag);
+}
+
+NSerialize::CPackedRewrite::Taken CKeepInStepWalk::nodeOf(QString const& a_id)
+{
+    if (m_rewrite) {
+        if (NSerialize::CPackedRewrite::Taken taken = m_rewrite->take(a_id); taken.node)
+            return taken;
+    } else if (CNodePtr const node = m_index.extractById(a_id)) {
+        return { node };
+    }
     m_changed = true;
     CNodePtr const node = objectNode(m_itemTag, a_id);
-    m_added.emplace(m_order == IdOrder ? a_id : QString(), node);
-    return node;
+    // The rewrite takes a new node once it is written.
+    if (!m_rewrite)
+        m_added.emplace(addedKey(a_id), node);
+    return { node };
+}
+
+void CKeepInStepWalk::putBack(
+    QString const& a_id, NSerialize::CPackedRewrite::Taken a_taken, NSerialize::CPackedBytes const& a_before)
+{
+    if (!m_rewrite) {
+        m_rewritten = m_rewritten || a_taken.node->packed().data() != a_before.data();
+        return;
+    }
+    if (a_taken.slot < 0)
+        m_rewrite->add(addedKey(a_id), std::move(a_taken.node));
+    else
+        m_rewritten = m_rewrite->put(std::move(a_taken)) || m_rewritten;
 }
 
 } // namespace NAccountsPlugins

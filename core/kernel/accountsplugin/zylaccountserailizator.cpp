@@ -138,7 +138,7 @@ void CZylAccountSerailizator::endWalk()
 
 void CZylAccountSerailizator::dropSectionStep()
 {
-    if (m_walk && m_walk->changed())
+    if (m_walk && m_walk->changedList())
         m_droppedChanges.insert(m_walkKey);
     endWalk();
     m_markCheck = nullptr;
