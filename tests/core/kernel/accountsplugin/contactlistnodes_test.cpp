@@ -250,8 +250,9 @@ TEST_F(ContactListNodesTest, AWalkDroppedMidwayStillTellsItsChange)
             takeWritten();
         } while (!step.done && (asNodes ? written.isEmpty() : ++steps < 3));
         ASSERT_FALSE(step.done);
-        if (!asNodes)
+        if (!asNodes) {
             EXPECT_EQ(list->packed().data(), block.data()) << "the list keeps its block until the walk is over";
+        }
         // Only the names written so far stay changed.
         int kept = 0;
         for (Ptr<IContact> const& contact : contacts) {
