@@ -90,6 +90,13 @@ public:
     // trees of a_ahead, the profile's files read ahead, are taken for the
     // files they still match, once it is done.
     void initInSteps(LoadedCallback a_loaded, std::shared_ptr<CProfileReadAhead> a_ahead = {});
+    // As initInSteps() before the login's click, which a_ahead's read ahead
+    // of: the objects are made from its trees while the user types, and the
+    // load holds before its end, and before any file the read-ahead could
+    // not read whole, until claimLoad() gives it the caller to tell. Until
+    // then nothing is started or written, and an error waits for the claim.
+    void initAhead(std::shared_ptr<CProfileReadAhead> a_ahead);
+    void claimLoad(LoadedCallback a_loaded);
     bool isLoading() const { return bool(m_load); }
     // Stops the server controller; with a_save writes what changed at once.
     // A save begun by stopSaving() ends with it.
@@ -253,6 +260,8 @@ private:
     struct LocalLoad;
     void loadWhole();
     void loadTurn();
+    // A load not claimed yet takes its next step.
+    bool mayGoOnHeld() const;
     // The next step of the files' read; true once every file is read.
     bool loadStep();
     void endLoad();

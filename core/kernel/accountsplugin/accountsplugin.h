@@ -100,6 +100,18 @@ private:
     // The read-ahead of a_profile, if it is the one begun; any other is
     // dropped.
     std::shared_ptr<CProfileReadAhead> takeReadAhead(QString const& a_profile);
+    // The profile read ahead opened before the login's click, its objects
+    // made while the user types; the click claims it.
+    void openProfileAhead(QString const& a_profile);
+    // The Zyl account opened ahead for a_profile, if it is the one; any
+    // other is abandoned, its files as they were.
+    Ptr<IZylAccount> takeOpenedAhead(QString const& a_profile);
+    // The controller of a Zyl account opened a step a turn.
+    ControllerPtr addSteppedController(Ptr<IZylAccount> const& a_zylAccount);
+    // What a stepped load tells a_opened, the account taken away again
+    // after an error.
+    std::function<void(ICheckException* a_error)> openedCallback(
+        Ptr<IZylAccount> const& a_zylAccount, ControllerPtr const& a_controller, ProfileOpened a_opened);
     // What a login's sign-on needs once its profile is read.
     struct LoginRequest
     {
@@ -137,6 +149,7 @@ private:
     QString m_lastCreatedAccountUin;
     Ptr<defer::defer_base> m_loginResult;
     std::shared_ptr<CProfileReadAhead> m_readAhead;
+    Ptr<IZylAccount> m_openedAhead;
     Environment m_environment;
 };
 

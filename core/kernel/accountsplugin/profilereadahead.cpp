@@ -85,6 +85,8 @@ struct CProfileReadAhead::State
     std::atomic<bool> dropped { false };
     std::atomic<bool> done { false };
     std::atomic<bool> freed { false };
+    // The worker's until done.
+    bool whole = true;
     // The GUI thread's alone.
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
 
@@ -95,8 +97,12 @@ struct CProfileReadAhead::State
                 return;
             entry.stamp = FileStamp::of(entry.file.path);
             QFile file(entry.file.path);
-            if (entry.stamp.size < 0 || !file.open(QIODevice::ReadOnly))
+            if (entry.stamp.size < 0)
                 continue;
+            if (!file.open(QIODevice::ReadOnly)) {
+                whole = false;
+                continue;
+            }
             CSteppedFileRead read(file, entry.file.rootTag);
             while (!read.step()) {
                 if (dropped)
@@ -105,6 +111,7 @@ struct CProfileReadAhead::State
             entry.tree = read.tree();
             if (!entry.tree && read.damage().isEmpty())
                 entry.tree = parsedTree(file, entry.file.rootTag);
+            whole = whole && entry.tree;
         }
     }
 
@@ -171,6 +178,11 @@ bool CProfileReadAhead::isDone() const
 void CProfileReadAhead::whenDone(QObject* a_context, std::function<void()> a_done)
 {
     m_state->waiting.emplace_back(a_context, std::move(a_done));
+}
+
+bool CProfileReadAhead::isReadWhole() const
+{
+    return m_state->done && m_state->whole;
 }
 
 NSerialize::CNodePtr CProfileReadAhead::take(QString const& a_path)

@@ -35,6 +35,8 @@ public:
 
     QString profile() const { return m_profile; }
     bool isDone() const;
+    // Once done: every file there was read into its tree.
+    bool isReadWhole() const;
     // a_done runs on the GUI thread once the read is done, unless a_context
     // or the read-ahead has gone first.
     void whenDone(QObject* a_context, std::function<void()> a_done);
