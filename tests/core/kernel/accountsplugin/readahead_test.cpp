@@ -369,8 +369,9 @@ TEST_F(ReadAheadTest, APropertySetOnTheProfileOrAnInternalGroupAmidTheReadAheadO
     }
 }
 
-// The read-ahead tells nothing and keeps nothing aside: the login does, as
-// it does without one.
+// The read-ahead tells nothing and keeps nothing aside, nor does the
+// profile opened ahead of the click, however long the user types: the
+// login does, as it does without one.
 TEST_F(ReadAheadTest, ADamagedFileReadAheadIsKeptAsideAndToldAtTheLogin)
 {
     QByteArray const cut = listBytes.left(listBytes.size() * 3 / 4);
@@ -378,6 +379,8 @@ TEST_F(ReadAheadTest, ADamagedFileReadAheadIsKeptAsideAndToldAtTheLogin)
     world().gui->takeWarnings();
     readAhead();
     ASSERT_TRUE(workersEnd());
+    int turns = 0;
+    ASSERT_TRUE(waitFor([&] { return ++turns > 200; }));
     processPostedEvents();
     EXPECT_TRUE(world().gui->takeWarnings().empty());
     EXPECT_EQ(profileFiles(), QStringList({ "cl.xml", "zylcontacts.xml" }));
