@@ -100,6 +100,15 @@ void CMrimDefaultHandler::onResponse(XPacket<CMailRuParser>* a_packet)
         (this->*handler)(a_packet);
 }
 
+void CMrimDefaultHandler::endWithAnswer(XPacket<CMailRuParser>* a_packet)
+{
+    CMrimDefaultHandler::onResponse(a_packet);
+    if (hasErrors())
+        emit failed();
+    else
+        emit complete();
+}
+
 void CMrimDefaultHandler::handleHello(XPacket<CMailRuParser>* a_packet)
 {
     quint32 const seconds = a_packet->value<quint32>(kMrimPingPeriodValue);

@@ -68,6 +68,11 @@ public:
     static constexpr char kInvalidLoginReason[] = "Invalid login";
     static constexpr quint32 kLogoutElsewhere = 0x10;
 
+protected:
+    // Handles the answer as any packet, then ends the request: failed on
+    // the errors its handler found, else complete.
+    void endWithAnswer(XPacket<CMailRuParser>* a_packet);
+
 private:
     bool m_loggedOut = false;
 };

@@ -33,11 +33,7 @@ void CSearchRequest::start()
 
 void CSearchRequest::onResponse(XPacket<CMailRuParser>* a_packet)
 {
-    CMrimDefaultHandler::onResponse(a_packet);
-    if (hasErrors())
-        emit failed();
-    else
-        emit complete();
+    endWithAnswer(a_packet);
 }
 
 } // namespace NZylNetwork::NMailRu

@@ -41,11 +41,7 @@ void CSendMessageRequest::start()
 
 void CSendMessageRequest::onResponse(XPacket<CMailRuParser>* a_packet)
 {
-    CMrimDefaultHandler::onResponse(a_packet);
-    if (hasErrors())
-        emit failed();
-    else
-        emit complete();
+    endWithAnswer(a_packet);
 }
 
 } // namespace NZylNetwork::NMailRu

@@ -203,9 +203,8 @@ TEST_F(MrimTransferTest, ACancelledReceiptDropsThePeerAndRemovesThePartialFile)
     ASSERT_TRUE(sender.listen());
     // Three of the ten bytes offered, and then nothing.
     sender.serve("a.txt", "012");
-    m_standIn.injectFileOffer(kAnn, kBob, 5, 10, "a.txt;10;", sender.address() + ';');
-    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
-    TransferWatch* const bobWatch = watchLast(bobSession);
+    TransferWatch* const bobWatch = offerToBob(bobSession, 5, 10, "a.txt;10;", sender.address() + ';');
+    ASSERT_TRUE(bobWatch);
     IConnectionRequest* const incoming = bobSession.account.requests.last();
     incoming->accept(inFolder());
     ASSERT_TRUE(eventWait::until([&] { return bobWatch->progress().contains("progress a.txt 3 10 3 10"); }))
@@ -231,9 +230,8 @@ TEST_F(MrimTransferTest, WhenNoAddressConnectsBothSidesFail)
     RefusingPort const refusingSecond;
     QString const first = QStringLiteral("127.0.0.1:%1").arg(refusingFirst.port());
     QString const second = QStringLiteral("127.0.0.1:%1").arg(refusingSecond.port());
-    m_standIn.injectFileOffer(kAnn, kBob, 1, 3, "a.txt;3;", first + ';' + second + ';');
-    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
-    TransferWatch* const bobWatch = watchLast(bobSession);
+    TransferWatch* const bobWatch = offerToBob(bobSession, 1, 3, "a.txt;3;", first + ';' + second + ';');
+    ASSERT_TRUE(bobWatch);
     bobSession.account.requests.last()->accept(inFolder());
 
     ASSERT_TRUE(eventWait::until([&] { return bobWatch->ended() && annWatch->ended(); }))
@@ -259,9 +257,8 @@ TEST_F(MrimTransferTest, AnAttemptThatIsNeverAnsweredGivesWayToTheNextAddress)
     ASSERT_TRUE(sender.listen());
     sender.serve("a.txt", "abc");
     QString const silent = QStringLiteral("127.0.0.1:%1").arg(hanging.port());
-    m_standIn.injectFileOffer(kAnn, kBob, 3, 3, "a.txt;3;", silent + ';' + sender.address() + ';');
-    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
-    TransferWatch* const bobWatch = watchLast(bobSession);
+    TransferWatch* const bobWatch = offerToBob(bobSession, 3, 3, "a.txt;3;", silent + ';' + sender.address() + ';');
+    ASSERT_TRUE(bobWatch);
     // The next address and its file come after the attempt that runs out.
     shortenIntervals(kMeasuredAfterStepsScale);
     bobSession.account.requests.last()->accept(inFolder());
@@ -319,10 +316,9 @@ TEST_F(MrimTransferTest, TheReceiverTriesOnlyUsableAddressesAndNeverReplacesAFil
     ASSERT_TRUE(sender.listen());
     sender.serve("a.txt", "new");
     writeFile(inPath("a.txt"), "old file");
-    m_standIn.injectFileOffer(
-        kAnn, kBob, 9, 3, "a.txt;3;", "0.0.0.0:1;224.0.0.1:80;host.example:80;" + sender.address() + ';');
-    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
-    TransferWatch* const bobWatch = watchLast(bobSession);
+    TransferWatch* const bobWatch
+        = offerToBob(bobSession, 9, 3, "a.txt;3;", "0.0.0.0:1;224.0.0.1:80;host.example:80;" + sender.address() + ';');
+    ASSERT_TRUE(bobWatch);
     bobSession.account.requests.last()->accept(inFolder() + '/');
 
     ASSERT_TRUE(eventWait::until([&] { return bobWatch->has("destroyed"); }))
@@ -448,9 +444,8 @@ TEST_F(MrimTransferTest, ASenderThatSendsPastTheSizeLosesTheConnection)
     CMrimFilePeer sender(kAnn);
     ASSERT_TRUE(sender.listen());
     sender.serve("a.txt", "0123456789surplus");
-    m_standIn.injectFileOffer(kAnn, kBob, 4, 10, "a.txt;10;", sender.address() + ';');
-    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
-    TransferWatch* const bobWatch = watchLast(bobSession);
+    TransferWatch* const bobWatch = offerToBob(bobSession, 4, 10, "a.txt;10;", sender.address() + ';');
+    ASSERT_TRUE(bobWatch);
     bobSession.account.requests.last()->accept(inFolder());
 
     ASSERT_TRUE(eventWait::until([&] { return bobWatch->ended(); }));
@@ -465,9 +460,8 @@ TEST_F(MrimTransferTest, AFileThatStopsComingIsGivenUpAndTheNextIsAskedFor)
     ASSERT_TRUE(sender.listen());
     sender.serve("a.txt", "012");
     sender.serve("b.txt", "abcde");
-    m_standIn.injectFileOffer(kAnn, kBob, 4, 15, "a.txt;10;b.txt;5;", sender.address() + ';');
-    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
-    TransferWatch* const bobWatch = watchLast(bobSession);
+    TransferWatch* const bobWatch = offerToBob(bobSession, 4, 15, "a.txt;10;b.txt;5;", sender.address() + ';');
+    ASSERT_TRUE(bobWatch);
     // The next file comes after the one that stops.
     shortenIntervals(kMeasuredAfterStepsScale);
     bobSession.account.requests.last()->accept(inFolder());
@@ -732,9 +726,8 @@ TEST_P(MrimLateHelloTest, AgainstTheRecipientsClientNoStrangerGetsAByteAndBobGet
     }
 
     HoldingForwarder way(port);
-    m_standIn.injectFileOffer(kAnn, kBob, 1, 3, "a.txt;3;", way.address() + ';');
-    ASSERT_TRUE(waitForCall(bobSession, "onRequest"));
-    TransferWatch* const bobWatch = watchLast(bobSession);
+    TransferWatch* const bobWatch = offerToBob(bobSession, 1, 3, "a.txt;3;", way.address() + ';');
+    ASSERT_TRUE(bobWatch);
     bobSession.account.requests.last()->accept(inFolder());
     ASSERT_TRUE(waitForLog(QStringLiteral("[MAILRU_TRANSFER]\tThe recipient acknowledged")));
     ASSERT_TRUE(eventWait::until([&] { return way.holds(); })) << "bob's hello";

@@ -97,12 +97,18 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        m_path = m_folder.filePath(QStringLiteral("setting.xml"));
+        makeStoreIn(m_folder);
+        m_server = _new_ptr(new CFakeZylServer());
+        m_account = _new_ptr(new CFakeZylAccount(m_folder.path() + '/'));
+    }
+
+    // A store anew, and its file controller of the settings' file in a_folder.
+    void makeStoreIn(QTemporaryDir const& a_folder)
+    {
+        m_path = a_folder.filePath(QStringLiteral("setting.xml"));
         m_store = std::make_shared<CSettingsStore>();
         m_file = std::make_shared<CCountingFileController>(m_path, m_store);
         m_file->setIntervals(kSave, kRetry);
-        m_server = _new_ptr(new CFakeZylServer());
-        m_account = _new_ptr(new CFakeZylAccount(m_folder.path() + '/'));
     }
 
     void makeService()
@@ -243,10 +249,7 @@ TEST_F(ControllerTest, ADamagedFileIsKeptAsideBeforeTheStoreIsSaved)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
-        m_path = folder.filePath(QStringLiteral("setting.xml"));
-        m_store = std::make_shared<CSettingsStore>();
-        m_file = std::make_shared<CCountingFileController>(m_path, m_store);
-        m_file->setIntervals(kSave, kRetry);
+        makeStoreIn(folder);
         writeFile(c.text);
         CNotificationCatcher notifications;
         begin();
@@ -577,10 +580,7 @@ TEST_F(ControllerTest, AFileOfAnotherEncodingReadsAsItWasJudged)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
-        m_path = folder.filePath(QStringLiteral("setting.xml"));
-        m_store = std::make_shared<CSettingsStore>();
-        m_file = std::make_shared<CCountingFileController>(m_path, m_store);
-        m_file->setIntervals(kSave, kRetry);
+        makeStoreIn(folder);
         {
             QFile file(m_path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));

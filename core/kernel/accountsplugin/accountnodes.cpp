@@ -28,6 +28,15 @@ std::wstring accountText(QString const& a_text)
     return a_text.toStdWString();
 }
 
+// The secret store among a_plugins when it keeps a secret named a_id for
+// a_zylAccount; else null.
+Ptr<ISecretPlugin> secretKeeping(
+    Ptr<IPluginManager> const& a_plugins, Ptr<IZylAccount const> const& a_zylAccount, QString const& a_id)
+{
+    Ptr<ISecretPlugin> const secret = a_plugins ? a_plugins->secret() : nullptr;
+    return secret && secret->hasSecret(a_zylAccount, a_id) ? secret : nullptr;
+}
+
 QList<AccountBuddy> sortedBuddies(QSet<AccountBuddy> const& a_buddies)
 {
     QList<AccountBuddy> buddies = a_buddies.values();
@@ -245,10 +254,9 @@ void CZylAccountSerailizator::forgetPassword(Ptr<IAccount> const& a_account)
 {
     if (!isLocal())
         return;
-    Ptr<IPluginManager> const plugins = core()->pluginManager();
-    Ptr<ISecretPlugin> const secret = plugins ? plugins->secret() : nullptr;
     QString const id = a_account->id();
-    if (!secret || !secret->hasSecret(zylAccount(), id))
+    Ptr<ISecretPlugin> const secret = secretKeeping(core()->pluginManager(), zylAccount(), id);
+    if (!secret)
         return;
     LOG_TRACE << L"Удаление пароля удаленного аккаунта " << accountText(id);
     secret->setSecret(zylAccount(), id, QString());
@@ -261,10 +269,9 @@ void CZylAccountSerailizator::loadPassword(Ptr<IAccount> const& a_account)
     // the account holds already, as typed at the login, stays.
     if (!a_account->password().isEmpty())
         return;
-    Ptr<IPluginManager> const plugins = core()->pluginManager();
-    Ptr<ISecretPlugin> const secret = plugins ? plugins->secret() : nullptr;
     QString const id = a_account->id();
-    if (!secret || !secret->hasSecret(zylAccount(), id))
+    Ptr<ISecretPlugin> const secret = secretKeeping(core()->pluginManager(), zylAccount(), id);
+    if (!secret)
         return;
     QString const value = secret->getSecret(zylAccount(), id);
     LOG_TRACE << L"Пароль для аккаунта " << accountText(id);

@@ -4,6 +4,7 @@
 #include "support/png_chunks.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
+#include "support/solid_picture.h"
 
 #include <weftline/logger/levels.h>
 #include <zyl/paths/picturereader.h>
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -19,20 +19,9 @@
 
 namespace {
 
-QByteArray pngOf(QImage const& a_image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    a_image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QByteArray png(QColor const& a_colour)
 {
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(a_colour);
-    return pngOf(image);
+    return pngBytes(solidPicture(2, a_colour));
 }
 
 class AvatarsRepositoryTest : public ::testing::Test
@@ -118,7 +107,7 @@ TEST_F(AvatarsRepositoryTest, PicturesPastTheBoundAreRefusedByTheirHeader)
         SCOPED_TRACE(c.size.width());
         QImage image(c.size, QImage::Format_Mono);
         image.fill(1);
-        NKernel::AvatarId const id = avatars->save(pngOf(image));
+        NKernel::AvatarId const id = avatars->save(pngBytes(image));
         EXPECT_EQ(c.stored, !id.id.isEmpty());
         std::vector<std::wstring> const warnings = logRecords().take(mlog::LL_WARN);
         EXPECT_EQ(c.stored ? 0u : 2u, warnings.size());

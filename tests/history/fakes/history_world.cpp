@@ -53,14 +53,9 @@ std::shared_ptr<Outcome<bool>> watch(sequence::deferred_result<void> const& a_re
     auto outcome = std::make_shared<Outcome<bool>>();
     a_result.add_callback([outcome] {
         outcome->succeeded = true;
-        outcome->done = true;
-        outcome->order = nextOutcomeOrder();
+        endOutcome(*outcome);
     });
-    a_result.add_exception_callback([outcome](sequence::exception const& a_error) {
-        outcome->error = a_error;
-        outcome->done = true;
-        outcome->order = nextOutcomeOrder();
-    });
+    watchFailure(a_result, outcome);
     return outcome;
 }
 

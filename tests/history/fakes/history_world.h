@@ -60,20 +60,32 @@ template <class T> struct Outcome
 // Numbers the outcomes in the order their callbacks run.
 int nextOutcomeOrder();
 
+// The end of a_outcome's result: done, and numbered.
+template <class T> void endOutcome(Outcome<T>& a_outcome)
+{
+    a_outcome.done = true;
+    a_outcome.order = nextOutcomeOrder();
+}
+
+// a_outcome takes a_result's failure, if it fails.
+template <class TResult, class T>
+void watchFailure(TResult const& a_result, std::shared_ptr<Outcome<T>> const& a_outcome)
+{
+    a_result.add_exception_callback([a_outcome](sequence::exception const& a_error) {
+        a_outcome->error = a_error;
+        endOutcome(*a_outcome);
+    });
+}
+
 template <class T> std::shared_ptr<Outcome<T>> watch(sequence::deferred_result<T> const& a_result)
 {
     auto outcome = std::make_shared<Outcome<T>>();
     a_result.add_callback([outcome](T const& a_value) {
         outcome->value = a_value;
         outcome->succeeded = true;
-        outcome->done = true;
-        outcome->order = nextOutcomeOrder();
+        endOutcome(*outcome);
     });
-    a_result.add_exception_callback([outcome](sequence::exception const& a_error) {
-        outcome->error = a_error;
-        outcome->done = true;
-        outcome->order = nextOutcomeOrder();
-    });
+    watchFailure(a_result, outcome);
     return outcome;
 }
 

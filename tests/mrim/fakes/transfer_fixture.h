@@ -111,6 +111,16 @@ protected:
         return waitForSent(0, kOffer) ? watch : nullptr;
     }
 
+    // An offer from ann that the stand-in brings to a_bob, from a_addresses:
+    // his request of it, watched, or null when it never came.
+    TransferWatch* offerToBob(
+        MrimSession const& a_bob, quint32 a_cookie, quint32 a_total, QString const& a_files, QString const& a_addresses)
+    {
+        m_standIn.injectFileOffer(
+            QStringLiteral("ann@mail.ru"), QStringLiteral("bob@mail.ru"), a_cookie, a_total, a_files, a_addresses);
+        return waitForCall(a_bob, "onRequest") ? watchLast(a_bob) : nullptr;
+    }
+
     // The offers or acknowledgements a stand-in connection sent.
     bool waitForSent(int a_connection, quint32 a_msg, int a_count = 1)
     {

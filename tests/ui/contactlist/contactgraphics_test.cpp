@@ -1,4 +1,4 @@
-#include "ui/contactlist/fakes/contactlist_world.h"
+#include "ui/contactlist/fakes/friends_list_test.h"
 
 #include "graphicsitems/contactgraphicsitem.h"
 #include "graphicsitems/zylcontactgraphicsitem.h"
@@ -29,14 +29,9 @@ using NContactList::CModel;
 using NContactList::CZylContactGraphicsItem;
 using NContactList::CZylContactItem;
 
-class ContactGraphicsTest : public testing::Test
+class ContactGraphicsTest : public FriendsListTest
 {
 protected:
-    ContactGraphicsTest()
-        : friends(world.addGroup(QStringLiteral("Друзья")))
-    {
-    }
-
     // The model over the world, groups shown and open, laid out at rest.
     void build()
     {
@@ -64,8 +59,6 @@ protected:
         (a_item->*a_slot)(&press);
     }
 
-    CContactListWorld world;
-    CListGroup* friends;
     std::unique_ptr<CModel> model;
 };
 

@@ -1,4 +1,4 @@
-#include "ui/contactlist/fakes/contactlist_world.h"
+#include "ui/contactlist/fakes/friends_list_test.h"
 
 #include "items/item.h"
 #include "items/zylcontactitem.h"
@@ -22,21 +22,9 @@ using NContactList::CModel;
 // A keystroke's filter over the model's own entries, as the event loop
 // runs it: the deferred timer is stretched so that only the keystroke's
 // own pass can show a result.
-class FilterPassTest : public testing::Test
+class FilterPassTest : public FriendsListTest
 {
 protected:
-    FilterPassTest()
-        : friends(world.addGroup(QStringLiteral("Друзья")))
-    {
-    }
-
-    std::unique_ptr<CModel> shownModel()
-    {
-        auto model = world.makeGroupsModel(friends);
-        model->runDeferredPass();
-        return model;
-    }
-
     // The event loop's turns of one keystroke; the deferred timer never
     // fires within them.
     static void typeAndWait(CModel& a_model, QString const& a_filter)
@@ -57,22 +45,8 @@ protected:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
 
-    QStringList shownUnder(CItem* a_parent) const
-    {
-        QStringList captions;
-        for (CItem* const child : a_parent->children()) {
-            if (child->isVisible())
-                captions << dyn_cast<IContactListItem>(child->link())->caption();
-        }
-        return captions;
-    }
-
-    CItem* friendsItem(CModel const& a_model) const { return a_model.item(Ptr<IZylContactGroup>(friends)); }
-
     static constexpr int kTurns = 20;
     static constexpr int kSettleTurns = 2000;
-    CContactListWorld world;
-    CListGroup* friends;
 };
 
 TEST_F(FilterPassTest, AKeystrokeShowsItsResultWithinTheNextTurnsOfTheEventLoop)

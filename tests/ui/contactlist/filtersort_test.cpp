@@ -1,4 +1,4 @@
-#include "ui/contactlist/fakes/contactlist_world.h"
+#include "ui/contactlist/fakes/friends_list_test.h"
 
 #include "comparators.h"
 #include "items/item.h"
@@ -13,37 +13,7 @@ namespace {
 using NContactList::CItem;
 using NContactList::CModel;
 
-class FilterSortTest : public testing::Test
-{
-protected:
-    FilterSortTest()
-        : friends(world.addGroup(QStringLiteral("Друзья")))
-    {
-    }
-
-    QStringList shownUnder(CItem* a_parent) const
-    {
-        QStringList captions;
-        for (CItem* const child : a_parent->children()) {
-            if (child->isVisible())
-                captions << dyn_cast<IContactListItem>(child->link())->caption();
-        }
-        return captions;
-    }
-
-    // A model with groups shown and the friends expanded.
-    std::unique_ptr<CModel> shownModel()
-    {
-        auto model = world.makeGroupsModel(friends);
-        model->runDeferredPass();
-        return model;
-    }
-
-    CItem* friendsItem(CModel const& a_model) const { return a_model.item(Ptr<IZylContactGroup>(friends)); }
-
-    CContactListWorld world;
-    CListGroup* friends;
-};
+using FilterSortTest = FriendsListTest;
 
 TEST_F(FilterSortTest, HiddenOfflineContactsKeepThoseWithUnreadMessages)
 {

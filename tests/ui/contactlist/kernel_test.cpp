@@ -46,14 +46,26 @@ void settleKernelTestEvents()
         QCoreApplication::sendPostedEvents();
 }
 
-// The opening passes over, the list laid out or about to be, and the group
-// whole once the layout ran.
-void expectLaidOutWhole(CModel& a_model, Ptr<IZylContactGroup> const& a_group, int a_members)
+// The opening passes over, the list laid out since a_slicesBefore layout
+// slices or about to be, and the group whole once the layout ran.
+void expectLaidOutWhole(CModel& a_model, Ptr<IZylContactGroup> const& a_group, int a_members, int a_slicesBefore = 0)
 {
     ASSERT_FALSE(a_model.isGroupPassPending());
-    EXPECT_TRUE(a_model.frameCalls().deferredSlices > 0 || a_model.isDeferredPassPending()) << "the list is laid out";
+    EXPECT_TRUE(a_model.frameCalls().deferredSlices > a_slicesBefore || a_model.isDeferredPassPending())
+        << "the list is laid out";
     a_model.runDeferredPass();
     EXPECT_EQ(a_model.item(a_group)->children().size(), a_members);
+}
+
+// The opening passes, a turn at a time up to 16 turns, with a_slices layout
+// slices throughout.
+void runOpeningPasses(CModel& a_model, int a_slices)
+{
+    for (int turn = 0; turn < 16 && a_model.isGroupPassPending(); ++turn) {
+        EXPECT_EQ(a_model.frameCalls().deferredSlices, a_slices) << "turn " << turn;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 // A profile as the two serializers of one type write it.
@@ -157,6 +169,25 @@ QList<QPair<QString, QString>> kernelTestGroupOf(int a_count, int a_first, QStri
         contacts.append({ QString::number(a_first + i), a_group });
     return contacts;
 }
+
+// A whole profile before its list opens: one account whose group "Друзья"
+// holds three slices of the opening passes.
+struct ThreeSliceProfile
+{
+    explicit ThreeSliceProfile(StorageDisk& a_disk)
+        : world(a_disk)
+        , account(world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001")))
+    {
+        world.reportContactList(account, kernelTestGroupOf(members, 20000, QStringLiteral("Друзья")));
+        settleKernelTestEvents();
+        friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+    }
+
+    int const members = 3 * NContactList::kGroupPassSliceMembers;
+    StorageWorld world;
+    Ptr<IAccount> const account;
+    Ptr<IZylContactGroup> friends;
+};
 
 class ContactListKernelTest : public testing::Test
 {
@@ -478,17 +509,13 @@ TEST_F(ContactListKernelTest, AListOpenedOnAWholeProfileEndsItsPassesWhateverHap
 // reports stopped.
 TEST_F(ContactListKernelTest, AdditionsEveryTurnDoNotHoldBackTheFirstLayoutOfAWholeProfile)
 {
-    StorageWorld world(disk);
-    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
-    world.reportContactList(
-        account, kernelTestGroupOf(3 * NContactList::kGroupPassSliceMembers, 20000, QStringLiteral("Друзья")));
-    settleKernelTestEvents();
+    ThreeSliceProfile profile(disk);
+    int const members = profile.members;
     QGraphicsScene scene;
     QGraphicsView view(&scene);
-    CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
-    IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*account);
+    CModel model(profile.world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(profile.world.core->pluginManager())));
+    IAccountInternal& connection = dynamic_cast<IAccountInternal&>(*profile.account);
 
-    int const members = 3 * NContactList::kGroupPassSliceMembers;
     model.setGroupsVisible(1);
     int turn = 0;
     int walked = 0;
@@ -502,7 +529,7 @@ TEST_F(ContactListKernelTest, AdditionsEveryTurnDoNotHoldBackTheFirstLayoutOfAWh
     }
     ASSERT_TRUE(model.isDeferredPassPending()) << "64 turns of reports and the list is still not laid out";
     model.runDeferredPass();
-    Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+    Ptr<IZylContactGroup> const& friends = profile.friends;
     ASSERT_TRUE(friends);
     EXPECT_GE(model.item(friends)->children().size(), members) << "the first layout shows the whole profile";
 
@@ -629,12 +656,10 @@ TEST_F(ContactListKernelTest, AWholeProfileOpenedAmidReportsIsLaidOutAsARefreshW
 // same profile, is laid out whole once the new window's passes are in.
 TEST_F(ContactListKernelTest, AWindowReopenedAmidTheOpeningPassesIsLaidOutWhole)
 {
-    StorageWorld world(disk);
-    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
-    int const members = 3 * NContactList::kGroupPassSliceMembers;
-    world.reportContactList(account, kernelTestGroupOf(members, 20000, QStringLiteral("Друзья")));
-    settleKernelTestEvents();
-    Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+    ThreeSliceProfile profile(disk);
+    StorageWorld& world = profile.world;
+    int const members = profile.members;
+    Ptr<IZylContactGroup> const& friends = profile.friends;
     ASSERT_TRUE(friends);
     QGraphicsScene scene;
     QGraphicsView view(&scene);
@@ -651,11 +676,7 @@ TEST_F(ContactListKernelTest, AWindowReopenedAmidTheOpeningPassesIsLaidOutWhole)
         CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
         model.setGroupsVisible(1);
         ASSERT_TRUE(model.isGroupPassPending());
-        for (int turn = 0; turn < 16 && model.isGroupPassPending(); ++turn) {
-            EXPECT_EQ(model.frameCalls().deferredSlices, 0) << "turn " << turn;
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
+        runOpeningPasses(model, 0);
         expectLaidOutWhole(model, friends, members);
     }
 }
@@ -664,12 +685,10 @@ TEST_F(ContactListKernelTest, AWindowReopenedAmidTheOpeningPassesIsLaidOutWhole)
 // new passes bring every entry in and the list is laid out after them.
 TEST_F(ContactListKernelTest, ASortSwitchedAmidTheOpeningPassesLeavesTheListWhole)
 {
-    StorageWorld world(disk);
-    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
-    int const members = 3 * NContactList::kGroupPassSliceMembers;
-    world.reportContactList(account, kernelTestGroupOf(members, 20000, QStringLiteral("Друзья")));
-    settleKernelTestEvents();
-    Ptr<IZylContactGroup> const friends = kernelTestGroup(world.zylAccount, QStringLiteral("Друзья"));
+    ThreeSliceProfile profile(disk);
+    StorageWorld& world = profile.world;
+    int const members = profile.members;
+    Ptr<IZylContactGroup> const& friends = profile.friends;
     ASSERT_TRUE(friends);
     QGraphicsScene scene;
     QGraphicsView view(&scene);
@@ -679,15 +698,8 @@ TEST_F(ContactListKernelTest, ASortSwitchedAmidTheOpeningPassesLeavesTheListWhol
     ASSERT_TRUE(model.isGroupPassPending());
     model.setSortingByNameEnabled(!model.isSortingByNameEnabled());
     int const before = model.frameCalls().deferredSlices;
-    for (int turn = 0; turn < 16 && model.isGroupPassPending(); ++turn) {
-        EXPECT_EQ(model.frameCalls().deferredSlices, before) << "turn " << turn;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    ASSERT_FALSE(model.isGroupPassPending());
-    EXPECT_TRUE(model.frameCalls().deferredSlices > before || model.isDeferredPassPending()) << "the list is laid out";
-    model.runDeferredPass();
-    EXPECT_EQ(model.item(friends)->children().size(), members);
+    runOpeningPasses(model, before);
+    expectLaidOutWhole(model, friends, members, before);
 }
 
 // A returning user's profile of many groups opens a slice a turn in all,
@@ -724,15 +736,12 @@ TEST_F(ContactListKernelTest, AWholeProfileOfManyGroupsOpensASliceATurn)
 // A list whose window goes while its passes run leaves nothing behind.
 TEST_F(ContactListKernelTest, AListThatGoesDuringTheOpeningPassesLeavesNothingBehind)
 {
-    StorageWorld world(disk);
-    Ptr<IAccount> const account = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
-    world.reportContactList(
-        account, kernelTestGroupOf(3 * NContactList::kGroupPassSliceMembers, 20000, QStringLiteral("Друзья")));
-    settleKernelTestEvents();
+    ThreeSliceProfile profile(disk);
     {
         QGraphicsScene scene;
         QGraphicsView view(&scene);
-        CModel model(world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(world.core->pluginManager())));
+        CModel model(
+            profile.world.zylAccount, &scene, nullptr, _new_ptr(new CPlugin(profile.world.core->pluginManager())));
         model.setGroupsVisible(1);
         QCoreApplication::sendPostedEvents();
         ASSERT_TRUE(model.isGroupPassPending());

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -61,6 +62,20 @@ protected:
         CAccountEditor& header = *window().accountEditor();
         header.grab();
         return header;
+    }
+    // The window shown at 211 by 400 with its groups, a_expanded open, laid
+    // out and at rest.
+    void showWithGroupsOpen(std::initializer_list<CListGroup*> a_expanded)
+    {
+        window().resize(211, 400);
+        window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+        model().setGroupsVisible(1);
+        for (CListGroup* const group : a_expanded)
+            model().setExpanded(model().item(Ptr<IZylContactGroup>(group)), true);
+        CContactListWorld::processQueuedSignals();
+        model().runDeferredPass();
+        QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
     }
     std::vector<CRecordingGuiCore::Request> requests() { return world.geometryGui->takeRequests(); }
     // How far the platform moves a pop-up from where it was asked to go
@@ -328,14 +343,7 @@ TEST_F(ContactListWindowTest, TheKeysMoveTheSelectionTheViewFollowsAndReturnOpen
     for (int i = 0; i < 40; ++i)
         world.addZylContact(
             QStringLiteral("Контакт %1").arg(i, 2, 10, QLatin1Char('0')), ContactStatus::Online, { friends });
-    window().resize(211, 400);
-    window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-    model().setGroupsVisible(1);
-    model().setExpanded(model().item(Ptr<IZylContactGroup>(friends)), true);
-    CContactListWorld::processQueuedSignals();
-    model().runDeferredPass();
-    QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
+    ASSERT_NO_FATAL_FAILURE(showWithGroupsOpen({ friends }));
     QGraphicsView* const view = window().view();
     QScrollBar const* const bar = view->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible());
@@ -413,15 +421,7 @@ TEST_F(ContactListWindowTest, TheKeysGoOnFromTheClickedEntryAndAPageIsWhatOneVie
     for (int i = 0; i < 30; ++i)
         world.addZylContact(
             QStringLiteral("Коллега %1").arg(i, 2, 10, QLatin1Char('0')), ContactStatus::Offline, { work });
-    window().resize(211, 400);
-    window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-    model().setGroupsVisible(1);
-    for (CListGroup* const group : { friends, work })
-        model().setExpanded(model().item(Ptr<IZylContactGroup>(group)), true);
-    CContactListWorld::processQueuedSignals();
-    model().runDeferredPass();
-    QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
+    ASSERT_NO_FATAL_FAILURE(showWithGroupsOpen({ friends, work }));
     QGraphicsView* const view = window().view();
     view->setFocus();
     auto const press = [view](Qt::Key a_key) { QTest::keyClick(view, a_key); };
@@ -488,15 +488,8 @@ TEST_F(ContactListWindowTest, TheKeysGoOnFromTheClickedEntryAndAPageIsWhatOneVie
 // rows move down below it and come back up once it has gone.
 TEST_F(ContactListWindowTest, TheSyncPanelTakesItsOwnRoomAboveTheRows)
 {
-    window().resize(211, 400);
-    window().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-    model().setGroupsVisible(1);
+    ASSERT_NO_FATAL_FAILURE(showWithGroupsOpen({ friends }));
     CItem* const group = model().item(Ptr<IZylContactGroup>(friends));
-    model().setExpanded(group, true);
-    CContactListWorld::processQueuedSignals();
-    model().runDeferredPass();
-    QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
     QGraphicsItem const* const header = group->graphicsItem();
     ASSERT_EQ(header->y(), 0);
 
@@ -535,15 +528,7 @@ protected:
         for (int i = 0; i < 200; ++i)
             world.addZylContact(
                 QStringLiteral("Друг %1").arg(i, 3, 10, QLatin1Char('0')), ContactStatus::Online, { friends });
-        window().resize(211, 400);
-        window().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
-        model().setGroupsVisible(1);
-        for (CListGroup* const group : { friends, work })
-            model().setExpanded(model().item(Ptr<IZylContactGroup>(group)), true);
-        CContactListWorld::processQueuedSignals();
-        model().runDeferredPass();
-        QTRY_COMPARE(model().timeLine()->state(), QTimeLine::NotRunning);
+        ASSERT_NO_FATAL_FAILURE(showWithGroupsOpen({ friends, work }));
         view()->setFocus();
         veraAtWork = entryOf(vera, work);
         veraAmongFriends = entryOf(vera, friends);

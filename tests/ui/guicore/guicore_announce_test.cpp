@@ -65,15 +65,6 @@ protected:
     }
     QStringList addedMessages() const { return world.plugins.calls.filter(QStringLiteral("addMessage")); }
     QStringList newAnswers() const { return world.control->requestAnswers().mid(answersBefore); }
-    template <class P> QList<P*> shown() const
-    {
-        QList<P*> found;
-        for (CPopupWindow* const popup : world.gui->popups()) {
-            if (auto* const kind = qobject_cast<P*>(popup))
-                found.append(kind);
-        }
-        return found;
-    }
 
     GuiCoreWorld world;
     IFakeConnectionControl& connection;
@@ -164,7 +155,7 @@ TEST_F(GuiCoreAnnounceTest, anAuthorisationRequestPopsUpInsteadOfBeingAnnouncedA
     settleGuiCoreEvents();
     EXPECT_EQ(created.count(), 0);
     EXPECT_TRUE(world.plugins.addedMessages.isEmpty());
-    QList<CRequestPopup*> const requests = shown<CRequestPopup>();
+    QList<CRequestPopup*> const requests = world.shown<CRequestPopup>();
     ASSERT_EQ(requests.size(), 1);
 
     requests.first()->getButton(QMessageBox::Yes)->click();
@@ -208,7 +199,7 @@ TEST_F(GuiCoreAnnounceTest, aRepeatedRequestTakesThePlaceOfTheSendersPendingOneO
         { { QStringLiteral("from"), QStringLiteral("300") }, { QStringLiteral("size"), 10u } });
     settleGuiCoreEvents();
 
-    QList<CRequestPopup*> const requests = shown<CRequestPopup>();
+    QList<CRequestPopup*> const requests = world.shown<CRequestPopup>();
     ASSERT_EQ(requests.size(), 2) << "one authorisation and one file offer";
     EXPECT_EQ(requests.first()->requestPtr()->text(), QStringLiteral("три"));
     EXPECT_EQ(newAnswers(), (QStringList { QStringLiteral("ignore"), QStringLiteral("ignore") }));
@@ -228,19 +219,19 @@ TEST_F(GuiCoreAnnounceTest, eachFileOfferOfASenderWaitsForItsOwnAnswerUpToItsBou
     };
     offerFile(10);
     offerFile(20);
-    ASSERT_EQ(shown<CRequestPopup>().size(), 2);
+    ASSERT_EQ(world.shown<CRequestPopup>().size(), 2);
     EXPECT_TRUE(newAnswers().isEmpty()) << "the first offer is not answered for the user";
 
-    shown<CRequestPopup>().first()->getButton(QMessageBox::No)->click();
+    world.shown<CRequestPopup>().first()->getButton(QMessageBox::No)->click();
     settleGuiCoreEvents();
     ASSERT_EQ(newAnswers().size(), 1);
     EXPECT_TRUE(newAnswers().first().startsWith(QStringLiteral("reject"))) << newAnswers().first().toStdString();
-    ASSERT_EQ(shown<CRequestPopup>().size(), 1) << "the second offer still waits";
+    ASSERT_EQ(world.shown<CRequestPopup>().size(), 1) << "the second offer still waits";
 
     answersBefore = world.control->requestAnswers().size();
     for (int extra = 0; extra < CRequestDesk::kOffersPerSender + 2; ++extra)
         offerFile(30);
-    EXPECT_EQ(shown<CRequestPopup>().size(), CRequestDesk::kOffersPerSender);
+    EXPECT_EQ(world.shown<CRequestPopup>().size(), CRequestDesk::kOffersPerSender);
     ASSERT_EQ(newAnswers().size(), 3);
     for (QString const& answer : newAnswers())
         EXPECT_TRUE(answer.startsWith(QStringLiteral("reject"))) << "the sender is told: " << answer.toStdString();
@@ -252,15 +243,15 @@ TEST_F(GuiCoreAnnounceTest, openRequestPopupsAreCappedAndTheOthersWaitCountedInO
         connection.offerRequest(
             IConnectionRequest::Authorization, { { QStringLiteral("from"), QString::number(1000 + i) } });
     settleGuiCoreEvents();
-    QList<CRequestPopup*> const requests = shown<CRequestPopup>();
+    QList<CRequestPopup*> const requests = world.shown<CRequestPopup>();
     ASSERT_EQ(requests.size(), 5);
-    QList<CWaitingRequestsPopup*> const counts = shown<CWaitingRequestsPopup>();
+    QList<CWaitingRequestsPopup*> const counts = world.shown<CWaitingRequestsPopup>();
     ASSERT_EQ(counts.size(), 1);
     EXPECT_TRUE(counts.first()->text().endsWith(QStringLiteral(": 15"))) << counts.first()->text().toStdString();
     EXPECT_TRUE(newAnswers().isEmpty()) << "none is lost";
 
     requests.first()->getButton(QMessageBox::No)->click();
     settleGuiCoreEvents();
-    EXPECT_EQ(shown<CRequestPopup>().size(), 5) << "the next waiting one opens";
+    EXPECT_EQ(world.shown<CRequestPopup>().size(), 5) << "the next waiting one opens";
     EXPECT_TRUE(counts.first()->text().endsWith(QStringLiteral(": 14")));
 }

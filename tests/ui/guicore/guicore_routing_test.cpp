@@ -77,15 +77,6 @@ protected:
             person->contacts.append(_new_ptr<IContact>(new CRoutingSendingContact(uin, &sent)));
         return person;
     }
-    template <class P> QList<P*> shown() const
-    {
-        QList<P*> found;
-        for (CPopupWindow* const popup : world.gui->popups()) {
-            if (auto* const kind = qobject_cast<P*>(popup))
-                found.append(kind);
-        }
-        return found;
-    }
 
     GuiCoreWorld world;
     QStringList sent;
@@ -141,7 +132,7 @@ TEST_F(GuiCoreRoutingTest, filesGoAtOnceToALoneContactElseToTheOneChosenInACentr
 {
     world.gui->sendFilesTo(personWith({ QStringLiteral("300") }), { QStringLiteral("/tmp/a") });
     EXPECT_EQ(sent, QStringList { QStringLiteral("300:/tmp/a") });
-    EXPECT_TRUE(shown<CSelectContact>().isEmpty());
+    EXPECT_TRUE(world.shown<CSelectContact>().isEmpty());
 
     sent.clear();
     world.gui->sendFilesTo(personWith({ QStringLiteral("300"), QStringLiteral("400") }), { QStringLiteral("/tmp/b") });
@@ -170,17 +161,17 @@ TEST_F(GuiCoreRoutingTest, aPasswordIsAskedOnlyForAnAccountOfTheActiveZylAccount
     Ptr<NKernel::CAccount> const account = world.makeAccount(QStringLiteral("100"));
     Ptr<defer::defer_base> const outside = world.gui->askPassword(account);
     EXPECT_TRUE(outside->m_error);
-    EXPECT_TRUE(shown<CAskPasswordPopup>().isEmpty());
+    EXPECT_TRUE(world.shown<CAskPasswordPopup>().isEmpty());
 
     world.kernel.manager().setActiveZylAccount(world.kernel.zylAccount);
     emit world.kernel.core->invalideAccountPassword(account);
-    EXPECT_EQ(shown<CAskPasswordPopup>().size(), 1);
+    EXPECT_EQ(world.shown<CAskPasswordPopup>().size(), 1);
 }
 
 TEST_F(GuiCoreRoutingTest, addingAnAccountWarnsFirstThenOpensAnEmptyLoginWindow)
 {
     world.gui->addAccount();
-    QList<CWarningPopup*> const warnings = shown<CWarningPopup>();
+    QList<CWarningPopup*> const warnings = world.shown<CWarningPopup>();
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings.first()->id().contains(QStringLiteral("Информация")));
     EXPECT_EQ(world.plugins.take(), QStringList { QStringLiteral("LoginPlugin: login false") });
@@ -202,7 +193,7 @@ TEST_F(GuiCoreRoutingTest, aNotificationOfAnyPhaseBecomesAWarningWithItsCaption)
         SCOPED_TRACE(c.caption);
         CRoutingNotification const notice(QString::fromUtf8(c.caption));
         world.gui->handleNotification(&notice, NewExceptionPhase);
-        QList<CWarningPopup*> const warnings = shown<CWarningPopup>();
+        QList<CWarningPopup*> const warnings = world.shown<CWarningPopup>();
         ASSERT_EQ(warnings.size(), 1);
         QString const id = warnings.first()->id();
         EXPECT_TRUE(id.contains(QString::fromUtf8(c.shown))) << id.toStdString();
@@ -217,11 +208,11 @@ TEST_F(GuiCoreRoutingTest, aWithdrawnWarningClosesAndTheOthersStay)
 {
     world.gui->popupWarning(QStringLiteral("Ошибка"), QStringLiteral("первая"));
     world.gui->popupWarning(QStringLiteral("Ошибка"), QStringLiteral("вторая"));
-    ASSERT_EQ(shown<CWarningPopup>().size(), 2);
+    ASSERT_EQ(world.shown<CWarningPopup>().size(), 2);
     world.gui->withdrawWarning(QStringLiteral("Ошибка"), QStringLiteral("первая"));
     world.gui->withdrawWarning(QStringLiteral("Другое"), QStringLiteral("вторая"));
     QCoreApplication::sendPostedEvents();
-    QList<CWarningPopup*> const left = shown<CWarningPopup>();
+    QList<CWarningPopup*> const left = world.shown<CWarningPopup>();
     ASSERT_EQ(left.size(), 1);
     EXPECT_TRUE(left.first()->id().contains(QStringLiteral("вторая")));
 }
@@ -239,7 +230,7 @@ TEST_F(GuiCoreRoutingTest, oneAccountsWarningsReplaceEachOtherAndOthersStay)
     world.gui->popupWarningAbout(icq, QStringLiteral("Ошибка"), QStringLiteral("не доставлено"));
     QCoreApplication::sendPostedEvents();
     QStringList ids;
-    for (CWarningPopup const* const warning : shown<CWarningPopup>())
+    for (CWarningPopup const* const warning : world.shown<CWarningPopup>())
         ids << warning->id();
     EXPECT_EQ(ids,
         (QStringList { QStringLiteral("msgWarningОшибка: связь прервалась у AIM"),
@@ -251,7 +242,7 @@ TEST_F(GuiCoreRoutingTest, oneAccountsWarningsReplaceEachOtherAndOthersStay)
 TEST_F(GuiCoreRoutingTest, popupsStandAsideForAModalDialog)
 {
     world.gui->popupWarning(QStringLiteral("Ошибка"), QStringLiteral("первая"));
-    QList<CWarningPopup*> const warnings = shown<CWarningPopup>();
+    QList<CWarningPopup*> const warnings = world.shown<CWarningPopup>();
     ASSERT_EQ(warnings.size(), 1);
     QPoint const home = warnings.first()->frameGeometry().topLeft();
     QDialog dialog;

@@ -1,5 +1,5 @@
 #include "account/connectionreader.h"
-#include "core/kernel/fakes/account_world.h"
+#include "core/kernel/fakes/one_account_test.h"
 #include "support/recording_sink.h"
 #include <weftline/logger/levels.h>
 #include <zyl/protocol/iaccountinternal.h>
@@ -15,16 +15,9 @@
 
 namespace {
 
-// One "fake://" account "12" of the Zyl account, with its fake connection.
-class ConnectionReaderTest : public testing::Test
+class ConnectionReaderTest : public OneAccountTest
 {
 protected:
-    ConnectionReaderTest()
-        : m_account(m_world.makeAccount(QStringLiteral("12")))
-        , m_connection(m_world.lastConnection())
-    {
-    }
-
     // Asks for online and lets the network get as far as connecting.
     void startConnecting()
     {
@@ -44,10 +37,6 @@ protected:
         QStringList const operations = AccountWorld::operations(m_connection);
         return int(std::count(operations.cbegin(), operations.cend(), a_operation));
     }
-
-    AccountWorld m_world;
-    Ptr<NKernel::CAccount> m_account;
-    IFakeConnectionControl& m_connection;
 };
 
 TEST_F(ConnectionReaderTest, InitMakesOneConnectionWithLocalDefaultsAndItsEndDestroysItOnce)

@@ -1,5 +1,5 @@
 #include "account/writererrors.h"
-#include "core/kernel/fakes/account_world.h"
+#include "core/kernel/fakes/one_account_test.h"
 #include "factory/accountfactory.h"
 #include <weftline/application/first_show.h>
 #include <weftline/application/posted_events.h>
@@ -23,15 +23,9 @@ using NKernel::EOperationType;
 using NZylNetwork::NErrors::ProtocolErrors;
 
 // The account "12" with its fake connection; the writer is driven directly.
-class ConnectionWriterTest : public testing::Test
+class ConnectionWriterTest : public OneAccountTest
 {
 protected:
-    ConnectionWriterTest()
-        : m_account(m_world.makeAccount(QStringLiteral("12")))
-        , m_connection(m_world.lastConnection())
-    {
-    }
-
     void startWriterConnecting()
     {
         m_account->_setStatus(ContactStatus::Online);
@@ -69,10 +63,6 @@ protected:
     {
         return m_account->addOperation(a_edit, NKernel::otRoasterEdit);
     }
-
-    AccountWorld m_world;
-    Ptr<NKernel::CAccount> m_account;
-    IFakeConnectionControl& m_connection;
 };
 
 template <class E> bool failedAs(std::shared_ptr<ResultOutcome> const& a_outcome)

@@ -1,6 +1,6 @@
 #include "account/writererrors.h"
 #include "accounterrors.h"
-#include "core/kernel/fakes/account_world.h"
+#include "core/kernel/fakes/one_account_test.h"
 #include <zyl/protocol/iconnection.h>
 #include <zyl/protocol/iprotocol.h>
 
@@ -21,33 +21,13 @@ public:
     void onChangeEnded(std::function<void()> const& a_action) { m_statusResult.add_callback(a_action); }
 };
 
-class PlannedStatusTest : public testing::Test
+class PlannedStatusTest : public OneAccountTest
 {
 protected:
-    PlannedStatusTest()
-        : m_account(m_world.makeAccount(QStringLiteral("12")))
-        , m_connection(m_world.lastConnection())
-    {
-    }
-
-    QList<int> sentStatuses() const
-    {
-        QList<int> statuses;
-        for (FakeCall const& call : m_connection.calls()) {
-            if (call.operation == QLatin1String("setStatus"))
-                statuses.append(call.arguments.front().toInt());
-        }
-        return statuses;
-    }
-
     std::shared_ptr<ResultOutcome> request(ContactStatus a_status)
     {
         return watchResult(m_account->_setStatus(a_status));
     }
-
-    AccountWorld m_world;
-    Ptr<NKernel::CAccount> m_account;
-    IFakeConnectionControl& m_connection;
 };
 
 TEST_F(PlannedStatusTest, TheLastWishWinsOverAWaitingPlan)
@@ -59,7 +39,7 @@ TEST_F(PlannedStatusTest, TheLastWishWinsOverAWaitingPlan)
     EXPECT_TRUE(away->failedWith(changeStatusCanceled));
     m_connection.completeNetwork();
     settleEvents();
-    EXPECT_EQ(sentStatuses(), QList<int>({ ContactStatus::Online }));
+    EXPECT_EQ(sentStatuses(m_connection), QList<int>({ ContactStatus::Online }));
     EXPECT_EQ(m_account->status(), ContactStatus(ContactStatus::Online));
     EXPECT_TRUE(online->done);
     EXPECT_TRUE(onlineAgain->done);
@@ -74,7 +54,7 @@ TEST_F(PlannedStatusTest, ANewerPlanReplacesTheWaitingOneAndFollowsTheChange)
     EXPECT_TRUE(away->failedWith(changeStatusCanceled));
     m_connection.completeNetwork();
     settleEvents();
-    EXPECT_EQ(sentStatuses(), QList<int>({ ContactStatus::Online, ContactStatus::Invisible }));
+    EXPECT_EQ(sentStatuses(m_connection), QList<int>({ ContactStatus::Online, ContactStatus::Invisible }));
     EXPECT_TRUE(invisible->done);
     EXPECT_EQ(m_account->status(), ContactStatus(ContactStatus::Invisible));
 }
@@ -90,7 +70,7 @@ TEST_F(PlannedStatusTest, OfflineDuringAChangeCancelsThePlanAndGoesAtOnce)
     EXPECT_TRUE(away->failedWith(changeStatusCanceled));
     // Still connecting: the connection's offline status is no reason to
     // keep the request back.
-    EXPECT_EQ(sentStatuses(), QList<int>({ ContactStatus::Online, ContactStatus::Offline }));
+    EXPECT_EQ(sentStatuses(m_connection), QList<int>({ ContactStatus::Online, ContactStatus::Offline }));
     m_connection.completeNetwork();
     settleEvents();
     EXPECT_EQ(m_account->state(), csDisconnected);
@@ -105,7 +85,7 @@ TEST_F(PlannedStatusTest, APlanBehindARefusedSignOnFailsWithTheAuthorisationErro
     settleEvents();
     EXPECT_TRUE(online->failedWith(NErrors::NAccount::authorizeConnectionError));
     EXPECT_TRUE(away->failedWith(NErrors::NAccount::authorizeConnectionError));
-    EXPECT_EQ(sentStatuses(), QList<int>({ ContactStatus::Online }));
+    EXPECT_EQ(sentStatuses(m_connection), QList<int>({ ContactStatus::Online }));
 }
 
 TEST_F(PlannedStatusTest, ARefusedChangeTellsTheUserWhatTheServerMeant)
@@ -159,12 +139,7 @@ TEST_F(PlannedStatusTest, ARequestBetweenAChangeAndItsPlanJoinsOrReplacesThePlan
         ASSERT_TRUE(late);
         EXPECT_TRUE(late->done);
         EXPECT_EQ(away->failedWith(changeStatusCanceled), item.awayCancelled);
-        QList<int> sent;
-        for (FakeCall const& call : connection.calls()) {
-            if (call.operation == QLatin1String("setStatus"))
-                sent.append(call.arguments.front().toInt());
-        }
-        EXPECT_EQ(sent, item.sent);
+        EXPECT_EQ(sentStatuses(connection), item.sent);
     }
 }
 

@@ -1,5 +1,5 @@
 #include "accounterrors.h"
-#include "core/kernel/fakes/account_world.h"
+#include "core/kernel/fakes/one_account_test.h"
 #include "support/recording_sink.h"
 #include <weftline/application/time_seam.h>
 #include <zyl/protocol/iaccountinternal.h>
@@ -13,15 +13,9 @@ namespace {
 
 using NZylNetwork::NErrors::ProtocolErrors;
 
-class StatusKeepingTest : public testing::Test
+class StatusKeepingTest : public OneAccountTest
 {
 protected:
-    StatusKeepingTest()
-        : m_account(m_world.makeAccount(QStringLiteral("12")))
-        , m_connection(m_world.lastConnection())
-    {
-    }
-
     std::shared_ptr<ResultOutcome> keep(ContactStatus a_status)
     {
         auto const outcome = watchResult(m_account->setStatus(a_status));
@@ -36,21 +30,7 @@ protected:
         ASSERT_EQ(m_account->state(), csConnected);
     }
 
-    QList<int> keptStatuses() const { return keptStatusesOf(m_connection); }
-
-    static QList<int> keptStatusesOf(IFakeConnectionControl const& a_connection)
-    {
-        QList<int> statuses;
-        for (FakeCall const& call : a_connection.calls()) {
-            if (call.operation == QLatin1String("setStatus"))
-                statuses.append(call.arguments.front().toInt());
-        }
-        return statuses;
-    }
-
-    AccountWorld m_world;
-    Ptr<NKernel::CAccount> m_account;
-    IFakeConnectionControl& m_connection;
+    QList<int> keptStatuses() const { return sentStatuses(m_connection); }
 };
 
 TEST_F(StatusKeepingTest, ADropIsRepairedAfterTheRetryIntervalAndEachErrorIsShownOnce)
@@ -153,14 +133,6 @@ TEST_F(StatusKeepingTest, AnAccountSwitchedOnAgainSignsOnAsItWasBefore)
         SCOPED_TRACE(int(off));
         Ptr<NKernel::CAccount> const account = m_world.makeAccount(QStringLiteral("3%1").arg(int(off)));
         IFakeConnectionControl& connection = m_world.lastConnection();
-        auto const statuses = [&connection] {
-            QList<int> sent;
-            for (FakeCall const& call : connection.calls()) {
-                if (call.operation == QLatin1String("setStatus"))
-                    sent.append(call.arguments.front().toInt());
-            }
-            return sent;
-        };
         watchResult(account->setStatus(off == Off::SwitchWhileOffline ? ContactStatus::Offline : ContactStatus::Away));
         settleEvents();
         if (off == Off::RefusedPassword) {
@@ -176,17 +148,17 @@ TEST_F(StatusKeepingTest, AnAccountSwitchedOnAgainSignsOnAsItWasBefore)
         connection.completeNetwork();
         settleEvents();
         ASSERT_FALSE(account->isEnabled());
-        int const sent = statuses().size();
+        int const sent = sentStatuses(connection).size();
 
         account->enable(true);
         settleEvents();
 
         if (off == Off::SwitchWhileOffline) {
-            EXPECT_EQ(statuses().size(), sent) << "nothing to sign on";
+            EXPECT_EQ(sentStatuses(connection).size(), sent) << "nothing to sign on";
             continue;
         }
-        ASSERT_EQ(statuses().size(), sent + 1);
-        EXPECT_EQ(statuses().back(), int(ContactStatus::Away));
+        ASSERT_EQ(sentStatuses(connection).size(), sent + 1);
+        EXPECT_EQ(sentStatuses(connection).back(), int(ContactStatus::Away));
         EXPECT_TRUE(account->isKeepExpectedStatus());
     }
 }
@@ -306,14 +278,6 @@ TEST_F(StatusKeepingTest, AnAccountSwitchedOffWhileSigningOnStaysOffAndComesBack
         SCOPED_TRACE(int(way));
         Ptr<NKernel::CAccount> const account = m_world.makeAccount(QStringLiteral("4%1").arg(int(way)));
         IFakeConnectionControl& connection = m_world.lastConnection();
-        auto const statuses = [&connection] {
-            QList<int> sent;
-            for (FakeCall const& call : connection.calls()) {
-                if (call.operation == QLatin1String("setStatus"))
-                    sent.append(call.arguments.front().toInt());
-            }
-            return sent;
-        };
         watchResult(account->setStatus(ContactStatus::Away));
         settleEvents();
         switch (way) {
@@ -359,8 +323,8 @@ TEST_F(StatusKeepingTest, AnAccountSwitchedOffWhileSigningOnStaysOffAndComesBack
         ASSERT_TRUE(m_world.waitFor([&waited] { return waited; }));
         EXPECT_TRUE(m_world.takePopups().isEmpty());
         if (tickedAtOnce) {
-            EXPECT_EQ(
-                statuses().mid(statuses().size() - 2), QList<int>({ ContactStatus::Offline, ContactStatus::Away }))
+            EXPECT_EQ(sentStatuses(connection).mid(sentStatuses(connection).size() - 2),
+                QList<int>({ ContactStatus::Offline, ContactStatus::Away }))
                 << "signed off, then on again";
             connection.completeNetwork();
             settleEvents();
@@ -369,12 +333,12 @@ TEST_F(StatusKeepingTest, AnAccountSwitchedOffWhileSigningOnStaysOffAndComesBack
         }
         EXPECT_FALSE(account->status().isConnected()) << "switched off";
         EXPECT_EQ(account->state(), csDisconnected);
-        int const sent = statuses().size();
+        int const sent = sentStatuses(connection).size();
 
         account->enable(true);
         settleEvents();
-        ASSERT_EQ(statuses().size(), sent + 1) << "ticked again, it signs on";
-        EXPECT_EQ(statuses().back(), int(ContactStatus::Away));
+        ASSERT_EQ(sentStatuses(connection).size(), sent + 1) << "ticked again, it signs on";
+        EXPECT_EQ(sentStatuses(connection).back(), int(ContactStatus::Away));
         connection.completeNetwork();
         settleEvents();
         EXPECT_EQ(account->status(), ContactStatus(ContactStatus::Away));
@@ -405,7 +369,7 @@ TEST_F(StatusKeepingTest, AnAccountTickedWhileGivingUpASignOnSignsOnOnceItIsDown
             account->enable(false);
             settleEvents();
         }
-        int const sent = keptStatusesOf(connection).size();
+        int const sent = sentStatuses(connection).size();
         connection.completeNetwork();
         settleEvents();
         if (unticked) {
@@ -413,13 +377,13 @@ TEST_F(StatusKeepingTest, AnAccountTickedWhileGivingUpASignOnSignsOnOnceItIsDown
             QTimer::singleShot(
                 timeSeam::scaled(3 * NKernel::CAccount::kStatusRetryInterval), [&waited] { waited = true; });
             ASSERT_TRUE(m_world.waitFor([&waited] { return waited; }));
-            EXPECT_EQ(keptStatusesOf(connection).size(), sent) << "switched off, it stays off";
+            EXPECT_EQ(sentStatuses(connection).size(), sent) << "switched off, it stays off";
             EXPECT_EQ(account->state(), csDisconnected);
             continue;
         }
-        ASSERT_TRUE(m_world.waitFor([&connection, sent] { return keptStatusesOf(connection).size() > sent; }))
+        ASSERT_TRUE(m_world.waitFor([&connection, sent] { return sentStatuses(connection).size() > sent; }))
             << "signs on at once";
-        EXPECT_EQ(keptStatusesOf(connection).back(), int(ContactStatus::Away));
+        EXPECT_EQ(sentStatuses(connection).back(), int(ContactStatus::Away));
         EXPECT_EQ(account->state(), csConnecting);
         connection.completeNetwork();
         settleEvents();

@@ -1,5 +1,5 @@
-#include "core/kernel/fakes/account_world.h"
 #include "core/kernel/fakes/contact_list.h"
+#include "core/kernel/fakes/one_account_test.h"
 #include "support/qt_printers.h"
 #include "support/test_application.h"
 #include <weftline/sequence/notification_interfaces.h>
@@ -24,12 +24,10 @@ QHash<QString, QVariant> writerGroupRecord(QString const& a_caption)
 // A connected "fake://" account "12" whose server list the test reports:
 // the fake answers every request at once unless scripted, and reports
 // nothing back, so the test plays the server's reports.
-class WriterEditsTest : public testing::Test
+class WriterEditsTest : public OneAccountTest
 {
 protected:
     WriterEditsTest()
-        : m_account(m_world.makeAccount(QStringLiteral("12")))
-        , m_connection(m_world.lastConnection())
     {
         m_account->setStatus(ContactStatus::Online);
         processPostedEvents();
@@ -78,9 +76,6 @@ protected:
         return m_world.waitFor([&] { return a_result->m_success || a_result->m_error; }) && a_result->m_success;
     }
 
-    AccountWorld m_world;
-    Ptr<NKernel::CAccount> m_account;
-    IFakeConnectionControl& m_connection;
     int m_sent = 0;
 };
 

@@ -709,6 +709,29 @@ protected:
         }
     }
 
+    // A timed save, brought on soon, of changeEveryFile() and of what
+    // a_beside changes with it, told to the controller as a user's change
+    // or not.
+    void saveEveryFileTimed(CZylAccountController& a_saving, bool a_byUser, std::function<void()> const& a_beside = {})
+    {
+        QByteArray const before = savedListText();
+        timeSeam::CScopedScale const fast(0.01);
+        changeEveryFile(a_saving.zylAccount());
+        if (a_beside)
+            a_beside();
+        a_saving.contactListModify(a_byUser);
+        ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
+    }
+
+    // The plug-ins' close, as the quit runs it, to its end.
+    void closePlugins()
+    {
+        // Its bound stays far off, however busy the machine.
+        timeSeam::CScopedScale const patient(1000);
+        sequence::deferred_result<void> const closed = world().plugins().close();
+        ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+    }
+
     // The Zyl contact that the sign-on makes has an id of its own each run.
     std::map<std::string, QByteArray> savedFiles()
     {
@@ -895,9 +918,7 @@ TEST_F(StopSaveTest, ChangesWhileTheQuitSavesReachTheListWithTheirMarks)
     // The list's step ends in one turn: the next event, the writer's report
     // among them, comes while its file is written.
     QCoreApplication::instance()->installEventFilter(&watch);
-    timeSeam::CScopedScale const patient(1000);
-    sequence::deferred_result<void> const closed = world().plugins().close();
-    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+    ASSERT_NO_FATAL_FAILURE(closePlugins());
     QCoreApplication::instance()->removeEventFilter(&watch);
     EXPECT_EQ(listSteps, 3);
     QByteArray const text = savedListText();
@@ -921,13 +942,7 @@ TEST_F(StopSaveTest, ReportsAmidTheQuitsMarkedSaveReachTheList)
         std::shared_ptr<CZylAccountController> const saving = loginLongList();
         ASSERT_TRUE(saving);
         Ptr<IZylAccount> const zylAccount = saving->zylAccount();
-        QByteArray const before = savedListText();
-        {
-            timeSeam::CScopedScale const fast(0.01);
-            changeEveryFile(zylAccount);
-            saving->contactListModify(true);
-            ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
-        }
+        ASSERT_NO_FATAL_FAILURE(saveEveryFileTimed(*saving, true));
         auto& server = dynamic_cast<IAccountInternal&>(*zylAccount->accountById(QStringLiteral("fake://1001")));
         server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::Caption, QStringLiteral("Раньше") } }, 0);
         logRecords().take();
@@ -945,9 +960,7 @@ TEST_F(StopSaveTest, ReportsAmidTheQuitsMarkedSaveReachTheList)
             server.onContactUpdated(QStringLiteral("5002"), { { PROPERTIES::Caption, QStringLiteral("Посреди") } }, 0);
         });
         saving->installEventFilter(&watch);
-        timeSeam::CScopedScale const patient(1000);
-        sequence::deferred_result<void> const closed = world().plugins().close();
-        ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+        ASSERT_NO_FATAL_FAILURE(closePlugins());
         saving->removeEventFilter(&watch);
         EXPECT_TRUE(reported);
         EXPECT_GE(markedSaves, 1) << "the contacts' list is saved by its marks";
@@ -965,22 +978,14 @@ TEST_F(StopSaveTest, APictureWithoutItsKeyReachesTheListAtTheQuit)
     std::shared_ptr<CZylAccountController> const saving = loginLongList();
     ASSERT_TRUE(saving);
     Ptr<IZylAccount> const zylAccount = saving->zylAccount();
-    QByteArray const before = savedListText();
-    {
-        timeSeam::CScopedScale const fast(0.01);
-        changeEveryFile(zylAccount);
-        saving->contactListModify(true);
-        ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
-    }
+    ASSERT_NO_FATAL_FAILURE(saveEveryFileTimed(*saving, true));
     QByteArray const saved = savedListText();
     auto& server = dynamic_cast<IAccountInternal&>(*zylAccount->accountById(QStringLiteral("fake://1001")));
     QFile picture(QStringLiteral(":/qt-project.org/qmessagebox/images/qtlogo-64.png"));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::Icon, picture.readAll() } }, 0);
     ASSERT_FALSE(zylAccount->contactById(QStringLiteral("fake://5001#1001"))->avatar().isEmpty());
-    timeSeam::CScopedScale const patient(1000);
-    sequence::deferred_result<void> const closed = world().plugins().close();
-    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+    ASSERT_NO_FATAL_FAILURE(closePlugins());
     QByteArray const text = savedListText();
     EXPECT_GT(text.count("<IMG_ID>"), saved.count("<IMG_ID>"));
 }
@@ -1023,13 +1028,7 @@ TEST_F(StopSaveTest, TheQuitWritesOnlyWhenTheListChangedSinceTheLastSave)
         std::shared_ptr<CZylAccountController> const saving = loginLongList();
         ASSERT_TRUE(saving);
         Ptr<IZylAccount> const zylAccount = saving->zylAccount();
-        QByteArray const before = savedListText();
-        {
-            timeSeam::CScopedScale const fast(0.01);
-            changeEveryFile(zylAccount);
-            saving->contactListModify(true);
-            ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
-        }
+        ASSERT_NO_FATAL_FAILURE(saveEveryFileTimed(*saving, true));
         std::map<std::string, QByteArray> marked = savedFiles();
         for (auto& [name, text] : marked) {
             if (text.isEmpty())
@@ -1067,13 +1066,7 @@ TEST_F(StopSaveTest, TheCheckCountsAChangeThatASkippedQuitSaveLeavesOut)
     std::shared_ptr<CZylAccountController> const saving = loginLongList();
     ASSERT_TRUE(saving);
     Ptr<IZylAccount> const zylAccount = saving->zylAccount();
-    QByteArray const before = savedListText();
-    {
-        timeSeam::CScopedScale const fast(0.01);
-        changeEveryFile(zylAccount);
-        saving->contactListModify(true);
-        ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
-    }
+    ASSERT_NO_FATAL_FAILURE(saveEveryFileTimed(*saving, true));
     zylAccount->contactById("fake://5001#1001")->setPureCaption(QStringLiteral("Молча"));
     int const missed = CZylAccountSerailizator::missedMarks();
     timeSeam::CScopedScale const patient(1000);
@@ -1214,15 +1207,10 @@ TEST_F(StopSaveTest, EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
             ASSERT_TRUE(saving);
             Ptr<IZylAccount> const zylAccount = saving->zylAccount();
             auto& server = dynamic_cast<IAccountInternal&>(*zylAccount->accountById(QStringLiteral("fake://1001")));
-            QByteArray const before = savedListText();
-            {
-                timeSeam::CScopedScale const fast(0.01);
-                changeEveryFile(zylAccount);
+            ASSERT_NO_FATAL_FAILURE(saveEveryFileTimed(*saving, false, [&] {
                 server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::Icon, picture } }, 0);
                 zylAccount->contactById("fake://5003#1001")->zylContact()->setPureCaption(QStringLiteral("Своё"));
-                saving->contactListModify(false);
-                ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
-            }
+            }));
             std::map<std::string, QByteArray> const timed = savedFiles();
             ASSERT_EQ(timed.at("cl.xml").count("<IMG_ID>"), 1);
             ASSERT_TRUE(timed.at("cl.xml").contains("<caption>Своё</caption>"));
@@ -1232,9 +1220,7 @@ TEST_F(StopSaveTest, EachChangeAfterATimedSaveReachesItsFileAtTheQuit)
                 server.onContactUpdated(
                     QStringLiteral("5004"), { { PROPERTIES::Caption, QStringLiteral("Рядом") } }, 0);
             QuitUnchecked const unchecked;
-            timeSeam::CScopedScale const patient(1000);
-            sequence::deferred_result<void> const closed = world().plugins().close();
-            ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+            ASSERT_NO_FATAL_FAILURE(closePlugins());
             std::map<std::string, QByteArray> const quit = savedFiles();
             if (beside) {
                 EXPECT_TRUE(quit.at("cl.xml").contains("<caption>Рядом</caption>"));
@@ -1257,14 +1243,9 @@ TEST_F(StopSaveTest, TheQuitWritesThePropertiesOfTheChangedZylContactsAlone)
         restart();
         std::shared_ptr<CZylAccountController> const saving = loginLongList();
         ASSERT_TRUE(saving);
-        QByteArray const before = savedListText();
-        {
-            timeSeam::CScopedScale const fast(0.01);
-            changeEveryFile(saving->zylAccount());
+        ASSERT_NO_FATAL_FAILURE(saveEveryFileTimed(*saving, false, [&] {
             zylContactOf(*saving, "fake://5001#1001")->properties(QStringLiteral("cl")).setSerializable(true, true);
-            saving->contactListModify(false);
-            ASSERT_TRUE(waitFor([&] { return savedListText() != before; })) << "the list is written last";
-        }
+        }));
         zylContactOf(*saving, "fake://5000#1001")
             ->setPropertyValue(QStringLiteral("note"), QStringLiteral("нет"), QStringLiteral("cl"));
         if (!told)

@@ -72,6 +72,17 @@ protected:
         world().accounts->readProfileAhead(a_uin, world().protocol(QStringLiteral("fake://")));
     }
 
+    // The list and the Zyl contacts' a_orders written again, then read
+    // ahead by a new world to the end.
+    void readAheadAnew(QByteArray const& a_orders)
+    {
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), listBytes);
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"), a_orders);
+        restart();
+        readAhead();
+        ASSERT_TRUE(workersEnd());
+    }
+
     QString zylContactsPath() const
     {
         return profilePath(QStringLiteral("profile1")) + QStringLiteral("zylcontacts.xml");
@@ -96,17 +107,24 @@ protected:
         EXPECT_TRUE(a_result->m_success);
     }
 
+    // A read-ahead to its end, then a login as expectLoginWithoutReads()
+    // tells.
+    void expectReadAheadLoginWithoutReads()
+    {
+        readAhead();
+        ASSERT_TRUE(workersEnd());
+        int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
+        Ptr<defer::defer_base> const result = login();
+        ASSERT_TRUE(zylAccount && controller);
+        expectLoginWithoutReads(result, reads);
+    }
+
     QStringList profileFiles() const { return QDir(profilePath(QStringLiteral("profile1"))).entryList(QDir::Files); }
 };
 
 TEST_F(ReadAheadTest, TheLoginAfterAReadAheadReadsNoFileOnTheGuiThread)
 {
-    readAhead();
-    ASSERT_TRUE(workersEnd());
-    int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
-    Ptr<defer::defer_base> const result = login();
-    ASSERT_TRUE(zylAccount && controller);
-    expectLoginWithoutReads(result, reads);
+    ASSERT_NO_FATAL_FAILURE(expectReadAheadLoginWithoutReads());
 }
 
 // The list read ahead is made into its objects while the user types, a
@@ -240,11 +258,7 @@ TEST_F(ReadAheadTest, AFileChangedAfterTheReadAheadIsReadAnew)
     QByteArray const orders = fileBytes(zylContactsPath());
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), listBytes);
-        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"), orders);
-        restart();
-        readAhead();
-        ASSERT_TRUE(workersEnd());
+        ASSERT_NO_FATAL_FAILURE(readAheadAnew(orders));
         writeProfileFile(QStringLiteral("profile1"), c.file, c.bytes);
         int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
         Ptr<defer::defer_base> const result = login();
@@ -281,11 +295,7 @@ TEST_F(ReadAheadTest, AFileRewrittenWithItsSizeAndTimeIsReadAnew)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), listBytes);
-        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"), orders);
-        restart();
-        readAhead();
-        ASSERT_TRUE(workersEnd());
+        ASSERT_NO_FATAL_FAILURE(readAheadAnew(orders));
         QString const path = profilePath(QStringLiteral("profile1")) + c.file;
         QDateTime const modified = QFileInfo(path).lastModified();
         writeProfileFile(QStringLiteral("profile1"), c.file, c.bytes);
@@ -317,12 +327,7 @@ TEST_F(ReadAheadTest, AListHoldingAControlCharacterIsTakenFromTheReadAhead)
     writeProfileFile(
         QStringLiteral("profile1"), QStringLiteral("cl.xml"), QByteArray(listBytes).replace(group, group + '\x01'));
     restart();
-    readAhead();
-    ASSERT_TRUE(workersEnd());
-    int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
-    Ptr<defer::defer_base> const result = login();
-    ASSERT_TRUE(zylAccount && controller);
-    expectLoginWithoutReads(result, reads);
+    ASSERT_NO_FATAL_FAILURE(expectReadAheadLoginWithoutReads());
     EXPECT_TRUE(zylAccount->group(QString::fromUtf8(group + '\x01'))) << "the caption as it was written";
 }
 
@@ -332,12 +337,7 @@ TEST_F(ReadAheadTest, AListHoldingAControlCharacterIsTakenFromTheReadAhead)
 // back by their files' properties.
 TEST_F(ReadAheadTest, APropertySetOnTheProfileOrAnInternalGroupAmidTheReadAheadOutlivesIt)
 {
-    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylaccount.xml"),
-        "<zyl_account><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC></properties><flags/>"
-        "</zyl_account>");
-    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("groups.xml"),
-        "<groups><group><id>INVISIBLE</id><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC>"
-        "</properties><flags/></group></groups>");
+    writeMarkedProfileFiles();
     for (bool const held : { true, false }) {
         SCOPED_TRACE(held ? "the read-ahead running" : "the read-ahead done");
         restart();
@@ -348,24 +348,10 @@ TEST_F(ReadAheadTest, APropertySetOnTheProfileOrAnInternalGroupAmidTheReadAheadO
         }
         Ptr<defer::defer_base> const result = login();
         ASSERT_TRUE(zylAccount && controller);
-        int turns = 0;
-        ASSERT_TRUE(waitFor([&] { return ++turns == 3; }));
-        ASSERT_TRUE(controller->isLoading());
-        ASSERT_EQ(zylContactCount(zylAccount), 0) << "the list's read has not begun";
-        zylAccount->setPropertyValue(QStringLiteral("mark"), 2, QStringLiteral("cl"));
         Ptr<IZylContactGroup> internal;
-        for (auto it = zylAccount->groupsIterator(true); it->isValid(); it->next()) {
-            if (it->value()->id() == QStringLiteral("INVISIBLE"))
-                internal = it->value();
-        }
-        ASSERT_TRUE(internal);
-        internal->setPropertyValue(QStringLiteral("mark"), 2, QStringLiteral("cl"));
+        ASSERT_NO_FATAL_FAILURE(markAmidThePropertyFiles(internal));
         pool.reset();
-        ASSERT_TRUE(filesRead());
-        EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("mark"), QStringLiteral("cl")).toInt(), 2);
-        EXPECT_EQ(internal->propertyValue(QStringLiteral("mark"), QStringLiteral("cl")).toInt(), 2);
-        ASSERT_TRUE(signOn());
-        ASSERT_TRUE(settles(result));
+        ASSERT_NO_FATAL_FAILURE(expectMarksOutliveTheFiles(internal, result));
     }
 }
 
@@ -476,12 +462,7 @@ TEST_F(ReadAheadTest, AfterARefusedSignOnTheNextLoginIsReadAheadAgain)
     ASSERT_TRUE(settles(first));
     EXPECT_FALSE(first->m_success);
 
-    readAhead();
-    ASSERT_TRUE(workersEnd());
-    int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
-    Ptr<defer::defer_base> const second = login();
-    ASSERT_TRUE(zylAccount && controller);
-    expectLoginWithoutReads(second, reads);
+    ASSERT_NO_FATAL_FAILURE(expectReadAheadLoginWithoutReads());
 }
 
 } // namespace

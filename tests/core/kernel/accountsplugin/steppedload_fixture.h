@@ -6,6 +6,7 @@
 #include "fakes/login_world.h"
 
 #include <zyl/kernel/izylaccount.h>
+#include <zyl/kernel/izylcontactgroup.h>
 #include <zyl/protocol/iprotocol.h>
 
 #include <QFile>
@@ -55,6 +56,44 @@ protected:
         }
         writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"),
             QStringLiteral("<zyl_contacts>%1</zyl_contacts>").arg(items).toUtf8());
+    }
+
+    // The profile and its internal group each with "mark" 1 of the "cl" set.
+    void writeMarkedProfileFiles()
+    {
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylaccount.xml"),
+            "<zyl_account><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC></properties><flags/>"
+            "</zyl_account>");
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("groups.xml"),
+            "<groups><group><id>INVISIBLE</id><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC>"
+            "</properties><flags/></group></groups>");
+    }
+
+    // A few turns into the login, the list's read not begun: "mark" set to 2
+    // on the profile and on the internal group of writeMarkedProfileFiles().
+    void markAmidThePropertyFiles(Ptr<IZylContactGroup>& a_internal)
+    {
+        int turns = 0;
+        ASSERT_TRUE(waitFor([&] { return ++turns == 3; }));
+        ASSERT_TRUE(controller->isLoading());
+        ASSERT_EQ(zylContactCount(zylAccount), 0) << "the list's read has not begun";
+        zylAccount->setPropertyValue(QStringLiteral("mark"), 2, QStringLiteral("cl"));
+        for (auto it = zylAccount->groupsIterator(true); it->isValid(); it->next()) {
+            if (it->value()->id() == QStringLiteral("INVISIBLE"))
+                a_internal = it->value();
+        }
+        ASSERT_TRUE(a_internal);
+        a_internal->setPropertyValue(QStringLiteral("mark"), 2, QStringLiteral("cl"));
+    }
+
+    // The login's files read and its sign-on done, both marks still 2.
+    void expectMarksOutliveTheFiles(Ptr<IZylContactGroup> const& a_internal, Ptr<defer::defer_base> const& a_result)
+    {
+        ASSERT_TRUE(filesRead());
+        EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("mark"), QStringLiteral("cl")).toInt(), 2);
+        EXPECT_EQ(a_internal->propertyValue(QStringLiteral("mark"), QStringLiteral("cl")).toInt(), 2);
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(a_result));
     }
 
     QString listPath() const { return profilePath(QStringLiteral("profile1")) + QStringLiteral("cl.xml"); }

@@ -320,32 +320,12 @@ TEST_F(SteppedLoadTest, AQuitAmidThePropertiesOrTheListLeavesEveryFileAsItWas)
 TEST_F(SteppedLoadTest, APropertySetOnTheProfileOrAnInternalGroupAmidThePropertyFilesOutlivesThem)
 {
     writeZylContactOrders();
-    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylaccount.xml"),
-        "<zyl_account><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC></properties><flags/>"
-        "</zyl_account>");
-    writeProfileFile(QStringLiteral("profile1"), QStringLiteral("groups.xml"),
-        "<groups><group><id>INVISIBLE</id><properties><PC><P><I>1</I><N>mark</N></P><name>cl</name></PC>"
-        "</properties><flags/></group></groups>");
+    writeMarkedProfileFiles();
     Ptr<defer::defer_base> const result = login();
     ASSERT_TRUE(zylAccount && controller);
-    int turns = 0;
-    ASSERT_TRUE(waitFor([&] { return ++turns == 3; }));
-    ASSERT_TRUE(controller->isLoading());
-    ASSERT_EQ(zylContactCount(zylAccount), 0) << "the list's read has not begun";
-    zylAccount->setPropertyValue(QStringLiteral("mark"), 2, QStringLiteral("cl"));
     Ptr<IZylContactGroup> internal;
-    for (auto it = zylAccount->groupsIterator(true); it->isValid(); it->next()) {
-        if (it->value()->id() == QStringLiteral("INVISIBLE"))
-            internal = it->value();
-    }
-    ASSERT_TRUE(internal);
-    internal->setPropertyValue(QStringLiteral("mark"), 2, QStringLiteral("cl"));
-
-    ASSERT_TRUE(filesRead());
-    EXPECT_EQ(zylAccount->propertyValue(QStringLiteral("mark"), QStringLiteral("cl")).toInt(), 2);
-    EXPECT_EQ(internal->propertyValue(QStringLiteral("mark"), QStringLiteral("cl")).toInt(), 2);
-    ASSERT_TRUE(signOn());
-    ASSERT_TRUE(settles(result));
+    ASSERT_NO_FATAL_FAILURE(markAmidThePropertyFiles(internal));
+    expectMarksOutliveTheFiles(internal, result);
 }
 
 // A step of the read is a share of the file: one text of 30 MB, one token

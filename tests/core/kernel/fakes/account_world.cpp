@@ -31,6 +31,16 @@ std::shared_ptr<ResultOutcome> watchResult(sequence::deferred_result<void> const
     return outcome;
 }
 
+QList<int> sentStatuses(IFakeConnectionControl const& a_connection)
+{
+    QList<int> statuses;
+    for (FakeCall const& call : a_connection.calls()) {
+        if (call.operation == QLatin1String("setStatus"))
+            statuses.append(call.arguments.front().toInt());
+    }
+    return statuses;
+}
+
 void settleEvents()
 {
     for (int round = 0; round < 64; ++round)

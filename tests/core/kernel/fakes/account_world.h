@@ -33,6 +33,8 @@ std::shared_ptr<ResultOutcome> watchResult(Ptr<defer::defer_base> const& a_resul
 // chains go.
 void settleEvents();
 std::shared_ptr<ResultOutcome> watchResult(sequence::deferred_result<void> const& a_result);
+// The statuses a_connection was asked to set, in order.
+QList<int> sentStatuses(IFakeConnectionControl const& a_connection);
 
 // The GUI core of the account tests: it prompts for a password as the test
 // scripts it, and keeps the pop-ups that the user notifications show.

@@ -1,24 +1,11 @@
 #include "core/kernel/fakes/contact_list.h"
 #include "core/kernel/fakes/scripted_members.h"
+#include "support/solid_picture.h"
 #include <weftline/sequence/check_exception.h>
-
-#include <QBuffer>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray membersPicture(Qt::GlobalColor a_color)
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(a_color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class ZylAccountMembersTest : public testing::Test
 {
@@ -65,7 +52,7 @@ TEST_F(ZylAccountMembersTest, ANewGroupTakesTheFirstFreeCaption)
 TEST_F(ZylAccountMembersTest, PersonDataAndAnAvatarNeedAnAccountToGoTo)
 {
     m_zylAccount->detachAccount(m_list.account);
-    EXPECT_TRUE(m_zylAccount->setAvatar(membersPicture(Qt::red))->m_error);
+    EXPECT_TRUE(m_zylAccount->setAvatar(pngBytes(solidPicture(2, Qt::red)))->m_error);
     EXPECT_TRUE(m_zylAccount->setInfo({ { NKernel::FirstName, QStringLiteral("Ann") } })->m_error);
 }
 
@@ -97,7 +84,7 @@ TEST_F(ZylAccountMembersTest, TheSentAvatarIsReplacedOnlyByANewPictureOfAnAccoun
     first->answers.next = EScriptedAnswer::Hold;
     second->answers.next = EScriptedAnswer::Hold;
 
-    EXPECT_TRUE(m_zylAccount->setAvatar(membersPicture(Qt::red))->m_success);
+    EXPECT_TRUE(m_zylAccount->setAvatar(pngBytes(solidPicture(2, Qt::red)))->m_success);
     QString const sent = m_zylAccount->NKernel::CPerson::avatar();
     ASSERT_FALSE(sent.isNull());
     EXPECT_EQ(first->calls, QStringList { QStringLiteral("avatar") });

@@ -1,31 +1,21 @@
 #include "info_world.h"
 
+#include "support/solid_picture.h"
+
 #include <weftline/reference/iterator_impl.h>
 #include <zyl/paths/imagerepository.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QImageReader>
-
-namespace {
-
-void writeInfoPicture(QString const& a_path, QColor const& a_colour)
-{
-    QImage picture(64, 64, QImage::Format_RGB32);
-    picture.fill(a_colour);
-    picture.save(a_path);
-}
-
-} // namespace
 
 CInfoPaths::CInfoPaths(QString a_root)
     : m_root(std::move(a_root))
 {
     QDir(m_root).mkpath(QStringLiteral("images"));
     QDir(m_root).mkpath(QStringLiteral("avatars"));
-    writeInfoPicture(guiPixmapPath(QStringLiteral("zyl.png")), Qt::blue);
-    writeInfoPicture(defaultAvatar(), Qt::gray);
+    solidPicture(64, Qt::blue).save(guiPixmapPath(QStringLiteral("zyl.png")));
+    solidPicture(64, Qt::gray).save(defaultAvatar());
 }
 
 QString CInfoPaths::guiPixmapPath(QString const& a_name) const
@@ -50,7 +40,7 @@ QString CInfoPaths::avatar(QString const& a_name, bool a_checked) const
 
 void CInfoPaths::writeAvatar(QString const& a_name, QColor const& a_colour) const
 {
-    writeInfoPicture(m_root + QStringLiteral("/avatars/") + a_name, a_colour);
+    solidPicture(64, a_colour).save(m_root + QStringLiteral("/avatars/") + a_name);
 }
 
 CInfoContact::CInfoContact(Ptr<IZylCore> a_core, QString a_uin, InfoCard a_card)

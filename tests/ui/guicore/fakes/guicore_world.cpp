@@ -1,6 +1,7 @@
 #include "guicore_world.h"
 
 #include "factory/accountfactory.h"
+#include "support/solid_picture.h"
 #include <zyl/kernel/izylaccount.h>
 #include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/iprotocol.h>
@@ -9,29 +10,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QImage>
-
-namespace {
-
-void writeGuiCoreWorldPicture(QString const& a_path, QColor const& a_colour)
-{
-    QImage picture(16, 16, QImage::Format_RGB32);
-    picture.fill(a_colour);
-    picture.save(a_path);
-}
-
-} // namespace
 
 CGuiCoreTestPaths::CGuiCoreTestPaths(QString a_root)
     : m_root(std::move(a_root))
 {
     for (char const* sub : { "images", "sounds", "smiles", "themes", "avatars" })
         QDir(m_root).mkpath(QString::fromLatin1(sub));
-    writeGuiCoreWorldPicture(guiPixmapPath(QStringLiteral("zylonline.png")), Qt::green);
-    writeGuiCoreWorldPicture(guiPixmapPath(QStringLiteral("zyloffline.png")), Qt::gray);
-    writeGuiCoreWorldPicture(guiPixmapPath(QStringLiteral("blinkicon.png")), Qt::red);
-    writeGuiCoreWorldPicture(statusIconPath(ContactStatus::Online), Qt::green);
-    writeGuiCoreWorldPicture(statusIconPath(ContactStatus::Away), Qt::yellow);
+    solidPicture(16, Qt::green).save(guiPixmapPath(QStringLiteral("zylonline.png")));
+    solidPicture(16, Qt::gray).save(guiPixmapPath(QStringLiteral("zyloffline.png")));
+    solidPicture(16, Qt::red).save(guiPixmapPath(QStringLiteral("blinkicon.png")));
+    solidPicture(16, Qt::green).save(statusIconPath(ContactStatus::Online));
+    solidPicture(16, Qt::yellow).save(statusIconPath(ContactStatus::Away));
 }
 
 QString CGuiCoreTestPaths::statusIconPath(int a_status) const

@@ -6,7 +6,9 @@
 #include "support/fakes/memory_settings.h"
 #include "support/fakes/null_services.h"
 #include <zyl/guicore/guicore.h>
+#include <zyl/popup/popupwindow.h>
 
+#include <QList>
 #include <QTemporaryDir>
 
 // Folders of the GUI under one temporary folder: "images/" (the online and
@@ -49,6 +51,16 @@ public:
     IFakeConnectionControl& connectWithContact300();
     // Lets the GUI core go, as the application does.
     void releaseGui();
+    // The GUI core's pop-ups of the kind P, in the order it keeps them.
+    template <class P> QList<P*> shown() const
+    {
+        QList<P*> found;
+        for (CPopupWindow* const popup : gui->popups()) {
+            if (auto* const kind = qobject_cast<P*>(popup))
+                found.append(kind);
+        }
+        return found;
+    }
 
     QTemporaryDir folder;
     KernelWorld kernel;

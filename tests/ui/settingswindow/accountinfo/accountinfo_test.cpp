@@ -23,7 +23,8 @@ struct AccountCard
     int sex = 0;
 };
 
-class CCardAccount : public CNullAccount
+// An account of either kind, its card the one it holds.
+template <class TAccount> class CCard : public TAccount
 {
 public:
     QString caption() const override { return card.caption; }
@@ -34,16 +35,8 @@ public:
     AccountCard card;
 };
 
-class CCardZylAccount : public CNullZylAccount
-{
-public:
-    QString caption() const override { return card.caption; }
-    QString firstName() const override { return card.firstName; }
-    QString secondName() const override { return card.secondName; }
-    QString email() const override { return card.email; }
-    int sex() const override { return card.sex; }
-    AccountCard card;
-};
+using CCardAccount = CCard<CNullAccount>;
+using CCardZylAccount = CCard<CNullZylAccount>;
 
 QString valueOf(QWidget const& a_widget, char const* a_name)
 {
