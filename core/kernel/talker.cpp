@@ -6,12 +6,25 @@
 #include <weftline/serialize/variant.h>
 #include <zyl/protocol/protocolproperties.h>
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <deque>
+#include <iterator>
+#include <memory>
+#include <utility>
+
 namespace NKernel {
 
 namespace {
 
 // The protocol card's one element: the avatar key as a value node.
 QString const kAvatarKeyTag = QStringLiteral("img_key");
+
+// Requests out at once, across the accounts: each account's queue sends its
+// requests one after another whatever it holds, and a list of 100,000 keys
+// queued them all on its arrival, a few hundred bytes each until answered.
+constexpr size_t kAvatarRequestsAtOnce = 64;
 
 // The single key an element holds; null unless it holds exactly one.
 QVariant storedKey(NSerialize::CNodePtr const& a_element)
@@ -28,6 +41,48 @@ std::vector<CTalker::AvatarAsk>& CTalker::avatarAsks()
 {
     static auto* const asks = new std::vector<AvatarAsk>;
     return *asks;
+}
+
+struct CTalker::AvatarRequests
+{
+    // Oldest first.
+    std::deque<AvatarAsk> waiting;
+    size_t outstanding = 0;
+};
+
+// A request out: answered, or dropped unanswered with its account's queue,
+// it makes room for the next.
+class CTalker::AvatarRequestSlot
+{
+public:
+    AvatarRequestSlot() { ++avatarRequests().outstanding; }
+    ~AvatarRequestSlot()
+    {
+        if (!m_out)
+            return;
+        release();
+        // Past the application's end no request is sent.
+        if (!avatarRequests().waiting.empty() && QCoreApplication::instance())
+            sequence::execute_void_callback(&requestWaitingAvatars);
+    }
+    AvatarRequestSlot(AvatarRequestSlot const&) = delete;
+    AvatarRequestSlot& operator=(AvatarRequestSlot const&) = delete;
+
+    void release()
+    {
+        if (std::exchange(m_out, false))
+            --avatarRequests().outstanding;
+    }
+
+private:
+    bool m_out = true;
+};
+
+// Never destroyed, as the asks.
+CTalker::AvatarRequests& CTalker::avatarRequests()
+{
+    static auto* const requests = new AvatarRequests;
+    return *requests;
 }
 
 CTalker::CTalker() = default;
@@ -113,7 +168,18 @@ void CTalker::askAvatars()
 {
     std::vector<AvatarAsk> asks;
     asks.swap(avatarAsks());
-    for (AvatarAsk const& ask : asks) {
+    std::deque<AvatarAsk>& waiting = avatarRequests().waiting;
+    std::move(asks.begin(), asks.end(), std::back_inserter(waiting));
+    requestWaitingAvatars();
+}
+
+void CTalker::requestWaitingAvatars()
+{
+    // Each request's answer comes in a later turn, its callbacks posted.
+    AvatarRequests& requests = avatarRequests();
+    while (requests.outstanding < kAvatarRequestsAtOnce && !requests.waiting.empty()) {
+        AvatarAsk const ask = std::move(requests.waiting.front());
+        requests.waiting.pop_front();
         Ptr<CTalker> const self = ask.talker;
         QVariant const key = ask.key;
         sequence::deferred_result<void> request;
@@ -122,8 +188,14 @@ void CTalker::askAvatars()
         } catch (...) {
             request = sequence::makeException<void>(sequence::capture_exception());
         }
-        request.add_callback([self, key] { self->setAvatarKey(key); });
-        request.add_exception_callback([self](sequence::exception const&) { self->setAvatarKey(QVariant()); });
+        auto const slot = std::make_shared<AvatarRequestSlot>();
+        auto const answered = [self, slot](QVariant const& a_key) {
+            self->setAvatarKey(a_key);
+            slot->release();
+            requestWaitingAvatars();
+        };
+        request.add_callback([answered, key] { answered(key); });
+        request.add_exception_callback([answered](sequence::exception const&) { answered(QVariant()); });
     }
 }
 

@@ -47,9 +47,15 @@ private:
         Ptr<CTalker> talker;
         QVariant key;
     };
+    struct AvatarRequests;
+    class AvatarRequestSlot;
     // The talkers that received a new key since the last turn.
     static std::vector<AvatarAsk>& avatarAsks();
+    static AvatarRequests& avatarRequests();
     static void askAvatars();
+    // Hands the asks waiting to the accounts a few at a time: a request
+    // holds its account's queue entry and callbacks until answered.
+    static void requestWaitingAvatars();
 
     QVariant m_avatarKey;
     // The key whose picture is being fetched.

@@ -76,7 +76,23 @@ void CZylAccountController::endInit()
     // What was read is the list of the recorded version, or marked not to be.
     m_storedChanges = m_listChanges;
     watchPasswordSwitch();
+    startKeptPack();
     startSync();
+}
+
+void CZylAccountController::startKeptPack()
+{
+    if (!m_keptPackTimerId && !m_stopped)
+        m_keptPackTimerId = startTimer(0);
+}
+
+void CZylAccountController::packKeptTurn()
+{
+    killTimer(m_keptPackTimerId);
+    m_keptPackTimerId = 0;
+    size_t const items = CZylAccountSerailizator::kKeptPackSlice;
+    if (!m_localSerializer.packKeptStep(items) || !m_serverSerializer.packKeptStep(items))
+        startKeptPack();
 }
 
 // The file holds the accounts' passwords as the switch says from the
@@ -179,6 +195,10 @@ void CZylAccountController::endStop()
 {
     m_stopped = true;
     endSaveSteps();
+    if (m_keptPackTimerId) {
+        killTimer(m_keptPackTimerId);
+        m_keptPackTimerId = 0;
+    }
     if (m_stopLimitTimerId) {
         killTimer(m_stopLimitTimerId);
         m_stopLimitTimerId = 0;
@@ -442,6 +462,10 @@ void CZylAccountController::timerEvent(QTimerEvent* a_event)
 {
     if (m_loadTimerId && a_event->timerId() == m_loadTimerId) {
         loadTurn();
+        return;
+    }
+    if (m_keptPackTimerId && a_event->timerId() == m_keptPackTimerId) {
+        packKeptTurn();
         return;
     }
     if (m_serverLoadTimerId && a_event->timerId() == m_serverLoadTimerId) {

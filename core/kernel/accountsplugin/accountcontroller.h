@@ -98,6 +98,12 @@ public:
     void initAhead(std::shared_ptr<CProfileReadAhead> a_ahead);
     void claimLoad(LoadedCallback a_loaded);
     bool isLoading() const { return bool(m_load); }
+    // For the tests: the local list's tree, or a property file's.
+    NSerialize::CNodePtr localTree() const { return m_localSerializer.m_root; }
+    NSerialize::CNodePtr localPropertyTree(ObjectType a_kind) const
+    {
+        return m_localSerializer.m_propertyRoots.value(a_kind);
+    }
     // Stops the server controller; with a_save writes what changed at once.
     // A save begun by stopSaving() ends with it.
     void stop(bool a_save);
@@ -262,6 +268,9 @@ private:
     void loadTurn();
     // A load not claimed yet takes its next step.
     bool mayGoOnHeld() const;
+    // The lists the serializers' loads read are packed whole a step a turn.
+    void startKeptPack();
+    void packKeptTurn();
     // The next step of the files' read; true once every file is read.
     bool loadStep();
     void endLoad();
@@ -366,6 +375,7 @@ private:
     // The read of the files, while it runs.
     std::unique_ptr<LocalLoad> m_load;
     int m_loadTimerId = 0;
+    int m_keptPackTimerId = 0;
     // A change during the read, or the service copy's load, is saved once
     // it ends.
     bool m_saveAfterLoad = false;

@@ -145,9 +145,14 @@ void CAccountsPlugin::signOnLoaded(Ptr<IZylAccount> const& a_zylAccount, LoginRe
     attempt->addCallback(loginStep([zylAccount] { zylAccount->connect(); }));
     attempt->addCallback(defer::doneIfWait(result));
     attempt->addErrback(loginStep([self, zylAccount] { self->loginFailed(zylAccount); }));
-    attempt->addErrback(loginStep([zylAccount] { zylAccount->remove(); }));
-    attempt->addErrback(
-        loginErrorStep([result](notification::CError const& a_error) { failLoginResult(result, a_error); }));
+    // The Zyl account goes once its accounts have signed off, some turns
+    // later: the failure is told then, so that a login at once after it
+    // finds the profile free.
+    attempt->addErrback(loginErrorStep([zylAccount, result](notification::CError const& a_error) {
+        Ptr<defer::defer_base> const removed = zylAccount->remove();
+        removed->addCallback(loginStep([result, a_error] { failLoginResult(result, a_error); }));
+        removed->addErrback(loginStep([result, a_error] { failLoginResult(result, a_error); }));
+    }));
 }
 
 void CAccountsPlugin::readProfileAhead(QString const& a_uin, IProtocol* a_protocol)

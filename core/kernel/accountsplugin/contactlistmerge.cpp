@@ -216,6 +216,7 @@ bool CZylAccountController::parseConectList(ServerListRead const& a_read, int a_
 void CZylAccountController::endServerLoad(bool a_loaded)
 {
     std::unique_ptr<ServerLoad> const load = std::move(m_serverLoad);
+    startKeptPack();
     // The copy sets names without a signal: the local file takes it whole.
     m_localSerializer.noteListChange({});
     if (!a_loaded) {

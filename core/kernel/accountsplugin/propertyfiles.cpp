@@ -146,6 +146,7 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::savePropertiesStep
 std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginKindProperties(ObjectType a_type, bool& a_changed)
 {
     a_changed = false;
+    dropKeptPack();
     CNodePtr const root = m_propertyRoots.value(a_type);
     auto const save
         = [this](auto const& a_item, CNodePtr const& a_node) { return saveObjectProperties(a_item.object, a_node); };

@@ -7,8 +7,10 @@
 #include "tags.h"
 
 #include <weftline/application/process_end.h>
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
 #include <weftline/reference/asserter.h>
+#include <weftline/serialize/steppedpack.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/icontact.h>
@@ -48,6 +50,7 @@ Ptr<IAccountManager> CZylAccountSerailizator::accountManager() const
 void CZylAccountSerailizator::skipLoad()
 {
     dropLoad();
+    dropKeptPack();
     forgetSectionSteps();
     m_isLoaded = true;
     m_root = std::make_shared<NSerialize::CNode>(NTags::zylAccountTag, QString());
@@ -56,6 +59,7 @@ void CZylAccountSerailizator::skipLoad()
 void CZylAccountSerailizator::reset()
 {
     dropLoad();
+    dropKeptPack();
     forgetSectionSteps();
     m_isLoaded = false;
     m_root.reset();
@@ -68,6 +72,9 @@ void CZylAccountSerailizator::leaveTreesToProcessEnd()
     // before: they go with the trees.
     if (m_walk)
         processEnd::keepUnfreed(std::shared_ptr<CKeepInStepWalk const>(std::move(m_walk)));
+    if (m_keptPack)
+        processEnd::keepUnfreed(std::move(m_keptPack));
+    m_keptToPack.clear();
     forgetSectionSteps();
     m_isLoaded = false;
     processEnd::keepUnfreed(std::move(m_root));
@@ -170,6 +177,29 @@ void CZylAccountSerailizator::keepWhole(CKeepInStepWalk& a_walk)
     a_walk.packWhenOver();
 }
 
+bool CZylAccountSerailizator::packKeptStep(size_t a_items)
+{
+    // Children between two looks at the deadline.
+    constexpr size_t kBatch = 64;
+    QDeadlineTimer const deadline(timeSeam::scaled(kKeptPackTime), Qt::PreciseTimer);
+    for (size_t done = 0; done < a_items && (done == 0 || !deadline.hasExpired()); done += kBatch) {
+        if (!m_keptPack) {
+            if (m_keptToPack.isEmpty())
+                return true;
+            m_keptPack = std::make_shared<NSerialize::CSteppedPack>(m_keptToPack.takeFirst());
+        }
+        if (m_keptPack->packMore(kBatch))
+            m_keptPack.reset();
+    }
+    return !m_keptPack && m_keptToPack.isEmpty();
+}
+
+void CZylAccountSerailizator::dropKeptPack()
+{
+    m_keptToPack.clear();
+    m_keptPack.reset();
+}
+
 bool CZylAccountSerailizator::saveAll()
 {
     // Every section runs, whatever the ones before answered.
@@ -194,6 +224,7 @@ bool CZylAccountSerailizator::saveListSection(int a_section)
 std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListSection(int a_section, bool& a_changed)
 {
     a_changed = false;
+    dropKeptPack();
     if (a_section == 0) {
         LOG_INFO << L"Serialize zyl account " << zylAccount()->id().toStdWString();
     }
@@ -262,6 +293,7 @@ std::unique_ptr<CZylAccountSerailizator::LoadWalk> CZylAccountSerailizator::begi
 {
     LOG_INFO << L"Загрузка";
     ZYL_ASSERT(!m_isLoaded);
+    dropKeptPack();
     if (!a_root || a_root->tag() != NTags::zylAccountTag) {
         LOG_WARN << L"Неверный корневой элемент (" << (a_root ? a_root->tag().toStdWString() : L"null") << L" вместо "
                  << QString(NTags::zylAccountTag).toStdWString() << L")";
@@ -322,6 +354,10 @@ bool CZylAccountSerailizator::stepLoadWalk(LoadWalk& a_walk, size_t a_objects, Q
 
 void CZylAccountSerailizator::endLoadWalk(LoadWalk const& a_walk)
 {
+    for (CNodePtr const& list : a_walk.lists) {
+        if (list && !list->isPacked())
+            m_keptToPack.append(list);
+    }
     m_heldZylContacts.clear();
     m_unjoinedZylContacts.clear();
     deleteZylGroups(a_walk.unnamedGroups);

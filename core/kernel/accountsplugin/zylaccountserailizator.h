@@ -24,6 +24,10 @@ class ISmartObject;
 class IZylContact;
 class IZylContactGroup;
 
+namespace NSerialize {
+class CSteppedPack;
+}
+
 namespace NSettings {
 class CSecretCipher;
 }
@@ -89,6 +93,12 @@ public:
     LoadStep loadStep();
     // A load begun and not done is dropped; the objects read stay.
     void dropLoad();
+    // The long lists a load read keep a node for each item until packed
+    // into one block each, as the walks leave them: up to a_items items a
+    // step, or as many as kKeptPackTime holds, from the load's end on, so
+    // that they are whole before the list is painted; true once none is
+    // left. A walk, a load or a reset drops what is left.
+    bool packKeptStep(size_t a_items);
     // Brings m_root in line with the objects; true when it changed.
     bool save();
     // The sections of a save, for a caller that spreads them over turns of its
@@ -100,6 +110,12 @@ public:
     // filter, a turn stays within a frame.
     static constexpr size_t kSaveSlice = 2000;
     static constexpr std::chrono::milliseconds kSaveSliceTime { 4 };
+    // An item of a kept list costs a copy of its bytes to pack, far less
+    // than a walk's: a step of a few thousand each took a turn between the
+    // server's packets, and the lists were still whole nodes when the
+    // returning user's list painted. A step stays within a frame.
+    static constexpr size_t kKeptPackSlice = 16 * kSaveSlice;
+    static constexpr std::chrono::milliseconds kKeptPackTime { 16 };
     struct SectionStep
     {
         bool done = true;
@@ -204,6 +220,7 @@ private:
     // each item costing about as much as its bytes: the walks pack them
     // when over.
     static void keepWhole(CKeepInStepWalk& a_walk);
+    void dropKeptPack();
     bool saveAll();
     bool saveListSection(int a_section);
     // Steps the walk that a_begin starts, or saves what it saves at once;
@@ -300,6 +317,10 @@ private:
     // name go at its end.
     bool m_groupsListRead = false;
     std::unique_ptr<LoadWalk> m_loadWalk;
+    // The lists the last load read, to be packed whole in turn, and the one
+    // being packed.
+    QList<CNodePtr> m_keptToPack;
+    std::shared_ptr<NSerialize::CSteppedPack> m_keptPack;
     QSet<ObjectType> m_refusedProperties;
     std::unique_ptr<CKeepInStepWalk> m_walk;
     int m_walkKey = -1;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class TalkerTest : public ::testing::Test
@@ -59,6 +62,41 @@ TEST_F(TalkerTest, OneRequestPerNewKeyAndAFailedRequestForgetsTheKey)
     EXPECT_EQ(2, requestsStarted());
     // The key reached the person's reported information too.
     EXPECT_EQ("k1", talker->info().value(PROPERTIES::IconHash).toString());
+}
+
+// A list's arrival brings a key for each of thousands of contacts: their
+// requests go out a few at a time, oldest first, each answer, failure or
+// request dropped unanswered sending the next, so that the accounts' queues
+// do not hold one for each.
+TEST_F(TalkerTest, ManyNewKeysAreRequestedAFewAtATime)
+{
+    std::vector<Ptr<CTestTalker>> talkers;
+    for (int index = 0; index < 200; ++index) {
+        talkers.push_back(_new_ptr(new CTestTalker(QString::number(index))));
+        talkers.back()->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
+    }
+    auto const started = [&] {
+        processPostedEvents();
+        auto const first = std::find_if(talkers.begin(), talkers.end(),
+            [](Ptr<CTestTalker> const& a_talker) { return a_talker->requests.isEmpty(); });
+        return int(first - talkers.begin());
+    };
+    int const atOnce = started();
+    ASSERT_GT(atOnce, 2);
+    ASSERT_LT(atOnce, int(talkers.size())) << "not one for each";
+    talkers[0]->requests.first()._toResult();
+    talkers[1]->requests.first()._toException(
+        sequence::exception(new kernel::operationError(NZylNetwork::NErrors::NetworkError)));
+    talkers[2]->requests.first() = sequence::deferred_result<void>();
+    EXPECT_EQ(started(), atOnce + 3);
+    // Each answered in turn, the last of them too: the requests left out
+    // would hold the room of later tests.
+    for (size_t index = 3; index < talkers.size(); ++index) {
+        started();
+        ASSERT_EQ(talkers[index]->requests.size(), 1) << index;
+        talkers[index]->requests.first()._toResult();
+    }
+    processPostedEvents();
 }
 
 TEST_F(TalkerTest, KeyWithThePictureRequestsNothing)

@@ -220,10 +220,15 @@ TEST_F(LoginFlowTest, AFailedLoginIntoAnExistingProfileKeepsNothingOfIt)
         failedController = world().accounts->zylAccountController(opened);
         ASSERT_FALSE(failedController.expired());
     }
+    // The form takes the failure as its cue to offer the login again.
+    auto const openAtTheFailure = std::make_shared<int>(-1);
+    LoginWorld& running = world();
+    refused->addErrback(defer::callback::_callback<void>(
+        [openAtTheFailure, &running] { *openAtTheFailure = zylAccountCount(running); }));
     ASSERT_TRUE(refuseSignOn());
     ASSERT_TRUE(settles(refused));
     EXPECT_TRUE(refused->m_error);
-    ASSERT_TRUE(waitFor([&] { return zylAccountCount(world()) == 0; }));
+    EXPECT_EQ(*openAtTheFailure, 0) << "the profile is closed when the failure is told";
 
     // The next login opens the profile anew (and so takes the secret
     // store's cache of one profile off the failed one).

@@ -5,6 +5,7 @@
 #include "support/recording_sink.h"
 #include "tags.h"
 #include "tree.h"
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
 #include <weftline/serialize/flattree.h>
 #include <weftline/serialize/xml.h>
@@ -361,6 +362,84 @@ TEST_F(SerializerRoundTripTest, AQuitAmidAPackedListsStepsLeavesItsOldNodesToThe
     ASSERT_LT(beforeQuit, long(items.size())) << "old nodes are left to free when the quit comes";
     service->leaveTreesToProcessEnd();
     EXPECT_EQ(freed(), beforeQuit);
+}
+
+// The long lists a load reads, the list's and the Zyl contacts' properties,
+// are packed whole a slice a step after it, no node left for an item, and
+// give the text they were read from; a save amid the steps drops the rest,
+// its walks packing the lists as they end. At the controller's budget a
+// step takes lists of thousands whole, its deadline stretched: a step a
+// save's slice long left the lists to the server's turns.
+TEST_F(SerializerRoundTripTest, TheListsALoadReadArePackedWholeInSteps)
+{
+    auto const kind = CZylAccountSerailizator::ZylContactsObject;
+    QByteArray text;
+    QByteArray properties;
+    {
+        StorageWorld world(disk);
+        // A status a fresh kernel reads back as it is.
+        world.zylAccount->setStatus(ContactStatus::Away);
+        Ptr<IAccount> const fake = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+        Ptr<IZylContactGroup> const group = world.addGroup(QStringLiteral("Друзья"));
+        int const count = int(CZylAccountSerailizator::kSaveSlice) * 2;
+        for (int index = 0; index < count; ++index) {
+            Ptr<IZylContact> const zyl
+                = world.addContact(fake, QString::number(100000 + index), { group })->zylContact();
+            zyl->properties(QStringLiteral("cl")).setSerializable(true, true);
+            zyl->setPropertyValue(QStringLiteral("note"), index, QStringLiteral("cl"));
+        }
+        auto const serializer = world.serializer(NSerialize::LocalSerialize);
+        text = saveNew(*serializer);
+        serializer->skipLoadProperties(kind);
+        ASSERT_TRUE(serializer->saveProperties(kind));
+        properties = contactListText(serializer->m_propertyRoots.value(kind));
+    }
+    struct Case
+    {
+        bool saveAmid;
+        size_t items;
+    } const cases[] = {
+        { false, CZylAccountSerailizator::kSaveSlice },
+        { true, CZylAccountSerailizator::kSaveSlice },
+        { false, CZylAccountSerailizator::kKeptPackSlice },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.saveAmid << " " << c.items);
+        bool const sliced = c.items < CZylAccountSerailizator::kKeptPackSlice;
+        timeSeam::CScopedScale const unhurried(sliced ? 1.0 : 1000.0);
+        StorageWorld fresh(disk);
+        auto const serializer = fresh.serializer(NSerialize::LocalSerialize);
+        serializer->m_root = contactListTree(text);
+        serializer->m_propertyRoots.insert(kind, contactListTree(properties));
+        ASSERT_TRUE(serializer->load());
+        QList<NSerialize::CNodePtr> const lists { serializer->m_root->value(QStringLiteral("zyl_contacts")),
+            serializer->m_root->value(QStringLiteral("contacts")), serializer->m_propertyRoots.value(kind) };
+        std::vector<std::weak_ptr<NSerialize::CNode>> items;
+        for (NSerialize::CNodePtr const& list : lists) {
+            ASSERT_FALSE(list->isPacked());
+            for (NSerialize::CNodePtr const& item : list->children())
+                items.emplace_back(item);
+        }
+        ASSERT_EQ(serializer->packKeptStep(c.items), !sliced) << "more than one step when sliced";
+        if (c.saveAmid) {
+            for (int section = 0; section < CZylAccountSerailizator::kSaveSections; ++section) {
+                while (!serializer->saveSectionStep(section).done) { }
+            }
+            while (!serializer->savePropertiesStep(kind).done) { }
+        }
+        int steps = 1;
+        while (sliced && !serializer->packKeptStep(c.items))
+            ++steps;
+        EXPECT_EQ(steps > 1, sliced && !c.saveAmid) << "a save drops what is left";
+        for (NSerialize::CNodePtr const& list : lists)
+            EXPECT_TRUE(list->isPacked());
+        EXPECT_TRUE(std::all_of(items.begin(), items.end(), [](auto const& a_item) { return a_item.expired(); }));
+        // Whole texts: a diff of them would outgrow the test.
+        EXPECT_TRUE(flatText(serializer->m_root) == flatText(contactListTree(text)));
+        EXPECT_TRUE(flatText(serializer->m_propertyRoots.value(kind)) == flatText(contactListTree(properties)));
+        EXPECT_FALSE(serializer->save());
+        EXPECT_FALSE(serializer->saveProperties(kind));
+    }
 }
 
 // The members attach after the Zyl contact's own data is read, the first

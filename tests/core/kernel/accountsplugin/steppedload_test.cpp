@@ -92,6 +92,28 @@ TEST_F(SteppedLoadTest, TheZylContactsPropertiesAreReadASliceATurn)
     EXPECT_TRUE(result->m_success);
 }
 
+// The long lists the read leaves a node an item for, the list's and the Zyl
+// contacts' properties, become one block each in the turns after it: the
+// list paints without them.
+TEST_F(SteppedLoadTest, AfterTheReadTheLongListsBecomeOneBlockEach)
+{
+    writeZylContactOrders();
+    Ptr<defer::defer_base> const result = login();
+    ASSERT_TRUE(zylAccount && controller);
+    ASSERT_TRUE(filesRead());
+    QList<NSerialize::CNodePtr> const lists { controller->localTree()->value(QStringLiteral("zyl_contacts")),
+        controller->localTree()->value(QStringLiteral("contacts")),
+        controller->localPropertyTree(NAccountsPlugins::CZylAccountSerailizator::ZylContactsObject) };
+    auto const whole = [&] {
+        return std::all_of(lists.begin(), lists.end(),
+            [](NSerialize::CNodePtr const& a_list) { return a_list && a_list->isPacked(); });
+    };
+    EXPECT_TRUE(waitFor(whole));
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(result));
+    EXPECT_TRUE(result->m_success);
+}
+
 // The change waits for the end of the read, and its save writes the whole
 // list; the profile in use is not opened twice.
 TEST_F(SteppedLoadTest, ASaveAndASecondLoginAmidTheReadWaitForTheWholeList)
