@@ -55,6 +55,9 @@ sequence::deferred_result<void> CLocalHistoryThread::stop()
     Locker lock(_this_ptr<ISharedObject>(this));
     m_stopRequested = true;
     answerStopLocked();
+    // The last tick runs now rather than up to a tick later: the quit waits
+    // for it. A worker not started yet runs it once its loop does.
+    QMetaObject::invokeMethod(this, &CLocalHistoryThread::onTimer, Qt::QueuedConnection);
     return m_stopResult;
 }
 
@@ -117,6 +120,9 @@ void CLocalHistoryThread::changeQueries()
 void CLocalHistoryThread::onTimer()
 {
     ZYL_LOG_AT(kTickLogLevel) << L"[event] " << L"db timer";
+    // The tick armed before the stop may still come after the last one.
+    if (m_lastTickRun)
+        return;
     if (m_stopRequested) {
         // No request enters once stop is set: this batch holds the last.
         changeQueries();
@@ -135,6 +141,7 @@ void CLocalHistoryThread::onTimer()
 void CLocalHistoryThread::doStop()
 {
     LOG_INFO << L"begin stop thread. Close db backend";
+    m_lastTickRun = true;
     m_backEnd.close();
     m_thread.quit();
 }

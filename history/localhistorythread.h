@@ -172,6 +172,8 @@ private:
     bool m_closed = false;
     bool m_stopAnswered = false;
     bool m_firstSetIncoming = false;
+    // On the worker thread: the tick that closes the database has run.
+    bool m_lastTickRun = false;
     ConversationQueries m_conversationQueries[2];
     MessageQueries m_messageQueries[2];
     // Owned here, living on the thread that made the worker.

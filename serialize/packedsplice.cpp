@@ -64,6 +64,7 @@ bool CPackedSplice::pickMore(size_t a_count)
             ? std::make_shared<CNode>(m_itemTag, text, CPackedBytes(m_bytes.data() + subtree, to - subtree))
             : std::make_shared<CNode>(m_itemTag, text);
         m_picked->append(item);
+        m_pickedIds.push_back(id);
         m_slots.push_back({ from, to, true, item });
     }
     if (!m_more)

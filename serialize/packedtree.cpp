@@ -178,12 +178,34 @@ CNodePtr readPackedChild(CPackedReader& a_reader, CPackedBytes const& a_bytes, b
     return std::make_shared<CNode>(tag, text, CPackedBytes(a_bytes.data() + from, to - from));
 }
 
+CNodePtr readPackedChildAt(CPackedBytes const& a_bytes, int a_from, int a_to)
+{
+    CPackedReader reader(a_bytes, a_from, a_to);
+    reader.next();
+    QString const tag = reader.tag();
+    QString const text = reader.text();
+    if (reader.childCount() == 0)
+        return std::make_shared<CNode>(tag, text);
+    int const from = reader.subtreeOffset();
+    return std::make_shared<CNode>(tag, text, CPackedBytes(a_bytes.data() + from, a_to - from));
+}
+
 CPackedReader::CPackedReader(CPackedBytes const& a_bytes)
     : m_bytes(a_bytes)
     , m_at(m_bytes.data())
     , m_end(m_at + m_bytes.size())
 {
     m_topCount = int(readNumber());
+    m_left.push_back(m_topCount);
+}
+
+CPackedReader::CPackedReader(CPackedBytes const& a_bytes, int a_from, int a_to)
+    : m_bytes(a_bytes)
+    , m_at(m_bytes.data() + a_from)
+    , m_end(m_bytes.data() + a_to)
+    , m_topCount(1)
+{
+    ZYL_ASSERT(0 <= a_from && a_from < a_to && a_to <= m_bytes.size());
     m_left.push_back(m_topCount);
 }
 

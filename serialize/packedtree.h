@@ -33,6 +33,9 @@ class CPackedReader
 {
 public:
     explicit CPackedReader(CPackedBytes const& a_bytes);
+    // Reads the one node whose bytes are a_from to a_to of a_bytes: a child
+    // of the packed node, at depth 1.
+    CPackedReader(CPackedBytes const& a_bytes, int a_from, int a_to);
 
     // The count of the packed node's own children.
     int topCount() const { return m_topCount; }
@@ -78,5 +81,9 @@ class CPackedReader;
 // subtree packed apart (a copy of its bytes); the reader moves on to the
 // next child, a_more false after the last.
 CNodePtr readPackedChild(CPackedReader& a_reader, CPackedBytes const& a_bytes, bool& a_more);
+
+// The child of the packed node whose bytes are a_from to a_to, as
+// readPackedChild() makes it.
+CNodePtr readPackedChildAt(CPackedBytes const& a_bytes, int a_from, int a_to);
 
 } // namespace NSerialize

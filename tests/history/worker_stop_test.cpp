@@ -37,6 +37,22 @@ TEST_F(Stopping, TheLastTickStoresAndAnswersEverythingQueued)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Messages")).toInt(), 20);
 }
 
+// A stop runs the last tick at once, which stores what is queued, rather
+// than at the next tick: the quit waits for it.
+TEST_F(Stopping, AStopRunsTheLastTickWithoutWaitingForTheNext)
+{
+    // A tick far beyond the wait's ceiling.
+    timeSeam::CScopedScale const rareTicks(1000);
+    start();
+    auto const stored = watch(m_worker->insertConversation(conversation()));
+    auto const stopped = watch(m_worker->stop());
+    ASSERT_TRUE(wait(stopped));
+    m_started = false;
+    ASSERT_TRUE(stored->done);
+    EXPECT_TRUE(stored->succeeded);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Conversations")).toInt(), 1);
+}
+
 // Tests run as root: a regular file stands where the folder must be.
 TEST_F(Stopping, AWorkerThatCannotOpenItsFileStopsAtOnce)
 {

@@ -3,6 +3,8 @@
 #include <weftline/serialize/node.h>
 #include <weftline/serialize/packedsplice.h>
 
+#include "packedsample.h"
+
 #include <QSet>
 #include <QString>
 
@@ -15,36 +17,11 @@
 using NSerialize::CNode;
 using NSerialize::CNodePtr;
 using NSerialize::CPackedSplice;
+using packedsample::bytesOf;
+using packedsample::idOf;
+using packedsample::sampleList;
 
 namespace {
-
-// Items 0 to 7 with an id and a caption, a note between them that holds an
-// id too (not an item), item 4 twice, and an item with its caption first.
-CNodePtr sampleList()
-{
-    CNodePtr const list = std::make_shared<CNode>(QStringLiteral("contacts"));
-    auto const item = [&](QString const& a_id) {
-        CNodePtr const node = list->append(QStringLiteral("contact"), QString());
-        node->append(QStringLiteral("id"), a_id);
-        node->append(QStringLiteral("caption"), QStringLiteral("Контакт ") + a_id);
-    };
-    for (int index = 0; index < 8; ++index) {
-        item(QString::number(index));
-        if (index == 2)
-            list->append(QStringLiteral("note"), QString())->append(QStringLiteral("id"), QStringLiteral("3"));
-        if (index == 4)
-            item(QStringLiteral("4"));
-    }
-    CNodePtr const late = list->append(QStringLiteral("contact"), QString());
-    late->append(QStringLiteral("caption"), QStringLiteral("Поздний"));
-    late->append(QStringLiteral("id"), QStringLiteral("late"));
-    return list;
-}
-
-QString idOf(CNodePtr const& a_item)
-{
-    return a_item->childText(QStringLiteral("id"));
-}
 
 // Removes the list's items of the id.
 void removeItems(CNodePtr const& a_list, QString const& a_id)
@@ -52,12 +29,6 @@ void removeItems(CNodePtr const& a_list, QString const& a_id)
     for (int index = a_list->size() - 1; index >= 0; --index)
         if (a_list->at(index)->tag() == QLatin1String("contact") && idOf(a_list->at(index)) == a_id)
             a_list->erase(a_list->begin() + index, a_list->begin() + index + 1);
-}
-
-QByteArray bytesOf(CNodePtr const& a_list)
-{
-    NSerialize::CPackedBytes const bytes = a_list->packed();
-    return QByteArray(bytes.data(), bytes.size());
 }
 
 struct Case
@@ -71,7 +42,8 @@ struct Case
 };
 
 // Spliced back, at any slice, the list holds the bytes the whole list packs
-// into after the same change, and only the picked items were nodes.
+// into after the same change, and only the picked items were nodes, each
+// told with its id.
 TEST(PackedSplice, LeavesTheBytesOfTheWholeListChangedAlike)
 {
     std::vector<Case> const cases {
@@ -107,7 +79,10 @@ TEST(PackedSplice, LeavesTheBytesOfTheWholeListChangedAlike)
             CPackedSplice splice(list, QStringLiteral("contact"), QStringLiteral("id"), each.ids);
             while (!splice.pickMore(slice))
                 ASSERT_TRUE(list->isPacked()) << "the list stays packed while its items are read";
-            EXPECT_EQ(splice.picked()->size(), each.picked);
+            ASSERT_EQ(splice.picked()->size(), each.picked);
+            ASSERT_EQ(int(splice.pickedIds().size()), each.picked);
+            for (int index = 0; index < each.picked; ++index)
+                EXPECT_EQ(splice.pickedIds()[size_t(index)], idOf(splice.picked()->at(index)));
             each.change(splice.picked());
             while (!splice.spliceMore(slice)) { }
             EXPECT_EQ(bytesOf(list), bytesOf(expected));

@@ -166,6 +166,8 @@ sequence::deferred_result<void> CZylAccountController::stopSaving()
         return sequence::makeResult();
     }
     LOG_INFO << L"Остановка контроллера, сохранение по шагам";
+    if (isQuitting())
+        m_localSerializer.leaveWalksToProcessEnd();
     m_stopping = sequence::deferred_result_controller<void>();
     m_stopLimitTimerId = startTimer(timeSeam::scaled(kStopSaveLimit));
     planSave();

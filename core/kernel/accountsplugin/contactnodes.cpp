@@ -103,8 +103,13 @@ bool saveContactGroups(Ptr<IContact> const& a_contact, NSerialize::CNodePtr cons
 MarkGather<IContact> CZylAccountSerailizator::markedContacts() const
 {
     Ptr<IZylContactGroup> const nullGroup = zylAccount()->nullGroup();
+    QSet<Ptr<IContact>> const& changed = m_marks.contacts;
+    QSet<Ptr<IContact>> const& regrouped = m_marks.regroupedContacts;
     return gatherMarks<IContact, IZylContact>(
-        m_marks.contacts, m_marks.zylContacts,
+        regrouped.isEmpty()     ? changed
+            : changed.isEmpty() ? regrouped
+                                : changed + regrouped,
+        m_marks.zylContacts,
         [](Ptr<IZylContact> const& a_zylContact, std::function<void(Ptr<IContact> const&)> const& a_resolve) {
             for (Ptr<IIterator<IContact>> it = a_zylContact->contactsIterator(); it->isValid(); it->next())
                 a_resolve(it->value());

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace NAccountsPlugins {
 
@@ -37,8 +39,8 @@ QString writeFile(QString const& a_path, CLocalFileWriter::Content const& a_cont
 
 CLocalFileWriter::CLocalFileWriter()
 {
-    // One thread keeps the writes in their order.
-    m_worker.setMaxThreadCount(1);
+    // The list's file and a property file at once.
+    m_worker.setMaxThreadCount(2);
 }
 
 CLocalFileWriter::~CLocalFileWriter()
@@ -48,21 +50,48 @@ CLocalFileWriter::~CLocalFileWriter()
 
 void CLocalFileWriter::write(QString const& a_path, Content a_content, Done a_done)
 {
-    m_worker.start([this, path = a_path, content = std::move(a_content), done = std::move(a_done)] {
-        QString const error = writeFile(path, content);
-        {
-            QMutexLocker const lock(&m_reportsLock);
-            m_reports.push_back({ path, done, error });
+    Write write { m_asked++, a_path, std::move(a_content), std::move(a_done) };
+    {
+        QMutexLocker const lock(&m_lock);
+        auto const running = m_waiting.find(a_path);
+        if (running != m_waiting.end()) {
+            running->push_back(std::move(write));
+            return;
         }
-        QMetaObject::invokeMethod(this, &CLocalFileWriter::report, Qt::QueuedConnection);
-    });
+        m_waiting.insert(a_path, {});
+    }
+    start(std::move(write));
+}
+
+void CLocalFileWriter::start(Write a_write)
+{
+    m_worker.start([this, write = std::move(a_write)] { run(write); });
+}
+
+void CLocalFileWriter::run(Write const& a_write)
+{
+    QString const error = writeFile(a_write.path, a_write.content);
+    std::optional<Write> next;
+    {
+        QMutexLocker const lock(&m_lock);
+        m_ended.emplace(a_write.number, Report { a_write.path, a_write.done, error });
+        auto const waiting = m_waiting.find(a_write.path);
+        if (waiting->empty()) {
+            m_waiting.erase(waiting);
+        } else {
+            next = std::move(waiting->front());
+            waiting->pop_front();
+        }
+    }
+    if (next)
+        start(std::move(*next));
+    QMetaObject::invokeMethod(this, &CLocalFileWriter::report, Qt::QueuedConnection);
 }
 
 void CLocalFileWriter::afterWrites(std::function<void()> a_then)
 {
-    // The one thread reaches it after the writes before it, whose reports
-    // are queued ahead of it.
-    m_worker.start([this, then = std::move(a_then)] { QMetaObject::invokeMethod(this, then, Qt::QueuedConnection); });
+    m_afterWrites.emplace_back(m_asked, std::move(a_then));
+    QMetaObject::invokeMethod(this, &CLocalFileWriter::report, Qt::QueuedConnection);
 }
 
 bool CLocalFileWriter::flush()
@@ -74,14 +103,24 @@ bool CLocalFileWriter::flush()
 
 void CLocalFileWriter::report()
 {
-    std::deque<Report> reports;
+    std::vector<Report> reports;
+    quint64 reported = 0;
     {
-        QMutexLocker const lock(&m_reportsLock);
-        reports.swap(m_reports);
+        QMutexLocker const lock(&m_lock);
+        for (auto next = m_ended.begin(); next != m_ended.end() && next->first == m_reported; ++m_reported) {
+            reports.push_back(std::move(next->second));
+            next = m_ended.erase(next);
+        }
+        reported = m_reported;
     }
     for (Report const& report : reports) {
         report.done(report.error);
         tellUser(report.path, report.error);
+    }
+    // Each in a turn of its own, as a callback may end the writer's owner.
+    while (!m_afterWrites.empty() && m_afterWrites.front().first <= reported) {
+        QMetaObject::invokeMethod(this, std::move(m_afterWrites.front().second), Qt::QueuedConnection);
+        m_afterWrites.pop_front();
     }
 }
 

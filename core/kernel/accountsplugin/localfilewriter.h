@@ -8,23 +8,26 @@
 
 #include <deque>
 #include <functional>
+#include <map>
+#include <utility>
 
 class QIODevice;
 
 namespace NAccountsPlugins {
 
-// Writes the profile's files on a thread of its own, one after the other in
-// the order asked, so that serialising a large list does not stall the GUI
-// thread. Each file is replaced only when every byte reached the disk, and
-// only its owner may read it. The outcome of each write comes back on the
-// owner's thread, in the order of the writes. The user is told why when
-// the profile cannot be saved, and told again only when it is saved again
-// or fails for another reason.
+// Writes the profile's files on threads of their own, so that serialising a
+// large list does not stall the GUI thread: each file's writes one after the
+// other in the order asked, two files at once, so that the small property
+// files are not held behind the list's. Each file is replaced only when
+// every byte reached the disk, and only its owner may read it. The outcome
+// of each write comes back on the owner's thread, in the order of the
+// writes. The user is told why when the profile cannot be saved, and told
+// again only when it is saved again or fails for another reason.
 class CLocalFileWriter : public QObject
 {
     Q_OBJECT
 public:
-    // Runs on the worker: it may use only what it holds. Writes the file's
+    // Runs on a worker: it may use only what it holds. Writes the file's
     // text into it; false when the file refused part of it.
     using Content = std::function<bool(QIODevice& a_file)>;
     // Empty on success, else why the file was not written.
@@ -43,6 +46,13 @@ public:
     bool flush();
 
 private:
+    struct Write
+    {
+        quint64 number = 0;
+        QString path;
+        Content content;
+        Done done;
+    };
     struct Report
     {
         QString path;
@@ -50,15 +60,27 @@ private:
         QString error;
     };
 
+    void start(Write a_write);
+    // On a worker.
+    void run(Write const& a_write);
     void report();
     void tellUser(QString const& a_path, QString const& a_error);
 
-    QMutex m_reportsLock;
-    std::deque<Report> m_reports;
+    // The owner's: the writes asked, and the callbacks waiting for those
+    // asked before them.
+    quint64 m_asked = 0;
+    std::deque<std::pair<quint64, std::function<void()>>> m_afterWrites;
+    QMutex m_lock;
+    // Under the lock: the writes reported so far, the ended ones not yet
+    // reported, by number, and for each file being written the writes of
+    // it asked meanwhile.
+    quint64 m_reported = 0;
+    std::map<quint64, Report> m_ended;
+    QHash<QString, std::deque<Write>> m_waiting;
     // The files whose last write failed, with why.
     QHash<QString, QString> m_failing;
     // Last, so that it goes first: a write still running finishes before
-    // the reports' queue goes.
+    // the rest goes.
     QThreadPool m_worker;
 };
 

@@ -33,8 +33,10 @@ void CZylAccountSerailizator::noteListChange(IZylAccount::ListChange const& a_ch
     case IZylAccount::ListChange::Items:
         if (a_change.zylContact)
             m_marks.zylContacts.insert(Ptr<IZylContact>(a_change.zylContact));
-        if (a_change.contact)
-            m_marks.contacts.insert(Ptr<IContact>(a_change.contact));
+        if (a_change.contact) {
+            QSet<Ptr<IContact>>& marks = a_change.contactGroupsAlone ? m_marks.regroupedContacts : m_marks.contacts;
+            marks.insert(Ptr<IContact>(a_change.contact));
+        }
         return;
     }
 }
@@ -44,6 +46,7 @@ void CZylAccountSerailizator::forgetListChanges()
     m_marks.anything = false;
     m_marks.zylContacts.clear();
     m_marks.contacts.clear();
+    m_marks.regroupedContacts.clear();
 }
 
 void CZylAccountSerailizator::setCheckingMarks(bool a_checking)
@@ -101,6 +104,13 @@ MarkGather<IZylContact> CZylAccountSerailizator::markedZylContacts() const
         [this](Ptr<IZylContact> const& a_zylContact) { return holds(a_zylContact); });
 }
 
+MarkGather<IZylContact> CZylAccountSerailizator::zylContactsMarkedThemselves() const
+{
+    return gatherMarks<IZylContact, IContact>(
+        m_marks.zylContacts, {}, [](Ptr<IContact> const&, std::function<void(Ptr<IZylContact> const&)> const&) {},
+        [this](Ptr<IZylContact> const& a_zylContact) { return holds(a_zylContact); });
+}
+
 std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::markedZylContactsWalk(CNodePtr const& a_zylContacts)
 {
     LOG_TRACE << L"Записать изменившиеся зыл контакты: " << m_marks.zylContacts.size();
@@ -122,12 +132,14 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::markedContactsWalk(CNo
 }
 
 // A Zyl contact's properties change with its stored sets, and its item
-// comes and goes with it in the list: the list's marks name both.
+// comes and goes with it in the list: the Zyl contact's own marks name both,
+// and a mark of a contact alone changes none of them (at a group's rename,
+// a third of a large list).
 std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::markedZylContactPropertiesWalk(CNodePtr const& a_root)
 {
     LOG_INFO << L"Сохранить свойства изменившихся зыл контактов: " << m_marks.zylContacts.size();
     checkAtWalkEnd([this, a_root] { return zylContactPropertiesWalk(a_root); });
-    return markedWalk(a_root, NTags::zylContactTag, markedZylContacts(),
+    return markedWalk(a_root, NTags::zylContactTag, zylContactsMarkedThemselves(),
         [this](IdentifiedObject<IZylContact> const& a_zylContact, CNodePtr const& a_node) {
             return saveObjectProperties(a_zylContact.object, a_node);
         });

@@ -156,6 +156,9 @@ CItemIndex::CItemIndex(
 
 bool CItemIndex::indexMore(size_t& a_budget)
 {
+    // No id to keep: no node to read.
+    if (m_only && m_only->isEmpty())
+        return true;
     size_t const left = size_t(m_list->size() - m_indexed);
     size_t const count = std::min(left, a_budget);
     for (int const end = m_indexed + int(count); m_indexed < end; ++m_indexed) {
@@ -170,8 +173,23 @@ bool CItemIndex::indexMore(size_t& a_budget)
     return count == left;
 }
 
+bool CItemIndex::indexKnownMore(std::vector<QString> const& a_ids, size_t& a_budget)
+{
+    size_t const left = size_t(m_list->size() - m_indexed);
+    size_t const count = std::min(left, a_budget);
+    for (int const end = m_indexed + int(count); m_indexed < end; ++m_indexed)
+        m_byKnownId.insert(a_ids.at(size_t(m_indexed)), m_list->at(m_indexed));
+    a_budget -= count;
+    return count == left;
+}
+
 CNodePtr CItemIndex::extractById(QString const& a_id)
 {
+    if (auto const known = m_byKnownId.find(a_id); known != m_byKnownId.end()) {
+        CNodePtr const node = known.value();
+        m_byKnownId.erase(known);
+        return node;
+    }
     uint const hash = qHash(a_id);
     for (auto it = m_byIdHash.find(hash); it != m_byIdHash.end() && it.key() == hash; ++it) {
         if (itemId(it.value()) == a_id) {
@@ -185,6 +203,13 @@ CNodePtr CItemIndex::extractById(QString const& a_id)
 
 CNodePtr CItemIndex::extractFirst(std::function<bool(CNodePtr const& a_node)> const& a_accepts)
 {
+    for (auto it = m_byKnownId.begin(); it != m_byKnownId.end(); ++it) {
+        if (a_accepts(it.value())) {
+            CNodePtr const node = it.value();
+            m_byKnownId.erase(it);
+            return node;
+        }
+    }
     for (auto it = m_byIdHash.begin(); it != m_byIdHash.end(); ++it) {
         if (a_accepts(it.value())) {
             CNodePtr const node = it.value();
@@ -197,13 +222,16 @@ CNodePtr CItemIndex::extractFirst(std::function<bool(CNodePtr const& a_node)> co
 
 bool CItemIndex::removeRest()
 {
-    if (m_byIdHash.isEmpty())
+    if (!hasRest())
         return false;
     NodeSet rest;
     for (CNodePtr const& node : qAsConst(m_byIdHash))
         rest.insert(node);
+    for (CNodePtr const& node : qAsConst(m_byKnownId))
+        rest.insert(node);
     removeChildNodes(m_list, rest);
     m_byIdHash.clear();
+    m_byKnownId.clear();
     return true;
 }
 
@@ -253,16 +281,23 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
         m_phase = Unpacking;
     }
     if (m_phase == Unpacking) {
-        bool const unpacked = budget.spend(kBatch,
-            [this](size_t a_batch) { return m_splice ? m_splice->pickMore(a_batch) : m_unpack.unpackMore(a_batch); });
+        bool const unpacked = budget.spend(kBatch, [this](size_t a_batch) {
+            if (m_rewrite)
+                return m_rewrite->indexMore(a_batch);
+            return m_splice ? m_splice->pickMore(a_batch) : m_unpack.unpackMore(a_batch);
+        });
         if (!unpacked)
             return false;
-        if (!m_splice)
+        if (!m_splice && !m_rewrite)
             m_unpack.finish();
-        m_phase = Indexing;
+        // The rewrite indexed the items as it read them.
+        m_phase = m_rewrite ? Keeping : Indexing;
     }
     if (m_phase == Indexing) {
-        if (!budget.spend(kBatch, [this](size_t a_batch) { return m_index.indexMore(a_batch); }))
+        bool const indexed = budget.spend(kBatch, [this](size_t a_batch) {
+            return m_splice ? m_index.indexKnownMore(m_splice->pickedIds(), a_batch) : m_index.indexMore(a_batch);
+        });
+        if (!indexed)
             return false;
         m_phase = Keeping;
     }
@@ -281,8 +316,16 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
         });
         if (!appended)
             return false;
-        m_changed = m_index.removeRest() || m_changed;
+        m_changed = (m_rewrite ? m_rewrite->hasRest() : m_index.removeRest()) || m_changed;
         m_phase = m_packWhole || m_splice ? Packing : Over;
+    }
+    // A list whose items packed as they were keeps its block.
+    if (m_phase == Packing && m_rewrite) {
+        if ((m_changed || m_rewritten)
+            && !budget.spend(kBatch, [this](size_t a_batch) { return m_rewrite->rewriteMore(a_batch); }))
+            return false;
+        m_rewrite.reset();
+        m_phase = Over;
     }
     // A list whose nodes are as they were keeps its block.
     if (m_phase == Packing && m_splice) {
@@ -312,14 +355,41 @@ void CKeepInStepWalk::pickMarked(QSet<QString> a_ids)
     m_index = CItemIndex(m_items, m_itemTag, 0, std::move(a_ids));
 }
 
-CNodePtr CKeepInStepWalk::nodeOf(QString const& a_id)
+void CKeepInStepWalk::packWhenOver()
 {
-    if (CNodePtr const node = m_index.extractById(a_id))
-        return node;
+    m_packWhole = true;
+    // Decided before the first step: a marked walk splices instead.
+    if (m_phase == Unpacking && !m_splice && !m_rewrite && (m_list->isPacked() || m_list->isEmpty()))
+        m_rewrite.emplace(m_list, m_itemTag, NTags::idTag);
+}
+
+NSerialize::CPackedRewrite::Taken CKeepInStepWalk::nodeOf(QString const& a_id)
+{
+    if (m_rewrite) {
+        if (NSerialize::CPackedRewrite::Taken taken = m_rewrite->take(a_id); taken.node)
+            return taken;
+    } else if (CNodePtr const node = m_index.extractById(a_id)) {
+        return { node };
+    }
     m_changed = true;
     CNodePtr const node = objectNode(m_itemTag, a_id);
-    m_added.emplace(m_order == IdOrder ? a_id : QString(), node);
-    return node;
+    // The rewrite takes a new node once it is written.
+    if (!m_rewrite)
+        m_added.emplace(addedKey(a_id), node);
+    return { node };
+}
+
+void CKeepInStepWalk::putBack(
+    QString const& a_id, NSerialize::CPackedRewrite::Taken a_taken, NSerialize::CPackedBytes const& a_before)
+{
+    if (!m_rewrite) {
+        m_rewritten = m_rewritten || a_taken.node->packed().data() != a_before.data();
+        return;
+    }
+    if (a_taken.slot < 0)
+        m_rewrite->add(addedKey(a_id), std::move(a_taken.node));
+    else
+        m_rewritten = m_rewrite->put(std::move(a_taken)) || m_rewritten;
 }
 
 } // namespace NAccountsPlugins

@@ -3,6 +3,7 @@
 #include <weftline/reference/iterator.h>
 #include <weftline/reference/ptr.h>
 #include <weftline/serialize/node.h>
+#include <weftline/serialize/packedrewrite.h>
 #include <weftline/serialize/packedsplice.h>
 #include <weftline/serialize/steppedpack.h>
 
@@ -88,6 +89,10 @@ public:
     // Indexes up to a_budget more children, taking them off the budget;
     // true when every child is.
     bool indexMore(size_t& a_budget);
+    // As indexMore(), the children's ids given in the children's order
+    // instead of read from each node, and kept: each child is an item of an
+    // id indexed (as the items a splice picked are).
+    bool indexKnownMore(std::vector<QString> const& a_ids, size_t& a_budget);
 
     // The node with the id, taken out of the index; null when none is left.
     // Of two nodes with one id, which comes first is not defined.
@@ -95,7 +100,7 @@ public:
     // The first node left, in no defined order, that the test accepts,
     // taken out of the index; null when none does.
     CNodePtr extractFirst(std::function<bool(CNodePtr const& a_node)> const& a_accepts);
-    bool hasRest() const { return !m_byIdHash.isEmpty(); }
+    bool hasRest() const { return !m_byIdHash.isEmpty() || !m_byKnownId.isEmpty(); }
     // Removes from the list every node never taken; true when any went.
     bool removeRest();
 
@@ -107,6 +112,8 @@ private:
     // By the hash of the id, the id read again at a match: a copy of every
     // id of a large list took more than the rest of the index.
     QMultiHash<uint, CNodePtr> m_byIdHash;
+    // The nodes indexed with their ids given, by id: no node is read again.
+    QMultiHash<QString, CNodePtr> m_byKnownId;
 };
 
 // A live object with its id, read once.
@@ -246,8 +253,12 @@ public:
     bool step(size_t a_count, QDeadlineTimer const& a_deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // True when anything changed so far.
     bool changed() const { return m_changed; }
-    // The walk's last steps pack the list into one block.
-    void packWhenOver() { m_packWhole = true; }
+    // True when the list changed so far: a rewrite changes it at its end.
+    bool changedList() const { return m_changed && !m_rewrite; }
+    // The walk's last steps pack the list into one block. A whole walk of
+    // a packed or empty list then writes the block item by item, never
+    // holding a node for each.
+    void packWhenOver();
 
 private:
     template <class T, class Write> void keepFrom(ObjectSource<T> a_source, Write a_write)
@@ -256,23 +267,27 @@ private:
             IdentifiedObjects<T> objects;
             bool const more = source(a_count, objects);
             for (IdentifiedObject<T> const& item : objects) {
-                CNodePtr const node = nodeOf(item.id);
-                NSerialize::CPackedBytes const before = node->packed();
-                if (a_write(item, node))
+                NSerialize::CPackedRewrite::Taken taken = nodeOf(item.id);
+                NSerialize::CPackedBytes const before = taken.node->packed();
+                if (a_write(item, taken.node))
                     m_changed = true;
                 // Packed again once written: only a slice's items are held
                 // as nodes.
-                node->pack(before);
-                // A write may change a node and answer false (a change of
-                // one file alone): new bytes tell.
-                m_rewritten = m_rewritten || node->packed().data() != before.data();
+                taken.node->pack(before);
+                putBack(item.id, std::move(taken), before);
             }
             return !more;
         };
     }
 
     // The object's node: its own, or a new one appended at the end.
-    CNodePtr nodeOf(QString const& a_id);
+    NSerialize::CPackedRewrite::Taken nodeOf(QString const& a_id);
+    // The node of the id, written, is in the list again. A write may change
+    // a node and answer false (a change of one file alone): new bytes tell.
+    void putBack(
+        QString const& a_id, NSerialize::CPackedRewrite::Taken a_taken, NSerialize::CPackedBytes const& a_before);
+    // The key in m_added of a new node.
+    QString addedKey(QString const& a_id) const { return m_order == IdOrder ? a_id : QString(); }
     // The walk keeps the nodes of the ids alone in step: of a packed list,
     // they alone are made nodes, and spliced back in at the end.
     void pickMarked(QSet<QString> a_ids);
@@ -299,6 +314,7 @@ private:
     NSerialize::CSteppedUnpack m_unpack;
     std::optional<NSerialize::CSteppedPack> m_pack;
     std::optional<NSerialize::CPackedSplice> m_splice;
+    std::optional<NSerialize::CPackedRewrite> m_rewrite;
     bool m_packWhole = false;
     CItemIndex m_index;
     Order m_order;

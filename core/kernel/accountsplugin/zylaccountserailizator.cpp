@@ -123,20 +123,31 @@ bool CZylAccountSerailizator::tellListChange(bool a_held)
     return std::exchange(m_localOnlyChange, false) || a_held;
 }
 
-void CZylAccountSerailizator::dropSectionStep()
+void CZylAccountSerailizator::leaveWalksToProcessEnd()
 {
-    if (m_walk && m_walk->changed())
-        m_droppedChanges.insert(m_walkKey);
+    m_walksToProcessEnd = true;
+}
+
+void CZylAccountSerailizator::endWalk()
+{
+    if (m_walksToProcessEnd && m_walk)
+        processEnd::keepUnfreed(std::shared_ptr<CKeepInStepWalk const>(std::move(m_walk)));
     m_walk.reset();
     m_walkKey = -1;
+}
+
+void CZylAccountSerailizator::dropSectionStep()
+{
+    if (m_walk && m_walk->changedList())
+        m_droppedChanges.insert(m_walkKey);
+    endWalk();
     m_markCheck = nullptr;
 }
 
 // Another tree takes the place of the one the walks changed.
 void CZylAccountSerailizator::forgetSectionSteps()
 {
-    m_walk.reset();
-    m_walkKey = -1;
+    endWalk();
     m_markCheck = nullptr;
     m_droppedChanges.clear();
     m_localOnlyChange = false;
@@ -166,8 +177,7 @@ CZylAccountSerailizator::SectionStep CZylAccountSerailizator::stepWalk(
     if (!m_walk->step(kSaveSlice, QDeadlineTimer(kSaveSliceTime, Qt::PreciseTimer)))
         return { false, false };
     SectionStep const step { true, takeDroppedChange(a_key) || m_walk->changed() };
-    m_walk.reset();
-    m_walkKey = -1;
+    endWalk();
     checkEndedWalk();
     return step;
 }

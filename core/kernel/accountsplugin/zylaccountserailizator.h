@@ -75,6 +75,11 @@ public:
     // As reset(), the trees, the list's and the properties', left unfreed to
     // the process's end, which the quit has begun.
     void leaveTreesToProcessEnd();
+    // From now on each walk of a save goes unfreed to the process's end as
+    // it ends: at the quit's save of a large list its marks, index and
+    // picked items would be freed an object at a time only for the process
+    // to end.
+    void leaveWalksToProcessEnd();
     // Reads m_root into the objects; false when the read ended with an
     // error. Nothing thrown by pointer leaves it. The property trees placed
     // in m_propertyRoots beforehand are read with it, each object's as it is
@@ -228,6 +233,8 @@ private:
     void forgetSectionSteps();
     bool takeDroppedChange(int a_key);
     SectionStep stepWalk(int a_key, std::function<std::unique_ptr<CKeepInStepWalk>(bool& a_changed)> const& a_begin);
+    // The walk is over or dropped.
+    void endWalk();
     // Saves section a_section, or answers the walk that saves it when it walks a
     // long list; a_changed tells whether the section changed m_root.
     std::unique_ptr<CKeepInStepWalk> beginListSection(int a_section, bool& a_changed);
@@ -263,6 +270,9 @@ private:
     // The marked Zyl contacts and those of the marked contacts, stored when
     // the account holds them.
     std::function<bool(size_t, MarkedObjects<IZylContact>&)> markedZylContacts() const;
+    // The marked Zyl contacts themselves, stored when the account holds
+    // them: their properties are theirs alone.
+    std::function<bool(size_t, MarkedObjects<IZylContact>&)> zylContactsMarkedThemselves() const;
     // The marked contacts and those of the marked Zyl contacts, stored when
     // the list stores them.
     std::function<bool(size_t, MarkedObjects<IContact>&)> markedContacts() const;
@@ -324,6 +334,7 @@ private:
     QSet<ObjectType> m_refusedProperties;
     std::unique_ptr<CKeepInStepWalk> m_walk;
     int m_walkKey = -1;
+    bool m_walksToProcessEnd = false;
     // Walks dropped after they changed the tree: the next of each key, or
     // the next whole save, tells the change.
     QSet<int> m_droppedChanges;
@@ -335,6 +346,9 @@ private:
         bool anything = true;
         QSet<Ptr<IZylContact>> zylContacts;
         QSet<Ptr<IContact>> contacts;
+        // Contacts whose groups alone changed: their items, and not their
+        // Zyl contacts'.
+        QSet<Ptr<IContact>> regroupedContacts;
     };
     ChangeMarks m_marks;
     std::function<std::unique_ptr<CKeepInStepWalk>()> m_markCheck;

@@ -189,7 +189,7 @@ void CContactNode::announceGroupsChanged()
     // tells a change of anything.
     IZylAccount::ListChange change;
     if (IContact* const contact = dynamic_cast<IContact*>(this))
-        change = { IZylAccount::ListChange::Items, nullptr, contact };
+        change = { IZylAccount::ListChange::Items, nullptr, contact, true };
     if (Ptr<CZylAccount> const zylAccount = _zylAccount())
         zylAccount->announceListChange(change, false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 // Memory that the quit's end would free only for the process to end: a
@@ -10,5 +11,7 @@
 namespace processEnd {
 
 void keepUnfreed(std::shared_ptr<void const> a_memory);
+// For the tests: how many were kept so far.
+std::size_t keptCount();
 
 } // namespace processEnd

@@ -83,6 +83,7 @@ private:
     friend class CSteppedUnpack;
     friend class CSteppedPack;
     friend class CPackedSplice;
+    friend class CPackedRewrite;
     Children& unpacked() const;
     // In place of the bytes the node held.
     void adoptChildren(Children a_children);

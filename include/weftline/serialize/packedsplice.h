@@ -37,6 +37,9 @@ public:
     // is read.
     bool pickMore(size_t a_count);
     CNodePtr const& picked() const { return m_picked; }
+    // The ids of picked()'s children as they were picked, in their order:
+    // read once, as the splice met them.
+    std::vector<QString> const& pickedIds() const { return m_pickedIds; }
     // Packs up to a_count more runs of children or picked items into the
     // new block; true once the list holds it. Throws, leaving the list as
     // it was, when a picked item is held outside picked().
@@ -66,6 +69,7 @@ private:
     QString m_idTag;
     QSet<QString> m_ids;
     CNodePtr m_picked;
+    std::vector<QString> m_pickedIds;
     int m_keptCount = 0;
     std::vector<Slot> m_slots;
     // The splice's place: the next slot, and the next child of picked().

@@ -89,6 +89,9 @@ public:
         Scope scope = Anything;
         IZylContact* zylContact = nullptr;
         IContact* contact = nullptr;
+        // Of a change naming a contact alone: only its groups changed, which
+        // no part of its Zyl contact holds.
+        bool contactGroupsAlone = false;
     };
     virtual ListChange listChange() const = 0;
 };

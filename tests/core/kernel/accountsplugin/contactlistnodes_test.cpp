@@ -206,8 +206,10 @@ TEST_F(ContactListNodesTest, AStoredNameOfAZylContactOutlivesItsOneMember)
     EXPECT_EQ(world.zylAccount->contactById(QStringLiteral("fake://2001#1001"))->caption(), QStringLiteral("Мама"));
 }
 
-// A walk that a change drops after some slices has brought those nodes in
-// line already: the walk that follows must still tell the change.
+// A walk that a change drops after some slices of a list the load left as
+// nodes has brought those nodes in line already: the walk that follows must
+// still tell the change. Of a list kept packed it has changed nothing yet,
+// and the names put back leave nothing to tell.
 TEST_F(ContactListNodesTest, AWalkDroppedMidwayStillTellsItsChange)
 {
     QList<QPair<QString, QString>> reported;
@@ -218,40 +220,53 @@ TEST_F(ContactListNodesTest, AWalkDroppedMidwayStillTellsItsChange)
     for (auto const& contact : reported)
         contacts << world.zylAccount->contactById("fake://" + contact.first + "#1001");
     ASSERT_FALSE(contacts.contains(nullptr));
-    for (Ptr<IContact> const& contact : contacts)
-        contact->setPureCaption(QStringLiteral("старое"));
     serializer->skipLoad();
-    serializer->save();
-    for (Ptr<IContact> const& contact : contacts)
-        contact->setPureCaption(QStringLiteral("новое"));
-    QSet<QString> written;
-    auto const takeWritten = [&] {
-        for (NSerialize::CNodePtr const& item : *serializer->m_root->value(QStringLiteral("contacts"))) {
-            NSerialize::CNodePtr const caption = item->value(QStringLiteral("caption"));
-            if (caption && caption->text() == QStringLiteral("новое"))
-                written.insert(item->value(QStringLiteral("id"))->text());
-        }
-    };
-    CZylAccountSerailizator::SectionStep step;
-    do {
-        step = serializer->saveSectionStep(3);
-        takeWritten();
-    } while (!step.done && written.isEmpty());
-    ASSERT_FALSE(step.done);
-    // Only the names written so far stay changed.
-    int kept = 0;
-    for (Ptr<IContact> const& contact : contacts) {
-        if (!written.contains(contact->id()))
+    for (bool const asNodes : { true, false }) {
+        SCOPED_TRACE(asNodes ? "a list of nodes" : "a packed list");
+        for (Ptr<IContact> const& contact : contacts)
             contact->setPureCaption(QStringLiteral("старое"));
-        else
-            ++kept;
+        serializer->save();
+        NSerialize::CNodePtr const list = serializer->m_root->value(QStringLiteral("contacts"));
+        ASSERT_TRUE(list->isPacked());
+        NSerialize::CPackedBytes const block = list->packed();
+        if (asNodes)
+            list->children();
+        for (Ptr<IContact> const& contact : contacts)
+            contact->setPureCaption(QStringLiteral("новое"));
+        QSet<QString> written;
+        auto const takeWritten = [&] {
+            if (list->isPacked())
+                return;
+            for (NSerialize::CNodePtr const& item : *list) {
+                NSerialize::CNodePtr const caption = item->value(QStringLiteral("caption"));
+                if (caption && caption->text() == QStringLiteral("новое"))
+                    written.insert(item->value(QStringLiteral("id"))->text());
+            }
+        };
+        CZylAccountSerailizator::SectionStep step;
+        int steps = 0;
+        do {
+            step = serializer->saveSectionStep(3);
+            takeWritten();
+        } while (!step.done && (asNodes ? written.isEmpty() : ++steps < 3));
+        ASSERT_FALSE(step.done);
+        if (!asNodes)
+            EXPECT_EQ(list->packed().data(), block.data()) << "the list keeps its block until the walk is over";
+        // Only the names written so far stay changed.
+        int kept = 0;
+        for (Ptr<IContact> const& contact : contacts) {
+            if (!written.contains(contact->id()))
+                contact->setPureCaption(QStringLiteral("старое"));
+            else
+                ++kept;
+        }
+        ASSERT_EQ(kept, written.size());
+        ASSERT_LT(kept, contacts.size());
+        serializer->dropSectionStep();
+        for (step = serializer->saveSectionStep(3); !step.done; step = serializer->saveSectionStep(3)) { }
+        EXPECT_EQ(step.changed, asNodes);
+        EXPECT_FALSE(serializer->save()) << "nothing left to change";
     }
-    ASSERT_EQ(kept, written.size());
-    ASSERT_LT(kept, contacts.size());
-    serializer->dropSectionStep();
-    for (step = serializer->saveSectionStep(3); !step.done; step = serializer->saveSectionStep(3)) { }
-    EXPECT_TRUE(step.changed);
-    EXPECT_FALSE(serializer->save()) << "nothing left to change";
 }
 
 } // namespace

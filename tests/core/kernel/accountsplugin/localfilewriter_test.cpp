@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,42 @@ TEST(LocalFileWriter, WritesOffTheCallersThreadInOrderAndReportsOnIt)
     EXPECT_EQ(reports, QStringList({ "first:", "second:" }));
     EXPECT_EQ(contentOf(path), "second");
     EXPECT_EQ(QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+// A long write of one file, the list's, does not hold another file's: the
+// second is written meanwhile, and the outcomes still come in the order of
+// the writes, the barrier after both.
+TEST(LocalFileWriter, WritesAnotherFileWhileOneIsLongAndReportsInOrder)
+{
+    QTemporaryDir folder;
+    std::atomic<bool> otherWritten { false };
+    bool seenMeanwhile = false;
+    QStringList reports;
+    CLocalFileWriter writer;
+    writer.write(
+        folder.filePath("cl.xml"),
+        [&otherWritten, &seenMeanwhile](QIODevice& a_file) {
+            // A ceiling, not a wait: the other write ends long before.
+            QDeadlineTimer const ceiling(std::chrono::seconds(30));
+            while (!otherWritten && !ceiling.hasExpired())
+                QThread::yieldCurrentThread();
+            seenMeanwhile = otherWritten;
+            return NSerialize::writeAll(a_file, "list");
+        },
+        [&reports](QString const& a_error) { reports << "list:" + a_error; });
+    writer.write(
+        folder.filePath("zylcontacts.xml"),
+        [&otherWritten](QIODevice& a_file) {
+            otherWritten = true;
+            return NSerialize::writeAll(a_file, "properties");
+        },
+        [&reports](QString const& a_error) { reports << "properties:" + a_error; });
+    bool afterBoth = false;
+    writer.afterWrites([&] { afterBoth = reports.size() == 2; });
+    ASSERT_TRUE(eventWait::until([&] { return afterBoth; }));
+    EXPECT_TRUE(seenMeanwhile);
+    EXPECT_EQ(reports, QStringList({ "list:", "properties:" }));
+    EXPECT_EQ(contentOf(folder.filePath("zylcontacts.xml")), "properties");
 }
 
 // A stop reads the outcomes at once, a failed write among them.

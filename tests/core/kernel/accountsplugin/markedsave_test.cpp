@@ -4,6 +4,7 @@
 #include "nodefunctions.h"
 #include "tags.h"
 #include "zylaccount.h"
+#include <weftline/application/process_end.h>
 #include <zyl/kernel/iaccount.h>
 #include <zyl/kernel/icontact.h>
 #include <zyl/kernel/imutableperson.h>
@@ -403,6 +404,62 @@ TEST(MarkedSaveTest, LinksBothWaysAndPictureKeysSaveTheTextOfTheWholeWalk)
         expectSameTexts(markedText, saveTexts(*run.whole));
         EXPECT_TRUE(markedText.list != run.before.list || markedText.properties != run.before.properties)
             << "the change is one the files hold";
+    }
+}
+
+// Contacts moved between groups, as at a group's rename on the server,
+// change their own items alone: the Zyl contacts' list and property file
+// are walked over the Zyl contacts marked themselves, none here, and the
+// texts stay the whole walk's.
+TEST(MarkedSaveTest, RegroupedContactsWalkTheirOwnItemsAlone)
+{
+    MarkedAndWhole run;
+    addManyContacts(run.profile);
+    QCoreApplication::processEvents();
+    run.marked->noteListChange({});
+    saveTexts(*run.marked);
+    MarksUnchecked const unchecked;
+    // The steps of the sections with nothing marked, once the first such
+    // save packed the lists.
+    run.marked->forgetListChanges();
+    saveSteps(*run.marked);
+    std::vector<int> unmarked;
+    for (int section = 0; section < CZylAccountSerailizator::kSaveSections; ++section)
+        unmarked.push_back(saveSection(*run.marked, section));
+    for (size_t uin = 3000; uin < 3000 + CZylAccountSerailizator::kSaveSlice; ++uin)
+        server(run.profile).onContactMoved(QString::number(uin), 2, 1, 0);
+    QCoreApplication::processEvents();
+    for (int section = 0; section < 2; ++section)
+        saveSection(*run.marked, section);
+    EXPECT_EQ(saveSection(*run.marked, 2), unmarked[2]) << "no Zyl contact to walk";
+    saveSection(*run.marked, 3);
+    saveSection(*run.marked, 4);
+    quint64 const before = CZylAccountSerailizator::propertyObjectsWritten();
+    while (!run.marked->savePropertiesStep(kMarkedKind).done) { }
+    EXPECT_EQ(CZylAccountSerailizator::propertyObjectsWritten() - before, 0U);
+    std::unique_ptr<CZylAccountSerailizator> const whole = wholeCopyOf(run.world, *run.marked);
+    MarkedTexts const marked = textsOf(*run.marked);
+    expectSameTexts(marked, saveTexts(*whole));
+    EXPECT_TRUE(marked.list.contains(QByteArrayLiteral("3999")));
+}
+
+// The quit's save leaves each walk it ends to the process's end, the Zyl
+// contacts', the contacts' and the properties', instead of freeing its
+// marks and items an object at a time; its texts are the whole walk's.
+TEST(MarkedSaveTest, TheQuitsWalksGoUnfreedToTheProcessEnd)
+{
+    for (bool const quitting : { false, true }) {
+        SCOPED_TRACE(quitting ? "the quit's save" : "a timed save");
+        MarkedAndWhole run;
+        addManyContacts(run.profile);
+        QCoreApplication::processEvents();
+        if (quitting)
+            run.marked->leaveWalksToProcessEnd();
+        size_t const before = processEnd::keptCount();
+        saveSteps(*run.marked);
+        while (!run.marked->savePropertiesStep(kMarkedKind).done) { }
+        EXPECT_EQ(processEnd::keptCount() - before, quitting ? 3U : 0U);
+        expectSameTexts(textsOf(*run.marked), saveTexts(*run.whole));
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -170,6 +171,31 @@ TEST(KeepInStep, IndexAnswersNullForAnIdNoNodeHas)
     EXPECT_EQ(list->size(), 1);
 }
 
+// Whether it reads each node's id or is given the ids, the index answers a
+// node once, and removes the rest: the other node of a repeated id.
+TEST(KeepInStep, IndexTakesEachNodeOnceAndRemovesTheRest)
+{
+    for (bool const given : { false, true }) {
+        SCOPED_TRACE(given ? "the ids given" : "the ids read");
+        CNodePtr const list = node("accounts");
+        for (char const* const id : { "a", "b", "b" })
+            addObjectNode(list, "account", id);
+        size_t const all = std::numeric_limits<size_t>::max();
+        CItemIndex index(list, "account", given ? 0 : all, QSet<QString> { "a", "b" });
+        size_t budget = all;
+        if (given) {
+            ASSERT_TRUE(index.indexKnownMore({ "a", "b", "b" }, budget));
+        }
+        EXPECT_FALSE(index.extractById("c"));
+        EXPECT_EQ(index.extractById("a"), list->at(0));
+        EXPECT_FALSE(index.extractById("a")) << "taken once";
+        CNodePtr const repeated = index.extractById("b");
+        EXPECT_TRUE(repeated == list->at(1) || repeated == list->at(2));
+        EXPECT_TRUE(index.removeRest());
+        EXPECT_EQ(shape(list), "accounts(account(id=a) account(id=b))");
+    }
+}
+
 // The objects of a contact-like list: each item's texts are made once and
 // held here, as live objects hold them.
 struct ListObjects
@@ -208,12 +234,17 @@ struct ListObjects
 
     std::unique_ptr<CKeepInStepWalk> walk(CNodePtr const& a_list, ObjectSource<ISmartObject> a_source) const
     {
-        return std::make_unique<CKeepInStepWalk>(
-            a_list, NTags::contactTag, std::move(a_source),
-            [this](IdentifiedObject<ISmartObject> const& a_item, CNodePtr const& a_node) {
+        return walk(
+            a_list, std::move(a_source), [this](IdentifiedObject<ISmartObject> const& a_item, CNodePtr const& a_node) {
                 return write(a_item.id, a_node);
-            },
-            CKeepInStepWalk::IdOrder);
+            });
+    }
+    template <class Write>
+    std::unique_ptr<CKeepInStepWalk> walk(
+        CNodePtr const& a_list, ObjectSource<ISmartObject> a_source, Write a_write) const
+    {
+        return std::make_unique<CKeepInStepWalk>(
+            a_list, NTags::contactTag, std::move(a_source), std::move(a_write), CKeepInStepWalk::IdOrder);
     }
 
     QStringList ids;
@@ -321,9 +352,62 @@ TEST(KeepInStep, AListPackedWholeCostsLittleMoreThanItsBytes)
     EXPECT_EQ(xmlOf(whole), before);
 }
 
-// Every phase of a step draws on one budget: the nodes unpacked, indexed,
-// packed and freed and the objects kept, together, stay within the count
-// of the steps so far; past the deadline a step does about a batch.
+// A whole walk of a new list, or of one kept packed, writes its block item
+// by item: at no step's end is a node of the items it wrote alive, where a
+// node for every item stood beside the new block. It leaves the bytes the
+// walk of the nodes packs into, and a walk that changes nothing keeps the
+// block.
+TEST(KeepInStep, AWholeWalkOfAPackedListHoldsNoNodePerItem)
+{
+    ListObjects objects(3000);
+    auto const walkInSlices = [&](CNodePtr const& a_list, bool a_whole, int& a_mostAlive) {
+        std::vector<std::weak_ptr<NSerialize::CNode>> written;
+        std::unique_ptr<CKeepInStepWalk> const walk = objects.walk(a_list, sourceOf(objects.objects()),
+            [&](IdentifiedObject<ISmartObject> const& a_item, CNodePtr const& a_node) {
+                written.push_back(a_node);
+                return objects.write(a_item.id, a_node);
+            });
+        if (a_whole)
+            walk->packWhenOver();
+        bool over = false;
+        while (!over) {
+            over = walk->step(100);
+            int const alive = int(std::count_if(written.begin(), written.end(),
+                [](std::weak_ptr<NSerialize::CNode> const& a_node) { return !a_node.expired(); }));
+            a_mostAlive = std::max(a_mostAlive, alive);
+        }
+        return walk->changed();
+    };
+    CNodePtr const list = node("contacts");
+    int mostAlive = 0;
+    ASSERT_TRUE(walkInSlices(list, true, mostAlive));
+    EXPECT_EQ(mostAlive, 0) << "a new list's items are bytes once written";
+    ASSERT_TRUE(list->isPacked());
+    NSerialize::CPackedBytes const block = list->packed();
+    mostAlive = 0;
+    EXPECT_FALSE(walkInSlices(list, true, mostAlive));
+    EXPECT_EQ(list->packed().data(), block.data()) << "nothing changed: no new block";
+    EXPECT_EQ(mostAlive, 0);
+
+    objects.texts[objects.ids[1234]][4] = QStringLiteral("Иван");
+    objects.ids.removeAt(77);
+    objects.ids << QStringLiteral("fake.new");
+    objects.texts.insert(QStringLiteral("fake.new"), objects.texts[objects.ids[5]]);
+    EXPECT_TRUE(walkInSlices(list, true, mostAlive));
+    EXPECT_EQ(mostAlive, 0);
+    CNodePtr const byNodes = node("contacts");
+    int unused = 0;
+    walkInSlices(byNodes, false, unused);
+    ASSERT_TRUE(byNodes->pack());
+    NSerialize::CPackedBytes const expected = byNodes->packed();
+    ASSERT_TRUE(list->isPacked());
+    EXPECT_EQ(QByteArray(list->packed().data(), list->packed().size()), QByteArray(expected.data(), expected.size()));
+}
+
+// Every phase of a step draws on one budget: the nodes indexed, packed and
+// freed and the objects kept, together, stay within the count of the steps
+// so far; past the deadline a step does about a batch. A list kept packed
+// is indexed as its bytes are read, and rewritten only where it changed.
 TEST(KeepInStep, EveryPhaseOfAStepDrawsOnOneBudget)
 {
     struct Case
@@ -332,21 +416,30 @@ TEST(KeepInStep, EveryPhaseOfAStepDrawsOnOneBudget)
         size_t count;
         bool pastDeadline;
         size_t perStep;
+        bool packedBefore;
     };
     int const count = 3000;
     ListObjects const objects(count);
-    for (Case const& c : { Case { "a count not dividing the list", 700, false, 700 },
-             Case { "a deadline passed", std::numeric_limits<size_t>::max(), true, 64 } }) {
+    for (Case const& c : { Case { "a count not dividing the list", 700, false, 700, false },
+             Case { "a deadline passed", std::numeric_limits<size_t>::max(), true, 64, false },
+             Case { "a packed list, a count not dividing it", 700, false, 700, true },
+             Case { "a packed list, a deadline passed", std::numeric_limits<size_t>::max(), true, 64, true } }) {
         SCOPED_TRACE(c.name);
         CNodePtr const list = node("contacts");
         {
             std::unique_ptr<CKeepInStepWalk> const first = objects.walk(list);
-            first->packWhenOver();
+            if (c.packedBefore)
+                first->packWhenOver();
             while (!first->step(500)) { }
         }
         QCoreApplication::processEvents();
-        ASSERT_TRUE(list->isPacked());
+        ASSERT_EQ(list->isPacked(), c.packedBefore);
         QByteArray const before = xmlOf(list);
+        std::vector<std::weak_ptr<NSerialize::CNode>> items;
+        if (!c.packedBefore) {
+            for (CNodePtr const& item : list->children())
+                items.emplace_back(item);
+        }
 
         auto const taken = std::make_shared<size_t>(0);
         ObjectSource<ISmartObject> const counted
@@ -358,7 +451,6 @@ TEST(KeepInStep, EveryPhaseOfAStepDrawsOnOneBudget)
               };
         std::unique_ptr<CKeepInStepWalk> const walk = objects.walk(list, counted);
         walk->packWhenOver();
-        std::vector<std::weak_ptr<NSerialize::CNode>> items;
         auto const freed = [&] {
             return size_t(
                 std::count_if(items.begin(), items.end(), [](auto const& a_item) { return a_item.expired(); }));
@@ -368,16 +460,12 @@ TEST(KeepInStep, EveryPhaseOfAStepDrawsOnOneBudget)
         for (size_t step = 1; !over; ++step) {
             ASSERT_LT(step, size_t(100 * count)) << "the walk moves on at every step";
             over = walk->step(c.count, deadline);
-            if (items.empty() && !list->isPacked()) {
-                for (CNodePtr const& item : list->children())
-                    items.emplace_back(item);
-            }
-            size_t const unpacked = items.empty() ? 0 : count;
             size_t const indexed = *taken > 0 ? size_t(count) : 0;
             size_t const packed = !items.empty() && list->isPacked() ? count + freed() : 0;
-            ASSERT_LE(unpacked + indexed + *taken + packed, step * c.perStep) << "at step " << step;
+            ASSERT_LE(indexed + *taken + packed, step * c.perStep) << "at step " << step;
         }
-        EXPECT_EQ(freed(), size_t(count));
+        EXPECT_EQ(freed(), items.size());
+        EXPECT_TRUE(list->isPacked());
         EXPECT_EQ(xmlOf(list), before);
     }
 }

@@ -329,9 +329,10 @@ TEST_F(SerializerRoundTripTest, ListsLongerThanASliceChangedAmidTheStepsGiveTheT
     EXPECT_TRUE(items(local->m_propertyRoots.value(kind)) == items(wholeLocal->m_propertyRoots.value(kind)));
 }
 
-// A quit amid the service's copy's save, its list already packed again,
-// leaves the nodes the list held before to the process's end with the
-// trees, and frees none of them in the quitting turn.
+// A quit amid the service's copy's save of a list the load left as nodes,
+// the list already packed again, leaves the nodes the list held before to
+// the process's end with the trees, and frees none of them in the quitting
+// turn.
 TEST_F(SerializerRoundTripTest, AQuitAmidAPackedListsStepsLeavesItsOldNodesToTheProcessEnd)
 {
     StorageWorld world(disk);
@@ -348,11 +349,10 @@ TEST_F(SerializerRoundTripTest, AQuitAmidAPackedListsStepsLeavesItsOldNodesToThe
     }
     NSerialize::CNodePtr const list = service->m_root->value(QStringLiteral("zyl_contacts"));
     ASSERT_TRUE(list->isPacked());
-    while (list->isPacked())
-        ASSERT_FALSE(service->saveSectionStep(2).done);
     std::vector<std::weak_ptr<NSerialize::CNode>> items;
     for (NSerialize::CNodePtr const& item : list->children())
         items.emplace_back(item);
+    ASSERT_FALSE(list->isPacked());
     while (!list->isPacked())
         ASSERT_FALSE(service->saveSectionStep(2).done);
     auto const freed = [&] {

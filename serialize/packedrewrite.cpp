@@ -1,0 +1,156 @@
+#include <weftline/serialize/packedrewrite.h>
+
+#include "packedtags.h"
+#include "packedtree.h"
+
+#include <QHashFunctions>
+
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace NSerialize {
+
+namespace {
+
+// A tag known by number is always packed by number.
+bool tagIs(CPackedReader const& a_reader, int a_number, QString const& a_tag)
+{
+    return a_number >= 0 ? a_reader.tagNumber() == a_number : a_reader.tagNumber() < 0 && a_reader.tag() == a_tag;
+}
+
+} // namespace
+
+CPackedRewrite::CPackedRewrite(CNodePtr a_list, QString const& a_itemTag, QString const& a_idTag)
+    : m_list(std::move(a_list))
+    , m_bytes(m_list->packed())
+    , m_itemTagNumber(packedtags::numberOf(a_itemTag))
+    , m_itemTag(a_itemTag)
+    , m_idTagNumber(packedtags::numberOf(a_idTag))
+    , m_idTag(a_idTag)
+{
+    if (m_bytes.isEmpty())
+        return;
+    m_reader = std::make_unique<CPackedReader>(m_bytes);
+    m_slots.reserve(size_t(m_reader->topCount()));
+    m_byIdHash.reserve(m_reader->topCount());
+    m_more = m_reader->next();
+}
+
+CPackedRewrite::~CPackedRewrite() = default;
+
+bool CPackedRewrite::indexMore(size_t a_count)
+{
+    for (size_t read = 0; m_more && read < a_count; ++read) {
+        CPackedReader& reader = *m_reader;
+        int const from = reader.nodeOffset();
+        bool const isItem = tagIs(reader, m_itemTagNumber, m_itemTag);
+        QString id;
+        bool idRead = false;
+        while ((m_more = reader.next()) && reader.depth() > 1) {
+            if (isItem && !idRead && reader.depth() == 2 && tagIs(reader, m_idTagNumber, m_idTag)) {
+                id = reader.text();
+                idRead = true;
+            }
+        }
+        int const to = m_more ? reader.nodeOffset() : m_bytes.size();
+        if (isItem) {
+            m_byIdHash.insert(qHash(id), int(m_slots.size()));
+            m_slots.push_back({ from, to, true, false, {} });
+            continue;
+        }
+        ++m_otherCount;
+        if (!m_slots.empty() && !m_slots.back().item && m_slots.back().to == from)
+            m_slots.back().to = to;
+        else
+            m_slots.push_back({ from, to, false, false, {} });
+    }
+    if (!m_more)
+        m_reader.reset();
+    return !m_more;
+}
+
+CPackedRewrite::Taken CPackedRewrite::take(QString const& a_id)
+{
+    uint const hash = qHash(a_id);
+    for (auto it = m_byIdHash.find(hash); it != m_byIdHash.end() && it.key() == hash; ++it) {
+        int const at = it.value();
+        Slot& slot = m_slots[size_t(at)];
+        CNodePtr node = readPackedChildAt(m_bytes, slot.from, slot.to);
+        if (node->childText(m_idTag) != a_id)
+            continue;
+        m_byIdHash.erase(it);
+        slot.taken = true;
+        ++m_takenCount;
+        return { std::move(node), at };
+    }
+    return {};
+}
+
+bool CPackedRewrite::put(Taken a_taken)
+{
+    Slot& slot = m_slots[size_t(a_taken.slot)];
+    m_scratch.clear();
+    if (!packChild(std::exchange(a_taken.node, nullptr), m_scratch))
+        throw std::logic_error("a written item is held outside the list");
+    bool const same = m_scratch.size() == slot.to - slot.from
+        && std::memcmp(m_scratch.constData(), m_bytes.data() + slot.from, size_t(m_scratch.size())) == 0;
+    if (same)
+        return false;
+    QByteArray& chunk = openPackChunk(m_written);
+    slot.written = { int(m_written.size()) - 1, chunk.size(), m_scratch.size() };
+    chunk.append(m_scratch);
+    return true;
+}
+
+void CPackedRewrite::add(QString const& a_key, CNodePtr a_item)
+{
+    QByteArray& chunk = openPackChunk(m_written);
+    int const at = chunk.size();
+    if (!packChild(a_item, chunk))
+        throw std::logic_error("an added item is held outside the list");
+    m_added.emplace(a_key, Written { int(m_written.size()) - 1, at, chunk.size() - at });
+}
+
+void CPackedRewrite::appendWritten(Written const& a_written)
+{
+    QByteArray const& chunk = m_written[size_t(a_written.chunk)];
+    openPackChunk(m_chunks).append(chunk.constData() + a_written.at, a_written.size);
+}
+
+bool CPackedRewrite::rewriteMore(size_t a_count)
+{
+    if (!m_rewriting) {
+        m_rewriting = true;
+        m_count = m_otherCount + m_takenCount + int(m_added.size());
+        packCount(m_count, openPackChunk(m_chunks));
+    }
+    for (; a_count > 0 && m_nextSlot < m_slots.size(); --a_count, ++m_nextSlot) {
+        Slot const& slot = m_slots[m_nextSlot];
+        if (slot.item && !slot.taken)
+            continue;
+        if (slot.written.chunk >= 0)
+            appendWritten(slot.written);
+        else
+            openPackChunk(m_chunks).append(m_bytes.data() + slot.from, slot.to - slot.from);
+    }
+    // Each added item's key goes as it is copied: a long list's keys took
+    // a turn too long to free at once.
+    for (; a_count > 0 && !m_added.empty(); --a_count) {
+        appendWritten(m_added.begin()->second);
+        m_added.erase(m_added.begin());
+    }
+    if (m_nextSlot < m_slots.size() || !m_added.empty())
+        return false;
+    m_written.clear();
+    // A list left with no child holds none, as a list packed whole does.
+    if (m_count == 0)
+        m_list->adoptChildren({});
+    else
+        m_list->adoptPacked(CPackedBytes::joined(m_chunks));
+    m_chunks.clear();
+    m_bytes = CPackedBytes();
+    return true;
+}
+
+} // namespace NSerialize

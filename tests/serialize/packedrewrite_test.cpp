@@ -1,0 +1,134 @@
+// A packed list's items rewritten one at a time, each a node only while it
+// is written, into a new block.
+#include <weftline/serialize/node.h>
+#include <weftline/serialize/packedrewrite.h>
+
+#include "packedsample.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+using NSerialize::CNode;
+using NSerialize::CNodePtr;
+using NSerialize::CPackedRewrite;
+using packedsample::bytesOf;
+using packedsample::idOf;
+using packedsample::sampleList;
+
+namespace {
+
+bool isItem(CNodePtr const& a_child)
+{
+    return a_child->tag() == QLatin1String("contact");
+}
+
+CNodePtr newItem(QString const& a_id)
+{
+    CNodePtr const item = std::make_shared<CNode>(QStringLiteral("contact"));
+    item->append(QStringLiteral("id"), a_id);
+    return item;
+}
+
+// With a_rename the caption of item 3 becomes another; the others are
+// written as they are.
+bool write(CNodePtr const& a_item, bool a_rename)
+{
+    if (!a_rename || idOf(a_item) != QLatin1String("3"))
+        return false;
+    a_item->value(QStringLiteral("caption"))->setText(QStringLiteral("Иван"));
+    return true;
+}
+
+struct RewriteCase
+{
+    char const* name;
+    // The ids taken, in the objects' order, not the list's.
+    QStringList taken;
+    // The new ones, added out of the order of their keys, their ids.
+    QStringList appended;
+    bool rename;
+};
+
+// Whatever the slice, the list holds the bytes its nodes pack into after the
+// same writes: the items taken in their places, those never taken gone, the
+// note kept, the new ones at the end by their keys.
+TEST(PackedRewrite, LeavesTheBytesOfTheNodesWrittenAlike)
+{
+    std::vector<RewriteCase> const cases {
+        { "every item, one renamed", { "late", "7", "6", "5", "4", "3", "2", "1", "0" }, {}, true },
+        { "every item as it was", { "late", "7", "6", "5", "4", "2", "1", "0", "3" }, {}, false },
+        { "some left out, two new", { "5", "late", "1", "3" }, { "newer", "new" }, true },
+        { "none taken, the note left", {}, {}, false },
+    };
+    for (RewriteCase const& each : cases)
+        for (size_t const slice : { size_t(1), size_t(1000) }) {
+            SCOPED_TRACE(std::string(each.name) + (slice == 1 ? ", a child a step" : ", at once"));
+            QSet<QString> const taken(each.taken.begin(), each.taken.end());
+            CNodePtr const expected = sampleList();
+            bool keptFour = false;
+            for (int index = expected->size() - 1; index >= 0; --index) {
+                CNodePtr const child = expected->at(index);
+                if (!isItem(child))
+                    continue;
+                // Of the two items 4, one stays: alike in every byte.
+                bool const repeated = idOf(child) == QLatin1String("4") && std::exchange(keptFour, true);
+                if (!taken.contains(idOf(child)) || repeated)
+                    expected->erase(expected->begin() + index, expected->begin() + index + 1);
+                else
+                    write(child, each.rename);
+            }
+            QStringList sortedAppended = each.appended;
+            sortedAppended.sort();
+            for (QString const& id : sortedAppended)
+                expected->append(newItem(id));
+            ASSERT_TRUE(expected->pack());
+
+            CNodePtr const list = sampleList();
+            ASSERT_TRUE(list->pack());
+            CPackedRewrite rewrite(list, QStringLiteral("contact"), QStringLiteral("id"));
+            while (!rewrite.indexMore(slice)) { }
+            int rewritten = 0;
+            for (QString const& id : each.taken) {
+                CPackedRewrite::Taken item = rewrite.take(id);
+                ASSERT_TRUE(item.node) << id.toStdString();
+                NSerialize::CPackedBytes const before = item.node->packed();
+                write(item.node, each.rename);
+                item.node->pack(before);
+                rewritten += rewrite.put(std::move(item)) ? 1 : 0;
+            }
+            EXPECT_FALSE(rewrite.take(QStringLiteral("absent")).node);
+            for (QString const& id : each.appended)
+                rewrite.add(id, newItem(id));
+            EXPECT_TRUE(rewrite.hasRest()) << "one item 4 is left";
+            EXPECT_EQ(rewritten, each.rename && each.taken.contains("3") ? 1 : 0) << "the others pack as they were";
+            while (!rewrite.rewriteMore(slice))
+                ASSERT_TRUE(list->isPacked()) << "the list keeps its block until the new one is in";
+            EXPECT_EQ(bytesOf(list), bytesOf(expected));
+        }
+}
+
+// An item held outside the rewrite would no longer be part of the list: the
+// rewrite refuses, and the list keeps its block.
+TEST(PackedRewrite, RefusesAnItemHeldElsewhere)
+{
+    CNodePtr const list = sampleList();
+    ASSERT_TRUE(list->pack());
+    QByteArray const before = bytesOf(list);
+    CPackedRewrite rewrite(list, QStringLiteral("contact"), QStringLiteral("id"));
+    while (!rewrite.indexMore(1000)) { }
+    CPackedRewrite::Taken item = rewrite.take(QStringLiteral("5"));
+    CNodePtr const held = item.node;
+    EXPECT_THROW(rewrite.put(std::move(item)), std::logic_error);
+    CNodePtr const appended = newItem(QStringLiteral("new"));
+    EXPECT_THROW(rewrite.add(QString(), appended), std::logic_error);
+    EXPECT_EQ(bytesOf(list), before);
+}
+
+} // namespace
