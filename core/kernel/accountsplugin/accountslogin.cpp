@@ -75,7 +75,8 @@ Ptr<defer::defer_base> CAccountsPlugin::login(
         throw new CCheckException(tr("\"%1\" не может быть именем в протоколе %2").arg(a_uin, a_protocol->name()));
     Network const network = a_protocol->network();
     QString const profile = findProfile(AccountBuddy { AccountUin(uin), network.text() });
-    Ptr<IZylAccount> const openedAhead = takeOpenedAhead(profile);
+    Ptr<defer::defer_base> left;
+    Ptr<IZylAccount> const openedAhead = takeOpenedAhead(profile, &left);
     std::shared_ptr<CProfileReadAhead> ahead = takeReadAhead(profile);
     if (profile.isEmpty()) {
         LOG_INFO << L"Профиль не найден, создадим новый";
@@ -104,6 +105,21 @@ Ptr<defer::defer_base> CAccountsPlugin::login(
     if (openedAhead) {
         ControllerPtr const controller = m_zylAccountControllers.value(openedAhead);
         controller->claimLoad(openedCallback(openedAhead, controller, std::move(opened)));
+        return result;
+    }
+    if (left) {
+        // The profile opened ahead from files written since is gone some
+        // turns later, or already; the profile is opened anew then.
+        auto const reopen = [self, profile, ahead, opened, result] {
+            try {
+                self->openProfileInSteps(profile, ahead, opened);
+            } catch (ICheckException* a_refusal) {
+                failLoginResult(result, notification::CError(profileOpenError, a_refusal->message()));
+                a_refusal->Delete();
+            }
+        };
+        left->addCallback(loginStep(reopen));
+        left->addErrback(loginStep(reopen));
         return result;
     }
     openProfileInSteps(profile, std::move(ahead), std::move(opened));
@@ -186,15 +202,20 @@ void CAccountsPlugin::openProfileAhead(QString const& a_profile)
     m_openedAhead = zylAccount;
 }
 
-Ptr<IZylAccount> CAccountsPlugin::takeOpenedAhead(QString const& a_profile)
+Ptr<IZylAccount> CAccountsPlugin::takeOpenedAhead(QString const& a_profile, Ptr<defer::defer_base>* a_left)
 {
     Ptr<IZylAccount> const opened = std::exchange(m_openedAhead, nullptr);
     if (!opened)
         return nullptr;
     ControllerPtr const controller = m_zylAccountControllers.value(opened);
-    if (controller && controller->isLoading() && opened->id() == a_profile)
+    // Objects made from a file written since are made anew by a login of
+    // their own, which reads what the file holds now.
+    bool const asRead = m_readAhead && (!m_readAhead->isDone() || m_readAhead->isStillAsRead());
+    if (controller && controller->isLoading() && opened->id() == a_profile && asRead)
         return opened;
-    abandonZylAccount(opened);
+    Ptr<defer::defer_base> const left = abandonZylAccount(opened);
+    if (a_left)
+        *a_left = left;
     return nullptr;
 }
 
@@ -359,11 +380,11 @@ std::function<void(ICheckException* a_error)> CAccountsPlugin::openedCallback(
     };
 }
 
-void CAccountsPlugin::abandonZylAccount(Ptr<IZylAccount> const& a_zylAccount)
+Ptr<defer::defer_base> CAccountsPlugin::abandonZylAccount(Ptr<IZylAccount> const& a_zylAccount)
 {
     LOG_INFO << L"Отказаться от зыл аккаунта " << loginText(a_zylAccount->id());
     loginFailed(a_zylAccount);
-    a_zylAccount->remove();
+    return a_zylAccount->remove();
 }
 
 void CAccountsPlugin::setMainAccountForZylAccount(Ptr<IZylAccount> const& a_zylAccount, Ptr<IAccount> const& a_account)

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <tuple>
 #include <utility>
@@ -74,6 +75,7 @@ struct ReadFile
     CProfileReadAhead::File file;
     FileStamp stamp;
     NSerialize::CNodePtr tree;
+    bool taken = false;
 };
 
 } // namespace
@@ -185,6 +187,13 @@ bool CProfileReadAhead::isReadWhole() const
     return m_state->done && m_state->whole;
 }
 
+bool CProfileReadAhead::isStillAsRead() const
+{
+    return m_state->done && std::all_of(m_state->files.begin(), m_state->files.end(), [](ReadFile const& a_entry) {
+        return !a_entry.taken || FileStamp::of(a_entry.file.path) == a_entry.stamp;
+    });
+}
+
 NSerialize::CNodePtr CProfileReadAhead::take(QString const& a_path)
 {
     if (!m_state->done)
@@ -196,6 +205,7 @@ NSerialize::CNodePtr CProfileReadAhead::take(QString const& a_path)
             LOG_INFO << L"the file read ahead is read again: " << a_path.toStdWString();
             return {};
         }
+        entry.taken = true;
         return std::move(entry.tree);
     }
     return {};

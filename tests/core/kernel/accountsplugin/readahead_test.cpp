@@ -235,7 +235,8 @@ TEST_F(ReadAheadTest, TheLoginWaitsForAReadAheadStillRunning)
 }
 
 // A file written after its read-ahead is read again at the login: what it
-// holds now wins.
+// holds now wins, before the profile's objects are made ahead of the click
+// as after.
 TEST_F(ReadAheadTest, AFileChangedAfterTheReadAheadIsReadAnew)
 {
     QByteArray const shorter = QStringLiteral("<zyl_account><caption>Я</caption><accounts>%1</accounts>%2"
@@ -256,19 +257,37 @@ TEST_F(ReadAheadTest, AFileChangedAfterTheReadAheadIsReadAnew)
         { "a property file", QStringLiteral("zylcontacts.xml"), noOrders, kListContacts, 0 },
     };
     QByteArray const orders = fileBytes(zylContactsPath());
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(readAheadAnew(orders));
-        writeProfileFile(QStringLiteral("profile1"), c.file, c.bytes);
-        int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
-        Ptr<defer::defer_base> const result = login();
-        ASSERT_TRUE(zylAccount && controller);
-        ASSERT_TRUE(filesRead());
-        EXPECT_EQ(NAccountsPlugins::CSteppedFileRead::guiThreadReads(), reads + 1) << "that file alone";
-        EXPECT_EQ(zylContactCount(zylAccount), c.contacts);
-        EXPECT_EQ(zylContactCount(zylAccount, "order"), c.ordered);
-        ASSERT_TRUE(signOn());
-        ASSERT_TRUE(settles(result));
+    for (bool const madeAhead : { false, true }) {
+        for (Case const& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(madeAhead ? "after the objects are made ahead" : "before");
+            ASSERT_NO_FATAL_FAILURE(readAheadAnew(orders));
+            Ptr<IZylAccount> const opened
+                = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+            ASSERT_TRUE(opened);
+            if (madeAhead) {
+                ASSERT_TRUE(waitFor([&] { return zylContactCount(opened, "order") == kListContacts - 1; }));
+            }
+            writeProfileFile(QStringLiteral("profile1"), c.file, c.bytes);
+            int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
+            Ptr<defer::defer_base> const result = login();
+            // Made ahead from the old file, the profile is opened anew once
+            // the objects made ahead are gone, and reads both files again.
+            ASSERT_TRUE(waitFor([&] {
+                zylAccount = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+                controller = zylAccount ? world().accounts->zylAccountController(zylAccount) : nullptr;
+                return controller != nullptr;
+            }));
+            bool const claimed = zylAccount == opened;
+            EXPECT_FALSE(madeAhead && claimed) << "the objects made ahead from the old file";
+            ASSERT_TRUE(filesRead());
+            EXPECT_EQ(NAccountsPlugins::CSteppedFileRead::guiThreadReads(), reads + (claimed ? 1 : 2))
+                << (claimed ? "that file alone" : "the files the objects were made from");
+            EXPECT_EQ(zylContactCount(zylAccount), c.contacts);
+            EXPECT_EQ(zylContactCount(zylAccount, "order"), c.ordered);
+            ASSERT_TRUE(signOn());
+            ASSERT_TRUE(settles(result));
+        }
     }
 }
 
