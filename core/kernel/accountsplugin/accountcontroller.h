@@ -90,6 +90,13 @@ public:
     // trees of a_ahead, the profile's files read ahead, are taken for the
     // files they still match, once it is done.
     void initInSteps(LoadedCallback a_loaded, std::shared_ptr<CProfileReadAhead> a_ahead = {});
+    // As initInSteps() before the login's click, which a_ahead's read ahead
+    // of: the objects are made from its trees while the user types, and the
+    // load holds before its end, and before any file the read-ahead could
+    // not read whole, until claimLoad() gives it the caller to tell. Until
+    // then nothing is started or written, and an error waits for the claim.
+    void initAhead(std::shared_ptr<CProfileReadAhead> a_ahead);
+    void claimLoad(LoadedCallback a_loaded);
     bool isLoading() const { return bool(m_load); }
     // For the tests: the local list's tree, or a property file's.
     NSerialize::CNodePtr localTree() const { return m_localSerializer.m_root; }
@@ -259,6 +266,8 @@ private:
     struct LocalLoad;
     void loadWhole();
     void loadTurn();
+    // A load not claimed yet takes its next step.
+    bool mayGoOnHeld() const;
     // The lists the serializers' loads read are packed whole a step a turn.
     void startKeptPack();
     void packKeptTurn();

@@ -75,6 +75,8 @@ Ptr<defer::defer_base> CAccountsPlugin::login(
         throw new CCheckException(tr("\"%1\" не может быть именем в протоколе %2").arg(a_uin, a_protocol->name()));
     Network const network = a_protocol->network();
     QString const profile = findProfile(AccountBuddy { AccountUin(uin), network.text() });
+    Ptr<defer::defer_base> left;
+    Ptr<IZylAccount> const openedAhead = takeOpenedAhead(profile, &left);
     std::shared_ptr<CProfileReadAhead> ahead = takeReadAhead(profile);
     if (profile.isEmpty()) {
         LOG_INFO << L"Профиль не найден, создадим новый";
@@ -87,20 +89,40 @@ Ptr<defer::defer_base> CAccountsPlugin::login(
     // whole list, so that the server's list merges into all of it.
     LoginRequest request { uin, network, a_protocol, a_password, a_settings, result };
     Ptr<CAccountsPlugin> const self = _this_ptr(this);
-    openProfileInSteps(
-        profile, std::move(ahead), [self, request](Ptr<IZylAccount> const& a_zylAccount, ICheckException* a_error) {
-            if (a_error) {
-                failLoginResult(request.result, notification::CError(profileOpenError, a_error->message()));
-                a_error->Delete();
-                return;
-            }
+    ProfileOpened opened = [self, request](Ptr<IZylAccount> const& a_zylAccount, ICheckException* a_error) {
+        if (a_error) {
+            failLoginResult(request.result, notification::CError(profileOpenError, a_error->message()));
+            a_error->Delete();
+            return;
+        }
+        try {
+            self->signOnLoaded(a_zylAccount, request);
+        } catch (ICheckException* a_refusal) {
+            failLoginResult(request.result, notification::CError(profileOpenError, a_refusal->message()));
+            a_refusal->Delete();
+        }
+    };
+    if (openedAhead) {
+        ControllerPtr const controller = m_zylAccountControllers.value(openedAhead);
+        controller->claimLoad(openedCallback(openedAhead, controller, std::move(opened)));
+        return result;
+    }
+    if (left) {
+        // The profile opened ahead from files written since is gone some
+        // turns later, or already; the profile is opened anew then.
+        auto const reopen = [self, profile, ahead, opened, result] {
             try {
-                self->signOnLoaded(a_zylAccount, request);
+                self->openProfileInSteps(profile, ahead, opened);
             } catch (ICheckException* a_refusal) {
-                failLoginResult(request.result, notification::CError(profileOpenError, a_refusal->message()));
+                failLoginResult(result, notification::CError(profileOpenError, a_refusal->message()));
                 a_refusal->Delete();
             }
-        });
+        };
+        left->addCallback(loginStep(reopen));
+        left->addErrback(loginStep(reopen));
+        return result;
+    }
+    openProfileInSteps(profile, std::move(ahead), std::move(opened));
     return result;
 }
 
@@ -152,6 +174,7 @@ void CAccountsPlugin::signOnLoaded(Ptr<IZylAccount> const& a_zylAccount, LoginRe
 void CAccountsPlugin::readProfileAhead(QString const& a_uin, IProtocol* a_protocol)
 {
     m_readAhead.reset();
+    takeOpenedAhead(QString());
     if (!a_protocol)
         return;
     QString const uin = pluginManager()->normalizeAccountUin(a_uin, a_protocol);
@@ -162,6 +185,7 @@ void CAccountsPlugin::readProfileAhead(QString const& a_uin, IProtocol* a_protoc
         return;
     QString const folder = core()->zylStoragePath() + paths::safeName(profile) + QDir::separator();
     m_readAhead = std::make_shared<CProfileReadAhead>(profile, CZylAccountController::localFiles(folder));
+    openProfileAhead(profile);
 }
 
 std::shared_ptr<CProfileReadAhead> CAccountsPlugin::takeReadAhead(QString const& a_profile)
@@ -170,9 +194,35 @@ std::shared_ptr<CProfileReadAhead> CAccountsPlugin::takeReadAhead(QString const&
     return ahead && ahead->profile() == a_profile ? ahead : nullptr;
 }
 
+void CAccountsPlugin::openProfileAhead(QString const& a_profile)
+{
+    Ptr<IZylAccount> const zylAccount = accountManager()->zylAccountFactory()->create(a_profile);
+    LOG_INFO << L"the profile read ahead is opened ahead of the login: " << loginText(zylAccount->id());
+    addSteppedController(zylAccount)->initAhead(m_readAhead);
+    m_openedAhead = zylAccount;
+}
+
+Ptr<IZylAccount> CAccountsPlugin::takeOpenedAhead(QString const& a_profile, Ptr<defer::defer_base>* a_left)
+{
+    Ptr<IZylAccount> const opened = std::exchange(m_openedAhead, nullptr);
+    if (!opened)
+        return nullptr;
+    ControllerPtr const controller = m_zylAccountControllers.value(opened);
+    // Objects made from a file written since are made anew by a login of
+    // their own, which reads what the file holds now.
+    bool const asRead = m_readAhead && (!m_readAhead->isDone() || m_readAhead->isStillAsRead());
+    if (controller && controller->isLoading() && opened->id() == a_profile && asRead)
+        return opened;
+    Ptr<defer::defer_base> const left = abandonZylAccount(opened);
+    if (a_left)
+        *a_left = left;
+    return nullptr;
+}
+
 void CAccountsPlugin::autoLogin(QString const& a_uin, QString const& a_network)
 {
     m_readAhead.reset();
+    takeOpenedAhead(QString());
     AccountBuddy const buddy { AccountUin(a_uin), a_network };
     QString const refusal = tr("Автологин для учетной записи \"%1\" невозможен").arg(a_uin);
     QString const profile = findProfile(buddy);
@@ -303,28 +353,38 @@ void CAccountsPlugin::openProfileInSteps(
 {
     refuseOpenProfile(a_profile);
     Ptr<IZylAccount> const zylAccount = accountManager()->zylAccountFactory()->create(a_profile);
-    LOG_INFO << L"Создать контролер зыл аккаунта " << loginText(zylAccount->id());
-    ControllerPtr const controller
-        = std::make_shared<CZylAccountController>(_this_ptr<IAccountsPlugin>(this), zylAccount, m_environment.cipher);
-    m_zylAccountControllers.insert(zylAccount, controller);
-    Ptr<CAccountsPlugin> const self = _this_ptr(this);
-    std::weak_ptr<CZylAccountController> const opened = controller;
-    controller->initInSteps(
-        [self, zylAccount, opened, a_opened](ICheckException* a_error) {
-            // A controller stopped amid the read is already forgotten.
-            bool const current = self->m_zylAccountControllers.value(zylAccount) == opened.lock();
-            if (a_error && current)
-                self->abandonZylAccount(zylAccount);
-            a_opened(zylAccount, a_error);
-        },
-        std::move(a_ahead));
+    ControllerPtr const controller = addSteppedController(zylAccount);
+    controller->initInSteps(openedCallback(zylAccount, controller, std::move(a_opened)), std::move(a_ahead));
 }
 
-void CAccountsPlugin::abandonZylAccount(Ptr<IZylAccount> const& a_zylAccount)
+CAccountsPlugin::ControllerPtr CAccountsPlugin::addSteppedController(Ptr<IZylAccount> const& a_zylAccount)
+{
+    LOG_INFO << L"Создать контролер зыл аккаунта " << loginText(a_zylAccount->id());
+    ControllerPtr const controller
+        = std::make_shared<CZylAccountController>(_this_ptr<IAccountsPlugin>(this), a_zylAccount, m_environment.cipher);
+    m_zylAccountControllers.insert(a_zylAccount, controller);
+    return controller;
+}
+
+std::function<void(ICheckException* a_error)> CAccountsPlugin::openedCallback(
+    Ptr<IZylAccount> const& a_zylAccount, ControllerPtr const& a_controller, ProfileOpened a_opened)
+{
+    Ptr<CAccountsPlugin> const self = _this_ptr(this);
+    std::weak_ptr<CZylAccountController> const opened = a_controller;
+    return [self, zylAccount = a_zylAccount, opened, a_opened](ICheckException* a_error) {
+        // A controller stopped amid the read is already forgotten.
+        bool const current = self->m_zylAccountControllers.value(zylAccount) == opened.lock();
+        if (a_error && current)
+            self->abandonZylAccount(zylAccount);
+        a_opened(zylAccount, a_error);
+    };
+}
+
+Ptr<defer::defer_base> CAccountsPlugin::abandonZylAccount(Ptr<IZylAccount> const& a_zylAccount)
 {
     LOG_INFO << L"Отказаться от зыл аккаунта " << loginText(a_zylAccount->id());
     loginFailed(a_zylAccount);
-    a_zylAccount->remove();
+    return a_zylAccount->remove();
 }
 
 void CAccountsPlugin::setMainAccountForZylAccount(Ptr<IZylAccount> const& a_zylAccount, Ptr<IAccount> const& a_account)

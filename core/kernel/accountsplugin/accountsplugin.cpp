@@ -105,6 +105,8 @@ bool CAccountsPlugin::finish()
 sequence::deferred_result<void> CAccountsPlugin::close()
 {
     m_readAhead.reset();
+    // Its controller stops with the others, its read not ended: unsaved.
+    m_openedAhead = nullptr;
     Ptr<IPluginManager> const manager = pluginManager();
     // Its save outlives every plug-in but the two it writes through: the
     // settings and the secret store.

@@ -100,6 +100,19 @@ private:
     // The read-ahead of a_profile, if it is the one begun; any other is
     // dropped.
     std::shared_ptr<CProfileReadAhead> takeReadAhead(QString const& a_profile);
+    // The profile read ahead opened before the login's click, its objects
+    // made while the user types; the click claims it.
+    void openProfileAhead(QString const& a_profile);
+    // The Zyl account opened ahead for a_profile, if it is the one and its
+    // files are still the ones read; any other is abandoned, its files as
+    // they were, and a_left, when given, ends once it is gone.
+    Ptr<IZylAccount> takeOpenedAhead(QString const& a_profile, Ptr<defer::defer_base>* a_left = nullptr);
+    // The controller of a Zyl account opened a step a turn.
+    ControllerPtr addSteppedController(Ptr<IZylAccount> const& a_zylAccount);
+    // What a stepped load tells a_opened, the account taken away again
+    // after an error.
+    std::function<void(ICheckException* a_error)> openedCallback(
+        Ptr<IZylAccount> const& a_zylAccount, ControllerPtr const& a_controller, ProfileOpened a_opened);
     // What a login's sign-on needs once its profile is read.
     struct LoginRequest
     {
@@ -114,8 +127,9 @@ private:
     // the profile does not hold it.
     void signOnLoaded(Ptr<IZylAccount> const& a_zylAccount, LoginRequest const& a_request);
     // Stops the account's controller without saving, forgets it and
-    // removes the Zyl account; the profile's files stay.
-    void abandonZylAccount(Ptr<IZylAccount> const& a_zylAccount);
+    // removes the Zyl account, which is gone once the result ends; the
+    // profile's files stay.
+    Ptr<defer::defer_base> abandonZylAccount(Ptr<IZylAccount> const& a_zylAccount);
     // A new protocol account of the Zyl account, attached to it.
     Ptr<IAccount> attachNewAccount(
         Ptr<IZylAccount> const& a_zylAccount, AccountUin const& a_uin, IProtocol* a_protocol) const;
@@ -137,6 +151,7 @@ private:
     QString m_lastCreatedAccountUin;
     Ptr<defer::defer_base> m_loginResult;
     std::shared_ptr<CProfileReadAhead> m_readAhead;
+    Ptr<IZylAccount> m_openedAhead;
     Environment m_environment;
 };
 

@@ -52,19 +52,43 @@ void CZylAccountController::initInSteps(LoadedCallback a_loaded, std::shared_ptr
     m_loadTimerId = startTimer(0);
 }
 
+void CZylAccountController::initAhead(std::shared_ptr<CProfileReadAhead> a_ahead)
+{
+    initInSteps(nullptr, std::move(a_ahead));
+    m_load->held = true;
+}
+
+void CZylAccountController::claimLoad(LoadedCallback a_loaded)
+{
+    ZYL_ASSERT(m_load && m_load->held);
+    m_load->held = false;
+    m_load->loaded = std::move(a_loaded);
+    if (!m_loadTimerId)
+        m_loadTimerId = startTimer(0);
+}
+
 void CZylAccountController::loadTurn()
 {
     killTimer(m_loadTimerId);
     m_loadTimerId = 0;
-    LoadedCallback const loaded = m_load->loaded;
+    LocalLoad& load = *m_load;
+    if (load.held && !mayGoOnHeld())
+        return;
+    LoadedCallback const loaded = load.loaded;
+    if (ICheckException* const failure = std::exchange(load.failure, nullptr)) {
+        m_load.reset();
+        loaded(failure);
+        return;
+    }
     try {
-        if (m_load->ahead && !m_load->ahead->isDone()) {
+        if (load.ahead && !load.ahead->isDone()) {
             // The read ahead ends sooner than a read begun now; the window
             // answers meanwhile, and what the user sets on the profile or
             // an internal group then is not put back by their files.
-            readPresentObjectsProperties();
-            m_load->ahead->whenDone(this, [this] {
-                if (m_load)
+            if (!load.held)
+                readPresentObjectsProperties();
+            load.ahead->whenDone(this, [this] {
+                if (m_load && !m_loadTimerId)
                     m_loadTimerId = startTimer(0);
             });
             return;
@@ -74,12 +98,26 @@ void CZylAccountController::loadTurn()
             return;
         }
     } catch (ICheckException* a_error) {
-        m_load.reset();
         m_localSerializer.dropLoad();
+        if (load.held) {
+            load.failure = a_error;
+            return;
+        }
+        m_load.reset();
         loaded(a_error);
         return;
     }
     loaded(nullptr);
+}
+
+// Ahead of the click, the objects are made from the trees read ahead alone,
+// and the load's end, which starts the service copy's sync, waits for it.
+bool CZylAccountController::mayGoOnHeld() const
+{
+    LocalLoad const& load = *m_load;
+    if (load.failure || load.stage > std::size(kControllerPropertyKinds))
+        return false;
+    return load.ahead && (!load.ahead->isDone() || load.ahead->isReadWhole());
 }
 
 bool CZylAccountController::loadStep()

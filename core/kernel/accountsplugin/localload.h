@@ -4,6 +4,8 @@
 #include "profilereadahead.h"
 #include "steppedfileread.h"
 
+#include <weftline/sequence/check_exception.h>
+
 #include <QFile>
 
 #include <memory>
@@ -28,6 +30,19 @@ struct CZylAccountController::LocalLoad
     // The property kinds of the objects there from the click on are read
     // while the load waits: their stages are done.
     bool presentObjectsRead = false;
+    // Begun ahead of the login's click, which has not claimed it yet.
+    bool held = false;
+    // The error that ended a held load, told at the claim.
+    ICheckException* failure = nullptr;
+
+    LocalLoad() = default;
+    LocalLoad(LocalLoad const&) = delete;
+    LocalLoad& operator=(LocalLoad const&) = delete;
+    ~LocalLoad()
+    {
+        if (failure)
+            failure->Delete();
+    }
 
     // The tree read ahead of the file, when it still matches the file.
     NSerialize::CNodePtr takeAhead(QString const& a_path) { return ahead ? ahead->take(a_path) : nullptr; }

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <tuple>
 #include <utility>
@@ -74,6 +75,7 @@ struct ReadFile
     CProfileReadAhead::File file;
     FileStamp stamp;
     NSerialize::CNodePtr tree;
+    bool taken = false;
 };
 
 } // namespace
@@ -85,6 +87,8 @@ struct CProfileReadAhead::State
     std::atomic<bool> dropped { false };
     std::atomic<bool> done { false };
     std::atomic<bool> freed { false };
+    // The worker's until done.
+    bool whole = true;
     // The GUI thread's alone.
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
 
@@ -95,8 +99,12 @@ struct CProfileReadAhead::State
                 return;
             entry.stamp = FileStamp::of(entry.file.path);
             QFile file(entry.file.path);
-            if (entry.stamp.size < 0 || !file.open(QIODevice::ReadOnly))
+            if (entry.stamp.size < 0)
                 continue;
+            if (!file.open(QIODevice::ReadOnly)) {
+                whole = false;
+                continue;
+            }
             CSteppedFileRead read(file, entry.file.rootTag);
             while (!read.step()) {
                 if (dropped)
@@ -105,6 +113,7 @@ struct CProfileReadAhead::State
             entry.tree = read.tree();
             if (!entry.tree && read.damage().isEmpty())
                 entry.tree = parsedTree(file, entry.file.rootTag);
+            whole = whole && entry.tree;
         }
     }
 
@@ -173,6 +182,18 @@ void CProfileReadAhead::whenDone(QObject* a_context, std::function<void()> a_don
     m_state->waiting.emplace_back(a_context, std::move(a_done));
 }
 
+bool CProfileReadAhead::isReadWhole() const
+{
+    return m_state->done && m_state->whole;
+}
+
+bool CProfileReadAhead::isStillAsRead() const
+{
+    return m_state->done && std::all_of(m_state->files.begin(), m_state->files.end(), [](ReadFile const& a_entry) {
+        return !a_entry.taken || FileStamp::of(a_entry.file.path) == a_entry.stamp;
+    });
+}
+
 NSerialize::CNodePtr CProfileReadAhead::take(QString const& a_path)
 {
     if (!m_state->done)
@@ -184,6 +205,7 @@ NSerialize::CNodePtr CProfileReadAhead::take(QString const& a_path)
             LOG_INFO << L"the file read ahead is read again: " << a_path.toStdWString();
             return {};
         }
+        entry.taken = true;
         return std::move(entry.tree);
     }
     return {};

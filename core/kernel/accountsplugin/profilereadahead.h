@@ -35,6 +35,11 @@ public:
 
     QString profile() const { return m_profile; }
     bool isDone() const;
+    // Once done: every file there was read into its tree.
+    bool isReadWhole() const;
+    // Once done: every tree taken is still its file's, as take() checked
+    // at its taking.
+    bool isStillAsRead() const;
     // a_done runs on the GUI thread once the read is done, unless a_context
     // or the read-ahead has gone first.
     void whenDone(QObject* a_context, std::function<void()> a_done);

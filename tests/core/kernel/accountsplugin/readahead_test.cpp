@@ -18,7 +18,9 @@
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QTimer>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -125,6 +127,95 @@ TEST_F(ReadAheadTest, TheLoginAfterAReadAheadReadsNoFileOnTheGuiThread)
     ASSERT_NO_FATAL_FAILURE(expectReadAheadLoginWithoutReads());
 }
 
+// The list read ahead is made into its objects while the user types, a
+// slice a turn, and waits for the click: no sign-on, no save, no file
+// written before it. The click ends the load at its next turn and signs on.
+TEST_F(ReadAheadTest, TheListReadAheadIsMadeBeforeTheClickWhichEndsItsLoadAtOnce)
+{
+    readAhead();
+    ASSERT_TRUE(workersEnd());
+    Ptr<IZylAccount> const opened = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+    ASSERT_TRUE(opened);
+    std::vector<int> counts;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { counts.push_back(zylContactCount(opened, "order")); });
+    turn.start();
+    ASSERT_TRUE(waitFor([&] { return zylContactCount(opened, "order") == kListContacts - 1; }));
+    int const madeIn = int(counts.size());
+    ASSERT_TRUE(waitFor([&] { return int(counts.size()) > madeIn + 20; }));
+    turn.stop();
+    EXPECT_GT(madeIn, 1) << "the objects are made over several turns";
+    EXPECT_TRUE(world().accounts->zylAccountController(opened)->isLoading()) << "the load waits for the click";
+    EXPECT_FALSE(signOnBegun());
+    EXPECT_EQ(fileBytes(listPath()), listBytes);
+    EXPECT_EQ(profileFiles(), QStringList({ "cl.xml", "zylcontacts.xml" }));
+
+    int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
+    Ptr<defer::defer_base> const result = login();
+    EXPECT_EQ(zylAccount, opened);
+    ASSERT_TRUE(controller);
+    int turns = 0;
+    ASSERT_TRUE(waitFor([&] { return ++turns && !controller->isLoading(); }));
+    EXPECT_LE(turns, 2) << "the click's load has only its end left";
+    expectLoginWithoutReads(result, reads);
+}
+
+// The profile opened ahead and never clicked into goes with a quit, another
+// read-ahead or another profile's login, unsaved: its files stay as they
+// were, and the next login reads the whole list.
+TEST_F(ReadAheadTest, AProfileOpenedAheadAndLeftLeavesItsFilesAsTheyWere)
+{
+    writeProfileFile(QStringLiteral("profile2"), QStringLiteral("cl.xml"),
+        plainProfileList(QStringLiteral("Другой"), { plainProfileAccount("5678", "fake://") }));
+    QByteArray const orders = fileBytes(zylContactsPath());
+    struct Case
+    {
+        char const* name;
+        std::function<void()> leave;
+        // The profile's Zyl account is taken away: another one is in use.
+        bool taken;
+    };
+    Case const cases[] = {
+        { "the quit",
+            [this] {
+                sequence::deferred_result<void> const closed = world().plugins().close();
+                ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+            },
+            false },
+        { "another read-ahead", [this] { readAhead(QStringLiteral("5678")); }, true },
+        { "another profile's login",
+            [this] {
+                world().accounts->login(QStringLiteral("5678"), world().protocol(QStringLiteral("fake://")), "pw", {});
+            },
+            true },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        readAhead();
+        ASSERT_TRUE(workersEnd());
+        Ptr<IZylAccount> opened = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(waitFor([&] { return zylContactCount(opened) == kListContacts; }));
+        opened = nullptr;
+        c.leave();
+        ASSERT_TRUE(workersEnd());
+        processPostedEvents();
+        EXPECT_EQ(!world().core->accountManager()->findZylAccountById(QStringLiteral("profile1")), c.taken);
+        EXPECT_EQ(fileBytes(listPath()), listBytes);
+        EXPECT_EQ(fileBytes(zylContactsPath()), orders);
+        EXPECT_EQ(profileFiles(), QStringList({ "cl.xml", "zylcontacts.xml" }));
+    }
+    restart();
+    Ptr<defer::defer_base> const again = login();
+    ASSERT_TRUE(filesRead());
+    expectWholeList();
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(again));
+    EXPECT_TRUE(again->m_success);
+}
+
 // The login waits, the window answering, for a read-ahead that has not
 // ended; the sign-on comes after the whole list.
 TEST_F(ReadAheadTest, TheLoginWaitsForAReadAheadStillRunning)
@@ -144,7 +235,8 @@ TEST_F(ReadAheadTest, TheLoginWaitsForAReadAheadStillRunning)
 }
 
 // A file written after its read-ahead is read again at the login: what it
-// holds now wins.
+// holds now wins, before the profile's objects are made ahead of the click
+// as after.
 TEST_F(ReadAheadTest, AFileChangedAfterTheReadAheadIsReadAnew)
 {
     QByteArray const shorter = QStringLiteral("<zyl_account><caption>Я</caption><accounts>%1</accounts>%2"
@@ -165,19 +257,37 @@ TEST_F(ReadAheadTest, AFileChangedAfterTheReadAheadIsReadAnew)
         { "a property file", QStringLiteral("zylcontacts.xml"), noOrders, kListContacts, 0 },
     };
     QByteArray const orders = fileBytes(zylContactsPath());
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(readAheadAnew(orders));
-        writeProfileFile(QStringLiteral("profile1"), c.file, c.bytes);
-        int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
-        Ptr<defer::defer_base> const result = login();
-        ASSERT_TRUE(zylAccount && controller);
-        ASSERT_TRUE(filesRead());
-        EXPECT_EQ(NAccountsPlugins::CSteppedFileRead::guiThreadReads(), reads + 1) << "that file alone";
-        EXPECT_EQ(zylContactCount(zylAccount), c.contacts);
-        EXPECT_EQ(zylContactCount(zylAccount, "order"), c.ordered);
-        ASSERT_TRUE(signOn());
-        ASSERT_TRUE(settles(result));
+    for (bool const madeAhead : { false, true }) {
+        for (Case const& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(madeAhead ? "after the objects are made ahead" : "before");
+            ASSERT_NO_FATAL_FAILURE(readAheadAnew(orders));
+            Ptr<IZylAccount> const opened
+                = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+            ASSERT_TRUE(opened);
+            if (madeAhead) {
+                ASSERT_TRUE(waitFor([&] { return zylContactCount(opened, "order") == kListContacts - 1; }));
+            }
+            writeProfileFile(QStringLiteral("profile1"), c.file, c.bytes);
+            int const reads = NAccountsPlugins::CSteppedFileRead::guiThreadReads();
+            Ptr<defer::defer_base> const result = login();
+            // Made ahead from the old file, the profile is opened anew once
+            // the objects made ahead are gone, and reads both files again.
+            ASSERT_TRUE(waitFor([&] {
+                zylAccount = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+                controller = zylAccount ? world().accounts->zylAccountController(zylAccount) : nullptr;
+                return controller != nullptr;
+            }));
+            bool const claimed = zylAccount == opened;
+            EXPECT_FALSE(madeAhead && claimed) << "the objects made ahead from the old file";
+            ASSERT_TRUE(filesRead());
+            EXPECT_EQ(NAccountsPlugins::CSteppedFileRead::guiThreadReads(), reads + (claimed ? 1 : 2))
+                << (claimed ? "that file alone" : "the files the objects were made from");
+            EXPECT_EQ(zylContactCount(zylAccount), c.contacts);
+            EXPECT_EQ(zylContactCount(zylAccount, "order"), c.ordered);
+            ASSERT_TRUE(signOn());
+            ASSERT_TRUE(settles(result));
+        }
     }
 }
 
@@ -264,8 +374,9 @@ TEST_F(ReadAheadTest, APropertySetOnTheProfileOrAnInternalGroupAmidTheReadAheadO
     }
 }
 
-// The read-ahead tells nothing and keeps nothing aside: the login does, as
-// it does without one.
+// The read-ahead tells nothing and keeps nothing aside, nor does the
+// profile opened ahead of the click, however long the user types: the
+// login does, as it does without one.
 TEST_F(ReadAheadTest, ADamagedFileReadAheadIsKeptAsideAndToldAtTheLogin)
 {
     QByteArray const cut = listBytes.left(listBytes.size() * 3 / 4);
@@ -273,6 +384,8 @@ TEST_F(ReadAheadTest, ADamagedFileReadAheadIsKeptAsideAndToldAtTheLogin)
     world().gui->takeWarnings();
     readAhead();
     ASSERT_TRUE(workersEnd());
+    int turns = 0;
+    ASSERT_TRUE(waitFor([&] { return ++turns > 200; }));
     processPostedEvents();
     EXPECT_TRUE(world().gui->takeWarnings().empty());
     EXPECT_EQ(profileFiles(), QStringList({ "cl.xml", "zylcontacts.xml" }));
