@@ -11,7 +11,9 @@
 #include <weftline/reference/weak.h>
 #include <weftline/sequence/check_exception.h>
 #include <zyl/kernel/iaccountmanager.h>
+#include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/iprotocol.h>
+#include <zyl/protocol/protocolproperties.h>
 
 #include <gtest/gtest.h>
 
@@ -306,6 +308,46 @@ TEST_F(LoginFlowTest, WhileARefusedProfileClosesAQuitEndsAndAnotherProfileOpens)
         sequence::deferred_result<void> const done = world().plugins().close();
         ASSERT_TRUE(waitFor([&] { return done.is_complited(); }));
     }
+}
+
+// A profile's server that leaves its picture requests unanswered, closed
+// with many of them waiting: the next profile's contacts still get their
+// pictures asked. (The requests left hold their room for the rest of the
+// process.)
+TEST_F(LoginFlowTest, DISABLED_PictureRequestsLeftByAClosedProfileHoldBackNoOtherProfile)
+{
+    auto const listWithKeys = [](IFakeConnectionControl& a_connection, int a_count) {
+        for (int index = 0; index < a_count; ++index)
+            a_connection.account()->onContactAdded(QString::number(500 + index), QVariant(), {}, 0);
+        a_connection.account()->onContactListLoaded();
+        for (int index = 0; index < a_count; ++index) {
+            a_connection.account()->onContactUpdated(
+                QString::number(500 + index), { { PROPERTIES::IconHash, QStringLiteral("k") } }, 0);
+        }
+    };
+    auto const pictureRequests = [](IFakeConnectionControl const& a_connection) {
+        QList<FakeCall> const calls = a_connection.calls();
+        return std::count_if(
+            calls.begin(), calls.end(), [](FakeCall const& a_call) { return a_call.operation == "requestAvatar"; });
+    };
+    {
+        Ptr<IZylAccount> const first = loginNewProfile(QStringLiteral("1"));
+        ASSERT_TRUE(first);
+        IFakeConnectionControl* const silent = world().lastConnection();
+        silent->script(QStringLiteral("requestAvatar"), { FakeAnswer::Never, 0 });
+        listWithKeys(*silent, 200);
+        ASSERT_TRUE(waitFor([&] { return pictureRequests(*silent) == 1; }));
+        Ptr<defer::defer_base> const removed = first->remove();
+        ASSERT_TRUE(waitFor([&] { return silent->completeNetwork(); })) << "the sign-off";
+        ASSERT_TRUE(settles(removed));
+        ASSERT_TRUE(waitFor([&] { return zylAccountCount(world()) == 0; }));
+    }
+    Ptr<IZylAccount> const second = loginNewProfile(QStringLiteral("2"));
+    ASSERT_TRUE(second);
+    IFakeConnectionControl* const answering = world().lastConnection();
+    listWithKeys(*answering, 3);
+    EXPECT_TRUE(waitFor([&] { return pictureRequests(*answering) == 3; }))
+        << "asked: " << pictureRequests(*answering);
 }
 
 TEST_F(LoginFlowTest, RefusedLoginsSayWhyAndLeaveNoZylAccount)
