@@ -99,6 +99,39 @@ TEST_F(TalkerTest, ManyNewKeysAreRequestedAFewAtATime)
     processPostedEvents();
 }
 
+// One account whose server leaves a picture request unanswered (its
+// queue sends the next only after an answer) holds the requests of its
+// other new keys; another account's talkers, with a server that answers,
+// still get their pictures asked.
+TEST_F(TalkerTest, DISABLED_UnansweredRequestsOfOneSourceDoNotHoldBackAnotherTalkersKey)
+{
+    std::vector<Ptr<CTestTalker>> silent;
+    for (int index = 0; index < 200; ++index) {
+        silent.push_back(_new_ptr(new CTestTalker(QString::number(index))));
+        silent.back()->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
+    }
+    processPostedEvents();
+    Ptr<CTestTalker> const other = _new_ptr(new CTestTalker("other"));
+    other->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
+    processPostedEvents();
+    EXPECT_EQ(other->requests.size(), 1) << "the other talker's picture waits for answers that never come";
+
+    // The room is given back for the later tests.
+    for (int round = 0; round < 10; ++round) {
+        for (Ptr<CTestTalker> const& talker : silent) {
+            for (auto& request : talker->requests) {
+                if (!request.is_complited())
+                    request._toResult();
+            }
+        }
+        for (auto& request : other->requests) {
+            if (!request.is_complited())
+                request._toResult();
+        }
+        processPostedEvents();
+    }
+}
+
 TEST_F(TalkerTest, KeyWithThePictureRequestsNothing)
 {
     talker->updateProtocolInfo({ { PROPERTIES::IconHash, "k1" }, { PROPERTIES::Icon, QByteArray("bytes") } });

@@ -11,7 +11,9 @@
 #include <weftline/reference/weak.h>
 #include <weftline/sequence/check_exception.h>
 #include <zyl/kernel/iaccountmanager.h>
+#include <zyl/protocol/iaccountinternal.h>
 #include <zyl/protocol/iprotocol.h>
+#include <zyl/protocol/protocolproperties.h>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +243,111 @@ TEST_F(LoginFlowTest, AFailedLoginIntoAnExistingProfileKeepsNothingOfIt)
         return !*failedZylAccount && !*failedAccount;
     })) << "the failed login's Zyl account and account are let go";
     EXPECT_TRUE(failedController.expired()) << "and its controller, whose save would write over the next session's";
+}
+
+// Whatever the server's reason, a refused sign-on into a profile found is
+// told once, with the profile closed by then, and the next login opens it.
+TEST_F(LoginFlowTest, EveryRefusalOfAFoundProfileIsToldOnceWithTheProfileClosed)
+{
+    loginNewProfile(QStringLiteral("1234"));
+    sequence::deferred_result<void> const closed = world().plugins().close();
+    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+    using namespace NZylNetwork::NErrors;
+    for (int const code : { InvalidLogin, InvalidPassword, NetworkError, ConnectionLost, ProxyAuthentication,
+             UnknownError, OperationRejected }) {
+        SCOPED_TRACE(code);
+        restart();
+        Ptr<defer::defer_base> const refused = world().accounts->login(QStringLiteral("1234"), fake(), "pw", {});
+        ASSERT_TRUE(filesRead());
+        auto const told = std::make_shared<std::vector<int>>();
+        LoginWorld& running = world();
+        refused->addErrback(defer::callback::_callback<void>(
+            [told, &running] { told->push_back(zylAccountCount(running)); }));
+        ASSERT_TRUE(refuseSignOn(code));
+        ASSERT_TRUE(settles(refused));
+        EXPECT_TRUE(refused->m_error);
+        processPostedEvents();
+        EXPECT_EQ(*told, std::vector<int> { 0 }) << "told once, the profile closed";
+
+        Ptr<defer::defer_base> const accepted = world().accounts->login(QStringLiteral("1234"), fake(), "pw", {});
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(accepted));
+        EXPECT_TRUE(accepted->m_success);
+        sequence::deferred_result<void> const done = world().plugins().close();
+        ASSERT_TRUE(waitFor([&] { return done.is_complited(); }));
+    }
+}
+
+// In the turns between a refusal and its telling, while the profile
+// closes: a quit still ends, and a login of another profile opens it.
+TEST_F(LoginFlowTest, WhileARefusedProfileClosesAQuitEndsAndAnotherProfileOpens)
+{
+    loginNewProfile(QStringLiteral("1234"));
+    loginNewProfile(QStringLiteral("5678"));
+    sequence::deferred_result<void> const closed = world().plugins().close();
+    ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+    for (bool const quit : { true, false }) {
+        SCOPED_TRACE(quit);
+        restart();
+        Ptr<defer::defer_base> const refused = world().accounts->login(QStringLiteral("1234"), fake(), "pw", {});
+        ASSERT_TRUE(filesRead());
+        ASSERT_TRUE(refuseSignOn());
+        ASSERT_FALSE(refused->m_error) << "told some turns later";
+        if (quit) {
+            sequence::deferred_result<void> const done = world().plugins().close();
+            EXPECT_TRUE(waitFor([&] { return done.is_complited(); }));
+            continue;
+        }
+        Ptr<defer::defer_base> const other = world().accounts->login(QStringLiteral("5678"), fake(), "pw", {});
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(other));
+        EXPECT_TRUE(other->m_success);
+        ASSERT_TRUE(world().activeZylAccount());
+        EXPECT_EQ(world().activeZylAccount()->account(AccountBuddy { AccountUin("5678"), "fake" }) != nullptr, true);
+        EXPECT_TRUE(waitFor([&] { return zylAccountCount(world()) == 1; }));
+        sequence::deferred_result<void> const done = world().plugins().close();
+        ASSERT_TRUE(waitFor([&] { return done.is_complited(); }));
+    }
+}
+
+// A profile's server that leaves its picture requests unanswered, closed
+// with many of them waiting: the next profile's contacts still get their
+// pictures asked. (The requests left hold their room for the rest of the
+// process.)
+TEST_F(LoginFlowTest, DISABLED_PictureRequestsLeftByAClosedProfileHoldBackNoOtherProfile)
+{
+    auto const listWithKeys = [](IFakeConnectionControl& a_connection, int a_count) {
+        for (int index = 0; index < a_count; ++index)
+            a_connection.account()->onContactAdded(QString::number(500 + index), QVariant(), {}, 0);
+        a_connection.account()->onContactListLoaded();
+        for (int index = 0; index < a_count; ++index) {
+            a_connection.account()->onContactUpdated(
+                QString::number(500 + index), { { PROPERTIES::IconHash, QStringLiteral("k") } }, 0);
+        }
+    };
+    auto const pictureRequests = [](IFakeConnectionControl const& a_connection) {
+        QList<FakeCall> const calls = a_connection.calls();
+        return std::count_if(
+            calls.begin(), calls.end(), [](FakeCall const& a_call) { return a_call.operation == "requestAvatar"; });
+    };
+    {
+        Ptr<IZylAccount> const first = loginNewProfile(QStringLiteral("1"));
+        ASSERT_TRUE(first);
+        IFakeConnectionControl* const silent = world().lastConnection();
+        silent->script(QStringLiteral("requestAvatar"), { FakeAnswer::Never, 0 });
+        listWithKeys(*silent, 200);
+        ASSERT_TRUE(waitFor([&] { return pictureRequests(*silent) == 1; }));
+        Ptr<defer::defer_base> const removed = first->remove();
+        ASSERT_TRUE(waitFor([&] { return silent->completeNetwork(); })) << "the sign-off";
+        ASSERT_TRUE(settles(removed));
+        ASSERT_TRUE(waitFor([&] { return zylAccountCount(world()) == 0; }));
+    }
+    Ptr<IZylAccount> const second = loginNewProfile(QStringLiteral("2"));
+    ASSERT_TRUE(second);
+    IFakeConnectionControl* const answering = world().lastConnection();
+    listWithKeys(*answering, 3);
+    EXPECT_TRUE(waitFor([&] { return pictureRequests(*answering) == 3; }))
+        << "asked: " << pictureRequests(*answering);
 }
 
 TEST_F(LoginFlowTest, RefusedLoginsSayWhyAndLeaveNoZylAccount)

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -112,6 +113,85 @@ TEST_F(SteppedLoadTest, AfterTheReadTheLongListsBecomeOneBlockEach)
     ASSERT_TRUE(signOn());
     ASSERT_TRUE(settles(result));
     EXPECT_TRUE(result->m_success);
+}
+
+// While the lists the read left are being packed, a step a turn: a change
+// of the user's and the server's list, or a quit; each file keeps the whole
+// list and the change, and a quit writes what it writes after the pack.
+TEST_F(SteppedLoadTest, AChangeOrAQuitAmidThePackWritesWhatAWholeListWould)
+{
+    writeZylContactOrders();
+    QDir const folder(profilePath(QStringLiteral("profile1")));
+    enum Amid
+    {
+        // With the server's list coming amid the pack too.
+        Change,
+        Quit,
+        QuitAfter,
+    };
+    QByteArray quitAmid[2];
+    for (Amid const amid : { Change, Quit, QuitAfter }) {
+        SCOPED_TRACE(int(amid));
+        restart();
+        // A step packs one batch: the pack spans many turns.
+        timeSeam::CScopedScale const hurried(0.0001);
+        world().accounts->setupInterconnections();
+        Ptr<defer::defer_base> const result = login();
+        ASSERT_TRUE(filesRead());
+        QList<NSerialize::CNodePtr> const lists { controller->localTree()->value(QStringLiteral("zyl_contacts")),
+            controller->localTree()->value(QStringLiteral("contacts")),
+            controller->localPropertyTree(NAccountsPlugins::CZylAccountSerailizator::ZylContactsObject) };
+        int turns = 0;
+        ASSERT_TRUE(waitFor([&] { return ++turns == 3; }));
+        ASSERT_TRUE(std::any_of(lists.begin(), lists.end(),
+            [](NSerialize::CNodePtr const& a_list) { return a_list && !a_list->isPacked(); }))
+            << "the pack is under way";
+        bool const changed = amid == Change;
+        if (amid == QuitAfter) {
+            ASSERT_TRUE(waitFor([&] {
+                return std::all_of(lists.begin(), lists.end(),
+                    [](NSerialize::CNodePtr const& a_list) { return a_list && a_list->isPacked(); });
+            }));
+        }
+        if (changed) {
+            Ptr<IContact> const first = zylAccount->contactById(QStringLiteral("fake://5000#1234"));
+            ASSERT_TRUE(first);
+            first->setPureCaption(QStringLiteral("Петя"));
+            auto const it = zylAccount->zylContacts();
+            ASSERT_TRUE(it && it->isValid());
+            it->value()->setPropertyValue(QStringLiteral("order"), 99999, QStringLiteral("cl"));
+            ASSERT_TRUE(signOn());
+            ASSERT_TRUE(settles(result));
+            EXPECT_TRUE(result->m_success);
+            ASSERT_TRUE(waitFor([&] { return fileBytes(listPath()).contains("Петя"); }));
+        }
+        sequence::deferred_result<void> const closed = world().plugins().close();
+        ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+
+        // The one Zyl contact the files give no id is given a new one.
+        auto const fixedIds = [](QByteArray a_text) {
+            static QRegularExpression const made(QStringLiteral("\\{(?!00000000-)[0-9a-f-]{36}\\}"));
+            return QString::fromUtf8(a_text).replace(made, QStringLiteral("{made}")).toUtf8();
+        };
+        QByteArray const list = fixedIds(fileBytes(listPath()));
+        EXPECT_EQ(list.count("<contact>"), kListContacts);
+        EXPECT_EQ(list.contains("Петя"), changed);
+        QByteArray const properties = fixedIds(fileBytes(folder.filePath(QStringLiteral("zylcontacts.xml"))));
+        EXPECT_EQ(properties.count("<zyl_contact>"), kListContacts);
+        EXPECT_EQ(properties.contains("99999"), changed);
+
+        if (amid == Quit) {
+            quitAmid[0] = list;
+            quitAmid[1] = properties;
+        }
+        if (amid == QuitAfter) {
+            EXPECT_TRUE(quitAmid[0] == list) << "the list's file as after the pack";
+            EXPECT_TRUE(quitAmid[1] == properties) << "the properties' file as after the pack";
+        }
+        // Each round starts from the same profile.
+        writeZylContactOrders();
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("cl.xml"), listBytes);
+    }
 }
 
 // The change waits for the end of the read, and its save writes the whole
