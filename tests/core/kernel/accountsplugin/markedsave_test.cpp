@@ -443,6 +443,102 @@ TEST(MarkedSaveTest, RegroupedContactsWalkTheirOwnItemsAlone)
     EXPECT_TRUE(marked.list.contains(QByteArrayLiteral("3999")));
 }
 
+// A move between groups, whose mark names the contact's own item alone,
+// beside another change of the same contact, its Zyl contact or its
+// groups in the same save: the texts stay the whole walk's, the marks
+// unchecked, saved at once, in steps, and as the quit saves.
+TEST(MarkedSaveTest, AMoveBesideAnotherChangeSavesTheTextOfTheWholeWalk)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(MarkedProfile& a_profile)> change;
+    };
+    auto const moveOlga = [](MarkedProfile& a_profile) {
+        server(a_profile).onContactMoved(QStringLiteral("2002"), 1, 2, 0);
+        QCoreApplication::processEvents();
+    };
+    auto const movePetr = [](MarkedProfile& a_profile) {
+        server(a_profile).onContactMoved(QStringLiteral("2001"), 1, 2, 0);
+        QCoreApplication::processEvents();
+    };
+    std::vector<Case> const cases {
+        { "moved and its card from the server",
+            [=](MarkedProfile& a_profile) {
+                movePetr(a_profile);
+                server(a_profile).onContactUpdated(
+                    QStringLiteral("2001"), { { PROPERTIES::Caption, QStringLiteral("Пётр") } }, 0);
+            } },
+        { "moved twice",
+            [=](MarkedProfile& a_profile) {
+                movePetr(a_profile);
+                server(a_profile).onContactMoved(QStringLiteral("2001"), 2, 1, 0);
+            } },
+        { "moved and removed",
+            [=](MarkedProfile& a_profile) {
+                movePetr(a_profile);
+                server(a_profile).onContactRemoved(QStringLiteral("2001"), 2, 0);
+            } },
+        { "moved and its Zyl contact's property set",
+            [=](MarkedProfile& a_profile) {
+                moveOlga(a_profile);
+                a_profile.olga->zylContact()->setPropertyValue(QStringLiteral("expanded"), false, kMarkedPropertySet);
+            } },
+        { "moved and removed, its Zyl contact holding a property",
+            [=](MarkedProfile& a_profile) {
+                moveOlga(a_profile);
+                server(a_profile).onContactRemoved(QStringLiteral("2002"), 2, 0);
+                server(a_profile).onContactRemoved(QStringLiteral("2002"), 1, 0);
+            } },
+        { "moved and its Zyl contact merged into one holding a property",
+            [=](MarkedProfile& a_profile) {
+                movePetr(a_profile);
+                a_profile.olga->zylContact()->merge(a_profile.petr->zylContact(), a_profile.friends);
+            } },
+        { "moved and its Zyl contact holding a property merged into another",
+            [=](MarkedProfile& a_profile) {
+                moveOlga(a_profile);
+                a_profile.petr->zylContact()->merge(a_profile.olga->zylContact(), a_profile.friends);
+            } },
+        { "moved and detached from its Zyl contact",
+            [=](MarkedProfile& a_profile) {
+                movePetr(a_profile);
+                a_profile.petr->detach();
+            } },
+        { "a contact of two groups, one of them removed",
+            [](MarkedProfile& a_profile) { server(a_profile).onGroupRemoved(2, 0); } },
+        { "moved and its Zyl contact's caption",
+            [=](MarkedProfile& a_profile) {
+                moveOlga(a_profile);
+                a_profile.olga->zylContact()->setCaption(QStringLiteral("Ольга Петровна"));
+            } },
+    };
+    MarksUnchecked const unchecked;
+    for (int const how : { 0, 1, 2 })
+        for (Case const& each : cases) {
+            SCOPED_TRACE(std::string(each.name) + (how == 0 ? ", saved at once" : how == 1 ? ", in steps" : ", as the quit"));
+            MarkedAndWhole run;
+            if (how == 2)
+                run.marked->leaveWalksToProcessEnd();
+            each.change(run.profile);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            MarkedTexts markedText;
+            if (how == 0) {
+                markedText = saveTexts(*run.marked);
+            } else {
+                saveSteps(*run.marked);
+                while (!run.marked->savePropertiesStep(kMarkedKind).done) { }
+                markedText = textsOf(*run.marked);
+            }
+            expectSameTexts(markedText, saveTexts(*run.whole));
+            if (std::string(each.name) != "moved twice") {
+                EXPECT_TRUE(markedText.list != run.before.list || markedText.properties != run.before.properties)
+                    << "the change is one the files hold";
+            }
+        }
+}
+
 // The quit's save leaves each walk it ends to the process's end, the Zyl
 // contacts', the contacts' and the properties', instead of freeing its
 // marks and items an object at a time; its texts are the whole walk's.
