@@ -539,6 +539,80 @@ TEST(MarkedSaveTest, AMoveBesideAnotherChangeSavesTheTextOfTheWholeWalk)
         }
 }
 
+// A whole save in steps of the packed lists, which writes each list's
+// block item by item, stopped amid a list by a change, by a whole save, or
+// by a change of an item already written in it: the steps again leave the
+// whole walk's text, the change in it.
+TEST(MarkedSaveTest, AWholeSaveInStepsStoppedAmidAListLosesNothing)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(MarkedProfile& a_profile, CZylAccountSerailizator& a_serializer)> amid;
+    };
+    auto const again = [](CZylAccountSerailizator& a_serializer) {
+        a_serializer.dropSectionStep();
+        a_serializer.noteListChange({});
+        saveSteps(a_serializer);
+    };
+    std::vector<Case> const cases {
+        { "a whole save",
+            [](MarkedProfile&, CZylAccountSerailizator& a_serializer) {
+                a_serializer.save();
+                saveSteps(a_serializer);
+            } },
+        { "a change of an item written already, the steps again",
+            [=](MarkedProfile& a_profile, CZylAccountSerailizator& a_serializer) {
+                server(a_profile).onContactUpdated(
+                    QStringLiteral("3000"), { { PROPERTIES::Caption, QStringLiteral("Первый") } }, 0);
+                a_profile.world.zylAccount->contactById(QStringLiteral("fake://3000#1001"))
+                    ->zylContact()
+                    ->setPureCaption(QStringLiteral("Первый Зыл"));
+                QCoreApplication::processEvents();
+                again(a_serializer);
+            } },
+        { "an item removed and one added, the steps again",
+            [=](MarkedProfile& a_profile, CZylAccountSerailizator& a_serializer) {
+                server(a_profile).onContactRemoved(QStringLiteral("3001"), 2, 0);
+                server(a_profile).onContactAdded(QStringLiteral("2999"), 1, {}, 0);
+                QCoreApplication::processEvents();
+                again(a_serializer);
+            } },
+    };
+    MarksUnchecked const unchecked;
+    // Amid the list's walk: its objects gathered, its items not yet kept.
+    int const steps = 2;
+    for (int const section : { 2, 3 })
+        for (Case const& each : cases) {
+            SCOPED_TRACE(std::string(each.name) + (section == 2 ? " amid the Zyl contacts" : " amid the contacts"));
+            MarkedAndWhole run;
+            addManyContacts(run.profile);
+            QCoreApplication::processEvents();
+            // A timed save packs the lists whole.
+            run.marked->noteListChange({});
+            saveSteps(*run.marked);
+            ASSERT_TRUE(run.marked->m_root
+                            ->value(section == 2 ? NAccountsPlugins::NTags::zylContactsTag
+                                                 : NAccountsPlugins::NTags::contactsTag)
+                            ->isPacked());
+            // A whole walk of the packed lists, stopped amid one.
+            run.marked->noteListChange({});
+            server(run.profile).onContactUpdated(
+                QStringLiteral("3999"), { { PROPERTIES::Caption, QStringLiteral("Последний") } }, 0);
+            QCoreApplication::processEvents();
+            for (int before = 0; before < section; ++before)
+                saveSection(*run.marked, before);
+            for (int step = 0; step < steps; ++step)
+                ASSERT_FALSE(run.marked->saveSectionStep(section).done) << "a step's budget is a slice";
+            each.amid(run.profile, *run.marked);
+            run.marked->saveProperties(kMarkedKind);
+            std::unique_ptr<CZylAccountSerailizator> const whole = wholeCopyOf(run.world, *run.marked);
+            MarkedTexts const markedText = textsOf(*run.marked);
+            expectSameTexts(markedText, saveTexts(*whole));
+            EXPECT_TRUE(markedText.list.contains(QStringLiteral("Последний").toUtf8()));
+        }
+}
+
 // The quit's save leaves each walk it ends to the process's end, the Zyl
 // contacts', the contacts' and the properties', instead of freeing its
 // marks and items an object at a time; its texts are the whole walk's.
