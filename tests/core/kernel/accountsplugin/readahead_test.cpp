@@ -484,4 +484,135 @@ TEST_F(ReadAheadTest, AfterARefusedSignOnTheNextLoginIsReadAheadAgain)
     ASSERT_NO_FATAL_FAILURE(expectReadAheadLoginWithoutReads());
 }
 
+// A file damaged by another writer after its read-ahead, before the load
+// made ahead reaches it: nothing is kept aside or told while the user
+// types; the click does both, once.
+TEST_F(ReadAheadTest, DISABLED_AFileDamagedAfterTheReadAheadIsToldOnlyAtTheClick)
+{
+    QByteArray const orders = fileBytes(zylContactsPath());
+    struct Case
+    {
+        char const* name;
+        QString file;
+        QByteArray bytes;
+    };
+    Case const cases[] = {
+        { "the list cut", QStringLiteral("cl.xml"), listBytes.left(listBytes.size() * 3 / 4) },
+        { "a property file of bad XML", QStringLiteral("zylcontacts.xml"), "<zyl_contacts><zyl_contact>" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir folder(profilePath(QStringLiteral("profile1")));
+        for (QString const& kept : folder.entryList({ "*.damaged-*" }, QDir::Files))
+            folder.remove(kept);
+        ASSERT_NO_FATAL_FAILURE(readAheadAnew(orders));
+        writeProfileFile(QStringLiteral("profile1"), c.file, c.bytes);
+        world().gui->takeWarnings();
+        int turns = 0;
+        ASSERT_TRUE(waitFor([&] { return ++turns > 200; }));
+        processPostedEvents();
+        EXPECT_TRUE(world().gui->takeWarnings().empty()) << "told before the click";
+        EXPECT_EQ(profileFiles(), QStringList({ "cl.xml", "zylcontacts.xml" })) << "kept aside before the click";
+
+        Ptr<defer::defer_base> const result = login();
+        ASSERT_TRUE(waitFor([&] {
+            zylAccount = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+            controller = zylAccount ? world().accounts->zylAccountController(zylAccount) : nullptr;
+            return controller && !controller->isLoading();
+        }));
+        processPostedEvents();
+        EXPECT_EQ(QDir(profilePath(QStringLiteral("profile1"))).entryList({ c.file + ".damaged-*" }, QDir::Files).size(),
+            1);
+        EXPECT_EQ(world().gui->takeWarnings().size(), 1u);
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(result));
+    }
+}
+
+// The profile read ahead again at once, its first Zyl account made ahead
+// still going, or read ahead after another profile's: the click logs in.
+TEST_F(ReadAheadTest, AProfileReadAheadAgainIsLoggedIntoAtTheClick)
+{
+    writeProfileFile(QStringLiteral("profile2"), QStringLiteral("cl.xml"),
+        plainProfileList(QStringLiteral("Другой"), { plainProfileAccount("5678", "fake://") }));
+    struct Case
+    {
+        char const* name;
+        QStringList uins;
+    };
+    Case const cases[] = {
+        { "the same uin twice", { "1234", "1234" } },
+        { "changed and typed back", { "1234", "5678", "1234" } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        for (QString const& uin : c.uins) {
+            readAhead(uin);
+            ASSERT_TRUE(workersEnd());
+            processPostedEvents();
+        }
+        Ptr<defer::defer_base> result;
+        try {
+            result = login();
+        } catch (ICheckException* a_refusal) {
+            ADD_FAILURE() << "the click refused: " << a_refusal->message().toStdString();
+            a_refusal->Delete();
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] {
+            zylAccount = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+            controller = zylAccount ? world().accounts->zylAccountController(zylAccount) : nullptr;
+            return (controller && !controller->isLoading()) || result->m_error;
+        }));
+        ASSERT_FALSE(result->m_error) << "the click refused";
+        expectWholeList();
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(result));
+        EXPECT_TRUE(result->m_success);
+    }
+}
+
+// A profile signed on, and another of its uins in the login form: no second
+// Zyl account is made ahead, and the click is refused as the profile is in
+// use.
+TEST_F(ReadAheadTest, AProfileInUseIsNotOpenedAheadAndItsOtherUinIsRefused)
+{
+    writeProfileFile(QStringLiteral("profile2"), QStringLiteral("cl.xml"),
+        plainProfileList(QStringLiteral("Другой"),
+            { plainProfileAccount("8765", "fake://"), plainProfileAccount("5678", "fake://") }));
+    IProtocol* const protocol = world().protocol(QStringLiteral("fake://"));
+    Ptr<defer::defer_base> const first = world().accounts->login(QStringLiteral("5678"), protocol, "pw", {});
+    ASSERT_TRUE(filesRead());
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(first));
+    ASSERT_TRUE(first->m_success);
+    Ptr<IZylAccount> const open = world().core->accountManager()->findZylAccountById(QStringLiteral("profile2"));
+    ASSERT_TRUE(open);
+    auto const openController = world().accounts->zylAccountController(open);
+
+    readAhead(QStringLiteral("8765"));
+    ASSERT_TRUE(workersEnd());
+    processPostedEvents();
+    EXPECT_EQ(world().core->accountManager()->findZylAccountById(QStringLiteral("profile2")), open);
+    EXPECT_EQ(world().accounts->zylAccountController(open), openController);
+
+    QString refusal;
+    Ptr<defer::defer_base> second;
+    try {
+        second = world().accounts->login(QStringLiteral("8765"), protocol, "pw", {});
+    } catch (ICheckException* a_refusal) {
+        refusal = a_refusal->message();
+        a_refusal->Delete();
+    }
+    if (second) {
+        ASSERT_TRUE(settles(second));
+        EXPECT_FALSE(second->m_success);
+    } else {
+        EXPECT_TRUE(refusal.contains(QStringLiteral("уже используется"))) << refusal.toStdString();
+    }
+    EXPECT_EQ(world().core->accountManager()->findZylAccountById(QStringLiteral("profile2")), open);
+    EXPECT_EQ(world().accounts->zylAccountController(open), openController);
+}
+
 } // namespace
