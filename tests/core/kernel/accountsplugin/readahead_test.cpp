@@ -541,18 +541,23 @@ TEST_F(ReadAheadTest, AProfileReadAheadAgainIsLoggedIntoAtTheClick)
     {
         char const* name;
         QStringList uins;
+        // The event loop turns between the read-aheads and after them.
+        bool turns;
     };
     Case const cases[] = {
-        { "the same uin twice", { "1234", "1234" } },
-        { "changed and typed back", { "1234", "5678", "1234" } },
+        { "the same uin twice", { "1234", "1234" }, true },
+        { "changed and typed back", { "1234", "5678", "1234" }, true },
+        { "changed and typed back in one turn, the click at once", { "1234", "5678", "1234" }, false },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
         for (QString const& uin : c.uins) {
             readAhead(uin);
-            ASSERT_TRUE(workersEnd());
-            processPostedEvents();
+            if (c.turns) {
+                ASSERT_TRUE(workersEnd());
+                processPostedEvents();
+            }
         }
         Ptr<defer::defer_base> result;
         try {
