@@ -696,7 +696,8 @@ TEST_F(ReadAheadTest, TheControllersOfProfilesOpenedAheadAndLeftAreFreed)
 
 // A property file the load made ahead did not take from the read-ahead,
 // absent then or read anew from the disk, and written before the click:
-// what it holds at the click wins, as for a file taken from the read-ahead.
+// what it holds at the click wins, as for a file taken from the read-ahead,
+// and the quit's save keeps it.
 TEST_F(ReadAheadTest, DISABLED_APropertyFileWrittenBeforeTheClickIsReadAnewWhenNotTakenAhead)
 {
     QByteArray const orders = fileBytes(zylContactsPath());
@@ -738,6 +739,12 @@ TEST_F(ReadAheadTest, DISABLED_APropertyFileWrittenBeforeTheClickIsReadAnewWhenN
         EXPECT_EQ(zylContactCount(zylAccount, "order"), kListContacts - 1) << "the file as it is at the click";
         ASSERT_TRUE(signOn());
         ASSERT_TRUE(settles(result));
+        zylAccount = nullptr;
+        controller = nullptr;
+        sequence::deferred_result<void> const closed = world().plugins().close();
+        ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+        EXPECT_EQ(fileBytes(zylContactsPath()).count("<N>order</N>"), kListContacts - 1)
+            << "the properties written before the click, lost by the quit's save";
     }
 }
 
