@@ -1390,7 +1390,8 @@ TEST_F(StopSaveTest, AMoveAndAnotherChangeAfterATimedSaveReachTheFilesAtTheQuit)
         { "moved and renamed",
             [=](CZylAccountController&, IAccountInternal& a_server) {
                 move(a_server, 7, 8);
-                a_server.onContactUpdated(QStringLiteral("5001"), { { PROPERTIES::Caption, QStringLiteral("Пётр") } }, 0);
+                a_server.onContactUpdated(
+                    QStringLiteral("5001"), { { PROPERTIES::Caption, QStringLiteral("Пётр") } }, 0);
             },
             { "Работа" }, "cl.xml", "<caption>Пётр</caption>" },
         { "moved and its Zyl contact's property set",

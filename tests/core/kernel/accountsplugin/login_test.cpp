@@ -261,8 +261,8 @@ TEST_F(LoginFlowTest, EveryRefusalOfAFoundProfileIsToldOnceWithTheProfileClosed)
         ASSERT_TRUE(filesRead());
         auto const told = std::make_shared<std::vector<int>>();
         LoginWorld& running = world();
-        refused->addErrback(defer::callback::_callback<void>(
-            [told, &running] { told->push_back(zylAccountCount(running)); }));
+        refused->addErrback(
+            defer::callback::_callback<void>([told, &running] { told->push_back(zylAccountCount(running)); }));
         ASSERT_TRUE(refuseSignOn(code));
         ASSERT_TRUE(settles(refused));
         EXPECT_TRUE(refused->m_error);
@@ -346,8 +346,7 @@ TEST_F(LoginFlowTest, DISABLED_PictureRequestsLeftByAClosedProfileHoldBackNoOthe
     ASSERT_TRUE(second);
     IFakeConnectionControl* const answering = world().lastConnection();
     listWithKeys(*answering, 3);
-    EXPECT_TRUE(waitFor([&] { return pictureRequests(*answering) == 3; }))
-        << "asked: " << pictureRequests(*answering);
+    EXPECT_TRUE(waitFor([&] { return pictureRequests(*answering) == 3; })) << "asked: " << pictureRequests(*answering);
 }
 
 TEST_F(LoginFlowTest, RefusedLoginsSayWhyAndLeaveNoZylAccount)

@@ -516,7 +516,10 @@ TEST(MarkedSaveTest, AMoveBesideAnotherChangeSavesTheTextOfTheWholeWalk)
     MarksUnchecked const unchecked;
     for (int const how : { 0, 1, 2 })
         for (Case const& each : cases) {
-            SCOPED_TRACE(std::string(each.name) + (how == 0 ? ", saved at once" : how == 1 ? ", in steps" : ", as the quit"));
+            SCOPED_TRACE(std::string(each.name)
+                + (how == 0        ? ", saved at once"
+                        : how == 1 ? ", in steps"
+                                   : ", as the quit"));
             MarkedAndWhole run;
             if (how == 2)
                 run.marked->leaveWalksToProcessEnd();
@@ -597,8 +600,8 @@ TEST(MarkedSaveTest, AWholeSaveInStepsStoppedAmidAListLosesNothing)
                             ->isPacked());
             // A whole walk of the packed lists, stopped amid one.
             run.marked->noteListChange({});
-            server(run.profile).onContactUpdated(
-                QStringLiteral("3999"), { { PROPERTIES::Caption, QStringLiteral("Последний") } }, 0);
+            server(run.profile)
+                .onContactUpdated(QStringLiteral("3999"), { { PROPERTIES::Caption, QStringLiteral("Последний") } }, 0);
             QCoreApplication::processEvents();
             for (int before = 0; before < section; ++before)
                 saveSection(*run.marked, before);

@@ -489,7 +489,7 @@ TEST_F(ReadAheadTest, AfterARefusedSignOnTheNextLoginIsReadAheadAgain)
 // A file damaged by another writer after its read-ahead, before the load
 // made ahead reaches it: nothing is kept aside or told while the user
 // types; the click does both, once.
-TEST_F(ReadAheadTest, DISABLED_AFileDamagedAfterTheReadAheadIsToldOnlyAtTheClick)
+TEST_F(ReadAheadTest, AFileDamagedAfterTheReadAheadIsToldOnlyAtTheClick)
 {
     QByteArray const orders = fileBytes(zylContactsPath());
     struct Case
@@ -523,8 +523,8 @@ TEST_F(ReadAheadTest, DISABLED_AFileDamagedAfterTheReadAheadIsToldOnlyAtTheClick
             return controller && !controller->isLoading();
         }));
         processPostedEvents();
-        EXPECT_EQ(QDir(profilePath(QStringLiteral("profile1"))).entryList({ c.file + ".damaged-*" }, QDir::Files).size(),
-            1);
+        EXPECT_EQ(
+            QDir(profilePath(QStringLiteral("profile1"))).entryList({ c.file + ".damaged-*" }, QDir::Files).size(), 1);
         EXPECT_EQ(world().gui->takeWarnings().size(), 1u);
         ASSERT_TRUE(signOn());
         ASSERT_TRUE(settles(result));
@@ -698,7 +698,7 @@ TEST_F(ReadAheadTest, TheControllersOfProfilesOpenedAheadAndLeftAreFreed)
 // absent then or read anew from the disk, and written before the click:
 // what it holds at the click wins, as for a file taken from the read-ahead,
 // and the quit's save keeps it.
-TEST_F(ReadAheadTest, DISABLED_APropertyFileWrittenBeforeTheClickIsReadAnewWhenNotTakenAhead)
+TEST_F(ReadAheadTest, APropertyFileWrittenBeforeTheClickIsReadAnewWhenNotTakenAhead)
 {
     QByteArray const orders = fileBytes(zylContactsPath());
     struct Case
@@ -708,10 +708,13 @@ TEST_F(ReadAheadTest, DISABLED_APropertyFileWrittenBeforeTheClickIsReadAnewWhenN
         // it holds before the load made ahead reaches it.
         QByteArray atRead;
         QByteArray beforeMade;
+        // The load made ahead makes the list's objects; it stops at a file
+        // it would read itself.
+        int madeAhead;
     };
     Case const cases[] = {
-        { "absent at the read-ahead", QByteArray(), QByteArray() },
-        { "written after the read-ahead and again after the load read it", "<zyl_contacts/>", "<zyl_contacts/>" },
+        { "absent at the read-ahead", QByteArray(), QByteArray(), kListContacts },
+        { "written after the read-ahead and again before the click", "<zyl_contacts/>", "<zyl_contacts/>", 0 },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -725,9 +728,9 @@ TEST_F(ReadAheadTest, DISABLED_APropertyFileWrittenBeforeTheClickIsReadAnewWhenN
             writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"), c.beforeMade + " ");
         Ptr<IZylAccount> opened = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
         ASSERT_TRUE(opened);
-        ASSERT_TRUE(waitFor([&] { return zylContactCount(opened) == kListContacts; }));
         int turns = 0;
-        ASSERT_TRUE(waitFor([&] { return ++turns > 20; }));
+        ASSERT_TRUE(waitFor([&] { return ++turns > 200 && zylContactCount(opened) >= c.madeAhead; }));
+        EXPECT_EQ(zylContactCount(opened), c.madeAhead);
         opened = nullptr;
         writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"), orders);
         Ptr<defer::defer_base> const result = login();
