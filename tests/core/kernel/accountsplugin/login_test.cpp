@@ -261,8 +261,8 @@ TEST_F(LoginFlowTest, EveryRefusalOfAFoundProfileIsToldOnceWithTheProfileClosed)
         ASSERT_TRUE(filesRead());
         auto const told = std::make_shared<std::vector<int>>();
         LoginWorld& running = world();
-        refused->addErrback(defer::callback::_callback<void>(
-            [told, &running] { told->push_back(zylAccountCount(running)); }));
+        refused->addErrback(
+            defer::callback::_callback<void>([told, &running] { told->push_back(zylAccountCount(running)); }));
         ASSERT_TRUE(refuseSignOn(code));
         ASSERT_TRUE(settles(refused));
         EXPECT_TRUE(refused->m_error);
@@ -312,9 +312,8 @@ TEST_F(LoginFlowTest, WhileARefusedProfileClosesAQuitEndsAndAnotherProfileOpens)
 
 // A profile's server that leaves its picture requests unanswered, closed
 // with many of them waiting: the next profile's contacts still get their
-// pictures asked. (The requests left hold their room for the rest of the
-// process.)
-TEST_F(LoginFlowTest, DISABLED_PictureRequestsLeftByAClosedProfileHoldBackNoOtherProfile)
+// pictures asked.
+TEST_F(LoginFlowTest, PictureRequestsLeftByAClosedProfileHoldBackNoOtherProfile)
 {
     auto const listWithKeys = [](IFakeConnectionControl& a_connection, int a_count) {
         for (int index = 0; index < a_count; ++index)
@@ -346,8 +345,7 @@ TEST_F(LoginFlowTest, DISABLED_PictureRequestsLeftByAClosedProfileHoldBackNoOthe
     ASSERT_TRUE(second);
     IFakeConnectionControl* const answering = world().lastConnection();
     listWithKeys(*answering, 3);
-    EXPECT_TRUE(waitFor([&] { return pictureRequests(*answering) == 3; }))
-        << "asked: " << pictureRequests(*answering);
+    EXPECT_TRUE(waitFor([&] { return pictureRequests(*answering) == 3; })) << "asked: " << pictureRequests(*answering);
 }
 
 TEST_F(LoginFlowTest, RefusedLoginsSayWhyAndLeaveNoZylAccount)
