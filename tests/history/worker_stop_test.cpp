@@ -53,6 +53,32 @@ TEST_F(Stopping, AStopRunsTheLastTickWithoutWaitingForTheNext)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Conversations")).toInt(), 1);
 }
 
+// The quit amid a running session: thousands of messages queued since the
+// last tick, a stop asked twice. Every message is stored before either
+// stop completes, and none after it is taken.
+TEST_F(Stopping, AStopAskedTwiceStoresThousandsQueuedBeforeItCompletes)
+{
+    start();
+    quint64 const conversationId = storeConversation(conversation());
+    // The ticks armed from now on far beyond the wait's ceiling.
+    timeSeam::CScopedScale const rareTicks(1000);
+    int const count = 5000;
+    std::vector<std::shared_ptr<Outcome<quint64>>> stored;
+    for (int i = 0; i < count; ++i)
+        stored.push_back(watch(m_worker->insertMessage(message(conversationId, QStringLiteral("m%1").arg(i)), 0)));
+    auto const stopped = watch(m_worker->stop());
+    auto const again = watch(m_worker->stop());
+    ASSERT_TRUE(wait(stopped));
+    ASSERT_TRUE(wait(again));
+    m_started = false;
+    for (auto const& outcome : stored) {
+        ASSERT_TRUE(outcome->done);
+        ASSERT_TRUE(outcome->succeeded);
+        ASSERT_LT(outcome->order, stopped->order);
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Messages")).toInt(), count);
+}
+
 // Tests run as root: a regular file stands where the folder must be.
 TEST_F(Stopping, AWorkerThatCannotOpenItsFileStopsAtOnce)
 {

@@ -115,7 +115,7 @@ void CZylAccountController::loadTurn()
 bool CZylAccountController::mayGoOnHeld() const
 {
     LocalLoad const& load = *m_load;
-    if (load.failure || load.stage > std::size(kControllerPropertyKinds))
+    if (load.failure || load.readsAtClick || load.stage > std::size(kControllerPropertyKinds))
         return false;
     return load.ahead && (!load.ahead->isDone() || load.ahead->isReadWhole());
 }
@@ -186,6 +186,10 @@ bool CZylAccountController::localContactListStep()
             placeContactList(streamedContactList(ahead));
             return false;
         }
+        if (load.held) {
+            load.readsAtClick = true;
+            return false;
+        }
         load.file = std::make_unique<QFile>(path);
         if (!load.file->open(QIODevice::ReadOnly)) {
             LOG_ERROR << L"Не удалось открыть фаил контакт листа " << loadText(path);
@@ -248,6 +252,11 @@ bool CZylAccountController::localPropertiesStep(ObjectType a_kind)
             LOG_INFO << L"Файла свойств пока нет " << loadText(path);
             m_localSerializer.skipLoadProperties(a_kind);
             return true;
+        }
+        if (load.held) {
+            load.endFile();
+            load.readsAtClick = true;
+            return false;
         }
         if (!load.file->open(QIODevice::ReadOnly)) {
             LOG_ERROR << L"Не удалось открыть фаил свойств " << loadText(path);

@@ -32,6 +32,9 @@ struct CZylAccountController::LocalLoad
     bool presentObjectsRead = false;
     // Begun ahead of the login's click, which has not claimed it yet.
     bool held = false;
+    // A held load stops at the first file it would read itself, so that
+    // nothing is read, kept aside or told before the click.
+    bool readsAtClick = false;
     // The error that ended a held load, told at the claim.
     ICheckException* failure = nullptr;
 

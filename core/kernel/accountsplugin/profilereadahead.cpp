@@ -75,7 +75,8 @@ struct ReadFile
     CProfileReadAhead::File file;
     FileStamp stamp;
     NSerialize::CNodePtr tree;
-    bool taken = false;
+    // A load asked for it, and built on what the file was then.
+    bool asked = false;
 };
 
 } // namespace
@@ -190,7 +191,7 @@ bool CProfileReadAhead::isReadWhole() const
 bool CProfileReadAhead::isStillAsRead() const
 {
     return m_state->done && std::all_of(m_state->files.begin(), m_state->files.end(), [](ReadFile const& a_entry) {
-        return !a_entry.taken || FileStamp::of(a_entry.file.path) == a_entry.stamp;
+        return !a_entry.asked || FileStamp::of(a_entry.file.path) == a_entry.stamp;
     });
 }
 
@@ -201,11 +202,11 @@ NSerialize::CNodePtr CProfileReadAhead::take(QString const& a_path)
     for (ReadFile& entry : m_state->files) {
         if (entry.file.path != a_path)
             continue;
+        entry.asked = true;
         if (!entry.tree || !(FileStamp::of(a_path) == entry.stamp)) {
             LOG_INFO << L"the file read ahead is read again: " << a_path.toStdWString();
             return {};
         }
-        entry.taken = true;
         return std::move(entry.tree);
     }
     return {};

@@ -37,8 +37,8 @@ public:
     bool isDone() const;
     // Once done: every file there was read into its tree.
     bool isReadWhole() const;
-    // Once done: every tree taken is still its file's, as take() checked
-    // at its taking.
+    // Once done: every file asked for through take() is still what it was
+    // read as, or still absent.
     bool isStillAsRead() const;
     // a_done runs on the GUI thread once the read is done, unless a_context
     // or the read-ahead has gone first.

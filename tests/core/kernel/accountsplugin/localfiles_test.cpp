@@ -1348,6 +1348,96 @@ TEST_F(StopSaveTest, TheQuitLeavesTheContactsAsTheyWereAndTheFilesWhole)
     }
 }
 
+// The group ids of the saved list's contact of the uin.
+QStringList groupsOfContact(QByteArray const& a_list, QString const& a_uin)
+{
+    QDomDocument document;
+    EXPECT_TRUE(document.setContent(a_list));
+    QDomElement const contacts = document.documentElement().firstChildElement("contacts");
+    for (QDomElement contact = contacts.firstChildElement("contact"); !contact.isNull();
+         contact = contact.nextSiblingElement("contact")) {
+        if (contact.firstChildElement("uin").text() != a_uin)
+            continue;
+        QStringList ids;
+        for (QDomElement id = contact.firstChildElement("groups").firstChildElement("id"); !id.isNull();
+             id = id.nextSiblingElement("id"))
+            ids << id.text();
+        return ids;
+    }
+    return { QStringLiteral("no contact") };
+}
+
+// After a timed save, the server moves a contact between groups and changes
+// it or its Zyl contact besides; at the quit the files hold both, and the
+// tests' whole walk after the quit's marked one finds nothing it missed.
+TEST_F(StopSaveTest, AMoveAndAnotherChangeAfterATimedSaveReachTheFilesAtTheQuit)
+{
+    using NAccountsPlugins::CZylAccountSerailizator;
+    struct Case
+    {
+        char const* name;
+        std::function<void(CZylAccountController& a_controller, IAccountInternal& a_server)> change;
+        // The groups of 5001 after it, by caption.
+        QStringList groups;
+        char const* file;
+        QByteArray present;
+    };
+    auto const move = [](IAccountInternal& a_server, QVariant const& a_from, QVariant const& a_to) {
+        a_server.onContactMoved(QStringLiteral("5001"), a_from, a_to, 0);
+        QCoreApplication::processEvents();
+    };
+    std::vector<Case> const cases {
+        { "moved and renamed",
+            [=](CZylAccountController&, IAccountInternal& a_server) {
+                move(a_server, 7, 8);
+                a_server.onContactUpdated(
+                    QStringLiteral("5001"), { { PROPERTIES::Caption, QStringLiteral("Пётр") } }, 0);
+            },
+            { "Работа" }, "cl.xml", "<caption>Пётр</caption>" },
+        { "moved and its Zyl contact's property set",
+            [=](CZylAccountController& a_controller, IAccountInternal& a_server) {
+                move(a_server, 7, 8);
+                Ptr<IZylContact> const zylContact = zylContactOf(a_controller, "fake://5001#1001");
+                zylContact->properties(QStringLiteral("cl")).setSerializable(true, true);
+                zylContact->setPropertyValue(QStringLiteral("note"), QStringLiteral("перенесён"), QStringLiteral("cl"));
+            },
+            { "Работа" }, "zylcontacts.xml", "перенесён" },
+    };
+    for (Case const& each : cases) {
+        SCOPED_TRACE(each.name);
+        restart();
+        std::shared_ptr<CZylAccountController> const saving = loginLongList();
+        ASSERT_TRUE(saving);
+        Ptr<IZylAccount> const zylAccount = saving->zylAccount();
+        IAccountInternal* const server = world().lastConnection()->account();
+        server->onGroupAdded(7, { { QStringLiteral("caption"), QStringLiteral("Друзья") } }, 0);
+        server->onGroupAdded(8, { { QStringLiteral("caption"), QStringLiteral("Работа") } }, 0);
+        for (int i = 0; i < longList(); ++i)
+            server->onContactAdded(QString::number(5000 + i), 7, {}, 0);
+        server->onContactListLoaded();
+        Ptr<IContact> const last = zylAccount->contactById(QStringLiteral("fake://%1#1001").arg(5000 + longList() - 1));
+        ASSERT_TRUE(last);
+        ASSERT_TRUE(waitFor([&] { return last->status() == ContactStatus::Offline; })) << "the list is placed";
+        ASSERT_NO_FATAL_FAILURE(saveEveryFileTimed(*saving, false));
+        each.change(*saving, *server);
+        QCoreApplication::processEvents();
+        int const missed = CZylAccountSerailizator::missedMarks();
+        ASSERT_NO_FATAL_FAILURE(closePlugins());
+        int const counted = CZylAccountSerailizator::missedMarks() - missed;
+        CZylAccountSerailizator::forgetMissedMarks(counted);
+        EXPECT_EQ(counted, 0) << "a change the quit's marks left out";
+        std::map<std::string, QByteArray> const quit = savedFiles();
+        QStringList groups;
+        for (QString const& caption : each.groups) {
+            Ptr<IZylContactGroup> const group = zylAccount->group(caption);
+            ASSERT_TRUE(group) << caption.toStdString();
+            groups << group->id();
+        }
+        EXPECT_EQ(groupsOfContact(quit.at("cl.xml"), QStringLiteral("5001")), groups);
+        EXPECT_TRUE(quit.at(each.file).contains(each.present)) << each.present.toStdString();
+    }
+}
+
 // The work on the list that the kernel does a slice a turn, begun by the
 // server of the long list's account, which renames the group of every
 // contact; and the saves that may begin while slices of it are to come.

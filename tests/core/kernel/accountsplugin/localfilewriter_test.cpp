@@ -100,6 +100,62 @@ TEST(LocalFileWriter, WritesAnotherFileWhileOneIsLongAndReportsInOrder)
     EXPECT_EQ(contentOf(folder.filePath("zylcontacts.xml")), "properties");
 }
 
+// While one file's long write holds a thread, a failing write of another,
+// a third file and two more writes of the first are asked: no outcome comes
+// before the first's, each comes for its own file in the order asked, the
+// first file ends with its last write, and the barrier waits for all.
+TEST(LocalFileWriter, AFailureAThirdFileAndQueuedWritesOfOneFileKeepTheirOrder)
+{
+    QTemporaryDir folder;
+    QString const list = folder.filePath("cl.xml");
+    QString const failing = folder.filePath("groups.xml");
+    QString const third = folder.filePath("zylcontacts.xml");
+    ASSERT_TRUE(QDir().mkpath(failing));
+    std::atomic<bool> release { false };
+    std::atomic<bool> thirdWritten { false };
+    QStringList reports;
+    CLocalFileWriter writer;
+    auto const report = [&reports](char const* a_name) {
+        return [&reports, a_name](QString const& a_error) {
+            reports << QString::fromLatin1(a_name) + (a_error.isEmpty() ? ":ok" : ":failed");
+        };
+    };
+    writer.write(
+        list,
+        [&release](QIODevice& a_file) {
+            // A ceiling, not a wait: the test releases it.
+            QDeadlineTimer const ceiling(std::chrono::seconds(30));
+            while (!release && !ceiling.hasExpired())
+                QThread::yieldCurrentThread();
+            return NSerialize::writeAll(a_file, "list 1");
+        },
+        report("list 1"));
+    writer.write(failing, bytes("groups"), report("groups"));
+    writer.write(list, bytes("list 2"), report("list 2"));
+    writer.write(
+        third,
+        [&thirdWritten](QIODevice& a_file) {
+            thirdWritten = true;
+            return NSerialize::writeAll(a_file, "third");
+        },
+        report("third"));
+    writer.write(list, bytes("list 3"), report("list 3"));
+    bool afterAll = false;
+    writer.afterWrites([&] { afterAll = reports.size() == 5; });
+    ASSERT_TRUE(eventWait::until([&] { return thirdWritten.load(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reports.isEmpty()) << "nothing is told before the first write's outcome";
+    EXPECT_FALSE(afterAll);
+    release = true;
+    ASSERT_TRUE(eventWait::until([&] { return afterAll; }));
+    EXPECT_EQ(reports, QStringList({ "list 1:ok", "groups:failed", "list 2:ok", "third:ok", "list 3:ok" }));
+    EXPECT_EQ(contentOf(list), "list 3");
+    EXPECT_EQ(contentOf(third), "third");
+    EXPECT_TRUE(QFileInfo(failing).isDir());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({ "cl.xml", "zylcontacts.xml" }))
+        << "no temporary file is left";
+}
+
 // A stop reads the outcomes at once, a failed write among them.
 TEST(LocalFileWriter, FlushReportsAFailedWriteAtOnce)
 {

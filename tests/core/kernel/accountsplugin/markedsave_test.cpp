@@ -443,6 +443,179 @@ TEST(MarkedSaveTest, RegroupedContactsWalkTheirOwnItemsAlone)
     EXPECT_TRUE(marked.list.contains(QByteArrayLiteral("3999")));
 }
 
+// A move between groups, whose mark names the contact's own item alone,
+// beside another change of the same contact, its Zyl contact or its
+// groups in the same save: the texts stay the whole walk's, the marks
+// unchecked, saved at once, in steps, and as the quit saves.
+TEST(MarkedSaveTest, AMoveBesideAnotherChangeSavesTheTextOfTheWholeWalk)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(MarkedProfile& a_profile)> change;
+    };
+    auto const moveOlga = [](MarkedProfile& a_profile) {
+        server(a_profile).onContactMoved(QStringLiteral("2002"), 1, 2, 0);
+        QCoreApplication::processEvents();
+    };
+    auto const movePetr = [](MarkedProfile& a_profile) {
+        server(a_profile).onContactMoved(QStringLiteral("2001"), 1, 2, 0);
+        QCoreApplication::processEvents();
+    };
+    std::vector<Case> const cases {
+        { "moved and its card from the server",
+            [=](MarkedProfile& a_profile) {
+                movePetr(a_profile);
+                server(a_profile).onContactUpdated(
+                    QStringLiteral("2001"), { { PROPERTIES::Caption, QStringLiteral("Пётр") } }, 0);
+            } },
+        { "moved twice",
+            [=](MarkedProfile& a_profile) {
+                movePetr(a_profile);
+                server(a_profile).onContactMoved(QStringLiteral("2001"), 2, 1, 0);
+            } },
+        { "moved and removed",
+            [=](MarkedProfile& a_profile) {
+                movePetr(a_profile);
+                server(a_profile).onContactRemoved(QStringLiteral("2001"), 2, 0);
+            } },
+        { "moved and its Zyl contact's property set",
+            [=](MarkedProfile& a_profile) {
+                moveOlga(a_profile);
+                a_profile.olga->zylContact()->setPropertyValue(QStringLiteral("expanded"), false, kMarkedPropertySet);
+            } },
+        { "moved and removed, its Zyl contact holding a property",
+            [=](MarkedProfile& a_profile) {
+                moveOlga(a_profile);
+                server(a_profile).onContactRemoved(QStringLiteral("2002"), 2, 0);
+                server(a_profile).onContactRemoved(QStringLiteral("2002"), 1, 0);
+            } },
+        { "moved and its Zyl contact merged into one holding a property",
+            [=](MarkedProfile& a_profile) {
+                movePetr(a_profile);
+                a_profile.olga->zylContact()->merge(a_profile.petr->zylContact(), a_profile.friends);
+            } },
+        { "moved and its Zyl contact holding a property merged into another",
+            [=](MarkedProfile& a_profile) {
+                moveOlga(a_profile);
+                a_profile.petr->zylContact()->merge(a_profile.olga->zylContact(), a_profile.friends);
+            } },
+        { "moved and detached from its Zyl contact",
+            [=](MarkedProfile& a_profile) {
+                movePetr(a_profile);
+                a_profile.petr->detach();
+            } },
+        { "a contact of two groups, one of them removed",
+            [](MarkedProfile& a_profile) { server(a_profile).onGroupRemoved(2, 0); } },
+        { "moved and its Zyl contact's caption",
+            [=](MarkedProfile& a_profile) {
+                moveOlga(a_profile);
+                a_profile.olga->zylContact()->setCaption(QStringLiteral("Ольга Петровна"));
+            } },
+    };
+    MarksUnchecked const unchecked;
+    for (int const how : { 0, 1, 2 })
+        for (Case const& each : cases) {
+            SCOPED_TRACE(std::string(each.name)
+                + (how == 0        ? ", saved at once"
+                        : how == 1 ? ", in steps"
+                                   : ", as the quit"));
+            MarkedAndWhole run;
+            if (how == 2)
+                run.marked->leaveWalksToProcessEnd();
+            each.change(run.profile);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            MarkedTexts markedText;
+            if (how == 0) {
+                markedText = saveTexts(*run.marked);
+            } else {
+                saveSteps(*run.marked);
+                while (!run.marked->savePropertiesStep(kMarkedKind).done) { }
+                markedText = textsOf(*run.marked);
+            }
+            expectSameTexts(markedText, saveTexts(*run.whole));
+            if (std::string(each.name) != "moved twice") {
+                EXPECT_TRUE(markedText.list != run.before.list || markedText.properties != run.before.properties)
+                    << "the change is one the files hold";
+            }
+        }
+}
+
+// A whole save in steps of the packed lists, which writes each list's
+// block item by item, stopped amid a list by a change, by a whole save, or
+// by a change of an item already written in it: the steps again leave the
+// whole walk's text, the change in it.
+TEST(MarkedSaveTest, AWholeSaveInStepsStoppedAmidAListLosesNothing)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(MarkedProfile& a_profile, CZylAccountSerailizator& a_serializer)> amid;
+    };
+    auto const again = [](CZylAccountSerailizator& a_serializer) {
+        a_serializer.dropSectionStep();
+        a_serializer.noteListChange({});
+        saveSteps(a_serializer);
+    };
+    std::vector<Case> const cases {
+        { "a whole save",
+            [](MarkedProfile&, CZylAccountSerailizator& a_serializer) {
+                a_serializer.save();
+                saveSteps(a_serializer);
+            } },
+        { "a change of an item written already, the steps again",
+            [=](MarkedProfile& a_profile, CZylAccountSerailizator& a_serializer) {
+                server(a_profile).onContactUpdated(
+                    QStringLiteral("3000"), { { PROPERTIES::Caption, QStringLiteral("Первый") } }, 0);
+                a_profile.world.zylAccount->contactById(QStringLiteral("fake://3000#1001"))
+                    ->zylContact()
+                    ->setPureCaption(QStringLiteral("Первый Зыл"));
+                QCoreApplication::processEvents();
+                again(a_serializer);
+            } },
+        { "an item removed and one added, the steps again",
+            [=](MarkedProfile& a_profile, CZylAccountSerailizator& a_serializer) {
+                server(a_profile).onContactRemoved(QStringLiteral("3001"), 2, 0);
+                server(a_profile).onContactAdded(QStringLiteral("2999"), 1, {}, 0);
+                QCoreApplication::processEvents();
+                again(a_serializer);
+            } },
+    };
+    MarksUnchecked const unchecked;
+    // Amid the list's walk: its objects gathered, its items not yet kept.
+    int const steps = 2;
+    for (int const section : { 2, 3 })
+        for (Case const& each : cases) {
+            SCOPED_TRACE(std::string(each.name) + (section == 2 ? " amid the Zyl contacts" : " amid the contacts"));
+            MarkedAndWhole run;
+            addManyContacts(run.profile);
+            QCoreApplication::processEvents();
+            // A timed save packs the lists whole.
+            run.marked->noteListChange({});
+            saveSteps(*run.marked);
+            ASSERT_TRUE(run.marked->m_root
+                            ->value(section == 2 ? NAccountsPlugins::NTags::zylContactsTag
+                                                 : NAccountsPlugins::NTags::contactsTag)
+                            ->isPacked());
+            // A whole walk of the packed lists, stopped amid one.
+            run.marked->noteListChange({});
+            server(run.profile)
+                .onContactUpdated(QStringLiteral("3999"), { { PROPERTIES::Caption, QStringLiteral("Последний") } }, 0);
+            QCoreApplication::processEvents();
+            for (int before = 0; before < section; ++before)
+                saveSection(*run.marked, before);
+            for (int step = 0; step < steps; ++step)
+                ASSERT_FALSE(run.marked->saveSectionStep(section).done) << "a step's budget is a slice";
+            each.amid(run.profile, *run.marked);
+            run.marked->saveProperties(kMarkedKind);
+            std::unique_ptr<CZylAccountSerailizator> const whole = wholeCopyOf(run.world, *run.marked);
+            MarkedTexts const markedText = textsOf(*run.marked);
+            expectSameTexts(markedText, saveTexts(*whole));
+            EXPECT_TRUE(markedText.list.contains(QStringLiteral("Последний").toUtf8()));
+        }
+}
+
 // The quit's save leaves each walk it ends to the process's end, the Zyl
 // contacts', the contacts' and the properties', instead of freeing its
 // marks and items an object at a time; its texts are the whole walk's.

@@ -404,6 +404,69 @@ TEST(KeepInStep, AWholeWalkOfAPackedListHoldsNoNodePerItem)
     EXPECT_EQ(QByteArray(list->packed().data(), list->packed().size()), QByteArray(expected.data(), expected.size()));
 }
 
+// A list as a load may leave it, with items the objects do not name alike:
+// an item twice in a row, an item with no id, one with an empty id, one
+// whose id follows its caption, a note holding an object's id, and texts
+// with control characters. The whole walk of it packed, item by item, leaves
+// the bytes the walk of its nodes packs into, whatever the slice.
+TEST(KeepInStep, AWholeWalkOfAnOddPackedListLeavesTheBytesOfTheNodesWalk)
+{
+    ListObjects objects(200);
+    objects.texts[objects.ids[7]][4] = QStringLiteral("tab\there\x01\x1f end");
+    auto const build = [&objects] {
+        CNodePtr const list = node("contacts");
+        for (int index = 0; index < objects.ids.size(); ++index) {
+            QString const& id = objects.ids[index];
+            if (index == 40) {
+                CNodePtr const late = list->append(NTags::contactTag, QString());
+                late->append(NTags::captionTag, QStringLiteral("id after"));
+                late->append(NTags::idTag, id);
+                continue;
+            }
+            for (int copy = 0; copy < (index == 10 ? 2 : 1); ++copy) {
+                CNodePtr const item = list->append(NTags::contactTag, QString());
+                item->append(NTags::idTag, id);
+                objects.write(id, item);
+                if (copy == 1)
+                    item->value(NTags::captionTag)->setText(QStringLiteral("the other"));
+            }
+            if (index == 50) {
+                list->append(NTags::contactTag, QString())->append(NTags::captionTag, QStringLiteral("no id"));
+                list->append(NTags::contactTag, QString())->append(NTags::idTag, QString());
+                list->append(QStringLiteral("note"), QString())->append(NTags::idTag, objects.ids[60]);
+            }
+        }
+        return list;
+    };
+    // The objects now: one renamed, one gone, one new.
+    objects.texts[objects.ids[20]][4] = QStringLiteral("Иван");
+    objects.ids.removeAt(30);
+    objects.ids << QStringLiteral("fake.new");
+    objects.texts.insert(QStringLiteral("fake.new"), objects.texts[objects.ids[5]]);
+    for (size_t const slice : { size_t(3), size_t(100000) }) {
+        SCOPED_TRACE(slice == 3 ? "a few a step" : "at once");
+        CNodePtr const byNodes = build();
+        ASSERT_FALSE(byNodes->isPacked());
+        {
+            std::unique_ptr<CKeepInStepWalk> const walk = objects.walk(byNodes);
+            walk->packWhenOver();
+            while (!walk->step(slice)) { }
+            EXPECT_TRUE(walk->changed());
+        }
+        ASSERT_TRUE(byNodes->pack());
+        CNodePtr const packed = build();
+        ASSERT_TRUE(packed->pack());
+        {
+            std::unique_ptr<CKeepInStepWalk> const walk = objects.walk(packed);
+            walk->packWhenOver();
+            while (!walk->step(slice)) { }
+            EXPECT_TRUE(walk->changed());
+        }
+        ASSERT_TRUE(packed->isPacked());
+        EXPECT_EQ(xmlOf(packed).toStdString(), xmlOf(byNodes).toStdString());
+    }
+}
+
 // Every phase of a step draws on one budget: the nodes indexed, packed and
 // freed and the objects kept, together, stay within the count of the steps
 // so far; past the deadline a step does about a batch. A list kept packed

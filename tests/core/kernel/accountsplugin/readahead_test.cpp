@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -482,6 +484,271 @@ TEST_F(ReadAheadTest, AfterARefusedSignOnTheNextLoginIsReadAheadAgain)
     EXPECT_FALSE(first->m_success);
 
     ASSERT_NO_FATAL_FAILURE(expectReadAheadLoginWithoutReads());
+}
+
+// A file damaged by another writer after its read-ahead, before the load
+// made ahead reaches it: nothing is kept aside or told while the user
+// types; the click does both, once.
+TEST_F(ReadAheadTest, AFileDamagedAfterTheReadAheadIsToldOnlyAtTheClick)
+{
+    QByteArray const orders = fileBytes(zylContactsPath());
+    struct Case
+    {
+        char const* name;
+        QString file;
+        QByteArray bytes;
+    };
+    Case const cases[] = {
+        { "the list cut", QStringLiteral("cl.xml"), listBytes.left(listBytes.size() * 3 / 4) },
+        { "a property file of bad XML", QStringLiteral("zylcontacts.xml"), "<zyl_contacts><zyl_contact>" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir folder(profilePath(QStringLiteral("profile1")));
+        for (QString const& kept : folder.entryList({ "*.damaged-*" }, QDir::Files))
+            folder.remove(kept);
+        ASSERT_NO_FATAL_FAILURE(readAheadAnew(orders));
+        writeProfileFile(QStringLiteral("profile1"), c.file, c.bytes);
+        world().gui->takeWarnings();
+        int turns = 0;
+        ASSERT_TRUE(waitFor([&] { return ++turns > 200; }));
+        processPostedEvents();
+        EXPECT_TRUE(world().gui->takeWarnings().empty()) << "told before the click";
+        EXPECT_EQ(profileFiles(), QStringList({ "cl.xml", "zylcontacts.xml" })) << "kept aside before the click";
+
+        Ptr<defer::defer_base> const result = login();
+        ASSERT_TRUE(waitFor([&] {
+            zylAccount = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+            controller = zylAccount ? world().accounts->zylAccountController(zylAccount) : nullptr;
+            return controller && !controller->isLoading();
+        }));
+        processPostedEvents();
+        EXPECT_EQ(
+            QDir(profilePath(QStringLiteral("profile1"))).entryList({ c.file + ".damaged-*" }, QDir::Files).size(), 1);
+        EXPECT_EQ(world().gui->takeWarnings().size(), 1u);
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(result));
+    }
+}
+
+// The profile read ahead again at once, its first Zyl account made ahead
+// still going, or read ahead after another profile's: the click logs in.
+TEST_F(ReadAheadTest, AProfileReadAheadAgainIsLoggedIntoAtTheClick)
+{
+    writeProfileFile(QStringLiteral("profile2"), QStringLiteral("cl.xml"),
+        plainProfileList(QStringLiteral("Другой"), { plainProfileAccount("5678", "fake://") }));
+    struct Case
+    {
+        char const* name;
+        QStringList uins;
+        // The event loop turns between the read-aheads and after them.
+        bool turns;
+    };
+    Case const cases[] = {
+        { "the same uin twice", { "1234", "1234" }, true },
+        { "changed and typed back", { "1234", "5678", "1234" }, true },
+        { "changed and typed back in one turn, the click at once", { "1234", "5678", "1234" }, false },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        for (QString const& uin : c.uins) {
+            readAhead(uin);
+            if (c.turns) {
+                ASSERT_TRUE(workersEnd());
+                processPostedEvents();
+            }
+        }
+        Ptr<defer::defer_base> result;
+        try {
+            result = login();
+        } catch (ICheckException* a_refusal) {
+            ADD_FAILURE() << "the click refused: " << a_refusal->message().toStdString();
+            a_refusal->Delete();
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] {
+            zylAccount = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+            controller = zylAccount ? world().accounts->zylAccountController(zylAccount) : nullptr;
+            return (controller && !controller->isLoading()) || result->m_error;
+        }));
+        ASSERT_FALSE(result->m_error) << "the click refused";
+        expectWholeList();
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(result));
+        EXPECT_TRUE(result->m_success);
+    }
+}
+
+// A profile signed on, and another of its uins in the login form: no second
+// Zyl account is made ahead, and the click is refused as the profile is in
+// use.
+TEST_F(ReadAheadTest, AProfileInUseIsNotOpenedAheadAndItsOtherUinIsRefused)
+{
+    writeProfileFile(QStringLiteral("profile2"), QStringLiteral("cl.xml"),
+        plainProfileList(QStringLiteral("Другой"),
+            { plainProfileAccount("8765", "fake://"), plainProfileAccount("5678", "fake://") }));
+    IProtocol* const protocol = world().protocol(QStringLiteral("fake://"));
+    Ptr<defer::defer_base> const first = world().accounts->login(QStringLiteral("5678"), protocol, "pw", {});
+    ASSERT_TRUE(filesRead());
+    ASSERT_TRUE(signOn());
+    ASSERT_TRUE(settles(first));
+    ASSERT_TRUE(first->m_success);
+    Ptr<IZylAccount> const open = world().core->accountManager()->findZylAccountById(QStringLiteral("profile2"));
+    ASSERT_TRUE(open);
+    auto const openController = world().accounts->zylAccountController(open);
+
+    readAhead(QStringLiteral("8765"));
+    ASSERT_TRUE(workersEnd());
+    processPostedEvents();
+    EXPECT_EQ(world().core->accountManager()->findZylAccountById(QStringLiteral("profile2")), open);
+    EXPECT_EQ(world().accounts->zylAccountController(open), openController);
+
+    QString refusal;
+    Ptr<defer::defer_base> second;
+    try {
+        second = world().accounts->login(QStringLiteral("8765"), protocol, "pw", {});
+    } catch (ICheckException* a_refusal) {
+        refusal = a_refusal->message();
+        a_refusal->Delete();
+    }
+    if (second) {
+        ASSERT_TRUE(settles(second));
+        EXPECT_FALSE(second->m_success);
+    } else {
+        EXPECT_TRUE(refusal.contains(QStringLiteral("уже используется"))) << refusal.toStdString();
+    }
+    EXPECT_EQ(world().core->accountManager()->findZylAccountById(QStringLiteral("profile2")), open);
+    EXPECT_EQ(world().accounts->zylAccountController(open), openController);
+}
+
+// Every file under HOME and its bytes.
+std::map<QString, QByteArray> homeFiles(QString const& a_home)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(a_home, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString const path = it.next();
+        files[path.mid(a_home.size())] = fileBytes(path);
+    }
+    return files;
+}
+
+// The profile made ahead appears to the other plug-ins (the settings among
+// them) as a new Zyl account: left for a uin of no profile, it writes
+// nothing anywhere under HOME, and leaves no Zyl account behind.
+TEST_F(ReadAheadTest, AProfileOpenedAheadAndLeftWritesNothingUnderHome)
+{
+    world();
+    processPostedEvents();
+    std::map<QString, QByteArray> const before = homeFiles(home.path());
+    readAhead();
+    ASSERT_TRUE(workersEnd());
+    Ptr<IZylAccount> opened = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(waitFor([&] { return zylContactCount(opened, "order") == kListContacts - 1; }));
+    opened = nullptr;
+    readAhead(QStringLiteral("99999"));
+    int turns = 0;
+    ASSERT_TRUE(waitFor([&] { return ++turns > 50; }));
+    processPostedEvents();
+    EXPECT_FALSE(world().core->accountManager()->findZylAccountById(QStringLiteral("profile1")));
+    std::map<QString, QByteArray> const after = homeFiles(home.path());
+    for (auto const& [path, bytes] : after) {
+        auto const was = before.find(path);
+        EXPECT_TRUE(was != before.end() && was->second == bytes) << "written: " << path.toStdString();
+    }
+    for (auto const& entry : before)
+        EXPECT_TRUE(after.count(entry.first)) << "removed: " << entry.first.toStdString();
+}
+
+// Profiles typed one after another: the controller of each one left, with
+// its load, its trees and the objects it made, is freed.
+TEST_F(ReadAheadTest, TheControllersOfProfilesOpenedAheadAndLeftAreFreed)
+{
+    writeProfileFile(QStringLiteral("profile2"), QStringLiteral("cl.xml"),
+        plainProfileList(QStringLiteral("Другой"), { plainProfileAccount("5678", "fake://") }));
+    struct Typed
+    {
+        QString uin;
+        QString profile;
+    };
+    Typed const typed[] = { { "1234", "profile1" }, { "5678", "profile2" }, { "1234", "profile1" } };
+    std::vector<std::weak_ptr<NAccountsPlugins::CZylAccountController>> left;
+    for (Typed const& t : typed) {
+        SCOPED_TRACE(t.uin.toStdString());
+        readAhead(t.uin);
+        ASSERT_TRUE(workersEnd());
+        ASSERT_TRUE(waitFor([&] {
+            Ptr<IZylAccount> const opened = world().core->accountManager()->findZylAccountById(t.profile);
+            return opened && world().accounts->zylAccountController(opened);
+        }));
+        Ptr<IZylAccount> const opened = world().core->accountManager()->findZylAccountById(t.profile);
+        left.push_back(world().accounts->zylAccountController(opened));
+    }
+    readAhead(QStringLiteral("99999"));
+    int turns = 0;
+    ASSERT_TRUE(waitFor([&] { return ++turns > 50; }));
+    processPostedEvents();
+    for (size_t i = 0; i < left.size(); ++i)
+        EXPECT_TRUE(left[i].expired()) << "the controller of the profile typed " << i + 1 << "th";
+}
+
+// A property file the load made ahead did not take from the read-ahead,
+// absent then or read anew from the disk, and written before the click:
+// what it holds at the click wins, as for a file taken from the read-ahead,
+// and the quit's save keeps it.
+TEST_F(ReadAheadTest, APropertyFileWrittenBeforeTheClickIsReadAnewWhenNotTakenAhead)
+{
+    QByteArray const orders = fileBytes(zylContactsPath());
+    struct Case
+    {
+        char const* name;
+        // What the file holds at the read-ahead (null: no file), then what
+        // it holds before the load made ahead reaches it.
+        QByteArray atRead;
+        QByteArray beforeMade;
+        // The load made ahead makes the list's objects; it stops at a file
+        // it would read itself.
+        int madeAhead;
+    };
+    Case const cases[] = {
+        { "absent at the read-ahead", QByteArray(), QByteArray(), kListContacts },
+        { "written after the read-ahead and again before the click", "<zyl_contacts/>", "<zyl_contacts/>", 0 },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(zylContactsPath());
+        if (!c.atRead.isNull())
+            writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"), c.atRead);
+        restart();
+        readAhead();
+        ASSERT_TRUE(workersEnd());
+        if (!c.beforeMade.isNull())
+            writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"), c.beforeMade + " ");
+        Ptr<IZylAccount> opened = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+        ASSERT_TRUE(opened);
+        int turns = 0;
+        ASSERT_TRUE(waitFor([&] { return ++turns > 200 && zylContactCount(opened) >= c.madeAhead; }));
+        EXPECT_EQ(zylContactCount(opened), c.madeAhead);
+        opened = nullptr;
+        writeProfileFile(QStringLiteral("profile1"), QStringLiteral("zylcontacts.xml"), orders);
+        Ptr<defer::defer_base> const result = login();
+        ASSERT_TRUE(waitFor([&] {
+            zylAccount = world().core->accountManager()->findZylAccountById(QStringLiteral("profile1"));
+            controller = zylAccount ? world().accounts->zylAccountController(zylAccount) : nullptr;
+            return controller && !controller->isLoading();
+        }));
+        EXPECT_EQ(zylContactCount(zylAccount, "order"), kListContacts - 1) << "the file as it is at the click";
+        ASSERT_TRUE(signOn());
+        ASSERT_TRUE(settles(result));
+        zylAccount = nullptr;
+        controller = nullptr;
+        sequence::deferred_result<void> const closed = world().plugins().close();
+        ASSERT_TRUE(waitFor([&] { return closed.is_complited(); }));
+        EXPECT_EQ(fileBytes(zylContactsPath()).count("<N>order</N>"), kListContacts - 1)
+            << "the properties written before the click, lost by the quit's save";
+    }
 }
 
 } // namespace

@@ -143,9 +143,9 @@ TEST_F(SteppedLoadTest, AChangeOrAQuitAmidThePackWritesWhatAWholeListWould)
             controller->localPropertyTree(NAccountsPlugins::CZylAccountSerailizator::ZylContactsObject) };
         int turns = 0;
         ASSERT_TRUE(waitFor([&] { return ++turns == 3; }));
-        ASSERT_TRUE(std::any_of(lists.begin(), lists.end(),
-            [](NSerialize::CNodePtr const& a_list) { return a_list && !a_list->isPacked(); }))
-            << "the pack is under way";
+        ASSERT_TRUE(std::any_of(lists.begin(), lists.end(), [](NSerialize::CNodePtr const& a_list) {
+            return a_list && !a_list->isPacked();
+        })) << "the pack is under way";
         bool const changed = amid == Change;
         if (amid == QuitAfter) {
             ASSERT_TRUE(waitFor([&] {
