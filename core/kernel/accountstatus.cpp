@@ -248,6 +248,8 @@ void CAccount::onConnected()
 
 void CAccount::onDisconnected(bool a_wasConnected)
 {
+    // Requests the lost connection took will not be answered.
+    dropAvatarRequests(this);
     if (a_wasConnected) {
         if (Ptr<CZylAccount> const zylAccount = _zylAccount())
             zylAccount->onAccountDisconnected(_this_ptr(this));

@@ -357,6 +357,12 @@ sequence::deferred_result<void> CContact::_requestAvatar()
     return _account()->requestAvatar(_this_ptr(this));
 }
 
+CTalker const* CContact::avatarSource() const
+{
+    Ptr<CAccount> const account = _account();
+    return account ? static_cast<CTalker const*>(account.get()) : this;
+}
+
 void CContact::setHasNotReadedMessages(bool a_has)
 {
     if (m_hasNotReadedMessages == a_has)

@@ -68,6 +68,8 @@ public:
     void notifyContactListDataChange() override;
     Ptr<defer::defer_base> setInfo(QHash<VCardKey, QVariant> const& a_info) override;
     sequence::deferred_result<void> _requestAvatar() override;
+    // Its account's queue sends the request.
+    CTalker const* avatarSource() const override;
 
     void setHasNotReadedMessages(bool a_has);
 

@@ -1,5 +1,6 @@
 #include "talker.h"
 
+#include <weftline/application/time_seam.h>
 #include <weftline/logger/log.h>
 #include <weftline/sequence/chain.h>
 #include <weftline/sequence/event.h>
@@ -7,11 +8,13 @@
 #include <zyl/protocol/protocolproperties.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
-#include <iterator>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace NKernel {
@@ -21,10 +24,14 @@ namespace {
 // The protocol card's one element: the avatar key as a value node.
 QString const kAvatarKeyTag = QStringLiteral("img_key");
 
-// Requests out at once, across the accounts: each account's queue sends its
+// Requests out at once for each source: an account's queue sends its
 // requests one after another whatever it holds, and a list of 100,000 keys
 // queued them all on its arrival, a few hundred bytes each until answered.
 constexpr size_t kAvatarRequestsAtOnce = 64;
+
+// A request unanswered this long gives back its room and forgets its key as
+// a failure does: a silent server holds its source's room for no longer.
+constexpr std::chrono::milliseconds kAvatarAnswerWait { 60000 };
 
 // The single key an element holds; null unless it holds exactly one.
 QVariant storedKey(NSerialize::CNodePtr const& a_element)
@@ -43,38 +50,61 @@ std::vector<CTalker::AvatarAsk>& CTalker::avatarAsks()
     return *asks;
 }
 
-struct CTalker::AvatarRequests
+struct CTalker::SourceRequests
 {
     // Oldest first.
     std::deque<AvatarAsk> waiting;
     size_t outstanding = 0;
 };
 
-// A request out: answered, or dropped unanswered with its account's queue,
-// it makes room for the next.
+struct CTalker::AvatarRequests
+{
+    std::unordered_map<CTalker const*, std::shared_ptr<SourceRequests>> sources;
+};
+
+// A request out: answered, failed, timed out, or dropped unanswered with its
+// account's queue, it makes room for its source's next.
 class CTalker::AvatarRequestSlot
 {
 public:
-    AvatarRequestSlot() { ++avatarRequests().outstanding; }
+    AvatarRequestSlot(Ptr<CTalker> a_talker, std::shared_ptr<SourceRequests> a_source)
+        : m_talker(std::move(a_talker))
+        , m_source(std::move(a_source))
+    {
+        ++m_source->outstanding;
+    }
     ~AvatarRequestSlot()
     {
         if (!m_out)
             return;
         release();
         // Past the application's end no request is sent.
-        if (!avatarRequests().waiting.empty() && QCoreApplication::instance())
-            sequence::execute_void_callback(&requestWaitingAvatars);
+        if (!m_source->waiting.empty() && QCoreApplication::instance())
+            sequence::execute_void_callback([source = m_source] { requestWaitingAvatars(source); });
     }
     AvatarRequestSlot(AvatarRequestSlot const&) = delete;
     AvatarRequestSlot& operator=(AvatarRequestSlot const&) = delete;
 
-    void release()
+    // The first of the answer, the failure (a null key) and the timeout
+    // holds: a late answer must not end the talker's next request.
+    void answer(QVariant const& a_key)
     {
-        if (std::exchange(m_out, false))
-            --avatarRequests().outstanding;
+        if (!m_out)
+            return;
+        m_talker->setAvatarKey(a_key);
+        release();
+        requestWaitingAvatars(m_source);
     }
 
 private:
+    void release()
+    {
+        if (std::exchange(m_out, false))
+            --m_source->outstanding;
+    }
+
+    Ptr<CTalker> m_talker;
+    std::shared_ptr<SourceRequests> m_source;
     bool m_out = true;
 };
 
@@ -87,7 +117,11 @@ CTalker::AvatarRequests& CTalker::avatarRequests()
 
 CTalker::CTalker() = default;
 
-CTalker::~CTalker() = default;
+// A source's address may come back with another talker.
+CTalker::~CTalker()
+{
+    dropAvatarRequests(this);
+}
 
 QString CTalker::caption() const
 {
@@ -164,38 +198,67 @@ void CTalker::receiveAvatarKey(QVariant const& a_key)
         sequence::execute_void_callback(&askAvatars);
 }
 
+CTalker const* CTalker::avatarSource() const
+{
+    return this;
+}
+
+void CTalker::dropAvatarRequests(CTalker const* a_source)
+{
+    auto& sources = avatarRequests().sources;
+    auto const found = sources.find(a_source);
+    if (found == sources.end())
+        return;
+    std::shared_ptr<SourceRequests> const dropped = std::move(found->second);
+    sources.erase(found);
+    // Released outside the table: a talker released may be a source too.
+    std::deque<AvatarAsk> waiting;
+    waiting.swap(dropped->waiting);
+    for (AvatarAsk const& ask : waiting)
+        ask.talker->m_requestedAvatarKey = QVariant();
+}
+
 void CTalker::askAvatars()
 {
     std::vector<AvatarAsk> asks;
     asks.swap(avatarAsks());
-    std::deque<AvatarAsk>& waiting = avatarRequests().waiting;
-    std::move(asks.begin(), asks.end(), std::back_inserter(waiting));
-    requestWaitingAvatars();
+    auto& sources = avatarRequests().sources;
+    std::vector<std::shared_ptr<SourceRequests>> asked;
+    for (AvatarAsk& ask : asks) {
+        std::shared_ptr<SourceRequests>& source = sources[ask.talker->avatarSource()];
+        if (!source)
+            source = std::make_shared<SourceRequests>();
+        if (std::find(asked.begin(), asked.end(), source) == asked.end())
+            asked.push_back(source);
+        source->waiting.push_back(std::move(ask));
+    }
+    for (std::shared_ptr<SourceRequests> const& source : asked)
+        requestWaitingAvatars(source);
 }
 
-void CTalker::requestWaitingAvatars()
+void CTalker::requestWaitingAvatars(std::shared_ptr<SourceRequests> const& a_source)
 {
     // Each request's answer comes in a later turn, its callbacks posted.
-    AvatarRequests& requests = avatarRequests();
-    while (requests.outstanding < kAvatarRequestsAtOnce && !requests.waiting.empty()) {
-        AvatarAsk const ask = std::move(requests.waiting.front());
-        requests.waiting.pop_front();
-        Ptr<CTalker> const self = ask.talker;
+    while (a_source->outstanding < kAvatarRequestsAtOnce && !a_source->waiting.empty()) {
+        AvatarAsk const ask = std::move(a_source->waiting.front());
+        a_source->waiting.pop_front();
         QVariant const key = ask.key;
         sequence::deferred_result<void> request;
         try {
-            request = self->_requestAvatar();
+            request = ask.talker->_requestAvatar();
         } catch (...) {
             request = sequence::makeException<void>(sequence::capture_exception());
         }
-        auto const slot = std::make_shared<AvatarRequestSlot>();
-        auto const answered = [self, slot](QVariant const& a_key) {
-            self->setAvatarKey(a_key);
-            slot->release();
-            requestWaitingAvatars();
-        };
-        request.add_callback([answered, key] { answered(key); });
-        request.add_exception_callback([answered](sequence::exception const&) { answered(QVariant()); });
+        auto const slot = std::make_shared<AvatarRequestSlot>(ask.talker, a_source);
+        if (QCoreApplication::instance()) {
+            std::weak_ptr<AvatarRequestSlot> const waited = slot;
+            QTimer::singleShot(timeSeam::scaled(kAvatarAnswerWait), [waited] {
+                if (std::shared_ptr<AvatarRequestSlot> const late = waited.lock())
+                    late->answer(QVariant());
+            });
+        }
+        request.add_callback([slot, key] { slot->answer(key); });
+        request.add_exception_callback([slot](sequence::exception const&) { slot->answer(QVariant()); });
     }
 }
 

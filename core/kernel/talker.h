@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace NKernel {
@@ -39,6 +40,15 @@ public:
     // The key becomes the talker's and no request is pending any more.
     void setAvatarKey(QVariant const& a_key);
 
+    // The talker whose queue sends this talker's picture requests: the
+    // requests out at once are bounded per source, so that one source's
+    // backlog or silent server holds back only its own talkers.
+    virtual CTalker const* avatarSource() const;
+    // The source has gone or lost its connection: its asks waiting are
+    // dropped (a later key asks again) and its requests out give back
+    // their room.
+    static void dropAvatarRequests(CTalker const* a_source);
+
 private:
     // The key changed tells the list's change: its file keeps the key.
     void keepAvatarKey(QVariant const& a_key);
@@ -47,15 +57,16 @@ private:
         Ptr<CTalker> talker;
         QVariant key;
     };
+    struct SourceRequests;
     struct AvatarRequests;
     class AvatarRequestSlot;
     // The talkers that received a new key since the last turn.
     static std::vector<AvatarAsk>& avatarAsks();
     static AvatarRequests& avatarRequests();
     static void askAvatars();
-    // Hands the asks waiting to the accounts a few at a time: a request
+    // Hands the asks waiting to their sources a few at a time: a request
     // holds its account's queue entry and callbacks until answered.
-    static void requestWaitingAvatars();
+    static void requestWaitingAvatars(std::shared_ptr<SourceRequests> const& a_source);
 
     QVariant m_avatarKey;
     // The key whose picture is being fetched.

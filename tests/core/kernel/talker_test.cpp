@@ -1,7 +1,9 @@
 #include "fakes/test_persons.h"
+#include "support/event_wait.h"
 #include "support/qt_printers.h"
 #include "support/test_application.h"
 
+#include <weftline/application/time_seam.h>
 #include <weftline/serialize/variant.h>
 #include <zyl/kernel/kernelerrors.h>
 #include <zyl/protocol/protocolproperties.h>
@@ -73,6 +75,7 @@ TEST_F(TalkerTest, ManyNewKeysAreRequestedAFewAtATime)
     std::vector<Ptr<CTestTalker>> talkers;
     for (int index = 0; index < 200; ++index) {
         talkers.push_back(_new_ptr(new CTestTalker(QString::number(index))));
+        talkers.back()->source = talker.get();
         talkers.back()->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
     }
     auto const started = [&] {
@@ -103,11 +106,12 @@ TEST_F(TalkerTest, ManyNewKeysAreRequestedAFewAtATime)
 // queue sends the next only after an answer) holds the requests of its
 // other new keys; another account's talkers, with a server that answers,
 // still get their pictures asked.
-TEST_F(TalkerTest, DISABLED_UnansweredRequestsOfOneSourceDoNotHoldBackAnotherTalkersKey)
+TEST_F(TalkerTest, UnansweredRequestsOfOneSourceDoNotHoldBackAnotherTalkersKey)
 {
     std::vector<Ptr<CTestTalker>> silent;
     for (int index = 0; index < 200; ++index) {
         silent.push_back(_new_ptr(new CTestTalker(QString::number(index))));
+        silent.back()->source = talker.get();
         silent.back()->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
     }
     processPostedEvents();
@@ -130,6 +134,33 @@ TEST_F(TalkerTest, DISABLED_UnansweredRequestsOfOneSourceDoNotHoldBackAnotherTal
         }
         processPostedEvents();
     }
+}
+
+// A server that never answers holds its source's room only for a while:
+// each request then ends as a failure does, its key asked again at its
+// next report, and the next waiting goes out.
+TEST_F(TalkerTest, AnUnansweredRequestEndsAsAFailureAfterAWhile)
+{
+    timeSeam::CScopedScale const fast(0.001);
+    std::vector<Ptr<CTestTalker>> talkers;
+    for (int index = 0; index < 100; ++index) {
+        talkers.push_back(_new_ptr(new CTestTalker(QString::number(index))));
+        talkers.back()->source = talker.get();
+        talkers.back()->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
+    }
+    processPostedEvents();
+    ASSERT_TRUE(talkers.back()->requests.isEmpty()) << "the room is full";
+    EXPECT_TRUE(eventWait::until([&] { return !talkers.back()->requests.isEmpty(); }));
+    talkers.front()->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
+    EXPECT_TRUE(eventWait::until([&] { return talkers.front()->requests.size() == 2; }));
+
+    for (Ptr<CTestTalker> const& each : talkers) {
+        for (auto& request : each->requests) {
+            if (!request.is_complited())
+                request._toResult();
+        }
+    }
+    processPostedEvents();
 }
 
 TEST_F(TalkerTest, KeyWithThePictureRequestsNothing)

@@ -312,9 +312,8 @@ TEST_F(LoginFlowTest, WhileARefusedProfileClosesAQuitEndsAndAnotherProfileOpens)
 
 // A profile's server that leaves its picture requests unanswered, closed
 // with many of them waiting: the next profile's contacts still get their
-// pictures asked. (The requests left hold their room for the rest of the
-// process.)
-TEST_F(LoginFlowTest, DISABLED_PictureRequestsLeftByAClosedProfileHoldBackNoOtherProfile)
+// pictures asked.
+TEST_F(LoginFlowTest, PictureRequestsLeftByAClosedProfileHoldBackNoOtherProfile)
 {
     auto const listWithKeys = [](IFakeConnectionControl& a_connection, int a_count) {
         for (int index = 0; index < a_count; ++index)

@@ -81,8 +81,12 @@ public:
         return requests.last();
     }
 
+    CTalker const* avatarSource() const override { return source ? source : this; }
+
     // The requests started, oldest first; the test completes them.
     QList<sequence::deferred_result<void>> requests;
+    // The talker whose queue sends the requests; the talker itself if null.
+    CTalker const* source = nullptr;
 
 private:
     QString m_uin;
