@@ -55,6 +55,11 @@ struct CTalker::SourceRequests
     // Oldest first.
     std::deque<AvatarAsk> waiting;
     size_t outstanding = 0;
+    // The requests out; a source silent this long fails them all. One timer
+    // a source, restarted at each answer and request: a timer a request
+    // piled up tens of thousands of pending timers over a list's answers.
+    std::vector<std::weak_ptr<AvatarRequestSlot>> out;
+    std::unique_ptr<QTimer> silence;
 };
 
 struct CTalker::AvatarRequests
@@ -93,6 +98,8 @@ public:
             return;
         m_talker->setAvatarKey(a_key);
         release();
+        if (m_source->silence && m_source->outstanding)
+            m_source->silence->start();
         requestWaitingAvatars(m_source);
     }
 
@@ -218,6 +225,32 @@ void CTalker::dropAvatarRequests(CTalker const* a_source)
         ask.talker->m_requestedAvatarKey = QVariant();
 }
 
+void CTalker::watchSilence(std::shared_ptr<SourceRequests> const& a_source, std::weak_ptr<AvatarRequestSlot> a_slot)
+{
+    if (!QCoreApplication::instance())
+        return;
+    auto& out = a_source->out;
+    out.erase(std::remove_if(out.begin(), out.end(), [](auto const& a_out) { return a_out.expired(); }), out.end());
+    out.push_back(std::move(a_slot));
+    if (!a_source->silence) {
+        a_source->silence = std::make_unique<QTimer>();
+        a_source->silence->setSingleShot(true);
+        std::weak_ptr<SourceRequests> const watched = a_source;
+        QObject::connect(a_source->silence.get(), &QTimer::timeout, [watched] {
+            std::shared_ptr<SourceRequests> const source = watched.lock();
+            if (!source)
+                return;
+            std::vector<std::weak_ptr<AvatarRequestSlot>> late;
+            late.swap(source->out);
+            for (auto const& waited : late) {
+                if (std::shared_ptr<AvatarRequestSlot> const slot = waited.lock())
+                    slot->answer(QVariant());
+            }
+        });
+    }
+    a_source->silence->start(timeSeam::scaled(kAvatarAnswerWait));
+}
+
 void CTalker::askAvatars()
 {
     std::vector<AvatarAsk> asks;
@@ -250,13 +283,7 @@ void CTalker::requestWaitingAvatars(std::shared_ptr<SourceRequests> const& a_sou
             request = sequence::makeException<void>(sequence::capture_exception());
         }
         auto const slot = std::make_shared<AvatarRequestSlot>(ask.talker, a_source);
-        if (QCoreApplication::instance()) {
-            std::weak_ptr<AvatarRequestSlot> const waited = slot;
-            QTimer::singleShot(timeSeam::scaled(kAvatarAnswerWait), [waited] {
-                if (std::shared_ptr<AvatarRequestSlot> const late = waited.lock())
-                    late->answer(QVariant());
-            });
-        }
+        watchSilence(a_source, slot);
         request.add_callback([slot, key] { slot->answer(key); });
         request.add_exception_callback([slot](sequence::exception const&) { slot->answer(QVariant()); });
     }

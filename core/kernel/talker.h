@@ -67,6 +67,8 @@ private:
     // Hands the asks waiting to their sources a few at a time: a request
     // holds its account's queue entry and callbacks until answered.
     static void requestWaitingAvatars(std::shared_ptr<SourceRequests> const& a_source);
+    // The source's requests out fail once it is silent for a while.
+    static void watchSilence(std::shared_ptr<SourceRequests> const& a_source, std::weak_ptr<AvatarRequestSlot> a_slot);
 
     QVariant m_avatarKey;
     // The key whose picture is being fetched.
