@@ -12,8 +12,13 @@ namespace NSerialize {
 
 CSteppedUnpack::CSteppedUnpack(CNodePtr a_list)
     : m_list(std::move(a_list))
-    , m_bytes(m_list->packed())
 {
+}
+
+void CSteppedUnpack::start()
+{
+    m_started = true;
+    m_bytes = m_list->packed();
     if (m_bytes.isEmpty())
         return;
     m_reader = std::make_unique<CPackedReader>(m_bytes);
@@ -29,6 +34,8 @@ CSteppedUnpack::~CSteppedUnpack()
 
 bool CSteppedUnpack::unpackMore(size_t a_count)
 {
+    if (!m_started)
+        start();
     for (size_t made = 0; m_more && made < a_count; ++made)
         m_children.append(readPackedChild(*m_reader, m_bytes, m_more));
     return !m_more;
@@ -36,6 +43,8 @@ bool CSteppedUnpack::unpackMore(size_t a_count)
 
 void CSteppedUnpack::finish()
 {
+    if (!m_started)
+        start();
     ZYL_ASSERT(!m_more);
     // A list that was not packed keeps its children.
     if (m_bytes.isEmpty())

@@ -15,7 +15,9 @@ class CPackedReader;
 
 // A packed list's children made a slice at a time, for a list too long for
 // one turn of the GUI thread: the list stays packed, and whole, until
-// finish() hands it the children. It must not change until then.
+// finish() hands it the children. It must not change from the first
+// unpackMore() until then; one made and never used holds nothing of the
+// list's block, which a walk that splices or rewrites the list lets go.
 class CSteppedUnpack
 {
 public:
@@ -30,7 +32,10 @@ public:
     void finish();
 
 private:
+    void start();
+
     CNodePtr m_list;
+    bool m_started = false;
     CPackedBytes m_bytes;
     std::unique_ptr<CPackedReader> m_reader;
     bool m_more = false;

@@ -1,5 +1,6 @@
 // The node functions of the stored contact list, and keeping a list node in
 // step with live objects.
+#include "core/kernel/accountsplugin/heapinuse.h"
 #include "core/kernel/accountsplugin/tree.h"
 #include "nodefunctions.h"
 #include "tags.h"
@@ -20,13 +21,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's allocator, which takes malloc's place, counts its bytes.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
 
 using namespace NAccountsPlugins;
 
@@ -289,15 +283,6 @@ TEST(KeepInStep, LeavesItemsPackedAndRewritesOnlyWhatChanged)
     ASSERT_NE(expected, before);
     EXPECT_EQ(xmlOf(list), expected);
     EXPECT_EQ(nodeId(list->at(123)), id) << "an item's id read from its bytes";
-}
-
-size_t heapInUse()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
 }
 
 // A list's stored tree lasts for the session: its items, ten nodes' worth
@@ -637,6 +622,57 @@ TEST(KeepInStep, AMarkedWalkOverAPackedListLeavesTheOthersAsBytes)
     packedByWholeWalk(now, expected);
     EXPECT_TRUE(markedWalk(now, list, { now.ids[5], gone, added, now.ids[2000] }));
     EXPECT_EQ(xmlOf(list), xmlOf(expected));
+}
+
+// The quit keeps each walk of its save to the process's end, unfreed: a walk
+// over, whether it rewrote its packed list whole or spliced marked items
+// into it, holds none of the list's old block, which the next list's walk
+// would find still alive beside its own two.
+TEST(KeepInStep, AWalkKeptOverHoldsNoneOfItsListsOldBlock)
+{
+    int const count = 5000;
+    ListObjects const objects(count);
+    MarkGather<ISmartObject> const oneMark = [&objects](size_t, MarkedObjects<ISmartObject>& a_marks) {
+        a_marks.ids.insert(objects.ids[10]);
+        a_marks.stored.insert(objects.ids[10], nullptr);
+        return true;
+    };
+    struct Case
+    {
+        char const* name;
+        std::function<std::unique_ptr<CKeepInStepWalk>(ListObjects const&, CNodePtr const&)> walk;
+    };
+    Case const cases[] = {
+        { "whole", [](ListObjects const& a_now, CNodePtr const& a_list) { return a_now.walk(a_list); } },
+        { "marked",
+            [&oneMark](ListObjects const& a_now, CNodePtr const& a_list) {
+                return std::make_unique<CKeepInStepWalk>(a_list, NTags::contactTag, oneMark,
+                    [&a_now](IdentifiedObject<ISmartObject> const& a_item, CNodePtr const& a_node) {
+                        return a_now.write(a_item.id, a_node);
+                    });
+            } },
+    };
+    for (Case const& test : cases) {
+        SCOPED_TRACE(test.name);
+        CNodePtr const list = node("contacts");
+        {
+            std::unique_ptr<CKeepInStepWalk> const first = objects.walk(list);
+            first->packWhenOver();
+            while (!first->step(500)) { }
+        }
+        ASSERT_TRUE(list->isPacked());
+        size_t const blockSize = size_t(list->packed().size());
+        ListObjects now = objects;
+        now.texts[now.ids[10]][4] = QStringLiteral("Иван");
+        size_t const before = heapInUse();
+        std::unique_ptr<CKeepInStepWalk> const kept = test.walk(now, list);
+        kept->packWhenOver();
+        while (!kept->step(500)) { }
+        ASSERT_TRUE(kept->changed());
+        ASSERT_TRUE(list->isPacked());
+        size_t const grown = heapInUse() - before;
+        EXPECT_LT(grown, blockSize / 2) << "the walk over holds " << grown << " bytes, the block is " << blockSize;
+    }
 }
 
 } // namespace
