@@ -182,6 +182,10 @@ void CZylAccountController::stopServerController()
     dropServerCopy();
     if (m_serverController)
         m_serverController->stop();
+    // Nothing reads the service's copy again: the quit's save of the local
+    // files finds its room.
+    if (isQuitting())
+        m_serverSerializer.leaveTreesToProcessEnd();
 }
 
 void CZylAccountController::endSaveSteps()
@@ -209,10 +213,8 @@ void CZylAccountController::endStop()
     if (!m_fileWriter.flush()) {
         LOG_ERROR << L"the profile's files were not written in time";
     }
-    if (isQuitting()) {
+    if (isQuitting())
         m_localSerializer.leaveTreesToProcessEnd();
-        m_serverSerializer.leaveTreesToProcessEnd();
-    }
     if (!m_stopping)
         return;
     sequence::deferred_result_controller<void> const stopping = *m_stopping;

@@ -27,6 +27,26 @@
 
 namespace NAccountsPlugins {
 
+namespace {
+
+// A tree left to the process's end still lets its long lists' blocks go:
+// one allocation each, freed at once, where the save after it needs the
+// room. Its nodes, which would be freed one by one, stay.
+void releasePackedLists(NSerialize::CNodePtr const& a_root)
+{
+    if (!a_root)
+        return;
+    if (a_root->isPacked()) {
+        a_root->clear();
+        return;
+    }
+    for (NSerialize::CNodePtr const& list : a_root->children())
+        if (list->isPacked())
+            list->clear();
+}
+
+} // namespace
+
 CZylAccountSerailizator::CZylAccountSerailizator(Ptr<IZylAccount> const& a_zylAccount, NSerialize::SerializeType a_type,
     std::shared_ptr<NSettings::CSecretCipher> a_cipher)
     : CObjectWrapper<IZylAccount>(a_zylAccount)
@@ -77,9 +97,12 @@ void CZylAccountSerailizator::leaveTreesToProcessEnd()
     m_keptToPack.clear();
     forgetSectionSteps();
     m_isLoaded = false;
+    releasePackedLists(m_root);
     processEnd::keepUnfreed(std::move(m_root));
-    for (CNodePtr& root : m_propertyRoots)
+    for (CNodePtr& root : m_propertyRoots) {
+        releasePackedLists(root);
         processEnd::keepUnfreed(std::move(root));
+    }
     m_propertyRoots.clear();
 }
 

@@ -1,6 +1,7 @@
 // A whole profile saved, turned into the controller's text and loaded into
 // a fresh kernel, and the frame of saving and loading.
 #include "fakes/storage_world.h"
+#include "heapinuse.h"
 #include "support/qt_printers.h"
 #include "support/recording_sink.h"
 #include "tags.h"
@@ -362,6 +363,35 @@ TEST_F(SerializerRoundTripTest, AQuitAmidAPackedListsStepsLeavesItsOldNodesToThe
     ASSERT_LT(beforeQuit, long(items.size())) << "old nodes are left to free when the quit comes";
     service->leaveTreesToProcessEnd();
     EXPECT_EQ(freed(), beforeQuit);
+}
+
+// The service's copy is left to the process's end as the quit begins its
+// save of the local files, which then needs room for each list's old and
+// new block: the copy's long lists, one block each, go at once, while its
+// other nodes stay unfreed.
+TEST_F(SerializerRoundTripTest, TreesLeftToTheProcessEndLetTheirListsBlocksGo)
+{
+    StorageWorld world(disk);
+    Ptr<IAccount> const fake = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    Ptr<IZylContactGroup> const group = world.addGroup(QStringLiteral("Друзья"));
+    for (int index = 0; index < 3000; ++index)
+        world.addContact(fake, QString::number(100000 + index), { group });
+    auto const service = world.serializer(NSerialize::ServerSerialize);
+    service->skipLoad();
+    for (int section = 0; section < CZylAccountSerailizator::kSaveSections; ++section) {
+        while (!service->saveSectionStep(section).done) { }
+    }
+    size_t blocks = 0;
+    for (QString const& name : { QStringLiteral("zyl_contacts"), QStringLiteral("contacts") }) {
+        NSerialize::CNodePtr const list = service->m_root->value(name);
+        ASSERT_TRUE(list && list->isPacked()) << name.toStdString();
+        blocks += size_t(list->packed().size());
+    }
+    std::weak_ptr<NSerialize::CNode> const root = service->m_root;
+    size_t const before = heapInUse();
+    service->leaveTreesToProcessEnd();
+    EXPECT_FALSE(root.expired()) << "the tree's nodes are left unfreed";
+    EXPECT_GE(before - std::min(before, heapInUse()), blocks * 9 / 10);
 }
 
 // The long lists a load reads, the list's and the Zyl contacts' properties,
