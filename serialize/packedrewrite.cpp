@@ -1,6 +1,6 @@
 #include <weftline/serialize/packedrewrite.h>
 
-#include "packedtags.h"
+#include "packedlistreader.h"
 #include "packedtree.h"
 
 #include <QHashFunctions>
@@ -11,63 +11,38 @@
 
 namespace NSerialize {
 
-namespace {
-
-// A tag known by number is always packed by number.
-bool tagIs(CPackedReader const& a_reader, int a_number, QString const& a_tag)
-{
-    return a_number >= 0 ? a_reader.tagNumber() == a_number : a_reader.tagNumber() < 0 && a_reader.tag() == a_tag;
-}
-
-} // namespace
-
 CPackedRewrite::CPackedRewrite(CNodePtr a_list, QString const& a_itemTag, QString const& a_idTag)
     : m_list(std::move(a_list))
     , m_bytes(m_list->packed())
-    , m_itemTagNumber(packedtags::numberOf(a_itemTag))
-    , m_itemTag(a_itemTag)
-    , m_idTagNumber(packedtags::numberOf(a_idTag))
     , m_idTag(a_idTag)
 {
     if (m_bytes.isEmpty())
         return;
-    m_reader = std::make_unique<CPackedReader>(m_bytes);
+    m_reader = std::make_unique<CPackedListReader>(m_bytes, a_itemTag, a_idTag);
     m_slots.reserve(size_t(m_reader->topCount()));
     m_byIdHash.reserve(m_reader->topCount());
-    m_more = m_reader->next();
 }
 
 CPackedRewrite::~CPackedRewrite() = default;
 
 bool CPackedRewrite::indexMore(size_t a_count)
 {
-    for (size_t read = 0; m_more && read < a_count; ++read) {
-        CPackedReader& reader = *m_reader;
-        int const from = reader.nodeOffset();
-        bool const isItem = tagIs(reader, m_itemTagNumber, m_itemTag);
-        QString id;
-        bool idRead = false;
-        while ((m_more = reader.next()) && reader.depth() > 1) {
-            if (isItem && !idRead && reader.depth() == 2 && tagIs(reader, m_idTagNumber, m_idTag)) {
-                id = reader.text();
-                idRead = true;
-            }
-        }
-        int const to = m_more ? reader.nodeOffset() : m_bytes.size();
-        if (isItem) {
-            m_byIdHash.insert(qHash(id), int(m_slots.size()));
-            m_slots.push_back({ from, to, true, false, {} });
+    CPackedListReader::Child child;
+    for (size_t read = 0; read < a_count && m_reader && m_reader->next(child); ++read) {
+        if (child.isItem) {
+            m_byIdHash.insert(qHash(child.id), int(m_slots.size()));
+            m_slots.push_back({ child.from, child.to, true, false, {} });
             continue;
         }
         ++m_otherCount;
-        if (!m_slots.empty() && !m_slots.back().item && m_slots.back().to == from)
-            m_slots.back().to = to;
+        if (!m_slots.empty() && !m_slots.back().item && m_slots.back().to == child.from)
+            m_slots.back().to = child.to;
         else
-            m_slots.push_back({ from, to, false, false, {} });
+            m_slots.push_back({ child.from, child.to, false, false, {} });
     }
-    if (!m_more)
+    if (m_reader && m_reader->atEnd())
         m_reader.reset();
-    return !m_more;
+    return !m_reader;
 }
 
 CPackedRewrite::Taken CPackedRewrite::take(QString const& a_id)
@@ -115,7 +90,25 @@ void CPackedRewrite::add(QString const& a_key, CNodePtr a_item)
 void CPackedRewrite::appendWritten(Written const& a_written)
 {
     QByteArray const& chunk = m_written[size_t(a_written.chunk)];
-    openPackChunk(m_chunks).append(chunk.constData() + a_written.at, a_written.size);
+    writeOut(chunk.constData() + a_written.at, a_written.size);
+}
+
+void CPackedRewrite::writeOut(char const* a_data, int a_size)
+{
+    if (!m_twin.isEmpty()) {
+        if (a_size <= m_twin.size() - m_twinAt && std::memcmp(m_twin.data() + m_twinAt, a_data, size_t(a_size)) == 0) {
+            m_twinAt += a_size;
+            return;
+        }
+        leaveTwin();
+    }
+    openPackChunk(m_chunks).append(a_data, a_size);
+}
+
+void CPackedRewrite::leaveTwin()
+{
+    openPackChunk(m_chunks).append(m_twin.data(), m_twinAt);
+    m_twin = CPackedBytes();
 }
 
 bool CPackedRewrite::rewriteMore(size_t a_count)
@@ -123,7 +116,11 @@ bool CPackedRewrite::rewriteMore(size_t a_count)
     if (!m_rewriting) {
         m_rewriting = true;
         m_count = m_otherCount + m_takenCount + int(m_added.size());
-        packCount(m_count, openPackChunk(m_chunks));
+        if (m_twinOf)
+            m_twin = std::exchange(m_twinOf, nullptr)();
+        m_scratch.clear();
+        packCount(m_count, m_scratch);
+        writeOut(m_scratch.constData(), m_scratch.size());
     }
     for (; a_count > 0 && m_nextSlot < m_slots.size(); --a_count, ++m_nextSlot) {
         Slot const& slot = m_slots[m_nextSlot];
@@ -132,7 +129,7 @@ bool CPackedRewrite::rewriteMore(size_t a_count)
         if (slot.written.chunk >= 0)
             appendWritten(slot.written);
         else
-            openPackChunk(m_chunks).append(m_bytes.data() + slot.from, slot.to - slot.from);
+            writeOut(m_bytes.data() + slot.from, slot.to - slot.from);
     }
     // Each added item's key goes as it is copied: a long list's keys took
     // a turn too long to free at once.
@@ -143,9 +140,14 @@ bool CPackedRewrite::rewriteMore(size_t a_count)
     if (m_nextSlot < m_slots.size() || !m_added.empty())
         return false;
     m_written.clear();
+    // Bytes that are the twin's first part alone are a block of their own.
+    if (!m_twin.isEmpty() && m_twinAt < m_twin.size())
+        leaveTwin();
     // A list left with no child holds none, as a list packed whole does.
     if (m_count == 0)
         m_list->adoptChildren({});
+    else if (!m_twin.isEmpty())
+        m_list->adoptPacked(std::exchange(m_twin, CPackedBytes()));
     else
         m_list->adoptPacked(CPackedBytes::joined(m_chunks));
     m_chunks.clear();

@@ -1,6 +1,6 @@
 #include <weftline/serialize/packedsplice.h>
 
-#include "packedtags.h"
+#include "packedlistreader.h"
 #include "packedtree.h"
 
 #include <stdexcept>
@@ -8,68 +8,39 @@
 
 namespace NSerialize {
 
-namespace {
-
-// A tag known by number is always packed by number.
-bool tagIs(CPackedReader const& a_reader, int a_number, QString const& a_tag)
-{
-    return a_number >= 0 ? a_reader.tagNumber() == a_number : a_reader.tagNumber() < 0 && a_reader.tag() == a_tag;
-}
-
-} // namespace
-
 CPackedSplice::CPackedSplice(CNodePtr a_list, QString const& a_itemTag, QString const& a_idTag, QSet<QString> a_ids)
     : m_list(std::move(a_list))
     , m_bytes(m_list->packed())
-    , m_itemTagNumber(packedtags::numberOf(a_itemTag))
     , m_itemTag(a_itemTag)
-    , m_idTagNumber(packedtags::numberOf(a_idTag))
-    , m_idTag(a_idTag)
     , m_ids(std::move(a_ids))
     , m_picked(std::make_shared<CNode>(m_list->tag()))
 {
     // With no id to pick, the list is left as it is.
     if (m_bytes.isEmpty() || m_ids.isEmpty())
         return;
-    m_reader = std::make_unique<CPackedReader>(m_bytes);
-    m_more = m_reader->next();
+    m_reader = std::make_unique<CPackedListReader>(m_bytes, a_itemTag, a_idTag);
 }
 
 CPackedSplice::~CPackedSplice() = default;
 
 bool CPackedSplice::pickMore(size_t a_count)
 {
-    for (size_t read = 0; m_more && read < a_count; ++read) {
-        CPackedReader& reader = *m_reader;
-        int const from = reader.nodeOffset();
-        bool const isItem = tagIs(reader, m_itemTagNumber, m_itemTag);
-        // Only an item may be made a node: the others' texts are not read.
-        QString const text = isItem ? reader.text() : QString();
-        bool const hasChildren = reader.childCount() > 0;
-        int const subtree = reader.subtreeOffset();
-        QString id;
-        bool idRead = false;
-        while ((m_more = reader.next()) && reader.depth() > 1) {
-            if (isItem && !idRead && reader.depth() == 2 && tagIs(reader, m_idTagNumber, m_idTag)) {
-                id = reader.text();
-                idRead = true;
-            }
-        }
-        int const to = m_more ? reader.nodeOffset() : m_bytes.size();
-        if (!isItem || !m_ids.contains(id)) {
-            keepBytes(from, to);
+    CPackedListReader::Child child;
+    for (size_t read = 0; read < a_count && m_reader && m_reader->next(child); ++read) {
+        if (!child.isItem || !m_ids.contains(child.id)) {
+            keepBytes(child.from, child.to);
             continue;
         }
-        CNodePtr const item = hasChildren
-            ? std::make_shared<CNode>(m_itemTag, text, CPackedBytes(m_bytes.data() + subtree, to - subtree))
-            : std::make_shared<CNode>(m_itemTag, text);
+        CNodePtr const item = child.hasChildren ? std::make_shared<CNode>(m_itemTag, child.text,
+                                  CPackedBytes(m_bytes.data() + child.subtree, child.to - child.subtree))
+                                                : std::make_shared<CNode>(m_itemTag, child.text);
         m_picked->append(item);
-        m_pickedIds.push_back(id);
-        m_slots.push_back({ from, to, true, item });
+        m_pickedIds.push_back(child.id);
+        m_slots.push_back({ child.from, child.to, true, item });
     }
-    if (!m_more)
+    if (m_reader && m_reader->atEnd())
         m_reader.reset();
-    return !m_more;
+    return !m_reader;
 }
 
 void CPackedSplice::keepBytes(int a_from, int a_to)

@@ -114,6 +114,62 @@ TEST(PackedRewrite, LeavesTheBytesOfTheNodesWrittenAlike)
         }
 }
 
+// The sample list rewritten with item 3 renamed and, with a_added, one new
+// item; a_twin, when set, offered as the block it may come out as.
+CNodePtr rewritten(bool a_added, std::function<NSerialize::CPackedBytes()> a_twin = {})
+{
+    CNodePtr const list = sampleList();
+    EXPECT_TRUE(list->pack());
+    CPackedRewrite rewrite(list, QStringLiteral("contact"), QStringLiteral("id"));
+    if (a_twin)
+        rewrite.shareWith(std::move(a_twin));
+    while (!rewrite.indexMore(3)) { }
+    for (char const* id : { "late", "7", "6", "5", "4", "3", "2", "1", "0" }) {
+        CPackedRewrite::Taken item = rewrite.take(QString::fromLatin1(id));
+        NSerialize::CPackedBytes const before = item.node->packed();
+        write(item.node, true);
+        item.node->pack(before);
+        rewrite.put(std::move(item));
+    }
+    if (a_added)
+        rewrite.add(QStringLiteral("new"), newItem(QStringLiteral("new")));
+    while (!rewrite.rewriteMore(2)) { }
+    return list;
+}
+
+// Another tree's list that stores the same: a rewrite that comes out as its
+// block holds that block; one that parts from it at any byte (a changed
+// item, one less or one more at the end, none at all) holds the bytes it
+// makes alone.
+TEST(PackedRewrite, HoldsATwinsBlockOnlyWhenItComesOutAsIt)
+{
+    QByteArray const alone = bytesOf(rewritten(false));
+    CNodePtr const withNew = rewritten(true);
+    CNodePtr const unchanged = sampleList();
+    ASSERT_TRUE(unchanged->pack());
+    struct Case
+    {
+        char const* name;
+        NSerialize::CPackedBytes twin;
+        bool shared;
+    };
+    std::vector<Case> const cases {
+        { "the same bytes", rewritten(false)->packed(), true },
+        { "item 3 not renamed", unchanged->packed(), false },
+        { "one more item at the end", withNew->packed(), false },
+        { "no block", NSerialize::CPackedBytes(), false },
+    };
+    for (Case const& each : cases) {
+        SCOPED_TRACE(each.name);
+        CNodePtr const list = rewritten(false, [&each] { return each.twin; });
+        EXPECT_EQ(bytesOf(list), alone);
+        EXPECT_EQ(list->packed().data() == each.twin.data(), each.shared);
+    }
+    NSerialize::CPackedBytes const shorter = rewritten(false)->packed();
+    CNodePtr const longer = rewritten(true, [&shorter] { return shorter; });
+    EXPECT_EQ(bytesOf(longer), bytesOf(withNew)) << "the twin is the first part of the bytes";
+}
+
 // An item held outside the rewrite would no longer be part of the list: the
 // rewrite refuses, and the list keeps its block.
 TEST(PackedRewrite, RefusesAnItemHeldElsewhere)

@@ -68,6 +68,8 @@ void CZylAccountController::beginInit()
     LOG_INFO << L"Инициализация";
     m_localSerializer.init(this);
     m_serverSerializer.init(this);
+    m_localSerializer.shareListsWith(&m_serverSerializer);
+    m_serverSerializer.shareListsWith(&m_localSerializer);
     m_serverController = std::make_shared<CZylServerController>(shared_from_this());
 }
 

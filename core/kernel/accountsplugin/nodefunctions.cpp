@@ -321,6 +321,8 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
     }
     // A list whose items packed as they were keeps its block.
     if (m_phase == Packing && m_rewrite) {
+        if (m_twin)
+            m_rewrite->shareWith(std::exchange(m_twin, nullptr));
         if ((m_changed || m_rewritten)
             && !budget.spend(kBatch, [this](size_t a_batch) { return m_rewrite->rewriteMore(a_batch); }))
             return false;

@@ -259,6 +259,9 @@ public:
     // a packed or empty list then writes the block item by item, never
     // holding a node for each.
     void packWhenOver();
+    // A whole walk's new block of a packed or empty list that comes out as
+    // a_twin() is, asked for as the block is written, holds it, shared.
+    void shareBlockWith(std::function<NSerialize::CPackedBytes()> a_twin) { m_twin = std::move(a_twin); }
 
 private:
     template <class T, class Write> void keepFrom(ObjectSource<T> a_source, Write a_write)
@@ -316,6 +319,7 @@ private:
     std::optional<NSerialize::CPackedSplice> m_splice;
     std::optional<NSerialize::CPackedRewrite> m_rewrite;
     bool m_packWhole = false;
+    std::function<NSerialize::CPackedBytes()> m_twin;
     CItemIndex m_index;
     Order m_order;
     Phase m_phase = Unpacking;

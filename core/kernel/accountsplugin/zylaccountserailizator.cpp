@@ -62,6 +62,24 @@ void CZylAccountSerailizator::init(IZylAccountController* a_controller)
     m_controller = a_controller;
 }
 
+void CZylAccountSerailizator::shareListsWith(CZylAccountSerailizator const* a_other)
+{
+    m_twin = a_other;
+}
+
+NSerialize::CPackedBytes CZylAccountSerailizator::twinList(QString const& a_tag) const
+{
+    CNodePtr const list = m_twin && m_twin->m_root ? m_twin->m_root->value(a_tag) : nullptr;
+    return list ? list->packed() : NSerialize::CPackedBytes();
+}
+
+std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::sharingWalk(
+    std::unique_ptr<CKeepInStepWalk> a_walk, QString const& a_tag) const
+{
+    a_walk->shareBlockWith([this, a_tag] { return twinList(a_tag); });
+    return a_walk;
+}
+
 Ptr<IAccountManager> CZylAccountSerailizator::accountManager() const
 {
     return core()->accountManager();
@@ -276,9 +294,11 @@ std::unique_ptr<CKeepInStepWalk> CZylAccountSerailizator::beginListSection(int a
         a_changed = saveGroups(groups);
         return nullptr;
     case 2:
-        return m_marks.anything ? zylContactsWalk(zylContacts) : markedZylContactsWalk(zylContacts);
+        return m_marks.anything ? sharingWalk(zylContactsWalk(zylContacts), NTags::zylContactsTag)
+                                : markedZylContactsWalk(zylContacts);
     case 3:
-        return m_marks.anything ? contactsWalk(contacts) : markedContactsWalk(contacts);
+        return m_marks.anything ? sharingWalk(contactsWalk(contacts), NTags::contactsTag)
+                                : markedContactsWalk(contacts);
     default:
         a_changed = saveVCardNode(zylAccount(), m_root);
         a_changed = saveCaption(zylAccount(), m_root) || a_changed;

@@ -67,6 +67,12 @@ public:
 
     // Not owned: the controller owns the serializer and outlives its calls.
     void init(IZylAccountController* a_controller);
+    // The serializer of the other copy of the same list (the local file's
+    // and the service's store the same Zyl contacts and contacts): a whole
+    // walk's list that comes out as the other tree's holds the other's
+    // block, so that the trees kept between saves hold each list once. Not
+    // owned; the controller owns both.
+    void shareListsWith(CZylAccountSerailizator const* a_other);
 
     // Loaded, with a fresh empty root: a new profile, or a refused copy.
     void skipLoad();
@@ -305,7 +311,13 @@ private:
     // The Zyl contacts' tree is refused: none of its items is read on.
     void refuseZylContactProperties(LoadWalk& a_walk);
 
+    // The other tree's packed list of the tag; empty when there is none.
+    NSerialize::CPackedBytes twinList(QString const& a_tag) const;
+    // The whole walk of a list of m_root, sharing its block when it can.
+    std::unique_ptr<CKeepInStepWalk> sharingWalk(std::unique_ptr<CKeepInStepWalk> a_walk, QString const& a_tag) const;
+
     IZylAccountController* m_controller = nullptr;
+    CZylAccountSerailizator const* m_twin = nullptr;
     NSerialize::SerializeType m_serializeType;
     std::shared_ptr<NSettings::CSecretCipher> m_cipher;
     QSet<ObjectType> m_loadedProperties;

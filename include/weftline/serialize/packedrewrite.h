@@ -8,13 +8,14 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace NSerialize {
 
-class CPackedReader;
+class CPackedListReader;
 
 // A packed (or empty) list's items brought in line one at a time, for a
 // walk over every item of a long list: each item is a node only while it is
@@ -57,6 +58,11 @@ public:
     void add(QString const& a_key, CNodePtr a_item);
     // True when an item read is not taken: it goes at the rewrite.
     bool hasRest() const { return !m_byIdHash.isEmpty(); }
+    // Another tree's block that the new one may equal (the service's copy
+    // of a list stores what the local file does), asked for as the rewrite
+    // begins: while the new bytes are its own, none is written, and a list
+    // that comes out as it holds it, shared, instead of a block of its own.
+    void shareWith(std::function<CPackedBytes()> a_twin) { m_twinOf = std::move(a_twin); }
 
     // Packs up to a_count more runs of children into the new block; true
     // once the list holds it.
@@ -81,17 +87,17 @@ private:
         Written written;
     };
 
-    // The item packed into m_written.
-    Written write(CNodePtr a_item);
     void appendWritten(Written const& a_written);
+    // The new block's next bytes: passed over while they are the twin's,
+    // else written.
+    void writeOut(char const* a_data, int a_size);
+    // The twin's bytes matched so far are written: the new block parts
+    // from it.
+    void leaveTwin();
 
     CNodePtr m_list;
     CPackedBytes m_bytes;
-    std::unique_ptr<CPackedReader> m_reader;
-    bool m_more = false;
-    int m_itemTagNumber;
-    QString m_itemTag;
-    int m_idTagNumber;
+    std::unique_ptr<CPackedListReader> m_reader;
     QString m_idTag;
     std::vector<Slot> m_slots;
     // Slots of the items not taken, by the hash of the id.
@@ -108,6 +114,9 @@ private:
     // The children of the new block.
     int m_count = 0;
     std::vector<QByteArray> m_chunks;
+    std::function<CPackedBytes()> m_twinOf;
+    CPackedBytes m_twin;
+    int m_twinAt = 0;
 };
 
 } // namespace NSerialize

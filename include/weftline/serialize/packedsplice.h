@@ -13,7 +13,7 @@
 
 namespace NSerialize {
 
-class CPackedReader;
+class CPackedListReader;
 
 // A packed list's items of some ids made nodes, its other children left as
 // bytes, a slice at a time: the save of a few changed items of a long list
@@ -61,12 +61,8 @@ private:
 
     CNodePtr m_list;
     CPackedBytes m_bytes;
-    std::unique_ptr<CPackedReader> m_reader;
-    bool m_more = false;
-    int m_itemTagNumber;
+    std::unique_ptr<CPackedListReader> m_reader;
     QString m_itemTag;
-    int m_idTagNumber;
-    QString m_idTag;
     QSet<QString> m_ids;
     CNodePtr m_picked;
     std::vector<QString> m_pickedIds;

@@ -365,6 +365,23 @@ TEST_F(SerializerRoundTripTest, AQuitAmidAPackedListsStepsLeavesItsOldNodesToThe
     EXPECT_EQ(freed(), beforeQuit);
 }
 
+// One fake account's a_count contacts, in one group.
+void addGroupOfContacts(StorageWorld& a_world, int a_count)
+{
+    Ptr<IAccount> const fake = a_world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+    Ptr<IZylContactGroup> const group = a_world.addGroup(QStringLiteral("Друзья"));
+    for (int index = 0; index < a_count; ++index)
+        a_world.addContact(fake, QString::number(100000 + index), { group });
+}
+
+// Every section of a save, a step at a time.
+void saveInSteps(CZylAccountSerailizator& a_serializer)
+{
+    for (int section = 0; section < CZylAccountSerailizator::kSaveSections; ++section) {
+        while (!a_serializer.saveSectionStep(section).done) { }
+    }
+}
+
 // The service's copy is left to the process's end as the quit begins its
 // save of the local files, which then needs room for each list's old and
 // new block: the copy's long lists, one block each, go at once, while its
@@ -372,15 +389,10 @@ TEST_F(SerializerRoundTripTest, AQuitAmidAPackedListsStepsLeavesItsOldNodesToThe
 TEST_F(SerializerRoundTripTest, TreesLeftToTheProcessEndLetTheirListsBlocksGo)
 {
     StorageWorld world(disk);
-    Ptr<IAccount> const fake = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
-    Ptr<IZylContactGroup> const group = world.addGroup(QStringLiteral("Друзья"));
-    for (int index = 0; index < 3000; ++index)
-        world.addContact(fake, QString::number(100000 + index), { group });
+    addGroupOfContacts(world, 3000);
     auto const service = world.serializer(NSerialize::ServerSerialize);
     service->skipLoad();
-    for (int section = 0; section < CZylAccountSerailizator::kSaveSections; ++section) {
-        while (!service->saveSectionStep(section).done) { }
-    }
+    saveInSteps(*service);
     size_t blocks = 0;
     for (QString const& name : { QStringLiteral("zyl_contacts"), QStringLiteral("contacts") }) {
         NSerialize::CNodePtr const list = service->m_root->value(name);
@@ -392,6 +404,49 @@ TEST_F(SerializerRoundTripTest, TreesLeftToTheProcessEndLetTheirListsBlocksGo)
     service->leaveTreesToProcessEnd();
     EXPECT_FALSE(root.expired()) << "the tree's nodes are left unfreed";
     EXPECT_GE(before - std::min(before, heapInUse()), blocks * 9 / 10);
+}
+
+// The local file and the service's copy store the same Zyl contacts and
+// contacts: the trees kept between saves hold each such list once, the
+// second walk to write it taking the first one's block; a list written
+// while the other tree's still holds what it stored before keeps a block of
+// its own. The local tree is what its walk alone writes.
+TEST_F(SerializerRoundTripTest, TheLocalAndTheServicesTreesHoldAListTheyStoreAlikeOnce)
+{
+    StorageWorld world(disk);
+    addGroupOfContacts(world, 300);
+    auto const local = world.serializer(NSerialize::LocalSerialize);
+    auto const service = world.serializer(NSerialize::ServerSerialize);
+    local->shareListsWith(service.get());
+    service->shareListsWith(local.get());
+    auto const sameBlock = [&](QString const& a_list) {
+        NSerialize::CNodePtr const ours = local->m_root->value(a_list);
+        NSerialize::CNodePtr const theirs = service->m_root->value(a_list);
+        EXPECT_TRUE(ours && ours->isPacked() && theirs && theirs->isPacked()) << a_list.toStdString();
+        return ours && theirs && ours->packed().data() == theirs->packed().data();
+    };
+    auto const alone = [&world] {
+        auto const serializer = world.serializer(NSerialize::LocalSerialize);
+        serializer->skipLoad();
+        EXPECT_TRUE(serializer->save());
+        return contactListText(serializer->m_root);
+    };
+    local->skipLoad();
+    service->skipLoad();
+    saveInSteps(*service);
+    saveInSteps(*local);
+    EXPECT_TRUE(sameBlock(QStringLiteral("zyl_contacts")));
+    EXPECT_TRUE(sameBlock(QStringLiteral("contacts")));
+
+    Ptr<IContact> const renamed = world.zylAccount->contactById(QStringLiteral("fake://100007#1001"));
+    ASSERT_TRUE(renamed);
+    renamed->setPureCaption(QStringLiteral("Пётр"));
+    saveInSteps(*local);
+    EXPECT_FALSE(sameBlock(QStringLiteral("contacts")));
+    saveInSteps(*service);
+    EXPECT_TRUE(sameBlock(QStringLiteral("contacts")));
+    // Read last: the text is read from the nodes the lists unpack into.
+    EXPECT_EQ(contactListText(local->m_root), alone());
 }
 
 // The long lists a load reads, the list's and the Zyl contacts' properties,
