@@ -15,6 +15,7 @@
 #include <weftline/sequence/notify.h>
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 
 #include <functional>
 
@@ -42,6 +43,14 @@ Ptr<defer::wait_list<void>> spreadOverZylContactMembers(CSmallSet<Ptr<CContact>>
         }
     }
     return list;
+}
+
+// The slot a member's change calls, found once as the signal is.
+QMetaMethod const& contactUpdatePropertiesSlot()
+{
+    static QMetaMethod const slot
+        = CZylContact::staticMetaObject.method(CZylContact::staticMetaObject.indexOfSlot("contactUpdateProperties()"));
+    return slot;
 }
 
 } // namespace
@@ -106,8 +115,8 @@ void CZylContact::signContactUpdateProperties(Ptr<CContact> const& a_contact)
     assertInited();
     LOG_TRACE << L"Подписываемся на измненение свойств контакта " << a_contact->id().toStdWString();
     CZylContactNode::signContactUpdateProperties(a_contact);
-    ZYL_ASSERT(QObject::connect(
-        a_contact->getQObject(), SIGNAL(updateProperties()), getQObject(), SLOT(contactUpdateProperties())));
+    ZYL_ASSERT(QObject::connect(a_contact->getQObject(), _CSmartObjectEx::updatePropertiesSignal(), getQObject(),
+        contactUpdatePropertiesSlot()));
     signChildUpdateProperties(a_contact);
 }
 
@@ -116,8 +125,8 @@ void CZylContact::unsignContactUpdateProperties(Ptr<CContact> const& a_contact)
     assertInited();
     LOG_TRACE << L"Отписываемся от измненение свойств контакта " << a_contact->id().toStdWString();
     unsignChildUpdateProperties(a_contact);
-    ZYL_ASSERT(QObject::disconnect(
-        a_contact->getQObject(), SIGNAL(updateProperties()), getQObject(), SLOT(contactUpdateProperties())));
+    ZYL_ASSERT(QObject::disconnect(a_contact->getQObject(), _CSmartObjectEx::updatePropertiesSignal(), getQObject(),
+        contactUpdatePropertiesSlot()));
     CZylContactNode::unsignContactUpdateProperties(a_contact);
 }
 
