@@ -3,6 +3,7 @@
 #include <weftline/reference/ref_counter.h>
 
 #include <QList>
+#include <QMetaMethod>
 #include <QPair>
 
 namespace {
@@ -27,6 +28,12 @@ _CSmartObjectEx::~_CSmartObjectEx() = default;
 void _CSmartObjectEx::delete_this() const
 {
     const_cast<_CSmartObjectEx*>(this)->deleteLater();
+}
+
+QMetaMethod const& _CSmartObjectEx::updatePropertiesSignal()
+{
+    static QMetaMethod const signal = QMetaMethod::fromSignal(&_CSmartObjectEx::updateProperties);
+    return signal;
 }
 
 QObject* _CSmartObjectEx::getQObject()

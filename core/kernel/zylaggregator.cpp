@@ -7,6 +7,7 @@
 #include <weftline/reference/iterator_impl.h>
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 
 namespace NKernel {
 
@@ -242,15 +243,15 @@ void CZylAggregator::keepOwnData()
 
 void CZylAggregator::signChildUpdateProperties(Ptr<CTalker> const& a_talker)
 {
-    ZYL_ASSERT(
-        QObject::connect(a_talker->getQObject(), SIGNAL(updateProperties()), getQObject(), SIGNAL(updateProperties())));
+    ZYL_ASSERT(QObject::connect(a_talker->getQObject(), _CSmartObjectEx::updatePropertiesSignal(), getQObject(),
+        _CSmartObjectEx::updatePropertiesSignal()));
     onUpdateChildren();
 }
 
 void CZylAggregator::unsignChildUpdateProperties(Ptr<CTalker> const& a_talker)
 {
-    ZYL_ASSERT(QObject::disconnect(
-        a_talker->getQObject(), SIGNAL(updateProperties()), getQObject(), SIGNAL(updateProperties())));
+    ZYL_ASSERT(QObject::disconnect(a_talker->getQObject(), _CSmartObjectEx::updatePropertiesSignal(), getQObject(),
+        _CSmartObjectEx::updatePropertiesSignal()));
     onUpdateChildren();
 }
 

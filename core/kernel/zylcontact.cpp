@@ -15,6 +15,7 @@
 #include <weftline/sequence/notify.h>
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 
 #include <functional>
 
@@ -42,6 +43,14 @@ Ptr<defer::wait_list<void>> spreadOverZylContactMembers(CSmallSet<Ptr<CContact>>
         }
     }
     return list;
+}
+
+// The slot a member's change calls, found once as the signal is.
+QMetaMethod const& contactUpdatePropertiesSlot()
+{
+    static QMetaMethod const slot
+        = CZylContact::staticMetaObject.method(CZylContact::staticMetaObject.indexOfSlot("contactUpdateProperties()"));
+    return slot;
 }
 
 } // namespace
@@ -106,18 +115,20 @@ void CZylContact::signContactUpdateProperties(Ptr<CContact> const& a_contact)
     assertInited();
     LOG_TRACE << L"Подписываемся на измненение свойств контакта " << a_contact->id().toStdWString();
     CZylContactNode::signContactUpdateProperties(a_contact);
-    ZYL_ASSERT(QObject::connect(
-        a_contact->getQObject(), SIGNAL(updateProperties()), getQObject(), SLOT(contactUpdateProperties())));
-    signChildUpdateProperties(a_contact);
+    // One connection per member: its slot also tells the change as the Zyl
+    // contact's own, where a relay of the signal would cost a second one.
+    ZYL_ASSERT(QObject::connect(a_contact->getQObject(), _CSmartObjectEx::updatePropertiesSignal(), getQObject(),
+        contactUpdatePropertiesSlot()));
+    onUpdateChildren();
 }
 
 void CZylContact::unsignContactUpdateProperties(Ptr<CContact> const& a_contact)
 {
     assertInited();
     LOG_TRACE << L"Отписываемся от измненение свойств контакта " << a_contact->id().toStdWString();
-    unsignChildUpdateProperties(a_contact);
-    ZYL_ASSERT(QObject::disconnect(
-        a_contact->getQObject(), SIGNAL(updateProperties()), getQObject(), SLOT(contactUpdateProperties())));
+    onUpdateChildren();
+    ZYL_ASSERT(QObject::disconnect(a_contact->getQObject(), _CSmartObjectEx::updatePropertiesSignal(), getQObject(),
+        contactUpdatePropertiesSlot()));
     CZylContactNode::unsignContactUpdateProperties(a_contact);
 }
 
@@ -440,6 +451,7 @@ void CZylContact::contactUpdateProperties()
 {
     Ptr<CZylContact> const self = thisZylContact();
     updateGroups();
+    emit updateProperties();
 }
 
 } // namespace NKernel

@@ -5,7 +5,32 @@
 
 namespace {
 
-using Stopping = HistoryWorld;
+class Stopping : public HistoryWorld
+{
+protected:
+    // Waits until the stop completes: the worker is gone then.
+    bool waitStopped(std::shared_ptr<Outcome<bool>> const& a_stopped)
+    {
+        if (!wait(a_stopped))
+            return false;
+        m_started = false;
+        return true;
+    }
+    // Whether every insert was stored before the stop completed; the first
+    // that was not is told.
+    static testing::AssertionResult storedBefore(
+        std::vector<std::shared_ptr<Outcome<quint64>>> const& a_stored, Outcome<bool> const& a_stopped)
+    {
+        for (size_t index = 0; index < a_stored.size(); ++index) {
+            Outcome<quint64> const& outcome = *a_stored[index];
+            if (!outcome.done || !outcome.succeeded || outcome.order >= a_stopped.order)
+                return testing::AssertionFailure() << "insert " << index << (outcome.done ? "" : " not done")
+                                                   << (outcome.succeeded ? "" : " not stored") << " at "
+                                                   << outcome.order << ", the stop at " << a_stopped.order;
+        }
+        return testing::AssertionSuccess();
+    }
+};
 
 // Stopped before it starts, the worker's first tick is its last.
 TEST_F(Stopping, TheLastTickStoresAndAnswersEverythingQueued)
@@ -24,13 +49,8 @@ TEST_F(Stopping, TheLastTickStoresAndAnswersEverythingQueued)
     EXPECT_TRUE(lateRead.is_execute_exception_callback());
     auto const lateOutcome = watch(late);
     start();
-    ASSERT_TRUE(wait(stopped));
-    m_started = false;
-    for (auto const& outcome : stored) {
-        ASSERT_TRUE(outcome->done);
-        EXPECT_TRUE(outcome->succeeded);
-        EXPECT_LT(outcome->order, stopped->order);
-    }
+    ASSERT_TRUE(waitStopped(stopped));
+    EXPECT_TRUE(storedBefore(stored, *stopped));
     ASSERT_TRUE(wait(lateOutcome));
     EXPECT_NE(dynamic_cast<NHistory::LocalHistoryError const*>(lateOutcome->error.get()), nullptr);
     EXPECT_EQ(lateOutcome->errorText(), QStringLiteral("history: worker stopped"));
@@ -46,8 +66,7 @@ TEST_F(Stopping, AStopRunsTheLastTickWithoutWaitingForTheNext)
     start();
     auto const stored = watch(m_worker->insertConversation(conversation()));
     auto const stopped = watch(m_worker->stop());
-    ASSERT_TRUE(wait(stopped));
-    m_started = false;
+    ASSERT_TRUE(waitStopped(stopped));
     ASSERT_TRUE(stored->done);
     EXPECT_TRUE(stored->succeeded);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Conversations")).toInt(), 1);
@@ -69,13 +88,8 @@ TEST_F(Stopping, AStopAskedTwiceStoresThousandsQueuedBeforeItCompletes)
     auto const stopped = watch(m_worker->stop());
     auto const again = watch(m_worker->stop());
     ASSERT_TRUE(wait(stopped));
-    ASSERT_TRUE(wait(again));
-    m_started = false;
-    for (auto const& outcome : stored) {
-        ASSERT_TRUE(outcome->done);
-        ASSERT_TRUE(outcome->succeeded);
-        ASSERT_LT(outcome->order, stopped->order);
-    }
+    ASSERT_TRUE(waitStopped(again));
+    ASSERT_TRUE(storedBefore(stored, *stopped));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM Messages")).toInt(), count);
 }
 

@@ -5,7 +5,27 @@
 #include <weftline/logger/log.h>
 #include <zyl/kernel/iaccountmanager.h>
 
+#include <QRandomGenerator>
+
 namespace NKernel {
+
+namespace {
+
+// A random (version 4) uuid from the process's seeded generator: it needs
+// to be unique, not unguessable, and the system's source that
+// QUuid::createUuid reads on every call costs as much as the rest of a new
+// Zyl contact, once per contact of a list that arrives.
+QUuid randomUuid()
+{
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    QByteArray bytes(reinterpret_cast<char const*>(words), sizeof words);
+    bytes[6] = char((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = char((bytes[8] & 0x3f) | 0x80);
+    return QUuid::fromRfc4122(bytes);
+}
+
+} // namespace
 
 CZylContactFactory::CZylContactFactory(Ptr<IAccountManager> const& a_accountManager)
     : CSmartObjectEx<ISmartObject>(a_accountManager)
@@ -39,7 +59,7 @@ Ptr<CZylContact> CZylContactFactory::_create(Ptr<CZylAccount> const& a_zylAccoun
             return existing;
     } else {
         do
-            uuid = QUuid::createUuid();
+            uuid = randomUuid();
         while (a_zylAccount->_zylContactById(uuid.toString()));
         LOG_TRACE << L"Найден не занятй uuid для zyl contact " << uuid.toString().toStdWString();
     }

@@ -133,8 +133,9 @@ void CPinger::pingResponce(int a_ping, int a_pong)
 void CPinger::pingResponceFailed(sequence::exception const& a_error)
 {
     // A ping in flight when the stream ends, the user's quit included, ends
-    // with it; the stream reports its own end.
-    if (droppedByStreamEnd(a_error)) {
+    // with it; so does one whose call, a turn after the shot, found the
+    // stream closed or gone. The stream reports its own end.
+    if (droppedByStreamEnd(a_error) || noStreamForCall(a_error)) {
         LOG_INFO << L"ping dropped with the stream's end";
         return;
     }

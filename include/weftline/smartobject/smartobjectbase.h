@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QObject>
 
+class QMetaMethod;
+
 // The one implementation of the named property and flag sets of a smart
 // object. The parent link is left to CSmartObjectEx; nothing creates a bare
 // _CSmartObjectEx.
@@ -45,6 +47,12 @@ public:
     // own operations, a copy, a clear, its storing switched): the owner
     // tells whoever saves it. Nothing by default.
     virtual void storedPropertiesChanged();
+
+    // updateProperties() as a meta method, found once, for connections made
+    // per object of a whole list: by its name each connection searches the
+    // meta objects' texts, and to a member function pointer each allocates
+    // a slot object.
+    static QMetaMethod const& updatePropertiesSignal();
 
 signals:
     void updateChildren();

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -35,6 +38,43 @@ protected:
     {
         processPostedEvents();
         return talker->requests.size();
+    }
+    // Talkers with a new key each, whose requests the fixture's talker sends.
+    std::vector<Ptr<CTestTalker>> keyedTalkers(int a_count)
+    {
+        std::vector<Ptr<CTestTalker>> talkers;
+        for (int index = 0; index < a_count; ++index) {
+            talkers.push_back(_new_ptr(new CTestTalker(QString::number(index))));
+            talkers.back()->source = talker.get();
+            talkers.back()->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
+        }
+        return talkers;
+    }
+    // Reports the talker's key again: its request ended as a failure when
+    // that sends another.
+    static bool asksAgain(Ptr<CTestTalker> const& a_talker)
+    {
+        int const before = a_talker->requests.size();
+        a_talker->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
+        processPostedEvents();
+        return a_talker->requests.size() > before;
+    }
+    // Answers every request out, and those sent as the answers make room:
+    // requests left out would hold the room of later tests.
+    static void answerAll(std::vector<Ptr<CTestTalker>> const& a_talkers)
+    {
+        for (bool answered = true; answered;) {
+            answered = false;
+            for (Ptr<CTestTalker> const& each : a_talkers) {
+                for (auto& request : each->requests) {
+                    if (!request.is_complited()) {
+                        request._toResult();
+                        answered = true;
+                    }
+                }
+            }
+            processPostedEvents();
+        }
     }
 
     Ptr<CTestTalker> talker = _new_ptr(new CTestTalker("777"));
@@ -72,12 +112,7 @@ TEST_F(TalkerTest, OneRequestPerNewKeyAndAFailedRequestForgetsTheKey)
 // do not hold one for each.
 TEST_F(TalkerTest, ManyNewKeysAreRequestedAFewAtATime)
 {
-    std::vector<Ptr<CTestTalker>> talkers;
-    for (int index = 0; index < 200; ++index) {
-        talkers.push_back(_new_ptr(new CTestTalker(QString::number(index))));
-        talkers.back()->source = talker.get();
-        talkers.back()->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
-    }
+    std::vector<Ptr<CTestTalker>> const talkers = keyedTalkers(200);
     auto const started = [&] {
         processPostedEvents();
         auto const first = std::find_if(talkers.begin(), talkers.end(),
@@ -108,32 +143,15 @@ TEST_F(TalkerTest, ManyNewKeysAreRequestedAFewAtATime)
 // still get their pictures asked.
 TEST_F(TalkerTest, UnansweredRequestsOfOneSourceDoNotHoldBackAnotherTalkersKey)
 {
-    std::vector<Ptr<CTestTalker>> silent;
-    for (int index = 0; index < 200; ++index) {
-        silent.push_back(_new_ptr(new CTestTalker(QString::number(index))));
-        silent.back()->source = talker.get();
-        silent.back()->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
-    }
+    std::vector<Ptr<CTestTalker>> const silent = keyedTalkers(200);
     processPostedEvents();
     Ptr<CTestTalker> const other = _new_ptr(new CTestTalker("other"));
     other->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
     processPostedEvents();
     EXPECT_EQ(other->requests.size(), 1) << "the other talker's picture waits for answers that never come";
 
-    // The room is given back for the later tests.
-    for (int round = 0; round < 10; ++round) {
-        for (Ptr<CTestTalker> const& talker : silent) {
-            for (auto& request : talker->requests) {
-                if (!request.is_complited())
-                    request._toResult();
-            }
-        }
-        for (auto& request : other->requests) {
-            if (!request.is_complited())
-                request._toResult();
-        }
-        processPostedEvents();
-    }
+    answerAll(silent);
+    answerAll({ other });
 }
 
 // A server that never answers holds its source's room only for a while:
@@ -142,25 +160,49 @@ TEST_F(TalkerTest, UnansweredRequestsOfOneSourceDoNotHoldBackAnotherTalkersKey)
 TEST_F(TalkerTest, AnUnansweredRequestEndsAsAFailureAfterAWhile)
 {
     timeSeam::CScopedScale const fast(0.001);
-    std::vector<Ptr<CTestTalker>> talkers;
-    for (int index = 0; index < 100; ++index) {
-        talkers.push_back(_new_ptr(new CTestTalker(QString::number(index))));
-        talkers.back()->source = talker.get();
-        talkers.back()->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
-    }
+    std::vector<Ptr<CTestTalker>> const talkers = keyedTalkers(100);
     processPostedEvents();
     ASSERT_TRUE(talkers.back()->requests.isEmpty()) << "the room is full";
     EXPECT_TRUE(eventWait::until([&] { return !talkers.back()->requests.isEmpty(); }));
     talkers.front()->updateProtocolInfo({ { PROPERTIES::IconHash, "k" } });
     EXPECT_TRUE(eventWait::until([&] { return talkers.front()->requests.size() == 2; }));
 
-    for (Ptr<CTestTalker> const& each : talkers) {
-        for (auto& request : each->requests) {
-            if (!request.is_complited())
-                request._toResult();
-        }
+    answerAll(talkers);
+}
+
+// A source that keeps answering keeps its slow requests out: the silence
+// that fails them counts from its last answer, with one timer for the
+// source. A timer for each request failed them a minute after each was sent,
+// and a list's answers piled up one pending timer each.
+TEST_F(TalkerTest, TheSilenceThatEndsRequestsCountsFromTheSourcesLastAnswer)
+{
+    timeSeam::CScopedScale const fast(0.01);
+    std::chrono::milliseconds const silence = timeSeam::scaled(std::chrono::minutes(1));
+    std::vector<Ptr<CTestTalker>> const talkers = keyedTalkers(100);
+    Ptr<CTestTalker> const slow = talkers.front();
+    std::vector<Ptr<CTestTalker>> const answering(talkers.begin() + 1, talkers.end());
+    // Timers fire in the order of their deadlines however late the loop
+    // turns: the answers come before a minute since the first request, the
+    // look after it but before a minute since the answers.
+    QTimer answers;
+    QTimer look;
+    bool outAtLook = false;
+    QObject::connect(&answers, &QTimer::timeout, [&] { answerAll(answering); });
+    QObject::connect(&look, &QTimer::timeout, [&] { outAtLook = !asksAgain(slow); });
+    for (QTimer* const timer : { &answers, &look }) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
     }
+    answers.start(silence / 2);
+    look.start(silence * 5 / 4);
     processPostedEvents();
+    ASSERT_EQ(slow->requests.size(), 1);
+
+    ASSERT_TRUE(eventWait::until([&] { return !look.isActive(); }));
+    EXPECT_TRUE(outAtLook) << "failed while its source still answered";
+    EXPECT_TRUE(eventWait::until([&] { return asksAgain(slow); })) << "never failed once its source fell silent";
+
+    answerAll(talkers);
 }
 
 TEST_F(TalkerTest, KeyWithThePictureRequestsNothing)

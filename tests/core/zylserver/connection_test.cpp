@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 using namespace NZylServer;
 using NSandbox::ServiceOptions;
@@ -128,6 +129,39 @@ TEST_F(ConnectionTest, AfterALoginAFailureReconnectsAfterThirtySecondsStillAutho
         EXPECT_TRUE(connection->isAuthorized());
         EXPECT_THROW(connection->login(qMakePair(Ptr<IAccount>(_new_ptr(new CFakeProtocolAccount)), QString("c-9"))),
             zylServer::authorized*);
+    }
+}
+
+// A ping's call goes out a turn after its shot found the stream up: a stream
+// closed in between, let go or closed for a reconnection, ends the ping
+// without an error line.
+TEST_F(ConnectionTest, APingWhoseStreamClosesBeforeItsCallEndsQuietly)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(CZylServerConnection&)> close;
+    };
+    Case const cases[] = {
+        { "let go", [](CZylServerConnection& a_connection) { a_connection.disconnectFromServer(); } },
+        { "for a reconnection",
+            [](CZylServerConnection& a_connection) { a_connection.toClose(notification::CError()); } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        connection = makeConnection();
+        ASSERT_TRUE(connect());
+        seen.clear();
+        auto* const pingTimer = connection->pinger()->findChild<QTimer*>();
+        ASSERT_TRUE(pingTimer);
+        // Queued after the shot's own slot, and so before the call it posts.
+        QObject closer;
+        QObject::connect(
+            pingTimer, &QTimer::timeout, &closer, [&] { c.close(*connection); }, Qt::QueuedConnection);
+        ASSERT_TRUE(CStreamWorld::waitFor([&] {
+            return logged(mlog::LL_INFO, L"ping dropped", seen) || logged(mlog::LL_ERROR, L"ping error", seen);
+        }));
+        EXPECT_FALSE(logged(mlog::LL_ERROR, L"ping error", seen));
     }
 }
 

@@ -171,6 +171,23 @@ TEST_F(FactoriesTest, AZylContactIsFoundByTheUuidOfALiveOneOnly)
     EXPECT_EQ(reborn->id(), uuid.toString());
 }
 
+// Ids a new Zyl contact gets are random uuids as any reader of the list's
+// file or the service takes them, none twice.
+TEST_F(FactoriesTest, NewZylContactsGetDistinctRandomUuids)
+{
+    NKernel::CZylContactFactory& factory = *m_world.manager()._zylContactFactory();
+    std::vector<Ptr<NKernel::CZylContact>> made;
+    QSet<QString> ids;
+    for (int each = 0; each < 1000; ++each) {
+        made.push_back(factory._create(m_world.zylAccount, QUuid()));
+        QUuid const uuid(made.back()->id());
+        ASSERT_EQ(uuid.version(), QUuid::Random) << qPrintable(made.back()->id());
+        ASSERT_EQ(uuid.variant(), QUuid::DCE) << qPrintable(made.back()->id());
+        ids.insert(made.back()->id());
+    }
+    EXPECT_EQ(ids.size(), 1000);
+}
+
 TEST_F(FactoriesTest, GroupsAreOnePerExactCaptionWhoseIdIsTheCaption)
 {
     NKernel::CZylContactGroupFactory& factory = *m_world.manager()._groupFactory();

@@ -7,6 +7,8 @@
 #include <zyl/kernel/iconversationfactory.h>
 #include <zyl/protocol/protocolproperties.h>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +99,25 @@ TEST_F(ZylContactTest, OnlyAStoredPropertyOfTheZylContactIsAChangeOfTheList)
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].scope, IZylAccount::ListChange::Items);
     EXPECT_EQ(told[0].zylContact, static_cast<IZylContact*>(merged.get()));
+}
+
+// A member's change is the Zyl contact's: told once as its own and once by
+// the groups it derives again, until the member leaves it.
+TEST_F(ZylContactTest, AMemberChangeIsToldByItsZylContactUntilTheMemberLeaves)
+{
+    Ptr<CEditScriptedContact> const staying = contact(QStringLiteral("5"), { m_work });
+    Ptr<CEditScriptedContact> const leaving = contact(QStringLiteral("6"), { m_home });
+    Ptr<NKernel::CZylContact> const merged = m_list.merged({ staying, leaving });
+    QSignalSpy told(merged.get(), &NKernel::CZylContact::updateProperties);
+    emit leaving->updateProperties();
+    EXPECT_EQ(told.count(), 2);
+    merged->detachContact(leaving, true);
+    EXPECT_EQ(merged->allGroups(), GroupSet { m_work }) << "the groups follow the members left";
+    told.clear();
+    emit leaving->updateProperties();
+    EXPECT_EQ(told.count(), 0);
+    emit staying->updateProperties();
+    EXPECT_EQ(told.count(), 2);
 }
 
 TEST_F(ZylContactTest, ANewDefaultConversationFinishesTheOldOneAndAFinishedOneIsDropped)
