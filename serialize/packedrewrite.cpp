@@ -5,22 +5,40 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
 namespace NSerialize {
 
-CPackedRewrite::CPackedRewrite(CNodePtr a_list, QString const& a_itemTag, QString const& a_idTag)
+CPackedRewrite::CPackedRewrite(
+    CNodePtr a_list, QString const& a_itemTag, QString const& a_idTag, std::optional<QSet<QString>> a_only)
     : m_list(std::move(a_list))
     , m_bytes(m_list->packed())
     , m_idTag(a_idTag)
+    , m_only(std::move(a_only))
 {
     if (m_bytes.isEmpty())
         return;
     m_reader = std::make_unique<CPackedListReader>(m_bytes, a_itemTag, a_idTag);
-    m_slots.reserve(size_t(m_reader->topCount()));
-    m_byIdHash.reserve(m_reader->topCount());
+    // Of some ids, each item rewritten and the run before it are slots, and
+    // the run after the last.
+    int const items = m_only ? std::min(m_reader->topCount(), m_only->size()) : m_reader->topCount();
+    m_slots.reserve(m_only ? size_t(2 * items + 1) : size_t(items));
+    m_byIdHash.reserve(items);
+    if (m_only && m_only->isEmpty())
+        keepEveryChild();
+}
+
+void CPackedRewrite::keepEveryChild()
+{
+    CPackedListReader::Child first;
+    if (m_reader->next(first)) {
+        m_slots.push_back({ first.from, m_bytes.size(), false, false, {} });
+        m_otherCount = m_reader->topCount();
+    }
+    m_reader.reset();
 }
 
 CPackedRewrite::~CPackedRewrite() = default;
@@ -29,7 +47,7 @@ bool CPackedRewrite::indexMore(size_t a_count)
 {
     CPackedListReader::Child child;
     for (size_t read = 0; read < a_count && m_reader && m_reader->next(child); ++read) {
-        if (child.isItem) {
+        if (child.isItem && (!m_only || m_only->contains(child.id))) {
             m_byIdHash.insert(qHash(child.id), int(m_slots.size()));
             m_slots.push_back({ child.from, child.to, true, false, {} });
             continue;

@@ -114,6 +114,68 @@ TEST(PackedRewrite, LeavesTheBytesOfTheNodesWrittenAlike)
         }
 }
 
+// Limited to some ids, a rewrite reads the other items as children that are
+// no items: they stay as they are, whatever the slice, and only the items
+// of those ids are taken, kept or dropped.
+TEST(PackedRewrite, OfSomeIdsKeepsTheOtherItemsAsTheyAre)
+{
+    struct Case
+    {
+        char const* name;
+        QStringList only;
+        QStringList taken;
+        QStringList appended;
+    };
+    std::vector<Case> const cases {
+        { "one item renamed", { "3" }, { "3" }, {} },
+        { "one dropped, one added", { "0", "6", "new" }, { "6" }, { "new" } },
+        { "a repeated id and one read past the caption", { "4", "late" }, {}, {} },
+        { "every item dropped, the note left", { "0", "1", "2", "3", "4", "5", "6", "7", "late" }, {}, {} },
+        { "no id", {}, {}, {} },
+    };
+    for (Case const& each : cases)
+        for (size_t const slice : { size_t(1), size_t(1000) }) {
+            SCOPED_TRACE(std::string(each.name) + (slice == 1 ? ", a child a step" : ", at once"));
+            QSet<QString> const only(each.only.begin(), each.only.end());
+            CNodePtr const expected = sampleList();
+            bool keptFour = false;
+            for (int index = expected->size() - 1; index >= 0; --index) {
+                CNodePtr const child = expected->at(index);
+                if (!isItem(child) || !only.contains(idOf(child)))
+                    continue;
+                bool const repeated = idOf(child) == QLatin1String("4") && std::exchange(keptFour, true);
+                if (!each.taken.contains(idOf(child)) || repeated)
+                    expected->erase(expected->begin() + index, expected->begin() + index + 1);
+                else
+                    write(child, true);
+            }
+            for (QString const& id : each.appended)
+                expected->append(newItem(id));
+            ASSERT_TRUE(expected->pack() || expected->isEmpty());
+
+            CNodePtr const list = sampleList();
+            ASSERT_TRUE(list->pack());
+            CPackedRewrite rewrite(list, QStringLiteral("contact"), QStringLiteral("id"), only);
+            while (!rewrite.indexMore(slice)) { }
+            if (!only.contains(QStringLiteral("1"))) {
+                EXPECT_FALSE(rewrite.take(QStringLiteral("1")).node) << "an item of another id is not taken";
+            }
+            for (QString const& id : each.taken) {
+                CPackedRewrite::Taken item = rewrite.take(id);
+                ASSERT_TRUE(item.node) << id.toStdString();
+                NSerialize::CPackedBytes const before = item.node->packed();
+                write(item.node, true);
+                item.node->pack(before);
+                rewrite.put(std::move(item));
+            }
+            for (QString const& id : each.appended)
+                rewrite.add(id, newItem(id));
+            while (!rewrite.rewriteMore(slice))
+                ASSERT_TRUE(list->isPacked()) << "the list keeps its block until the new one is in";
+            EXPECT_EQ(bytesOf(list), bytesOf(expected));
+        }
+}
+
 // The sample list rewritten with item 3 renamed and, with a_added, one new
 // item; a_twin, when set, offered as the block it may come out as.
 CNodePtr rewritten(bool a_added, std::function<NSerialize::CPackedBytes()> a_twin = {})

@@ -173,23 +173,8 @@ bool CItemIndex::indexMore(size_t& a_budget)
     return count == left;
 }
 
-bool CItemIndex::indexKnownMore(std::vector<QString> const& a_ids, size_t& a_budget)
-{
-    size_t const left = size_t(m_list->size() - m_indexed);
-    size_t const count = std::min(left, a_budget);
-    for (int const end = m_indexed + int(count); m_indexed < end; ++m_indexed)
-        m_byKnownId.insert(a_ids.at(size_t(m_indexed)), m_list->at(m_indexed));
-    a_budget -= count;
-    return count == left;
-}
-
 CNodePtr CItemIndex::extractById(QString const& a_id)
 {
-    if (auto const known = m_byKnownId.find(a_id); known != m_byKnownId.end()) {
-        CNodePtr const node = known.value();
-        m_byKnownId.erase(known);
-        return node;
-    }
     uint const hash = qHash(a_id);
     for (auto it = m_byIdHash.find(hash); it != m_byIdHash.end() && it.key() == hash; ++it) {
         if (itemId(it.value()) == a_id) {
@@ -203,13 +188,6 @@ CNodePtr CItemIndex::extractById(QString const& a_id)
 
 CNodePtr CItemIndex::extractFirst(std::function<bool(CNodePtr const& a_node)> const& a_accepts)
 {
-    for (auto it = m_byKnownId.begin(); it != m_byKnownId.end(); ++it) {
-        if (a_accepts(it.value())) {
-            CNodePtr const node = it.value();
-            m_byKnownId.erase(it);
-            return node;
-        }
-    }
     for (auto it = m_byIdHash.begin(); it != m_byIdHash.end(); ++it) {
         if (a_accepts(it.value())) {
             CNodePtr const node = it.value();
@@ -227,11 +205,8 @@ bool CItemIndex::removeRest()
     NodeSet rest;
     for (CNodePtr const& node : qAsConst(m_byIdHash))
         rest.insert(node);
-    for (CNodePtr const& node : qAsConst(m_byKnownId))
-        rest.insert(node);
     removeChildNodes(m_list, rest);
     m_byIdHash.clear();
-    m_byKnownId.clear();
     return true;
 }
 
@@ -282,21 +257,17 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
     }
     if (m_phase == Unpacking) {
         bool const unpacked = budget.spend(kBatch, [this](size_t a_batch) {
-            if (m_rewrite)
-                return m_rewrite->indexMore(a_batch);
-            return m_splice ? m_splice->pickMore(a_batch) : m_unpack.unpackMore(a_batch);
+            return m_rewrite ? m_rewrite->indexMore(a_batch) : m_unpack.unpackMore(a_batch);
         });
         if (!unpacked)
             return false;
-        if (!m_splice && !m_rewrite)
+        if (!m_rewrite)
             m_unpack.finish();
         // The rewrite indexed the items as it read them.
         m_phase = m_rewrite ? Keeping : Indexing;
     }
     if (m_phase == Indexing) {
-        bool const indexed = budget.spend(kBatch, [this](size_t a_batch) {
-            return m_splice ? m_index.indexKnownMore(m_splice->pickedIds(), a_batch) : m_index.indexMore(a_batch);
-        });
+        bool const indexed = budget.spend(kBatch, [this](size_t a_batch) { return m_index.indexMore(a_batch); });
         if (!indexed)
             return false;
         m_phase = Keeping;
@@ -309,7 +280,7 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
     if (m_phase == Appending) {
         bool const appended = budget.spend(kBatch, [this](size_t a_batch) {
             for (; a_batch > 0 && !m_added.empty(); --a_batch) {
-                m_items->append(m_added.begin()->second);
+                m_list->append(m_added.begin()->second);
                 m_added.erase(m_added.begin());
             }
             return m_added.empty();
@@ -317,7 +288,7 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
         if (!appended)
             return false;
         m_changed = (m_rewrite ? m_rewrite->hasRest() : m_index.removeRest()) || m_changed;
-        m_phase = m_packWhole || m_splice ? Packing : Over;
+        m_phase = m_packWhole || m_rewrite ? Packing : Over;
     }
     // A list whose items packed as they were keeps its block.
     if (m_phase == Packing && m_rewrite) {
@@ -327,14 +298,6 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
             && !budget.spend(kBatch, [this](size_t a_batch) { return m_rewrite->rewriteMore(a_batch); }))
             return false;
         m_rewrite.reset();
-        m_phase = Over;
-    }
-    // A list whose nodes are as they were keeps its block.
-    if (m_phase == Packing && m_splice) {
-        if ((m_changed || m_rewritten)
-            && !budget.spend(kBatch, [this](size_t a_batch) { return m_splice->spliceMore(a_batch); }))
-            return false;
-        m_splice.reset();
         m_phase = Over;
     }
     if (m_phase == Packing) {
@@ -350,18 +313,17 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
 
 void CKeepInStepWalk::pickMarked(QSet<QString> a_ids)
 {
-    if (m_list->isPacked()) {
-        m_splice.emplace(m_list, m_itemTag, NTags::idTag, a_ids);
-        m_items = m_splice->picked();
-    }
-    m_index = CItemIndex(m_items, m_itemTag, 0, std::move(a_ids));
+    if (m_list->isPacked())
+        m_rewrite.emplace(m_list, m_itemTag, NTags::idTag, std::move(a_ids));
+    else
+        m_index = CItemIndex(m_list, m_itemTag, 0, std::move(a_ids));
 }
 
 void CKeepInStepWalk::packWhenOver()
 {
     m_packWhole = true;
-    // Decided before the first step: a marked walk splices instead.
-    if (m_phase == Unpacking && !m_splice && !m_rewrite && (m_list->isPacked() || m_list->isEmpty()))
+    // Decided before the first step: a marked walk rewrites its ids alone.
+    if (m_phase == Unpacking && !m_rewrite && (m_list->isPacked() || m_list->isEmpty()))
         m_rewrite.emplace(m_list, m_itemTag, NTags::idTag);
 }
 

@@ -4,7 +4,6 @@
 #include <weftline/reference/ptr.h>
 #include <weftline/serialize/node.h>
 #include <weftline/serialize/packedrewrite.h>
-#include <weftline/serialize/packedsplice.h>
 #include <weftline/serialize/steppedpack.h>
 
 #include <QDeadlineTimer>
@@ -89,10 +88,6 @@ public:
     // Indexes up to a_budget more children, taking them off the budget;
     // true when every child is.
     bool indexMore(size_t& a_budget);
-    // As indexMore(), the children's ids given in the children's order
-    // instead of read from each node, and kept: each child is an item of an
-    // id indexed (as the items a splice picked are).
-    bool indexKnownMore(std::vector<QString> const& a_ids, size_t& a_budget);
 
     // The node with the id, taken out of the index; null when none is left.
     // Of two nodes with one id, which comes first is not defined.
@@ -100,7 +95,7 @@ public:
     // The first node left, in no defined order, that the test accepts,
     // taken out of the index; null when none does.
     CNodePtr extractFirst(std::function<bool(CNodePtr const& a_node)> const& a_accepts);
-    bool hasRest() const { return !m_byIdHash.isEmpty() || !m_byKnownId.isEmpty(); }
+    bool hasRest() const { return !m_byIdHash.isEmpty(); }
     // Removes from the list every node never taken; true when any went.
     bool removeRest();
 
@@ -112,8 +107,6 @@ private:
     // By the hash of the id, the id read again at a match: a copy of every
     // id of a large list took more than the rest of the index.
     QMultiHash<uint, CNodePtr> m_byIdHash;
-    // The nodes indexed with their ids given, by id: no node is read again.
-    QMultiHash<QString, CNodePtr> m_byKnownId;
 };
 
 // A live object with its id, read once.
@@ -220,7 +213,6 @@ public:
     CKeepInStepWalk(CNodePtr const& a_list, QString const& a_itemTag, ObjectSource<T> a_source, Write a_write,
         Order a_order, std::optional<QSet<QString>> a_only = std::nullopt)
         : m_list(a_list)
-        , m_items(a_list)
         , m_itemTag(a_itemTag)
         , m_unpack(a_list)
         , m_index(a_list, a_itemTag, 0, std::move(a_only))
@@ -292,7 +284,7 @@ private:
     // The key in m_added of a new node.
     QString addedKey(QString const& a_id) const { return m_order == IdOrder ? a_id : QString(); }
     // The walk keeps the nodes of the ids alone in step: of a packed list,
-    // they alone are made nodes, and spliced back in at the end.
+    // a rewrite of their items alone, each a node only while it is written.
     void pickMarked(QSet<QString> a_ids);
 
     // Nodes or objects between two looks at the deadline.
@@ -310,13 +302,9 @@ private:
     };
 
     CNodePtr m_list;
-    // The list node whose items the walk keeps in step: the list, or the
-    // items the splice picked.
-    CNodePtr m_items;
     QString m_itemTag;
     NSerialize::CSteppedUnpack m_unpack;
     std::optional<NSerialize::CSteppedPack> m_pack;
-    std::optional<NSerialize::CPackedSplice> m_splice;
     std::optional<NSerialize::CPackedRewrite> m_rewrite;
     bool m_packWhole = false;
     std::function<NSerialize::CPackedBytes()> m_twin;

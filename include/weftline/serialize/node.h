@@ -82,7 +82,6 @@ public:
 private:
     friend class CSteppedUnpack;
     friend class CSteppedPack;
-    friend class CPackedSplice;
     friend class CPackedRewrite;
     Children& unpacked() const;
     // In place of the bytes the node held.

@@ -5,12 +5,14 @@
 
 #include <QByteArray>
 #include <QMultiHash>
+#include <QSet>
 #include <QString>
 
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace NSerialize {
@@ -18,9 +20,9 @@ namespace NSerialize {
 class CPackedListReader;
 
 // A packed (or empty) list's items brought in line one at a time, for a
-// walk over every item of a long list: each item is a node only while it is
-// written, and goes back as bytes at once, so that the walk never holds a
-// node per item beside the list's block. The list keeps its block until the
+// walk over every item of a long list, or over the items of some ids: each
+// item is a node only while it is written, and goes back as bytes at once,
+// so that the walk never holds a node per item beside the list's block. The list keeps its block until the
 // rewrite is over and then holds the new one: the items taken in their
 // places (their old bytes when they packed the same), the added ones after
 // the list's last child in the order of their keys, the bytes of every other
@@ -30,8 +32,10 @@ class CPackedRewrite
 {
 public:
     // Rewrites the list's a_itemTag children, known by their first a_idTag
-    // child's text.
-    CPackedRewrite(CNodePtr a_list, QString const& a_itemTag, QString const& a_idTag);
+    // child's text; given a_only, those of its ids alone, the others kept
+    // as they are like children that are no items.
+    CPackedRewrite(CNodePtr a_list, QString const& a_itemTag, QString const& a_idTag,
+        std::optional<QSet<QString>> a_only = std::nullopt);
     ~CPackedRewrite();
     CPackedRewrite(CPackedRewrite const&) = delete;
     CPackedRewrite& operator=(CPackedRewrite const&) = delete;
@@ -76,7 +80,7 @@ private:
         int at = 0;
         int size = 0;
     };
-    // A run of children that are no items, or one item, as bytes of the old
+    // A run of children kept as they are, or one item, as bytes of the old
     // block; a rewritten item's new bytes are written.
     struct Slot
     {
@@ -87,6 +91,8 @@ private:
         Written written;
     };
 
+    // With no id to rewrite, the children are one run, read no further.
+    void keepEveryChild();
     void appendWritten(Written const& a_written);
     // The new block's next bytes: passed over while they are the twin's,
     // else written.
@@ -99,6 +105,7 @@ private:
     CPackedBytes m_bytes;
     std::unique_ptr<CPackedListReader> m_reader;
     QString m_idTag;
+    std::optional<QSet<QString>> m_only;
     std::vector<Slot> m_slots;
     // Slots of the items not taken, by the hash of the id.
     QMultiHash<uint, int> m_byIdHash;

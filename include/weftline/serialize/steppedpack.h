@@ -17,7 +17,7 @@ class CPackedReader;
 // one turn of the GUI thread: the list stays packed, and whole, until
 // finish() hands it the children. It must not change from the first
 // unpackMore() until then; one made and never used holds nothing of the
-// list's block, which a walk that splices or rewrites the list lets go.
+// list's block, which a walk that rewrites the list lets go.
 class CSteppedUnpack
 {
 public:

@@ -165,29 +165,21 @@ TEST(KeepInStep, IndexAnswersNullForAnIdNoNodeHas)
     EXPECT_EQ(list->size(), 1);
 }
 
-// Whether it reads each node's id or is given the ids, the index answers a
-// node once, and removes the rest: the other node of a repeated id.
+// The index answers a node once, and removes the rest: the other node of a
+// repeated id.
 TEST(KeepInStep, IndexTakesEachNodeOnceAndRemovesTheRest)
 {
-    for (bool const given : { false, true }) {
-        SCOPED_TRACE(given ? "the ids given" : "the ids read");
-        CNodePtr const list = node("accounts");
-        for (char const* const id : { "a", "b", "b" })
-            addObjectNode(list, "account", id);
-        size_t const all = std::numeric_limits<size_t>::max();
-        CItemIndex index(list, "account", given ? 0 : all, QSet<QString> { "a", "b" });
-        size_t budget = all;
-        if (given) {
-            ASSERT_TRUE(index.indexKnownMore({ "a", "b", "b" }, budget));
-        }
-        EXPECT_FALSE(index.extractById("c"));
-        EXPECT_EQ(index.extractById("a"), list->at(0));
-        EXPECT_FALSE(index.extractById("a")) << "taken once";
-        CNodePtr const repeated = index.extractById("b");
-        EXPECT_TRUE(repeated == list->at(1) || repeated == list->at(2));
-        EXPECT_TRUE(index.removeRest());
-        EXPECT_EQ(shape(list), "accounts(account(id=a) account(id=b))");
-    }
+    CNodePtr const list = node("accounts");
+    for (char const* const id : { "a", "b", "b" })
+        addObjectNode(list, "account", id);
+    CItemIndex index(list, "account", std::numeric_limits<size_t>::max(), QSet<QString> { "a", "b" });
+    EXPECT_FALSE(index.extractById("c"));
+    EXPECT_EQ(index.extractById("a"), list->at(0));
+    EXPECT_FALSE(index.extractById("a")) << "taken once";
+    CNodePtr const repeated = index.extractById("b");
+    EXPECT_TRUE(repeated == list->at(1) || repeated == list->at(2));
+    EXPECT_TRUE(index.removeRest());
+    EXPECT_EQ(shape(list), "accounts(account(id=a) account(id=b))");
 }
 
 // The objects of a contact-like list: each item's texts are made once and
@@ -624,9 +616,68 @@ TEST(KeepInStep, AMarkedWalkOverAPackedListLeavesTheOthersAsBytes)
     EXPECT_EQ(xmlOf(list), xmlOf(expected));
 }
 
+// A group's rename marks a third of a long list: the marked walk's heap
+// over its steps grows by little per marked item beyond the new block (a
+// node, an id and a place per item cost several times an item's bytes),
+// and the list ends as the whole walk leaves it.
+TEST(KeepInStep, AMarkedWalkOverAPackedListCostsLittleHeapPerMarkedItem)
+{
+    int const count = 20000;
+    ListObjects const objects(count);
+    auto const renamed = [&objects](int a_marked) {
+        ListObjects now = objects;
+        for (int index = 0; index < a_marked; ++index)
+            now.texts[now.ids[index * 2]][3] = QStringLiteral("renamed");
+        return now;
+    };
+    auto const packed = [](ListObjects const& a_objects) {
+        CNodePtr const list = node("contacts");
+        std::unique_ptr<CKeepInStepWalk> const walk = a_objects.walk(list);
+        walk->packWhenOver();
+        while (!walk->step(2000)) { }
+        return list;
+    };
+    // The most the heap grew at a step's end over the marked walk.
+    auto const mostGrown = [&](int a_marked) {
+        ListObjects const now = renamed(a_marked);
+        CNodePtr const list = packed(objects);
+        MarkGather<ISmartObject> const gather = [&now, a_marked](size_t, MarkedObjects<ISmartObject>& a_marks) {
+            for (int index = 0; index < a_marked; ++index) {
+                a_marks.ids.insert(now.ids[index * 2]);
+                a_marks.stored.insert(now.ids[index * 2], nullptr);
+            }
+            return true;
+        };
+        size_t const before = heapInUse();
+        size_t most = 0;
+        {
+            CKeepInStepWalk walk(list, NTags::contactTag, gather,
+                [&now](IdentifiedObject<ISmartObject> const& a_item, CNodePtr const& a_node) {
+                    return now.write(a_item.id, a_node);
+                });
+            walk.packWhenOver();
+            bool over = false;
+            while (!over) {
+                over = walk.step(200);
+                most = std::max(most, heapInUse() - std::min(before, heapInUse()));
+            }
+            EXPECT_TRUE(walk.changed());
+        }
+        EXPECT_EQ(xmlOf(list), xmlOf(packed(now))) << a_marked << " marked";
+        return most;
+    };
+    int const few = 1000;
+    int const many = 7000;
+    size_t const fewGrown = mostGrown(few);
+    size_t const manyGrown = mostGrown(many);
+    size_t const perMarked = (manyGrown - std::min(fewGrown, manyGrown)) / size_t(many - few);
+    RecordProperty("heap_per_marked_item", int(perMarked));
+    EXPECT_LT(perMarked, 200u) << "bytes of heap per marked item";
+}
+
 // The quit keeps each walk of its save to the process's end, unfreed: a walk
-// over, whether it rewrote its packed list whole or spliced marked items
-// into it, holds none of the list's old block, which the next list's walk
+// over, whether it rewrote its packed list whole or its marked items alone,
+// holds none of the list's old block, which the next list's walk
 // would find still alive beside its own two.
 TEST(KeepInStep, AWalkKeptOverHoldsNoneOfItsListsOldBlock)
 {
