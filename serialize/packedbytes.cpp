@@ -12,11 +12,25 @@ CPackedBytes::CPackedBytes(char const* a_data, int a_size)
 {
     if (a_size <= 0)
         return;
+    *this = unwritten(a_size);
+    std::memcpy(writable(), a_data, size_t(a_size));
+}
+
+CPackedBytes CPackedBytes::unwritten(int a_size)
+{
+    CPackedBytes bytes;
+    if (a_size <= 0)
+        return bytes;
     void* const memory = std::malloc(sizeof(Block) + size_t(a_size));
     if (!memory)
         throw std::bad_alloc();
-    m_block = new (memory) Block { { 1 }, a_size };
-    std::memcpy(static_cast<char*>(memory) + sizeof(Block), a_data, size_t(a_size));
+    bytes.m_block = new (memory) Block { { 1 }, a_size };
+    return bytes;
+}
+
+char* CPackedBytes::writable() const
+{
+    return m_block ? reinterpret_cast<char*>(m_block + 1) : nullptr;
 }
 
 CPackedBytes CPackedBytes::joined(std::vector<QByteArray>& a_chunks)
@@ -24,16 +38,12 @@ CPackedBytes CPackedBytes::joined(std::vector<QByteArray>& a_chunks)
     qint64 size = 0;
     for (QByteArray const& chunk : a_chunks)
         size += chunk.size();
-    CPackedBytes bytes;
-    if (size == 0)
-        return bytes;
     if (size > std::numeric_limits<int>::max())
         throw std::bad_alloc();
-    void* const memory = std::malloc(sizeof(Block) + size_t(size));
-    if (!memory)
-        throw std::bad_alloc();
-    bytes.m_block = new (memory) Block { { 1 }, int(size) };
-    char* at = static_cast<char*>(memory) + sizeof(Block);
+    CPackedBytes bytes = unwritten(int(size));
+    if (bytes.isEmpty())
+        return bytes;
+    char* at = bytes.writable();
     for (QByteArray& chunk : a_chunks) {
         std::memcpy(at, chunk.constData(), size_t(chunk.size()));
         at += chunk.size();

@@ -1,5 +1,6 @@
 #include <weftline/serialize/packedrewrite.h>
 
+#include "packedblockwriter.h"
 #include "packedlistreader.h"
 #include "packedtree.h"
 
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -120,13 +123,34 @@ void CPackedRewrite::writeOut(char const* a_data, int a_size)
         }
         leaveTwin();
     }
-    openPackChunk(m_chunks).append(a_data, a_size);
+    block().append(a_data, a_size);
 }
 
 void CPackedRewrite::leaveTwin()
 {
-    openPackChunk(m_chunks).append(m_twin.data(), m_twinAt);
+    block().append(m_twin.data(), m_twinAt);
     m_twin = CPackedBytes();
+}
+
+CPackedBlockWriter& CPackedRewrite::block()
+{
+    if (!m_block)
+        m_block = std::make_unique<CPackedBlockWriter>(m_size);
+    return *m_block;
+}
+
+int CPackedRewrite::newSize(int a_countSize) const
+{
+    qint64 size = a_countSize;
+    for (Slot const& slot : m_slots) {
+        if (!slot.item || slot.taken)
+            size += slot.written.chunk >= 0 ? slot.written.size : slot.to - slot.from;
+    }
+    for (auto const& added : m_added)
+        size += added.second.size;
+    if (size > std::numeric_limits<int>::max())
+        throw std::bad_alloc();
+    return int(size);
 }
 
 bool CPackedRewrite::rewriteMore(size_t a_count)
@@ -138,6 +162,7 @@ bool CPackedRewrite::rewriteMore(size_t a_count)
             m_twin = std::exchange(m_twinOf, nullptr)();
         m_scratch.clear();
         packCount(m_count, m_scratch);
+        m_size = newSize(m_scratch.size());
         writeOut(m_scratch.constData(), m_scratch.size());
     }
     for (; a_count > 0 && m_nextSlot < m_slots.size(); --a_count, ++m_nextSlot) {
@@ -167,8 +192,8 @@ bool CPackedRewrite::rewriteMore(size_t a_count)
     else if (!m_twin.isEmpty())
         m_list->adoptPacked(std::exchange(m_twin, CPackedBytes()));
     else
-        m_list->adoptPacked(CPackedBytes::joined(m_chunks));
-    m_chunks.clear();
+        m_list->adoptPacked(m_block->take());
+    m_block.reset();
     m_bytes = CPackedBytes();
     return true;
 }

@@ -28,6 +28,11 @@ public:
     int size() const;
 
 private:
+    friend class CPackedBlockWriter;
+    // A block of a_size bytes, none written yet.
+    static CPackedBytes unwritten(int a_size);
+    char* writable() const;
+
     struct Block
     {
         std::atomic<int> references;

@@ -17,6 +17,7 @@
 
 namespace NSerialize {
 
+class CPackedBlockWriter;
 class CPackedListReader;
 
 // A packed (or empty) list's items brought in line one at a time, for a
@@ -100,6 +101,10 @@ private:
     // The twin's bytes matched so far are written: the new block parts
     // from it.
     void leaveTwin();
+    // The new block, made at its first byte written.
+    CPackedBlockWriter& block();
+    // The new block's size, its count of children taking a_countSize.
+    int newSize(int a_countSize) const;
 
     CNodePtr m_list;
     CPackedBytes m_bytes;
@@ -118,9 +123,10 @@ private:
     // The rewrite's place: the next slot, then the added items left.
     size_t m_nextSlot = 0;
     bool m_rewriting = false;
-    // The children of the new block.
+    // The children of the new block, and its bytes.
     int m_count = 0;
-    std::vector<QByteArray> m_chunks;
+    int m_size = 0;
+    std::unique_ptr<CPackedBlockWriter> m_block;
     std::function<CPackedBytes()> m_twinOf;
     CPackedBytes m_twin;
     int m_twinAt = 0;

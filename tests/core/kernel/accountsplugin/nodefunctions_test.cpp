@@ -649,6 +649,7 @@ TEST(KeepInStep, AMarkedWalkOverAPackedListCostsLittleHeapPerMarkedItem)
             return true;
         };
         size_t const before = heapInUse();
+        resetHeapPeak();
         size_t most = 0;
         {
             CKeepInStepWalk walk(list, NTags::contactTag, gather,
@@ -661,6 +662,7 @@ TEST(KeepInStep, AMarkedWalkOverAPackedListCostsLittleHeapPerMarkedItem)
                 over = walk.step(200);
                 most = std::max(most, heapInUse() - std::min(before, heapInUse()));
             }
+            most = std::max(most, heapPeak() - std::min(before, heapPeak()));
             EXPECT_TRUE(walk.changed());
         }
         EXPECT_EQ(xmlOf(list), xmlOf(packed(now))) << a_marked << " marked";
@@ -673,6 +675,39 @@ TEST(KeepInStep, AMarkedWalkOverAPackedListCostsLittleHeapPerMarkedItem)
     size_t const perMarked = (manyGrown - std::min(fewGrown, manyGrown)) / size_t(many - few);
     RecordProperty("heap_per_marked_item", int(perMarked));
     EXPECT_LT(perMarked, 200u) << "bytes of heap per marked item";
+}
+
+// A long list's new block is written where it stays: at no allocation does
+// the heap hold it twice (in chunks and joined), beside the old block and
+// the index of the items.
+TEST(KeepInStep, AWholeRewriteHoldsItsNewBlockOnce)
+{
+    if (!kHeapPeakSeen)
+        GTEST_SKIP() << "the heap's peak within a step is seen through the sanitizer's hooks";
+    int const count = 20000;
+    ListObjects objects(count);
+    CNodePtr const list = node("contacts");
+    {
+        std::unique_ptr<CKeepInStepWalk> const first = objects.walk(list);
+        first->packWhenOver();
+        while (!first->step(2000)) { }
+    }
+    ASSERT_TRUE(list->isPacked());
+    size_t const blockSize = size_t(list->packed().size());
+    // An item gone: every other packs as it was, none is written anew.
+    objects.ids.removeAt(count / 2);
+    size_t const before = heapInUse();
+    resetHeapPeak();
+    {
+        std::unique_ptr<CKeepInStepWalk> const walk = objects.walk(list);
+        walk->packWhenOver();
+        while (!walk->step(2000)) { }
+        ASSERT_TRUE(walk->changed());
+    }
+    size_t const grown = heapPeak() - std::min(before, heapPeak());
+    RecordProperty("peak_over_block_per_item", int((grown - std::min(grown, blockSize)) / count));
+    EXPECT_LT(grown, blockSize + size_t(count) * 100)
+        << "the walk's peak grew by " << grown << " bytes, the block is " << blockSize;
 }
 
 // The quit keeps each walk of its save to the process's end, unfreed: a walk
