@@ -61,8 +61,10 @@ bool CPackedRewrite::indexMore(size_t a_count)
         else
             m_slots.push_back({ child.from, child.to, false, false, {} });
     }
-    if (m_reader && m_reader->atEnd())
+    if (m_reader && m_reader->atEnd()) {
         m_reader.reset();
+        m_only.reset();
+    }
     return !m_reader;
 }
 
@@ -157,6 +159,8 @@ bool CPackedRewrite::rewriteMore(size_t a_count)
 {
     if (!m_rewriting) {
         m_rewriting = true;
+        // Nothing is taken any more: the index goes before the block is made.
+        m_byIdHash = {};
         m_count = m_otherCount + m_takenCount + int(m_added.size());
         if (m_twinOf)
             m_twin = std::exchange(m_twinOf, nullptr)();

@@ -275,6 +275,9 @@ bool CKeepInStepWalk::step(size_t a_count, QDeadlineTimer const& a_deadline)
     if (m_phase == Keeping) {
         if (!budget.spend(kBatch, m_keep))
             return false;
+        // Its objects, and a marked walk's marks, are no longer needed
+        // while the new block is made.
+        m_keep = nullptr;
         m_phase = Appending;
     }
     if (m_phase == Appending) {

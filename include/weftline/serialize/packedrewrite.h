@@ -61,7 +61,8 @@ public:
     // order of a_key, and in the order added for one key. Throws as put()
     // does.
     void add(QString const& a_key, CNodePtr a_item);
-    // True when an item read is not taken: it goes at the rewrite.
+    // True when an item read is not taken: it goes at the rewrite. Asked
+    // before rewriteMore(), as are take(), put() and add().
     bool hasRest() const { return !m_byIdHash.isEmpty(); }
     // Another tree's block that the new one may equal (the service's copy
     // of a list stores what the local file does), asked for as the rewrite

@@ -617,9 +617,10 @@ TEST(KeepInStep, AMarkedWalkOverAPackedListLeavesTheOthersAsBytes)
 }
 
 // A group's rename marks a third of a long list: the marked walk's heap
-// over its steps grows by little per marked item beyond the new block (a
-// node, an id and a place per item cost several times an item's bytes),
-// and the list ends as the whole walk leaves it.
+// at its peak grows by little per marked item beyond the new block (a
+// node, an id and a place per item cost several times an item's bytes, and
+// the marks and the index are let go before the block is made), and the
+// list ends as the whole walk leaves it.
 TEST(KeepInStep, AMarkedWalkOverAPackedListCostsLittleHeapPerMarkedItem)
 {
     int const count = 20000;
@@ -674,12 +675,12 @@ TEST(KeepInStep, AMarkedWalkOverAPackedListCostsLittleHeapPerMarkedItem)
     size_t const manyGrown = mostGrown(many);
     size_t const perMarked = (manyGrown - std::min(fewGrown, manyGrown)) / size_t(many - few);
     RecordProperty("heap_per_marked_item", int(perMarked));
-    EXPECT_LT(perMarked, 200u) << "bytes of heap per marked item";
+    EXPECT_LT(perMarked, 100u) << "bytes of heap per marked item";
 }
 
 // A long list's new block is written where it stays: at no allocation does
-// the heap hold it twice (in chunks and joined), beside the old block and
-// the index of the items.
+// the heap hold it twice (in chunks and joined), nor the index of the items
+// beside it.
 TEST(KeepInStep, AWholeRewriteHoldsItsNewBlockOnce)
 {
     if (!kHeapPeakSeen)
@@ -706,7 +707,7 @@ TEST(KeepInStep, AWholeRewriteHoldsItsNewBlockOnce)
     }
     size_t const grown = heapPeak() - std::min(before, heapPeak());
     RecordProperty("peak_over_block_per_item", int((grown - std::min(grown, blockSize)) / count));
-    EXPECT_LT(grown, blockSize + size_t(count) * 100)
+    EXPECT_LT(grown, blockSize + size_t(count) * 50)
         << "the walk's peak grew by " << grown << " bytes, the block is " << blockSize;
 }
 
