@@ -449,6 +449,46 @@ TEST_F(SerializerRoundTripTest, TheLocalAndTheServicesTreesHoldAListTheyStoreAli
     EXPECT_EQ(contactListText(local->m_root), alone());
 }
 
+// A list that parts from the shared block at its first, middle or last
+// item, or grows by one: the local walk writes what the same walks without
+// a twin do, and the service's tree, holding the block they shared, reads as
+// before.
+TEST_F(SerializerRoundTripTest, AListThatPartsFromTheSharedBlockLeavesTheOtherTreeAsItWas)
+{
+    int const size = 300;
+    for (int const changed : { 0, size / 2, size - 1, size }) {
+        SCOPED_TRACE(changed);
+        StorageWorld world(disk);
+        Ptr<IAccount> const fake = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+        Ptr<IZylContactGroup> const group = world.addGroup(QStringLiteral("Друзья"));
+        for (int index = 0; index < size; ++index)
+            world.addContact(fake, QString::number(100000 + index), { group });
+        auto const local = world.serializer(NSerialize::LocalSerialize);
+        auto const service = world.serializer(NSerialize::ServerSerialize);
+        auto const alone = world.serializer(NSerialize::LocalSerialize);
+        local->shareListsWith(service.get());
+        service->shareListsWith(local.get());
+        for (CZylAccountSerailizator* const serializer : { local.get(), service.get(), alone.get() })
+            serializer->skipLoad();
+        saveInSteps(*service);
+        saveInSteps(*local);
+        saveInSteps(*alone);
+        QByteArray const serviceBefore = contactListText(service->m_root);
+        if (changed < size) {
+            Ptr<IContact> const contact
+                = world.zylAccount->contactById(QStringLiteral("fake://%1#1001").arg(100000 + changed));
+            ASSERT_TRUE(contact);
+            contact->setPureCaption(QStringLiteral("Пётр"));
+        } else {
+            world.addContact(fake, QString::number(100000 + size), { group });
+        }
+        saveInSteps(*local);
+        saveInSteps(*alone);
+        EXPECT_EQ(contactListText(service->m_root), serviceBefore);
+        EXPECT_EQ(contactListText(local->m_root), contactListText(alone->m_root));
+    }
+}
+
 // The long lists a load reads, the list's and the Zyl contacts' properties,
 // are packed whole a slice a step after it, no node left for an item, and
 // give the text they were read from; a save amid the steps drops the rest,
