@@ -374,6 +374,12 @@ void addGroupOfContacts(StorageWorld& a_world, int a_count)
         a_world.addContact(fake, QString::number(100000 + index), { group });
 }
 
+// A packed list's bytes.
+QByteArray bytesOfPacked(NSerialize::CNodePtr const& a_list)
+{
+    return QByteArray(a_list->packed().data(), a_list->packed().size());
+}
+
 // Every section of a save, a step at a time.
 void saveInSteps(CZylAccountSerailizator& a_serializer)
 {
@@ -486,6 +492,48 @@ TEST_F(SerializerRoundTripTest, AListThatPartsFromTheSharedBlockLeavesTheOtherTr
         saveInSteps(*alone);
         EXPECT_EQ(contactListText(service->m_root), serviceBefore);
         EXPECT_EQ(contactListText(local->m_root), contactListText(alone->m_root));
+    }
+}
+
+// A returning user: the local file and the service's copy are read, each
+// into its tree, and store the same lists. Once the kept lists are packed
+// and each tree is saved (a timed save, the copy's check), with a contact
+// renamed between, the trees kept between saves hold each list once.
+TEST_F(SerializerRoundTripTest, DISABLED_TreesReadFromTheFileAndTheServiceHoldAListTheyStoreAlikeOnce)
+{
+    QByteArray localText;
+    QByteArray serviceText;
+    {
+        StorageWorld world(disk);
+        addGroupOfContacts(world, 300);
+        localText = saveNew(*world.serializer(NSerialize::LocalSerialize));
+        serviceText = saveNew(*world.serializer(NSerialize::ServerSerialize));
+    }
+    StorageWorld world(disk);
+    auto const local = world.serializer(NSerialize::LocalSerialize);
+    auto const service = world.serializer(NSerialize::ServerSerialize);
+    local->shareListsWith(service.get());
+    service->shareListsWith(local.get());
+    local->m_root = contactListTree(localText);
+    ASSERT_TRUE(local->load());
+    service->m_root = contactListTree(serviceText);
+    ASSERT_TRUE(service->load());
+    while (!local->packKeptStep(CZylAccountSerailizator::kKeptPackSlice)) { }
+    while (!service->packKeptStep(CZylAccountSerailizator::kKeptPackSlice)) { }
+    saveInSteps(*local);
+    saveInSteps(*service);
+    Ptr<IContact> const renamed = world.zylAccount->contactById(QStringLiteral("fake://100007#1001"));
+    ASSERT_TRUE(renamed);
+    renamed->setPureCaption(QStringLiteral("Пётр"));
+    saveInSteps(*local);
+    saveInSteps(*service);
+    for (QString const& name : { QStringLiteral("zyl_contacts"), QStringLiteral("contacts") }) {
+        SCOPED_TRACE(name.toStdString());
+        NSerialize::CNodePtr const ours = local->m_root->value(name);
+        NSerialize::CNodePtr const theirs = service->m_root->value(name);
+        ASSERT_TRUE(ours && ours->isPacked() && theirs && theirs->isPacked());
+        ASSERT_EQ(bytesOfPacked(ours), bytesOfPacked(theirs)) << "the trees store the list alike";
+        EXPECT_EQ(ours->packed().data(), theirs->packed().data());
     }
 }
 
