@@ -900,6 +900,40 @@ TEST_F(ServerSyncTest, DISABLED_ACopysTextAskedJustBeforeTheQuitHoldsEveryContac
     EXPECT_EQ(*atTheQuit, contacts);
 }
 
+// A change's upload under way as the quit begins, its copy walked and its
+// text not yet made: what goes up is the whole list.
+TEST_F(ServerSyncTest, DISABLED_AnUploadUnderWayAtTheQuitSendsEveryContact)
+{
+    int const contacts = 300;
+    writeProfile({ "100" }, plainProfileContacts("100", contacts));
+    addIdentity({ "100" });
+    ASSERT_TRUE(loginReady());
+    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
+    settleEvents();
+    size_t seen = records().size();
+    bool walked = false;
+    bool quit = false;
+    CStepWatch const watch([&] {
+        std::vector<CRecordingSink::Record> const& all = records();
+        for (; seen < all.size(); ++seen)
+            walked = walked || all[seen].message == L"Сверить часть ростера: 4";
+        if (walked && !quit) {
+            quit = true;
+            quitting::mark(*world().application);
+            controller()->stopSaving();
+        }
+    });
+    Ptr<IContact> const renamed = zylAccount()->contactById(QStringLiteral("fake://5000#100"));
+    ASSERT_TRUE(renamed);
+    renamed->setPureCaption(QStringLiteral("Пётр"));
+    ASSERT_TRUE(waitFor([&] { return quit && listPosts() == 2; })) << "quit: " << quit;
+    std::string const posted = listRequests("zyl.settings.post")[1].params.dump();
+    size_t found = 0;
+    for (size_t at = posted.find("<contact>"); at != std::string::npos; at = posted.find("<contact>", at + 1))
+        ++found;
+    EXPECT_EQ(found, size_t(contacts));
+}
+
 // The list's stanza takes long to check at a large list: it is checked on
 // a worker, so that no post leaves while every worker is busy.
 TEST_F(ServerSyncTest, TheListsTextIsMadeOnAWorker)
