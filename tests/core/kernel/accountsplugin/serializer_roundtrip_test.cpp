@@ -6,6 +6,7 @@
 #include "support/recording_sink.h"
 #include "tags.h"
 #include "tree.h"
+#include "zylaccount.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
 #include <weftline/serialize/flattree.h>
@@ -456,14 +457,15 @@ TEST_F(SerializerRoundTripTest, TheLocalAndTheServicesTreesHoldAListTheyStoreAli
 }
 
 // A list that parts from the shared block at its first, middle or last
-// item, or grows by one: the local walk writes what the same walks without
-// a twin do, and the service's tree, holding the block they shared, reads as
-// before.
+// item, or grows by one, walked whole or spliced at its marked items: the
+// local walk writes what the same walks without a twin do, and the
+// service's tree, holding the block they shared, reads as before.
 TEST_F(SerializerRoundTripTest, AListThatPartsFromTheSharedBlockLeavesTheOtherTreeAsItWas)
 {
     int const size = 300;
+    for (bool const marked : { false, true })
     for (int const changed : { 0, size / 2, size - 1, size }) {
-        SCOPED_TRACE(changed);
+        SCOPED_TRACE(testing::Message() << (marked ? "marked " : "whole ") << changed);
         StorageWorld world(disk);
         Ptr<IAccount> const fake = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
         Ptr<IZylContactGroup> const group = world.addGroup(QStringLiteral("Друзья"));
@@ -479,12 +481,27 @@ TEST_F(SerializerRoundTripTest, AListThatPartsFromTheSharedBlockLeavesTheOtherTr
         saveInSteps(*service);
         saveInSteps(*local);
         saveInSteps(*alone);
+        if (marked) {
+            // Told the changes from here on, as the controller's serializer is.
+            auto* const kernel = dynamic_cast<NKernel::CZylAccount*>(world.zylAccount.get());
+            ASSERT_TRUE(kernel);
+            for (CZylAccountSerailizator* const told : { local.get(), alone.get() }) {
+                told->forgetListChanges();
+                auto const tell = [kernel, told] { told->noteListChange(kernel->listChange()); };
+                QObject::connect(kernel, &NKernel::CZylAccount::contactListDataChanged, tell);
+                QObject::connect(kernel, &NKernel::CZylAccount::contactListLinkChanged, tell);
+            }
+        }
         QByteArray const serviceBefore = contactListText(service->m_root);
         if (changed < size) {
             Ptr<IContact> const contact
                 = world.zylAccount->contactById(QStringLiteral("fake://%1#1001").arg(100000 + changed));
-            ASSERT_TRUE(contact);
-            contact->setPureCaption(QStringLiteral("Пётр"));
+            ASSERT_TRUE(contact && contact->zylContact());
+            contact->zylContact()->setCaption(QStringLiteral("Пётр"));
+            // The contact's own card, at its place in the list, changes
+            // untold: only a whole walk finds it.
+            if (!marked)
+                contact->setPureCaption(QStringLiteral("Пётр"));
         } else {
             world.addContact(fake, QString::number(100000 + size), { group });
         }
