@@ -208,7 +208,7 @@ TEST_F(TalkerTest, TheSilenceThatEndsRequestsCountsFromTheSourcesLastAnswer)
 // The silence is the source's: requests we send it are no answer of it. A
 // source that answers nothing while new keys keep coming, less than a
 // minute apart, fails its first request a minute after it was sent.
-TEST_F(TalkerTest, DISABLED_NewRequestsToASilentSourceDoNotPutOffTheEndOfItsFirst)
+TEST_F(TalkerTest, NewRequestsToASilentSourceDoNotPutOffTheEndOfItsFirst)
 {
     timeSeam::CScopedScale const fast(0.01);
     std::chrono::milliseconds const silence = timeSeam::scaled(std::chrono::minutes(1));
