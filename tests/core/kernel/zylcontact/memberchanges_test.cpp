@@ -105,7 +105,7 @@ TEST(ZylContactMemberChangeTest, AMemberChangeIsToldAfterTheGroupsItChanges)
 // A member that leaves inside its own change: its Zyl contact no longer
 // tells the change as its own once the member has gone, nor a member that
 // joined inside it.
-TEST(ZylContactMemberChangeTest, DISABLED_AMemberLeavingInsideItsChangeIsNotToldAgainAfterItLeft)
+TEST(ZylContactMemberChangeTest, AMemberLeavingInsideItsChangeIsNotToldAgainAfterItLeft)
 {
     auto const presence = [](ThreeAccountsZylContact& a_contact) {
         a_contact.second->updateProtocolStatus(ContactStatus(ContactStatus::Online));
