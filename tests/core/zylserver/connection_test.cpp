@@ -385,22 +385,31 @@ TEST_F(ConnectionTest, AServiceSendingALongAnswerIsNotGivenUpForItsPings)
     EXPECT_TRUE(connection->stream() && connection->stream()->isStreaming());
 }
 
-// A contact list's upload on a slow link: the service reads it a little at
-// a time and cannot answer the pings queued behind it, so it sends nothing
-// until it has read it. While its bytes keep going out the service is not
-// given up, or no upload longer than four pings ever ends.
-TEST_F(ConnectionTest, DISABLED_AServiceStillReadingALongRequestIsNotGivenUpForItsPings)
+// A contact list's upload of 32 MB, more than the sockets hold.
+json::CTextSource longUpload()
 {
-    ASSERT_TRUE(connect());
-    QPointer<NSandbox::CServiceSession> const session = world.service.session();
-    qint64 const header = session->received().size();
-    session->holdReading(true);
-    json::CTextSource const list([] {
+    return json::CTextSource([] {
         auto const made = std::make_shared<int>(0);
         return json::CTextSource::Reader([made] { return ++*made > 512 ? QByteArray() : QByteArray(64 * 1024, 'c'); });
     });
+}
+
+// A contact list's upload on a slow link: the service reads it a little at
+// a time and cannot answer the pings queued behind it, so it sends nothing
+// until it has read it. While its bytes keep going out the service is not
+// given up, or no upload longer than four pings ever ends. The pings come
+// a tenth as often as in the other tests, so that a loaded machine still
+// writes between two of them.
+TEST_F(ConnectionTest, AServiceStillReadingALongRequestIsNotGivenUpForItsPings)
+{
+    timeSeam::CScopedScale const slower { 0.1 };
+    ASSERT_TRUE(connect());
+    QPointer<NSandbox::CServiceSession> const session = world.service.session();
+    qint64 const header = session->received().size();
+    qint64 const drop = 256 * 1024;
+    session->holdReading(true, drop);
     auto const upload = watch(connection->new_request(
-        QStringLiteral("zyl.test.ping"), QVariantMap { { "ping", 1 }, { "text", QVariant::fromValue(list) } }));
+        QStringLiteral("zyl.test.ping"), QVariantMap { { "ping", 1 }, { "text", QVariant::fromValue(longUpload()) } }));
     int const drips = 4 * (CPinger::kMaxWaiting + 1);
     int sent = 0;
     qint64 read = header;
@@ -409,7 +418,7 @@ TEST_F(ConnectionTest, DISABLED_AServiceStillReadingALongRequestIsNotGivenUpForI
     QObject::connect(&drip, &QTimer::timeout, [&] {
         if (sent < drips && world.service.session() == session) {
             session->holdReading(false);
-            session->holdReading(true);
+            session->holdReading(true, drop);
             read = session->received().size();
             ++sent;
         }
@@ -423,6 +432,18 @@ TEST_F(ConnectionTest, DISABLED_AServiceStillReadingALongRequestIsNotGivenUpForI
     EXPECT_FALSE(logged(mlog::LL_ERROR, L"Сервер не отвечает", seen)) << "given up while it read the upload";
     if (session)
         session->holdReading(false);
+}
+
+// A service that stops reading amid the upload takes nothing once the
+// sockets between are full: it is given up as a silent one.
+TEST_F(ConnectionTest, AServiceThatStopsReadingALongRequestIsGivenUp)
+{
+    ASSERT_TRUE(connect());
+    world.service.session()->holdReading(true);
+    watch(connection->new_request(
+        QStringLiteral("zyl.test.ping"), QVariantMap { { "ping", 1 }, { "text", QVariant::fromValue(longUpload()) } }));
+    ASSERT_TRUE(waitForRecord(mlog::LL_ERROR, L"Сервер не отвечает"));
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.service.sessionCount() == 2; }));
 }
 
 } // namespace
