@@ -375,12 +375,6 @@ void addGroupOfContacts(StorageWorld& a_world, int a_count)
         a_world.addContact(fake, QString::number(100000 + index), { group });
 }
 
-// A packed list's bytes.
-QByteArray bytesOfPacked(NSerialize::CNodePtr const& a_list)
-{
-    return QByteArray(a_list->packed().data(), a_list->packed().size());
-}
-
 // Every section of a save, a step at a time.
 void saveInSteps(CZylAccountSerailizator& a_serializer)
 {
@@ -464,94 +458,52 @@ TEST_F(SerializerRoundTripTest, AListThatPartsFromTheSharedBlockLeavesTheOtherTr
 {
     int const size = 300;
     for (bool const marked : { false, true })
-    for (int const changed : { 0, size / 2, size - 1, size }) {
-        SCOPED_TRACE(testing::Message() << (marked ? "marked " : "whole ") << changed);
-        StorageWorld world(disk);
-        Ptr<IAccount> const fake = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
-        Ptr<IZylContactGroup> const group = world.addGroup(QStringLiteral("Друзья"));
-        for (int index = 0; index < size; ++index)
-            world.addContact(fake, QString::number(100000 + index), { group });
-        auto const local = world.serializer(NSerialize::LocalSerialize);
-        auto const service = world.serializer(NSerialize::ServerSerialize);
-        auto const alone = world.serializer(NSerialize::LocalSerialize);
-        local->shareListsWith(service.get());
-        service->shareListsWith(local.get());
-        for (CZylAccountSerailizator* const serializer : { local.get(), service.get(), alone.get() })
-            serializer->skipLoad();
-        saveInSteps(*service);
-        saveInSteps(*local);
-        saveInSteps(*alone);
-        if (marked) {
-            // Told the changes from here on, as the controller's serializer is.
-            auto* const kernel = dynamic_cast<NKernel::CZylAccount*>(world.zylAccount.get());
-            ASSERT_TRUE(kernel);
-            for (CZylAccountSerailizator* const told : { local.get(), alone.get() }) {
-                told->forgetListChanges();
-                auto const tell = [kernel, told] { told->noteListChange(kernel->listChange()); };
-                QObject::connect(kernel, &NKernel::CZylAccount::contactListDataChanged, tell);
-                QObject::connect(kernel, &NKernel::CZylAccount::contactListLinkChanged, tell);
+        for (int const changed : { 0, size / 2, size - 1, size }) {
+            SCOPED_TRACE(testing::Message() << (marked ? "marked " : "whole ") << changed);
+            StorageWorld world(disk);
+            Ptr<IAccount> const fake = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+            Ptr<IZylContactGroup> const group = world.addGroup(QStringLiteral("Друзья"));
+            for (int index = 0; index < size; ++index)
+                world.addContact(fake, QString::number(100000 + index), { group });
+            auto const local = world.serializer(NSerialize::LocalSerialize);
+            auto const service = world.serializer(NSerialize::ServerSerialize);
+            auto const alone = world.serializer(NSerialize::LocalSerialize);
+            local->shareListsWith(service.get());
+            service->shareListsWith(local.get());
+            for (CZylAccountSerailizator* const serializer : { local.get(), service.get(), alone.get() })
+                serializer->skipLoad();
+            saveInSteps(*service);
+            saveInSteps(*local);
+            saveInSteps(*alone);
+            if (marked) {
+                // Told the changes from here on, as the controller's serializer is.
+                auto* const kernel = dynamic_cast<NKernel::CZylAccount*>(world.zylAccount.get());
+                ASSERT_TRUE(kernel);
+                for (CZylAccountSerailizator* const told : { local.get(), alone.get() }) {
+                    told->forgetListChanges();
+                    auto const tell = [kernel, told] { told->noteListChange(kernel->listChange()); };
+                    QObject::connect(kernel, &NKernel::CZylAccount::contactListDataChanged, tell);
+                    QObject::connect(kernel, &NKernel::CZylAccount::contactListLinkChanged, tell);
+                }
             }
+            QByteArray const serviceBefore = contactListText(service->m_root);
+            if (changed < size) {
+                Ptr<IContact> const contact
+                    = world.zylAccount->contactById(QStringLiteral("fake://%1#1001").arg(100000 + changed));
+                ASSERT_TRUE(contact && contact->zylContact());
+                contact->zylContact()->setCaption(QStringLiteral("Пётр"));
+                // The contact's own card, at its place in the list, changes
+                // untold: only a whole walk finds it.
+                if (!marked)
+                    contact->setPureCaption(QStringLiteral("Пётр"));
+            } else {
+                world.addContact(fake, QString::number(100000 + size), { group });
+            }
+            saveInSteps(*local);
+            saveInSteps(*alone);
+            EXPECT_EQ(contactListText(service->m_root), serviceBefore);
+            EXPECT_EQ(contactListText(local->m_root), contactListText(alone->m_root));
         }
-        QByteArray const serviceBefore = contactListText(service->m_root);
-        if (changed < size) {
-            Ptr<IContact> const contact
-                = world.zylAccount->contactById(QStringLiteral("fake://%1#1001").arg(100000 + changed));
-            ASSERT_TRUE(contact && contact->zylContact());
-            contact->zylContact()->setCaption(QStringLiteral("Пётр"));
-            // The contact's own card, at its place in the list, changes
-            // untold: only a whole walk finds it.
-            if (!marked)
-                contact->setPureCaption(QStringLiteral("Пётр"));
-        } else {
-            world.addContact(fake, QString::number(100000 + size), { group });
-        }
-        saveInSteps(*local);
-        saveInSteps(*alone);
-        EXPECT_EQ(contactListText(service->m_root), serviceBefore);
-        EXPECT_EQ(contactListText(local->m_root), contactListText(alone->m_root));
-    }
-}
-
-// A returning user: the local file and the service's copy are read, each
-// into its tree, and store the same lists. Once the kept lists are packed
-// and each tree is saved (a timed save, the copy's check), with a contact
-// renamed between, the trees kept between saves hold each list once.
-TEST_F(SerializerRoundTripTest, DISABLED_TreesReadFromTheFileAndTheServiceHoldAListTheyStoreAlikeOnce)
-{
-    QByteArray localText;
-    QByteArray serviceText;
-    {
-        StorageWorld world(disk);
-        addGroupOfContacts(world, 300);
-        localText = saveNew(*world.serializer(NSerialize::LocalSerialize));
-        serviceText = saveNew(*world.serializer(NSerialize::ServerSerialize));
-    }
-    StorageWorld world(disk);
-    auto const local = world.serializer(NSerialize::LocalSerialize);
-    auto const service = world.serializer(NSerialize::ServerSerialize);
-    local->shareListsWith(service.get());
-    service->shareListsWith(local.get());
-    local->m_root = contactListTree(localText);
-    ASSERT_TRUE(local->load());
-    service->m_root = contactListTree(serviceText);
-    ASSERT_TRUE(service->load());
-    while (!local->packKeptStep(CZylAccountSerailizator::kKeptPackSlice)) { }
-    while (!service->packKeptStep(CZylAccountSerailizator::kKeptPackSlice)) { }
-    saveInSteps(*local);
-    saveInSteps(*service);
-    Ptr<IContact> const renamed = world.zylAccount->contactById(QStringLiteral("fake://100007#1001"));
-    ASSERT_TRUE(renamed);
-    renamed->setPureCaption(QStringLiteral("Пётр"));
-    saveInSteps(*local);
-    saveInSteps(*service);
-    for (QString const& name : { QStringLiteral("zyl_contacts"), QStringLiteral("contacts") }) {
-        SCOPED_TRACE(name.toStdString());
-        NSerialize::CNodePtr const ours = local->m_root->value(name);
-        NSerialize::CNodePtr const theirs = service->m_root->value(name);
-        ASSERT_TRUE(ours && ours->isPacked() && theirs && theirs->isPacked());
-        ASSERT_EQ(bytesOfPacked(ours), bytesOfPacked(theirs)) << "the trees store the list alike";
-        EXPECT_EQ(ours->packed().data(), theirs->packed().data());
-    }
 }
 
 // The long lists a load reads, the list's and the Zyl contacts' properties,

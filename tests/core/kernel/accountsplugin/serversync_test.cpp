@@ -875,7 +875,7 @@ TEST_F(ServerSyncTest, TheListIsBroughtInLineOneSectionOrSliceATurn)
 // The copy's text asked for, as its upload does, and the quit begun in the
 // same turn, before the text's snapshot is taken: the upload goes on past
 // the stop, so the text must hold the copy as it was asked for.
-TEST_F(ServerSyncTest, DISABLED_ACopysTextAskedJustBeforeTheQuitHoldsEveryContact)
+TEST_F(ServerSyncTest, ACopysTextAskedJustBeforeTheQuitHoldsEveryContact)
 {
     int const contacts = 300;
     writeProfile({ "100" }, plainProfileContacts("100", contacts));
@@ -886,7 +886,8 @@ TEST_F(ServerSyncTest, DISABLED_ACopysTextAskedJustBeforeTheQuitHoldsEveryContac
     // The number of contacts in the text the copy's snapshot gives.
     auto const contactsIn = [](sequence::deferred_result<json::CTextSource> const& a_text) {
         auto const found = std::make_shared<int>(-1);
-        a_text.add_callback([found](json::CTextSource const& a_source) { *found = a_source.whole().count("<contact>"); });
+        a_text.add_callback(
+            [found](json::CTextSource const& a_source) { *found = a_source.whole().count("<contact>"); });
         return found;
     };
     std::shared_ptr<int> const before = contactsIn(controller()->roster());
@@ -902,7 +903,7 @@ TEST_F(ServerSyncTest, DISABLED_ACopysTextAskedJustBeforeTheQuitHoldsEveryContac
 
 // A change's upload under way as the quit begins, its copy walked and its
 // text not yet made: what goes up is the whole list.
-TEST_F(ServerSyncTest, DISABLED_AnUploadUnderWayAtTheQuitSendsEveryContact)
+TEST_F(ServerSyncTest, AnUploadUnderWayAtTheQuitSendsEveryContact)
 {
     int const contacts = 300;
     writeProfile({ "100" }, plainProfileContacts("100", contacts));
