@@ -98,8 +98,12 @@ public:
             return;
         m_talker->setAvatarKey(a_key);
         release();
+        // The silence counts from the source's last answer, and only while
+        // it has requests out.
         if (m_source->silence && m_source->outstanding)
             m_source->silence->start();
+        else if (m_source->silence)
+            m_source->silence->stop();
         requestWaitingAvatars(m_source);
     }
 
@@ -248,7 +252,10 @@ void CTalker::watchSilence(std::shared_ptr<SourceRequests> const& a_source, std:
             }
         });
     }
-    a_source->silence->start(timeSeam::scaled(kAvatarAnswerWait));
+    // A request sent is no sign of the source's life: it does not put off
+    // the end of those already out.
+    if (!a_source->silence->isActive())
+        a_source->silence->start(timeSeam::scaled(kAvatarAnswerWait));
 }
 
 void CTalker::askAvatars()

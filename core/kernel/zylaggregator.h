@@ -68,10 +68,10 @@ protected:
     // stored card is read: the children attaching later copy nothing over
     // it. A single child's data is taken over first.
     void keepOwnData();
-    // Recounts the state after a child came or is about to go.
-    void onUpdateChildren();
 
 private:
+    // Recounts the state after a child came or is about to go.
+    void onUpdateChildren();
     // The default child while it is still among the children; null else.
     Ptr<CTalker> liveDefaultChild() const;
 

@@ -115,18 +115,16 @@ void CZylContact::signContactUpdateProperties(Ptr<CContact> const& a_contact)
     assertInited();
     LOG_TRACE << L"Подписываемся на измненение свойств контакта " << a_contact->id().toStdWString();
     CZylContactNode::signContactUpdateProperties(a_contact);
-    // One connection per member: its slot also tells the change as the Zyl
-    // contact's own, where a relay of the signal would cost a second one.
     ZYL_ASSERT(QObject::connect(a_contact->getQObject(), _CSmartObjectEx::updatePropertiesSignal(), getQObject(),
         contactUpdatePropertiesSlot()));
-    onUpdateChildren();
+    signChildUpdateProperties(a_contact);
 }
 
 void CZylContact::unsignContactUpdateProperties(Ptr<CContact> const& a_contact)
 {
     assertInited();
     LOG_TRACE << L"Отписываемся от измненение свойств контакта " << a_contact->id().toStdWString();
-    onUpdateChildren();
+    unsignChildUpdateProperties(a_contact);
     ZYL_ASSERT(QObject::disconnect(a_contact->getQObject(), _CSmartObjectEx::updatePropertiesSignal(), getQObject(),
         contactUpdatePropertiesSlot()));
     CZylContactNode::unsignContactUpdateProperties(a_contact);
@@ -451,7 +449,6 @@ void CZylContact::contactUpdateProperties()
 {
     Ptr<CZylContact> const self = thisZylContact();
     updateGroups();
-    emit updateProperties();
 }
 
 } // namespace NKernel

@@ -324,6 +324,8 @@ void CZylServerStream::connectSignals()
         connect(m_socket, &QIODevice::bytesWritten, this, &CZylServerStream::writeUnwritten, Qt::QueuedConnection));
     ZYL_ASSERT(connect(
         m_socket, &QSslSocket::encryptedBytesWritten, this, &CZylServerStream::writeUnwritten, Qt::QueuedConnection));
+    ZYL_ASSERT(connect(m_socket, &QIODevice::bytesWritten, this, &CZylServerStream::countPassedOn));
+    ZYL_ASSERT(connect(m_socket, &QSslSocket::encryptedBytesWritten, this, &CZylServerStream::countPassedOn));
     ZYL_ASSERT(connect(
         m_socket, &QAbstractSocket::errorOccurred, this, &CZylServerStream::socket_error, Qt::QueuedConnection));
     if (QSslSocket::supportsSsl()) {
@@ -339,6 +341,8 @@ void CZylServerStream::disconnectSignals()
     disconnect(m_socket, &QIODevice::readyRead, this, &CZylServerStream::socket_read);
     disconnect(m_socket, &QIODevice::bytesWritten, this, &CZylServerStream::writeUnwritten);
     disconnect(m_socket, &QSslSocket::encryptedBytesWritten, this, &CZylServerStream::writeUnwritten);
+    disconnect(m_socket, &QIODevice::bytesWritten, this, &CZylServerStream::countPassedOn);
+    disconnect(m_socket, &QSslSocket::encryptedBytesWritten, this, &CZylServerStream::countPassedOn);
     disconnect(m_socket, &QAbstractSocket::errorOccurred, this, &CZylServerStream::socket_error);
     disconnect(m_socket, &QAbstractSocket::connected, this, &CZylServerStream::socket_connected);
     disconnect(m_socket, &QSslSocket::encrypted, this, &CZylServerStream::socket_connected);
@@ -377,6 +381,16 @@ void CZylServerStream::writeUnwritten()
         if (m_unwritten.first().atEnd())
             m_unwritten.removeFirst();
     }
+}
+
+void CZylServerStream::countPassedOn(qint64 a_bytes)
+{
+    m_bytesPassedOn += quint64(a_bytes);
+}
+
+bool CZylServerStream::isWriting() const
+{
+    return !m_unwritten.isEmpty() || (m_socket && m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() > 0);
 }
 
 // A socket whose connection is gone sends nothing more: a streamed

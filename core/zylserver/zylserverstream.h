@@ -82,6 +82,11 @@ public:
     static constexpr int kReadBuffer = 16 * kReadPiece;
     // The bytes the service sent that this stream has read so far.
     quint64 bytesReceived() const { return m_bytesReceived; }
+    // Grows while the socket passes our bytes on to the service, which
+    // takes them: a sign of its life while a long request goes out.
+    quint64 bytesPassedOn() const { return m_bytesPassedOn; }
+    // Something of ours is still to go out.
+    bool isWriting() const;
     // Answers received whose calls are not yet completed: a large one is
     // read on a worker, and those behind it wait for it.
     int answersInReading() const { return m_requests.answersInReading(); }
@@ -111,6 +116,7 @@ private slots:
     void socket_write(QString const& a_str);
     void socket_write(QByteArray const& a_array);
     void writeUnwritten();
+    void countPassedOn(qint64 a_bytes);
     void socket_error(QAbstractSocket::SocketError a_error);
     void onSslErrors(QList<QSslError> const& a_errors);
     void proxyAuthenticationRequired(QNetworkProxy const& a_proxy, QAuthenticator* a_auth);
@@ -189,6 +195,7 @@ private:
     bool m_connection = false;
     bool m_streaming = false;
     quint64 m_bytesReceived = 0;
+    quint64 m_bytesPassedOn = 0;
     bool m_readPosted = false;
     std::function<void()> m_endBehindRead;
     bool m_closing = false;

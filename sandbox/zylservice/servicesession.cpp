@@ -27,8 +27,6 @@ QString const kChatback = QStringLiteral("zyl.authorize.chatback");
 QString const kHistory = QStringLiteral("zyl.history.");
 QString const kChatbackCookiePrefix = QStringLiteral("chatback-secret-");
 
-qint64 const kHeldReadBuffer = 4096;
-
 QString botText(QString const& a_cookie)
 {
     return QStringLiteral("Ваш код для входа в сервис. Cookie: \"%1\"").arg(a_cookie);
@@ -85,11 +83,10 @@ void CServiceSession::drop()
     m_socket->abort();
 }
 
-// The socket's buffer keeps a few bytes at most while held.
-void CServiceSession::holdReading(bool a_held)
+void CServiceSession::holdReading(bool a_held, qint64 a_buffer)
 {
     m_readingHeld = a_held;
-    m_socket->setReadBufferSize(a_held ? kHeldReadBuffer : 0);
+    m_socket->setReadBufferSize(a_held ? a_buffer : 0);
     if (!a_held)
         onReadyRead();
 }

@@ -146,9 +146,10 @@ public:
     void sendStreamError() { send("<stream:error/>"); }
     void closeStream() { send("</stream:stream>"); }
     void drop();
-    // A service too busy to read: while held, nothing more is taken from
-    // the connection, so that the client's bytes wait in its own buffers.
-    void holdReading(bool a_held);
+    // A service too busy to read: while held, nothing more than a_buffer
+    // bytes is taken from the connection, so that the client's bytes wait
+    // in its own buffers.
+    void holdReading(bool a_held, qint64 a_buffer = 4096);
 
 signals:
     void requestReceived();

@@ -182,12 +182,21 @@ void CZylAccountController::stopServerController()
         return;
     m_serverStopped = true;
     dropServerCopy();
-    if (m_serverController)
-        m_serverController->stop();
-    // Nothing reads the service's copy again: the quit's save of the local
-    // files finds its room.
-    if (isQuitting())
-        m_serverSerializer.leaveTreesToProcessEnd();
+    if (!m_serverController)
+        return;
+    sequence::deferred_result<void> const stopped = m_serverController->stop();
+    if (!isQuitting())
+        return;
+    // Once the sync has ended, an upload under way included, nothing reads
+    // the service's copy again: the quit's save of the local files finds
+    // its room.
+    std::weak_ptr<CZylAccountController> const weak = shared_from_this();
+    auto const leaveCopy = [weak] {
+        if (auto const controller = weak.lock())
+            controller->m_serverSerializer.leaveTreesToProcessEnd();
+    };
+    stopped.add_callback(leaveCopy);
+    stopped.add_exception_callback([leaveCopy](sequence::exception const&) { leaveCopy(); });
 }
 
 void CZylAccountController::endSaveSteps()

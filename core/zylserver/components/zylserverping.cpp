@@ -65,6 +65,8 @@ void CPinger::begin()
     m_waiting = 0;
     m_silentIntervals = 0;
     m_receivedAtLastShot = 0;
+    m_passedOnAtLastShot = 0;
+    m_writingAtLastShot = false;
     m_pingTimer->setInterval(timeSeam::scaled(kInterval));
     m_pingTimer->start();
 }
@@ -83,7 +85,7 @@ void CPinger::pingTimerShot()
         return;
     if (!m_pingTimer->isActive())
         return;
-    noteReceived(stream->bytesReceived());
+    noteProgress(stream->bytesReceived(), stream->bytesPassedOn(), stream->isWriting());
     int const counter = ++m_counter;
     sequence::deferred_result<int> answer;
     try {
@@ -116,10 +118,16 @@ sequence::deferred_result<int> CPinger::ping(int a_counter)
     return m_owner->ping(a_counter);
 }
 
-void CPinger::noteReceived(quint64 a_bytes)
+// Our own small pings pass on to a service that reads but never answers:
+// what was passed on counts only while a longer request was going out.
+void CPinger::noteProgress(quint64 a_received, quint64 a_passedOn, bool a_writing)
 {
-    m_silentIntervals = a_bytes == m_receivedAtLastShot ? m_silentIntervals + 1 : 0;
-    m_receivedAtLastShot = a_bytes;
+    bool const heard = a_received != m_receivedAtLastShot
+        || ((a_writing || m_writingAtLastShot) && a_passedOn != m_passedOnAtLastShot);
+    m_silentIntervals = heard ? 0 : m_silentIntervals + 1;
+    m_receivedAtLastShot = a_received;
+    m_passedOnAtLastShot = a_passedOn;
+    m_writingAtLastShot = a_writing;
 }
 
 void CPinger::pingResponce(int a_ping, int a_pong)

@@ -48,8 +48,9 @@ public:
     void clear() { end(); }
 
     sequence::deferred_result<int> ping(int a_counter);
-    // Before each ping: what the stream has received so far.
-    void noteReceived(quint64 a_bytes);
+    // Before each ping: what the stream has received and passed on so far,
+    // and whether something of ours is still to go out.
+    void noteProgress(quint64 a_received, quint64 a_passedOn, bool a_writing);
 
     // Where begin() takes its start counter; QRandomGenerator by default.
     void setCounterSource(std::function<int()> a_source) { m_counterSource = std::move(a_source); }
@@ -65,10 +66,12 @@ private:
     QTimer* m_pingTimer;
     int m_counter = -1;
     int m_waiting = -1;
-    // The intervals in a row in which the service sent nothing, and what
-    // it had sent at the last shot.
+    // The intervals in a row in which the service sent nothing nor took
+    // a request still going out, and the stream's counts at the last shot.
     int m_silentIntervals = 0;
     quint64 m_receivedAtLastShot = 0;
+    quint64 m_passedOnAtLastShot = 0;
+    bool m_writingAtLastShot = false;
     std::function<int()> m_counterSource;
 };
 

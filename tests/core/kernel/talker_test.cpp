@@ -205,6 +205,40 @@ TEST_F(TalkerTest, TheSilenceThatEndsRequestsCountsFromTheSourcesLastAnswer)
     answerAll(talkers);
 }
 
+// The silence is the source's: requests we send it are no answer of it. A
+// source that answers nothing while new keys keep coming, less than a
+// minute apart, fails its first request a minute after it was sent.
+TEST_F(TalkerTest, NewRequestsToASilentSourceDoNotPutOffTheEndOfItsFirst)
+{
+    timeSeam::CScopedScale const fast(0.01);
+    std::chrono::milliseconds const silence = timeSeam::scaled(std::chrono::minutes(1));
+    std::vector<Ptr<CTestTalker>> talkers = keyedTalkers(1);
+    Ptr<CTestTalker> const first = talkers.front();
+    processPostedEvents();
+    ASSERT_EQ(first->requests.size(), 1);
+    // Timers fire in the order of their deadlines however late the loop
+    // turns: the new keys at 3/4 and 6/4 of a minute, the look at two.
+    QTimer ask;
+    QTimer look;
+    bool outAtLook = true;
+    QObject::connect(&ask, &QTimer::timeout, [&] {
+        std::vector<Ptr<CTestTalker>> const more = keyedTalkers(1);
+        talkers.push_back(more.front());
+        if (talkers.size() == 3)
+            ask.stop();
+    });
+    QObject::connect(&look, &QTimer::timeout, [&] { outAtLook = !asksAgain(first); });
+    for (QTimer* const timer : { &ask, &look })
+        timer->setTimerType(Qt::PreciseTimer);
+    look.setSingleShot(true);
+    ask.start(silence * 3 / 4);
+    look.start(silence * 2);
+    ASSERT_TRUE(eventWait::until([&] { return !look.isActive(); }));
+    EXPECT_FALSE(outAtLook) << "still out two minutes after it was sent, its source silent all along";
+
+    answerAll(talkers);
+}
+
 TEST_F(TalkerTest, KeyWithThePictureRequestsNothing)
 {
     talker->updateProtocolInfo({ { PROPERTIES::IconHash, "k1" }, { PROPERTIES::Icon, QByteArray("bytes") } });

@@ -11,11 +11,13 @@
 #include "support/recording_sink.h"
 
 #include <weftline/application/time_seam.h>
+#include <weftline/json/textsource.h>
 #include <weftline/logger/levels.h>
 #include <zyl/plugins/zylservererrors.h>
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -162,6 +164,75 @@ TEST_F(ConnectionTest, APingWhoseStreamClosesBeforeItsCallEndsQuietly)
             return logged(mlog::LL_INFO, L"ping dropped", seen) || logged(mlog::LL_ERROR, L"ping error", seen);
         }));
         EXPECT_FALSE(logged(mlog::LL_ERROR, L"ping error", seen));
+    }
+}
+
+// A stream that ends on its own in the turn between a ping's shot and its
+// call, its socket's drop or error reaching it there, is replaced as any
+// the service ends, and the new stream's pinger still gives a silent
+// service up; the quit in that turn closes for good. Neither logs a ping
+// error.
+TEST_F(ConnectionTest, AStreamEndingBetweenAShotAndItsCallIsReplacedUnlessItIsTheQuit)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(CZylServerConnection&)> end;
+        bool replaced;
+    };
+    Case const cases[] = {
+        { "its socket's drop",
+            [](CZylServerConnection& a_connection) {
+                ASSERT_TRUE(QMetaObject::invokeMethod(
+                    a_connection.stream().get(), "socket_disconnected", Qt::DirectConnection));
+            },
+            true },
+        { "its socket's error",
+            [](CZylServerConnection& a_connection) {
+                ASSERT_TRUE(QMetaObject::invokeMethod(a_connection.stream().get(), "socket_error", Qt::DirectConnection,
+                    Q_ARG(QAbstractSocket::SocketError, QAbstractSocket::RemoteHostClosedError)));
+            },
+            true },
+        { "the quit", [](CZylServerConnection& a_connection) { a_connection.close(); }, false },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.service.options.ping = ServiceOptions::Ping::Correct;
+        connection = makeConnection();
+        ASSERT_TRUE(connect());
+        int const sessions = world.service.sessionCount();
+        int const closed = host->closedCount;
+        logRecords().take();
+        seen.clear();
+        auto* const pingTimer = connection->pinger()->findChild<QTimer*>();
+        ASSERT_TRUE(pingTimer);
+        QObject ender;
+        bool ended = false;
+        QObject::connect(
+            pingTimer, &QTimer::timeout, &ender,
+            [&] {
+                QObject::disconnect(pingTimer, nullptr, &ender, nullptr);
+                ended = true;
+                c.end(*connection);
+            },
+            Qt::QueuedConnection);
+        ASSERT_TRUE(CStreamWorld::waitFor([&] {
+            return ended
+                && (logged(mlog::LL_INFO, L"ping dropped", seen) || logged(mlog::LL_ERROR, L"ping error", seen));
+        }));
+        EXPECT_FALSE(logged(mlog::LL_ERROR, L"ping error", seen));
+        if (!c.replaced) {
+            EXPECT_EQ(host->closedCount, closed + 1);
+            EXPECT_FALSE(connection->isReconnecting());
+            continue;
+        }
+        ASSERT_TRUE(CStreamWorld::waitFor([&] {
+            return world.service.sessionCount() == sessions + 1 && connection->stream()
+                && connection->stream()->isStreaming();
+        }));
+        world.service.options.ping = ServiceOptions::Ping::Silent;
+        EXPECT_TRUE(CStreamWorld::waitFor([&] { return world.service.sessionCount() == sessions + 2; }))
+            << "a silent service given up on the new stream";
     }
 }
 
@@ -312,6 +383,67 @@ TEST_F(ConnectionTest, AServiceSendingALongAnswerIsNotGivenUpForItsPings)
     EXPECT_EQ(world.service.sessionCount(), 1);
     EXPECT_FALSE(logged(mlog::LL_ERROR, L"Сервер не отвечает", seen)) << "given up while its answer came";
     EXPECT_TRUE(connection->stream() && connection->stream()->isStreaming());
+}
+
+// A contact list's upload of 32 MB, more than the sockets hold.
+json::CTextSource longUpload()
+{
+    return json::CTextSource([] {
+        auto const made = std::make_shared<int>(0);
+        return json::CTextSource::Reader([made] { return ++*made > 512 ? QByteArray() : QByteArray(64 * 1024, 'c'); });
+    });
+}
+
+// A contact list's upload on a slow link: the service reads it a little at
+// a time and cannot answer the pings queued behind it, so it sends nothing
+// until it has read it. While its bytes keep going out the service is not
+// given up, or no upload longer than four pings ever ends. The pings come
+// a tenth as often as in the other tests, so that a loaded machine still
+// writes between two of them.
+TEST_F(ConnectionTest, AServiceStillReadingALongRequestIsNotGivenUpForItsPings)
+{
+    timeSeam::CScopedScale const slower { 0.1 };
+    ASSERT_TRUE(connect());
+    QPointer<NSandbox::CServiceSession> const session = world.service.session();
+    qint64 const header = session->received().size();
+    qint64 const drop = 256 * 1024;
+    session->holdReading(true, drop);
+    auto const upload = watch(connection->new_request(
+        QStringLiteral("zyl.test.ping"), QVariantMap { { "ping", 1 }, { "text", QVariant::fromValue(longUpload()) } }));
+    int const drips = 4 * (CPinger::kMaxWaiting + 1);
+    int sent = 0;
+    qint64 read = header;
+    QTimer drip;
+    drip.setInterval(int(timeSeam::scaled(CPinger::kInterval).count() / 2));
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        if (sent < drips && world.service.session() == session) {
+            session->holdReading(false);
+            session->holdReading(true, drop);
+            read = session->received().size();
+            ++sent;
+        }
+    });
+    drip.start();
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return sent == drips || world.service.sessionCount() > 1; }));
+    EXPECT_EQ(sent, drips);
+    EXPECT_FALSE(upload->ended()) << "the upload was still going out";
+    EXPECT_GT(read, header) << "the service went on reading";
+    EXPECT_EQ(world.service.sessionCount(), 1);
+    EXPECT_FALSE(logged(mlog::LL_ERROR, L"Сервер не отвечает", seen)) << "given up while it read the upload";
+    if (session)
+        session->holdReading(false);
+}
+
+// A service that stops reading amid the upload takes nothing once the
+// sockets between are full: it is given up as a silent one.
+TEST_F(ConnectionTest, AServiceThatStopsReadingALongRequestIsGivenUp)
+{
+    ASSERT_TRUE(connect());
+    world.service.session()->holdReading(true);
+    watch(connection->new_request(
+        QStringLiteral("zyl.test.ping"), QVariantMap { { "ping", 1 }, { "text", QVariant::fromValue(longUpload()) } }));
+    ASSERT_TRUE(waitForRecord(mlog::LL_ERROR, L"Сервер не отвечает"));
+    ASSERT_TRUE(CStreamWorld::waitFor([&] { return world.service.sessionCount() == 2; }));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/recording_sink.h"
 #include "tags.h"
 #include "tree.h"
+#include "zylaccount.h"
 #include <weftline/application/time_seam.h>
 #include <weftline/logger/levels.h>
 #include <weftline/serialize/flattree.h>
@@ -447,6 +448,62 @@ TEST_F(SerializerRoundTripTest, TheLocalAndTheServicesTreesHoldAListTheyStoreAli
     EXPECT_TRUE(sameBlock(QStringLiteral("contacts")));
     // Read last: the text is read from the nodes the lists unpack into.
     EXPECT_EQ(contactListText(local->m_root), alone());
+}
+
+// A list that parts from the shared block at its first, middle or last
+// item, or grows by one, walked whole or spliced at its marked items: the
+// local walk writes what the same walks without a twin do, and the
+// service's tree, holding the block they shared, reads as before.
+TEST_F(SerializerRoundTripTest, AListThatPartsFromTheSharedBlockLeavesTheOtherTreeAsItWas)
+{
+    int const size = 300;
+    for (bool const marked : { false, true })
+        for (int const changed : { 0, size / 2, size - 1, size }) {
+            SCOPED_TRACE(testing::Message() << (marked ? "marked " : "whole ") << changed);
+            StorageWorld world(disk);
+            Ptr<IAccount> const fake = world.addAccount(QStringLiteral("fake://"), QStringLiteral("1001"));
+            Ptr<IZylContactGroup> const group = world.addGroup(QStringLiteral("Друзья"));
+            for (int index = 0; index < size; ++index)
+                world.addContact(fake, QString::number(100000 + index), { group });
+            auto const local = world.serializer(NSerialize::LocalSerialize);
+            auto const service = world.serializer(NSerialize::ServerSerialize);
+            auto const alone = world.serializer(NSerialize::LocalSerialize);
+            local->shareListsWith(service.get());
+            service->shareListsWith(local.get());
+            for (CZylAccountSerailizator* const serializer : { local.get(), service.get(), alone.get() })
+                serializer->skipLoad();
+            saveInSteps(*service);
+            saveInSteps(*local);
+            saveInSteps(*alone);
+            if (marked) {
+                // Told the changes from here on, as the controller's serializer is.
+                auto* const kernel = dynamic_cast<NKernel::CZylAccount*>(world.zylAccount.get());
+                ASSERT_TRUE(kernel);
+                for (CZylAccountSerailizator* const told : { local.get(), alone.get() }) {
+                    told->forgetListChanges();
+                    auto const tell = [kernel, told] { told->noteListChange(kernel->listChange()); };
+                    QObject::connect(kernel, &NKernel::CZylAccount::contactListDataChanged, tell);
+                    QObject::connect(kernel, &NKernel::CZylAccount::contactListLinkChanged, tell);
+                }
+            }
+            QByteArray const serviceBefore = contactListText(service->m_root);
+            if (changed < size) {
+                Ptr<IContact> const contact
+                    = world.zylAccount->contactById(QStringLiteral("fake://%1#1001").arg(100000 + changed));
+                ASSERT_TRUE(contact && contact->zylContact());
+                contact->zylContact()->setCaption(QStringLiteral("Пётр"));
+                // The contact's own card, at its place in the list, changes
+                // untold: only a whole walk finds it.
+                if (!marked)
+                    contact->setPureCaption(QStringLiteral("Пётр"));
+            } else {
+                world.addContact(fake, QString::number(100000 + size), { group });
+            }
+            saveInSteps(*local);
+            saveInSteps(*alone);
+            EXPECT_EQ(contactListText(service->m_root), serviceBefore);
+            EXPECT_EQ(contactListText(local->m_root), contactListText(alone->m_root));
+        }
 }
 
 // The long lists a load reads, the list's and the Zyl contacts' properties,

@@ -15,6 +15,7 @@
 #include <weftline/logger/levels.h>
 #include <weftline/sequence/event.h>
 #include <weftline/sequence/logic_error.h>
+#include <zyl/application/izylapplication.h>
 #include <zyl/kernel/iaccountfactory.h>
 #include <zyl/kernel/iaccountmanager.h>
 #include <zyl/kernel/izylcontactgroup.h>
@@ -869,6 +870,69 @@ TEST_F(ServerSyncTest, TheListIsBroughtInLineOneSectionOrSliceATurn)
         { "version", post.params["version"].get<int>() } };
     // The stand-in's record starts after the stanza's first "<".
     EXPECT_TRUE(NZylServer::encodeRequest(post.id, post.method, whole) == '<' + post.raw + '\n');
+}
+
+// The copy's text asked for, as its upload does, and the quit begun in the
+// same turn, before the text's snapshot is taken: the upload goes on past
+// the stop, so the text must hold the copy as it was asked for.
+TEST_F(ServerSyncTest, ACopysTextAskedJustBeforeTheQuitHoldsEveryContact)
+{
+    int const contacts = 300;
+    writeProfile({ "100" }, plainProfileContacts("100", contacts));
+    addIdentity({ "100" });
+    ASSERT_TRUE(loginReady());
+    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
+    settleEvents();
+    // The number of contacts in the text the copy's snapshot gives.
+    auto const contactsIn = [](sequence::deferred_result<json::CTextSource> const& a_text) {
+        auto const found = std::make_shared<int>(-1);
+        a_text.add_callback(
+            [found](json::CTextSource const& a_source) { *found = a_source.whole().count("<contact>"); });
+        return found;
+    };
+    std::shared_ptr<int> const before = contactsIn(controller()->roster());
+    ASSERT_TRUE(waitFor([&] { return *before >= 0; }));
+    ASSERT_EQ(*before, contacts);
+
+    std::shared_ptr<int> const atTheQuit = contactsIn(controller()->roster());
+    quitting::mark(*world().application);
+    controller()->stopSaving();
+    ASSERT_TRUE(waitFor([&] { return *atTheQuit >= 0; }));
+    EXPECT_EQ(*atTheQuit, contacts);
+}
+
+// A change's upload under way as the quit begins, its copy walked and its
+// text not yet made: what goes up is the whole list.
+TEST_F(ServerSyncTest, AnUploadUnderWayAtTheQuitSendsEveryContact)
+{
+    int const contacts = 300;
+    writeProfile({ "100" }, plainProfileContacts("100", contacts));
+    addIdentity({ "100" });
+    ASSERT_TRUE(loginReady());
+    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
+    settleEvents();
+    size_t seen = records().size();
+    bool walked = false;
+    bool quit = false;
+    CStepWatch const watch([&] {
+        std::vector<CRecordingSink::Record> const& all = records();
+        for (; seen < all.size(); ++seen)
+            walked = walked || all[seen].message == L"Сверить часть ростера: 4";
+        if (walked && !quit) {
+            quit = true;
+            quitting::mark(*world().application);
+            controller()->stopSaving();
+        }
+    });
+    Ptr<IContact> const renamed = zylAccount()->contactById(QStringLiteral("fake://5000#100"));
+    ASSERT_TRUE(renamed);
+    renamed->setPureCaption(QStringLiteral("Пётр"));
+    ASSERT_TRUE(waitFor([&] { return quit && listPosts() == 2; })) << "quit: " << quit;
+    std::string const posted = listRequests("zyl.settings.post")[1].params.dump();
+    size_t found = 0;
+    for (size_t at = posted.find("<contact>"); at != std::string::npos; at = posted.find("<contact>", at + 1))
+        ++found;
+    EXPECT_EQ(found, size_t(contacts));
 }
 
 // The list's stanza takes long to check at a large list: it is checked on
