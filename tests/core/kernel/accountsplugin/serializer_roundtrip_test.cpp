@@ -451,7 +451,7 @@ TEST_F(SerializerRoundTripTest, TheLocalAndTheServicesTreesHoldAListTheyStoreAli
 }
 
 // A list that parts from the shared block at its first, middle or last
-// item, or grows by one, walked whole or spliced at its marked items: the
+// item, or grows by one, walked whole or at its marked items alone: the
 // local walk writes what the same walks without a twin do, and the
 // service's tree, holding the block they shared, reads as before.
 TEST_F(SerializerRoundTripTest, AListThatPartsFromTheSharedBlockLeavesTheOtherTreeAsItWas)
