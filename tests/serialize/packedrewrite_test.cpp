@@ -250,3 +250,95 @@ TEST(PackedRewrite, RefusesAnItemHeldElsewhere)
 }
 
 } // namespace
+
+namespace {
+
+// A list of a_ids' items ("-" an item with no id child, "" one with an empty
+// id), "note" a child that is no item.
+CNodePtr listOf(QStringList const& a_ids)
+{
+    CNodePtr const list = std::make_shared<CNode>(QStringLiteral("contacts"));
+    for (QString const& id : a_ids) {
+        if (id == QLatin1String("note")) {
+            list->append(QStringLiteral("note"), QString())->append(QStringLiteral("id"), QStringLiteral("a"));
+            continue;
+        }
+        CNodePtr const item = list->append(QStringLiteral("contact"), QString());
+        if (id != QLatin1String("-"))
+            item->append(QStringLiteral("id"), id);
+        item->append(QStringLiteral("caption"), QStringLiteral("c ") + id);
+    }
+    return list;
+}
+
+} // namespace
+
+// A rewrite of some ids on lists of every shape (no id, an empty id, the
+// first and last places, all dropped, non-items alone) holds the bytes the
+// list packs into after the same changes done on its nodes, shared with a
+// twin of those bytes or not.
+TEST(PackedRewrite, OfSomeIdsOnEveryShapeOfListPacksAsItsNodes)
+{
+    struct Case
+    {
+        char const* name;
+        QStringList list;
+        QStringList only;
+        // Taken and renamed; the others of only dropped.
+        QStringList taken;
+        QStringList appended;
+        // The list afterwards.
+        QStringList expected;
+    };
+    std::vector<Case> const cases {
+        { "first and last renamed", { "a", "b", "c" }, { "a", "c" }, { "a", "c" }, {}, { "a*", "b", "c*" } },
+        { "first and last dropped", { "a", "note", "b", "c" }, { "a", "c" }, {}, {}, { "note", "b" } },
+        { "an empty id renamed", { "a", "", "b" }, { "" }, { "" }, {}, { "a", "*", "b" } },
+        // An item of no id child is of the empty id.
+        { "an empty id and one of none dropped", { "-", "", "b" }, { "" }, {}, {}, { "b" } },
+        { "every item dropped", { "a", "b" }, { "a", "b" }, {}, {}, {} },
+        { "every item dropped, one added", { "a", "b" }, { "a", "b", "z" }, {}, { "z" }, { "z" } },
+        { "non-items alone, one added", { "note", "note" }, { "z" }, {}, { "z" }, { "note", "note", "z" } },
+        { "an empty list, two added", {}, { "z", "y" }, {}, { "z", "y" }, { "y", "z" } },
+        { "a repeated id renamed once", { "a", "a", "b" }, { "a" }, { "a" }, {}, { "a*", "b" } },
+    };
+    for (Case const& each : cases)
+        for (bool const twin : { false, true }) {
+            SCOPED_TRACE(std::string(each.name) + (twin ? ", with a twin" : ""));
+            QStringList expectedIds;
+            for (QString id : each.expected)
+                expectedIds.append(id.remove(QLatin1Char('*')));
+            CNodePtr const expected = listOf(expectedIds);
+            for (int index = 0; index < each.expected.size(); ++index)
+                if (each.expected[index].endsWith(QLatin1Char('*')))
+                    expected->at(index)->value(QStringLiteral("caption"))->setText(QStringLiteral("new"));
+            ASSERT_TRUE(expected->pack() || expected->isEmpty());
+
+            CNodePtr const list = listOf(each.list);
+            ASSERT_TRUE(list->pack() || list->isEmpty());
+            QSet<QString> const only(each.only.begin(), each.only.end());
+            CPackedRewrite rewrite(list, QStringLiteral("contact"), QStringLiteral("id"), only);
+            if (twin)
+                rewrite.shareWith([&expected] { return expected->packed(); });
+            while (!rewrite.indexMore(1)) { }
+            for (QString const& id : each.taken) {
+                CPackedRewrite::Taken item = rewrite.take(id);
+                ASSERT_TRUE(item.node) << id.toStdString();
+                NSerialize::CPackedBytes const before = item.node->packed();
+                item.node->value(QStringLiteral("caption"))->setText(QStringLiteral("new"));
+                item.node->pack(before);
+                rewrite.put(std::move(item));
+            }
+            for (QString const& id : each.appended) {
+                CNodePtr item = newItem(id);
+                item->append(QStringLiteral("caption"), QStringLiteral("c ") + id);
+                rewrite.add(id, std::move(item));
+            }
+            while (!rewrite.rewriteMore(1)) { }
+            EXPECT_EQ(list->size() == 0, expected->isEmpty());
+            EXPECT_EQ(bytesOf(list), bytesOf(expected));
+            if (twin && !expected->isEmpty()) {
+                EXPECT_EQ(list->packed().data(), expected->packed().data()) << "the twin's block is held";
+            }
+        }
+}
