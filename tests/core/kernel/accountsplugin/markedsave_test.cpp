@@ -163,6 +163,18 @@ std::unique_ptr<CZylAccountSerailizator> wholeCopyOf(StorageWorld& a_world, CZyl
     return copy;
 }
 
+// The lists of the serializer's trees packed again, as a timed save leaves
+// them: reading them as text (a whole copy) left them as nodes.
+void packListsAgain(CZylAccountSerailizator& a_serializer)
+{
+    for (QString const& tag : { NAccountsPlugins::NTags::contactsTag, NAccountsPlugins::NTags::zylContactsTag })
+        if (NSerialize::CNodePtr const list = a_serializer.m_root->value(tag))
+            list->pack();
+    if (NSerialize::CNodePtr const root = a_serializer.m_propertyRoots.value(kMarkedKind))
+        for (NSerialize::CNodePtr const& list : *root)
+            list->pack();
+}
+
 // A new profile saved once by a marked serializer, and a serializer that
 // walks every object over a copy of what that save left.
 struct MarkedAndWhole
@@ -173,6 +185,7 @@ struct MarkedAndWhole
     std::unique_ptr<CZylAccountSerailizator> const marked = markedSerializer(world);
     MarkedTexts const before = saveFirst(*marked);
     std::unique_ptr<CZylAccountSerailizator> const whole = wholeCopyOf(world, *marked);
+    bool const packed = (packListsAgain(*marked), true);
 };
 
 // The marked saves alone, without the tests' check that mends what they
@@ -685,6 +698,82 @@ TEST(MarkedSaveTest, TheCheckCountsEveryChangeItsWholeWalkMakes)
         int const counted = CZylAccountSerailizator::missedMarks() - missed;
         CZylAccountSerailizator::forgetMissedMarks(counted);
         EXPECT_EQ(counted, 1) << "and counts what it set right";
+    }
+}
+
+// Over lists packed by a timed save, two marked saves in steps, each after
+// a run of changes to the same objects (gone and back, renamed twice, added
+// and gone, merged then gone, every item of a list gone), leave the whole
+// walk's text each time.
+TEST(MarkedSaveTest, ChangesToOneObjectBetweenTwoSavesOfPackedListsSaveTheWholeWalksText)
+{
+    using Change = std::function<void(MarkedProfile & a_profile)>;
+    struct Case
+    {
+        char const* name;
+        Change first;
+        Change second;
+    };
+    Change const removeAndReAdd = [](MarkedProfile& a_profile) {
+        server(a_profile).onContactRemoved(QStringLiteral("2001"), 1, 0);
+        QCoreApplication::processEvents();
+        server(a_profile).onContactAdded(QStringLiteral("2001"), 2, {}, 0);
+    };
+    Change const renameTwice = [](MarkedProfile& a_profile) {
+        a_profile.boss->zylContact()->setCaption(QStringLiteral("Шеф"));
+        QCoreApplication::processEvents();
+        a_profile.boss->zylContact()->setCaption(QStringLiteral("Начальник"));
+    };
+    Change const addAndRemove = [](MarkedProfile& a_profile) {
+        server(a_profile).onContactAdded(QStringLiteral("2009"), 2, {}, 0);
+        QCoreApplication::processEvents();
+        server(a_profile).onContactRemoved(QStringLiteral("2009"), 2, 0);
+    };
+    Change const addOneRemoveAnother = [](MarkedProfile& a_profile) {
+        server(a_profile).onContactAdded(QStringLiteral("2009"), 2, {}, 0);
+        server(a_profile).onContactRemoved(QStringLiteral("3000"), 2, 0);
+        server(a_profile).onContactRemoved(QStringLiteral("3999"), 2, 0);
+    };
+    Change const mergeThenRemove = [](MarkedProfile& a_profile) {
+        a_profile.petr->zylContact()->merge(a_profile.olga->zylContact(), a_profile.friends);
+        QCoreApplication::processEvents();
+        server(a_profile).onContactRemoved(QStringLiteral("2002"), 1, 0);
+    };
+    Change const removeAll = [](MarkedProfile& a_profile) {
+        for (size_t uin = 3000; uin < 3000 + CZylAccountSerailizator::kSaveSlice; ++uin)
+            server(a_profile).onContactRemoved(QString::number(uin), 2, 0);
+        for (char const* uin : { "2001", "2002" })
+            server(a_profile).onContactRemoved(QString::fromLatin1(uin), 1, 0);
+    };
+    Change const none = [](MarkedProfile&) {};
+    std::vector<Case> const cases {
+        { "gone and back, then renamed twice", removeAndReAdd, renameTwice },
+        { "added and gone, then gone and back", addAndRemove, removeAndReAdd },
+        { "one added and the first and last gone, then nothing", addOneRemoveAnother, none },
+        { "merged then gone, then renamed twice", mergeThenRemove, renameTwice },
+        { "every contact of an account gone, then one back", removeAll, removeAndReAdd },
+    };
+    MarksUnchecked const unchecked;
+    for (Case const& each : cases) {
+        SCOPED_TRACE(each.name);
+        MarkedAndWhole run;
+        addManyContacts(run.profile);
+        QCoreApplication::processEvents();
+        run.marked->noteListChange({});
+        saveSteps(*run.marked);
+        run.marked->saveProperties(kMarkedKind);
+        ASSERT_TRUE(run.marked->m_root->value(NAccountsPlugins::NTags::contactsTag)->isPacked());
+        for (Change const& change : { each.first, each.second }) {
+            std::unique_ptr<CZylAccountSerailizator> const whole = wholeCopyOf(run.world, *run.marked);
+            packListsAgain(*run.marked);
+            change(run.profile);
+            QCoreApplication::processEvents();
+            saveSteps(*run.marked);
+            run.marked->saveProperties(kMarkedKind);
+            NSerialize::CNodePtr const contacts = run.marked->m_root->value(NAccountsPlugins::NTags::contactsTag);
+            EXPECT_TRUE(!contacts || contacts->isPacked() || contacts->isEmpty()) << "the marked save rewrote its block";
+            expectSameTexts(textsOf(*run.marked), saveTexts(*whole));
+        }
     }
 }
 
