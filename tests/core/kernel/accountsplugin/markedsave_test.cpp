@@ -771,7 +771,8 @@ TEST(MarkedSaveTest, ChangesToOneObjectBetweenTwoSavesOfPackedListsSaveTheWholeW
             saveSteps(*run.marked);
             run.marked->saveProperties(kMarkedKind);
             NSerialize::CNodePtr const contacts = run.marked->m_root->value(NAccountsPlugins::NTags::contactsTag);
-            EXPECT_TRUE(!contacts || contacts->isPacked() || contacts->isEmpty()) << "the marked save rewrote its block";
+            EXPECT_TRUE(!contacts || contacts->isPacked() || contacts->isEmpty())
+                << "the marked save rewrote its block";
             expectSameTexts(textsOf(*run.marked), saveTexts(*whole));
         }
     }

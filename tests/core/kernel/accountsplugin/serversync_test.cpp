@@ -96,6 +96,17 @@ protected:
         ASSERT_TRUE(waitFor([&] { return account("300") && account("300")->IsConnected(); }));
     }
 
+    // "100" alone with a_contacts contacts, logged in and its list's first
+    // upload sent.
+    void loginWithListUploaded(int a_contacts)
+    {
+        writeProfile({ "100" }, plainProfileContacts("100", a_contacts));
+        addIdentity({ "100" });
+        ASSERT_TRUE(loginReady());
+        ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
+        settleEvents();
+    }
+
     // Waits until the warnings include a_count ones, then gives all so far.
     std::vector<Warning> warningsAfter(size_t a_count)
     {
@@ -878,11 +889,7 @@ TEST_F(ServerSyncTest, TheListIsBroughtInLineOneSectionOrSliceATurn)
 TEST_F(ServerSyncTest, ACopysTextAskedJustBeforeTheQuitHoldsEveryContact)
 {
     int const contacts = 300;
-    writeProfile({ "100" }, plainProfileContacts("100", contacts));
-    addIdentity({ "100" });
-    ASSERT_TRUE(loginReady());
-    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
-    settleEvents();
+    ASSERT_NO_FATAL_FAILURE(loginWithListUploaded(contacts));
     // The number of contacts in the text the copy's snapshot gives.
     auto const contactsIn = [](sequence::deferred_result<json::CTextSource> const& a_text) {
         auto const found = std::make_shared<int>(-1);
@@ -906,11 +913,7 @@ TEST_F(ServerSyncTest, ACopysTextAskedJustBeforeTheQuitHoldsEveryContact)
 TEST_F(ServerSyncTest, AnUploadUnderWayAtTheQuitSendsEveryContact)
 {
     int const contacts = 300;
-    writeProfile({ "100" }, plainProfileContacts("100", contacts));
-    addIdentity({ "100" });
-    ASSERT_TRUE(loginReady());
-    ASSERT_TRUE(waitFor([&] { return listPosts() == 1; }));
-    settleEvents();
+    ASSERT_NO_FATAL_FAILURE(loginWithListUploaded(contacts));
     size_t seen = records().size();
     bool walked = false;
     bool quit = false;
