@@ -422,23 +422,19 @@ TEST(KeepInStep, AWholeWalkOfAnOddPackedListLeavesTheBytesOfTheNodesWalk)
     objects.texts.insert(QStringLiteral("fake.new"), objects.texts[objects.ids[5]]);
     for (size_t const slice : { size_t(3), size_t(100000) }) {
         SCOPED_TRACE(slice == 3 ? "a few a step" : "at once");
-        CNodePtr const byNodes = build();
-        ASSERT_FALSE(byNodes->isPacked());
-        {
-            std::unique_ptr<CKeepInStepWalk> const walk = objects.walk(byNodes);
+        auto const walkWhole = [&](CNodePtr const& a_list) {
+            std::unique_ptr<CKeepInStepWalk> const walk = objects.walk(a_list);
             walk->packWhenOver();
             while (!walk->step(slice)) { }
             EXPECT_TRUE(walk->changed());
-        }
+        };
+        CNodePtr const byNodes = build();
+        ASSERT_FALSE(byNodes->isPacked());
+        walkWhole(byNodes);
         ASSERT_TRUE(byNodes->pack());
         CNodePtr const packed = build();
         ASSERT_TRUE(packed->pack());
-        {
-            std::unique_ptr<CKeepInStepWalk> const walk = objects.walk(packed);
-            walk->packWhenOver();
-            while (!walk->step(slice)) { }
-            EXPECT_TRUE(walk->changed());
-        }
+        walkWhole(packed);
         ASSERT_TRUE(packed->isPacked());
         EXPECT_EQ(xmlOf(packed).toStdString(), xmlOf(byNodes).toStdString());
     }
